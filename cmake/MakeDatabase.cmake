@@ -1,0 +1,21 @@
+# cmake -DSQLITE3=... -DOUT=... -DSQL="a.sql;b.sql" -P MakeDatabase.cmake
+# Writes a fresh database next to OUT, then renames it over OUT, read-only.
+set(_tmp ${OUT}.building)
+file(REMOVE ${_tmp})
+set(_all "PRAGMA foreign_keys=OFF;\nBEGIN;\n")
+foreach(_f ${SQL})
+  file(READ ${_f} _text)
+  string(APPEND _all "${_text}\n")
+endforeach()
+string(APPEND _all "COMMIT;\nVACUUM;\n")
+file(WRITE ${_tmp}.sql "${_all}")
+execute_process(COMMAND ${SQLITE3} -bail ${_tmp} INPUT_FILE ${_tmp}.sql
+                RESULT_VARIABLE _rc ERROR_VARIABLE _err)
+file(REMOVE ${_tmp}.sql)
+if(NOT _rc EQUAL 0)
+  file(REMOVE ${_tmp})
+  message(FATAL_ERROR "Building ${OUT} failed: ${_err}")
+endif()
+file(REMOVE ${OUT})
+file(RENAME ${_tmp} ${OUT})
+file(CHMOD ${OUT} PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)

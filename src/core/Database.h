@@ -1,0 +1,90 @@
+#pragma once
+// The database layer: SQLite files through QtSql. Every value from outside is
+// a bound parameter; statements fail by throwing DbError, which the error
+// model (ErrorReport.h) reports before the procedure goes on.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <functional>
+#include <stdexcept>
+
+namespace qmb {
+
+/// A failed database step: the engine's error number and text.
+class DbError : public std::runtime_error {
+public:
+    DbError(long number, const QString& text);
+    long number() const { return number_; }
+    QString text() const { return QString::fromUtf8(what()); }
+
+private:
+    long number_;
+};
+
+/// One open database, named by its connection.
+class Db {
+public:
+    explicit Db(QString connection) : connection_(std::move(connection)) {}
+
+    /// Opens (creating when missing) the SQLite file under the connection name,
+    /// closing an earlier one of that name. Fast mode trades durability for
+    /// speed on scratch databases (the working database). Answers false and
+    /// the reason when the file cannot be opened.
+    static bool open(const QString& connection, const QString& path, bool fast = false, QString* why = nullptr);
+    /// Closes the connection and forgets it; harmless when it is not open.
+    static void close(const QString& connection);
+
+    const QString& connection() const { return connection_; }
+    bool isOpen() const;
+    QSqlDatabase handle() const;
+    /// Path of the open file, or "".
+    QString path() const;
+
+    /// Prepares and runs a statement with bound values ('?' placeholders).
+    QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
+    /// Runs a statement and answers the number of rows it changed.
+    int execCount(const QString& sql, const QVariantList& binds = {}) const;
+    /// A counted statement: as execCount, and marks the configuration changed
+    /// (DataChanged) when it changed any row.
+    int counted(const QString& sql, const QVariantList& binds = {}) const;
+    /// The first column of the first row, or a null value when there is none.
+    QVariant scalar(const QString& sql, const QVariantList& binds = {}) const;
+    /// Calls fn for every row of a query.
+    void forEach(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& fn) const;
+    /// True when the table exists.
+    bool hasTable(const QString& table) const;
+
+    void begin() const;
+    void commit() const;
+    void rollback() const;
+
+private:
+    QString connection_;
+};
+
+/// Rolls back on destruction unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(const Db& db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Db db_;
+    bool done_ = false;
+};
+
+/// The system database (open for the whole run) and the working database of
+/// the open configuration.
+Db SysDb();
+Db ConfigDb();
+
+/// Reads a boolean column the way the stored files mean it: any non-zero is true.
+inline bool AsBool(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; }
+
+} // namespace qmb

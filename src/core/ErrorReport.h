@@ -1,0 +1,52 @@
+#pragma once
+// The error model: every procedure hands its failures to ReportError, which
+// logs them in table Error of the system database, and then goes on.
+#include <QString>
+#include <exception>
+#include <utility>
+
+namespace qmb {
+
+/// Appends one row to table Error of the system database (number, the first
+/// 100 characters of the description, the first 50 of program, module and
+/// procedure, date "mm/dd/yyyy", time "hh:mm") and keeps the table at 1000
+/// rows by removing the oldest. Never throws and never shows anything.
+void ReportError(long number, const QString& description, const QString& program, const QString& module,
+                 const QString& procedure);
+
+/// Text logged for a number reported without a description.
+QString StandardErrorText(long number);
+
+/// Values that must never reach the log (passwords). Any occurrence in a
+/// description is masked before it is stored.
+void RegisterSecret(const QString& secret);
+void ForgetSecrets();
+
+/// Module and procedure of the code that runs a step.
+struct Where {
+    const char* module;
+    const char* procedure;
+};
+
+/// Reports a caught failure with the program's log name.
+void ReportException(const Where& where, const std::exception& e);
+void ReportUnknown(const Where& where);
+
+/// Runs one step; a database or run-time failure is reported and the answer
+/// is false, so the caller goes on with its next step (or returns its
+/// default result).
+template <class F>
+bool Attempt(const Where& where, F&& step) noexcept
+{
+    try {
+        std::forward<F>(step)();
+        return true;
+    } catch (const std::exception& e) {
+        ReportException(where, e);
+    } catch (...) {
+        ReportUnknown(where);
+    }
+    return false;
+}
+
+} // namespace qmb

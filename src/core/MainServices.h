@@ -1,0 +1,25 @@
+#pragma once
+// What the logic may ask of the main window. The shell implements it; the
+// default does nothing, so logic runs without windows in tests.
+#include <QString>
+
+namespace qmb {
+
+class IMainWindow {
+public:
+    virtual ~IMainWindow() = default;
+    virtual void SetStatusMsg(const QString&) {}
+    virtual void SetConnectMsg(const QString&) {}
+    virtual void SetSavePossible(bool) {}
+    virtual void UpdateFileSaveOption() {}
+    virtual void DisableMenus() {}
+    virtual void EnableMenus() {}
+    virtual void AddMRU(const QString&) {}
+    /// Ask open editors to reload data that another window changed.
+    virtual void RefreshEditors() {}
+    /// Start or stop the keep-alive and the link polling of the main window.
+    virtual void StartHeartbeat() {}
+    virtual void StopHeartbeat() {}
+};
+
+} // namespace qmb

@@ -1,0 +1,85 @@
+#pragma once
+// Program-wide values, gathered in a few named objects reached from one
+// context, so a test can start from a clean state with Ctx().reset().
+#include "core/BuildIdentity.h"
+#include "core/Version.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+
+namespace qmb {
+
+class IMessageService;
+class IMainWindow;
+
+inline constexpr int kNumSlots = 24;
+
+/// The open configuration: its identity, its card set and its save state.
+struct ConfigState {
+    int CurSystemType = 0;            ///< 0 = no configuration open
+    Single CurFileVersion = 0.0f;
+    QString FileSetRevision;
+    QString CurFileRevision;
+    bool OstrelInUse = false;
+    std::array<QString, kNumSlots> SlotLetters; ///< card letter per slot, index slot - 1
+    bool DataChanged = false;         ///< working database differs from the file set
+    QString CurDataDir;               ///< folder of the open file set
+    int CurGroupView = 0;
+    int CurGroupSort = 0;
+    void reset() { *this = ConfigState{}; }
+};
+
+/// The controller link as the rest of the program sees it.
+struct LinkState {
+    bool Connected = false;
+    int ConnectedSystemLevel = 0;
+    Single ConnectedVersion = 0.0f;
+    QString ConnectedSystemID;
+    QString ConnectedVersionText;
+    QString ConnectedVersionDesc;
+    bool HeartbeatEnabled = false;
+    bool AskExitAfterSend = true;
+    int CommBaudRate = 9600;
+    QString CommSettings = QStringLiteral("9600,n,8,1");
+    QString TransferLogPath;
+    void reset() { *this = LinkState{}; }
+};
+
+/// One reported failure, as handed to an observer (tests use it to fail on errors).
+struct ErrorRecord {
+    long number = 0;
+    QString description;
+    QString program;
+    QString module;
+    QString procedure;
+};
+
+/// Names of the two database connections kept open while the program runs.
+inline const QString kSysDbConnection = QStringLiteral("SysDB");
+inline const QString kConfigDbConnection = QStringLiteral("ConfigDB");
+
+/// The program's context: build identity, configuration and link state,
+/// program folders, and the services the windows provide to the logic.
+struct AppContext {
+    QString ProgramName = QStringLiteral("QMBTool");
+    BuildIdentity build;
+    ConfigState config;
+    LinkState link;
+
+    /// Questions and messages; never null (a silent default answers each
+    /// question with its default button).
+    IMessageService* messages = nullptr;
+    /// Main-window services; never null (a default does nothing).
+    IMainWindow* mainWindow = nullptr;
+    /// Called for every reported failure, after it was logged.
+    std::function<void(const ErrorRecord&)> errorObserver;
+
+    /// Back to the state before start-up (services back to their defaults).
+    void reset();
+};
+
+/// The one context of the run.
+AppContext& Ctx();
+
+} // namespace qmb

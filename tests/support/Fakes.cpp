@@ -1,0 +1,46 @@
+#include "support/Fakes.h"
+
+#include "core/ErrorReport.h"
+
+#include <gtest/gtest.h>
+
+namespace qmb::test {
+
+MsgAnswer ScriptedMessages::ask(const MsgRequest& r)
+{
+    asked.push_back(r);
+    if (answers.empty())
+        return AnswerForButton(r.buttons, r.defaultButton);
+    const MsgAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+QStringList ScriptedMessages::texts() const
+{
+    QStringList out;
+    for (const auto& r : asked)
+        out << r.text;
+    return out;
+}
+
+ContextGuard::ContextGuard()
+{
+    Ctx().reset();
+    ForgetSecrets();
+    Ctx().messages = &messages;
+    Ctx().mainWindow = &mainWindow;
+    Ctx().errorObserver = [this](const ErrorRecord& r) {
+        errors_.push_back(r);
+        if (failOnError_)
+            ADD_FAILURE() << "Reported error " << r.number << " in " << r.module.toStdString() << "."
+                          << r.procedure.toStdString() << ": " << r.description.toStdString();
+    };
+}
+
+ContextGuard::~ContextGuard()
+{
+    Ctx().reset();
+}
+
+} // namespace qmb::test

@@ -1,0 +1,58 @@
+#pragma once
+// Test doubles of the program's services: scripted answers to questions, a
+// recorder of main-window calls, and a spy that fails a test on any reported error.
+#include "core/MainServices.h"
+#include "core/Messages.h"
+#include "core/State.h"
+
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+namespace qmb::test {
+
+/// Answers questions from a script; an unscripted question takes the default button.
+class ScriptedMessages : public IMessageService {
+public:
+    std::deque<MsgAnswer> answers;
+    std::vector<MsgRequest> asked;
+    MsgAnswer ask(const MsgRequest& r) override;
+    /// Texts of every question asked so far.
+    QStringList texts() const;
+};
+
+/// Records what the logic asked of the main window.
+class RecordingMainWindow : public IMainWindow {
+public:
+    QStringList statusMessages;
+    QStringList connectMessages;
+    int updateFileSaveCalls = 0;
+    int refreshCalls = 0;
+    bool savePossible = false;
+    QStringList mru;
+    void SetStatusMsg(const QString& s) override { statusMessages << s; }
+    void SetConnectMsg(const QString& s) override { connectMessages << s; }
+    void SetSavePossible(bool b) override { savePossible = b; }
+    void UpdateFileSaveOption() override { ++updateFileSaveCalls; }
+    void AddMRU(const QString& f) override { mru.prepend(f); }
+    void RefreshEditors() override { ++refreshCalls; }
+};
+
+/// While alive: the context is reset, questions are scripted, and every
+/// reported error is collected; unless allowErrors() was called, a reported
+/// error fails the running test.
+class ContextGuard {
+public:
+    ContextGuard();
+    ~ContextGuard();
+    void allowErrors() { failOnError_ = false; }
+    const std::vector<ErrorRecord>& errors() const { return errors_; }
+    ScriptedMessages messages;
+    RecordingMainWindow mainWindow;
+
+private:
+    bool failOnError_ = true;
+    std::vector<ErrorRecord> errors_;
+};
+
+} // namespace qmb::test
