@@ -1,0 +1,121 @@
+#include "fileset/Binary.h"
+
+namespace qmb {
+
+std::uint8_t ByteReader::byte()
+{
+    if (pos_ < 0 || pos_ >= data_.size()) {
+        ++pos_;
+        overran_ = true;
+        return 0;
+    }
+    return std::uint8_t(data_.at(pos_++));
+}
+
+std::uint16_t ByteReader::be16()
+{
+    const std::uint16_t hi = byte();
+    const std::uint16_t lo = byte();
+    return std::uint16_t(hi * 256 + lo);
+}
+
+std::uint32_t ByteReader::le32()
+{
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= std::uint32_t(byte()) << (8 * i);
+    return v;
+}
+
+QByteArray ByteReader::bytes(int n)
+{
+    QByteArray out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out.append(char(byte()));
+    return out;
+}
+
+QString ByteReader::name(int width)
+{
+    QString s;
+    for (int i = 0; i < width; ++i)
+        s.append(QChar(ushort(byte())));
+    // Trim spaces at both ends only; a NUL stays part of the text, as the controller wrote it.
+    int a = 0, b = int(s.size());
+    while (a < b && s.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && s.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return s.mid(a, b - a);
+}
+
+void ByteWriter::byte(long long v)
+{
+    if (v < 0 || v > 255)
+        throw FieldRangeError("byte value out of range: " + std::to_string(v));
+    out_.append(char(std::uint8_t(v)));
+}
+
+void ByteWriter::be16(long long v)
+{
+    if (v < 0 || v > 65535)
+        throw FieldRangeError("16-bit value out of range: " + std::to_string(v));
+    out_.append(char(std::uint8_t(v / 256)));
+    out_.append(char(std::uint8_t(v % 256)));
+}
+
+void ByteWriter::le32(std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out_.append(char(std::uint8_t((v >> (8 * i)) & 0xFF)));
+}
+
+void ByteWriter::name(const QString& text, int width)
+{
+    const QString t = text.left(width).leftJustified(width, QLatin1Char(' '));
+    for (QChar c : t)
+        out_.append(char(c.unicode() <= 255 ? c.unicode() : '?'));
+}
+
+QString DecodeArchChunk(std::uint8_t b0, std::uint8_t b1)
+{
+    if (b0 == 0xFF && b1 == 0xFF)
+        return QString();
+    QString s;
+    for (int half : {b0 / 16, b0 % 16, b1 / 16, b1 % 16}) {
+        if (half == 13)
+            s += QLatin1Char('A');
+        else if (half == 14)
+            s += QLatin1Char('B');
+        else
+            s += QString::number(half);
+    }
+    int i = 0;
+    while (i < s.size() && s.at(i) == QLatin1Char('0'))
+        ++i;
+    return s.mid(i);
+}
+
+QByteArray MakeArchChunk(const QString& code)
+{
+    const QString t = (QStringLiteral("0000") + code).right(4);
+    int v[4];
+    for (int i = 0; i < 4; ++i) {
+        const QChar c = t.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            v[i] = c.unicode() - '0';
+        else if (c == QLatin1Char('A'))
+            v[i] = 13;
+        else if (c == QLatin1Char('B'))
+            v[i] = 14;
+        else
+            v[i] = 0;
+    }
+    QByteArray out(2, 0);
+    out[0] = char(v[0] * 16 + v[1]);
+    out[1] = char(v[2] * 16 + v[3]);
+    return out;
+}
+
+} // namespace qmb

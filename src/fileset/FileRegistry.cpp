@@ -1,0 +1,35 @@
+#include "fileset/FileRegistry.h"
+
+#include <map>
+
+namespace qmb {
+
+namespace {
+std::map<int, FileHandler>& table()
+{
+    static std::map<int, FileHandler> t;
+    return t;
+}
+} // namespace
+
+void RegisterFileHandler(FileHandler handler)
+{
+    const int n = handler.fileNo;
+    table()[n] = std::move(handler);
+}
+
+const FileHandler* FindFileHandler(int fileNo)
+{
+    auto it = table().find(fileNo);
+    return it == table().end() ? nullptr : &it->second;
+}
+
+std::vector<const FileHandler*> AllFileHandlers()
+{
+    std::vector<const FileHandler*> out;
+    for (auto& [n, h] : table())
+        out.push_back(&h);
+    return out;
+}
+
+} // namespace qmb

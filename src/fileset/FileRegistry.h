@@ -1,0 +1,50 @@
+#pragma once
+// The table of the set's numbered files: one handler per file number with its
+// reader, its writer and its defaults. The open and save frames walk it; each
+// file's module registers its handler, so new files plug in without touching
+// the frames.
+#include "core/Version.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace qmb {
+
+/// What a reader knows about the set it reads.
+struct FileReadContext {
+    int fileNo = 0;        ///< catalogue number 1 to 51
+    int setSysType = 0;    ///< system type of the set (from its header)
+    Single setVersion = 0; ///< CPU format of the set (from its header)
+    QString folder;        ///< the set's folder
+};
+
+/// What a writer is asked to produce.
+struct FileWriteContext {
+    int fileNo = 0;
+    int sysType = 0;     ///< system type to write (the open configuration's)
+    Single version = 0;  ///< CPU format to write
+    QString folder;      ///< the set's folder
+};
+
+struct FileHandler {
+    int fileNo = 0;
+    /// Reads the whole file (its bytes as stored, version byte at offset 0)
+    /// into the working database; false on failure.
+    std::function<bool(const QByteArray& data, const FileReadContext& ctx)> read;
+    /// Builds the whole file (version byte first) from the working database;
+    /// false on failure (the set is then not saved).
+    std::function<bool(QByteArray& out, const FileWriteContext& ctx)> write;
+    /// Fills the working database when the set lacks the file; may be empty.
+    std::function<void(const FileReadContext& ctx)> defaults;
+};
+
+/// Adds or replaces the handler of a file number.
+void RegisterFileHandler(FileHandler handler);
+/// The handler of a file number, or null.
+const FileHandler* FindFileHandler(int fileNo);
+/// Every registered handler, by file number.
+std::vector<const FileHandler*> AllFileHandlers();
+
+} // namespace qmb
