@@ -27,12 +27,16 @@ struct ConfigState {
     QString CurDataDir;               ///< folder of the open file set
     int CurGroupView = 0;
     int CurGroupSort = 0;
+    std::array<QString, 13> ToneNames;  ///< display name per tone code; empty = no such tone
+    std::array<QString, 50> InputNames; ///< display name per input function code; empty = none
     void reset() { *this = ConfigState{}; }
 };
 
 /// The controller link as the rest of the program sees it.
 struct LinkState {
     bool Connected = false;
+    int LinkType = 0;                 ///< 0 none, 1 direct cable, 2 modem, 3 network
+    bool ModemInitialized = false;    ///< the local modem answered its set-up
     int ConnectedSystemLevel = 0;
     Single ConnectedVersion = 0.0f;
     QString ConnectedSystemID;

@@ -1,0 +1,154 @@
+#include "core/ui/frmDebug.h"
+
+#include "core/Database.h"
+#include "core/Messages.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTime>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace qmb {
+
+namespace {
+
+const QString kFormErrorTitle = QStringLiteral("Debug Form Error");
+
+// The viewer must not write to the log it shows: its own failures go to the
+// user, and the procedure carries on with its next step.
+template <class F>
+void Step(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromUtf8(e.what()), MsgButtons::OK, MsgIcon::Exclamation, kFormErrorTitle);
+    } catch (...) {
+        MsgBox(QStringLiteral("Unknown error"), MsgButtons::OK, MsgIcon::Exclamation, kFormErrorTitle);
+    }
+}
+
+struct Column {
+    const char* header;
+    int twips;
+};
+constexpr Column kColumns[5] = {
+    {"No", 600}, {"Description", 2570}, {"Date/Time", 1800}, {"Module", 1600}, {"Function", 2000},
+};
+
+int TwipsToPixels(int twips) { return twips / 15; } // 15 twips per pixel at 96 dpi
+
+QString TextOrUnknown(const QVariant& v) { return v.isNull() ? QStringLiteral("UNKNOWN") : v.toString(); }
+
+} // namespace
+
+frmDebug::frmDebug(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDebug"));
+    setWindowTitle(QStringLiteral("Debug"));
+    setModal(true);
+
+    grid1 = new QTableWidget(this);
+    grid1->setObjectName(QStringLiteral("grid1"));
+    grid1->setColumnCount(5);
+    grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid1->verticalHeader()->setVisible(false);
+
+    cmdOk = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    cmdClear = new QPushButton(QStringLiteral("&Clear"), this);
+    cmdClear->setObjectName(QStringLiteral("cmdClear"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdClear);
+    buttons->addWidget(cmdOk);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid1);
+    layout->addLayout(buttons);
+
+    connect(cmdOk, &QPushButton::clicked, this, &frmDebug::cmdOk_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmDebug::cmdClear_Click);
+
+    // Load: centred on the screen, with the main window's icon, grid filled.
+    Step([&] {
+        int width = 0;
+        for (const Column& c : kColumns) width += TwipsToPixels(c.twips);
+        resize(width + 40, 360);
+        if (parent) setWindowIcon(parent->window()->windowIcon());
+        else setWindowIcon(QApplication::windowIcon());
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect r = frameGeometry();
+            r.moveCenter(screen->availableGeometry().center());
+            move(r.topLeft());
+        }
+    });
+    FillGrid();
+}
+
+void frmDebug::FillGrid()
+{
+    Step([&] {
+        grid1->clearContents();
+        grid1->setRowCount(0);
+    });
+    Step([&] {
+        QStringList headers;
+        for (const Column& c : kColumns) headers << QString::fromLatin1(c.header);
+        grid1->setHorizontalHeaderLabels(headers);
+        grid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        for (int i = 0; i < 5; ++i) grid1->setColumnWidth(i, TwipsToPixels(kColumns[i].twips));
+    });
+    Step([&] {
+        const Db db = SysDb();
+        if (!db.isOpen()) throw DbError(3420, QStringLiteral("The system database is not open."));
+        // Rows in stored order: the first is the oldest report.
+        db.forEach(QStringLiteral("SELECT errno, ErrDesc, errdate, errTime, errmodule, errfcn FROM Error ORDER BY ID"),
+                   {}, [&](const QSqlQuery& q) {
+                       const QString number = q.value(0).isNull() ? QStringLiteral("0") : q.value(0).toString();
+                       const QString date = q.value(2).isNull()
+                           ? QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"))
+                           : q.value(2).toString();
+                       const QString time = q.value(3).isNull()
+                           ? QTime::currentTime().toString(QStringLiteral("HH:mm"))
+                           : q.value(3).toString();
+                       const QString cells[5] = {number, TextOrUnknown(q.value(1)),
+                                                 date + QStringLiteral(" @ ") + time, TextOrUnknown(q.value(4)),
+                                                 TextOrUnknown(q.value(5))};
+                       const int row = grid1->rowCount();
+                       grid1->insertRow(row);
+                       for (int c = 0; c < 5; ++c) {
+                           auto* item = new QTableWidgetItem(cells[c]);
+                           item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                           grid1->setItem(row, c, item);
+                       }
+                   });
+    });
+    Step([&] {
+        if (grid1->rowCount() > 0) grid1->setCurrentCell(0, 0);
+    });
+}
+
+void frmDebug::cmdOk_Click() { accept(); }
+
+void frmDebug::cmdClear_Click()
+{
+    if (grid1->rowCount() < 1) return;
+    if (MsgBox(QStringLiteral("Clear all errors from the system?"), MsgButtons::YesNo, MsgIcon::Exclamation,
+               QStringLiteral("Clear Errors"))
+        != MsgAnswer::Yes)
+        return;
+    Step([&] { SysDb().exec(QStringLiteral("DELETE FROM Error")); });
+    FillGrid();
+}
+
+} // namespace qmb
