@@ -1,0 +1,99 @@
+#include "startup/Login.h"
+
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace qmb {
+
+namespace {
+
+const QString kScheme = QStringLiteral("pbkdf2-sha256");
+constexpr int kKeyLength = 32;
+constexpr int kSaltLength = 16;
+
+/// Compares without an early exit, so timing tells nothing about the prefix.
+bool sameBytes(const QByteArray& a, const QByteArray& b)
+{
+    unsigned diff = unsigned(a.size() ^ b.size());
+    const qsizetype n = qMin(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i)
+        diff |= unsigned(quint8(a[i]) ^ quint8(b[i]));
+    return diff == 0;
+}
+
+struct Stored {
+    QVariant hash;
+    QVariant salt;
+};
+
+bool readStored(Stored& out, const char* procedure)
+{
+    return Attempt({"modQMBTool", procedure}, [&] {
+        QSqlQuery q = SysDb().exec(QStringLiteral("SELECT QuorelID, Password FROM SYSTEM ORDER BY rowid LIMIT 1"));
+        if (!q.next())
+            throw DbError(3021, QStringLiteral("No current record."));
+        out.hash = q.value(0);
+        out.salt = q.value(1);
+    });
+}
+
+} // namespace
+
+QString HashPassword(const QString& password, const QByteArray& salt, int rounds)
+{
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
+                                                              rounds, kKeyLength);
+    return kScheme + QLatin1Char('$') + QString::number(rounds) + QLatin1Char('$') +
+           QString::fromLatin1(key.toBase64());
+}
+
+bool PasswordIsSet()
+{
+    Stored s;
+    if (!readStored(s, "GetPswd"))
+        return false;
+    return !s.hash.isNull() && !s.hash.toString().isEmpty();
+}
+
+bool CheckPassword(const QString& typed)
+{
+    Stored s;
+    if (!readStored(s, "GetPswd") || s.hash.isNull())
+        return false;
+    const QStringList parts = s.hash.toString().split(QLatin1Char('$'));
+    if (parts.size() != 3 || parts[0] != kScheme)
+        return false;
+    bool ok = false;
+    const int rounds = parts[1].toInt(&ok);
+    if (!ok || rounds < 1)
+        return false;
+    const QByteArray salt = QByteArray::fromBase64(s.salt.toString().toLatin1());
+    const QString computed = HashPassword(typed, salt, rounds);
+    return sameBytes(computed.toLatin1(), s.hash.toString().toLatin1());
+}
+
+void ChangeSysPswd(const QString& password)
+{
+    QVariant hash; // null: no password
+    QVariant salt;
+    if (!password.isEmpty()) {
+        QByteArray raw(kSaltLength, Qt::Uninitialized);
+        QRandomGenerator::system()->generate(raw.begin(), raw.end());
+        salt = QString::fromLatin1(raw.toBase64());
+        hash = HashPassword(password, raw, kPasswordRounds);
+    }
+    Attempt({"modQMBTool", "ChangeSysPswd"}, [&] {
+        const Db db = SysDb();
+        const QVariant first = db.scalar(QStringLiteral("SELECT rowid FROM SYSTEM ORDER BY rowid LIMIT 1"));
+        if (first.isNull())
+            throw DbError(3021, QStringLiteral("No current record."));
+        db.exec(QStringLiteral("UPDATE SYSTEM SET QuorelID = ?, Password = ? WHERE rowid = ?"), {hash, salt, first});
+    });
+}
+
+} // namespace qmb

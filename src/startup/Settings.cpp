@@ -1,0 +1,98 @@
+#include "startup/Settings.h"
+
+#include "core/Paths.h"
+#include "core/State.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <limits>
+
+namespace qmb {
+
+namespace {
+const QString kGroup = QStringLiteral("Settings");
+
+QString storeName()
+{
+    const QString title = Ctx().build.ToolTitle;
+    return (title.isEmpty() ? Ctx().ProgramName : title) + QStringLiteral(".conf");
+}
+} // namespace
+
+QString SettingsFilePath()
+{
+    if (!qEnvironmentVariableIsEmpty("QMB_DATA_DIR"))
+        return DataFile(storeName());
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath() + QStringLiteral("/.config");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + storeName();
+}
+
+std::unique_ptr<QSettings> OpenSettings()
+{
+    auto s = std::make_unique<QSettings>(SettingsFilePath(), QSettings::IniFormat);
+    return s;
+}
+
+QString GetSetting(const QString& key, const QString& defaultValue)
+{
+    auto s = OpenSettings();
+    s->beginGroup(kGroup);
+    const QVariant v = s->value(key);
+    return v.isValid() ? v.toString() : defaultValue;
+}
+
+void SaveSetting(const QString& key, const QString& value)
+{
+    const QString path = SettingsFilePath();
+    {
+        QSettings s(path, QSettings::IniFormat);
+        s.beginGroup(kGroup);
+        s.setValue(key, value);
+        s.endGroup();
+        s.sync();
+    }
+    // The store may hold the controller's connection details: private to the user.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+bool HasSetting(const QString& key)
+{
+    auto s = OpenSettings();
+    s->beginGroup(kGroup);
+    return s->contains(key);
+}
+
+int NumberOfText(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    long long n = 0;
+    bool any = false;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) {
+        n = n * 10 + (text[i].unicode() - '0');
+        any = true;
+        if (n > 100000)
+            break;
+        ++i;
+    }
+    if (!any)
+        return 0;
+    if (negative)
+        n = -n;
+    // An out-of-range number would overflow the 16-bit value; treat it as absent.
+    if (n > std::numeric_limits<qint16>::max() || n < std::numeric_limits<qint16>::min())
+        return 0;
+    return int(n);
+}
+
+} // namespace qmb

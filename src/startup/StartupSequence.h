@@ -1,0 +1,101 @@
+#pragma once
+// The program's start: from nothing to a main window waiting for the user.
+// The steps run in a fixed order; a failed check ends the program, as a rule
+// after a message. Windows are reached through IStartupUi, so the sequence
+// runs without any window in tests.
+#include "startup/SingleInstance.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+
+namespace qmb {
+
+/// The per-user settings start-up reads, after their range checks.
+struct StartupSettings {
+    int StartScreen = 1;
+    int FirstStart = 1;
+    int DebugMenu = 0;
+    QString DataDir;
+    std::array<QString, 4> MRUFile;
+    int GroupView = 0;
+    int GroupSort = 1;
+};
+
+/// Files of the run, fixed by start-up: writable ones in the data folder,
+/// shipped ones in the install folder. Folders end with '/'.
+struct ProgramPathSet {
+    QString AppFolder;
+    QString WorkingDBPath;
+    QString TemplateDBPath;
+    QString SysDBPath;
+    QString DefaultSysDBPath;
+    QString TransferLogPath;
+    QString DefVoiceFilePath;
+};
+
+/// The paths of this run (empty before start-up has set them).
+ProgramPathSet& ProgramPaths();
+
+/// The windows of the start: the login, the splash, the main window and the
+/// two optional windows that follow it.
+class IStartupUi {
+public:
+    virtual ~IStartupUi() = default;
+    /// Shows the login dialog modally; true when the right password was typed.
+    virtual bool RunLogin() = 0;
+    /// Shows the splash without waiting and paints it at once.
+    virtual void ShowSplash() = 0;
+    /// Waits while the user interface keeps running.
+    virtual void Wait(int ms) = 0;
+    /// Creates and loads the main window, gives its recent-folder entries the
+    /// stored folders, shows its Debug entry only when asked, closes the
+    /// splash and shows the main window.
+    virtual void ShowMainWindow(const StartupSettings& settings) = 0;
+    /// The first-start window, modal over the main window.
+    virtual void ShowFirstStart() = 0;
+    /// The tick of File > View Startup Screen.
+    virtual void SetStartupTick(bool ticked) = 0;
+    /// The start-up window, modal over the main window.
+    virtual void ShowStartupScreen() = 0;
+};
+
+/// Services of other areas that start-up calls; replaceable in tests.
+struct StartupServices {
+    std::function<void()> initSysOptions;
+    std::function<bool(int sysType)> initSystemCards;
+    std::function<int(int sysType)> sysBaudRate;
+    std::function<QString(int sysType)> sysDefVoiceFileName;
+    /// Copies the template to the working database; false when the copy failed.
+    std::function<bool(const QString& templatePath, const QString& workingPath)> copyTemplate;
+};
+
+/// The program's own services.
+StartupServices DefaultStartupServices();
+
+enum class StartupResult { Running, Ended };
+
+class StartupSequence {
+public:
+    explicit StartupSequence(IStartupUi& ui, StartupServices services = DefaultStartupServices());
+    /// Runs every step. Running: the main window is up and the program goes
+    /// on with its events. Ended: the program must end now.
+    StartupResult Run();
+
+    const StartupSettings& settings() const { return settings_; }
+    /// The single-instance lock, held while the program runs.
+    InstanceLock& instanceLock() { return lock_; }
+
+private:
+    StartupResult steps();
+    bool checkSystemDatabase();
+    void readSettings();
+    StartupResult end();
+
+    IStartupUi& ui_;
+    StartupServices services_;
+    StartupSettings settings_;
+    InstanceLock lock_;
+};
+
+} // namespace qmb

@@ -1,0 +1,49 @@
+#pragma once
+// The tool's own system database QMBSys.mdb: its version check, compaction
+// and the upgrade of an older one from the shipped default, and the file
+// helpers the start-up uses (every replacement writes a twin and renames it).
+#include <QString>
+
+namespace qmb {
+
+/// Version of the system database this program uses.
+inline constexpr int kSysDbVersion = 3;
+/// Version of the working database and its template.
+inline constexpr int kWorkingDbVersion = 13;
+
+/// Default locations: the system database in the data folder, the shipped
+/// default beside the template in the install folder.
+QString SysDBPath();
+QString DefaultSysDBPath();
+
+/// True when a regular file exists at the path.
+bool IsFile(const QString& path);
+
+/// Copies a file over another by writing a twin in the destination's folder
+/// and renaming it into place; the destination is never removed first, so a
+/// failed copy leaves it as it was. The copy is readable only by the user.
+bool CopyFile(const QString& from, const QString& to);
+
+/// A free file name prefix & random number & ext in the folder, or "" when
+/// none could be found.
+QString GetTempFileName(const QString& folder, const QString& prefix, const QString& ext);
+
+/// DBVersion of the first row of table DBVERSION of the database at the path.
+/// Throws DbError when the database or its table cannot be read.
+int ReadDbVersion(const QString& path);
+
+/// Compacts the database at the path into a fresh copy and puts it in the
+/// path's place. Does nothing (false) unless the file exists, ends in ".mdb"
+/// (any letter case) and no other program has it open. Failures are reported.
+bool CompactDB(const QString& path);
+
+/// Replaces an older system database by a fresh copy of the default that
+/// carries the old database's user rows; the old file stays as the first free
+/// backup "QMBSysBK" & n & ".mdb". The outcome is logged (number 0) in the
+/// database left at the system path. True only when the upgrade completed.
+bool UpgradeSysDB(const QString& sysPath, const QString& defaultPath);
+
+/// The first free backup name in the folder: QMBSysBK1.mdb, QMBSysBK2.mdb, ...
+QString FreeBackupPath(const QString& folder);
+
+} // namespace qmb

@@ -1,0 +1,257 @@
+#include "StartupFixture.h"
+
+#include "core/Messages.h"
+#include "core/State.h"
+#include "startup/Login.h"
+#include "startup/Settings.h"
+#include "startup/SingleInstance.h"
+#include "startup/StartupSequence.h"
+#include "startup/SysDatabase.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qmb::test {
+namespace {
+
+const QString kTitle = QStringLiteral("Tessaly LX System Programmer");
+
+class StartupTest : public ::testing::Test {
+protected:
+    StartupFolders folders;
+    ContextGuard guard;
+    RecordingStartupUi ui;
+
+    StartupResult run()
+    {
+        StartupSequence seq(ui, TestServices());
+        const StartupResult r = seq.Run();
+        seq.instanceLock().release();
+        return r;
+    }
+    QStringList messages() const { return guard.messages.texts(); }
+};
+
+TEST_F(StartupTest, FreshDataFolderCopiesTheDefaultAndShowsEveryWindow)
+{
+    ASSERT_EQ(run(), StartupResult::Running);
+    const QString sys = folders.data(QStringLiteral("QMBSys.mdb"));
+    EXPECT_TRUE(QFileInfo::exists(sys));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(sys).permissions() & others, QFile::Permissions());
+    EXPECT_TRUE(SysDb().isOpen());
+    EXPECT_TRUE(QFileInfo::exists(folders.data(QStringLiteral("QMBWorking"))));
+    EXPECT_EQ(ui.calls, (QStringList{"splash", "wait 2500", "main", "firststart", "tick on", "startup"}));
+    EXPECT_EQ(GetSetting(QStringLiteral("FirstStart")), QStringLiteral("0"));
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+    EXPECT_EQ(Ctx().link.CommSettings, QStringLiteral("9600,n,8,1"));
+    EXPECT_EQ(Ctx().config.CurSystemType, 0);
+}
+
+TEST_F(StartupTest, SecondInstanceIsRefused)
+{
+    InstanceLock other;
+    ASSERT_TRUE(other.acquire());
+    EXPECT_EQ(run(), StartupResult::Ended);
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    EXPECT_EQ(guard.messages.asked[0].text, kTitle + " is already running.");
+    EXPECT_EQ(guard.messages.asked[0].icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(ui.calls.isEmpty());
+}
+
+TEST_F(StartupTest, LockOfADeadProcessDoesNotBlock)
+{
+    const QString lockPath = InstanceLock().path();
+    const pid_t child = fork();
+    if (child == 0) {
+        InstanceLock dying(lockPath);
+        _exit(dying.acquire() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFileInfo::exists(lockPath));
+    EXPECT_EQ(run(), StartupResult::Running);
+}
+
+TEST_F(StartupTest, NewerSystemDatabaseEndsTheProgramAndChangesNothing)
+{
+    folders.makeSystemDb(QStringLiteral("QMBSys.mdb"), 4);
+    const QByteArray before = [&] {
+        QFile f(folders.data(QStringLiteral("QMBSys.mdb")));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    EXPECT_EQ(run(), StartupResult::Ended);
+    EXPECT_EQ(messages(), QStringList{"Newer version of " + kTitle + " is required."});
+    QFile f(folders.data(QStringLiteral("QMBSys.mdb")));
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(StartupTest, CurrentSystemDatabaseIsCompacted)
+{
+    const QString sys = folders.data(QStringLiteral("QMBSys.mdb"));
+    folders.makeSystemDb(QStringLiteral("QMBSys.mdb"), 3);
+    ExecOn(sys, QStringLiteral("CREATE TABLE Bulk (x TEXT)"));
+    ExecOn(sys, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i < 2000) "
+                               "INSERT INTO Bulk SELECT hex(randomblob(100)) FROM n"));
+    ExecOn(sys, QStringLiteral("DROP TABLE Bulk"));
+    ExecOn(sys, QStringLiteral("INSERT INTO ADDRESS (AName, AIP, APort, APassword) VALUES ('Kept', '10.0.0.1', 10005, 'pw')"));
+    const qint64 before = QFileInfo(sys).size();
+    ASSERT_EQ(run(), StartupResult::Running);
+    EXPECT_LT(QFileInfo(sys).size(), before);
+    EXPECT_EQ(SysDb().scalar(QStringLiteral("SELECT AIP FROM ADDRESS WHERE AName = 'Kept'")).toString(),
+              QStringLiteral("10.0.0.1"));
+}
+
+TEST_F(StartupTest, OlderSystemDatabaseIsUpgradedWithABackupAndItsRows)
+{
+    guard.allowErrors(); // the upgrade logs its outcome with number 0
+    const QString sys = folders.data(QStringLiteral("QMBSys.mdb"));
+    folders.makeSystemDb(QStringLiteral("QMBSys.mdb"), 2);
+    ExecOn(sys, QStringLiteral("DELETE FROM MODEM2400"));
+    for (const char* cmd : {"ATZ", "AT&F", "ATS0=1"})
+        ExecOn(sys, QStringLiteral("INSERT INTO MODEM2400 (ModemID, Modem, Command) VALUES (?, 'Generic', ?)"),
+               {QString::fromLatin1(cmd).size() * 10, QString::fromLatin1(cmd)});
+    ExecOn(sys, QStringLiteral("INSERT INTO ADDRESS (AName, AIP, APort, APassword) VALUES ('School', '10.1.1.1', 10005, 'x')"));
+    ExecOn(sys, QStringLiteral("INSERT INTO PHONELIST (PDesc, PPhoneNumber) VALUES ('Office', '555-0100')"));
+    ExecOn(sys, QStringLiteral("UPDATE SYSTEM SET QuorelID = 'h', Password = 's'"));
+    ExecOn(sys, QStringLiteral("INSERT INTO Error (errno, ErrDesc) VALUES (99, 'old log row')"));
+    for (int n : {1, 2})
+        QFile::copy(sys, folders.data(QStringLiteral("QMBSysBK%1.mdb").arg(n)));
+
+    ASSERT_EQ(run(), StartupResult::Running) << messages().join('\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folders.data(QStringLiteral("QMBSysBK3.mdb"))));
+    EXPECT_EQ(ScalarOn(folders.data(QStringLiteral("QMBSysBK3.mdb")), QStringLiteral("SELECT DBVersion FROM DBVERSION")).toInt(), 2);
+
+    const Db db = SysDb();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DBVersion FROM DBVERSION")).toInt(), 3);
+    QStringList modem;
+    db.forEach(QStringLiteral("SELECT Command FROM MODEM2400 ORDER BY ModemID"), {},
+               [&](const QSqlQuery& q) { modem << q.value(0).toString(); });
+    EXPECT_EQ(modem, (QStringList{"ATZ", "AT&F", "ATS0=1"}));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM ADDRESS")).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT PPhoneNumber FROM PHONELIST")).toString(), QStringLiteral("555-0100"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT QuorelID || Password FROM SYSTEM")).toString(), QStringLiteral("hs"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Error WHERE ErrDesc = 'old log row'")).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT ErrDesc FROM Error WHERE errno = 0")).toString(),
+              QStringLiteral("Database upgraded successfully to version 3."));
+}
+
+TEST_F(StartupTest, OlderSystemDatabaseWithoutDefaultEndsWithMissingFile)
+{
+    folders.makeSystemDb(QStringLiteral("QMBSys.mdb"), 2);
+    QFile::remove(folders.share(QStringLiteral("DefQMBSys.mdb")));
+    EXPECT_EQ(run(), StartupResult::Ended);
+    EXPECT_EQ(messages(), QStringList{"MISSING FILE:  " + folders.share(QStringLiteral("DefQMBSys.mdb"))});
+    EXPECT_EQ(ScalarOn(folders.data(QStringLiteral("QMBSys.mdb")), QStringLiteral("SELECT DBVersion FROM DBVERSION")).toInt(), 2);
+}
+
+TEST_F(StartupTest, DefaultOfTheWrongVersionFailsTheUpgradeAndLogsWhy)
+{
+    guard.allowErrors();
+    folders.makeSystemDb(QStringLiteral("QMBSys.mdb"), 2);
+    ExecOn(folders.share(QStringLiteral("DefQMBSys.mdb")), QStringLiteral("UPDATE DBVERSION SET DBVersion = 2"));
+    EXPECT_EQ(run(), StartupResult::Ended);
+    EXPECT_EQ(messages(), QStringList{"Required upgrade of system data was attempted but failed."});
+    const QString sys = folders.data(QStringLiteral("QMBSys.mdb"));
+    EXPECT_EQ(ScalarOn(sys, QStringLiteral("SELECT DBVersion FROM DBVERSION")).toInt(), 2);
+    EXPECT_EQ(ScalarOn(sys, QStringLiteral("SELECT ErrDesc FROM Error WHERE errno = 0")).toString(),
+              QStringLiteral("Database upgrade requires version 3 of the default system database."));
+    EXPECT_FALSE(QFileInfo::exists(folders.data(QStringLiteral("QMBSysBK1.mdb"))));
+}
+
+TEST_F(StartupTest, MissingSystemAndDefaultDatabaseEndsWithMissingFile)
+{
+    QFile::remove(folders.share(QStringLiteral("DefQMBSys.mdb")));
+    EXPECT_EQ(run(), StartupResult::Ended);
+    EXPECT_EQ(messages(), QStringList{"MISSING FILE:  " + folders.share(QStringLiteral("DefQMBSys.mdb"))});
+}
+
+TEST_F(StartupTest, MissingTemplateEndsWithMissingFile)
+{
+    QFile::remove(folders.share(QStringLiteral("QMBTemplate")));
+    EXPECT_EQ(run(), StartupResult::Ended);
+    EXPECT_EQ(messages(), QStringList{"MISSING FILE:  " + folders.share(QStringLiteral("QMBTemplate"))});
+    EXPECT_FALSE(SysDb().isOpen());
+}
+
+TEST_F(StartupTest, WorkingCopyOfAnotherVersionNamesTheTemplate)
+{
+    ExecOn(folders.share(QStringLiteral("QMBTemplate")), QStringLiteral("UPDATE DBVERSION SET DBVersion = 12"));
+    EXPECT_EQ(run(), StartupResult::Ended);
+    EXPECT_EQ(messages(), QStringList{"Invalid file: " + folders.share(QStringLiteral("QMBTemplate")) +
+                                      "\r\n\r\nMake sure the program was installed correctly."});
+}
+
+TEST_F(StartupTest, CardCatalogueFailureEnds)
+{
+    StartupServices s = TestServices();
+    s.initSystemCards = [](int) { return false; };
+    StartupSequence seq(ui, s);
+    EXPECT_EQ(seq.Run(), StartupResult::Ended);
+    EXPECT_EQ(messages(), QStringList{"Error initializing cards.  The program cannot be started."});
+}
+
+TEST_F(StartupTest, UnreadableSystemDatabaseCannotInitialize)
+{
+    guard.allowErrors();
+    QFile f(folders.data(QStringLiteral("QMBSys.mdb")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a database at all, just text that is long enough to fail");
+    f.close();
+    EXPECT_EQ(run(), StartupResult::Ended);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith("The program could not be initialized.\r\n\r\n")) << messages()[0].toStdString();
+    ASSERT_EQ(guard.errors().size(), 1u);
+    EXPECT_EQ(guard.errors()[0].procedure, QStringLiteral("Main"));
+}
+
+TEST_F(StartupTest, SettingsOutOfRangeAreCorrectedAndWrittenBack)
+{
+    Ctx().build.ToolTitle = kTitle; // the store is named after the title
+    SaveSetting(QStringLiteral("GroupView"), QStringLiteral("7"));
+    SaveSetting(QStringLiteral("GroupSort"), QStringLiteral("-1"));
+    SaveSetting(QStringLiteral("DebugMenu"), QStringLiteral("2"));
+    SaveSetting(QStringLiteral("StartScreen"), QStringLiteral("0"));
+    SaveSetting(QStringLiteral("FirstStart"), QStringLiteral("0"));
+    ASSERT_EQ(run(), StartupResult::Running);
+    EXPECT_EQ(GetSetting(QStringLiteral("GroupView")), QStringLiteral("0"));
+    EXPECT_EQ(GetSetting(QStringLiteral("GroupSort")), QStringLiteral("1"));
+    EXPECT_EQ(GetSetting(QStringLiteral("DebugMenu")), QStringLiteral("0"));
+    EXPECT_EQ(Ctx().config.CurGroupView, 0);
+    EXPECT_EQ(Ctx().config.CurGroupSort, 1);
+    EXPECT_EQ(Ctx().config.CurDataDir, ProgramPaths().AppFolder);
+    EXPECT_EQ(ui.calls, (QStringList{"splash", "wait 2500", "main", "tick off"}));
+}
+
+TEST_F(StartupTest, StoredPasswordAndCancelledLoginEndsBeforeTheSplash)
+{
+    Ctx().build.ToolTitle = kTitle;
+    folders.makeSystemDb(QStringLiteral("QMBSys.mdb"), 3);
+    ASSERT_TRUE(Db::open(kSysDbConnection, folders.data(QStringLiteral("QMBSys.mdb"))));
+    ChangeSysPswd(QStringLiteral("abc"));
+    Db::close(kSysDbConnection);
+    ui.loginAnswer = false;
+    EXPECT_EQ(run(), StartupResult::Ended);
+    EXPECT_EQ(ui.calls, QStringList{"login"});
+    EXPECT_FALSE(SysDb().isOpen());
+}
+
+TEST(NumberOfTextTest, ReadsTheLeadingNumber)
+{
+    const struct {
+        const char* text;
+        int value;
+    } cases[] = {{"1", 1}, {"", 0}, {"abc", 0}, {" 12x", 12}, {"-1", -1}, {"7", 7}, {"99999", 0}, {"+3", 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NumberOfText(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+} // namespace
+} // namespace qmb::test
