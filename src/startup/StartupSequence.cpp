@@ -8,6 +8,7 @@
 #include "startup/Login.h"
 #include "startup/Settings.h"
 #include "startup/SysDatabase.h"
+#include "startup/WorkingDb.h"
 
 #include <QFile>
 
@@ -71,8 +72,8 @@ StartupResult StartupSequence::steps()
 
     ProgramPathSet& p = ProgramPaths();
     p.AppFolder = DataFolder();
-    p.WorkingDBPath = p.AppFolder + QStringLiteral("QMBWorking");
-    p.TemplateDBPath = InstallFile(QStringLiteral("QMBTemplate"));
+    p.WorkingDBPath = WorkingDBPath();
+    p.TemplateDBPath = TemplateDBPath();
     p.SysDBPath = p.AppFolder + QStringLiteral("QMBSys.mdb");
     p.DefaultSysDBPath = InstallFile(QStringLiteral("DefQMBSys.mdb"));
     p.TransferLogPath = p.AppFolder + QStringLiteral("FileTransfer.log");
@@ -97,15 +98,12 @@ StartupResult StartupSequence::steps()
         throw DbError(3044, why);
     QFile::setPermissions(p.SysDBPath, QFile::ReadOwner | QFile::WriteOwner);
 
-    if (!IsFile(p.TemplateDBPath)) {
-        stop(QStringLiteral("MISSING FILE:  ") + p.TemplateDBPath);
-        return end();
-    }
-    const bool copied = services_.copyTemplate ? services_.copyTemplate(p.TemplateDBPath, p.WorkingDBPath)
-                                               : CopyFile(p.TemplateDBPath, p.WorkingDBPath);
-    if (copied && versionOf(p.WorkingDBPath) != kWorkingDbVersion) {
-        stop(QStringLiteral("Invalid file: ") + p.TemplateDBPath + kCrLf + kCrLf +
-             QStringLiteral("Make sure the program was installed correctly."));
+    // A failed copy of the template is no reason to stop; a missing or wrong one is.
+    const WorkingDbResult working = CheckWorkingDatabase();
+    if (const QString message = StartupMessage(working); !message.isEmpty()) {
+        if (working.status == WorkingDbStatus::OpenFailed)
+            ReportError(3044, working.detail, ctx.ProgramName, QStringLiteral("modQMBTool"), QStringLiteral("Main"));
+        stop(message);
         return end();
     }
 

@@ -66,8 +66,6 @@ struct StartupServices {
     std::function<bool(int sysType)> initSystemCards;
     std::function<int(int sysType)> sysBaudRate;
     std::function<QString(int sysType)> sysDefVoiceFileName;
-    /// Copies the template to the working database; false when the copy failed.
-    std::function<bool(const QString& templatePath, const QString& workingPath)> copyTemplate;
 };
 
 /// The program's own services.

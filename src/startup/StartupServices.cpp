@@ -1,6 +1,6 @@
 #include "core/Capabilities.h"
+#include "core/Cards.h"
 #include "startup/StartupSequence.h"
-#include "startup/SysDatabase.h"
 
 namespace qmb {
 
@@ -10,10 +10,7 @@ StartupServices DefaultStartupServices()
     s.initSysOptions = [] { InitSysOptions(); };
     s.sysBaudRate = [](int type) { return SysBaudRate(type); };
     s.sysDefVoiceFileName = [](int type) { return SysDefVoiceFileName(type); };
-    s.copyTemplate = [](const QString& from, const QString& to) { return CopyFile(from, to); };
-    // The card catalogue is built by its own area; until it is wired the
-    // catalogue step always succeeds.
-    s.initSystemCards = [](int) { return true; };
+    s.initSystemCards = [](int type) { return CardCatalog().InitSystemCards(std::int16_t(type)); };
     return s;
 }
 

@@ -8,8 +8,6 @@ namespace qmb {
 
 /// Version of the system database this program uses.
 inline constexpr int kSysDbVersion = 3;
-/// Version of the working database and its template.
-inline constexpr int kWorkingDbVersion = 13;
 
 /// Default locations: the system database in the data folder, the shipped
 /// default beside the template in the install folder.
