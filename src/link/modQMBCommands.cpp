@@ -1,0 +1,440 @@
+#include "link/modQMBCommands.h"
+
+#include "link/ControllerCommands.h"
+#include "link/Heartbeat.h"
+#include "link/LinkTimings.h"
+#include "link/modNetQMBUtility.h"
+#include "link/modWinCom.h"
+
+#include "core/ErrorReport.h"
+#include "core/EventCodes.h"
+#include "core/clsTimer.h"
+
+#include <QStringList>
+
+namespace qmb::modQMBCommands {
+
+namespace {
+
+constexpr std::uint8_t kCR = 13;
+
+QString& lastFailure()
+{
+    static QString s;
+    return s;
+}
+
+bool AllDigitsNonEmpty(const QString& s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+/// A reply line without its CR; ok is false when the line did not end with
+/// one (it was cut off by silence and cannot be trusted).
+QString StripCR(const QString& line, bool& ok)
+{
+    ok = line.endsWith(QLatin1Char('\r'));
+    return ok ? line.left(line.size() - 1) : line;
+}
+
+QString ReadLine()
+{
+    return modWinCom::GetStringTillChar(kCR);
+}
+
+/// MMSS as seconds; false when not 4 digits.
+bool MMSS(const QString& s, long& seconds)
+{
+    if (s.size() != 4 || !AllDigitsNonEmpty(s))
+        return false;
+    seconds = s.left(2).toLong() * 60 + s.mid(2).toLong();
+    return true;
+}
+
+void fail(const QString& cause)
+{
+    lastFailure() = cause;
+}
+
+} // namespace
+
+QString LastLinkFailure()
+{
+    return lastFailure();
+}
+
+void SetLastLinkFailure(const QString& cause)
+{
+    lastFailure() = cause;
+}
+
+bool ProcessQMBCommand(const QString& command)
+{
+    bool echoed = false;
+    Attempt({"modQMBCommands", "ProcessQMBCommand"}, [&] {
+        Heartbeat().ResetHeartbeat();
+        for (const QChar c : command) {
+            if (c.unicode() < 0x20 || c.unicode() > 0xFF) {
+                fail(QStringLiteral("A command holding a control character was not sent."));
+                throw std::runtime_error("command text with a control character refused");
+            }
+        }
+        ReceiveQueue().ClearArray();
+        modWinCom::PutString(command + QLatin1Char('\r'));
+        DoEvents();
+        echoed = modWinCom::GetString(command + QLatin1Char('\r'));
+        if (!echoed)
+            fail(QStringLiteral("The controller did not echo a command."));
+        else
+            lastFailure().clear();
+    });
+    return echoed;
+}
+
+QString GetPrompt()
+{
+    QString prompt;
+    Attempt({"modQMBCommands", "GetPrompt"}, [&] {
+        clsTimer t;
+        t.StartTimer();
+        std::int64_t last = 0;
+        for (;;) {
+            DoEvents();
+            if (ReceiveQueue().Size() >= 1) {
+                prompt = QString(QChar(static_cast<char16_t>(ReceiveQueue().Deq())));
+                return;
+            }
+            if (last > Timings().charWaitMs) {
+                t.StopTimer();
+                fail(QStringLiteral("The controller did not send its prompt."));
+                return;
+            }
+            LinkIdle(Timings().passMs);
+            last = t.Elapsed();
+        }
+    });
+    return prompt;
+}
+
+bool ValidPrompt()
+{
+    const QString p = GetPrompt();
+    const bool ok = p == QLatin1String("-") || p == QLatin1String(">");
+    if (!ok && !p.isEmpty())
+        fail(QStringLiteral("The controller answered with an unexpected prompt."));
+    return ok;
+}
+
+bool SendBlankCommand()
+{
+    return ProcessQMBCommand(Cmd::BlankCommand) && ValidPrompt();
+}
+
+bool EnterCommandMode(const QString& password)
+{
+    bool ok = false;
+    Attempt({"modQMBCommands", "EnterCommandMode"}, [&] {
+        if (!password.isEmpty())
+            RegisterSecret(password);
+        const int type = Ctx().build.ToolSysType;
+        QStringList codes;
+        switch (type) {
+        case 1: codes = {QStringLiteral("20")}; break;
+        case 3: codes = {QStringLiteral("37"), QStringLiteral("22")}; break;
+        case 4: codes = {QStringLiteral("55"), QStringLiteral("54")}; break;
+        case 5: codes = {QStringLiteral("59")}; break;
+        case 6: codes = {QStringLiteral("63")}; break;
+        default: break;
+        }
+        for (const QString& code : codes) {
+            if (!ProcessQMBCommand(code + password))
+                continue;
+            // Only the command-mode prompt means the login was taken: a
+            // controller that stays logged out answers ">" to anything.
+            if (GetPrompt() == QLatin1String("-")) {
+                Ctx().link.ConnectedSystemLevel = type;
+                ok = true;
+                lastFailure().clear();
+                return;
+            }
+        }
+        fail(QStringLiteral("The controller refused the password."));
+    });
+    return ok;
+}
+
+void ExitCommandMode()
+{
+    Attempt({"modQMBCommands", "ExitCommandMode"}, [&] {
+        if (Ctx().link.LinkType == 3 && NetworkLink().GetState() != clsWinsock::kStateConnected)
+            return;
+        ProcessQMBCommand(Cmd::LogoutCommand);
+        ReceiveQueue().ClearArray();
+    });
+}
+
+bool EnableCPUTimeout()
+{
+    bool ok = false;
+    Attempt({"modQMBCommands", "EnableCPUTimeout"}, [&] {
+        for (int i = 0; i < 3 && !ok; ++i)
+            ok = ProcessQMBCommand(Cmd::EnableTimeoutCommand) && ValidPrompt();
+        ReceiveQueue().ClearArray();
+    });
+    return ok;
+}
+
+bool GetConfig(std::array<QString, kNumSlots>& codes, int width)
+{
+    bool ok = false;
+    Attempt({"modQMBCommands", "GetConfig"}, [&] {
+        for (auto& c : codes)
+            c.clear();
+        if (width < 1)
+            return;
+        const int len = 8 * width;
+        if (!ProcessQMBCommand(Cmd::GetConfigCommand))
+            return;
+        ok = true;
+        for (int line = 0; line < 3 && ok; ++line) {
+            const QString s = ReadLine();
+            if (s.size() != len + 1 || !s.endsWith(QLatin1Char('\r'))) {
+                ok = false;
+                fail(QStringLiteral("The controller's card list could not be read."));
+                break;
+            }
+            for (int j = 0; j < 8; ++j)
+                codes[static_cast<std::size_t>(line * 8 + j)] = s.mid(j * width, width);
+        }
+        ReceiveQueue().ClearArray();
+    });
+    if (!ok)
+        for (auto& c : codes)
+            c.clear();
+    return ok;
+}
+
+bool GetCPUInfo(QString& systemID, QString& description, QString& revisionText, Single& revision)
+{
+    bool ok = false;
+    Attempt({"modQMBCommands", "GetCPUInfo"}, [&] {
+        QString line1, line2;
+        bool cr1 = false, cr2 = false;
+        if (ProcessQMBCommand(Cmd::GetCPUInfoCommand)) {
+            line1 = StripCR(ReadLine(), cr1);
+            line2 = StripCR(ReadLine(), cr2);
+        }
+        ReceiveQueue().ClearArray();
+        const auto blank = line2.indexOf(QLatin1Char(' '));
+        if (!cr1 || !cr2 || line1.isEmpty() || line2.isEmpty() || blank < 0) {
+            fail(QStringLiteral("The controller's identity could not be read."));
+            return;
+        }
+        const QString rev = line2.left(blank).trimmed();
+        const QString desc = line2.mid(blank + 1).trimmed();
+        const Single v = RevToSingle(rev);
+        if (rev.isEmpty() || desc.isEmpty() || !(v > 0.0f)) {
+            fail(QStringLiteral("The controller's revision could not be read."));
+            return;
+        }
+        systemID = line1;
+        description = desc;
+        revisionText = rev;
+        revision = v;
+        ok = true;
+    });
+    return ok;
+}
+
+QString GetSystemID()
+{
+    QString id;
+    Attempt({"modQMBCommands", "GetSystemID"}, [&] {
+        ReceiveQueue().ClearArray();
+        if (ProcessQMBCommand(Cmd::GetCPUInfoCommand)) {
+            const QString line1 = ReadLine();
+            if (line1.size() == 9 && line1.endsWith(QLatin1Char('\r')))
+                id = line1.left(8);
+            ReadLine();
+        }
+        ReceiveQueue().ClearArray();
+    });
+    return id;
+}
+
+QString GetDateTimeString()
+{
+    QString text;
+    Attempt({"modQMBCommands", "GetDateTimeString"}, [&] {
+        if (ProcessQMBCommand(Cmd::GetDateTimeCommand)) {
+            bool cr = false;
+            const QString line = StripCR(ReadLine(), cr);
+            if (cr && line.size() == 13)
+                text = line;
+        }
+        ReceiveQueue().ClearArray();
+    });
+    return text;
+}
+
+bool GetMusicStates(std::array<std::uint8_t, 3>& states)
+{
+    bool ok = false;
+    Attempt({"modQMBCommands", "GetMusicStates"}, [&] {
+        if (!SendBlankCommand())
+            return;
+        QString line;
+        bool prompt = false;
+        if (ProcessQMBCommand(Cmd::GetMusicStatesCommand)) {
+            line = ReadLine();
+            prompt = ValidPrompt();
+        }
+        if (line.size() > 1)
+            line.chop(1);
+        if (line.size() >= 3 && prompt) {
+            for (int i = 0; i < 3; ++i) {
+                const QChar c = line[i];
+                states[static_cast<std::size_t>(i)] =
+                    (c >= QLatin1Char('0') && c <= QLatin1Char('2')) ? static_cast<std::uint8_t>(c.unicode() - '0') : 0;
+            }
+            ok = true;
+        }
+        ReceiveQueue().ClearArray();
+    });
+    return ok;
+}
+
+bool SetMusicStates(const std::array<std::uint8_t, 3>& states)
+{
+    bool ok = false;
+    Attempt({"modQMBCommands", "SetMusicStates"}, [&] {
+        if (!SendBlankCommand())
+            return;
+        QString text = Cmd::SetMusicStatesCommand;
+        for (const std::uint8_t s : states)
+            text += QString::number(s < 3 ? s : 0);
+        ok = ProcessQMBCommand(text) && ValidPrompt();
+        ReceiveQueue().ClearArray();
+    });
+    return ok;
+}
+
+bool SetRelaysAuto(bool automatic)
+{
+    bool ok = false;
+    Attempt({"modQMBCommands", "SetRelaysAuto"}, [&] {
+        if (!SendBlankCommand())
+            return;
+        const QString text = Cmd::SetRelaysAutoCommand + (automatic ? QLatin1Char('1') : QLatin1Char('0'));
+        ok = ProcessQMBCommand(text) && ValidPrompt();
+        ReceiveQueue().ClearArray();
+    });
+    return ok;
+}
+
+bool SendSaveToEEProm()
+{
+    bool ok = false;
+    Attempt({"modQMBCommands", "SendSaveToEEProm"},
+            [&] { ok = ProcessQMBCommand(Cmd::SaveToEEPROMCommand) && ValidPrompt(); });
+    return ok;
+}
+
+bool SendAudioFileCommand(long timeoutMs, long operation, long kind, long phrase, long size, const QString& name,
+                          QString& status, long& firstSeconds, long& secondSeconds)
+{
+    bool ok = false;
+    status = QStringLiteral("0001");
+    firstSeconds = 0;
+    secondSeconds = 0;
+    Attempt({"modQMBCommands", "SendAudioFileCommand"}, [&] {
+        if (operation != 0 && operation != 1)
+            return;
+        QString text = Cmd::AudioFileCommand + QString::number(operation);
+        if (kind == 1) {
+            text += QStringLiteral("1000");
+        } else if (kind == 0 && IsRAPhrase(static_cast<std::int32_t>(phrase))) {
+            text += QStringLiteral("0") + QStringLiteral("%1").arg(phrase, 3, 10, QLatin1Char('0'));
+        } else {
+            return;
+        }
+        if (size < 0 || size > 0xFFFFFFFFL)
+            return;
+        text += QStringLiteral("%1").arg(static_cast<qulonglong>(size), 8, 16, QLatin1Char('0')).toUpper();
+        if (kind == 0 && !name.trimmed().isEmpty())
+            text += name.trimmed().left(15);
+        if (!ProcessQMBCommand(text))
+            return;
+        const QString reply = modWinCom::GetStringTillCharTimed(kCR, static_cast<int>(timeoutMs));
+        if (reply.size() <= 12)
+            return;
+        const QString r = reply.left(12);
+        if (!ValidPrompt())
+            return;
+        ok = true;
+        if (AllDigitsNonEmpty(r.left(4)))
+            status = r.left(4);
+        else
+            ok = false;
+        if (!MMSS(r.mid(4, 4), firstSeconds))
+            ok = false;
+        if (!MMSS(r.mid(8, 4), secondSeconds))
+            ok = false;
+    });
+    return ok;
+}
+
+bool GetAudioTimeAvailable(long& seconds)
+{
+    bool ok = false;
+    seconds = 0;
+    Attempt({"modQMBCommands", "GetAudioTimeAvailable"}, [&] {
+        if (!ProcessQMBCommand(Cmd::AudioFileCommand + QStringLiteral("0000000000000")))
+            return;
+        const QString reply = ReadLine();
+        if (reply.size() <= 12)
+            return;
+        const QString r = reply.left(12);
+        long unused = 0, s = 0;
+        if (ValidPrompt() && AllDigitsNonEmpty(r.left(4)) && r.left(4).size() == 4 && MMSS(r.mid(4, 4), unused) &&
+            MMSS(r.mid(8, 4), s)) {
+            seconds = s;
+            ok = true;
+        }
+    });
+    if (!ok)
+        seconds = 0;
+    return ok;
+}
+
+bool DeleteRAFileFromSystem(long phrase)
+{
+    bool ok = false;
+    Attempt({"modQMBCommands", "DeleteRAFileFromSystem"}, [&] {
+        if (!IsRAPhrase(static_cast<std::int32_t>(phrase)))
+            return;
+        ok = ProcessQMBCommand(Cmd::DeleteAudioFileCommand + QStringLiteral("%1").arg(phrase, 3, 10, QLatin1Char('0'))) &&
+             ValidPrompt();
+    });
+    return ok;
+}
+
+QString SendProgramFirmware(long timeoutMs)
+{
+    QString status = QStringLiteral("0001");
+    Attempt({"modQMBCommands", "SendProgramFirmware"}, [&] {
+        if (!ProcessQMBCommand(Cmd::ProgramFirmwareCommand))
+            return;
+        const QString first4 = modWinCom::GetStringTillCharTimed(kCR, static_cast<int>(timeoutMs)).left(4);
+        if (first4.size() == 4 && AllDigitsNonEmpty(first4) && ValidPrompt())
+            status = first4;
+    });
+    return status;
+}
+
+} // namespace qmb::modQMBCommands

@@ -1,0 +1,342 @@
+#include "link/modQMBFileXFer.h"
+
+#include "link/LinkTimings.h"
+#include "link/modQMBCommands.h"
+#include "link/modWinCom.h"
+
+#include "core/ErrorReport.h"
+#include "core/State.h"
+#include "core/clsTimer.h"
+
+#include <QFileInfo>
+#include <array>
+#include <stdexcept>
+
+namespace qmb::modQMBFileXFer {
+
+namespace {
+
+constexpr int kMaxRetries = 10; // one block or NAK goes out at most 11 times
+
+std::array<std::uint8_t, kBlockSize> BlockBuffer{};
+
+FileNameTable& finalNames()
+{
+    static FileNameTable t;
+    return t;
+}
+
+FileNameTable& twinNames()
+{
+    static FileNameTable t;
+    return t;
+}
+
+QString nameOf(const FileNameTable& table, int fileNo)
+{
+    return (table && fileNo >= 0 && fileNo <= 51) ? table(fileNo) : QString();
+}
+
+void cause(const QString& text)
+{
+    modQMBCommands::SetLastLinkFailure(text);
+}
+
+} // namespace
+
+void SetBlockTransferNames(FileNameTable finals, FileNameTable twins)
+{
+    finalNames() = std::move(finals);
+    twinNames() = std::move(twins);
+}
+
+bool SendFile(const QString& folder, int fileNo)
+{
+    bool result = false;
+    Attempt({"modQMBFileXFer", "SendFile"}, [&] {
+        ReceiveQueue().ClearArray();
+        const QString name = nameOf(finalNames(), fileNo);
+        const QString path = folder + name;
+        if (name.isEmpty() || !QFileInfo(path).isFile()) {
+            cause(QStringLiteral("The file %1 to send was not found.").arg(name.isEmpty() ? QString::number(fileNo) : name));
+            return;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            cause(QStringLiteral("The file %1 could not be read.").arg(name));
+            return;
+        }
+        const qint64 size = file.size();
+        const qint64 blocks = size / kBlockSize + (size % kBlockSize ? 1 : 0);
+        // Block numbers do not wrap: refuse before the controller gets a partial file.
+        if (blocks > kMaxBlocks) {
+            cause(QStringLiteral("The file %1 is too large to send.").arg(name));
+            throw std::runtime_error("file needs more than 255 blocks");
+        }
+        if (GetAckNak() != NAK) {
+            cause(QStringLiteral("The controller did not get ready to receive %1.").arg(name));
+            return;
+        }
+        for (int k = 1; k <= blocks; ++k) {
+            const int c = (k == blocks && size % kBlockSize) ? static_cast<int>(size % kBlockSize) : kBlockSize;
+            BlockBuffer.fill(0);
+            const qint64 got = file.read(reinterpret_cast<char*>(BlockBuffer.data()), kBlockSize);
+            if (got < c)
+                throw std::runtime_error("the file shrank while it was sent");
+            if (!Sent_Packet(k, c)) {
+                cause(QStringLiteral("Block %1 of %2 was not accepted.").arg(k).arg(name));
+                return;
+            }
+        }
+        result = SendEndOfFile();
+        if (!result)
+            cause(QStringLiteral("The end of %1 was not acknowledged.").arg(name));
+    });
+    return result;
+}
+
+bool Sent_Packet(int k, int c)
+{
+    bool ok = false;
+    Attempt({"modQMBFileXFer", "Sent_Packet"}, [&] {
+        if (k < 1 || k > kMaxBlocks || c < 1 || c > kBlockSize)
+            throw std::runtime_error("block number out of range");
+        for (int tries = 0;;) {
+            modWinCom::LoadByteArray(0, SOH);
+            modWinCom::LoadByteArray(1, static_cast<std::uint8_t>(k));
+            modWinCom::LoadByteArray(2, static_cast<std::uint8_t>(255 - k));
+            unsigned sum = 0;
+            for (int i = 0; i < kBlockSize; ++i) {
+                const std::uint8_t b = i < c ? BlockBuffer[static_cast<std::size_t>(i)] : 0;
+                modWinCom::LoadByteArray(3 + i, b);
+                sum += b;
+            }
+            modWinCom::LoadByteArray(131, static_cast<std::uint8_t>(sum % 256));
+            ReceiveQueue().ClearArray();
+            modWinCom::putbyteArray();
+            if (GetAckNak() == ACK) {
+                ok = true;
+                return;
+            }
+            if (++tries > kMaxRetries)
+                return;
+        }
+    });
+    return ok;
+}
+
+std::uint8_t GetAckNak()
+{
+    std::uint8_t answer = 255;
+    Attempt({"modQMBFileXFer", "GetAckNak"}, [&] {
+        clsTimer t;
+        t.StartTimer();
+        std::int64_t last = 0;
+        for (;;) {
+            DoEvents();
+            if (ReceiveQueue().Size() > 0) {
+                const std::uint8_t b = ReceiveQueue().Deq();
+                if (b == ACK || b == NAK) {
+                    answer = b;
+                    return;
+                }
+            }
+            if (last > Timings().charWaitMs) {
+                t.StopTimer();
+                return;
+            }
+            LinkIdle(Timings().passMs);
+            last = t.Elapsed();
+        }
+    });
+    return answer;
+}
+
+bool SendEndOfFile()
+{
+    bool ok = false;
+    Attempt({"modQMBFileXFer", "SendEndOfFile"}, [&] {
+        clsTimer t;
+        t.StartTimer();
+        std::int64_t last = 0;
+        const QString eot(QChar(static_cast<char16_t>(EOT)));
+        modWinCom::PutString(eot);
+        for (;;) {
+            DoEvents();
+            if (last > Timings().charWaitMs)
+                break;
+            last = t.Elapsed();
+            if (ReceiveQueue().Size() > 0) {
+                const std::uint8_t b = modWinCom::GetByte();
+                ReceiveQueue().ClearArray();
+                if (b == NAK) {
+                    modWinCom::PutString(eot);
+                } else if (b == ACK) {
+                    ok = true;
+                    return;
+                }
+            }
+            LinkIdle(Timings().passMs);
+        }
+        t.StopTimer();
+        ReceiveQueue().ClearArray();
+    });
+    return ok;
+}
+
+bool SignalToReceiveFile()
+{
+    bool ok = false;
+    Attempt({"modQMBFileXFer", "SignalToReceiveFile"}, [&] {
+        ReceiveQueue().ClearArray();
+        modWinCom::putbyte(NAK);
+        int tries = 0;
+        clsTimer t;
+        t.StartTimer();
+        std::int64_t last = 0;
+        for (;;) {
+            DoEvents();
+            if (ReceiveQueue().Size() > 0 && modWinCom::GetByte() == SOH) {
+                ok = true;
+                return;
+            }
+            if (last > Timings().nakRetryMs) {
+                t.StopTimer();
+                if (++tries > kMaxRetries) {
+                    ReceiveQueue().ClearArray();
+                    cause(QStringLiteral("The controller did not start sending the file."));
+                    return;
+                }
+                ReceiveQueue().ClearArray();
+                modWinCom::putbyte(NAK);
+                t.StartTimer();
+            }
+            last = t.Elapsed();
+            LinkIdle(Timings().passMs);
+        }
+    });
+    return ok;
+}
+
+PacketVerdict ValidData(QFile& file, int expected)
+{
+    PacketVerdict verdict = PacketVerdict::Refused;
+    try {
+        CircularByteArray& q = ReceiveQueue();
+        q.Deq(); // SOH, tested by the caller
+        const int n = q.Deq();
+        const int complement = q.Deq();
+        if (n == expected) {
+            if (n + complement != 255)
+                return PacketVerdict::Refused;
+            unsigned sum = 0;
+            for (auto& b : BlockBuffer) {
+                b = q.Deq();
+                sum += b;
+            }
+            if (q.Deq() != static_cast<std::uint8_t>(sum % 256))
+                return PacketVerdict::Refused;
+            if (file.write(reinterpret_cast<const char*>(BlockBuffer.data()), kBlockSize) != kBlockSize) {
+                // A full disk is the user's to sort out; anything else is a fault worth a row.
+                if (file.error() != QFileDevice::ResourceError)
+                    ReportError(0, file.errorString(), Ctx().ProgramName, QStringLiteral("modQMBFileXFer"),
+                                QStringLiteral("ValidData"));
+                return PacketVerdict::Refused;
+            }
+            verdict = PacketVerdict::Written;
+        } else if (n == expected - 1) {
+            verdict = PacketVerdict::Repeat;
+        }
+    } catch (const std::exception& e) {
+        ReportException({"modQMBFileXFer", "ValidData"}, e);
+        verdict = PacketVerdict::Refused;
+    }
+    return verdict;
+}
+
+bool ReceiveFile(const QString& folder, int fileNo)
+{
+    bool result = false;
+    const bool ran = Attempt({"modQMBFileXFer", "ReceiveFile"}, [&] {
+        const QString name = nameOf(twinNames(), fileNo);
+        if (name.isEmpty()) {
+            cause(QStringLiteral("File number %1 has no name.").arg(fileNo));
+            return;
+        }
+        const QString path = folder + name;
+        if (QFileInfo::exists(path) && !QFile::remove(path)) {
+            cause(QStringLiteral("The old file %1 could not be removed.").arg(name));
+            return;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            cause(QStringLiteral("The file %1 could not be written.").arg(name));
+            return;
+        }
+        CircularByteArray& q = ReceiveQueue();
+        int expected = 1;
+        int idleCount = 0;
+        clsTimer idle, block;
+        idle.StartTimer();
+        block.StartTimer();
+        std::int64_t lastIdle = 0;
+        std::int64_t lastBlock = block.Elapsed();
+        const QString ackText(QChar(static_cast<char16_t>(ACK)));
+        const QString nakText(QChar(static_cast<char16_t>(NAK)));
+        for (;;) {
+            DoEvents();
+            const int queued = q.Size();
+            const std::uint8_t head = modWinCom::GetByte();
+            if (queued > 0 && head == EOT) {
+                q.ClearArray();
+                modWinCom::putbyte(ACK);
+                file.close();
+                result = file.error() == QFileDevice::NoError;
+                if (!result)
+                    cause(QStringLiteral("The file %1 could not be written.").arg(name));
+                return;
+            }
+            if (queued > 0 && head == SOH && queued < LinkTransport::kPacketSize) {
+                if (lastBlock > Timings().blockStallMs) {
+                    block.StopTimer();
+                    q.ClearArray();
+                    modWinCom::putbyte(NAK);
+                    block.StartTimer();
+                }
+                lastBlock = block.Elapsed();
+            } else if (queued > 0 && head == SOH) {
+                const PacketVerdict v = ValidData(file, expected);
+                q.ClearArray();
+                if (v == PacketVerdict::Refused) {
+                    modWinCom::PutString(nakText);
+                } else {
+                    if (v == PacketVerdict::Written)
+                        ++expected;
+                    modWinCom::PutString(ackText);
+                    idleCount = 0;
+                }
+                idle.StartTimer();
+                lastIdle = idle.Elapsed();
+                block.StopTimer();
+                block.StartTimer();
+                lastBlock = 0;
+            } else if (queued > 0) {
+                q.ClearArray();
+            }
+            if (lastIdle > Timings().idlePeriodMs) {
+                idle.StopTimer();
+                if (++idleCount > kMaxRetries)
+                    break;
+                idle.StartTimer();
+            }
+            lastIdle = idle.Elapsed();
+            LinkIdle(Timings().passMs);
+        }
+        q.ClearArray();
+        file.close();
+        cause(QStringLiteral("The controller stopped sending %1.").arg(name));
+    });
+    return ran && result;
+}
+
+} // namespace qmb::modQMBFileXFer

@@ -1,0 +1,41 @@
+#pragma once
+// Block transfer of one controller file in checksummed 128-byte blocks, in
+// both directions, over whichever transport the link uses.
+#include <QFile>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace qmb::modQMBFileXFer {
+
+inline constexpr std::uint8_t SOH = 1;
+inline constexpr std::uint8_t EOT = 4;
+inline constexpr std::uint8_t ACK = 6;
+inline constexpr std::uint8_t NAK = 21;
+inline constexpr int kBlockSize = 128;
+inline constexpr int kMaxBlocks = 255;
+
+/// File number -> bare file name ("" when the number names no file).
+using FileNameTable = std::function<QString(int fileNo)>;
+/// Where the transfer finds names: the set's final names (sent) and the
+/// temporary twins (received). The file-set catalogue registers its tables here.
+void SetBlockTransferNames(FileNameTable finalNames, FileNameTable twinNames);
+
+/// Sends folder & final name of fileNo; True when the whole file was accepted.
+bool SendFile(const QString& folder, int fileNo);
+/// Sends block k (its first c bytes of the block buffer), repeated until ACK; at most 11 sends.
+bool Sent_Packet(int k, int c);
+/// The receiver's answer: ACK, NAK, or 255 when neither came in time.
+std::uint8_t GetAckNak();
+/// Sends EOT until it is acknowledged within the wait counted from the first EOT.
+bool SendEndOfFile();
+/// Starts a receive with NAKs until a block begins; at most 11 NAKs.
+bool SignalToReceiveFile();
+/// Receives into folder & twin name of fileNo; True when EOT arrived.
+bool ReceiveFile(const QString& folder, int fileNo);
+
+enum class PacketVerdict { Written, Repeat, Refused };
+/// Judges the packet at the head of the queue (SOH and 132 bytes queued).
+PacketVerdict ValidData(QFile& file, int expected);
+
+} // namespace qmb::modQMBFileXFer
