@@ -1,0 +1,321 @@
+#include "startup/FeatureConsistency.h"
+
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/State.h"
+#include "core/VersionInfo.h"
+
+#include <QStringList>
+#include <set>
+
+namespace qmb {
+
+namespace {
+
+constexpr const char* kModule = "modDataChange";
+constexpr int kFirstVoicePhrase = 24;
+constexpr int kLastVoicePhrase = 127;
+constexpr int kFirstRelayEvent = 128;
+constexpr int kLastRelayEvent = 142;
+constexpr int kForceAudioGroupInput = 48;
+
+/// A counted statement: reported and skipped on failure.
+bool counted(const char* procedure, const QString& sql, const QVariantList& binds = {})
+{
+    return Attempt({kModule, procedure}, [&] { ConfigDb().counted(sql, binds); });
+}
+
+// Card-set tests on the slot letters; a card type without a letter in the
+// catalogue is never fitted.
+bool letterInSlots(const SlotLetterTable& letters, const QString& letter, int first, int last)
+{
+    if (letter.isEmpty())
+        return false;
+    for (int i = first; i <= last; ++i)
+        if (letters[i] == letter)
+            return true;
+    return false;
+}
+
+bool phonesExist(const SlotLetterTable& letters)
+{
+    for (int i = 0; i < 15; ++i)
+        if (CardCatalog().IsPhoneCard(letters[i]))
+            return true;
+    return false;
+}
+
+bool phoneSpeakerExist(const SlotLetterTable& letters)
+{
+    return letterInSlots(letters, CardCatalog().GetLetterFromType(kCardPhoneSpkr), 0, 14);
+}
+
+bool clockCardsExist(const SlotLetterTable& letters)
+{
+    return letterInSlots(letters, CardCatalog().GetLetterFromType(kCardClock), 20, 23);
+}
+
+bool adaStnsAllowed() { return !CardCatalog().GetPartIDFromType(kCardGraphIO).isEmpty(); }
+
+bool wiringRelayAllowed()
+{
+    return !CardCatalog().GetPartIDFromType(kCardSuper24).isEmpty() ||
+           !CardCatalog().GetPartIDFromType(kCardSuper12).isEmpty();
+}
+
+QString joinNumbers(const std::set<int>& values)
+{
+    QStringList parts;
+    for (int v : values)
+        parts << QString::number(v);
+    return parts.join(',');
+}
+
+} // namespace
+
+void ResetMiscEnhanced(int sysType, Single /*version*/)
+{
+    const char* proc = "ResetMiscEnhanced";
+    counted(proc, QStringLiteral("UPDATE FILETYPE SET Byte1=0 WHERE (FileNo=2) AND (Byte1 <> 0)"));
+    counted(proc, QStringLiteral("UPDATE FILETYPE SET Byte4=1 WHERE (FileNo=2) AND (Byte4 <> 1)"));
+    counted(proc, QStringLiteral("UPDATE FILETYPE SET Byte2=0 WHERE (FileNo=2) AND (Byte2 <> 0)"));
+    counted(proc, QStringLiteral("UPDATE MISC SET FeaturePassword=? WHERE (FeaturePassword <> ?)"),
+            {kDefaultFeaturePassword, kDefaultFeaturePassword});
+    counted(proc, QStringLiteral("UPDATE MISC SET SLRingThrough=0 WHERE (SLRingThrough <> 0)"));
+    counted(proc, QStringLiteral("UPDATE MISC SET SystemType=0 WHERE (SystemType <> 0)"));
+    if (!SysHasAdminHookswitch(sysType))
+        counted(proc, QStringLiteral("UPDATE MISC SET AdminHookswitch=1 WHERE (AdminHookswitch <> 1)"));
+}
+
+void ResetRelays(const SlotLetterTable& slotLetters, int sysType, Single version)
+{
+    const char* proc = "ResetRelays";
+    std::set<int> states;
+    Attempt({kModule, proc}, [&] {
+        const bool enhanced = SysEnhanced(sysType, version);
+        if (!enhanced && !clockCardsExist(slotLetters))
+            states.insert({1, 2, 3});
+        if (!SysHasTimeGroups(sysType, version))
+            states.insert(3);
+        if (!SysHasSecurity(sysType))
+            states.insert(4);
+        if (!adaStnsAllowed())
+            states.insert(6);
+        if (!wiringRelayAllowed())
+            states.insert(7);
+        if (!enhanced)
+            states.insert(11);
+        if (!SysHasClockRelay(sysType))
+            states.insert(10);
+        if (!SysHasFollowGroups(sysType, version))
+            states.insert(12);
+    });
+    if (states.empty())
+        return;
+    counted(proc, QStringLiteral("UPDATE RELAYS SET State=0, MsgNum=0, GroupVal=0, SchedDays=0, SchedOnTimeHr=0, "
+                                 "SchedOnTimeMin=0, SchedOnTimeSec=0, SchedOffTimeHr=0, SchedOffTimeMin=0, "
+                                 "SchedOffTimeSec=0, OnSeconds=1, OffSeconds=1 WHERE (State IN (") +
+                      joinNumbers(states) + QStringLiteral("))"));
+    if (states.count(12))
+        counted(proc, QStringLiteral("UPDATE FOLLOWGROUPS SET ByteVal=0 WHERE (ByteVal <> 0)"));
+}
+
+void ResetRelayEvents(const SlotLetterTable& slotLetters, int sysType, Single version)
+{
+    const char* proc = "ResetRelayEvents";
+    if (!SysEnhanced(sysType, version))
+        return;
+    for (int b = 0; b < 15; ++b) {
+        const int relays = CardCatalog().GetNumRelaysFromLetter(slotLetters[b]);
+        const int code = kFirstRelayEvent + b;
+        if (relays > 0) {
+            counted(proc, QStringLiteral("DELETE FROM EVENTS WHERE (EEvent=?) AND (ERelays > ?)"), {code, relays - 1});
+        } else {
+            counted(proc, QStringLiteral("DELETE FROM EVENTS WHERE EEvent=?"), {code});
+            counted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE Tone=?"), {code});
+        }
+    }
+}
+
+void ResetSMDR(int sysType, Single version)
+{
+    const int value = SysEnhanced(sysType, version) ? 31 : 15;
+    counted("ResetSMDR", QStringLiteral("UPDATE FILETYPE SET Byte4=? WHERE (FileNo=1) AND (Byte4 <> ?)"), {value, value});
+}
+
+void ResetSpecialLists()
+{
+    counted("ResetSpecialLists", QStringLiteral("UPDATE SPECIALLIST SET Arch=NULL WHERE (Arch IS NOT NULL)"));
+}
+
+void ResetSysFeatures(const SlotLetterTable& slotLetters)
+{
+    const char* proc = "ResetSysFeatures";
+    const bool phones = phonesExist(slotLetters);
+    Attempt({kModule, proc}, [&] {
+        Db db = ConfigDb();
+        QSqlQuery q = db.exec(QStringLiteral("SELECT MiscID, FirstDigitStar, OffhookTimeout FROM MISC ORDER BY MiscID LIMIT 1"));
+        if (!q.next())
+            throw DbError(3021, QStringLiteral("No current record in MISC"));
+        const QVariant id = q.value(0);
+        const bool firstDigitStar = AsBool(q.value(1));
+        const QVariant offhook = q.value(2);
+        q.finish();
+        if (!phoneSpeakerExist(slotLetters) && !firstDigitStar) {
+            db.exec(QStringLiteral("UPDATE MISC SET FirstDigitStar=1 WHERE MiscID=?"), {id});
+            Ctx().config.DataChanged = true;
+        }
+        if (!phones && (offhook.isNull() || offhook.toInt() != 16)) {
+            db.exec(QStringLiteral("UPDATE MISC SET OffhookTimeout=16 WHERE MiscID=?"), {id});
+            Ctx().config.DataChanged = true;
+        }
+    });
+    if (!phones)
+        counted(proc, QStringLiteral("UPDATE FILETYPE SET Byte1 = 255, Byte2 = 255, Byte3 = 255 WHERE (FileNo = 1) AND "
+                                     "((Byte1 <> 255) OR (Byte2 <> 255) OR (Byte3 <> 255))"));
+}
+
+void ResetTimeClock(int sysType, Single version)
+{
+    if (SysTimeServerType(sysType, version) == 1)
+        return;
+    Attempt({kModule, "ResetTimeClock"}, [&] {
+        // Uncounted: the time-clock call counts as no change of the configuration.
+        ConfigDb().exec(QStringLiteral("UPDATE TIMECLOCKDIALING SET Number=?, TimeMin=0, TimeHr=23, Attempts=3, Format=0, "
+                                       "DayMask=0, TrunkAccess=? WHERE rowid = (SELECT min(rowid) FROM TIMECLOCKDIALING)"),
+                        {QStringLiteral("00000000000"), QStringLiteral("00")});
+    });
+}
+
+void ResetToneData()
+{
+    const char* proc = "ResetToneData";
+    counted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE ((Tone=3) OR (Tone=4) OR (Tone=8))"));
+    counted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE (Tone >= ?) AND (Tone <= ?)"),
+            {kFirstRelayEvent, kLastRelayEvent});
+    counted(proc, QStringLiteral("DELETE FROM Events WHERE ((EEvent=3) OR (EEvent=4) OR (EEvent=8))"));
+
+    struct Rate {
+        int type, on, off;
+    };
+    static const Rate kRates[] = {{6, 255, 255}, {5, 255, 255}, {6, 20, 20}, {2, 20, 255}, {7, 15, 25}, {9, 25, 45}};
+    std::vector<QVariant> ids;
+    Attempt({kModule, proc}, [&] {
+        ConfigDb().forEach(QStringLiteral("SELECT ProgramToneRatesId FROM PROGRAMTONERATES "
+                                          "WHERE ((Type=3) OR (Type=4) OR (Type=8)) ORDER BY ProgramToneRatesId"),
+                           {}, [&](const QSqlQuery& q) { ids.push_back(q.value(0)); });
+    });
+    for (const QVariant& id : ids) {
+        Attempt({kModule, proc}, [&] {
+            const int n = id.toInt();
+            if (n >= 1 && n <= 6) {
+                const Rate& r = kRates[n - 1];
+                ConfigDb().exec(QStringLiteral("UPDATE PROGRAMTONERATES SET Type=?, OnTime=?, OffTime=? "
+                                               "WHERE ProgramToneRatesId=?"),
+                                {r.type, r.on, r.off, id});
+            }
+            // Every such row counts as a change, even one whose values stay.
+            Ctx().config.DataChanged = true;
+        });
+    }
+}
+
+void ResetUnavailableAuxSources(int sysType, Single /*version*/)
+{
+    const char* proc = "ResetUnavailableAuxSources";
+    const int n = SysNumAuxUsed(sysType);
+    if (n >= 3)
+        return;
+    counted(proc, QStringLiteral("UPDATE MUSICGROUPS SET GroupName=NULL WHERE (GroupNum > ?) AND (GroupName IS NOT NULL)"),
+            {n});
+    counted(proc, QStringLiteral("UPDATE AUXSOURCES SET Byte1=0, Byte2=0, Byte3=0 WHERE (AuxSource > ?) AND "
+                                 "((Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0))"),
+            {n});
+    Attempt({kModule, proc}, [&] {
+        Db db = ConfigDb();
+        QSqlQuery q = db.exec(QStringLiteral("SELECT rowid, Byte3 FROM FILETYPE WHERE FileNo=2 ORDER BY rowid LIMIT 1"));
+        if (!q.next())
+            throw DbError(3021, QStringLiteral("No current record in FILETYPE"));
+        const QVariant rowid = q.value(0);
+        const int byte3 = q.value(1).toInt();
+        q.finish();
+        int mask = 0;
+        for (int i = 0; i <= 2; ++i)
+            if (i < n)
+                mask |= 1 << i;
+        if ((byte3 & mask) != byte3) {
+            db.exec(QStringLiteral("UPDATE FILETYPE SET Byte3=? WHERE rowid=?"), {byte3 & mask, rowid});
+            Ctx().config.DataChanged = true;
+        }
+    });
+    QString list;
+    switch (n) {
+    case 0: list = QStringLiteral("(10,11,12)"); break;
+    case 1: list = QStringLiteral("(11,12)"); break;
+    default: list = QStringLiteral("(12)"); break;
+    }
+    counted(proc, QStringLiteral("DELETE FROM EVENTS WHERE (EEvent IN ") + list + QStringLiteral(")"));
+}
+
+void ResetUnavailableInputs(int sysType, Single version)
+{
+    const char* proc = "ResetUnavailableInputs";
+    const int n = SysNumInputs(sysType);
+    counted(proc, QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (InputNo > ?) AND "
+                                 "((Type <> 255) OR (Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0) OR (Byte4 <> 0))"),
+            {n});
+    // The name table is rebuilt for the pair being checked: a table left
+    // empty or filled for another configuration would clear valid inputs.
+    SetInputNames(sysType, version);
+    std::set<int> missing;
+    const auto& names = Ctx().config.InputNames;
+    for (int i = 0; i < int(names.size()); ++i)
+        if (names[i].isEmpty())
+            missing.insert(i);
+    if (missing.empty())
+        return;
+    const QString list = joinNumbers(missing);
+    counted(proc, QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (Type IN (") + list +
+                      QStringLiteral("))"));
+    counted(proc, QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, ExtByte3=0 "
+                                 "WHERE (Byte1=32) AND (Byte3 IN (") +
+                      list + QStringLiteral("))"));
+}
+
+bool ResetVCIPhraseUsage(int sysType, Single version)
+{
+    const char* proc = "ResetVCIPhraseUsage";
+    bool result = true;
+    if (!SysHasVoice(sysType) || SysAllowsVCIPhrases(sysType, version))
+        return result;
+    const QVariantList range{kFirstVoicePhrase, kLastVoicePhrase};
+    const QString clearInputCard =
+        QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, ExtByte3=0 ");
+    result &= counted(proc, QStringLiteral("UPDATE DEFINEDARCH SET VoiceChipPhrase=0 WHERE (VoiceChipPhrase >= ?) AND "
+                                           "(VoiceChipPhrase <= ?)"),
+                      range);
+    result &= counted(proc, QStringLiteral("UPDATE ADMIN SET VoiceChipPhrase=0 WHERE (VoiceChipPhrase >= ?) AND "
+                                           "(VoiceChipPhrase <= ?)"),
+                      range);
+    result &= counted(proc, QStringLiteral("UPDATE MISC SET OneWayPhrase=0 WHERE (OneWayPhrase >= ?) AND (OneWayPhrase <= ?)"),
+                      range);
+    result &= counted(
+        proc, QStringLiteral("UPDATE MISC SET HandsfreePhrase=0 WHERE (HandsfreePhrase >= ?) AND (HandsfreePhrase <= ?)"),
+        range);
+    result &= counted(proc, QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (Type=?) "
+                                           "AND (Byte1 >= ?) AND (Byte1 <= ?)"),
+                      {kForceAudioGroupInput, kFirstVoicePhrase, kLastVoicePhrase});
+    result &= counted(proc, clearInputCard + QStringLiteral("WHERE (Byte1=32) AND (Byte3=?) AND (ExtByte1 >= ?) AND (ExtByte1 <= ?)"),
+                      {kForceAudioGroupInput, kFirstVoicePhrase, kLastVoicePhrase});
+    result &= counted(proc, clearInputCard + QStringLiteral("WHERE (Byte1=1) AND (ExtByte1 <> ?) AND (Byte2 >= ?) AND (Byte2 <= ?)"),
+                      {97, kFirstVoicePhrase, kLastVoicePhrase});
+    result &= counted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE (Tone >= ?) AND (Tone <= ?)"), range);
+    result &= counted(proc, QStringLiteral("DELETE FROM EVENTS WHERE (EEvent >= ?) AND (EEvent <= ?)"), range);
+    result &= counted(proc, QStringLiteral("UPDATE VOICECHIP SET PhraseDesc=NULL, PhraseDur=0, RealDur=0 WHERE "
+                                           "(PhraseDesc IS NOT NULL) OR (PhraseDur <> 0) OR (RealDur <> 0)"));
+    return result;
+}
+
+} // namespace qmb

@@ -1,0 +1,117 @@
+#include "startup/VoiceChipImage.h"
+
+#include "core/Capabilities.h"
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/Paths.h"
+#include "core/State.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
+
+namespace qmb {
+
+namespace {
+
+constexpr const char* kModule = "modVoiceChip";
+constexpr qint64 kVersion1Size = 2097160;
+constexpr int kDirectorySize = 3072;
+constexpr int kSamplesPerSecond = 8000;
+
+quint32 littleEndian(const QByteArray& b, int at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | quint8(at + i < b.size() ? b.at(at + i) : 0);
+    return v;
+}
+
+/// Two decimals, halfway values to the even neighbour.
+double roundTwoDecimals(double seconds)
+{
+    return std::nearbyint(seconds * 100.0) / 100.0;
+}
+
+} // namespace
+
+QString DefVoiceFilePath()
+{
+    const QString name = SysDefVoiceFileName(Ctx().build.ToolSysType);
+    return name.isEmpty() ? QString() : InstallFile(name);
+}
+
+int LoadVChipFile(const QString& path, bool useExtendedDurations)
+{
+    const Where where{kModule, "LoadVChipFile"};
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return kVChipMissing;
+    if (path.right(4).toUpper() != QLatin1String(".VCI"))
+        return kVChipNotVci;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReportError(53, path + QStringLiteral(": ") + file.errorString(), Ctx().ProgramName, where.module, where.procedure);
+        return kVChipFailed;
+    }
+    const qint64 size = file.size();
+    if (size < 12)
+        return kVChipBadLength;
+    const QByteArray header = file.read(12);
+    if (header.size() != 12)
+        return kVChipFailed;
+    const int version = quint8(header.at(0));
+    if (version != 1 && version != 2)
+        return kVChipBadVersion;
+    qint64 dirOffset = 8;
+    if (version == 1) {
+        if (size != kVersion1Size)
+            return kVChipBadLength;
+    } else {
+        if (size != qint64(littleEndian(header, 8, 4)) + 12)
+            return kVChipBadLength;
+        dirOffset = 12;
+    }
+    // A version-2 body shorter than the directory reads its missing bytes as
+    // zero: empty descriptions and zero lengths.
+    if (!file.seek(dirOffset))
+        return kVChipFailed;
+    const QByteArray dir = file.read(kDirectorySize);
+    file.close();
+
+    Db db = ConfigDb();
+    const bool ok = Attempt(where, [&] {
+        Transaction tx(db);
+        db.exec(QStringLiteral("DELETE FROM VoiceChip"));
+        for (int p = 24; p <= 127; ++p) {
+            QByteArray raw;
+            for (int i = 0; i < 16; ++i) {
+                const int at = 1024 + 16 * p + i;
+                const char c = at < dir.size() ? dir.at(at) : '\0';
+                if (c == '\0')
+                    break;
+                raw.append(c);
+            }
+            QString desc = QString::fromLatin1(raw);
+            while (desc.startsWith(' '))
+                desc.remove(0, 1);
+            while (desc.endsWith(' '))
+                desc.chop(1);
+            desc = desc.left(15);
+            const quint32 samples = version == 1 ? littleEndian(dir, 8 * p + 3, 3) : littleEndian(dir, 8 * p + 4, 4);
+            const double realDur = roundTwoDecimals(double(samples) / kSamplesPerSecond);
+            qint64 dur = qint64(std::floor(realDur));
+            if (realDur > double(dur))
+                ++dur;
+            const qint64 cap = (version == 1 || !useExtendedDurations) ? 254 : 4194;
+            if (dur > cap)
+                dur = cap;
+            db.exec(QStringLiteral("INSERT INTO VoiceChip (PhraseID, PhraseDesc, PhraseDur, RealDur) VALUES (?, ?, ?, ?)"),
+                    {p, desc.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(desc), dur, realDur});
+        }
+        tx.commit();
+    });
+    return ok ? kVChipLoaded : kVChipFailed;
+}
+
+} // namespace qmb

@@ -1,0 +1,133 @@
+#include "startup/WorkingDb.h"
+
+#include "core/Database.h"
+#include "core/Paths.h"
+#include "core/State.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qmb {
+
+namespace {
+
+const QString kCheckConnection = QStringLiteral("WorkingDbCheck");
+
+WorkingDbResult fail(WorkingDbStatus s, const QString& detail)
+{
+    return WorkingDbResult{s, detail};
+}
+
+/// Writes the template's bytes to a twin of the working database and renames
+/// the twin over it, so a failed copy never leaves a half-written or missing
+/// working database behind.
+WorkingDbResult copyTemplate()
+{
+    const QString from = TemplateDBPath();
+    const QString to = WorkingDBPath();
+    if (!QFileInfo(from).isFile())
+        return fail(WorkingDbStatus::MissingTemplate, QStringLiteral("MISSING FILE:  ") + from);
+
+    QFile src(from);
+    if (!src.open(QIODevice::ReadOnly))
+        return fail(WorkingDbStatus::CopyFailed, from + QStringLiteral(": ") + src.errorString());
+    const QByteArray bytes = src.readAll();
+    if (bytes.size() != src.size())
+        return fail(WorkingDbStatus::CopyFailed, from + QStringLiteral(": the file could not be read whole"));
+
+    QSaveFile twin(to);
+    if (!twin.open(QIODevice::WriteOnly))
+        return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + twin.errorString());
+    if (twin.write(bytes) != bytes.size()) {
+        const QString why = twin.errorString();
+        twin.cancelWriting();
+        return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + why);
+    }
+    twin.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // A journal left by a crashed run would be replayed into the fresh copy.
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(to + QString::fromLatin1(suffix));
+    if (!twin.commit())
+        return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + twin.errorString());
+    return {};
+}
+
+/// Opens the working database under a connection name and checks its version.
+WorkingDbResult openAndCheck(const QString& connection, bool fast)
+{
+    QString why;
+    if (!Db::open(connection, WorkingDBPath(), fast, &why))
+        return fail(WorkingDbStatus::OpenFailed, WorkingDBPath() + QStringLiteral(": ") + why);
+    int version = 0;
+    try {
+        version = ReadDbVersion(Db(connection));
+    } catch (const std::exception& e) {
+        Db::close(connection);
+        return fail(WorkingDbStatus::OpenFailed, QString::fromUtf8(e.what()));
+    }
+    if (version != kWorkingDbVersion) {
+        Db::close(connection);
+        return fail(WorkingDbStatus::WrongVersion,
+                    QStringLiteral("%1: version %2, %3 expected").arg(TemplateDBPath()).arg(version).arg(kWorkingDbVersion));
+    }
+    return {};
+}
+
+} // namespace
+
+QString TemplateDBPath() { return InstallFile(QStringLiteral("QMBTemplate")); }
+QString WorkingDBPath() { return DataFile(QStringLiteral("QMBWorking")); }
+
+int ReadDbVersion(const Db& db)
+{
+    const QVariant v = db.scalar(QStringLiteral("SELECT DBVersion FROM DBVERSION ORDER BY rowid LIMIT 1"));
+    if (v.isNull())
+        throw DbError(3021, QStringLiteral("No current record in DBVERSION"));
+    return v.toInt();
+}
+
+WorkingDbResult CheckWorkingDatabase()
+{
+    // The check replaces the file under an open configuration otherwise.
+    CloseWorkingDatabase();
+    WorkingDbResult r = copyTemplate();
+    if (!r.ok())
+        return r;
+    r = openAndCheck(kCheckConnection, false);
+    Db::close(kCheckConnection);
+    return r;
+}
+
+QString StartupMessage(const WorkingDbResult& r)
+{
+    switch (r.status) {
+    case WorkingDbStatus::MissingTemplate:
+        return QStringLiteral("MISSING FILE:  ") + TemplateDBPath();
+    case WorkingDbStatus::WrongVersion:
+        return QStringLiteral("Invalid file: ") + TemplateDBPath() +
+               QStringLiteral("\r\n\r\nMake sure the program was installed correctly.");
+    case WorkingDbStatus::OpenFailed:
+        return QStringLiteral("The program could not be initialized.\r\n\r\n") + r.detail;
+    case WorkingDbStatus::Ready:
+    case WorkingDbStatus::CopyFailed:
+        break;
+    }
+    return QString();
+}
+
+WorkingDbResult ClearWorkingDatabase()
+{
+    CloseWorkingDatabase();
+    WorkingDbResult r = copyTemplate();
+    if (!r.ok())
+        return r;
+    return openAndCheck(kConfigDbConnection, true);
+}
+
+void CloseWorkingDatabase()
+{
+    Db::close(kConfigDbConnection);
+}
+
+} // namespace qmb
