@@ -1,0 +1,253 @@
+#include "fileset/files/AuxFileSupport.h"
+
+#include "core/Capabilities.h"
+#include "core/State.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qmb::filekit {
+
+QString InFolder(const QString& folder, const QString& name)
+{
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        return folder + QLatin1Char('/') + name;
+    return folder + name;
+}
+
+QString PathInFolder(const QString& folderIn, const QString& name)
+{
+    const QString exact = InFolder(folderIn, name);
+    const QString folder = exact.left(exact.size() - name.size());
+    if (QFileInfo::exists(exact))
+        return exact;
+    // Sets made on other systems may spell a name in another letter case.
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + e;
+    return exact;
+}
+
+namespace {
+QString resolved(const QString& path)
+{
+    const QFileInfo fi(path);
+    QString folder = path.left(path.size() - fi.fileName().size());
+    return PathInFolder(folder, fi.fileName());
+}
+} // namespace
+
+bool IsFile(const QString& path)
+{
+    return QFileInfo(resolved(path)).isFile();
+}
+
+bool RemoveFile(const QString& path)
+{
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+        return true;
+    QFile::remove(path);
+    return !QFileInfo::exists(path);
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& out)
+{
+    QFile f(resolved(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    out = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+bool WriteFileReplacing(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+int VersionByte(int fileNo, int sysType, Single version)
+{
+    switch (fileNo) {
+    case 32:
+        if (SysHasExtScheds(sysType, version))
+            return 2;
+        return SysHasRelayCommands(sysType, version) ? 1 : 0;
+    case 37:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool FileUsed(int fileNo, int sysType, Single version)
+{
+    if (fileNo <= 30 || fileNo > 51 || !SysEnhanced(sysType, version))
+        return false;
+    switch (fileNo) {
+    case 32:
+        return true;
+    case 33:
+    case 34:
+    case 35:
+        return SysHasOstrel(sysType, version);
+    case 36:
+        return SysHasAuxSeparate(sysType, version);
+    case 37:
+        return SysHasVoice(sysType);
+    case 38:
+        return SysHasExtInputs(sysType);
+    case 39:
+        return SysHasCBInputMaps(sysType);
+    case 40:
+        return SysHasExtScheds(sysType, version);
+    case 49:
+        return SysHasVoiceVolumes(sysType, version);
+    case 50:
+        return SysUsesStnOrder(sysType);
+    case 51:
+        return SysHasVoiceRAFiles(sysType, version);
+    default: {
+        const int sched = fileNo - 41 + 8; // files 41..48 hold schedules 8..15
+        return SysHasExtScheds(sysType, version) && sched < SysNumSchedules(sysType, version);
+    }
+    }
+}
+
+long long Number(const QVariant& v, const char* field)
+{
+    if (v.isNull())
+        throw FieldRangeError(std::string("Invalid use of Null: ") + field);
+    bool ok = false;
+    const long long n = v.toLongLong(&ok);
+    if (!ok)
+        throw FieldRangeError(std::string("Type mismatch: ") + field);
+    return n;
+}
+
+QString ReadNameField(ByteReader& r, int width)
+{
+    const int start = r.pos();
+    const int inFile = std::max(0, std::min(width, r.size() - start));
+    QString s;
+    for (int i = 0; i < inFile; ++i)
+        s.append(QChar(ushort(r.byte())));
+    r.seek(start + width);
+    int a = 0, b = int(s.size());
+    while (a < b && s.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && s.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return s.mid(a, b - a);
+}
+
+void WriteNameField(ByteWriter& w, const QString& text, int width)
+{
+    w.name(text, width);
+    if (text.size() > width)
+        throw FieldRangeError("Name longer than " + std::to_string(width) + " characters");
+}
+
+QByteArray ToAnsi(const QString& s)
+{
+    QByteArray out;
+    out.reserve(s.size());
+    for (QChar c : s)
+        out.append(char(c.unicode() <= 255 ? c.unicode() : '?'));
+    return out;
+}
+
+QString FromAnsi(const QByteArray& b)
+{
+    return QString::fromLatin1(b);
+}
+
+QVariantList ColumnValues(const QString& sql, const QVariantList& binds)
+{
+    QVariantList out;
+    ConfigDb().forEach(sql, binds, [&](const QSqlQuery& q) { out << q.value(0); });
+    return out;
+}
+
+std::vector<QVariantList> RowValues(const QString& sql, const QVariantList& binds)
+{
+    std::vector<QVariantList> out;
+    ConfigDb().forEach(sql, binds, [&](const QSqlQuery& q) {
+        QVariantList row;
+        const int n = q.record().count();
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+        out.push_back(std::move(row));
+    });
+    return out;
+}
+
+Work::Work()
+{
+    // A caller that already holds a transaction (the open or save of a whole
+    // set) keeps it; the statements here then belong to it.
+    const Db db = ConfigDb();
+    owns_ = db.isOpen() && db.handle().transaction();
+}
+
+Work::~Work()
+{
+    if (owns_ && !done_)
+        ConfigDb().rollback();
+}
+
+bool Work::commit(const Where& where)
+{
+    if (!owns_ || done_)
+        return true;
+    done_ = true;
+    return Attempt(where, [] { ConfigDb().commit(); });
+}
+
+bool ReadSetFile(const QString& folder, const QString& finalName, QByteArray& out, const Where& where)
+{
+    const QString path = PathInFolder(folder, finalName);
+    if (!QFileInfo(path).isFile())
+        return false;
+    if (!ReadWholeFile(path, out)) {
+        ReportError(75, QStringLiteral("Cannot read ") + path, Ctx().ProgramName, QString::fromUtf8(where.module),
+                    QString::fromUtf8(where.procedure));
+        return false;
+    }
+    return true;
+}
+
+bool WriteTwin(const QString& folder, const QString& finalName, const QByteArray& bytes, const Where& where)
+{
+    const QString twin = InFolder(folder, TwinName(finalName));
+    if (!RemoveFile(twin))
+        return false;
+    if (!WriteFileReplacing(twin, bytes)) {
+        ReportError(75, QStringLiteral("Cannot write ") + twin, Ctx().ProgramName, QString::fromUtf8(where.module),
+                    QString::fromUtf8(where.procedure));
+        return false;
+    }
+    return true;
+}
+
+QString TwinName(const QString& finalName)
+{
+    const int dot = finalName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return finalName + QStringLiteral(".tmp");
+    return finalName.left(dot) + QStringLiteral(".tmp");
+}
+
+} // namespace qmb::filekit
