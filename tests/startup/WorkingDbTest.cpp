@@ -1,0 +1,159 @@
+// Copying the template to the working database and opening it, with the
+// failure paths start-up and New/Open must tell apart.
+#include "core/Database.h"
+#include "startup/WorkingDb.h"
+#include "support/DbTools.h"
+#include "support/Fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace qmb;
+
+namespace {
+
+/// Points the install and data folders at scratch folders for one test.
+class FolderGuard {
+public:
+    FolderGuard()
+        : oldShare_(qgetenv("QMB_SHARE_DIR")), oldData_(qgetenv("QMB_DATA_DIR"))
+    {
+        qputenv("QMB_SHARE_DIR", share_.path().toLocal8Bit());
+        qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
+    }
+    ~FolderGuard()
+    {
+        CloseWorkingDatabase();
+        restore("QMB_SHARE_DIR", oldShare_);
+        restore("QMB_DATA_DIR", oldData_);
+    }
+    QString share(const QString& name) const { return share_.filePath(name); }
+    QString data(const QString& name) const { return data_.filePath(name); }
+
+private:
+    static void restore(const char* name, const QByteArray& v)
+    {
+        if (v.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, v);
+    }
+    QByteArray oldShare_, oldData_;
+    QTemporaryDir share_, data_;
+};
+
+class WorkingDbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shipped = test::ShippedFile(QStringLiteral("QMBTemplate")); // before the folders move
+        folders.emplace();
+    }
+    void TearDown() override { folders.reset(); }
+
+    void installTemplate(int version = 13)
+    {
+        ASSERT_TRUE(QFile::copy(shipped, folders->share(QStringLiteral("QMBTemplate"))));
+        QFile::setPermissions(folders->share(QStringLiteral("QMBTemplate")), QFile::ReadOwner | QFile::WriteOwner);
+        if (version != 13) {
+            ASSERT_TRUE(Db::open(QStringLiteral("edit"), folders->share(QStringLiteral("QMBTemplate"))));
+            Db(QStringLiteral("edit")).exec(QStringLiteral("UPDATE DBVERSION SET DBVersion=?"), {version});
+            Db::close(QStringLiteral("edit"));
+        }
+    }
+    void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray readFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    test::ContextGuard guard;
+    QString shipped;
+    std::optional<FolderGuard> folders;
+};
+
+} // namespace
+
+TEST_F(WorkingDbTest, ClearOpensAFreshCopyOfTheTemplateAsTheWorkingDatabase)
+{
+    installTemplate();
+    const WorkingDbResult r = ClearWorkingDatabase();
+    ASSERT_TRUE(r.ok()) << r.detail.toStdString();
+    EXPECT_TRUE(ConfigDb().isOpen());
+    EXPECT_EQ(QFileInfo(WorkingDBPath()).canonicalFilePath(), QFileInfo(ConfigDb().path()).canonicalFilePath());
+    EXPECT_EQ(13, ReadDbVersion(ConfigDb()));
+    EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner,
+              QFile::permissions(WorkingDBPath()) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                     QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+
+    // Edits of one configuration are gone after the next New or Open.
+    ConfigDb().exec(QStringLiteral("UPDATE MISC SET SystemID='12345678'"));
+    ASSERT_TRUE(ClearWorkingDatabase().ok());
+    EXPECT_EQ("00000000", ConfigDb().scalar(QStringLiteral("SELECT SystemID FROM MISC")).toString().toStdString());
+}
+
+TEST_F(WorkingDbTest, StartUpCheckLeavesTheWorkingDatabaseClosed)
+{
+    installTemplate();
+    const WorkingDbResult r = CheckWorkingDatabase();
+    EXPECT_TRUE(r.ok()) << r.detail.toStdString();
+    EXPECT_TRUE(StartupMessage(r).isEmpty());
+    EXPECT_FALSE(ConfigDb().isOpen());
+    EXPECT_TRUE(QFileInfo(WorkingDBPath()).isFile());
+}
+
+TEST_F(WorkingDbTest, MissingTemplateIsNamedAndTheOldWorkingDatabaseStays)
+{
+    writeFile(folders->data(QStringLiteral("QMBWorking")), "old");
+    for (const WorkingDbResult& r : {CheckWorkingDatabase(), ClearWorkingDatabase()}) {
+        EXPECT_EQ(WorkingDbStatus::MissingTemplate, r.status);
+        EXPECT_EQ(("MISSING FILE:  " + TemplateDBPath()).toStdString(), StartupMessage(r).toStdString());
+    }
+    EXPECT_EQ("old", readFile(folders->data(QStringLiteral("QMBWorking"))).toStdString());
+    EXPECT_FALSE(ConfigDb().isOpen());
+}
+
+TEST_F(WorkingDbTest, WrongVersionNamesTheTemplateNotTheWorkingCopy)
+{
+    installTemplate(12);
+    for (const WorkingDbResult& r : {CheckWorkingDatabase(), ClearWorkingDatabase()}) {
+        EXPECT_EQ(WorkingDbStatus::WrongVersion, r.status);
+        EXPECT_EQ(("Invalid file: " + TemplateDBPath() + "\r\n\r\nMake sure the program was installed correctly.").toStdString(),
+                  StartupMessage(r).toStdString());
+        EXPECT_FALSE(ConfigDb().isOpen());
+    }
+}
+
+TEST_F(WorkingDbTest, TemplateThatIsNoDatabaseFailsToOpen)
+{
+    writeFile(folders->share(QStringLiteral("QMBTemplate")), QByteArray(4096, 'x'));
+    const WorkingDbResult r = ClearWorkingDatabase();
+    EXPECT_EQ(WorkingDbStatus::OpenFailed, r.status);
+    EXPECT_FALSE(r.detail.isEmpty());
+    EXPECT_TRUE(StartupMessage(r).startsWith(QStringLiteral("The program could not be initialized.\r\n\r\n")));
+    EXPECT_FALSE(ConfigDb().isOpen());
+}
+
+TEST_F(WorkingDbTest, CopyThatCannotBeWrittenIsReportedAndStartUpGoesOn)
+{
+    installTemplate();
+    // A folder where the working database should be: the twin cannot replace it.
+    ASSERT_TRUE(QDir().mkpath(folders->data(QStringLiteral("QMBWorking"))));
+    const WorkingDbResult r = ClearWorkingDatabase();
+    EXPECT_EQ(WorkingDbStatus::CopyFailed, r.status);
+    EXPECT_TRUE(r.detail.contains(QStringLiteral("QMBWorking"))) << r.detail.toStdString();
+    EXPECT_FALSE(ConfigDb().isOpen());
+    EXPECT_TRUE(QFileInfo(folders->data(QStringLiteral("QMBWorking"))).isDir());
+    EXPECT_TRUE(StartupMessage(CheckWorkingDatabase()).isEmpty());
+}
