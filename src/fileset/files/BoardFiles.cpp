@@ -1,0 +1,231 @@
+#include "fileset/files/BoardFiles.h"
+
+#include "core/Capabilities.h"
+#include "core/State.h"
+#include "fileset/FileRegistry.h"
+#include "fileset/files/TableBytes.h"
+
+namespace qmb {
+
+using namespace files;
+
+namespace {
+
+constexpr int kCallerIdWidth = 15;
+constexpr int kFaultBlock = 8;
+
+// Station-record fields that pass through as plain bytes, in record order.
+const char* const kStationBytes[] = {"AccessDN",     "SLDataDay",      "SLDataNight",   "VectoredDay1",
+                                     "VectoredDay2", "VectoredNight1", "VectoredNight2"};
+
+// Both group tables have the same three bytes per row; only the table and its
+// counter differ.
+void getGroupRows(ByteReader& in, int board, const char* table, int count, const char* procedure)
+{
+    const QString sql = QStringLiteral("INSERT INTO %1 (Board, GroupNum, Byte1, Byte2, Byte3) VALUES (?, ?, ?, ?, ?)")
+                            .arg(QLatin1String(table));
+    for (int g = 1; g <= count; ++g) {
+        const int b1 = in.byte(), b2 = in.byte(), b3 = in.byte();
+        Attempt({kReadModule, procedure}, [&] { ConfigDb().exec(sql, {board, g, b1, b2, b3}); });
+    }
+}
+
+bool putGroupRows(ByteWriter& out, int board, const char* table, const char* counter, int count,
+                  const char* procedure)
+{
+    FieldWriter w(out, {kWriteModule, procedure});
+    std::vector<QVariantList> rows;
+    Attempt({kWriteModule, procedure}, [&] {
+        rows = FetchRows(QStringLiteral("SELECT Byte1, Byte2, Byte3 FROM %1 WHERE Board = ? ORDER BY %2 LIMIT ?")
+                             .arg(QLatin1String(table), QLatin1String(counter)),
+                         {board, count});
+    });
+    for (int g = 0; g < count; ++g) {
+        if (g >= int(rows.size())) {
+            w.fail(kErrNoCurrentRecord,
+                   QStringLiteral("No current record (%1 board %2 has %3 rows)")
+                       .arg(QLatin1String(table))
+                       .arg(board)
+                       .arg(rows.size()));
+            w.zeros(3 * (count - g));
+            break;
+        }
+        w.byte(rows[g].value(0), "Byte1");
+        w.byte(rows[g].value(1), "Byte2");
+        w.byte(rows[g].value(2), "Byte3");
+    }
+    return w.ok();
+}
+
+} // namespace
+
+int BoardOfFile(int fileNo)
+{
+    return (fileNo >= 2 && fileNo <= 16) ? fileNo - 2 : -1;
+}
+
+void GetDefinedArchs(ByteReader& in, int board, int versionByte, int sysType, Single version)
+{
+    const bool enhanced = SysEnhanced(sysType, version);
+    for (int p = 1; p <= kStationsPerBoard; ++p) {
+        const QByteArray head = in.bytes(kStationRecordV0);
+        QString callerId;
+        QByteArray fault(kFaultBlock, 0);
+        bool detectFault = false;
+        bool faultStatus = false;
+        if (versionByte >= 1) {
+            // The extra bytes are read whatever the current type, so the
+            // records that follow stay aligned.
+            const QString rawId = in.name(kCallerIdWidth);
+            fault = in.bytes(kFaultBlock);
+            if (enhanced) {
+                callerId = rawId;
+                detectFault = fault.at(0) == 1;
+                faultStatus = fault.at(1) == 1 || fault.at(2) == 1;
+            }
+        }
+        const auto u = [](const QByteArray& a, int i) { return int(std::uint8_t(a.at(i))); };
+        const QString arch = DecodeArchChunk(u(head, 0), u(head, 1));
+        const int id = board * kStationsPerBoard + p;
+        Attempt({kReadModule, "GetDefinedArchs"}, [&] {
+            ConfigDb().exec(
+                QStringLiteral("INSERT INTO DEFINEDARCH (DArchID, DArchStn, Board, Arch, AccessDN, SLDataDay, "
+                               "SLDataNight, VectoredDay1, VectoredDay2, VectoredNight1, VectoredNight2, CallerID, "
+                               "DetectFault, FaultStatus, WiringChanged, VoiceChipPhrase, EB5, EB6, EB7, EB8, "
+                               "FaultTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL)"),
+                {id, id, board, TextOrNull(arch), u(head, 2), u(head, 3), u(head, 4), u(head, 5), u(head, 6),
+                 u(head, 7), u(head, 8), TextOrNull(callerId), detectFault ? 1 : 0, faultStatus ? 1 : 0, u(fault, 2),
+                 u(fault, 3), u(fault, 4), u(fault, 5), u(fault, 6), u(fault, 7)});
+        });
+    }
+}
+
+void GetGroups(ByteReader& in, int board)
+{
+    getGroupRows(in, board, "GROUPS", kAudioGroupRows, "GetGroups");
+}
+
+void GetEventDist(ByteReader& in, int board)
+{
+    getGroupRows(in, board, "EVENTDIST", kTimeGroupRows, "GetEventDist");
+}
+
+bool ReadBoardFile(const QByteArray& data, int board, int sysType, Single version)
+{
+    ByteReader in(data);
+    const int versionByte = in.byte();
+    WorkTransaction tx({kReadModule, "GetQMB_Board"});
+    GetDefinedArchs(in, board, versionByte, sysType, version);
+    GetGroups(in, board);
+    GetEventDist(in, board);
+    tx.commit();
+    return true;
+}
+
+bool PutDefinedArchs(ByteWriter& out, int board, int sysType, Single version)
+{
+    FieldWriter w(out, {kWriteModule, "PutDefinedArchs"});
+    const bool enhanced = SysEnhanced(sysType, version);
+    const int recordSize = enhanced ? kStationRecordV1 : kStationRecordV0;
+    std::vector<QVariantList> rows;
+    Attempt({kWriteModule, "PutDefinedArchs"}, [&] {
+        rows = FetchRows(QStringLiteral("SELECT Arch, AccessDN, SLDataDay, SLDataNight, VectoredDay1, VectoredDay2, "
+                                        "VectoredNight1, VectoredNight2, CallerID, DetectFault, VoiceChipPhrase, EB5, "
+                                        "EB6, EB7, EB8 FROM DEFINEDARCH WHERE Board = ? ORDER BY DArchID LIMIT ?"),
+                         {board, kStationsPerBoard});
+    });
+    for (int p = 0; p < kStationsPerBoard; ++p) {
+        if (p >= int(rows.size())) {
+            w.fail(kErrNoCurrentRecord, QStringLiteral("No current record (DEFINEDARCH board %1 has %2 rows)")
+                                            .arg(board)
+                                            .arg(rows.size()));
+            w.zeros(recordSize * (kStationsPerBoard - p));
+            break;
+        }
+        const QVariantList& row = rows[p];
+        if (row.value(0).isNull())
+            w.raw(QByteArray(2, char(0xFF)));
+        else
+            w.raw(MakeArchChunk(row.value(0).toString().toUpper()));
+        for (int i = 0; i < 7; ++i)
+            w.byte(row.value(1 + i), kStationBytes[i]);
+        if (!enhanced)
+            continue;
+
+        QByteArray id(kCallerIdWidth, ' ');
+        if (!row.value(8).isNull()) {
+            const QString text = row.value(8).toString().trimmed();
+            if (text.size() > kCallerIdWidth) {
+                w.fail(kErrOverflow, QStringLiteral("Caller ID longer than %1 characters: station %2")
+                                         .arg(kCallerIdWidth)
+                                         .arg(board * kStationsPerBoard + p + 1));
+            } else {
+                for (int k = 0; k < text.size(); ++k) {
+                    const char16_t c = text.at(k).unicode();
+                    if (c > 255) {
+                        // The controller shows 8-bit codes only; a character it
+                        // cannot show fails the save rather than being changed.
+                        w.fail(kErrOverflow, QStringLiteral("Caller ID character out of range: station %1")
+                                                 .arg(board * kStationsPerBoard + p + 1));
+                        break;
+                    }
+                    id[k] = char(c);
+                }
+            }
+        }
+        w.raw(id);
+        w.raw(std::uint8_t(AsBool(row.value(9)) ? 1 : 0));
+        // Fault status and wiring-changed are the controller's to report: the
+        // tool always writes them cleared.
+        w.zeros(2);
+        w.byte(row.value(10), "VoiceChipPhrase");
+        w.byte(row.value(11), "EB5");
+        w.byte(row.value(12), "EB6");
+        w.byte(row.value(13), "EB7");
+        w.byte(row.value(14), "EB8");
+    }
+    return w.ok();
+}
+
+bool PutGroups(ByteWriter& out, int board)
+{
+    return putGroupRows(out, board, "GROUPS", "GroupsId", kAudioGroupRows, "PutGroups");
+}
+
+bool PutEventDist(ByteWriter& out, int board)
+{
+    return putGroupRows(out, board, "EVENTDIST", "EventDist", kTimeGroupRows, "PutEventDist");
+}
+
+bool WriteBoardFile(QByteArray& out, int board, int sysType, Single version)
+{
+    ByteWriter w;
+    w.fill(1, std::uint8_t(WrittenVersionByte(board + 2, sysType, version)));
+    WorkTransaction tx({kWriteModule, "PutQMB_Board"});
+    bool ok = PutDefinedArchs(w, board, sysType, version);
+    if (ok)
+        ok = PutGroups(w, board);
+    if (ok)
+        ok = PutEventDist(w, board);
+    tx.commit();
+    out = w.take();
+    return ok;
+}
+
+void RegisterBoardFiles()
+{
+    for (int fileNo = 2; fileNo <= 16; ++fileNo) {
+        const int board = BoardOfFile(fileNo);
+        FileHandler h;
+        h.fileNo = fileNo;
+        h.read = [board](const QByteArray& data, const FileReadContext&) {
+            return ReadBoardFile(data, board, Ctx().config.CurSystemType, Ctx().config.CurFileVersion);
+        };
+        h.write = [board](QByteArray& out, const FileWriteContext& ctx) {
+            return WriteBoardFile(out, board, ctx.sysType, ctx.version);
+        };
+        RegisterFileHandler(std::move(h));
+    }
+}
+
+} // namespace qmb

@@ -1,0 +1,190 @@
+#include "fileset/files/InputFiles.h"
+
+#include "core/Capabilities.h"
+#include "core/State.h"
+#include "fileset/FileRegistry.h"
+#include "fileset/files/TableBytes.h"
+
+namespace qmb {
+
+using namespace files;
+
+namespace {
+
+constexpr int kInputFileNo = 28;
+constexpr int kExtInputFileNo = 38;
+
+// Both files list the card positions in the same order: ascending slot,
+// ties by card number, so the unused positions (slot 0) come first.
+struct Position {
+    QVariant cardNo, cardSlot, relay;
+};
+
+std::vector<Position> positionsInFileOrder(FieldWriter& w, const Where& where)
+{
+    std::vector<QVariantList> rows;
+    Attempt(where, [&] {
+        rows = FetchRows(QStringLiteral("SELECT CardNo, CardSlot, Relay FROM INPUTCARDINFO "
+                                        "ORDER BY CardSlot, CardNo LIMIT ?"),
+                         {kInputCardPositions});
+    });
+    std::vector<Position> out;
+    for (const QVariantList& r : rows)
+        out.push_back({r.value(0), r.value(1), r.value(2)});
+    if (int(out.size()) < kInputCardPositions) {
+        w.fail(kErrNoCurrentRecord, QStringLiteral("No current record (INPUTCARDINFO has %1 rows)").arg(out.size()));
+        // Missing positions are written as unused, so the file keeps its layout.
+        while (int(out.size()) < kInputCardPositions)
+            out.push_back({QVariant(0), QVariant(0), QVariant(0)});
+    }
+    return out;
+}
+
+// Writes the 72 entries of one card position from three columns of its
+// INPUTCARDS rows; a position without a card is written as zeros.
+void putCardEntries(FieldWriter& w, const Position& pos, const char* const columns[3], const Where& where)
+{
+    long long slot = 0;
+    long long cardNo = 0;
+    if (!w.number(pos.cardSlot, "CardSlot", slot) || slot == 0 || !w.number(pos.cardNo, "CardNo", cardNo)) {
+        w.zeros(3 * kInputsPerCard);
+        return;
+    }
+    const long long first = (cardNo - 1) * kInputsPerCard + 1;
+    std::vector<QVariantList> rows;
+    Attempt(where, [&] {
+        rows = FetchRows(QStringLiteral("SELECT %1, %2, %3 FROM INPUTCARDS WHERE InputCardsId BETWEEN ? AND ? "
+                                        "ORDER BY InputCardsId")
+                             .arg(QLatin1String(columns[0]), QLatin1String(columns[1]), QLatin1String(columns[2])),
+                         {first, first + kInputsPerCard - 1});
+    });
+    for (int i = 0; i < kInputsPerCard; ++i) {
+        if (i >= int(rows.size())) {
+            w.fail(kErrNoCurrentRecord,
+                   QStringLiteral("No current record (INPUTCARDS of card %1 has %2 rows)").arg(cardNo).arg(rows.size()));
+            w.zeros(3 * (kInputsPerCard - i));
+            break;
+        }
+        for (int c = 0; c < 3; ++c)
+            w.byte(rows[i].value(c), columns[c]);
+    }
+}
+
+const char* const kInputColumns[3] = {"Byte1", "Byte2", "Byte3"};
+const char* const kExtColumns[3] = {"ExtByte1", "ExtByte2", "ExtByte3"};
+
+} // namespace
+
+bool ReadInputFile(const QByteArray& data)
+{
+    const Where where{kReadModule, "GetQMB_Inputs"};
+    ByteReader in(data);
+    in.byte(); // version byte: not looked at
+    WorkTransaction tx(where);
+    int cardSlots[kInputCardPositions];
+    for (int& s : cardSlots)
+        s = in.byte();
+    for (int j = 0; j < kInputEntries; ++j) {
+        const int b1 = in.byte(), b2 = in.byte(), b3 = in.byte();
+        Attempt(where, [&] {
+            ConfigDb().exec(QStringLiteral("INSERT INTO INPUTCARDS (Byte1, Byte2, Byte3, ExtByte1, ExtByte2, ExtByte3) "
+                                           "VALUES (?, ?, ?, 0, 0, 0)"),
+                            {b1, b2, b3});
+        });
+    }
+    int relays[kInputCardPositions];
+    for (int& r : relays)
+        r = in.byte();
+    for (int p = 0; p < kInputCardPositions; ++p) {
+        Attempt(where, [&] {
+            ConfigDb().exec(QStringLiteral("INSERT INTO INPUTCARDINFO (CardNo, CardSlot, Relay) VALUES (?, ?, ?)"),
+                            {p + 1, cardSlots[p], relays[p]});
+        });
+    }
+    tx.commit();
+    return true;
+}
+
+bool ReadExtInputFile(const QByteArray& data)
+{
+    const Where where{kReadModule, "GetQMB_Inputs"};
+    ByteReader in(data);
+    in.byte(); // version byte: not looked at
+    WorkTransaction tx(where);
+    for (int j = 0; j < kInputEntries; ++j) {
+        const int e1 = in.byte(), e2 = in.byte(), e3 = in.byte();
+        Attempt(where, [&] {
+            const int n = ConfigDb().execCount(
+                QStringLiteral("UPDATE INPUTCARDS SET ExtByte1 = ?, ExtByte2 = ?, ExtByte3 = ? WHERE InputCardsId = ?"),
+                {e1, e2, e3, j + 1});
+            if (n == 0)
+                ReportFailure(where, kErrNoCurrentRecord,
+                              QStringLiteral("No current record (INPUTCARDS %1)").arg(j + 1));
+        });
+    }
+    tx.commit();
+    return true;
+}
+
+bool WriteInputFile(QByteArray& out, int sysType, Single version)
+{
+    const Where where{kWriteModule, "PutQMB_Inputs"};
+    ByteWriter bytes;
+    FieldWriter w(bytes, where);
+    w.raw(std::uint8_t(WrittenVersionByte(kInputFileNo, sysType, version)));
+    WorkTransaction tx(where);
+    const std::vector<Position> positions = positionsInFileOrder(w, where);
+    for (const Position& p : positions)
+        w.byte(p.cardSlot, "CardSlot");
+    for (const Position& p : positions)
+        putCardEntries(w, p, kInputColumns, where);
+    for (const Position& p : positions)
+        w.byte(p.relay, "Relay");
+    tx.commit();
+    out = bytes.take();
+    return w.ok();
+}
+
+bool WriteExtInputFile(QByteArray& out, int sysType, Single version)
+{
+    out.clear();
+    if (!SysHasExtInputs(sysType))
+        return true;
+    const Where where{kWriteModule, "PutQMB_Inputs"};
+    ByteWriter bytes;
+    FieldWriter w(bytes, where);
+    w.raw(std::uint8_t(WrittenVersionByte(kExtInputFileNo, sysType, version)));
+    WorkTransaction tx(where);
+    for (const Position& p : positionsInFileOrder(w, where))
+        putCardEntries(w, p, kExtColumns, where);
+    tx.commit();
+    out = bytes.take();
+    return w.ok();
+}
+
+void RegisterInputFiles()
+{
+    FileHandler inputs;
+    inputs.fileNo = kInputFileNo;
+    inputs.read = [](const QByteArray& data, const FileReadContext&) { return ReadInputFile(data); };
+    inputs.write = [](QByteArray& out, const FileWriteContext& ctx) {
+        return WriteInputFile(out, ctx.sysType, ctx.version);
+    };
+    RegisterFileHandler(std::move(inputs));
+
+    FileHandler ext;
+    ext.fileNo = kExtInputFileNo;
+    ext.read = [](const QByteArray& data, const FileReadContext& ctx) {
+        // A set read without extended inputs on both sides keeps every
+        // extension byte 0, even when the folder holds this file.
+        if (!SysHasExtInputs(ctx.setSysType) || !SysHasExtInputs(Ctx().config.CurSystemType))
+            return true;
+        return ReadExtInputFile(data);
+    };
+    ext.write = [](QByteArray& out, const FileWriteContext& ctx) {
+        return WriteExtInputFile(out, ctx.sysType, ctx.version);
+    };
+    RegisterFileHandler(std::move(ext));
+}
+
+} // namespace qmb

@@ -1,0 +1,168 @@
+#include "fileset/files/TableBytes.h"
+
+#include "core/Capabilities.h"
+#include "core/State.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace qmb::files {
+
+void ReportFailure(const Where& where, long number, const QString& text)
+{
+    ReportError(number, text, Ctx().ProgramName, QString::fromUtf8(where.module), QString::fromUtf8(where.procedure));
+}
+
+void FieldWriter::fail(long number, const QString& text)
+{
+    ok_ = false;
+    ReportFailure(where_, number, text);
+}
+
+bool FieldWriter::number(const QVariant& v, const char* field, long long& value)
+{
+    if (v.isNull()) {
+        fail(kErrInvalidNull, QStringLiteral("Invalid use of Null (%1)").arg(QLatin1String(field)));
+        return false;
+    }
+    bool isNumber = false;
+    value = v.toLongLong(&isNumber);
+    if (!isNumber) {
+        // Text such as "12.0" still counts as a number, as it always has.
+        const double d = v.toDouble(&isNumber);
+        if (isNumber)
+            value = qRound64(d);
+    }
+    if (!isNumber) {
+        fail(kErrTypeMismatch, QStringLiteral("Type mismatch (%1)").arg(QLatin1String(field)));
+        return false;
+    }
+    return true;
+}
+
+void FieldWriter::whole(const QVariant& v, const char* field, long long max, int width)
+{
+    long long value = 0;
+    if (!number(v, field, value)) {
+        zeros(width);
+        return;
+    }
+    if (value < 0 || value > max) {
+        fail(kErrOverflow, QStringLiteral("Overflow (%1 = %2)").arg(QLatin1String(field)).arg(value));
+        zeros(width);
+        return;
+    }
+    if (width == 1)
+        out_.byte(value);
+    else
+        out_.be16(value);
+}
+
+void FieldWriter::byte(const QVariant& v, const char* field) { whole(v, field, 255, 1); }
+
+void FieldWriter::be16(const QVariant& v, const char* field) { whole(v, field, 65535, 2); }
+
+std::vector<QVariantList> FetchRows(const QString& sql, const QVariantList& binds)
+{
+    std::vector<QVariantList> rows;
+    ConfigDb().forEach(sql, binds, [&](const QSqlQuery& q) {
+        const QSqlRecord rec = q.record();
+        QVariantList row;
+        row.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            row.append(q.value(i));
+        rows.push_back(std::move(row));
+    });
+    return rows;
+}
+
+WorkTransaction::WorkTransaction(Where where) : where_(where)
+{
+    // Inside the open or save of a whole set the caller may already hold a
+    // transaction; the statements here then simply belong to it.
+    const Db db = ConfigDb();
+    owns_ = db.isOpen() && db.handle().transaction();
+}
+
+WorkTransaction::~WorkTransaction()
+{
+    if (owns_ && !done_)
+        ConfigDb().rollback();
+}
+
+void WorkTransaction::commit()
+{
+    if (!owns_ || done_)
+        return;
+    done_ = true;
+    Attempt(where_, [] { ConfigDb().commit(); });
+}
+
+QVariant TextOrNull(const QString& text)
+{
+    return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+std::uint8_t ClampDurationByte(long long duration, int sysType, Single /*version*/)
+{
+    if (duration < 0)
+        return 0;
+    if (duration > 255)
+        return SysHasVoice(sysType) ? 254 : 98;
+    return std::uint8_t(duration);
+}
+
+int WrittenVersionByte(int fileNo, int sysType, Single version)
+{
+    if (fileNo >= 2 && fileNo <= 16)
+        return SysEnhanced(sysType, version) ? 1 : 0;
+    if ((fileNo >= 17 && fileNo <= 24) || (fileNo >= 41 && fileNo <= 48))
+        return SysHasExtScheds(sysType, version) ? 1 : 0;
+    if (fileNo == 25)
+        return SysHasFollowGroups(sysType, version) ? 1 : 0;
+    return 0;
+}
+
+int ScheduleOfEventFile(int fileNo)
+{
+    if (fileNo >= 17 && fileNo <= 24)
+        return fileNo - 17;
+    if (fileNo >= 41 && fileNo <= 48)
+        return fileNo - 33;
+    return -1;
+}
+
+int EventFileOfSchedule(int schedule)
+{
+    if (schedule >= 0 && schedule <= 7)
+        return schedule + 17;
+    if (schedule >= 8 && schedule <= 15)
+        return schedule + 33;
+    return 0;
+}
+
+bool UsesFile(int fileNo, int sysType, Single version)
+{
+    if (fileNo <= 0 || fileNo > 51 || fileNo == 31)
+        return false;
+    if (fileNo <= 30) {
+        if (SysNeedsAllStndFiles(sysType, version))
+            return true;
+        if (fileNo == 27 || fileNo == 29 || fileNo == 30)
+            return !SysEnhanced(sysType, version);
+        return true;
+    }
+    if (!SysEnhanced(sysType, version))
+        return false;
+    if (fileNo == 38)
+        return SysHasExtInputs(sysType);
+    if (fileNo == 40)
+        return SysHasExtScheds(sysType, version);
+    if (fileNo >= 41 && fileNo <= 48) {
+        const int s = ScheduleOfEventFile(fileNo);
+        return SysHasExtScheds(sysType, version) && s >= 8 && s < SysNumSchedules(sysType, version);
+    }
+    return false;
+}
+
+} // namespace qmb::files
