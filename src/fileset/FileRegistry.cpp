@@ -18,6 +18,11 @@ void RegisterFileHandler(FileHandler handler)
     table()[n] = std::move(handler);
 }
 
+void UnregisterFileHandler(int fileNo)
+{
+    table().erase(fileNo);
+}
+
 const FileHandler* FindFileHandler(int fileNo)
 {
     auto it = table().find(fileNo);

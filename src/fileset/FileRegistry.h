@@ -18,6 +18,8 @@ struct FileReadContext {
     int setSysType = 0;    ///< system type of the set (from its header)
     Single setVersion = 0; ///< CPU format of the set (from its header)
     QString folder;        ///< the set's folder
+    int curSysType = 0;    ///< system type of the open configuration
+    Single curVersion = 0; ///< CPU format of the open configuration
 };
 
 /// What a writer is asked to produce.
@@ -42,6 +44,8 @@ struct FileHandler {
 
 /// Adds or replaces the handler of a file number.
 void RegisterFileHandler(FileHandler handler);
+/// Removes the handler of a file number (tests start from a known table).
+void UnregisterFileHandler(int fileNo);
 /// The handler of a file number, or null.
 const FileHandler* FindFileHandler(int fileNo);
 /// Every registered handler, by file number.

@@ -1,0 +1,205 @@
+#include "fileset/FileCatalog.h"
+
+#include "core/Capabilities.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <array>
+
+namespace qmb {
+
+namespace {
+
+struct NameTables {
+    std::array<QString, kMaxFileNo + 1> usr;
+    std::array<QString, kMaxFileNo + 1> tmp;
+};
+
+void fill(NameTables& t)
+{
+    auto put = [&t](int n, const QString& stem, const QString& ext = QStringLiteral(".usr")) {
+        t.usr[n] = stem + ext;
+        t.tmp[n] = stem + QStringLiteral(".tmp");
+    };
+    for (auto& s : t.usr)
+        s.clear();
+    for (auto& s : t.tmp)
+        s.clear();
+    put(1, QStringLiteral("qmb_admn"));
+    for (int n = 2; n <= 16; ++n)
+        put(n, QStringLiteral("qmb_bd%1").arg(n - 1, 2, 10, QLatin1Char('0')));
+    for (int s = 0; s < 8; ++s) {
+        put(17 + s, QStringLiteral("qmb_ev_") + QChar('a' + s));
+        put(41 + s, QStringLiteral("qmb_ev_") + QChar('i' + s));
+    }
+    put(25, QStringLiteral("qmb_rly"));
+    put(26, QStringLiteral("qmb_graf"));
+    put(27, QStringLiteral("qmb_sp"));
+    put(28, QStringLiteral("qmb_inpt"));
+    put(29, QStringLiteral("qmb_lnk"));
+    put(30, QStringLiteral("qmb_page"));
+    put(32, QStringLiteral("qmb_name"));
+    put(33, QStringLiteral("ostradmn"));
+    put(34, QStringLiteral("ostrmsgs"));
+    put(35, QStringLiteral("ostrmaps"));
+    put(36, QStringLiteral("qmb_aux"));
+    put(37, QStringLiteral("qmb_vchp"));
+    put(38, QStringLiteral("qmb_inpx"));
+    put(39, QStringLiteral("cbinmaps"));
+    put(40, QStringLiteral("schedday"));
+    put(49, QStringLiteral("qmb_vols"));
+    put(50, QStringLiteral("carddata"), QStringLiteral(".ini"));
+    t.usr[51] = QStringLiteral("racFileDescs");
+    t.tmp[51] = QStringLiteral("racFileDescs.tmp");
+}
+
+NameTables& tables()
+{
+    static NameTables t = [] {
+        NameTables n;
+        fill(n);
+        return n;
+    }();
+    return t;
+}
+
+bool inRange(int n) { return n >= 0 && n <= kMaxFileNo; }
+
+} // namespace
+
+void SetUpFileNames()
+{
+    fill(tables());
+}
+
+QString UsrFileName(int fileNo)
+{
+    return inRange(fileNo) ? tables().usr[fileNo] : QString();
+}
+
+QString TmpFileName(int fileNo)
+{
+    return inRange(fileNo) ? tables().tmp[fileNo] : QString();
+}
+
+bool FileIsUsed(int n, int t, Single v)
+{
+    if (!inRange(n) || UsrFileName(n).isEmpty())
+        return false;
+    if (n <= 30) {
+        if (SysNeedsAllStndFiles(t, v))
+            return true;
+        if (n == 27 || n == 29 || n == 30)
+            return !SysEnhanced(t, v);
+        return true;
+    }
+    if (!SysEnhanced(t, v))
+        return false;
+    switch (n) {
+    case 32:
+        return true;
+    case 33:
+    case 34:
+    case 35:
+        return SysHasOstrel(t, v);
+    case 36:
+        return SysHasAuxSeparate(t, v);
+    case 37:
+        return SysHasVoice(t);
+    case 38:
+        return SysHasExtInputs(t);
+    case 39:
+        return SysHasCBInputMaps(t);
+    case 40:
+        return SysHasExtScheds(t, v);
+    case 49:
+        return SysHasVoiceVolumes(t, v);
+    case 50:
+        return SysUsesStnOrder(t);
+    case 51:
+        return SysHasVoiceRAFiles(t, v);
+    default:
+        break;
+    }
+    if (n >= 41 && n <= 48) {
+        const int s = GetFileNumSched(n);
+        return SysHasExtScheds(t, v) && s >= 8 && s < SysNumSchedules(t, v);
+    }
+    return false;
+}
+
+bool FileIsRequired(int fileNo)
+{
+    return fileNo != 36 && fileNo != 51;
+}
+
+bool FileIsAllowedSend(int n, int t, Single v)
+{
+    if (n == 51)
+        return false;
+    if ((n == 27 || n == 29 || n == 30) && SysEnhanced(t, v))
+        return false;
+    return true;
+}
+
+bool FileIsASCII(int fileNo)
+{
+    return fileNo == 50;
+}
+
+int GetSchedFileNum(int sched)
+{
+    if (sched >= 0 && sched <= 7)
+        return 17 + sched;
+    if (sched >= 8 && sched <= 15)
+        return 41 + (sched - 8);
+    return 0;
+}
+
+int GetFileNumSched(int fileNo)
+{
+    if (fileNo >= 17 && fileNo <= 24)
+        return fileNo - 17;
+    if (fileNo >= 41 && fileNo <= 48)
+        return fileNo - 41 + 8;
+    return -1;
+}
+
+QString WithSeparator(const QString& folder)
+{
+    QString f = QDir::fromNativeSeparators(folder);
+    if (!f.endsWith(QLatin1Char('/')))
+        f += QLatin1Char('/');
+    return f;
+}
+
+QStringList SetFileVariants(const QString& folder, const QString& name)
+{
+    QStringList out;
+    if (name.isEmpty())
+        return out;
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& e : entries)
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            out << dir.filePath(e);
+    return out;
+}
+
+QString FindSetFile(const QString& folder, const QString& name)
+{
+    if (name.isEmpty())
+        return QString();
+    const QString exact = WithSeparator(folder) + name;
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QStringList v = SetFileVariants(folder, name);
+    return v.isEmpty() ? QString() : v.first();
+}
+
+bool SetFileExists(const QString& folder, const QString& name)
+{
+    return !FindSetFile(folder, name).isEmpty();
+}
+
+} // namespace qmb

@@ -1,0 +1,59 @@
+#pragma once
+// The catalogue of a controller file set: every numbered file with its final
+// name and the twin name a save writes first, and the questions asked about a
+// file number (used by a type and format, required, may be sent, text file).
+#include "core/Version.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace qmb {
+
+/// Highest file number of the catalogue.
+inline constexpr int kMaxFileNo = 51;
+
+/// Files of a set that carry no number.
+inline const QString kHeaderFile = QStringLiteral("QMB_FILE.DAT");
+inline const QString kHeaderTmpFile = QStringLiteral("QMB_FILE.TMP");
+inline const QString kOstrelExportFile = QStringLiteral("tyinfo.txt");
+inline const QString kOstrelExportTmpFile = QStringLiteral("tyinfo.tmp");
+inline const QString kRAFileNamesFile = QStringLiteral("racFileNames");
+inline const QString kRAFileSizesFile = QStringLiteral("racFileSizes");
+
+/// Fills the two name tables. The tables are also filled on first use, so
+/// calling it more than once does no harm.
+void SetUpFileNames();
+
+/// Final name of a file number ("" for 0, 31 and numbers outside 0..51).
+QString UsrFileName(int fileNo);
+/// Temporary twin name of a file number ("" where there is no file).
+QString TmpFileName(int fileNo);
+
+/// The file belongs to the set of that system type and CPU format.
+bool FileIsUsed(int fileNo, int sysType, Single version);
+/// A used file that must be present for the set to be complete.
+bool FileIsRequired(int fileNo);
+/// The file may be sent to a controller of that type and format.
+bool FileIsAllowedSend(int fileNo, int sysType, Single version);
+/// The file travels as text.
+bool FileIsASCII(int fileNo);
+
+/// Event file of a schedule 0..15 (17..24, 41..48), else 0.
+int GetSchedFileNum(int sched);
+/// Schedule 0..15 of an event file number, else -1.
+int GetFileNumSched(int fileNo);
+
+/// Folder path ending in exactly one separator.
+QString WithSeparator(const QString& folder);
+
+/// Path of a set's file as it lies on disk: the exact name when present,
+/// else the one entry of the folder that differs only in case; "" when the
+/// folder holds neither. Sets copied from other systems may carry any case.
+QString FindSetFile(const QString& folder, const QString& name);
+/// The set's folder holds the file under that name in any case.
+bool SetFileExists(const QString& folder, const QString& name);
+/// Every entry of the folder whose name equals the given one ignoring case
+/// (the exact name included when present).
+QStringList SetFileVariants(const QString& folder, const QString& name);
+
+} // namespace qmb

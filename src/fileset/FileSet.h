@@ -1,0 +1,60 @@
+#pragma once
+// Opening a whole file set into the working database and saving the working
+// database as a whole file set.
+#include "fileset/DatFile.h"
+#include "fileset/FileSetServices.h"
+
+#include <QList>
+#include <QString>
+
+namespace qmb {
+
+/// Results of OpenAllFiles.
+inline constexpr int kOpenOk = 0;
+/// The header or a required file is missing or invalid, or a reader failed.
+inline constexpr int kOpenMissingOrCorrupt = 1;
+/// This tool cannot read a set of that type and format.
+inline constexpr int kOpenWrongVersion = 2;
+
+/// Reads the set in the folder into the freshly prepared working database:
+/// the header, every file in the fixed order, defaults for what the set or the
+/// current type lacks, then the corrections for the current type. The open
+/// configuration becomes the tool's own type. revisionRaised tells whether the
+/// set's format was below the first format of that type.
+int OpenAllFiles(const QString& folder, bool showProgress, bool& revisionRaised, IFileSetProgress* progress = nullptr);
+
+/// The revision text of a type for a set of that revision and version;
+/// raised when the version was below the type's first format.
+QString FixFileRev(int sysType, const QString& revision, Single version, bool& raised);
+
+/// The header and every used, required file of that type and format exist.
+bool FilesAllThere(const QString& folder, int sysType, Single version);
+
+/// Corrections after reading for an enhanced type: slot letters the type
+/// cannot hold become the none card, then the feature resets.
+void FixEnhancedDiffs(int sysType, Single version, SlotLetterArray& slotLetters);
+
+/// Writes the open configuration as a complete set into the folder: every
+/// file as its twin, the header twin, then the commit. True when the set was
+/// written and committed; the twins are removed in every case.
+bool SaveAllData2Files(const QString& folder, bool showProgress, IFileSetProgress* progress = nullptr);
+
+/// Puts the twins of a set in place of its final files. All or nothing: the
+/// old finals are kept aside until every twin is in place and are restored
+/// on any failure, so the folder never mixes two sets.
+bool CopyTmpFile2usr(const QString& folder, int sysType, Single version, bool useMessageSign);
+
+/// Deletes every twin of a set from the folder.
+void RemoveTmps(const QString& folder);
+
+/// The folder holds any final file of a set.
+bool FilesAlreadyThere(const QString& folder);
+
+/// Asks whether to overwrite the files of a set; true for Yes.
+bool OverwriteFiles();
+
+/// Used files of that type and format that no reader/writer handles in this
+/// build (a complete build answers an empty list).
+QList<int> UnhandledFiles(int sysType, Single version);
+
+} // namespace qmb

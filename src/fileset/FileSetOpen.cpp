@@ -1,0 +1,295 @@
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/ErrorReport.h"
+#include "core/State.h"
+#include "core/VersionInfo.h"
+#include "fileset/FileCatalog.h"
+#include "fileset/FileRegistry.h"
+#include "fileset/FileSet.h"
+#include "fileset/SetFileIO.h"
+
+#include <vector>
+
+namespace qmb {
+
+FileSetServices& FileSetHooks()
+{
+    static FileSetServices s;
+    return s;
+}
+
+namespace {
+
+const char* const kModule = "ModReadFiles";
+
+int toolSysType()
+{
+    return Ctx().build.ToolSysType != 0 ? Ctx().build.ToolSysType : kToolSysType;
+}
+
+/// One reading step of an opening: the files it reads and, when the set or
+/// the current type lacks them, the file whose defaults stand in.
+struct ReadStep {
+    int progress;
+    std::vector<int> files;
+    int defaultsOf; ///< 0: nothing stands in
+};
+
+std::vector<int> range(int from, int to)
+{
+    std::vector<int> v;
+    for (int n = from; n <= to; ++n)
+        v.push_back(n);
+    return v;
+}
+
+const std::vector<ReadStep>& readSteps()
+{
+    static const std::vector<ReadStep> steps = [] {
+        std::vector<int> events = range(17, 24);
+        for (int n : range(41, 48))
+            events.push_back(n);
+        return std::vector<ReadStep>{
+            {12, {1}, 0},          {16, {25}, 0},     {20, events, 0},   {24, range(2, 16), 0},
+            {28, {26}, 0},         {32, {27}, 27},    {36, {28, 38}, 0}, {40, {30}, 30},
+            {44, {29}, 29},        {48, {32}, 32},    {52, {33, 34, 35}, 34},
+            {68, {36}, 0},         {72, {37}, 37},    {76, {39}, 39},    {80, {40}, 40},
+            {84, {49}, 49},        {88, {50}, 50},    {92, {51}, 51},
+        };
+    }();
+    return steps;
+}
+
+bool usedByBoth(int n, const FileReadContext& c)
+{
+    return FileIsUsed(n, c.setSysType, c.setVersion) && FileIsUsed(n, c.curSysType, c.curVersion);
+}
+
+/// Reads one file of the set through its handler; false when the set lacks
+/// a required file or the reader failed.
+bool readOne(int n, FileReadContext ctx)
+{
+    const FileHandler* h = FindFileHandler(n);
+    if (!h || !h->read)
+        return true; // not handled in this build
+    const QString path = FindSetFile(ctx.folder, UsrFileName(n));
+    if (path.isEmpty())
+        return !FileIsRequired(n);
+    QByteArray data;
+    if (!ReadWholeFile(path, data)) {
+        ReportError(75, QStringLiteral("Cannot read ") + path, Ctx().ProgramName, QString::fromLatin1(kModule),
+                    QStringLiteral("OpenAllFiles"));
+        return false;
+    }
+    ctx.fileNo = n;
+    bool ok = false;
+    Attempt({kModule, "OpenAllFiles"}, [&] { ok = h->read(data, ctx); });
+    return ok;
+}
+
+void applyDefaults(int n, FileReadContext ctx)
+{
+    const FileHandler* h = FindFileHandler(n);
+    if (!h || !h->defaults)
+        return;
+    ctx.fileNo = n;
+    Attempt({kModule, "OpenAllFiles"}, [&] { h->defaults(ctx); });
+}
+
+bool filesAllThere(const QString& folder, int t, Single v, bool onlyHandled)
+{
+    if (!SetFileExists(folder, kHeaderFile))
+        return false;
+    const int last = SysEnhanced(t, v) ? kMaxFileNo : 30;
+    for (int n = 0; n <= last; ++n) {
+        if (!FileIsUsed(n, t, v) || !FileIsRequired(n))
+            continue;
+        if (onlyHandled && !(FindFileHandler(n) && FindFileHandler(n)->read))
+            continue;
+        if (!SetFileExists(folder, UsrFileName(n)))
+            return false;
+    }
+    return true;
+}
+
+template <class F>
+void callHook(const F& hook, const char* proc, auto&&... args)
+{
+    if (hook)
+        Attempt({kModule, proc}, [&] { hook(args...); });
+}
+
+} // namespace
+
+QString FixFileRev(int sysType, const QString& revision, Single version, bool& raised)
+{
+    raised = false;
+    QString out = revision;
+    Attempt({kModule, "FixFileRev"}, [&] {
+        const Single first = GetFirstFileVers(sysType, false, false);
+        if (first == 0.0f)
+            return;
+        if (version < first) {
+            out = SetFileRevStr(sysType, first);
+            raised = true;
+        } else {
+            out = SetFileRevStr(sysType, version);
+        }
+    });
+    return out;
+}
+
+bool FilesAllThere(const QString& folder, int sysType, Single version)
+{
+    bool ok = false;
+    Attempt({"ModQMBFileXFer", "FilesAllThere"}, [&] { ok = filesAllThere(folder, sysType, version, false); });
+    return ok;
+}
+
+QList<int> UnhandledFiles(int sysType, Single version)
+{
+    QList<int> out;
+    for (int n = 1; n <= kMaxFileNo; ++n)
+        if (FileIsUsed(n, sysType, version) && !(FindFileHandler(n) && FindFileHandler(n)->read && FindFileHandler(n)->write))
+            out << n;
+    return out;
+}
+
+void FixEnhancedDiffs(int t, Single v, SlotLetterArray& letters)
+{
+    if (!SysEnhanced(t, v))
+        return;
+    Attempt({kModule, "FixEnhancedDiffs"}, [&] {
+        const clsCards& cards = CardCatalog();
+        const int cardSlots = SysNumStnCardsUsed(t);
+        const int modules = SysNumModulesUsed(t);
+        QString none;
+        if (auto info = cards.GetInfoFromType(0))
+            none = info->CardLetter();
+        for (int slot = 1; slot <= kNumSlots; ++slot) {
+            QString& letter = letters[std::size_t(slot - 1)];
+            const bool counted = (slot <= 15 && slot <= cardSlots) || (slot >= 17 && slot <= 20) ||
+                                 (slot >= 21 && slot <= 20 + modules);
+            const int type = counted ? int(cards.GetTypeFromLetter(letter)) : 0;
+            if (type == 0 && letter != none) {
+                letter = none;
+                Ctx().config.DataChanged = true;
+            }
+        }
+    });
+    const FileSetServices& s = FileSetHooks();
+    callHook(s.ResetTimeClock, "FixEnhancedDiffs", t, v);
+    callHook(s.ResetToneData, "FixEnhancedDiffs");
+    callHook(s.ResetMiscEnhanced, "FixEnhancedDiffs", t, v);
+    if (s.ModifyDSTForTimeServer)
+        Attempt({kModule, "FixEnhancedDiffs"}, [&] {
+            bool changed = false;
+            s.ModifyDSTForTimeServer(t, v, changed);
+            if (changed)
+                Ctx().config.DataChanged = true;
+        });
+}
+
+int OpenAllFiles(const QString& folder0, bool showProgress, bool& revisionRaised, IFileSetProgress* progress)
+{
+    revisionRaised = false;
+    const QString folder = WithSeparator(folder0);
+    auto setProgress = [&](int v) {
+        if (showProgress && progress)
+            progress->setValue(v);
+    };
+    if (progress)
+        progress->setBusy(true);
+    if (showProgress && progress) {
+        progress->setValue(4);
+        progress->setVisible(true);
+    }
+
+    int result = kOpenOk;
+    auto& cfg = Ctx().config;
+    int setType = 0;
+    QString revision;
+    Single setVersion = 0;
+
+    if (!GetDATFileInfo(folder, setType, revision, setVersion)) {
+        result = kOpenMissingOrCorrupt;
+    } else {
+        cfg.FileSetRevision = revision;
+        bool proper = false;
+        Attempt({kModule, "OpenAllFiles"}, [&] { proper = ProperVersionForRead(setType, setVersion); });
+        if (!proper)
+            result = kOpenWrongVersion;
+        else if (!filesAllThere(folder, setType, setVersion, true))
+            result = kOpenMissingOrCorrupt;
+    }
+
+    if (result == kOpenOk) {
+        cfg.CurSystemType = toolSysType();
+        cfg.CurFileRevision = FixFileRev(cfg.CurSystemType, revision, setVersion, revisionRaised);
+        cfg.CurFileVersion = VersionFromText(cfg.CurFileRevision);
+        Attempt({kModule, "OpenAllFiles"}, [&] {
+            SetToneNames(cfg.CurSystemType, cfg.CurFileVersion);
+            SetInputNames(cfg.CurSystemType, cfg.CurFileVersion);
+        });
+        if (revisionRaised)
+            cfg.DataChanged = true;
+
+        FileReadContext ctx;
+        ctx.setSysType = setType;
+        ctx.setVersion = setVersion;
+        ctx.folder = folder;
+        ctx.curSysType = cfg.CurSystemType;
+        ctx.curVersion = cfg.CurFileVersion;
+
+        setProgress(8);
+        if (progress && showProgress)
+            progress->setVisible(true);
+        SlotLetterArray letters;
+        if (GetConfigFromDatFile(folder, setType, letters))
+            cfg.SlotLetters = letters;
+        else
+            result = kOpenMissingOrCorrupt;
+
+        for (const ReadStep& step : readSteps()) {
+            if (result != kOpenOk)
+                break;
+            setProgress(step.progress);
+            if (step.defaultsOf != 0 && !usedByBoth(step.files.front(), ctx)) {
+                applyDefaults(step.defaultsOf, ctx);
+                continue;
+            }
+            bool ok = true;
+            for (int n : step.files)
+                if (usedByBoth(n, ctx) && !readOne(n, ctx))
+                    ok = false; // the other files of the step are still read
+            if (!ok)
+                result = kOpenMissingOrCorrupt;
+        }
+
+        if (result == kOpenOk) {
+            setProgress(96);
+            const FileSetServices& s = FileSetHooks();
+            const int t = cfg.CurSystemType;
+            const Single v = cfg.CurFileVersion;
+            callHook(s.ResetUnavailableAuxSources, "OpenAllFiles", t, v);
+            callHook(s.ResetUnavailableInputs, "OpenAllFiles", t, v);
+            callHook(s.ResetVCIPhraseUsage, "OpenAllFiles", t, v);
+            FixEnhancedDiffs(t, v, cfg.SlotLetters);
+            if (s.FixVChipDurations)
+                Attempt({kModule, "OpenAllFiles"}, [&] {
+                    if (s.FixVChipDurations(t))
+                        cfg.DataChanged = true;
+                });
+        }
+    }
+
+    if (showProgress && progress) {
+        progress->setValue(100);
+        progress->setVisible(false);
+    }
+    if (progress)
+        progress->setBusy(false);
+    return result;
+}
+
+} // namespace qmb

@@ -1,0 +1,334 @@
+#include "core/Capabilities.h"
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "fileset/FileCatalog.h"
+#include "fileset/FileRegistry.h"
+#include "fileset/FileSet.h"
+#include "fileset/SetFileIO.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <vector>
+
+namespace qmb {
+
+namespace {
+
+const char* const kSaveModule = "ModOutput2Files";
+const char* const kXferModule = "ModQMBFileXFer";
+
+/// One file's part in a commit: its final name, and the twin that replaces
+/// it (empty: the final file is only removed).
+struct CommitOp {
+    QString finalName;
+    QString twinPath;
+};
+
+/// A final file set aside while the commit runs.
+struct Backup {
+    QString original;
+    QString backup;
+};
+
+QString backupName(const QString& folder, const QString& name)
+{
+    for (;;) {
+        const QString candidate = WithSeparator(folder) + QStringLiteral(".%1.%2.bak")
+                                                              .arg(name)
+                                                              .arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                   QLatin1Char('0'));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+/// Plans the commit; false (before anything on disk changed) when a twin the
+/// set needs is missing.
+bool planCommit(const QString& folder, int t, Single v, bool useMessageSign, bool onlyHandled, std::vector<CommitOp>& ops)
+{
+    auto twinOf = [&](const QString& twinName) {
+        return SetFileExists(folder, twinName) ? FindSetFile(folder, twinName) : QString();
+    };
+    for (int n = 0; n <= kMaxFileNo; ++n) {
+        const QString name = UsrFileName(n);
+        if (name.isEmpty())
+            continue;
+        if (onlyHandled && !(FindFileHandler(n) && FindFileHandler(n)->write))
+            continue; // this build neither writes nor removes it
+        if (!FileIsUsed(n, t, v)) {
+            ops.push_back({name, QString()}); // left from a set of another type or format
+            continue;
+        }
+        const QString twin = twinOf(TmpFileName(n));
+        if (!twin.isEmpty())
+            ops.push_back({name, twin});
+        else if (FileIsRequired(n))
+            return false;
+        else
+            ops.push_back({name, QString()});
+    }
+    const QString header = twinOf(kHeaderTmpFile);
+    if (header.isEmpty())
+        return false;
+    ops.push_back({kHeaderFile, header});
+    if (SysHasOstrel(t, v) && useMessageSign) {
+        const QString twin = twinOf(kOstrelExportTmpFile);
+        if (twin.isEmpty())
+            return false;
+        ops.push_back({kOstrelExportFile, twin});
+    } else {
+        ops.push_back({kOstrelExportFile, QString()});
+    }
+    for (const QString& name : {kRAFileNamesFile, kRAFileSizesFile}) {
+        const QString twin = SysHasVoiceRAFiles(t, v) ? twinOf(name + QStringLiteral(".tmp")) : QString();
+        ops.push_back({name, twin});
+    }
+    return true;
+}
+
+void rollBack(const std::vector<QString>& placed, const std::vector<Backup>& backups)
+{
+    for (const QString& p : placed)
+        QFile::remove(p);
+    for (auto it = backups.rbegin(); it != backups.rend(); ++it)
+        if (!QFile::rename(it->backup, it->original))
+            ReportError(75, QStringLiteral("Cannot restore ") + it->original + QStringLiteral(" from ") + it->backup,
+                        Ctx().ProgramName, QString::fromLatin1(kXferModule), QStringLiteral("CopyTmpFile2usr"));
+}
+
+bool commit(const QString& folder0, int t, Single v, bool useMessageSign, bool onlyHandled)
+{
+    const QString folder = WithSeparator(folder0);
+    std::vector<CommitOp> ops;
+    if (!planCommit(folder, t, v, useMessageSign, onlyHandled, ops))
+        return false;
+
+    // Every old final (in whatever case it lies there) is set aside first ...
+    std::vector<Backup> backups;
+    for (const CommitOp& op : ops) {
+        for (const QString& existing : SetFileVariants(folder, op.finalName)) {
+            const QString aside = backupName(folder, op.finalName);
+            if (!QFile::rename(existing, aside)) {
+                rollBack({}, backups);
+                return false;
+            }
+            backups.push_back({existing, aside});
+        }
+    }
+    // ... then every twin is copied to its final name; any failure puts the
+    // old set back as it was.
+    std::vector<QString> placed;
+    for (const CommitOp& op : ops) {
+        if (op.twinPath.isEmpty())
+            continue;
+        const QString target = folder + op.finalName;
+        if (!QFile::copy(op.twinPath, target) || !QFileInfo(target).isFile()) {
+            if (QFileInfo(target).isFile())
+                placed.push_back(target);
+            rollBack(placed, backups);
+            return false;
+        }
+        placed.push_back(target);
+    }
+    for (const Backup& b : backups)
+        if (!QFile::remove(b.backup))
+            ReportError(75, QStringLiteral("Cannot remove ") + b.backup, Ctx().ProgramName,
+                        QString::fromLatin1(kXferModule), QStringLiteral("CopyTmpFile2usr"));
+    return true;
+}
+
+bool musicGroupsAvailable(int t, Single v)
+{
+    if (SysNumAuxUsed(t) <= 0 || !SysHasAuxSeparate(t, v))
+        return false;
+    return ConfigDb().scalar(QStringLiteral("SELECT count(*) FROM AUXSOURCES")).toInt() > 0;
+}
+
+/// Writes the twin of one file through its handler; a file no handler knows
+/// is not written by this build.
+bool writeOne(int n, const FileWriteContext& base)
+{
+    const FileHandler* h = FindFileHandler(n);
+    if (!h || !h->write)
+        return true;
+    FileWriteContext ctx = base;
+    ctx.fileNo = n;
+    const QString path = base.folder + TmpFileName(n);
+    if (!RemoveFileIfPresent(path))
+        return false;
+    QByteArray out;
+    bool ok = false;
+    Attempt({kSaveModule, "SaveAllData2Files"}, [&] { ok = h->write(out, ctx); });
+    if (!ok)
+        return false;
+    if (out.isEmpty())
+        return true; // the writer found nothing of this file in this configuration
+    if (!WriteWholeFile(path, out)) {
+        ReportError(75, QStringLiteral("Cannot write ") + path, Ctx().ProgramName, QString::fromLatin1(kSaveModule),
+                    QStringLiteral("SaveAllData2Files"));
+        return false;
+    }
+    return true;
+}
+
+/// One writing step of a save: its progress value, the files it writes, and
+/// whether the progress value shows when its gate fails.
+struct WriteStep {
+    int progress;
+    std::vector<int> files;
+    bool progressAlways;
+};
+
+const std::vector<WriteStep>& writeSteps()
+{
+    static const std::vector<WriteStep> steps = [] {
+        std::vector<int> events;
+        for (int s = 0; s < 16; ++s)
+            events.push_back(GetSchedFileNum(s));
+        std::vector<int> boards;
+        for (int n = 2; n <= 16; ++n)
+            boards.push_back(n);
+        return std::vector<WriteStep>{
+            {4, {1}, true},      {8, {25}, true},     {12, events, true},  {16, boards, true},  {20, {26}, true},
+            {24, {27}, true},    {28, {28, 38}, true}, {32, {30}, true},   {36, {29}, true},    {40, {32}, false},
+            {44, {33}, false},   {48, {34}, false},   {52, {35}, false},   {56, {36}, true},    {60, {37}, true},
+            {64, {39}, true},    {68, {40}, true},    {72, {49}, true},    {76, {50}, true},    {80, {51}, true},
+        };
+    }();
+    return steps;
+}
+
+/// Whether a save writes the file for the configuration's type and format.
+bool writesFile(int n, int t, Single v)
+{
+    if (!FileIsUsed(n, t, v))
+        return false;
+    if (n == 36)
+        return SysEnhanced(t, v) && musicGroupsAvailable(t, v);
+    return true;
+}
+
+} // namespace
+
+bool CopyTmpFile2usr(const QString& folder, int sysType, Single version, bool useMessageSign)
+{
+    bool ok = false;
+    Attempt({kXferModule, "CopyTmpFile2usr"}, [&] { ok = commit(folder, sysType, version, useMessageSign, false); });
+    return ok;
+}
+
+void RemoveTmps(const QString& folder)
+{
+    Attempt({kXferModule, "RemoveTmps"}, [&] {
+        QStringList names;
+        for (int n = 0; n <= kMaxFileNo; ++n)
+            if (!TmpFileName(n).isEmpty())
+                names << TmpFileName(n);
+        names << kHeaderTmpFile << kOstrelExportTmpFile << kRAFileNamesFile + QStringLiteral(".tmp")
+              << kRAFileSizesFile + QStringLiteral(".tmp");
+        for (const QString& name : names)
+            for (const QString& path : SetFileVariants(folder, name))
+                QFile::remove(path);
+    });
+}
+
+bool FilesAlreadyThere(const QString& folder)
+{
+    bool there = false;
+    Attempt({kXferModule, "FilesAlreadyThere"}, [&] {
+        for (int n = 0; n <= kMaxFileNo && !there; ++n)
+            if (!UsrFileName(n).isEmpty() && SetFileExists(folder, UsrFileName(n)))
+                there = true;
+        for (const QString& name : {kHeaderFile, kOstrelExportFile, kRAFileNamesFile, kRAFileSizesFile})
+            if (!there && SetFileExists(folder, name))
+                there = true;
+    });
+    return there;
+}
+
+bool OverwriteFiles()
+{
+    return MsgBox(QStringLiteral("Files already exist.  Do you want to overwrite files?"), MsgButtons::YesNo,
+                  MsgIcon::Exclamation, QStringLiteral("Files Exist"), 1) == MsgAnswer::Yes;
+}
+
+bool SaveAllData2Files(const QString& folder0, bool showProgress, IFileSetProgress* progress)
+{
+    const QString folder = WithSeparator(folder0);
+    auto& cfg = Ctx().config;
+    const int t = cfg.CurSystemType;
+    const Single v = cfg.CurFileVersion;
+    auto setProgress = [&](int value) {
+        if (showProgress && progress)
+            progress->setValue(value);
+    };
+    const Where where{kSaveModule, "SaveAllData2Files"};
+    bool result = true;
+
+    const FileSetServices& s = FileSetHooks();
+    if (s.SetCardStates) {
+        bool ok = false;
+        if (!Attempt(where, [&] { ok = s.SetCardStates(cfg.SlotLetters, t); }) || !ok)
+            result = false;
+    }
+
+    FileWriteContext ctx;
+    ctx.sysType = t;
+    ctx.version = v;
+    ctx.folder = folder;
+    for (const WriteStep& step : writeSteps()) {
+        if (!result)
+            break;
+        bool gate = false;
+        if (!Attempt(where, [&] {
+                for (int n : step.files)
+                    gate = gate || writesFile(n, t, v);
+            }))
+            result = false;
+        if (step.progressAlways || gate)
+            setProgress(step.progress);
+        for (int n : step.files) {
+            if (!result)
+                break;
+            bool write = false;
+            if (!Attempt(where, [&] { write = writesFile(n, t, v); }))
+                result = false;
+            else if (write && !writeOne(n, ctx))
+                result = false;
+        }
+    }
+
+    if (result) {
+        setProgress(84);
+        if (!CreateDatFile(folder, 0, cfg.SlotLetters, Ctx().link.ConnectedSystemID, t, cfg.CurFileRevision, v))
+            result = false;
+    }
+    if (result) {
+        setProgress(88);
+        if (SysHasOstrel(t, v) && cfg.OstrelInUse) {
+            bool ok = false;
+            if (!s.CreateOstrelFile || !Attempt(where, [&] { ok = s.CreateOstrelFile(folder, cfg.SlotLetters, t); }) || !ok)
+                result = false;
+        }
+    }
+    if (result) {
+        setProgress(92);
+        bool ok = false;
+        Attempt({kXferModule, "CopyTmpFile2usr"}, [&] { ok = commit(folder, t, v, cfg.OstrelInUse, true); });
+        if (ok)
+            cfg.FileSetRevision = cfg.CurFileRevision;
+        else
+            result = false;
+    }
+
+    setProgress(96);
+    RemoveTmps(folder);
+    setProgress(100);
+    return result;
+}
+
+} // namespace qmb

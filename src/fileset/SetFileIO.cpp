@@ -1,0 +1,127 @@
+#include "fileset/SetFileIO.h"
+
+#include "fileset/Binary.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <cmath>
+#include <string>
+
+namespace qmb {
+
+bool ReadWholeFile(const QString& path, QByteArray& data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    data = f.readAll();
+    return f.error() == QFileDevice::NoError;
+}
+
+bool RemoveFileIfPresent(const QString& path)
+{
+    QFileInfo fi(path);
+    if (!fi.exists() && !fi.isSymLink())
+        return true;
+    if (fi.isDir())
+        return false;
+    QFile::remove(path);
+    QFileInfo after(path);
+    return !after.exists() && !after.isSymLink();
+}
+
+bool WriteWholeFile(const QString& path, const QByteArray& data)
+{
+    if (!RemoveFileIfPresent(path))
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const qint64 n = f.write(data);
+    const bool flushed = f.flush();
+    f.close();
+    return n == data.size() && flushed && f.error() == QFileDevice::NoError;
+}
+
+long long WholeNumber(const QVariant& v, const char* field)
+{
+    if (v.isNull())
+        throw FieldRangeError(std::string("Invalid use of Null (") + field + ")");
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        throw FieldRangeError(std::string("Type mismatch (") + field + ")");
+    if (d > 9.0e15 || d < -9.0e15)
+        throw FieldRangeError(std::string("Overflow (") + field + ")");
+    return static_cast<long long>(std::nearbyint(d)); // the default rounding mode rounds half to even
+}
+
+std::uint8_t ByteOf(const QVariant& v, const char* field)
+{
+    const long long n = WholeNumber(v, field);
+    if (n < 0 || n > 255)
+        throw FieldRangeError(std::string("Overflow (") + field + " = " + std::to_string(n) + ")");
+    return std::uint8_t(n);
+}
+
+std::uint8_t AnsiByte(QChar c)
+{
+    return c.unicode() <= 255 ? std::uint8_t(c.unicode()) : std::uint8_t('?');
+}
+
+QString AnsiText(const QByteArray& bytes)
+{
+    QString s;
+    s.reserve(bytes.size());
+    for (char b : bytes)
+        s.append(QChar(ushort(std::uint8_t(b))));
+    return s;
+}
+
+QVariant TextValue(const QString& s)
+{
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
+QString TrimSpaces(const QString& s)
+{
+    int a = 0, b = int(s.size());
+    while (a < b && s.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && s.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return s.mid(a, b - a);
+}
+
+IPParse ParseIPv4(const QString& text, std::array<std::uint8_t, 4>& out)
+{
+    out = {0, 0, 0, 0};
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return IPParse::BadShape;
+    std::array<std::uint8_t, 4> v{};
+    for (int i = 0; i < 4; ++i) {
+        const QString& p = parts.at(i);
+        if (p.isEmpty() || p.size() > 3)
+            return IPParse::BadShape;
+        int n = 0;
+        for (QChar c : p) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return IPParse::BadPart;
+            n = n * 10 + (c.unicode() - '0');
+        }
+        if (n > 255)
+            return IPParse::BadPart;
+        v[i] = std::uint8_t(n);
+    }
+    out = v;
+    return IPParse::Ok;
+}
+
+QString IPv4Text(std::uint8_t a, std::uint8_t b, std::uint8_t c, std::uint8_t d)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(a).arg(b).arg(c).arg(d);
+}
+
+} // namespace qmb
