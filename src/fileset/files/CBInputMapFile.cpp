@@ -4,6 +4,7 @@
 #include "fileset/Binary.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/files/AuxFileSupport.h"
+#include "startup/DefaultRows.h"
 
 #include <stdexcept>
 
@@ -85,6 +86,7 @@ void RegisterCBInputMapFiles()
     h.fileNo = kCBInputMapFileNo;
     h.read = [](const QByteArray& data, const FileReadContext&) { return ReadCBInputMapFile(data); };
     h.write = [](QByteArray& out, const FileWriteContext& c) { return WriteCBInputMapFile(out, c.sysType, c.version); };
+    h.defaults = [](const FileReadContext&) { DefaultCBInputMaps(); };
     RegisterFileHandler(std::move(h));
 }
 

@@ -5,6 +5,7 @@
 #include "core/State.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/files/AuxFileSupport.h"
+#include "startup/DefaultRows.h"
 
 #include <QStringList>
 #include <array>
@@ -192,6 +193,7 @@ void RegisterCardDataFiles()
     h.fileNo = kCardDataFileNo;
     h.read = [](const QByteArray& data, const FileReadContext&) { return ReadCardDataFile(data); };
     h.write = [](QByteArray& out, const FileWriteContext&) { return WriteCardDataFile(out); };
+    h.defaults = [](const FileReadContext&) { DefaultCardData(Ctx().config.SlotLetters); };
     RegisterFileHandler(std::move(h));
 }
 

@@ -4,6 +4,7 @@
 #include "fileset/Binary.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/files/AuxFileSupport.h"
+#include "startup/DefaultRows.h"
 
 #include <QStringList>
 #include <stdexcept>
@@ -305,6 +306,8 @@ void RegisterMessageSignFiles()
     texts.write = [](QByteArray& out, const FileWriteContext& c) {
         return WriteOstrMessagesFile(out, c.sysType, c.version);
     };
+    // Without the message-sign files the texts still get their 99 empty rows.
+    texts.defaults = [](const FileReadContext&) { DefaultTxtMsgs(); };
     RegisterFileHandler(std::move(texts));
 
     FileHandler maps;

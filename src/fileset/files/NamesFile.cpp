@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/files/AuxFileSupport.h"
+#include "startup/DefaultRows.h"
 
 #include <stdexcept>
 
@@ -182,6 +183,7 @@ void RegisterNamesFiles()
     h.fileNo = kNamesFileNo;
     h.read = [](const QByteArray& data, const FileReadContext&) { return ReadNamesFile(data); };
     h.write = [](QByteArray& out, const FileWriteContext& c) { return WriteNamesFile(out, c.sysType, c.version); };
+    h.defaults = [](const FileReadContext&) { DefaultGroupNames(); };
     RegisterFileHandler(std::move(h));
 }
 

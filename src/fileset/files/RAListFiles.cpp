@@ -5,6 +5,7 @@
 #include "fileset/Binary.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/files/AuxFileSupport.h"
+#include "startup/DefaultRows.h"
 
 #include <QSqlQuery>
 #include <stdexcept>
@@ -281,6 +282,7 @@ void RegisterRAListFiles()
     // The description list is optional: an empty or missing one reads alike.
     h.read = [](const QByteArray& data, const FileReadContext& c) { return ReadRAListFiles(data, c.folder); };
     h.write = [](QByteArray& out, const FileWriteContext&) { return WriteRAListFile(out); };
+    h.defaults = [](const FileReadContext&) { DefaultRAFiles(); };
     RegisterFileHandler(std::move(h));
 }
 

@@ -3,6 +3,10 @@
 #include "core/ErrorReport.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/files/AuxFileSupport.h"
+#include "core/Capabilities.h"
+#include "core/State.h"
+#include "startup/DefaultRows.h"
+#include "startup/VoiceChipImage.h"
 
 #include <stdexcept>
 
@@ -92,12 +96,23 @@ bool PutQMB_VoiceChip(const QString& folder, int sysType, Single version)
     return WriteTwin(folder, kVoiceChipFileName, bytes, {kWriteModule, "PutQMB_VoiceChip"}) && ok;
 }
 
+void VoiceChipDefaults(int sysType, Single version)
+{
+    // Types that take their phrases from a voice-chip image start from the
+    // tool's default image; anything else, or a failed load, gets empty phrases.
+    if (SysHasVoice(sysType) && SysAllowsVCIPhrases(sysType, version) &&
+        LoadVChipFile(DefVoiceFilePath(), SysUsesExtVoiceFile(sysType, version)) == 1)
+        return;
+    DefaultVoiceChip();
+}
+
 void RegisterVoiceChipFiles()
 {
     FileHandler h;
     h.fileNo = kVoiceChipFileNo;
     h.read = [](const QByteArray& data, const FileReadContext&) { return ReadVoiceChipFile(data); };
     h.write = [](QByteArray& out, const FileWriteContext& c) { return WriteVoiceChipFile(out, c.sysType, c.version); };
+    h.defaults = [](const FileReadContext&) { VoiceChipDefaults(Ctx().config.CurSystemType, Ctx().config.CurFileVersion); };
     RegisterFileHandler(std::move(h));
 }
 

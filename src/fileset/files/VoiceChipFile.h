@@ -26,6 +26,11 @@ bool PutVoiceChip(ByteWriter& w);
 bool ReadVoiceChipFile(const QByteArray& data);
 bool WriteVoiceChipFile(QByteArray& out, int sysType, Single version);
 
+/// The phrases of a set without a phrase file (or of a type without voice):
+/// the tool's default voice-chip image where the type takes its phrases from
+/// one, else phrases without description or length.
+void VoiceChipDefaults(int sysType, Single version);
+
 /// Registers the phrase file with the file-set table.
 void RegisterVoiceChipFiles();
 

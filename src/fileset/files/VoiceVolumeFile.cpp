@@ -4,6 +4,7 @@
 #include "fileset/Binary.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/files/AuxFileSupport.h"
+#include "startup/DefaultRows.h"
 
 #include <stdexcept>
 
@@ -88,6 +89,8 @@ void RegisterVoiceVolumeFiles()
     h.fileNo = kVoiceVolumeFileNo;
     h.read = [](const QByteArray& data, const FileReadContext&) { return ReadVoiceVolumeFile(data); };
     h.write = [](QByteArray& out, const FileWriteContext& c) { return WriteVoiceVolumeFile(out, c.sysType, c.version); };
+    // The master volumes keep what the prepared database holds.
+    h.defaults = [](const FileReadContext&) { DefaultVoiceVolumes(); };
     RegisterFileHandler(std::move(h));
 }
 
