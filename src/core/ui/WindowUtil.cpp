@@ -1,0 +1,120 @@
+#include "core/ui/WindowUtil.h"
+
+#include "core/ErrorReport.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextEdit>
+
+namespace qmb {
+
+namespace {
+
+constexpr const char* kModule = "modUtility";
+constexpr int kMinItemsToSize = 8;
+
+// Moves a window so that it sits in the middle of the outer rectangle.
+void centreIn(QWidget* window, const QRect& outer, bool outerIsParent)
+{
+    const QSize size = window->frameGeometry().size();
+    int left = (outer.width() - size.width()) / 2;
+    int top = (outer.height() - size.height()) / 2;
+    if (left < 0)
+        left = 0;
+    if (top < 0)
+        top = 0;
+    if (outerIsParent)
+        window->move(left, top);
+    else
+        window->move(outer.left() + left, outer.top() + top);
+}
+
+} // namespace
+
+void CenterScreen(QWidget* window)
+{
+    Attempt({kModule, "CenterScreen"}, [&] {
+        if (!window)
+            return;
+        QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        centreIn(window, screen->availableGeometry(), false);
+    });
+}
+
+void CenterMDIScreen(QWidget* child, QWidget* mainWindow)
+{
+    Attempt({kModule, "CenterMDIScreen"}, [&] {
+        if (!child || !mainWindow)
+            return;
+        // Inside an MDI area the child is placed in the area's own coordinates.
+        QWidget* target = child;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
+            target = sub;
+        if (auto* area = mainWindow->findChild<QMdiArea*>(); area && target->parentWidget()) {
+            centreIn(target, area->viewport()->rect(), true);
+            return;
+        }
+        const QRect inner = mainWindow->geometry(); // the area inside the frame, in screen coordinates
+        centreIn(target, inner, false);
+    });
+}
+
+void SizeCombo(QWidget* /*window*/, QComboBox* combo)
+{
+    Attempt({kModule, "SizeCombo"}, [&] {
+        if (combo && combo->count() > kMinItemsToSize)
+            combo->setMaxVisibleItems(combo->count());
+    });
+}
+
+void SizeComboInFrame(QWidget* /*window*/, QComboBox* combo, QWidget* /*frame*/, int rows)
+{
+    Attempt({kModule, "SizeComboInFrame"}, [&] {
+        if (combo && combo->count() > kMinItemsToSize && rows > kMinItemsToSize)
+            combo->setMaxVisibleItems(rows);
+    });
+}
+
+void SetSelected()
+{
+    Attempt({kModule, "SetSelected"}, [&] {
+        QWidget* w = QApplication::focusWidget();
+        if (!w)
+            return;
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->selectAll();
+        else if (auto* s = qobject_cast<QAbstractSpinBox*>(w))
+            s->selectAll();
+        else if (auto* c = qobject_cast<QComboBox*>(w); c && c->lineEdit())
+            c->lineEdit()->selectAll();
+        else if (auto* t = qobject_cast<QTextEdit*>(w))
+            t->selectAll();
+        else if (auto* p = qobject_cast<QPlainTextEdit*>(w))
+            p->selectAll();
+    });
+}
+
+bool FormOpen(const QString& name)
+{
+    bool out = false;
+    Attempt({kModule, "FormOpen"}, [&] {
+        for (QWidget* w : QApplication::allWidgets()) {
+            const bool isForm = w->isWindow() || qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            if (isForm && w->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+                out = true;
+                return;
+            }
+        }
+    });
+    return out;
+}
+
+} // namespace qmb

@@ -1,0 +1,26 @@
+#pragma once
+// Window helpers shared by every window: centring, drop-down lengths, the
+// select-all-on-focus habit of text boxes, and asking whether a window is open.
+#include <QString>
+
+class QComboBox;
+class QWidget;
+
+namespace qmb {
+
+/// Centres a window on its screen; a negative left or top becomes 0.
+void CenterScreen(QWidget* window);
+/// Centres a child window in the main window's inner area (the client area
+/// of an MDI main window); a negative left or top becomes 0.
+void CenterMDIScreen(QWidget* child, QWidget* mainWindow);
+/// Lets a combo box with more than 8 items drop down one row per item.
+void SizeCombo(QWidget* window, QComboBox* combo);
+/// The same for a combo box inside a frame, showing rows rows (only when
+/// it holds more than 8 items and rows is more than 8).
+void SizeComboInFrame(QWidget* window, QComboBox* combo, QWidget* frame, int rows);
+/// Selects the whole text of the control that has the input focus.
+void SetSelected();
+/// True when a window of that object name is open (names compared without regard to case).
+bool FormOpen(const QString& name);
+
+} // namespace qmb

@@ -1,0 +1,82 @@
+#include "core/ui/WindowUtil.h"
+#include "support/Fakes.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace qmb;
+
+TEST(WindowUtil, CenterScreenPutsAWindowInTheMiddle)
+{
+    test::ContextGuard guard;
+    QDialog dlg;
+    dlg.resize(300, 200);
+    CenterScreen(&dlg);
+    const QRect screen = dlg.screen()->availableGeometry();
+    const QPoint expected(screen.left() + (screen.width() - dlg.frameGeometry().width()) / 2,
+                          screen.top() + (screen.height() - dlg.frameGeometry().height()) / 2);
+    EXPECT_EQ(dlg.pos(), expected);
+
+    QDialog huge;
+    huge.resize(screen.width() * 2, screen.height() * 2);
+    CenterScreen(&huge);
+    EXPECT_EQ(huge.pos(), screen.topLeft()); // no negative left or top
+}
+
+TEST(WindowUtil, LongCombosDropDownWhole)
+{
+    test::ContextGuard guard;
+    QComboBox shortCombo, longCombo;
+    for (int i = 0; i < 8; ++i)
+        shortCombo.addItem(QString::number(i));
+    for (int i = 0; i < 30; ++i)
+        longCombo.addItem(QString::number(i));
+    const int before = shortCombo.maxVisibleItems();
+    SizeCombo(nullptr, &shortCombo);
+    SizeCombo(nullptr, &longCombo);
+    EXPECT_EQ(shortCombo.maxVisibleItems(), before);
+    EXPECT_EQ(longCombo.maxVisibleItems(), 30);
+    SizeComboInFrame(nullptr, &longCombo, nullptr, 12);
+    EXPECT_EQ(longCombo.maxVisibleItems(), 12);
+    SizeComboInFrame(nullptr, &longCombo, nullptr, 5);
+    EXPECT_EQ(longCombo.maxVisibleItems(), 12);
+}
+
+TEST(WindowUtil, SetSelectedSelectsTheFocusedText)
+{
+    test::ContextGuard guard;
+    QDialog dlg;
+    dlg.setObjectName("frmSample");
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* txt = new QLineEdit("hello", &dlg);
+    txt->setObjectName("txtName");
+    layout->addWidget(txt);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    txt->setFocus();
+    txt->deselect();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != txt)
+        GTEST_SKIP() << "no keyboard focus on this platform";
+    SetSelected();
+    EXPECT_EQ(txt->selectedText(), "hello");
+    EXPECT_TRUE(FormOpen("FRMSAMPLE"));
+    dlg.close();
+}
+
+TEST(WindowUtil, FormOpenKnowsOnlyOpenWindows)
+{
+    test::ContextGuard guard;
+    EXPECT_FALSE(FormOpen("frmNothing"));
+    {
+        QDialog dlg;
+        dlg.setObjectName("frmTones");
+        EXPECT_TRUE(FormOpen("frmtones"));
+    }
+    EXPECT_FALSE(FormOpen("frmTones"));
+}
