@@ -269,11 +269,15 @@ QString clsCards::GetDescFromType(std::int32_t type) const
 std::int16_t clsCards::GetIndexFromLetter(const QString& letter, std::int32_t slotKind) const
 {
     std::int16_t out = 0;
+    // Two steps: a catalogue that lost its none card still answers for the
+    // letters it holds.
     Attempt({kModule, "GetIndexFromLetter"}, [&] {
         const auto& list = cards();
         if (noneCardIndex_ < 0 || std::size_t(noneCardIndex_) >= list.size())
             throw std::runtime_error("Subscript out of range: the catalogue has no none card");
         out = list[std::size_t(noneCardIndex_)].IndexFor(slotKind);
+    });
+    Attempt({kModule, "GetIndexFromLetter"}, [&] {
         if (const auto* c = findLetter(letter))
             out = c->IndexFor(slotKind);
     });

@@ -207,10 +207,12 @@ TEST_F(CardsTest, AnUnbuiltCatalogueAnswersNotFoundAndReportsEachCall)
     std::vector<clsCardInfo> all(3);
     EXPECT_FALSE(cards.GetAllCards(all));
     EXPECT_TRUE(all.empty());
-    ASSERT_EQ(guard.errors().size(), 3u);
+    // The code look-up fails at both of its steps.
+    ASSERT_EQ(guard.errors().size(), 4u);
     EXPECT_EQ(guard.errors()[0].module, "clsCards");
     EXPECT_EQ(guard.errors()[0].procedure, "GetDescFromLetter");
-    EXPECT_EQ(guard.errors()[2].procedure, "GetAllCards");
+    EXPECT_EQ(guard.errors()[1].procedure, "GetIndexFromLetter");
+    EXPECT_EQ(guard.errors()[3].procedure, "GetAllCards");
 }
 
 TEST_F(CardsTest, ANewCardInfoHoldsTheInitialValues)
