@@ -1,0 +1,151 @@
+#include "fileset/Binary.h"
+#include "fileset/FileCatalog.h"
+#include "fileset/FileVersion.h"
+#include "support/Fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace qmb;
+
+namespace {
+
+std::set<int> usedFiles(int t, Single v)
+{
+    std::set<int> out;
+    for (int n = -2; n <= 53; ++n)
+        if (FileIsUsed(n, t, v))
+            out.insert(n);
+    return out;
+}
+
+std::set<int> numbers(std::initializer_list<std::pair<int, int>> ranges)
+{
+    std::set<int> out;
+    for (auto [a, b] : ranges)
+        for (int n = a; n <= b; ++n)
+            out.insert(n);
+    return out;
+}
+
+TEST(FileCatalogTest, EachTypeAndFormatUsesItsFileSet)
+{
+    struct Case {
+        const char* name;
+        int type;
+        Single version;
+        std::set<int> files;
+    } cases[] = {
+        {"type 0", 0, 0.0f, numbers({{1, 30}})},
+        {"type 1", 1, 1.0f, numbers({{1, 30}})},
+        {"type 2", 2, 1.0f, numbers({{1, 30}, {32, 32}})},
+        {"type 3 at 2.0", 3, 2.0f, numbers({{1, 30}, {32, 32}})},
+        {"type 3 at 2.1", 3, 2.1f, numbers({{1, 30}, {32, 32}, {36, 36}})},
+        {"type 4 at 4.01", 4, VersionFromText("(4.01)"), numbers({{1, 30}, {32, 32}, {36, 39}})},
+        {"type 4 at 4.99", 4, 4.99f, numbers({{1, 30}, {32, 32}, {36, 39}})},
+        {"type 4 at 5.0", 4, 5.0f, numbers({{1, 30}, {32, 32}, {36, 49}})},
+        {"type 4 at 5.08", 4, VersionFromText("(5.08)"), numbers({{1, 30}, {32, 32}, {36, 49}})},
+        {"type 5", 5, 1.0f, numbers({{1, 26}, {28, 28}, {32, 32}, {36, 40}, {50, 51}})},
+        {"type 6", 6, 1.05f, numbers({{1, 26}, {28, 28}, {32, 32}, {36, 40}, {49, 49}})},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(usedFiles(c.type, c.version), c.files) << c.name;
+}
+
+TEST(FileCatalogTest, QuestionsAboutSingleFiles)
+{
+    EXPECT_FALSE(FileIsUsed(31, 4, 5.0f));
+    EXPECT_FALSE(FileIsUsed(0, 1, 1.0f));
+    EXPECT_FALSE(FileIsUsed(27, 5, 1.0f));
+    EXPECT_TRUE(FileIsUsed(27, 4, 5.0f));
+    EXPECT_FALSE(FileIsAllowedSend(27, 4, 5.0f));
+    EXPECT_TRUE(FileIsAllowedSend(27, 1, 1.0f));
+    EXPECT_FALSE(FileIsAllowedSend(51, 1, 1.0f));
+    EXPECT_FALSE(FileIsRequired(36));
+    EXPECT_FALSE(FileIsRequired(51));
+    EXPECT_TRUE(FileIsRequired(31));
+    EXPECT_TRUE(FileIsASCII(50));
+    EXPECT_FALSE(FileIsASCII(51));
+    EXPECT_EQ(GetSchedFileNum(16), 0);
+    EXPECT_EQ(GetFileNumSched(25), -1);
+    for (int s = 0; s < 16; ++s)
+        EXPECT_EQ(GetFileNumSched(GetSchedFileNum(s)), s);
+}
+
+TEST(FileCatalogTest, NamesOfTheFiles)
+{
+    SetUpFileNames();
+    EXPECT_EQ(UsrFileName(1), "qmb_admn.usr");
+    EXPECT_EQ(TmpFileName(2), "qmb_bd01.tmp");
+    EXPECT_EQ(UsrFileName(16), "qmb_bd15.usr");
+    EXPECT_EQ(UsrFileName(24), "qmb_ev_h.usr");
+    EXPECT_EQ(UsrFileName(41), "qmb_ev_i.usr");
+    EXPECT_EQ(UsrFileName(48), "qmb_ev_p.usr");
+    EXPECT_EQ(UsrFileName(50), "carddata.ini");
+    EXPECT_EQ(TmpFileName(50), "carddata.tmp");
+    EXPECT_EQ(UsrFileName(51), "racFileDescs");
+    EXPECT_EQ(TmpFileName(51), "racFileDescs.tmp");
+    EXPECT_EQ(UsrFileName(31), "");
+    EXPECT_EQ(UsrFileName(52), "");
+    EXPECT_EQ(UsrFileName(-1), "");
+}
+
+TEST(FileCatalogTest, FilesOnDiskAreFoundWhateverTheirCase)
+{
+    QTemporaryDir dir;
+    QFile(dir.filePath("QMB_ADMN.USR")).open(QIODevice::WriteOnly);
+    QDir(dir.path()).mkdir("qmb_rly.usr"); // a folder is no file
+    EXPECT_TRUE(SetFileExists(dir.path(), "qmb_admn.usr"));
+    EXPECT_EQ(FindSetFile(dir.path(), "qmb_admn.usr"), dir.filePath("QMB_ADMN.USR"));
+    EXPECT_FALSE(SetFileExists(dir.path(), "qmb_rly.usr"));
+    EXPECT_FALSE(SetFileExists(dir.path(), "qmb_bd01.usr"));
+    EXPECT_FALSE(SetFileExists(dir.path(), ""));
+}
+
+TEST(FileVersionTest, TheVersionByteOfEachFileForEachType)
+{
+    struct Case {
+        int type;
+        Single version;
+        int file1, board, event, relay, names, voice, other;
+    } cases[] = {
+        {0, 0.0f, 1, 0, 0, 0, 0, 1, 0},           {1, 1.0f, 1, 0, 0, 0, 0, 1, 0},
+        {2, 1.0f, 6, 1, 0, 0, 0, 1, 0},           {3, 2.1f, 6, 1, 0, 0, 0, 1, 0},
+        {4, VersionFromText("(4.01)"), 6, 1, 0, 0, 0, 1, 0},
+        {4, 5.0f, 7, 1, 1, 1, 2, 1, 0},           {4, VersionFromText("(5.08)"), 7, 1, 1, 1, 2, 1, 0},
+        {5, 1.0f, 8, 1, 1, 1, 2, 1, 0},           {6, 1.05f, 7, 1, 1, 1, 2, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " at " << c.version);
+        EXPECT_EQ(FileVersionByte(1, c.type, c.version), c.file1);
+        EXPECT_EQ(FileVersionByte(2, c.type, c.version), c.board);
+        EXPECT_EQ(FileVersionByte(16, c.type, c.version), c.board);
+        EXPECT_EQ(FileVersionByte(17, c.type, c.version), c.event);
+        EXPECT_EQ(FileVersionByte(48, c.type, c.version), c.event);
+        EXPECT_EQ(FileVersionByte(25, c.type, c.version), c.relay);
+        EXPECT_EQ(FileVersionByte(32, c.type, c.version), c.names);
+        EXPECT_EQ(FileVersionByte(37, c.type, c.version), c.voice);
+        EXPECT_EQ(FileVersionByte(26, c.type, c.version), c.other);
+        EXPECT_EQ(FileVersionByte(40, c.type, c.version), c.other);
+    }
+}
+
+TEST(FileVersionTest, PutAndGetTheVersionByte)
+{
+    test::ContextGuard guard;
+    ByteWriter w;
+    int written = -1;
+    ASSERT_TRUE(PutFileVersion(w, 1, 4, 5.0f, written));
+    EXPECT_EQ(written, 7);
+    EXPECT_EQ(w.data(), QByteArray(1, char(7)));
+    ByteReader r(w.data());
+    EXPECT_EQ(GetFileVersion(r), 7);
+    EXPECT_EQ(r.pos(), 1);
+    ByteReader empty{QByteArray()};
+    EXPECT_EQ(GetFileVersion(empty), 0);
+}
+
+} // namespace

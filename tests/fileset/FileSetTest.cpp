@@ -1,0 +1,380 @@
+#include "KnownState.h"
+
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/Database.h"
+#include "core/State.h"
+#include "fileset/FileCatalog.h"
+#include "fileset/FileRegistry.h"
+#include "fileset/FileSet.h"
+#include "fileset/SystemFile.h"
+#include "support/DbTools.h"
+#include "support/Fakes.h"
+#include "support/HexDiff.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace qmb;
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return f.readAll();
+}
+
+class RecordingProgress : public IFileSetProgress {
+public:
+    QList<int> values;
+    QList<bool> visible;
+    QList<bool> busy;
+    void setValue(int v) override { values << v; }
+    void setVisible(bool b) override { visible << b; }
+    void setBusy(bool b) override { busy << b; }
+};
+
+class FileSetTest : public ::testing::Test {
+protected:
+    test::ContextGuard guard;
+    std::unique_ptr<test::ScratchDatabases> dbs = std::make_unique<test::ScratchDatabases>();
+    QTemporaryDir setDir;
+    QString folder;
+    QString none;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(CardCatalog().InitSystemCards(4));
+        none = CardCatalog().GetLetterFromType(kCardNone);
+        for (int n = 0; n <= kMaxFileNo; ++n)
+            UnregisterFileHandler(n);
+        RegisterSystemFile();
+        folder = setDir.path() + "/";
+        configure(4, VersionFromText("(5.08)"), "(5.08)");
+        Ctx().config.SlotLetters.fill(none);
+        test::SetKnownSystemState();
+    }
+    void TearDown() override
+    {
+        for (int n = 0; n <= kMaxFileNo; ++n)
+            UnregisterFileHandler(n);
+    }
+    void configure(int type, Single version, const QString& revision)
+    {
+        Ctx().config.CurSystemType = type;
+        Ctx().config.CurFileVersion = version;
+        Ctx().config.CurFileRevision = revision;
+    }
+    void freshDatabase()
+    {
+        dbs.reset();
+        dbs = std::make_unique<test::ScratchDatabases>();
+        Ctx().config.CurSystemType = 0;
+        Ctx().config.DataChanged = false;
+    }
+    QStringList entries() const
+    {
+        QStringList e = QDir(setDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        e.sort();
+        return e;
+    }
+    /// A handler that writes fixed bytes and counts reads and defaults.
+    struct Counts {
+        int reads = 0;
+        int defaults = 0;
+    };
+    void registerStub(int fileNo, QByteArray bytes, std::shared_ptr<Counts> counts = std::make_shared<Counts>())
+    {
+        FileHandler h;
+        h.fileNo = fileNo;
+        h.read = [counts](const QByteArray&, const FileReadContext&) {
+            ++counts->reads;
+            return true;
+        };
+        h.write = [bytes](QByteArray& out, const FileWriteContext&) {
+            out = bytes;
+            return true;
+        };
+        h.defaults = [counts](const FileReadContext&) { ++counts->defaults; };
+        RegisterFileHandler(std::move(h));
+    }
+    void writeHeaderLines(const QStringList& lines)
+    {
+        QFile f(folder + "QMB_FILE.DAT");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lines.join("\r\n").toLatin1() + "\r\n");
+    }
+    static QStringList headerLines(const QString& tag, int count, const QString& revision)
+    {
+        QStringList l{"12345678", "01/01/26", "10:00:00", tag};
+        while (l.size() < count - 1)
+            l << "0";
+        l << revision;
+        return l;
+    }
+};
+
+TEST_F(FileSetTest, ASavedSetOpensBackIntoAFreshDatabase)
+{
+    RecordingProgress saveProgress;
+    ASSERT_TRUE(SaveAllData2Files(folder, true, &saveProgress));
+    EXPECT_EQ(entries(), QStringList({"QMB_FILE.DAT", "qmb_admn.usr"})) << "no twin or backup is left";
+    EXPECT_EQ(Ctx().config.FileSetRevision, "(5.08)");
+    EXPECT_TRUE(test::SameBytes(test::GoldenSystemFile(7, 254), readFile(folder + "qmb_admn.usr")));
+    EXPECT_EQ(saveProgress.values, QList<int>({4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 56, 60, 64, 68, 72, 76, 80, 84,
+                                               88, 92, 96, 100}));
+
+    freshDatabase();
+    bool raised = true;
+    RecordingProgress openProgress;
+    ASSERT_EQ(OpenAllFiles(folder, true, raised, &openProgress), kOpenOk);
+    EXPECT_FALSE(raised);
+    EXPECT_EQ(Ctx().config.CurSystemType, 4);
+    EXPECT_EQ(Ctx().config.CurFileRevision, "(5.08)");
+    EXPECT_EQ(Ctx().config.CurFileVersion, 5.08f);
+    EXPECT_EQ(Ctx().config.FileSetRevision, "(5.08)");
+    EXPECT_FALSE(Ctx().config.DataChanged);
+    EXPECT_EQ(Ctx().config.SlotLetters[0], none);
+    QByteArray again;
+    ASSERT_TRUE(BuildSystemFile(again, 4, 5.08f));
+    EXPECT_TRUE(test::SameBytes(test::GoldenSystemFile(7, 254), again));
+    EXPECT_EQ(openProgress.values, QList<int>({4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 68, 72, 76, 80, 84,
+                                               88, 92, 96, 100}));
+    EXPECT_EQ(openProgress.visible, QList<bool>({true, true, false}));
+    EXPECT_EQ(openProgress.busy, QList<bool>({true, false}));
+}
+
+TEST_F(FileSetTest, WithoutProgressOnlyThePointerChanges)
+{
+    ASSERT_TRUE(SaveAllData2Files(folder, false));
+    freshDatabase();
+    RecordingProgress p;
+    bool raised = false;
+    ASSERT_EQ(OpenAllFiles(folder, false, raised, &p), kOpenOk);
+    EXPECT_TRUE(p.values.isEmpty());
+    EXPECT_TRUE(p.visible.isEmpty());
+    EXPECT_EQ(p.busy, QList<bool>({true, false}));
+}
+
+TEST_F(FileSetTest, ATypeOneSetOpensAsTypeFourWithDefaultsForWhatItLacks)
+{
+    auto names = std::make_shared<Counts>();
+    registerStub(32, "\x02", names);
+    configure(1, 1.0f, "(1.00)");
+    ASSERT_TRUE(SaveAllData2Files(folder, false));
+    EXPECT_FALSE(QFile::exists(folder + "qmb_name.usr")) << "type 1 has no names file";
+
+    freshDatabase();
+    bool raised = false;
+    ASSERT_EQ(OpenAllFiles(folder, false, raised), kOpenOk);
+    EXPECT_TRUE(raised);
+    EXPECT_TRUE(Ctx().config.DataChanged);
+    EXPECT_EQ(Ctx().config.CurSystemType, 4);
+    EXPECT_EQ(Ctx().config.CurFileRevision, "(4.01)");
+    EXPECT_EQ(Ctx().config.CurFileVersion, VersionFromText("(4.01)"));
+    EXPECT_EQ(Ctx().config.FileSetRevision, "(1.00)");
+    EXPECT_EQ(names->reads, 0);
+    EXPECT_EQ(names->defaults, 1);
+}
+
+TEST_F(FileSetTest, OpeningAnswersWhyASetCannotBeRead)
+{
+    bool raised = false;
+    const QString before = test::DumpDatabase(ConfigDb());
+    EXPECT_EQ(OpenAllFiles(folder, false, raised), kOpenMissingOrCorrupt) << "no header";
+    EXPECT_EQ(test::DumpDatabase(ConfigDb()), before);
+
+    writeHeaderLines(headerLines("QuorelORV", 35, "(1.05)"));
+    EXPECT_EQ(OpenAllFiles(folder, false, raised), kOpenWrongVersion) << "type 6";
+
+    writeHeaderLines(headerLines("TYSystem", 36, "(4.01)"));
+    EXPECT_EQ(OpenAllFiles(folder, false, raised), kOpenWrongVersion) << "unrecognised header, type 0";
+
+    writeHeaderLines(headerLines("7629", 34, "R3.20"));
+    EXPECT_EQ(OpenAllFiles(folder, false, raised), kOpenWrongVersion) << "type 3 from 3.20";
+
+    writeHeaderLines(headerLines("TYSystemExt", 35, "(5.08)"));
+    EXPECT_EQ(OpenAllFiles(folder, false, raised), kOpenMissingOrCorrupt) << "no system file";
+    EXPECT_EQ(Ctx().config.FileSetRevision, "(5.08)");
+    EXPECT_EQ(Ctx().config.CurSystemType, 4) << "set up in SetUp, untouched";
+}
+
+TEST_F(FileSetTest, AFailedReaderEndsTheOpening)
+{
+    ASSERT_TRUE(SaveAllData2Files(folder, false));
+    auto boards = std::make_shared<Counts>();
+    registerStub(2, "\x01", boards);
+    freshDatabase();
+    bool raised = false;
+    EXPECT_EQ(OpenAllFiles(folder, false, raised), kOpenMissingOrCorrupt) << "qmb_bd01.usr is required";
+
+    FileHandler failing;
+    failing.fileNo = 2;
+    failing.read = [](const QByteArray&, const FileReadContext&) { return false; };
+    failing.write = [](QByteArray& out, const FileWriteContext&) {
+        out = "\x01";
+        return true;
+    };
+    RegisterFileHandler(failing);
+    configure(4, 5.08f, "(5.08)");
+    ASSERT_TRUE(SaveAllData2Files(folder, false));
+    freshDatabase();
+    EXPECT_EQ(OpenAllFiles(folder, false, raised), kOpenMissingOrCorrupt);
+}
+
+TEST_F(FileSetTest, TheCommitIsAllOrNothing)
+{
+    ASSERT_TRUE(SaveAllData2Files(folder, false));
+    const QByteArray oldSystem = readFile(folder + "qmb_admn.usr");
+    const QByteArray oldHeader = readFile(folder + "QMB_FILE.DAT");
+
+    // The relay file's final name is taken by a folder: its twin cannot be
+    // put in place after the system file already was.
+    registerStub(25, "\x01\x02\x03");
+    ASSERT_TRUE(QDir(setDir.path()).mkdir("qmb_rly.usr"));
+    ConfigDb().exec("UPDATE MISC SET SystemID = '99999999'");
+    Ctx().config.FileSetRevision = "before";
+    EXPECT_FALSE(SaveAllData2Files(folder, false));
+
+    EXPECT_EQ(readFile(folder + "qmb_admn.usr"), oldSystem) << "the old system file is back";
+    EXPECT_EQ(readFile(folder + "QMB_FILE.DAT"), oldHeader);
+    EXPECT_EQ(entries(), QStringList({"QMB_FILE.DAT", "qmb_admn.usr", "qmb_rly.usr"})) << "no twin or backup left";
+    EXPECT_EQ(Ctx().config.FileSetRevision, "before");
+}
+
+TEST_F(FileSetTest, AFailingWriterLeavesTheFolderAsItWas)
+{
+    ASSERT_TRUE(SaveAllData2Files(folder, false));
+    const QStringList before = entries();
+    const QByteArray oldSystem = readFile(folder + "qmb_admn.usr");
+    guard.allowErrors();
+    ConfigDb().exec("DELETE FROM ADMIN WHERE StationNo = 2");
+    EXPECT_FALSE(SaveAllData2Files(folder, false));
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(readFile(folder + "qmb_admn.usr"), oldSystem);
+}
+
+TEST_F(FileSetTest, SavingAnOlderFormatRemovesFilesItDoesNotUse)
+{
+    for (int n : {40, 41, 48, 49})
+        registerStub(n, QByteArray(1, 0));
+    ASSERT_TRUE(SaveAllData2Files(folder, false));
+    for (const char* name : {"schedday.usr", "qmb_ev_i.usr", "qmb_ev_p.usr", "qmb_vols.usr"})
+        EXPECT_TRUE(QFile::exists(folder + name)) << name;
+
+    configure(4, VersionFromText("(4.01)"), "(4.01)");
+    ASSERT_TRUE(SaveAllData2Files(folder, false));
+    EXPECT_EQ(entries(), QStringList({"QMB_FILE.DAT", "qmb_admn.usr"}));
+    EXPECT_EQ(readFile(folder + "qmb_admn.usr").size(), kSystemFileSizeV6);
+}
+
+TEST_F(FileSetTest, FilesInAnotherCaseAreReplacedUnderTheCataloguesNames)
+{
+    ASSERT_TRUE(SaveAllData2Files(folder, false));
+    ASSERT_TRUE(QFile::rename(folder + "qmb_admn.usr", folder + "QMB_ADMN.USR"));
+    ASSERT_TRUE(QFile::rename(folder + "QMB_FILE.DAT", folder + "qmb_file.dat"));
+    EXPECT_TRUE(FilesAlreadyThere(folder));
+
+    freshDatabase();
+    bool raised = false;
+    ASSERT_EQ(OpenAllFiles(folder, false, raised), kOpenOk);
+    EXPECT_EQ(ConfigDb().scalar("SELECT SystemID FROM MISC").toString(), "12345678");
+
+    ASSERT_TRUE(SaveAllData2Files(folder, false));
+    EXPECT_EQ(entries(), QStringList({"QMB_FILE.DAT", "qmb_admn.usr"}));
+}
+
+TEST_F(FileSetTest, TheCommitNeedsEveryRequiredTwinBeforeItTouchesAnything)
+{
+    QFile(folder + "qmb_admn.tmp").open(QIODevice::WriteOnly);
+    QFile(folder + "QMB_FILE.TMP").open(QIODevice::WriteOnly);
+    QFile old(folder + "qmb_admn.usr");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    EXPECT_FALSE(CopyTmpFile2usr(folder, 4, 5.08f, false)) << "the board twins are missing";
+    EXPECT_EQ(readFile(folder + "qmb_admn.usr"), QByteArray("old"));
+
+    RemoveTmps(folder);
+    EXPECT_EQ(entries(), QStringList({"qmb_admn.usr"}));
+}
+
+TEST_F(FileSetTest, WhetherAFolderAlreadyHoldsASet)
+{
+    EXPECT_FALSE(FilesAlreadyThere(folder));
+    QFile(folder + "QMB_FILE.TMP").open(QIODevice::WriteOnly);
+    QFile(folder + "qmb_bd01.tmp").open(QIODevice::WriteOnly);
+    EXPECT_FALSE(FilesAlreadyThere(folder)) << "twins are no set";
+    QFile(folder + "racFileSizes").open(QIODevice::WriteOnly);
+    EXPECT_TRUE(FilesAlreadyThere(folder));
+}
+
+TEST_F(FileSetTest, TheOverwriteQuestion)
+{
+    guard.messages.answers.push_back(MsgAnswer::Yes);
+    EXPECT_TRUE(OverwriteFiles());
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    const MsgRequest& r = guard.messages.asked.front();
+    EXPECT_EQ(r.text, "Files already exist.  Do you want to overwrite files?");
+    EXPECT_EQ(r.title, "Files Exist");
+    EXPECT_EQ(r.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(r.icon, MsgIcon::Exclamation);
+    EXPECT_EQ(r.defaultButton, 1);
+    EXPECT_FALSE(OverwriteFiles()) << "Enter at once chooses No";
+}
+
+TEST_F(FileSetTest, TheRevisionOfTheToolsType)
+{
+    struct Case {
+        Single version;
+        const char* revision;
+        bool raised;
+    } cases[] = {
+        {1.0f, "(4.01)", true},  {3.2f, "(4.01)", true},          {4.0f, "(4.01)", false},
+        {4.99f, "(4.01)", false}, {5.0f, "(5.00)", false},         {5.07f, "(5.00)", false},
+        {VersionFromText("(5.08)"), "(5.08)", false}, {6.0f, "(5.08)", false},
+    };
+    for (const Case& c : cases) {
+        bool raised = !c.raised;
+        EXPECT_EQ(FixFileRev(4, "R?", c.version, raised), c.revision) << c.version;
+        EXPECT_EQ(raised, c.raised) << c.version;
+    }
+    bool raised = true;
+    EXPECT_EQ(FixFileRev(0, "(9.99)", 9.99f, raised), "(9.99)");
+    EXPECT_FALSE(raised);
+}
+
+TEST_F(FileSetTest, SlotsTheTypeCannotHoldBecomeTheNoneCard)
+{
+    SlotLetterArray letters;
+    letters.fill(none);
+    const QString station = CardCatalog().GetLetterFromType(kCardStation);
+    letters[4] = "?";     // a letter the catalogue does not know
+    letters[0] = station; // kept
+    letters[15] = station; // slot 16 never holds a card
+    Ctx().config.DataChanged = false;
+    FixEnhancedDiffs(4, 5.08f, letters);
+    EXPECT_EQ(letters[0], station);
+    EXPECT_EQ(letters[4], none);
+    EXPECT_EQ(letters[15], none);
+    EXPECT_TRUE(Ctx().config.DataChanged);
+
+    letters.fill(none);
+    Ctx().config.DataChanged = false;
+    FixEnhancedDiffs(4, 5.08f, letters);
+    EXPECT_FALSE(Ctx().config.DataChanged);
+}
+
+TEST_F(FileSetTest, EveryUsedFileOfTheToolsTypeNeedsAHandler)
+{
+    EXPECT_EQ(UnhandledFiles(4, 5.08f).size(), 44) << "only the system file is registered here";
+    EXPECT_FALSE(UnhandledFiles(4, 5.08f).contains(1));
+}
+
+} // namespace
