@@ -1,20 +1,37 @@
 #include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "core/ErrorReport.h"
+#include "core/EventCodes.h"
 #include "core/State.h"
 #include "core/VersionInfo.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/FileSet.h"
 #include "fileset/SetFileIO.h"
+#include "startup/FeatureConsistency.h"
 
 #include <vector>
 
 namespace qmb {
 
+FileSetServices DefaultFileSetServices()
+{
+    FileSetServices s;
+    s.ResetUnavailableAuxSources = [](int t, Single v) { ResetUnavailableAuxSources(t, v); };
+    s.ResetUnavailableInputs = [](int t, Single v) { ResetUnavailableInputs(t, v); };
+    s.ResetVCIPhraseUsage = [](int t, Single v) { ResetVCIPhraseUsage(t, v); };
+    s.ResetTimeClock = [](int t, Single v) { ResetTimeClock(t, v); };
+    s.ResetToneData = [] { ResetToneData(); };
+    s.ResetMiscEnhanced = [](int t, Single v) { ResetMiscEnhanced(t, v); };
+    s.ModifyDSTForTimeServer = [](int t, Single v, bool& changed) {
+        return ModifyDSTForTimeServer(std::int16_t(t), v, changed);
+    };
+    return s;
+}
+
 FileSetServices& FileSetHooks()
 {
-    static FileSetServices s;
+    static FileSetServices s = DefaultFileSetServices();
     return s;
 }
 

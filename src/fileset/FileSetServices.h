@@ -40,7 +40,12 @@ struct FileSetServices {
     std::function<bool(const QString& folder, const SlotLetterArray& slotLetters, int sysType)> CreateOstrelFile;
 };
 
-/// The one table of services.
+/// The one table of services. It starts with the start-up corrections and
+/// the time-server rule wired in; the card-state row, the voice-phrase
+/// durations and the message-sign export belong to parts of the program
+/// above this one, which install them at start.
 FileSetServices& FileSetHooks();
+/// The services this library can wire by itself.
+FileSetServices DefaultFileSetServices();
 
 } // namespace qmb

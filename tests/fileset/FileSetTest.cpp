@@ -55,6 +55,7 @@ protected:
         for (int n = 0; n <= kMaxFileNo; ++n)
             UnregisterFileHandler(n);
         RegisterSystemFile();
+        FileSetHooks() = FileSetServices{}; // the frames alone; one test below runs the real corrections
         folder = setDir.path() + "/";
         configure(4, VersionFromText("(5.08)"), "(5.08)");
         Ctx().config.SlotLetters.fill(none);
@@ -64,6 +65,7 @@ protected:
     {
         for (int n = 0; n <= kMaxFileNo; ++n)
             UnregisterFileHandler(n);
+        FileSetHooks() = DefaultFileSetServices();
     }
     void configure(int type, Single version, const QString& revision)
     {
@@ -369,6 +371,43 @@ TEST_F(FileSetTest, SlotsTheTypeCannotHoldBecomeTheNoneCard)
     Ctx().config.DataChanged = false;
     FixEnhancedDiffs(4, 5.08f, letters);
     EXPECT_FALSE(Ctx().config.DataChanged);
+}
+
+TEST_F(FileSetTest, OpeningRunsTheCorrectionsForTheCurrentType)
+{
+    ASSERT_TRUE(SaveAllData2Files(folder, false));
+    freshDatabase();
+    FileSetHooks() = DefaultFileSetServices();
+    int vchip = 0;
+    FileSetHooks().FixVChipDurations = [&](int type) {
+        vchip = type;
+        return false;
+    };
+    bool raised = false;
+    ASSERT_EQ(OpenAllFiles(folder, false, raised), kOpenOk);
+    EXPECT_EQ(vchip, 4);
+    // The stored feature bytes of row 2 are not those of the enhanced family.
+    EXPECT_EQ(ConfigDb().scalar("SELECT Byte1 || Byte2 || Byte4 FROM FILETYPE WHERE FileNo = 2").toString(), "001");
+    EXPECT_TRUE(Ctx().config.DataChanged);
+
+    freshDatabase();
+    FileSetHooks().FixVChipDurations = [](int) { return true; };
+    FileSetHooks().ResetMiscEnhanced = nullptr;
+    ASSERT_EQ(OpenAllFiles(folder, false, raised), kOpenOk);
+    EXPECT_TRUE(Ctx().config.DataChanged) << "cleared phrase durations are a change";
+}
+
+TEST_F(FileSetTest, ACardStateRowThatCannotBeWrittenStopsTheSave)
+{
+    SlotLetterArray seen;
+    FileSetHooks().SetCardStates = [&](const SlotLetterArray& letters, int type) {
+        seen = letters;
+        return type != 4;
+    };
+    Ctx().config.SlotLetters[3] = "X";
+    EXPECT_FALSE(SaveAllData2Files(folder, false));
+    EXPECT_EQ(seen[3], "X");
+    EXPECT_TRUE(entries().isEmpty());
 }
 
 TEST_F(FileSetTest, EveryUsedFileOfTheToolsTypeNeedsAHandler)
