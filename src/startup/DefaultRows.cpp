@@ -58,6 +58,12 @@ private:
 
 const QVariant kNull = QVariant(QMetaType(QMetaType::QString));
 
+/// An empty text as a value: the SQL driver stores a null QString as Null.
+QVariant text(const QString& s)
+{
+    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+}
+
 void emptyTable(const char* procedure, const char* table)
 {
     Attempt({kModule, procedure}, [&] { ConfigDb().exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table)); });
@@ -72,8 +78,8 @@ void DefaultCardData(const SlotLetterTable& slotLetters)
     for (int board = 0; board < kNumSlots; ++board) {
         const QString& letter = slotLetters[board];
         const std::optional<clsCardInfo> card = CardCatalog().GetInfoFromLetter(letter);
-        rows.add({board, letter, card ? card->CardPartID() : QString(QLatin1String("")),
-                  card ? int(card->NumStations()) : 0, QString(QLatin1String(""))});
+        rows.add({board, letter, text(card ? card->CardPartID() : QString()), card ? int(card->NumStations()) : 0,
+                  text(QString())});
     }
 }
 
