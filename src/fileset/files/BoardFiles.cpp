@@ -1,8 +1,8 @@
 #include "fileset/files/BoardFiles.h"
 
 #include "core/Capabilities.h"
-#include "core/State.h"
 #include "fileset/FileRegistry.h"
+#include "fileset/FileVersion.h"
 #include "fileset/files/TableBytes.h"
 
 namespace qmb {
@@ -200,7 +200,7 @@ bool PutEventDist(ByteWriter& out, int board)
 bool WriteBoardFile(QByteArray& out, int board, int sysType, Single version)
 {
     ByteWriter w;
-    w.fill(1, std::uint8_t(WrittenVersionByte(board + 2, sysType, version)));
+    w.fill(1, std::uint8_t(FileVersionByte(board + 2, sysType, version)));
     WorkTransaction tx({kWriteModule, "PutQMB_Board"});
     bool ok = PutDefinedArchs(w, board, sysType, version);
     if (ok)
@@ -218,8 +218,8 @@ void RegisterBoardFiles()
         const int board = BoardOfFile(fileNo);
         FileHandler h;
         h.fileNo = fileNo;
-        h.read = [board](const QByteArray& data, const FileReadContext&) {
-            return ReadBoardFile(data, board, Ctx().config.CurSystemType, Ctx().config.CurFileVersion);
+        h.read = [board](const QByteArray& data, const FileReadContext& ctx) {
+            return ReadBoardFile(data, board, ctx.curSysType, ctx.curVersion);
         };
         h.write = [board](QByteArray& out, const FileWriteContext& ctx) {
             return WriteBoardFile(out, board, ctx.sysType, ctx.version);

@@ -1,9 +1,14 @@
 #include "fileset/files/EventFiles.h"
 
 #include "core/Capabilities.h"
-#include "core/State.h"
+#include "core/Utility.h"
+#include "fileset/FileCatalog.h"
 #include "fileset/FileRegistry.h"
+#include "fileset/FileVersion.h"
 #include "fileset/files/TableBytes.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace qmb {
 
@@ -115,7 +120,8 @@ bool PutEvents(ByteWriter& out, int schedule, int sysType, Single version)
         w.byte(e.value(2), "EEvent");
         long long duration = 0;
         if (w.number(e.value(3), "EDuration", duration))
-            w.raw(ClampDurationByte(duration, sysType, version));
+            w.raw(EnsureByteDuration(std::int32_t(std::clamp<long long>(duration, INT32_MIN, INT32_MAX)),
+                                     std::int16_t(sysType), version));
         else
             w.zeros(1);
         if (extended) {
@@ -132,9 +138,9 @@ bool PutEvents(ByteWriter& out, int schedule, int sysType, Single version)
 
 bool WriteEventFile(QByteArray& out, int schedule, int sysType, Single version)
 {
-    const int fileNo = EventFileOfSchedule(schedule);
+    const int fileNo = GetSchedFileNum(schedule);
     ByteWriter w;
-    w.fill(1, std::uint8_t(WrittenVersionByte(fileNo, sysType, version)));
+    w.fill(1, std::uint8_t(FileVersionByte(fileNo, sysType, version)));
     WorkTransaction tx({kWriteModule, "PutQMB_Events"});
     const bool ok = PutEvents(w, schedule, sysType, version);
     tx.commit();
@@ -145,22 +151,20 @@ bool WriteEventFile(QByteArray& out, int schedule, int sysType, Single version)
 void RegisterEventFiles()
 {
     for (int schedule = 0; schedule < 16; ++schedule) {
-        const int fileNo = EventFileOfSchedule(schedule);
+        const int fileNo = GetSchedFileNum(schedule);
         FileHandler h;
         h.fileNo = fileNo;
         h.read = [schedule, fileNo](const QByteArray& data, const FileReadContext& ctx) {
             // A file only one side uses is not read: its schedule keeps what
             // the working database holds.
-            const auto& cfg = Ctx().config;
             if (schedule >= SysMaxSchedules(ctx.setSysType, ctx.setVersion) ||
-                !UsesFile(fileNo, ctx.setSysType, ctx.setVersion) ||
-                !UsesFile(fileNo, cfg.CurSystemType, cfg.CurFileVersion))
+                !FileIsUsed(fileNo, ctx.setSysType, ctx.setVersion) || !FileIsUsed(fileNo, ctx.curSysType, ctx.curVersion))
                 return true;
             return ReadEventFile(data, schedule, ctx.setSysType, ctx.setVersion);
         };
         h.write = [schedule, fileNo](QByteArray& out, const FileWriteContext& ctx) {
             out.clear();
-            if (schedule >= SysMaxSchedules(ctx.sysType, ctx.version) || !UsesFile(fileNo, ctx.sysType, ctx.version))
+            if (schedule >= SysMaxSchedules(ctx.sysType, ctx.version) || !FileIsUsed(fileNo, ctx.sysType, ctx.version))
                 return true;
             return WriteEventFile(out, schedule, ctx.sysType, ctx.version);
         };

@@ -1,7 +1,10 @@
 #include "fileset/files/GraphicsFiles.h"
 
 #include "fileset/FileRegistry.h"
+#include "fileset/FileCatalog.h"
+#include "fileset/FileVersion.h"
 #include "fileset/files/TableBytes.h"
+#include "startup/DefaultRows.h"
 
 namespace qmb {
 
@@ -62,7 +65,7 @@ bool PutGraphics(ByteWriter& out)
 bool WriteGraphicsFile(QByteArray& out, int sysType, Single version)
 {
     ByteWriter w;
-    w.fill(1, std::uint8_t(WrittenVersionByte(kGraphicsFileNo, sysType, version)));
+    w.fill(1, std::uint8_t(FileVersionByte(kGraphicsFileNo, sysType, version)));
     WorkTransaction tx({kWriteModule, "PutQMB_Graphics"});
     const bool ok = PutGraphics(w);
     tx.commit();
@@ -117,10 +120,10 @@ bool PutSP(ByteWriter& out)
 bool WriteSpecialListFile(QByteArray& out, int sysType, Single version)
 {
     out.clear();
-    if (!UsesFile(kSpecialListFileNo, sysType, version))
+    if (!FileIsUsed(kSpecialListFileNo, sysType, version))
         return true;
     ByteWriter w;
-    w.fill(1, std::uint8_t(WrittenVersionByte(kSpecialListFileNo, sysType, version)));
+    w.fill(1, std::uint8_t(FileVersionByte(kSpecialListFileNo, sysType, version)));
     WorkTransaction tx({kWriteModule, "PutQMB_SP"});
     const bool ok = PutSP(w);
     tx.commit();
@@ -144,6 +147,7 @@ void RegisterGraphicsFiles()
     sp.write = [](QByteArray& out, const FileWriteContext& ctx) {
         return WriteSpecialListFile(out, ctx.sysType, ctx.version);
     };
+    sp.defaults = [](const FileReadContext&) { DefaultSP(); };
     RegisterFileHandler(std::move(sp));
 }
 

@@ -1,8 +1,8 @@
 #include "fileset/files/InputFiles.h"
 
 #include "core/Capabilities.h"
-#include "core/State.h"
 #include "fileset/FileRegistry.h"
+#include "fileset/FileVersion.h"
 #include "fileset/files/TableBytes.h"
 
 namespace qmb {
@@ -131,7 +131,7 @@ bool WriteInputFile(QByteArray& out, int sysType, Single version)
     const Where where{kWriteModule, "PutQMB_Inputs"};
     ByteWriter bytes;
     FieldWriter w(bytes, where);
-    w.raw(std::uint8_t(WrittenVersionByte(kInputFileNo, sysType, version)));
+    w.raw(std::uint8_t(FileVersionByte(kInputFileNo, sysType, version)));
     WorkTransaction tx(where);
     const std::vector<Position> positions = positionsInFileOrder(w, where);
     for (const Position& p : positions)
@@ -153,7 +153,7 @@ bool WriteExtInputFile(QByteArray& out, int sysType, Single version)
     const Where where{kWriteModule, "PutQMB_Inputs"};
     ByteWriter bytes;
     FieldWriter w(bytes, where);
-    w.raw(std::uint8_t(WrittenVersionByte(kExtInputFileNo, sysType, version)));
+    w.raw(std::uint8_t(FileVersionByte(kExtInputFileNo, sysType, version)));
     WorkTransaction tx(where);
     for (const Position& p : positionsInFileOrder(w, where))
         putCardEntries(w, p, kExtColumns, where);
@@ -177,7 +177,7 @@ void RegisterInputFiles()
     ext.read = [](const QByteArray& data, const FileReadContext& ctx) {
         // A set read without extended inputs on both sides keeps every
         // extension byte 0, even when the folder holds this file.
-        if (!SysHasExtInputs(ctx.setSysType) || !SysHasExtInputs(Ctx().config.CurSystemType))
+        if (!SysHasExtInputs(ctx.setSysType) || !SysHasExtInputs(ctx.curSysType))
             return true;
         return ReadExtInputFile(data);
     };

@@ -1,7 +1,10 @@
 #include "fileset/files/PageLinkFiles.h"
 
 #include "fileset/FileRegistry.h"
+#include "fileset/FileCatalog.h"
+#include "fileset/FileVersion.h"
 #include "fileset/files/TableBytes.h"
+#include "startup/DefaultRows.h"
 
 namespace qmb {
 
@@ -61,10 +64,10 @@ bool PutPageInfo(ByteWriter& out)
 bool WritePageFile(QByteArray& out, int sysType, Single version)
 {
     out.clear();
-    if (!UsesFile(kPageFileNo, sysType, version))
+    if (!FileIsUsed(kPageFileNo, sysType, version))
         return true;
     ByteWriter w;
-    w.fill(1, std::uint8_t(WrittenVersionByte(kPageFileNo, sysType, version)));
+    w.fill(1, std::uint8_t(FileVersionByte(kPageFileNo, sysType, version)));
     WorkTransaction tx({kWriteModule, "PutQMB_Page"});
     const bool ok = PutPageInfo(w);
     tx.commit();
@@ -142,10 +145,10 @@ bool PutLinkInfo(ByteWriter& out)
 bool WriteLinkFile(QByteArray& out, int sysType, Single version)
 {
     out.clear();
-    if (!UsesFile(kLinkFileNo, sysType, version))
+    if (!FileIsUsed(kLinkFileNo, sysType, version))
         return true;
     ByteWriter w;
-    w.fill(1, std::uint8_t(WrittenVersionByte(kLinkFileNo, sysType, version)));
+    w.fill(1, std::uint8_t(FileVersionByte(kLinkFileNo, sysType, version)));
     WorkTransaction tx({kWriteModule, "PutQMB_Link"});
     const bool ok = PutLinkInfo(w);
     tx.commit();
@@ -161,6 +164,7 @@ void RegisterPageLinkFiles()
     page.write = [](QByteArray& out, const FileWriteContext& ctx) {
         return WritePageFile(out, ctx.sysType, ctx.version);
     };
+    page.defaults = [](const FileReadContext&) { DefaultPageInfo(); };
     RegisterFileHandler(std::move(page));
 
     FileHandler link;
@@ -169,6 +173,8 @@ void RegisterPageLinkFiles()
     link.write = [](QByteArray& out, const FileWriteContext& ctx) {
         return WriteLinkFile(out, ctx.sysType, ctx.version);
     };
+    // The link card settings of LINKINFO keep the template's values.
+    link.defaults = [](const FileReadContext&) { DefaultLinkInfo(); };
     RegisterFileHandler(std::move(link));
 }
 

@@ -1,9 +1,10 @@
 #include "fileset/files/RelayFile.h"
 
 #include "core/Capabilities.h"
-#include "core/State.h"
 #include "fileset/FileRegistry.h"
+#include "fileset/FileVersion.h"
 #include "fileset/files/TableBytes.h"
+#include "startup/DefaultRows.h"
 
 namespace qmb {
 
@@ -19,17 +20,6 @@ const char* const kRelayBytes[] = {"State",          "GroupVal",        "SchedDa
                                    "SchedOnTimeHr",  "SchedOnTimeMin",  "SchedOnTimeSec",
                                    "SchedOffTimeHr", "SchedOffTimeMin", "SchedOffTimeSec"};
 constexpr int kRelayByteFields = 9;
-
-// The follow-group rows a set without them gets: every relay follows nothing.
-void addDefaultFollowGroups(const Where& where)
-{
-    for (int r = 1; r <= kRelayRecords; ++r)
-        for (int k = 1; k <= kFollowGroupBytes; ++k)
-            Attempt(where, [&] {
-                ConfigDb().exec(
-                    QStringLiteral("INSERT INTO FOLLOWGROUPS (RelayNo, ByteNum, ByteVal) VALUES (?, ?, 0)"), {r, k});
-            });
-}
 
 } // namespace
 
@@ -76,7 +66,7 @@ bool ReadRelayFile(const QByteArray& data, bool withFollowGroups)
     if (versionByte >= 1 && withFollowGroups)
         GetFollowGroups(in);
     else
-        addDefaultFollowGroups({kReadModule, "GetQMB_Relay"});
+        DefaultFollowGroups();
     tx.commit();
     return true;
 }
@@ -130,7 +120,7 @@ bool PutFollowGroups(ByteWriter& out)
 bool WriteRelayFile(QByteArray& out, int sysType, Single version)
 {
     ByteWriter w;
-    const int versionByte = WrittenVersionByte(kFileNo, sysType, version);
+    const int versionByte = FileVersionByte(kFileNo, sysType, version);
     w.fill(1, std::uint8_t(versionByte));
     WorkTransaction tx({kWriteModule, "PutQMB_Relay"});
     bool ok = PutRelays(w);
@@ -146,9 +136,8 @@ void RegisterRelayFile()
     FileHandler h;
     h.fileNo = kFileNo;
     h.read = [](const QByteArray& data, const FileReadContext& ctx) {
-        const auto& cfg = Ctx().config;
         const bool follow = SysHasFollowGroups(ctx.setSysType, ctx.setVersion) &&
-                            SysHasFollowGroups(cfg.CurSystemType, cfg.CurFileVersion);
+                            SysHasFollowGroups(ctx.curSysType, ctx.curVersion);
         return ReadRelayFile(data, follow);
     };
     h.write = [](QByteArray& out, const FileWriteContext& ctx) {

@@ -1,7 +1,9 @@
 #include "fileset/files/SchedDateFile.h"
 
 #include "fileset/FileRegistry.h"
+#include "fileset/FileVersion.h"
 #include "fileset/files/TableBytes.h"
+#include "startup/DefaultRows.h"
 
 namespace qmb {
 
@@ -67,7 +69,7 @@ bool WriteSchedDateFile(QByteArray& out, int sysType, Single version)
     const Where where{kWriteModule, "PutSchedDateGroups"};
     ByteWriter bytes;
     FieldWriter w(bytes, where);
-    w.raw(std::uint8_t(WrittenVersionByte(kFileNo, sysType, version)));
+    w.raw(std::uint8_t(FileVersionByte(kFileNo, sysType, version)));
     WorkTransaction tx(where);
 
     std::vector<QVariantList> misc;
@@ -140,6 +142,7 @@ void RegisterSchedDateFile()
     h.write = [](QByteArray& out, const FileWriteContext& ctx) {
         return WriteSchedDateFile(out, ctx.sysType, ctx.version);
     };
+    h.defaults = [](const FileReadContext&) { DefaultSchedDateGroups(); };
     RegisterFileHandler(std::move(h));
 }
 

@@ -1,6 +1,5 @@
 #include "fileset/files/TableBytes.h"
 
-#include "core/Capabilities.h"
 #include "core/State.h"
 
 #include <QSqlQuery>
@@ -101,68 +100,6 @@ void WorkTransaction::commit()
 QVariant TextOrNull(const QString& text)
 {
     return text.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
-}
-
-std::uint8_t ClampDurationByte(long long duration, int sysType, Single /*version*/)
-{
-    if (duration < 0)
-        return 0;
-    if (duration > 255)
-        return SysHasVoice(sysType) ? 254 : 98;
-    return std::uint8_t(duration);
-}
-
-int WrittenVersionByte(int fileNo, int sysType, Single version)
-{
-    if (fileNo >= 2 && fileNo <= 16)
-        return SysEnhanced(sysType, version) ? 1 : 0;
-    if ((fileNo >= 17 && fileNo <= 24) || (fileNo >= 41 && fileNo <= 48))
-        return SysHasExtScheds(sysType, version) ? 1 : 0;
-    if (fileNo == 25)
-        return SysHasFollowGroups(sysType, version) ? 1 : 0;
-    return 0;
-}
-
-int ScheduleOfEventFile(int fileNo)
-{
-    if (fileNo >= 17 && fileNo <= 24)
-        return fileNo - 17;
-    if (fileNo >= 41 && fileNo <= 48)
-        return fileNo - 33;
-    return -1;
-}
-
-int EventFileOfSchedule(int schedule)
-{
-    if (schedule >= 0 && schedule <= 7)
-        return schedule + 17;
-    if (schedule >= 8 && schedule <= 15)
-        return schedule + 33;
-    return 0;
-}
-
-bool UsesFile(int fileNo, int sysType, Single version)
-{
-    if (fileNo <= 0 || fileNo > 51 || fileNo == 31)
-        return false;
-    if (fileNo <= 30) {
-        if (SysNeedsAllStndFiles(sysType, version))
-            return true;
-        if (fileNo == 27 || fileNo == 29 || fileNo == 30)
-            return !SysEnhanced(sysType, version);
-        return true;
-    }
-    if (!SysEnhanced(sysType, version))
-        return false;
-    if (fileNo == 38)
-        return SysHasExtInputs(sysType);
-    if (fileNo == 40)
-        return SysHasExtScheds(sysType, version);
-    if (fileNo >= 41 && fileNo <= 48) {
-        const int s = ScheduleOfEventFile(fileNo);
-        return SysHasExtScheds(sysType, version) && s >= 8 && s < SysNumSchedules(sysType, version);
-    }
-    return false;
 }
 
 } // namespace qmb::files

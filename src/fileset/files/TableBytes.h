@@ -84,20 +84,4 @@ private:
 /// A value for a bound parameter that is Null when the text is empty.
 QVariant TextOrNull(const QString& text);
 
-/// A duration clamped to a byte for the controller: below 0 gives 0, above
-/// 255 gives 254 where the system plays voice phrases, else 98.
-std::uint8_t ClampDurationByte(long long duration, int sysType, Single version);
-
-/// The version byte a writer puts at offset 0 of the files handled here.
-int WrittenVersionByte(int fileNo, int sysType, Single version);
-
-/// The schedule index (0 to 15) of an event file number, or -1.
-int ScheduleOfEventFile(int fileNo);
-/// The event file number of a schedule index 0 to 15.
-int EventFileOfSchedule(int schedule);
-
-/// Whether a system type and version use a file of this group (the
-/// catalogue's rule for the files handled here).
-bool UsesFile(int fileNo, int sysType, Single version);
-
 } // namespace qmb::files

@@ -219,13 +219,14 @@ TEST_F(BoardFileTest, TheHandlersCoverSlots1To15AndUseTheCurrentType)
     RegisterBoardFiles();
     for (int fileNo = 2; fileNo <= 16; ++fileNo)
         EXPECT_NE(FindFileHandler(fileNo), nullptr) << fileNo;
-    setCurrent(1, 1.0f);
     QByteArray file = expectedBoardFile(14, true);
     file.replace(1 + 9, 15, QByteArray("Caller         "));
     FileReadContext ctx;
     ctx.fileNo = 16;
     ctx.setSysType = 4;
     ctx.setVersion = V508();
+    ctx.curSysType = 1;
+    ctx.curVersion = 1.0f;
     ASSERT_TRUE(FindFileHandler(16)->read(file, ctx));
     EXPECT_TRUE(Value(QStringLiteral("SELECT CallerID FROM DEFINEDARCH WHERE DArchID = 14 * 24 + 1")).isNull());
 

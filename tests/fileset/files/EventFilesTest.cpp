@@ -193,16 +193,18 @@ TEST_F(EventFileTest, OnlyFilesThatBothTypesUseAreRead)
     FileReadContext ctx;
     ctx.setSysType = 4;
     ctx.setVersion = V401(); // eight schedules
+    ctx.curSysType = 4;
+    ctx.curVersion = V508();
     ctx.fileNo = 41;
     EXPECT_TRUE(FindFileHandler(41)->read(file, ctx));
     EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM EVENTS")).toInt(), 0);
 
     ctx.setVersion = V508(); // sixteen schedules, but the current type has eight
-    setCurrent(4, V401());
+    ctx.curVersion = V401();
     EXPECT_TRUE(FindFileHandler(41)->read(file, ctx));
     EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM EVENTS")).toInt(), 0);
 
-    setCurrent(4, V508());
+    ctx.curVersion = V508();
     EXPECT_TRUE(FindFileHandler(41)->read(file, ctx));
     EXPECT_EQ(Rows(QStringLiteral("SELECT EventNo, EHour FROM EVENTS")), QStringList{QStringLiteral("8|9")});
 

@@ -130,6 +130,8 @@ TEST_F(RelayFileTest, TheHandlerAsksBothSidesForFollowGroups)
     ctx.fileNo = 25;
     ctx.setSysType = 4;
     ctx.setVersion = V401();
+    ctx.curSysType = 4;
+    ctx.curVersion = V508();
     ASSERT_TRUE(FindFileHandler(25)->read(v1, ctx));
     EXPECT_EQ(Value(QStringLiteral("SELECT sum(ByteVal) FROM FOLLOWGROUPS")).toInt(), 0);
 
