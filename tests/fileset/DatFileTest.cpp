@@ -168,8 +168,9 @@ TEST(DatFileRulesTest, TheVersionComesFromTheRevisionText)
     for (const Case& c : cases) {
         Single v = -1;
         EXPECT_EQ(VersionFromRevision(c.text, v), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(v, c.version) << c.text;
+        }
     }
 }
 
