@@ -1,0 +1,253 @@
+// Block file transfer in both directions, with the simulator's fault switches.
+#include "LinkFixture.h"
+
+#include "link/ControllerCommands.h"
+#include "link/modQMBCommands.h"
+#include "link/modQMBFileXFer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace qmb;
+using namespace qmb::test;
+using namespace qmb::modQMBCommands;
+using namespace qmb::modQMBFileXFer;
+
+namespace {
+
+QByteArray Pattern(int size, int seed = 3)
+{
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i)
+        b[i] = static_cast<char>((i * 13 + seed + (i >> 7)) & 0xFF);
+    return b;
+}
+
+QByteArray Padded(QByteArray b)
+{
+    b.resize((b.size() + 127) / 128 * 128, '\0');
+    return b;
+}
+
+class TransferTest : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path() + QLatin1Char('/');
+        SetBlockTransferNames([](int n) { return QStringLiteral("f%1.usr").arg(n); },
+                              [](int n) { return QStringLiteral("f%1.tmp").arg(n); });
+    }
+    void TearDown() override
+    {
+        SetBlockTransferNames({}, {});
+        LinkTest::TearDown();
+    }
+
+    void WriteFile(int n, const QByteArray& bytes)
+    {
+        QFile f(folder + QStringLiteral("f%1.usr").arg(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    QByteArray ReadTwin(int n)
+    {
+        QFile f(folder + QStringLiteral("f%1.tmp").arg(n));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    /// "04nn" with echo and prompt, then the file; as the send window does it.
+    bool Send(int n)
+    {
+        return ProcessQMBCommand(Cmd::FileCommand(Cmd::SendFileCommand, n)) && ValidPrompt() && SendFile(folder, n);
+    }
+
+    /// "03nn" with echo and prompt, then the receive; as the receive window does it.
+    bool Receive(int n)
+    {
+        return ProcessQMBCommand(Cmd::FileCommand(Cmd::ReceiveFileCommand, n)) && ValidPrompt() &&
+               SignalToReceiveFile() && ReceiveFile(folder, n);
+    }
+
+    void Login(Wire w = Wire::Tcp)
+    {
+        ASSERT_TRUE(Open(w));
+        ASSERT_TRUE(EnterCommandMode(QString()));
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+};
+
+} // namespace
+
+TEST_F(TransferTest, FilesOfEverySizeReachTheControllerWithZeroPadding)
+{
+    Login();
+    for (const int size : {0, 1, 128, 129, 300, 32640}) {
+        const QByteArray data = Pattern(size, size);
+        WriteFile(7, data);
+        ASSERT_TRUE(Send(7)) << size;
+        EXPECT_EQ(sim->liveFiles[7], Padded(data)) << size;
+        EXPECT_EQ(sim->strayBytes, 0) << size;
+    }
+}
+
+TEST_F(TransferTest, AFileOverTheBlockLimitIsNotSentAtAll)
+{
+    guard.allowErrors();
+    Login();
+    WriteFile(7, Pattern(32641));
+    sim->liveFiles.erase(7);
+    EXPECT_FALSE(Send(7));
+    EXPECT_FALSE(LastLinkFailure().isEmpty());
+    EXPECT_EQ(sim->liveFiles.count(7), 0u);
+    EXPECT_EQ(sim->packetsRefused, 0);
+}
+
+TEST_F(TransferTest, AMissingFileSendsNothing)
+{
+    Login();
+    EXPECT_FALSE(SendFile(folder, 9));
+    SetBlockTransferNames({}, {});
+    EXPECT_FALSE(SendFile(folder, 9));
+}
+
+TEST_F(TransferTest, SendingRecoversFromRefusalsLostAcksAndARefusedEnd)
+{
+    Login();
+    const QByteArray data = Pattern(600);
+    WriteFile(3, data);
+    sim->blockFaults.nakFirstPackets = 3;
+    sim->blockFaults.loseAck = {2};
+    sim->blockFaults.nakFirstEot = true;
+    ASSERT_TRUE(Send(3));
+    EXPECT_EQ(sim->liveFiles[3], Padded(data));
+    EXPECT_EQ(sim->duplicateBlocks, 1); // block 2 came again and was not stored twice
+    EXPECT_EQ(sim->eotsReceived, 2);
+}
+
+TEST_F(TransferTest, ElevenRefusalsOfOneBlockFailTheSend)
+{
+    Login();
+    WriteFile(3, Pattern(200));
+    sim->blockFaults.nakFirstPackets = 11;
+    EXPECT_FALSE(Send(3));
+    EXPECT_EQ(sim->packetsRefused, 11);
+    EXPECT_TRUE(LastLinkFailure().contains(QStringLiteral("Block 1")));
+}
+
+TEST_F(TransferTest, TheSendNeedsAStartNak)
+{
+    Login();
+    WriteFile(3, Pattern(200));
+    sim->blockFaults.ackBeforeNak = true;
+    EXPECT_FALSE(Send(3));
+    LinkWait(Timings().charWaitMs * 15); // let the controller give up as well
+    sim->blockFaults.neverStartNak = true;
+    EXPECT_FALSE(Send(3));
+    EXPECT_EQ(sim->liveFiles[3], sim->defaultFiles[3]);
+}
+
+TEST_F(TransferTest, ReceivedFilesAreWholeBlocksInTheTwin)
+{
+    Login();
+    for (const int size : {1, 128, 129, 1000}) {
+        sim->liveFiles[5] = Pattern(size, size);
+        ASSERT_TRUE(Receive(5)) << size;
+        EXPECT_EQ(ReadTwin(5), Padded(Pattern(size, size))) << size;
+    }
+}
+
+TEST_F(TransferTest, ReceivingRefusesBadBlocksAndTheSenderRepeatsThem)
+{
+    Login();
+    const QByteArray data = Pattern(900);
+    sim->liveFiles[5] = data;
+    sim->blockFaults.corruptChecksum = {1};
+    sim->blockFaults.corruptComplement = {2};
+    sim->blockFaults.wrongNumber = {3};
+    sim->blockFaults.numberPlusOne = {4};
+    sim->blockFaults.repeatAfterAck = {5};
+    ASSERT_TRUE(Receive(5));
+    EXPECT_EQ(ReadTwin(5), Padded(data));
+    EXPECT_EQ(sim->blocksSent, (QList<int>{1, 1, 2, 2, 8, 3, 5, 4, 5, 5, 6, 7, 8}));
+}
+
+TEST_F(TransferTest, AControllerThatStopsMidFileFailsTheReceive)
+{
+    Login();
+    sim->liveFiles[5] = Pattern(1000);
+    sim->blockFaults.stopAfterBlock = 2;
+    EXPECT_FALSE(Receive(5));
+    EXPECT_EQ(ReadTwin(5), Pattern(1000).left(256)); // what came stays in the twin
+    EXPECT_TRUE(LastLinkFailure().contains(QStringLiteral("f5.tmp")));
+}
+
+TEST_F(TransferTest, AControllerThatNeverSendsGetsElevenNaks)
+{
+    Login();
+    sim->liveFiles.erase(5); // absent: the controller sends EOT only, never a block
+    EXPECT_TRUE(ProcessQMBCommand(QStringLiteral("0305")) && ValidPrompt());
+    EXPECT_FALSE(SignalToReceiveFile());
+    EXPECT_EQ(sim->naksReceived, 11);
+}
+
+TEST_F(TransferTest, AClosedSocketEndsATransferInAKnownState)
+{
+    Login();
+    const QByteArray data = Pattern(3000);
+    WriteFile(4, data);
+    sim->setFault(QStringLiteral("0404"), {.closeSocketAfter = true});
+    EXPECT_FALSE(Send(4));
+    EXPECT_EQ(NetworkLink().GetState(), clsWinsock::kStateClosed);
+    EXPECT_FALSE(LastLinkFailure().isEmpty());
+
+    ASSERT_TRUE(NetworkLink().Init(0, NetworkLink().IPAddress, NetworkLink().Port));
+    sim->setFault(QStringLiteral("0305"), {.closeSocketAfter = true});
+    EXPECT_FALSE(Receive(5));
+    EXPECT_EQ(NetworkLink().GetState(), clsWinsock::kStateClosed);
+    EXPECT_FALSE(LastLinkFailure().isEmpty());
+}
+
+TEST_F(TransferTest, TheOldTwinIsReplacedAndAnUndeletableOneStopsTheReceive)
+{
+    Login();
+    QFile old(folder + QStringLiteral("f5.tmp"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(5000, 'z'));
+    old.close();
+    sim->liveFiles[5] = Pattern(10);
+    ASSERT_TRUE(Receive(5));
+    EXPECT_EQ(ReadTwin(5), Padded(Pattern(10)));
+
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("f6.tmp/inner"))); // a folder where the twin goes
+    EXPECT_FALSE(ReceiveFile(folder, 6));
+}
+
+TEST_F(TransferTest, BothDirectionsWorkOverAPseudoTerminal)
+{
+    Login(Wire::Pty);
+    const QByteArray data = Pattern(700);
+    WriteFile(8, data);
+    ASSERT_TRUE(Send(8));
+    EXPECT_EQ(sim->liveFiles[8], Padded(data));
+    ASSERT_TRUE(Receive(8));
+    EXPECT_EQ(ReadTwin(8), Padded(data));
+}
+
+TEST_F(TransferTest, ACommittedSetSurvivesAReboot)
+{
+    Login();
+    WriteFile(2, Pattern(256));
+    ASSERT_TRUE(Send(2));
+    ASSERT_TRUE(SendSaveToEEProm());
+    EXPECT_EQ(sim->committedFiles[2], Pattern(256));
+    ASSERT_TRUE(ProcessQMBCommand(Cmd::LoadDefaultsCommand));
+    LinkWait(sim->config.rebootMs * 2);
+    EXPECT_EQ(sim->liveFiles[2], sim->defaultFiles[2]);
+    EXPECT_FALSE(sim->loggedIn());
+}

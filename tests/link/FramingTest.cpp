@@ -1,0 +1,322 @@
+// Command framing, echo and prompt, login and keep-alive against the simulator.
+#include "LinkFixture.h"
+
+#include "link/Heartbeat.h"
+#include "link/modQMBCommands.h"
+
+#include "core/ErrorReport.h"
+#include "core/clsTimer.h"
+
+using namespace qmb;
+using namespace qmb::test;
+using namespace qmb::modQMBCommands;
+
+TEST_P(WireTest, BlankCommandGetsEchoAndPrompt)
+{
+    ASSERT_TRUE(Open(GetParam()));
+    EXPECT_TRUE(SendBlankCommand());
+    ASSERT_EQ(sim->lines(), QStringList{QString()});
+    EXPECT_FALSE(sim->log[0].loggedIn);
+}
+
+TEST_P(WireTest, LoginWithFirstCodeThenCommandsRun)
+{
+    sim->config.password = QStringLiteral("1234");
+    ASSERT_TRUE(Open(GetParam()));
+    EXPECT_TRUE(EnterCommandMode(QStringLiteral("1234")));
+    EXPECT_EQ(Ctx().link.ConnectedSystemLevel, 4);
+    EXPECT_TRUE(sim->loggedIn());
+    EXPECT_EQ(sim->lines(), QStringList{QStringLiteral("551234")});
+    EXPECT_EQ(GetSystemID(), QStringLiteral("SIM00001"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, WireTest, ::testing::Values(Wire::Memory, Wire::Tcp, Wire::Pty),
+                         [](const auto& info) { return std::string(WireName(info.param)); });
+
+TEST_F(LinkTest, EmptyPasswordSendsTheCodesAloneAndFallsBackTo54)
+{
+    sim->config.loginCodes = {QStringLiteral("54")};
+    ASSERT_TRUE(Open(Wire::Tcp));
+    EXPECT_TRUE(EnterCommandMode(QString()));
+    EXPECT_EQ(sim->lines(), (QStringList{QStringLiteral("55"), QStringLiteral("54")}));
+    EXPECT_EQ(sim->logins, 1);
+}
+
+TEST_F(LinkTest, EveryKindOfRefusedLoginFails)
+{
+    for (const RefusedLogin mode : {RefusedLogin::Question, RefusedLogin::LoggedOutPrompt, RefusedLogin::NoEcho}) {
+        sim->config.password = QStringLiteral("1234");
+        sim->config.refusedLogin = mode;
+        sim->log.clear();
+        ASSERT_TRUE(Open(Wire::Memory));
+        Ctx().link.ConnectedSystemLevel = 0;
+        EXPECT_FALSE(EnterCommandMode(QStringLiteral("9999"))) << static_cast<int>(mode);
+        EXPECT_EQ(Ctx().link.ConnectedSystemLevel, 0);
+        EXPECT_FALSE(LastLinkFailure().isEmpty());
+        EXPECT_FALSE(LastLinkFailure().contains(QStringLiteral("9999")));
+        EXPECT_EQ(sim->lines(), (QStringList{QStringLiteral("559999"), QStringLiteral("549999")}));
+        EXPECT_FALSE(sim->loggedIn());
+    }
+}
+
+TEST_F(LinkTest, PasswordsArePaddedWithFOnTheControllerSide)
+{
+    sim->config.password = QStringLiteral("12");
+    ASSERT_TRUE(Open(Wire::Memory));
+    EXPECT_TRUE(EnterCommandMode(QStringLiteral("12FFFFFF")));
+}
+
+TEST_F(LinkTest, SerialSkipsAStrayLineBeforeTheEchoButTheNetworkFails)
+{
+    ASSERT_TRUE(Open(Wire::Memory));
+    sim->setFault(QStringLiteral("06"), {.strayLineBefore = true});
+    EXPECT_TRUE(ProcessQMBCommand(QStringLiteral("06")));
+
+    ASSERT_TRUE(Open(Wire::Tcp));
+    sim->setFault(QStringLiteral("06"), {.strayLineBefore = true});
+    EXPECT_FALSE(ProcessQMBCommand(QStringLiteral("06")));
+    EXPECT_FALSE(LastLinkFailure().isEmpty());
+}
+
+TEST_F(LinkTest, PromptFaultsFailTheCheck)
+{
+    ASSERT_TRUE(Open(Wire::Tcp));
+    const int late = Timings().charWaitMs * 2;
+    struct Case {
+        const char* what;
+        CommandFault fault;
+    } cases[] = {
+        {"late prompt", {.promptDelayMs = late}},
+        {"wrong prompt", {.wrongPrompt = "#"}},
+        {"no prompt", {.dropPrompt = true}},
+    };
+    for (const auto& c : cases) {
+        sim->setFault(QString(), c.fault);
+        EXPECT_FALSE(SendBlankCommand()) << c.what;
+        LinkWait(late * 2); // let a late byte pass before the next case
+    }
+    EXPECT_TRUE(SendBlankCommand());
+}
+
+TEST_F(LinkTest, ValidPromptTakesTheLoggedOutPromptToo)
+{
+    ASSERT_TRUE(Open(Wire::Tcp));
+    ASSERT_TRUE(ProcessQMBCommand(QStringLiteral("06"))); // logged out: echo and ">"
+    EXPECT_TRUE(ValidPrompt());
+}
+
+TEST_F(LinkTest, MissingEchoFailsTheCommand)
+{
+    ASSERT_TRUE(Open(Wire::Tcp));
+    sim->setFault(QString(), {.dropEcho = true});
+    EXPECT_FALSE(SendBlankCommand());
+}
+
+TEST_F(LinkTest, ControlCharactersAreNeverSent)
+{
+    guard.allowErrors();
+    ASSERT_TRUE(Open(Wire::Memory));
+    EXPECT_FALSE(ProcessQMBCommand(QStringLiteral("55\r12")));
+    EXPECT_FALSE(ProcessQMBCommand(QString::fromLatin1("19\x01")));
+    EXPECT_FALSE(EnterCommandMode(QStringLiteral("12\n4")));
+    LinkWait(Timings().charWaitMs);
+    EXPECT_TRUE(sim->lines().isEmpty());
+    EXPECT_EQ(sim->lineFeedsSeen, 0);
+}
+
+TEST_F(LinkTest, PasswordsStayOutOfTheErrorLog)
+{
+    guard.allowErrors();
+    ASSERT_TRUE(Open(Wire::Memory));
+    EnterCommandMode(QStringLiteral("7788"));
+    ReportError(5, QStringLiteral("failure with 7788 inside"), QStringLiteral("p"), QStringLiteral("m"),
+                QStringLiteral("x"));
+    ASSERT_FALSE(guard.errors().empty());
+    EXPECT_FALSE(guard.errors().back().description.contains(QStringLiteral("7788")));
+}
+
+TEST_F(LinkTest, LogoutIsSentAndTheControllerLogsOut)
+{
+    ASSERT_TRUE(Open(Wire::Tcp));
+    ASSERT_TRUE(EnterCommandMode(QString()));
+    ExitCommandMode();
+    EXPECT_FALSE(sim->loggedIn());
+    EXPECT_EQ(sim->lines().last(), QStringLiteral("0201"));
+}
+
+TEST_F(LinkTest, LogoutOnAClosedSocketSendsNothingAndReturnsAtOnce)
+{
+    ASSERT_TRUE(Open(Wire::Tcp));
+    NetworkLink().Destroy();
+    clsTimer t;
+    t.StartTimer();
+    ExitCommandMode();
+    EXPECT_LT(t.Elapsed(), Timings().charWaitMs);
+    EXPECT_TRUE(sim->lines().isEmpty());
+}
+
+TEST_F(LinkTest, HeartbeatKeepsTheLoginAlive)
+{
+    sim->config.idleLogoutMs = Timings().heartbeatMs * 2;
+    ASSERT_TRUE(Open(Wire::Tcp));
+    ASSERT_TRUE(EnterCommandMode(QString()));
+    Heartbeat().StartHeartbeat();
+    EXPECT_TRUE(Ctx().link.HeartbeatEnabled);
+    EXPECT_TRUE(sim->saw42);
+    LinkWait(Timings().heartbeatMs * 5);
+    EXPECT_GE(Heartbeat().BeatsSent(), 3);
+    EXPECT_TRUE(sim->loggedIn());
+    // The beats are lone CRs, sent without the command framing.
+    EXPECT_GE(sim->lines().count(QString()), 3);
+}
+
+TEST_F(LinkTest, WithoutHeartbeatAnIdleControllerLogsTheToolOut)
+{
+    sim->config.idleLogoutMs = Timings().heartbeatMs / 2;
+    ASSERT_TRUE(Open(Wire::Tcp));
+    ASSERT_TRUE(EnterCommandMode(QString()));
+    ASSERT_TRUE(EnableCPUTimeout());
+    LinkWait(Timings().heartbeatMs);
+    EXPECT_FALSE(sim->loggedIn());
+    ASSERT_TRUE(ProcessQMBCommand(QString()));
+    EXPECT_EQ(GetPrompt(), QStringLiteral(">"));
+}
+
+TEST_F(LinkTest, RefusedTimeoutCommandLeavesTheHeartbeatOff)
+{
+    sim->config.answer42WithQuestion = true;
+    ASSERT_TRUE(Open(Wire::Tcp));
+    ASSERT_TRUE(EnterCommandMode(QString()));
+    Heartbeat().StartHeartbeat();
+    EXPECT_FALSE(Ctx().link.HeartbeatEnabled);
+    EXPECT_FALSE(Heartbeat().IsRunning());
+    EXPECT_EQ(sim->lines().count(QStringLiteral("42")), 3);
+    Heartbeat().ResetHeartbeat();
+    EXPECT_FALSE(Heartbeat().IsRunning());
+    sim->log.clear();
+    LinkWait(Timings().heartbeatMs * 2);
+    EXPECT_TRUE(sim->lines().isEmpty());
+}
+
+TEST_F(LinkTest, HeartbeatSendsNothingOnAClosedSocket)
+{
+    ASSERT_TRUE(Open(Wire::Tcp));
+    Ctx().link.HeartbeatEnabled = true;
+    NetworkLink().Destroy();
+    Heartbeat().timerHeartbeat_Timer();
+    EXPECT_EQ(Heartbeat().BeatsSent(), 0);
+}
+
+TEST_F(LinkTest, AFloodNeverOverfillsTheQueue)
+{
+    for (const Wire w : {Wire::Memory, Wire::Tcp}) {
+        ASSERT_TRUE(Open(w));
+        ReceiveQueue().ClearArray();
+        sim->flood(5000, 'a');
+        LinkWait(Timings().charWaitMs);
+        EXPECT_EQ(ReceiveQueue().Size(), 4095) << WireName(w);
+        EXPECT_EQ(ReceiveQueue().GetByte(1), 'a');
+        // The next command starts from an empty queue and works.
+        EXPECT_TRUE(SendBlankCommand()) << WireName(w);
+    }
+}
+
+TEST_F(LinkTest, ReconnectsAfterTheControllerClosedTheSocket)
+{
+    ASSERT_TRUE(Open(Wire::Tcp));
+    sim->setFault(QString(), {.closeSocketAfter = true});
+    EXPECT_TRUE(SendBlankCommand());
+    LinkWait(Timings().charWaitMs);
+    EXPECT_EQ(NetworkLink().GetState(), clsWinsock::kStateClosed);
+    EXPECT_FALSE(SendBlankCommand());
+    ASSERT_TRUE(NetworkLink().Init(0, NetworkLink().IPAddress, NetworkLink().Port));
+    EXPECT_TRUE(SendBlankCommand());
+    EXPECT_EQ(sim->tcpConnections, 2);
+}
+
+TEST_F(LinkTest, ConnectToAClosedPortFailsAfterThePollsWithTheSocketClosed)
+{
+    guard.allowErrors();
+    const quint16 port = sim->listenTcp(0);
+    sim.reset(); // nobody listens there any more
+    Ctx().link.LinkType = 3;
+    clsTimer t;
+    t.StartTimer();
+    EXPECT_FALSE(NetworkLink().Init(0, QStringLiteral("127.0.0.1"), port));
+    EXPECT_GE(t.Elapsed(), Timings().tcpConnectPolls * Timings().tcpConnectPollMs);
+    EXPECT_EQ(NetworkLink().GetState(), clsWinsock::kStateClosed);
+    EXPECT_TRUE(NetworkLink().IPAddress.isEmpty());
+    // The refusal (10061) is logged; a local abort (10053) would not be.
+    bool refusedLogged = false;
+    for (const auto& e : guard.errors())
+        refusedLogged |= e.number == 10061 && e.procedure == QStringLiteral("Winsock1_Error");
+    EXPECT_TRUE(refusedLogged);
+    const auto before = guard.errors().size();
+    NetworkLink().Winsock1_Error(10053, QStringLiteral("aborted"));
+    NetworkLink().Winsock1_Error(10065, QStringLiteral("unreachable"));
+    EXPECT_EQ(guard.errors().size(), before);
+}
+
+TEST_F(LinkTest, DestroyForgetsAddressPortAndPasswordButNotTheName)
+{
+    ASSERT_TRUE(Open(Wire::Tcp));
+    NetworkLink().Password = QStringLiteral("1");
+    NetworkLink().SetConnectedTo(QStringLiteral("Office"));
+    EXPECT_EQ(NetworkLink().IPAddress, QStringLiteral("127.0.0.1"));
+    NetworkLink().Destroy();
+    EXPECT_TRUE(NetworkLink().IPAddress.isEmpty());
+    EXPECT_EQ(NetworkLink().Port, 0);
+    EXPECT_TRUE(NetworkLink().Password.isEmpty());
+    EXPECT_EQ(NetworkLink().GetConnectedTo(), QStringLiteral("Office"));
+}
+
+TEST_F(LinkTest, ReadsOfLinesFollowTheGapRules)
+{
+    ASSERT_TRUE(Open(Wire::Memory));
+    // A line without CR ends at the silent gap.
+    sim->setFault(QStringLiteral("11"), {.lineLengthDelta = 0});
+    ReceiveQueue().ClearArray();
+    for (char c : QByteArray("12"))
+        ReceiveQueue().Enq(static_cast<std::uint8_t>(c));
+    EXPECT_EQ(modWinCom::GetStringTillChar(13), QStringLiteral("12"));
+    // A lone "?" ends the long read after one gap, not at its limit.
+    ReceiveQueue().Enq('?');
+    clsTimer t;
+    t.StartTimer();
+    EXPECT_EQ(modWinCom::GetStringTillCharTimed(13, Timings().charWaitMs * 20), QStringLiteral("?"));
+    EXPECT_LT(t.Elapsed(), Timings().charWaitMs * 5);
+    // GetByte: 255 for an empty queue and for a queued 255.
+    ReceiveQueue().ClearArray();
+    EXPECT_EQ(modWinCom::GetByte(), 255);
+    ReceiveQueue().Enq(255);
+    EXPECT_EQ(modWinCom::GetByte(), 255);
+    EXPECT_EQ(ReceiveQueue().Size(), 1);
+}
+
+TEST(LinkRealTiming, SilentControllerCostsAboutTwoSecondsOnTcpAndFourOnSerial)
+{
+    ContextGuard guard;
+    Timings() = LinkTimings{};
+    modWinCom::Instantiate();
+    SimController sim;
+    sim.setFault(QString(), {.dropEcho = true, .dropPrompt = true, .always = true});
+    const quint16 port = sim.listenTcp(0);
+    Ctx().link.LinkType = 3;
+    ASSERT_TRUE(NetworkLink().Init(0, QStringLiteral("127.0.0.1"), port));
+    clsTimer t;
+    t.StartTimer();
+    EXPECT_FALSE(ProcessQMBCommand(QString()));
+    EXPECT_GE(t.Elapsed(), 2000);
+    EXPECT_LT(t.Elapsed(), 2600);
+
+    Ctx().link.LinkType = 1;
+    SerialLink().SetDeviceFactory([&sim] { return sim.makeSerialDevice(); });
+    ASSERT_TRUE(SerialLink().Init(1, QStringLiteral("9600,n,8,1"), 2));
+    SerialLink().SetPolling(true);
+    t.StartTimer();
+    EXPECT_FALSE(ProcessQMBCommand(QString()));
+    EXPECT_GE(t.Elapsed(), 4000);
+    EXPECT_LT(t.Elapsed(), 4800);
+    SerialLink().SetPolling(false);
+    modWinCom::Shutdown();
+}

@@ -1,0 +1,112 @@
+#pragma once
+// Shared set-up of the link tests: a clean context, shrunken timings, fresh
+// transports, and a simulated controller reached over the chosen transport.
+#include "support/Fakes.h"
+#include "support/SimController.h"
+
+#include "link/LinkTimings.h"
+#include "link/SerialDevice.h"
+#include "link/modWinCom.h"
+
+#include "core/State.h"
+
+#include <gtest/gtest.h>
+
+namespace qmb::test {
+
+/// Scale of the timings in the fast tests (1 = the real values).
+inline constexpr double kScale = 0.05;
+
+enum class Wire { Memory, Tcp, Pty };
+
+inline const char* WireName(Wire w)
+{
+    switch (w) {
+    case Wire::Memory: return "Memory";
+    case Wire::Tcp: return "Tcp";
+    case Wire::Pty: return "Pty";
+    }
+    return "?";
+}
+
+/// Simulator settings scaled like the tool's timings.
+inline SimConfig ScaledSimConfig(double f = kScale)
+{
+    SimConfig c;
+    auto s = [f](int v) { return std::max(1, static_cast<int>(v * f)); };
+    c.idleLogoutMs = s(c.idleLogoutMs);
+    c.rebootMs = s(c.rebootMs);
+    c.nakDelayMs = s(c.nakDelayMs);
+    c.nakRepeatMs = s(c.nakRepeatMs);
+    c.packetTimeoutMs = s(c.packetTimeoutMs);
+    c.senderNakWaitMs = s(c.senderNakWaitMs);
+    c.senderAckWaitMs = s(c.senderAckWaitMs);
+    c.modemScript.dialDelayMs = s(c.modemScript.dialDelayMs);
+    return c;
+}
+
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = Timings();
+        Timings() = LinkTimings{}.scaled(kScale);
+        Ctx().build.ToolSysType = 4;
+        modWinCom::Instantiate();
+        sim = std::make_unique<SimController>(ScaledSimConfig());
+        sim->generateFiles();
+    }
+
+    void TearDown() override
+    {
+        SerialLink().SetPolling(false);
+        SerialLink().Destroy();
+        NetworkLink().Destroy();
+        modWinCom::Shutdown();
+        sim.reset();
+        OverrideComPortPath(1, QString());
+        Timings() = saved_;
+    }
+
+    /// Opens the tool's link to the simulator over the wire; true on success.
+    bool Open(Wire w)
+    {
+        switch (w) {
+        case Wire::Tcp: {
+            const quint16 port = sim->listenTcp(0);
+            Ctx().link.LinkType = 3;
+            return port != 0 && NetworkLink().Init(0, QStringLiteral("127.0.0.1"), port);
+        }
+        case Wire::Memory: {
+            Ctx().link.LinkType = 1;
+            SimController* s = sim.get();
+            SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });
+            break;
+        }
+        case Wire::Pty: {
+            const QString path = sim->openPty();
+            if (path.isEmpty())
+                return false;
+            OverrideComPortPath(1, path);
+            Ctx().link.LinkType = 1;
+            SerialLink().SetDeviceFactory({});
+            break;
+        }
+        }
+        if (!SerialLink().Init(1, QStringLiteral("9600,n,8,1"), 2))
+            return false;
+        SerialLink().SetPolling(true);
+        return true;
+    }
+
+    ContextGuard guard;
+    std::unique_ptr<SimController> sim;
+
+private:
+    LinkTimings saved_;
+};
+
+/// The same test over each wire.
+class WireTest : public LinkTest, public ::testing::WithParamInterface<Wire> {};
+
+} // namespace qmb::test

@@ -1,0 +1,1008 @@
+#include "support/SimController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace qmb::test {
+
+namespace {
+
+constexpr char SOH = 1;
+constexpr char EOT = 4;
+constexpr char ACK = 6;
+constexpr char NAK = 21;
+
+QByteArray latin1(const QString& s)
+{
+    return s.toLatin1();
+}
+
+QString padF(const QString& s)
+{
+    QString r = s;
+    while (r.size() < 8)
+        r += QLatin1Char('F');
+    return r;
+}
+
+bool allDigits(const QString& s)
+{
+    for (QChar c : s)
+        if (!c.isDigit())
+            return false;
+    return !s.isEmpty();
+}
+
+} // namespace
+
+/// The in-memory serial port: what the tool writes goes straight to the
+/// controller, what the controller answers waits here for the poll.
+class MemorySerialDevice final : public ISerialPortDevice {
+public:
+    MemorySerialDevice(SimController* sim, std::shared_ptr<QByteArray> rx) : sim_(sim), rx_(std::move(rx)) {}
+    bool open(const QString&, const SerialSettings&, int) override
+    {
+        open_ = true;
+        rx_->clear();
+        if (sim_)
+            sim_->sink_ = 3;
+        return true;
+    }
+    bool isOpen() const override { return open_; }
+    void close() override { open_ = false; }
+    bool setBaudRate(int baud) override { return baud > 0; }
+    qint64 bytesAvailable() override { return open_ ? rx_->size() : 0; }
+    QByteArray readAll() override
+    {
+        QByteArray r;
+        r.swap(*rx_);
+        return r;
+    }
+    qint64 write(const QByteArray& data) override
+    {
+        if (!open_ || !sim_)
+            return -1;
+        sim_->feed(data, 3);
+        return data.size();
+    }
+    void purge() override { rx_->clear(); }
+    void purgeInput() override { rx_->clear(); }
+    bool setDataTerminalReady(bool) override { return true; }
+
+private:
+    QPointer<SimController> sim_;
+    std::shared_ptr<QByteArray> rx_;
+    bool open_ = false;
+};
+
+SimController::SimController(SimConfig cfg, QObject* parent) : QObject(parent), config(std::move(cfg))
+{
+    clock_.start();
+    outTimer_.setSingleShot(true);
+    outTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&outTimer_, &QTimer::timeout, this, &SimController::pumpOut);
+    idleTimer_.setSingleShot(true);
+    connect(&idleTimer_, &QTimer::timeout, this, [this] { loggedIn_ = false; });
+    nakTimer_.setSingleShot(true);
+    connect(&nakTimer_, &QTimer::timeout, this, [this] {
+        if (mode_ != Mode::Receiving || gotSoh_)
+            return;
+        if (naksSent_ >= config.nakRepeatMax) {
+            backToCommand();
+            return;
+        }
+        ++naksSent_;
+        out(QByteArray(1, NAK));
+        nakTimer_.start(config.nakRepeatMs);
+    });
+    packetTimer_.setSingleShot(true);
+    connect(&packetTimer_, &QTimer::timeout, this, [this] {
+        if (mode_ != Mode::Receiving)
+            return;
+        packet_.clear();
+        out(QByteArray(1, NAK));
+    });
+    giveUpTimer_.setSingleShot(true);
+    connect(&giveUpTimer_, &QTimer::timeout, this, [this] { backToCommand(); });
+    ackTimer_.setSingleShot(true);
+    connect(&ackTimer_, &QTimer::timeout, this, [this] {
+        if (mode_ != Mode::Sending)
+            return;
+        if (waitingStartNak_) {
+            backToCommand();
+            return;
+        }
+        if (++sendTries_ > config.senderMaxTries) {
+            backToCommand();
+            return;
+        }
+        if (eotPhase_)
+            sendEot();
+        else
+            sendBlock();
+    });
+    memoryBuffer_ = std::make_shared<QByteArray>();
+}
+
+SimController::~SimController()
+{
+    outTimer_.stop();
+    if (client_)
+        client_->abort();
+    delete ptyNotifier_;
+    if (ptyMaster_ >= 0)
+        ::close(ptyMaster_);
+    if (ptySlave_ >= 0)
+        ::close(ptySlave_);
+}
+
+// ---------------------------------------------------------------- transports
+
+quint16 SimController::listenTcp(quint16 port)
+{
+    if (!server_) {
+        server_ = new QTcpServer(this);
+        connect(server_, &QTcpServer::newConnection, this, &SimController::onNewConnection);
+    }
+    if (!server_->isListening() && !server_->listen(QHostAddress::LocalHost, port))
+        return 0;
+    return server_->serverPort();
+}
+
+quint16 SimController::tcpPort() const
+{
+    return server_ && server_->isListening() ? server_->serverPort() : 0;
+}
+
+void SimController::onNewConnection()
+{
+    while (QTcpSocket* s = server_->nextPendingConnection()) {
+        ++tcpConnections;
+        if (refuseConnections || (client_ && client_->state() == QAbstractSocket::ConnectedState && !allowSecondClient)) {
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        if (client_)
+            client_->deleteLater();
+        client_ = s;
+        sink_ = kTcp;
+        connect(s, &QTcpSocket::readyRead, this, [this, s] {
+            if (s == client_)
+                feed(s->readAll(), kTcp);
+        });
+        connect(s, &QTcpSocket::disconnected, this, [this, s] {
+            if (s == client_ && transferActive())
+                backToCommand();
+            s->deleteLater();
+        });
+    }
+}
+
+void SimController::closeClient()
+{
+    if (client_) {
+        client_->flush();
+        client_->disconnectFromHost();
+    }
+}
+
+QString SimController::openPty()
+{
+    if (ptyMaster_ >= 0) {
+        char* name = ::ptsname(ptyMaster_);
+        return name ? QString::fromLocal8Bit(name) : QString();
+    }
+    char name[256] = {};
+    termios tio{};
+    ::cfmakeraw(&tio);
+    if (::openpty(&ptyMaster_, &ptySlave_, name, &tio, nullptr) != 0)
+        return QString();
+    ::fcntl(ptyMaster_, F_SETFL, ::fcntl(ptyMaster_, F_GETFL) | O_NONBLOCK);
+    ptyNotifier_ = new QSocketNotifier(ptyMaster_, QSocketNotifier::Read);
+    connect(ptyNotifier_, &QSocketNotifier::activated, this, [this] {
+        char buf[512];
+        for (;;) {
+            const ssize_t n = ::read(ptyMaster_, buf, sizeof buf);
+            if (n > 0) {
+                feed(QByteArray(buf, static_cast<int>(n)), kPty);
+                continue;
+            }
+            break;
+        }
+    });
+    return QString::fromLocal8Bit(name);
+}
+
+std::unique_ptr<ISerialPortDevice> SimController::makeSerialDevice()
+{
+    return std::make_unique<MemorySerialDevice>(this, memoryBuffer_);
+}
+
+void SimController::writeSink(const QByteArray& bytes)
+{
+    switch (sink_) {
+    case kTcp:
+        if (client_ && client_->state() == QAbstractSocket::ConnectedState) {
+            client_->write(bytes);
+            client_->flush();
+        }
+        break;
+    case kPty: {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(ptyMaster_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            if (n > 0)
+                done += n;
+            else if (n < 0 && errno != EAGAIN && errno != EINTR)
+                break;
+        }
+        break;
+    }
+    case kMemory: memoryBuffer_->append(bytes); break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------- output queue
+
+void SimController::out(const QByteArray& bytes, int delayMs)
+{
+    const qint64 now = clock_.elapsed();
+    const qint64 due = std::max(now, lastDue_) + delayMs + config.latencyMs;
+    lastDue_ = due;
+    outQueue_.push_back({due, bytes, {}});
+    if (!outTimer_.isActive())
+        outTimer_.start(0);
+}
+
+void SimController::outCall(std::function<void()> call, int delayMs)
+{
+    const qint64 due = std::max(clock_.elapsed(), lastDue_) + delayMs;
+    lastDue_ = due;
+    outQueue_.push_back({due, {}, std::move(call)});
+    if (!outTimer_.isActive())
+        outTimer_.start(0);
+}
+
+void SimController::pumpOut()
+{
+    QByteArray burst;
+    while (!outQueue_.empty() && outQueue_.front().dueMs <= clock_.elapsed()) {
+        OutItem item = std::move(outQueue_.front());
+        outQueue_.pop_front();
+        if (item.call) {
+            if (!burst.isEmpty()) {
+                writeSink(burst);
+                burst.clear();
+            }
+            item.call();
+        } else {
+            burst += item.bytes;
+        }
+    }
+    if (!burst.isEmpty())
+        writeSink(burst);
+    if (!outQueue_.empty())
+        outTimer_.start(static_cast<int>(std::max<qint64>(0, outQueue_.front().dueMs - clock_.elapsed())));
+}
+
+// ---------------------------------------------------------------- input
+
+void SimController::feed(const QByteArray& bytes, int source)
+{
+    sink_ = source;
+    for (const char b : bytes) {
+        if (config.modem && source != kTcp)
+            modemByte(b);
+        else
+            onByte(b);
+    }
+}
+
+void SimController::restartIdle()
+{
+    if (timeoutEnabled_ && loggedIn_)
+        idleTimer_.start(config.idleLogoutMs);
+}
+
+void SimController::onByte(char b)
+{
+    restartIdle();
+    switch (mode_) {
+    case Mode::Silent: return;
+    case Mode::Receiving: receiveByte(b); return;
+    case Mode::Sending: sendByte(b); return;
+    case Mode::Command: break;
+    }
+    if (b == '\n') {
+        ++lineFeedsSeen;
+        return;
+    }
+    if (b != '\r') {
+        lineBuf_ += b;
+        return;
+    }
+    const QString line = QString::fromLatin1(lineBuf_);
+    lineBuf_.clear();
+    handleLine(line);
+}
+
+QByteArray SimController::prompt() const
+{
+    return loggedIn_ ? QByteArray("-") : QByteArray(">");
+}
+
+double SimController::revisionNumber() const
+{
+    QString r = config.revision;
+    if (r.startsWith(QLatin1Char('R'), Qt::CaseInsensitive))
+        r = r.mid(1);
+    r.remove(QLatin1Char('('));
+    r.remove(QLatin1Char(')'));
+    return r.toDouble();
+}
+
+void SimController::setFault(const QString& command, CommandFault fault)
+{
+    faults_[command] = fault;
+}
+
+void SimController::clearFaults()
+{
+    faults_.clear();
+}
+
+CommandFault SimController::takeFault(const QString& line)
+{
+    const auto it = faults_.find(line);
+    if (it == faults_.end())
+        return {};
+    CommandFault f = it->second;
+    if (!f.always)
+        faults_.erase(it);
+    return f;
+}
+
+void SimController::logOut()
+{
+    loggedIn_ = false;
+    idleTimer_.stop();
+}
+
+void SimController::flood(int n, char byte)
+{
+    out(QByteArray(n, byte));
+}
+
+QStringList SimController::lines() const
+{
+    QStringList r;
+    for (const auto& e : log)
+        r << e.line;
+    return r;
+}
+
+// ---------------------------------------------------------------- command engine
+
+void SimController::answer(const QString& line, bool echo, const QList<QByteArray>& replyLines,
+                           const QByteArray& promptBytes, int promptDelay, const CommandFault& fault,
+                           std::function<void()> after)
+{
+    if (fault.strayLineBefore)
+        out("STRAY LINE\r");
+    if (fault.answerQuestion) {
+        if (!fault.dropEcho)
+            out(latin1(line) + '\r', fault.echoDelayMs);
+        out("?");
+        return;
+    }
+    if (echo && !fault.dropEcho)
+        out(latin1(line) + '\r', fault.echoDelayMs);
+    for (QByteArray l : replyLines) {
+        if (fault.lineLengthDelta < 0)
+            l.chop(1);
+        else if (fault.lineLengthDelta > 0)
+            l += 'X';
+        out(l + '\r');
+    }
+    if (!promptBytes.isEmpty() && !fault.dropPrompt)
+        out(fault.wrongPrompt.isEmpty() ? promptBytes : fault.wrongPrompt, promptDelay + fault.promptDelayMs);
+    if (after)
+        outCall(std::move(after));
+    if (fault.closeSocketAfter)
+        outCall([this] { closeClient(); });
+}
+
+void SimController::handleLine(const QString& line)
+{
+    log.push_back({line, clock_.elapsed(), loggedIn_});
+    const CommandFault fault = takeFault(line);
+    const bool isLogin = line.size() >= 2 && config.loginCodes.contains(line.left(2));
+    const QStringList profileLogins = config.systemType == 1   ? QStringList{QStringLiteral("20")}
+                                      : config.systemType == 5 ? QStringList{QStringLiteral("59")}
+                                                               : QStringList{QStringLiteral("55"), QStringLiteral("54")};
+    const bool looksLikeLogin = line.size() >= 2 && profileLogins.contains(line.left(2));
+    const QByteArray unknownTail = config.unknownWithCrAndPrompt ? QByteArray("?\r") + prompt() : QByteArray("?");
+    auto unknown = [&] {
+        CommandFault f = fault;
+        if (!f.dropEcho)
+            out(latin1(line) + '\r', f.echoDelayMs);
+        out(unknownTail);
+    };
+
+    if (looksLikeLogin) {
+        if (isLogin && padF(line.mid(2)) == padF(config.password)) {
+            loggedIn_ = true;
+            ++logins;
+            restartIdle();
+            answer(line, true, {}, prompt(), 0, fault);
+            return;
+        }
+        switch (config.refusedLogin) {
+        case RefusedLogin::Question: unknown(); break;
+        case RefusedLogin::LoggedOutPrompt:
+            loggedIn_ = false;
+            answer(line, true, {}, prompt(), 0, fault);
+            break;
+        case RefusedLogin::NoEcho: break;
+        }
+        return;
+    }
+    if (line.isEmpty()) {
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
+    if (line == QLatin1String("0201")) {
+        loggedIn_ = false;
+        idleTimer_.stop();
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
+    if (!loggedIn_) {
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
+
+    const double rev = revisionNumber();
+    const int type = config.systemType;
+    if (line == QLatin1String("0202") || line == QLatin1String("0203")) {
+        answer(line, true, {}, {}, 0, fault, [this, line] { reboot(line == QLatin1String("0203")); });
+        return;
+    }
+    if ((line.startsWith(QLatin1String("03")) || line.startsWith(QLatin1String("04"))) && line.size() == 4 &&
+        allDigits(line)) {
+        const int n = line.mid(2).toInt();
+        const bool send = line.startsWith(QLatin1String("03"));
+        if (send && config.missingFileAnswersQuestion && !liveFiles.count(n)) {
+            unknown();
+            return;
+        }
+        answer(line, true, {}, prompt(), 0, fault, [this, n, send] {
+            if (send)
+                startSending(n);
+            else
+                startReceiving(n);
+        });
+        // The transfer starts at once; the bytes the tool sends next are packets.
+        mode_ = send ? Mode::Sending : Mode::Receiving;
+        if (send) {
+            waitingStartNak_ = true;
+            sendData_.clear();
+        } else {
+            gotSoh_ = false;
+            packet_.clear();
+            received_.clear();
+            expected_ = 1;
+        }
+        xferFile_ = n;
+        return;
+    }
+    if (line == QLatin1String("05")) {
+        QList<QByteArray> l;
+        for (const QString& s : config.cardLines)
+            l << latin1(s);
+        answer(line, true, l, prompt(), 0, fault);
+        return;
+    }
+    if (line == QLatin1String("06")) {
+        QString r = config.revision;
+        if (fault.bareRevision && r.startsWith(QLatin1Char('R'), Qt::CaseInsensitive))
+            r = r.mid(1);
+        answer(line, true, {latin1(config.systemID), latin1(r + QLatin1Char(' ') + config.description)}, prompt(), 0,
+               fault);
+        return;
+    }
+    if (line == QLatin1String("0701") && type == 1) {
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
+    if (line == QLatin1String("0702") && type == 1) {
+        answer(line, true, {}, {}, 0, fault, [this] { reboot(false); });
+        return;
+    }
+    if (line.startsWith(QLatin1String("10")) && line.size() == 15 && allDigits(line)) {
+        config.clock = line.mid(2);
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
+    if (line == QLatin1String("11")) {
+        answer(line, true, {latin1(config.clock)}, prompt(), 0, fault);
+        return;
+    }
+    if (line == QLatin1String("16")) {
+        answer(line, true, {QByteArray::number(static_cast<int>(config.messages.size()), 16).toUpper()}, prompt(), 0,
+               fault);
+        return;
+    }
+    if (line.size() == 3 && line.startsWith(QLatin1String("16")) && line[2].isDigit() && type == 5) {
+        formatTargets << line.mid(2);
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
+    if (line == QLatin1String("17")) {
+        config.messages.clear();
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
+    if (line.size() == 3 && line.startsWith(QLatin1String("18")) && line[2].isDigit()) {
+        const int i = line.mid(2).toInt();
+        answer(line, true, {latin1(i < config.messages.size() ? config.messages[i] : QString())}, prompt(), 0, fault);
+        return;
+    }
+    if (line.size() == 14 && line.startsWith(QLatin1String("18")) && allDigits(line) && type == 5) {
+        historyTargets << line.mid(2);
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
+    if (line.startsWith(QLatin1String("19")) && line.size() >= 7 && line.size() <= 10) {
+        config.password = line.mid(2);
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
+    if (line == QLatin1String("23")) {
+        answer(line, true, {}, prompt(), config.commitDelayMs, fault, [this] { committedFiles = liveFiles; });
+        return;
+    }
+    if (line == QLatin1String("24") && config.hasMusicCommands) {
+        QByteArray s;
+        for (int v : config.music)
+            s += QByteArray::number(v);
+        answer(line, true, {s}, prompt(), 0, fault);
+        return;
+    }
+    if (line.size() == 5 && line.startsWith(QLatin1String("25")) && allDigits(line) && config.hasMusicCommands) {
+        for (int i = 0; i < 3; ++i)
+            config.music[static_cast<std::size_t>(i)] = line[2 + i].digitValue();
+        musicHistory << config.music;
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
+    if (line == QLatin1String("42")) {
+        if (config.answer42WithQuestion) {
+            unknown();
+            return;
+        }
+        saw42 = true;
+        timeoutEnabled_ = true;
+        restartIdle();
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
+    if ((line == QLatin1String("490") || line == QLatin1String("491")) && rev >= 5.0) {
+        relaysAutomatic = line.endsWith(QLatin1Char('1'));
+        relaysSet = true;
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
+    if (line == QLatin1String("58") && rev >= 5.0) {
+        schedulesCleared = true;
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
+    if (type == 5 && line.startsWith(QLatin1String("610")) && line.size() == 6) {
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
+    if (type == 5 && line.startsWith(QLatin1String("60"))) {
+        answer(line, true, {latin1(config.audioReply)}, prompt(), 0, fault);
+        return;
+    }
+    if (type == 5 && line == QLatin1String("62")) {
+        answer(line, true, {latin1(config.firmwareReply)}, prompt(), 0, fault);
+        return;
+    }
+    unknown();
+}
+
+void SimController::reboot(bool defaults)
+{
+    mode_ = Mode::Silent;
+    loggedIn_ = false;
+    timeoutEnabled_ = false;
+    idleTimer_.stop();
+    if (config.closeSocketOnReboot)
+        closeClient();
+    if (defaults) {
+        liveFiles = defaultFiles;
+        committedFiles = defaultFiles;
+    }
+    QTimer::singleShot(config.rebootMs, this, [this] {
+        if (mode_ == Mode::Silent)
+            mode_ = Mode::Command;
+        lineBuf_.clear();
+    });
+}
+
+void SimController::backToCommand()
+{
+    nakTimer_.stop();
+    packetTimer_.stop();
+    giveUpTimer_.stop();
+    ackTimer_.stop();
+    mode_ = Mode::Command;
+    lineBuf_.clear();
+    packet_.clear();
+}
+
+// ---------------------------------------------------------------- block receive ("04nn")
+
+void SimController::startReceiving(int fileNo)
+{
+    xferFile_ = fileNo;
+    naksSent_ = 0;
+    // Without any packet the transfer ends by itself.
+    giveUpTimer_.start(config.nakDelayMs + (config.nakRepeatMax + 2) * config.nakRepeatMs +
+                       2 * config.packetTimeoutMs);
+    if (blockFaults.ackBeforeNak) {
+        blockFaults.ackBeforeNak = false;
+        out(QByteArray(1, ACK), config.nakDelayMs);
+        return;
+    }
+    if (blockFaults.neverStartNak)
+        return;
+    if (gotSoh_)
+        return;
+    nakTimer_.start(config.nakDelayMs);
+}
+
+void SimController::receiveByte(char b)
+{
+    if (packet_.isEmpty()) {
+        if (b == SOH) {
+            gotSoh_ = true;
+            nakTimer_.stop();
+            packet_ += b;
+            packetTimer_.start(config.packetTimeoutMs);
+        } else if (b == EOT) {
+            ++eotsReceived;
+            if (blockFaults.nakFirstEot) {
+                blockFaults.nakFirstEot = false;
+                out(QByteArray(1, NAK));
+                return;
+            }
+            out(QByteArray(1, ACK));
+            liveFiles[xferFile_] = received_;
+            lastReceivedFile = received_;
+            lastReceivedFileNo = xferFile_;
+            backToCommand();
+            if (config.promptAfterTransfer)
+                out(prompt());
+        } else {
+            ++strayBytes;
+        }
+        return;
+    }
+    packet_ += b;
+    if (packet_.size() == 132)
+        judgePacket();
+}
+
+void SimController::judgePacket()
+{
+    packetTimer_.stop();
+    giveUpTimer_.start(giveUpTimer_.interval());
+    const auto* p = reinterpret_cast<const unsigned char*>(packet_.constData());
+    const int n = p[1];
+    const int c = p[2];
+    unsigned sum = 0;
+    for (int i = 3; i < 131; ++i)
+        sum += p[i];
+    const bool good = n + c == 255 && (sum % 256) == p[131];
+    const QByteArray data = packet_.mid(3, 128);
+    packet_.clear();
+    if (blockFaults.nakFirstPackets > 0) {
+        --blockFaults.nakFirstPackets;
+        ++packetsRefused;
+        out(QByteArray(1, NAK));
+        return;
+    }
+    if (n == expected_ && good) {
+        received_ += data;
+        ++expected_;
+        if (blockFaults.loseAck.remove(n))
+            return;
+        out(QByteArray(1, ACK));
+    } else if (n == expected_ - 1) {
+        ++duplicateBlocks;
+        out(QByteArray(1, ACK));
+    } else {
+        ++packetsRefused;
+        out(QByteArray(1, NAK));
+    }
+}
+
+// ---------------------------------------------------------------- block send ("03nn")
+
+void SimController::startSending(int fileNo)
+{
+    xferFile_ = fileNo;
+    sendData_ = liveFiles.count(fileNo) ? liveFiles[fileNo] : QByteArray();
+    if (sendData_.size() > 255 * 128) {
+        backToCommand();
+        return;
+    }
+    sendBlocks_ = static_cast<int>((sendData_.size() + 127) / 128);
+    sendBlock_ = 0;
+    sendTries_ = 0;
+    eotPhase_ = false;
+    waitingStartNak_ = true;
+    ackTimer_.start(config.senderNakWaitMs);
+}
+
+void SimController::sendByte(char b)
+{
+    if (waitingStartNak_) {
+        if (b != NAK) {
+            ++strayBytes;
+            return;
+        }
+        ++naksReceived;
+        waitingStartNak_ = false;
+        sendTries_ = 0;
+        if (sendBlocks_ == 0) {
+            eotPhase_ = true;
+            sendEot();
+        } else {
+            sendBlock_ = 1;
+            sendBlock();
+        }
+        return;
+    }
+    if (b == NAK) {
+        ++naksReceived;
+        if (++sendTries_ > config.senderMaxTries) {
+            backToCommand();
+            return;
+        }
+        if (eotPhase_)
+            sendEot();
+        else
+            sendBlock();
+        return;
+    }
+    if (b != ACK) {
+        ++strayBytes;
+        return;
+    }
+    sendTries_ = 0;
+    if (eotPhase_) {
+        backToCommand();
+        if (config.promptAfterTransfer)
+            out(prompt());
+        return;
+    }
+    if (blockFaults.repeatAfterAck.remove(sendBlock_)) {
+        sendBlock();
+        return;
+    }
+    if (sendBlock_ == blockFaults.stopAfterBlock) {
+        backToCommand();
+        return;
+    }
+    if (sendBlock_ >= sendBlocks_) {
+        eotPhase_ = true;
+        sendEot();
+        return;
+    }
+    ++sendBlock_;
+    sendBlock();
+}
+
+void SimController::sendBlock()
+{
+    const int k = sendBlock_;
+    QByteArray data = sendData_.mid((k - 1) * 128, 128);
+    data.resize(128, '\0');
+    unsigned sum = 0;
+    for (const char ch : data)
+        sum += static_cast<unsigned char>(ch);
+    int n = k;
+    if (blockFaults.wrongNumber.remove(k))
+        n = k + 5;
+    else if (blockFaults.numberPlusOne.remove(k))
+        n = k + 1;
+    int comp = 255 - n;
+    if (blockFaults.corruptComplement.remove(k))
+        comp = (comp + 1) & 0xFF;
+    if (blockFaults.corruptChecksum.remove(k))
+        sum += 1;
+    QByteArray pkt;
+    pkt += SOH;
+    pkt += static_cast<char>(n & 0xFF);
+    pkt += static_cast<char>(comp);
+    pkt += data;
+    pkt += static_cast<char>(sum % 256);
+    blocksSent << n;
+    out(pkt);
+    ackTimer_.start(config.senderAckWaitMs);
+}
+
+void SimController::sendEot()
+{
+    out(QByteArray(1, EOT));
+    ackTimer_.start(config.senderAckWaitMs);
+}
+
+// ---------------------------------------------------------------- Hayes modem
+
+void SimController::modemResult(const QString& text)
+{
+    out("\r\n" + latin1(text) + "\r\n");
+}
+
+void SimController::modemByte(char b)
+{
+    if (modemOnline_) {
+        // "+++" needs no guard time here; pluses are held back until it is clear
+        // whether they are the escape.
+        if (b == '+') {
+            if (++pluses_ == 3) {
+                pluses_ = 0;
+                modemOnline_ = false;
+                modemResult(QStringLiteral("OK"));
+            }
+            return;
+        }
+        for (; pluses_ > 0; --pluses_)
+            onByte('+');
+        onByte(b);
+        return;
+    }
+    if (config.modemScript.silentSetup)
+        return;
+    out(QByteArray(1, b)); // echo (E1)
+    if (b == '\n')
+        return;
+    if (b != '\r') {
+        modemLine_ += b;
+        // A bare "+++" in command state is answered too (the tool's attention sequence).
+        if (modemLine_ == "+++") {
+            modemLine_.clear();
+            modemResult(QStringLiteral("OK"));
+        }
+        return;
+    }
+    const QString line = QString::fromLatin1(modemLine_).trimmed().toUpper();
+    modemLine_.clear();
+    modemCommand(line);
+}
+
+void SimController::modemCommand(const QString& line)
+{
+    if (line.isEmpty())
+        return;
+    modemCommands << line;
+    QString number;
+    if (line.startsWith(QLatin1String("ATDT")))
+        number = line.mid(4);
+    else if (line.startsWith(QLatin1String("ATX1D")))
+        number = line.mid(5);
+    if (!number.isNull()) {
+        const QString outcome = config.modemScript.outcomes.value(number, config.modemScript.defaultOutcome);
+        if (outcome.isEmpty())
+            return;
+        QTimer::singleShot(config.modemScript.dialDelayMs, this, [this, outcome] {
+            modemResult(outcome);
+            if (outcome.startsWith(QLatin1String("CONNECT")) || outcome.startsWith(QLatin1String("CARRIER")))
+                modemOnline_ = true;
+        });
+        return;
+    }
+    if (line.startsWith(QLatin1String("ATH"))) {
+        modemOnline_ = false;
+        modemResult(QStringLiteral("OK"));
+        return;
+    }
+    if (line.startsWith(QLatin1String("AT")))
+        modemResult(QStringLiteral("OK"));
+    else
+        modemResult(QStringLiteral("ERROR"));
+}
+
+// ---------------------------------------------------------------- file store
+
+QString SimController::fileName(int n)
+{
+    static const char* fixed[] = {nullptr,      "qmb_admn.usr", nullptr,       nullptr,       nullptr,
+                                  nullptr,      nullptr,        nullptr,       nullptr,       nullptr,
+                                  nullptr,      nullptr,        nullptr,       nullptr,       nullptr,
+                                  nullptr,      nullptr,        nullptr,       nullptr,       nullptr,
+                                  nullptr,      nullptr,        nullptr,       nullptr,       nullptr,
+                                  "qmb_rly.usr", "qmb_graf.usr", "qmb_sp.usr",  "qmb_inpt.usr", "qmb_lnk.usr",
+                                  "qmb_page.usr", nullptr,      "qmb_name.usr", "ostradmn.usr", "ostrmsgs.usr",
+                                  "ostrmaps.usr", "qmb_aux.usr", "qmb_vchp.usr", "qmb_inpx.usr", "cbinmaps.usr",
+                                  "schedday.usr", nullptr,      nullptr,       nullptr,       nullptr,
+                                  nullptr,      nullptr,        nullptr,       nullptr,       "qmb_vols.usr",
+                                  "carddata.ini", "racFileDescs"};
+    if (n >= 2 && n <= 16)
+        return QStringLiteral("qmb_bd%1.usr").arg(n - 1, 2, 10, QLatin1Char('0'));
+    if (n >= 17 && n <= 24)
+        return QStringLiteral("qmb_ev_%1.usr").arg(QChar('a' + (n - 17)));
+    if (n >= 41 && n <= 48)
+        return QStringLiteral("qmb_ev_%1.usr").arg(QChar('i' + (n - 41)));
+    if (n >= 0 && n <= 51 && fixed[n])
+        return QString::fromLatin1(fixed[n]);
+    return QString();
+}
+
+QList<int> SimController::usedFiles() const
+{
+    QList<int> r;
+    for (int n = 1; n <= 30; ++n)
+        r << n;
+    r << 32;
+    const int last = revisionNumber() >= 5.0 ? 49 : 39;
+    for (int n = 36; n <= last; ++n)
+        r << n;
+    return r;
+}
+
+void SimController::generateFiles(int bytesEach)
+{
+    liveFiles.clear();
+    for (int n : usedFiles()) {
+        QByteArray b(bytesEach, '\0');
+        for (int i = 0; i < bytesEach; ++i)
+            b[i] = static_cast<char>((n * 31 + i * 7 + (i >> 3)) & 0xFF);
+        liveFiles[n] = b;
+    }
+    committedFiles = liveFiles;
+    defaultFiles = liveFiles;
+}
+
+int SimController::loadFiles(const QString& folder)
+{
+    int count = 0;
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList(QDir::Files);
+    for (int n = 0; n <= 51; ++n) {
+        const QString name = fileName(n);
+        if (name.isEmpty())
+            continue;
+        for (const QString& e : entries) {
+            if (e.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            QFile f(dir.filePath(e));
+            if (f.open(QIODevice::ReadOnly)) {
+                liveFiles[n] = f.readAll();
+                ++count;
+            }
+        }
+    }
+    committedFiles = liveFiles;
+    defaultFiles = liveFiles;
+    return count;
+}
+
+} // namespace qmb::test

@@ -1,0 +1,279 @@
+#pragma once
+// A simulated controller for the link tests and for trying the tool by hand.
+// It speaks the command protocol (echo, reply lines, prompt bytes), the login
+// rules, the command set, the block transfer in both directions, and a Hayes
+// modem in front of its serial side, with switches that inject faults. It is
+// driven by events of the thread it lives in, so the tool's waits (which let
+// events run) keep it going; it never starts a thread and listens on loopback only.
+#include "link/SerialDevice.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+#include <array>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+class QSocketNotifier;
+
+namespace qmb::test {
+
+/// How a refused login is answered.
+enum class RefusedLogin {
+    Question,        ///< echo, then "?" (no CR, no prompt)
+    LoggedOutPrompt, ///< echo, then ">"
+    NoEcho,          ///< nothing at all
+};
+
+/// Faults on the answer to one command text.
+struct CommandFault {
+    bool dropEcho = false;
+    int echoDelayMs = 0;
+    int promptDelayMs = 0;
+    bool strayLineBefore = false;   ///< an unrelated line before the echo
+    QByteArray wrongPrompt{};       ///< sent instead of the right prompt
+    bool dropPrompt = false;
+    int lineLengthDelta = 0;        ///< each reply line one character short (-1) or long (+1)
+    bool bareRevision = false;      ///< "06" answers the revision without its R
+    bool answerQuestion = false;    ///< echo, then "?"
+    bool closeSocketAfter = false;  ///< close the TCP session after the answer
+    bool always = false;            ///< else the fault fires once
+};
+
+/// Faults of the block transfer. Block sets fire once per block number.
+struct BlockFaults {
+    // The simulator receives ("04nn").
+    int nakFirstPackets = 0;   ///< refuse the first k packets however good
+    bool nakFirstEot = false;
+    bool neverStartNak = false;
+    bool ackBeforeNak = false; ///< an ACK where the start NAK belongs
+    QSet<int> loseAck;         ///< judge block k good but send no ACK
+    // The simulator sends ("03nn").
+    QSet<int> corruptChecksum;
+    QSet<int> corruptComplement;
+    QSet<int> wrongNumber;     ///< block k goes out numbered k + 5
+    QSet<int> numberPlusOne;   ///< block k goes out numbered k + 1
+    QSet<int> repeatAfterAck;  ///< after block k's ACK, send block k again (its ACK "was lost")
+    int stopAfterBlock = -1;   ///< go quiet after block k's ACK
+};
+
+/// Hayes dial outcomes: a result text, or "" for silence.
+struct ModemScript {
+    QString defaultOutcome = QStringLiteral("CONNECT 9600");
+    QMap<QString, QString> outcomes; ///< phone number -> result text
+    int dialDelayMs = 50;
+    bool silentSetup = false;        ///< answers nothing in command state
+};
+
+struct SimConfig {
+    int systemType = 4;
+    QString systemID = QStringLiteral("SIM00001");
+    QString revision = QStringLiteral("R5.08");
+    QString description = QStringLiteral("01/01/2010");
+    QStringList cardLines{QStringLiteral("AA------"), QStringLiteral("--------"), QStringLiteral("------DC")};
+    QString password;                                       ///< compared after F-padding to 8
+    QStringList loginCodes{QStringLiteral("55"), QStringLiteral("54")};
+    RefusedLogin refusedLogin = RefusedLogin::Question;
+    bool unknownWithCrAndPrompt = false;                    ///< "?" CR + prompt instead of a bare "?"
+    QString clock = QStringLiteral("2010110120000");        ///< WMMDDYYhhmmss
+    QStringList messages;
+    bool hasMusicCommands = true;
+    std::array<int, 3> music{0, 0, 0};
+    bool answer42WithQuestion = false;
+    int latencyMs = 0;            ///< before every answer
+    int idleLogoutMs = 60000;     ///< after "42": silence that logs the tool out
+    int rebootMs = 3000;
+    bool closeSocketOnReboot = true;
+    int commitDelayMs = 0;        ///< before the prompt of "23"
+    int nakDelayMs = 300;
+    int nakRepeatMs = 1000;
+    int nakRepeatMax = 10;
+    int packetTimeoutMs = 3000;
+    int senderNakWaitMs = 10000;
+    int senderAckWaitMs = 3000;
+    int senderMaxTries = 10;
+    bool missingFileAnswersQuestion = false;
+    bool promptAfterTransfer = false;
+    QString audioReply = QStringLiteral("000001000200");
+    QString firmwareReply = QStringLiteral("0000");
+    bool modem = false;           ///< a Hayes modem sits in front of the serial side
+    ModemScript modemScript;
+};
+
+/// One received command line.
+struct SimLogEntry {
+    QString line;
+    qint64 atMs = 0;
+    bool loggedIn = false;
+};
+
+class SimController : public QObject {
+public:
+    explicit SimController(SimConfig config = {}, QObject* parent = nullptr);
+    ~SimController() override;
+
+    SimConfig config;
+    BlockFaults blockFaults;
+
+    // ---- transports ----
+    /// Listens on 127.0.0.1 (port 0: any free port); answers the bound port, 0 on failure.
+    quint16 listenTcp(quint16 port = 0);
+    quint16 tcpPort() const;
+    bool refuseConnections = false;   ///< accept and close at once
+    bool allowSecondClient = false;   ///< else a second client is closed at once
+    /// Closes the TCP session now.
+    void closeClient();
+    /// Opens a pseudo-terminal; answers the path the tool opens, "" on failure.
+    QString openPty();
+    /// An in-memory serial port wired to this controller.
+    std::unique_ptr<ISerialPortDevice> makeSerialDevice();
+
+    // ---- faults and actions ----
+    /// Fault for the answer to this exact command text.
+    void setFault(const QString& command, CommandFault fault);
+    void clearFaults();
+    /// Log the tool out now (as an idle time-out would).
+    void logOut();
+    /// Sends n unsolicited bytes.
+    void flood(int n, char byte = 'x');
+
+    // ---- file store ----
+    std::map<int, QByteArray> liveFiles;
+    std::map<int, QByteArray> committedFiles;
+    std::map<int, QByteArray> defaultFiles;  ///< restored by "0203"
+    /// Fills the store with every file the profile uses, deterministic content.
+    void generateFiles(int bytesEach = 300);
+    /// Loads the store from a file-set folder.
+    int loadFiles(const QString& folder);
+    /// File numbers the profile's revision uses.
+    QList<int> usedFiles() const;
+    static QString fileName(int fileNo);
+
+    // ---- what the controller saw ----
+    QList<SimLogEntry> log;
+    QStringList lines() const;
+    int strayBytes = 0;
+    int lineFeedsSeen = 0;
+    int logins = 0;
+    bool saw42 = false;
+    bool loggedIn() const { return loggedIn_; }
+    bool timeoutEnabled() const { return timeoutEnabled_; }
+    bool relaysAutomatic = false;
+    bool relaysSet = false;
+    bool schedulesCleared = false;
+    QList<std::array<int, 3>> musicHistory;
+    QStringList formatTargets;
+    QStringList historyTargets;
+    int duplicateBlocks = 0;
+    int packetsRefused = 0;
+    int eotsReceived = 0;
+    int naksReceived = 0;
+    QList<int> blocksSent;          ///< block numbers as sent, repeats included
+    QByteArray lastReceivedFile;
+    int lastReceivedFileNo = -1;
+    bool transferActive() const { return mode_ == Mode::Receiving || mode_ == Mode::Sending; }
+    bool modemOnline() const { return modemOnline_; }
+    QStringList modemCommands;      ///< AT lines seen in command state
+    int tcpConnections = 0;
+
+    /// Called by front ends with the bytes they received.
+    void feed(const QByteArray& bytes, int source);
+
+private:
+    enum class Mode { Command, Receiving, Sending, Silent };
+    enum Source { kTcp = 1, kPty = 2, kMemory = 3 };
+
+    struct OutItem {
+        qint64 dueMs = 0;
+        QByteArray bytes;
+        std::function<void()> call;
+    };
+
+    void onByte(char b);
+    void handleLine(const QString& line);
+    void answer(const QString& line, bool echo, const QList<QByteArray>& replyLines, const QByteArray& prompt,
+                int promptDelay, const CommandFault& fault, std::function<void()> after = {});
+    CommandFault takeFault(const QString& line);
+    void out(const QByteArray& bytes, int delayMs = 0);
+    void outCall(std::function<void()> call, int delayMs = 0);
+    void pumpOut();
+    void writeSink(const QByteArray& bytes);
+    QByteArray prompt() const;
+    double revisionNumber() const;
+    void restartIdle();
+    void reboot(bool defaults);
+
+    // block transfer
+    void startReceiving(int fileNo);
+    void receiveByte(char b);
+    void judgePacket();
+    void startSending(int fileNo);
+    void sendByte(char b);
+    void sendBlock();
+    void sendEot();
+    void backToCommand();
+
+    // modem
+    void modemByte(char b);
+    void modemCommand(const QString& line);
+    void modemResult(const QString& text);
+
+    // transports
+    void onNewConnection();
+
+    std::map<QString, CommandFault> faults_;
+    bool loggedIn_ = false;
+    bool timeoutEnabled_ = false;
+    Mode mode_ = Mode::Command;
+    QByteArray lineBuf_;
+    QElapsedTimer clock_;
+    std::deque<OutItem> outQueue_;
+    qint64 lastDue_ = 0;
+    QTimer outTimer_;
+    QTimer idleTimer_;
+    int sink_ = 0;
+
+    // transfer state
+    int xferFile_ = 0;
+    int expected_ = 1;
+    QByteArray packet_;
+    QByteArray received_;
+    QTimer nakTimer_;
+    int naksSent_ = 0;
+    bool gotSoh_ = false;
+    QTimer packetTimer_;
+    QTimer giveUpTimer_;
+    QByteArray sendData_;
+    int sendBlock_ = 0;
+    int sendBlocks_ = 0;
+    int sendTries_ = 0;
+    bool waitingStartNak_ = false;
+    bool eotPhase_ = false;
+    QTimer ackTimer_;
+
+    // modem
+    bool modemOnline_ = false;
+    QByteArray modemLine_;
+    int pluses_ = 0;
+
+    // transports
+    QTcpServer* server_ = nullptr;
+    QPointer<QTcpSocket> client_;
+    int ptyMaster_ = -1;
+    int ptySlave_ = -1;
+    QSocketNotifier* ptyNotifier_ = nullptr;
+    QByteArray* memoryRx_ = nullptr;
+    std::shared_ptr<QByteArray> memoryBuffer_;
+    friend class MemorySerialDevice;
+};
+
+} // namespace qmb::test
