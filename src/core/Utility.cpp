@@ -449,7 +449,11 @@ bool ReplaceFileSafely(const QString& source, const QString& target)
         if (!in.open(QIODevice::ReadOnly))
             throw std::runtime_error(("File not found: " + source).toStdString());
         const bool existed = QFileInfo::exists(target);
-        const QFileDevice::Permissions keep = existed ? QFileInfo(target).permissions() : in.permissions();
+        // A new file is the user's alone and writable, even when the source
+        // is a read-only shipped file (the template).
+        const QFileDevice::Permissions keep =
+            existed ? QFileInfo(target).permissions()
+                    : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly))
             throw std::runtime_error(("Path/File access error: " + target + ": " + out.errorString()).toStdString());

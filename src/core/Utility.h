@@ -97,7 +97,8 @@ bool RemoveFile(const QString& path);
 bool CopyFile(const QString& source, const QString& target);
 /// Writes a twin of source next to target and renames it over target, so
 /// target is either the old or the complete new file. Keeps target's
-/// permissions when it exists. True on success.
+/// permissions when it exists; a new target is readable and writable by
+/// the user only. True on success.
 bool ReplaceFileSafely(const QString& source, const QString& target);
 /// Appends a "/" unless the path already ends with a separator; "" stays "".
 QString FixPath(const QString& path);

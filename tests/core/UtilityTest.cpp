@@ -257,6 +257,19 @@ TEST_F(UtilityTest, CopyReplacesTheTargetWholeAndKeepsItsMode)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2) << "no twin left behind";
 }
 
+TEST_F(UtilityTest, ACopyOfAReadOnlyFileIsTheUsersAndWritable)
+{
+    QTemporaryDir dir;
+    const QString src = dir.filePath("QMBTemplate"), dst = dir.filePath("QMBWorking");
+    writeFile(src, "template");
+    QFile::setPermissions(src, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    EXPECT_TRUE(CopyFile(src, dst));
+    const auto mode = QFileInfo(dst).permissions();
+    EXPECT_TRUE(mode.testFlag(QFileDevice::WriteOwner));
+    EXPECT_FALSE(mode.testFlag(QFileDevice::ReadOther));
+    EXPECT_EQ(readFile(dst), "template");
+}
+
 TEST_F(UtilityTest, CopyFromAMissingSourceLeavesTheTargetAndFails)
 {
     QTemporaryDir dir;
