@@ -4,6 +4,7 @@
 #include "core/Cards.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
+#include "core/EventCodes.h"
 #include "core/State.h"
 #include "core/VersionInfo.h"
 
@@ -17,7 +18,6 @@ namespace {
 constexpr const char* kModule = "modDataChange";
 constexpr int kFirstVoicePhrase = 24;
 constexpr int kLastVoicePhrase = 127;
-constexpr int kFirstRelayEvent = 128;
 constexpr int kLastRelayEvent = 142;
 constexpr int kForceAudioGroupInput = 48;
 
@@ -25,44 +25,6 @@ constexpr int kForceAudioGroupInput = 48;
 bool counted(const char* procedure, const QString& sql, const QVariantList& binds = {})
 {
     return Attempt({kModule, procedure}, [&] { ConfigDb().counted(sql, binds); });
-}
-
-// Card-set tests on the slot letters; a card type without a letter in the
-// catalogue is never fitted.
-bool letterInSlots(const SlotLetterTable& letters, const QString& letter, int first, int last)
-{
-    if (letter.isEmpty())
-        return false;
-    for (int i = first; i <= last; ++i)
-        if (letters[i] == letter)
-            return true;
-    return false;
-}
-
-bool phonesExist(const SlotLetterTable& letters)
-{
-    for (int i = 0; i < 15; ++i)
-        if (CardCatalog().IsPhoneCard(letters[i]))
-            return true;
-    return false;
-}
-
-bool phoneSpeakerExist(const SlotLetterTable& letters)
-{
-    return letterInSlots(letters, CardCatalog().GetLetterFromType(kCardPhoneSpkr), 0, 14);
-}
-
-bool clockCardsExist(const SlotLetterTable& letters)
-{
-    return letterInSlots(letters, CardCatalog().GetLetterFromType(kCardClock), 20, 23);
-}
-
-bool adaStnsAllowed() { return !CardCatalog().GetPartIDFromType(kCardGraphIO).isEmpty(); }
-
-bool wiringRelayAllowed()
-{
-    return !CardCatalog().GetPartIDFromType(kCardSuper24).isEmpty() ||
-           !CardCatalog().GetPartIDFromType(kCardSuper12).isEmpty();
 }
 
 QString joinNumbers(const std::set<int>& values)
@@ -95,15 +57,15 @@ void ResetRelays(const SlotLetterTable& slotLetters, int sysType, Single version
     std::set<int> states;
     Attempt({kModule, proc}, [&] {
         const bool enhanced = SysEnhanced(sysType, version);
-        if (!enhanced && !clockCardsExist(slotLetters))
+        if (!enhanced && !ClockCardsExist(slotLetters))
             states.insert({1, 2, 3});
         if (!SysHasTimeGroups(sysType, version))
             states.insert(3);
         if (!SysHasSecurity(sysType))
             states.insert(4);
-        if (!adaStnsAllowed())
+        if (!ADAStnsAllowed())
             states.insert(6);
-        if (!wiringRelayAllowed())
+        if (!WiringRelayAllowed())
             states.insert(7);
         if (!enhanced)
             states.insert(11);
@@ -129,7 +91,8 @@ void ResetRelayEvents(const SlotLetterTable& slotLetters, int sysType, Single ve
         return;
     for (int b = 0; b < 15; ++b) {
         const int relays = CardCatalog().GetNumRelaysFromLetter(slotLetters[b]);
-        const int code = kFirstRelayEvent + b;
+        std::int32_t code = 0;
+        GetRelayEventNum(b, code);
         if (relays > 0) {
             counted(proc, QStringLiteral("DELETE FROM EVENTS WHERE (EEvent=?) AND (ERelays > ?)"), {code, relays - 1});
         } else {
@@ -153,7 +116,7 @@ void ResetSpecialLists()
 void ResetSysFeatures(const SlotLetterTable& slotLetters)
 {
     const char* proc = "ResetSysFeatures";
-    const bool phones = phonesExist(slotLetters);
+    const bool phones = PhonesExist(slotLetters);
     Attempt({kModule, proc}, [&] {
         Db db = ConfigDb();
         QSqlQuery q = db.exec(QStringLiteral("SELECT MiscID, FirstDigitStar, OffhookTimeout FROM MISC ORDER BY MiscID LIMIT 1"));
@@ -163,7 +126,7 @@ void ResetSysFeatures(const SlotLetterTable& slotLetters)
         const bool firstDigitStar = AsBool(q.value(1));
         const QVariant offhook = q.value(2);
         q.finish();
-        if (!phoneSpeakerExist(slotLetters) && !firstDigitStar) {
+        if (!PhoneSpeakerExist(slotLetters) && !firstDigitStar) {
             db.exec(QStringLiteral("UPDATE MISC SET FirstDigitStar=1 WHERE MiscID=?"), {id});
             Ctx().config.DataChanged = true;
         }
