@@ -58,8 +58,9 @@ TEST(StationNumbers, SlotAndPointArithmetic)
     for (const Case& c : cases) {
         EXPECT_EQ(GetBoardNum(std::int16_t(c.id)), c.slot) << c.id;
         EXPECT_EQ(GetBoardPort(std::int16_t(c.id)), c.point) << c.id;
-        if (c.id > 0)
+        if (c.id > 0) {
             EXPECT_EQ((c.slot - 1) * 24 + c.point, c.id);
+        }
     }
 }
 
