@@ -33,6 +33,9 @@ bool allDigits(const QString& s)
     return true;
 }
 
+// Texts the file leaves empty are stored as empty texts, never as Null.
+QString nonNull(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+
 } // namespace
 
 void ExtractItemVal(const QString& line, QString& key, QString& value)
@@ -113,7 +116,7 @@ bool ReadCardDataFile(const QByteArray& data)
         if (!Attempt(where, [&] {
                 ConfigDb().exec(QStringLiteral("INSERT INTO CARDDATA (Board, CardID, PartID, NumStns, Description) "
                                                "VALUES (?, ?, ?, ?, ?)"),
-                                {b, c.cardId, c.partId, c.numStns, c.description});
+                                {b, nonNull(c.cardId), nonNull(c.partId), c.numStns, nonNull(c.description)});
             }))
             answer = false;
     }
