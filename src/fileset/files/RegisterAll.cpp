@@ -1,5 +1,7 @@
 #include "fileset/files/RegisterAll.h"
 
+#include "fileset/SystemFile.h"
+
 #include "fileset/files/BoardFiles.h"
 #include "fileset/files/EventFiles.h"
 #include "fileset/files/GraphicsFiles.h"
@@ -20,6 +22,7 @@ namespace qmb {
 
 void RegisterAllFileHandlers()
 {
+    RegisterSystemFile();
     RegisterBoardFiles();
     RegisterEventFiles();
     RegisterSchedDateFile();
