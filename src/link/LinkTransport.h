@@ -39,6 +39,10 @@ public:
     virtual void Destroy() = 0;
     /// True while bytes written would reach the controller.
     virtual bool isOpen() const = 0;
+    /// 7 while the link can carry bytes, 0 when closed (other values: on the way).
+    virtual int GetState() const = 0;
+    /// Discards what the driver holds in both directions (nothing on a socket).
+    virtual void Purge() = 0;
     /// Waits for a line holding expected (rules differ per transport).
     virtual bool GetString(const QString& expected, int limitMs) = 0;
 

@@ -73,6 +73,29 @@ bool clsComm::isOpen() const
     return device_ && device_->isOpen();
 }
 
+void clsComm::Purge()
+{
+    if (device_ && device_->isOpen())
+        device_->purge();
+}
+
+void clsComm::MSCom_OnComm(int event)
+{
+    const char* text = nullptr;
+    switch (event) {
+    case 1001: text = "A Break was received"; break;
+    case 1004: text = "Framing Error"; break;
+    case 1006: text = "Data Lost"; break;
+    case 1008: text = "Recieve Buffer Overflow"; break;
+    case 1009: text = "Parity Error"; break;
+    case 1010: text = "Transmit Buffer Full"; break;
+    case 1011: text = "Unexpected error retrieving DCB"; break;
+    default: return;
+    }
+    ReportError(0, QString::fromLatin1(text), Ctx().ProgramName, QStringLiteral("frmMaine"),
+                QStringLiteral("MSCom_OnComm"));
+}
+
 bool clsComm::writeBytes(const QByteArray& bytes, bool purgeFirst)
 {
     if (!device_ || !device_->isOpen())

@@ -29,6 +29,8 @@ public:
     bool Init(int port, const QString& settings, int handshaking);
     void Destroy() override;
     bool isOpen() const override;
+    int GetState() const override { return isOpen() ? 7 : 0; }
+    void Purge() override;
 
     void PutString(const QString& text) override;
     void putbyte(std::uint8_t b) override;
@@ -54,6 +56,9 @@ public:
     /// Switches the poll on or off (on only for serial links).
     void SetPolling(bool on);
     bool IsPolling() const { return poll_.isActive(); }
+
+    /// Port event: line errors are written to the error log; the link goes on.
+    static void MSCom_OnComm(int event);
 
     /// The line settings in force ("9600,n,8,1"), after any speed change.
     QString CurrentSettings() const { return settingsText_; }

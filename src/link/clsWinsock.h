@@ -36,7 +36,8 @@ public:
     QString GetConnectedTo() const { return connectedTo_; }
     void SetConnectedTo(const QString& name) { connectedTo_ = name; }
     /// 0 closed, 4 resolving, 6 connecting, 7 connected, 8 closing.
-    int GetState() const;
+    int GetState() const override;
+    void Purge() override {}
 
     /// Socket data event: every received byte into the queue, in order.
     void Winsock1_DataArrival();

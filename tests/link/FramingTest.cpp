@@ -7,6 +7,8 @@
 #include "core/ErrorReport.h"
 #include "core/clsTimer.h"
 
+#include <QTcpSocket>
+
 using namespace qmb;
 using namespace qmb::test;
 using namespace qmb::modQMBCommands;
@@ -319,4 +321,78 @@ TEST(LinkRealTiming, SilentControllerCostsAboutTwoSecondsOnTcpAndFourOnSerial)
     EXPECT_LT(t.Elapsed(), 4800);
     SerialLink().SetPolling(false);
     modWinCom::Shutdown();
+}
+
+TEST_F(LinkTest, ABurstIsTakenWholeAndSilenceGivesNothing)
+{
+    ASSERT_TRUE(Open(Wire::Memory));
+    ReceiveQueue().ClearArray();
+    EXPECT_EQ(modWinCom::GetCompleteString(), QString());
+    sim->flood(10, 'b');
+    EXPECT_EQ(modWinCom::GetCompleteString(), QStringLiteral("bbbbbbbbbb"));
+}
+
+TEST_F(LinkTest, SerialExpectedLineSkipsOthersUntilItComes)
+{
+    ASSERT_TRUE(Open(Wire::Memory));
+    ReceiveQueue().ClearArray();
+    for (char c : QByteArray("AT\rOK\r"))
+        ReceiveQueue().Enq(static_cast<std::uint8_t>(c));
+    EXPECT_TRUE(modWinCom::GetString(QStringLiteral("OK")));
+    Ctx().link.LinkType = 3;
+    for (char c : QByteArray("AT\rOK\r"))
+        ReceiveQueue().Enq(static_cast<std::uint8_t>(c));
+    EXPECT_FALSE(modWinCom::GetString(QStringLiteral("OK")));
+}
+
+TEST_F(LinkTest, ASpontaneousLogoutShowsAsTheLoggedOutPrompt)
+{
+    ASSERT_TRUE(Open(Wire::Tcp));
+    ASSERT_TRUE(EnterCommandMode(QString()));
+    ASSERT_TRUE(ProcessQMBCommand(QString()));
+    EXPECT_EQ(GetPrompt(), QStringLiteral("-"));
+    sim->logOut();
+    ASSERT_TRUE(ProcessQMBCommand(QString()));
+    EXPECT_EQ(GetPrompt(), QStringLiteral(">"));
+    EXPECT_EQ(GetSystemID(), QString()); // logged out: echo and ">" only
+}
+
+TEST_F(LinkTest, ASecondClientIsTurnedAwayAndARefusingControllerClosesAtOnce)
+{
+    ASSERT_TRUE(Open(Wire::Tcp));
+    QTcpSocket other;
+    other.connectToHost(QStringLiteral("127.0.0.1"), sim->tcpPort());
+    LinkWait(Timings().charWaitMs);
+    EXPECT_EQ(other.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(SendBlankCommand()); // the first session goes on
+
+    NetworkLink().Destroy();
+    sim->refuseConnections = true;
+    NetworkLink().Init(0, QStringLiteral("127.0.0.1"), sim->tcpPort());
+    LinkWait(Timings().charWaitMs);
+    EXPECT_FALSE(SendBlankCommand());
+}
+
+TEST_F(LinkTest, LineErrorsOfThePortAreLoggedByEventNumber)
+{
+    guard.allowErrors();
+    for (const int event : {2, 1001, 1004, 1006, 1008, 1009, 1010, 1011, 1234})
+        clsComm::MSCom_OnComm(event);
+    QStringList texts;
+    for (const auto& e : guard.errors())
+        texts << e.description;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("A Break was received"), QStringLiteral("Framing Error"),
+                                  QStringLiteral("Data Lost"), QStringLiteral("Recieve Buffer Overflow"),
+                                  QStringLiteral("Parity Error"), QStringLiteral("Transmit Buffer Full"),
+                                  QStringLiteral("Unexpected error retrieving DCB")}));
+    EXPECT_EQ(guard.errors().front().procedure, QStringLiteral("MSCom_OnComm"));
+}
+
+TEST_F(LinkTest, NetworkTextIsSentByteForByte)
+{
+    ASSERT_TRUE(Open(Wire::Tcp));
+    NetworkLink().PutString(QString());
+    NetworkLink().PutString(QStringLiteral("0201\r"));
+    LinkWait(Timings().charWaitMs);
+    EXPECT_EQ(sim->lines(), QStringList{QStringLiteral("0201")});
 }
