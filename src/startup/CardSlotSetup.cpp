@@ -1,0 +1,250 @@
+#include "startup/CardSlotSetup.h"
+
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/EventCodes.h"
+#include "core/MainServices.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "core/Stations.h"
+#include "startup/CardConsistency.h"
+#include "startup/FeatureConsistency.h"
+#include "startup/NewDefaults.h"
+#include "startup/OstrelSettings.h"
+
+#include <QSqlQuery>
+#include <vector>
+
+namespace qmb {
+
+namespace {
+
+constexpr const char* kModule = "frmBoardConfig";
+constexpr int kMaxLinkCards = 4;
+constexpr int kMaxGraphIOCards = 5;
+
+} // namespace
+
+CardSlotLayout CardSlotLayoutFor(int sysType, Single version)
+{
+    CardSlotLayout l;
+    l.numCardSlots = SysNumStnCardsUsed(sysType);
+    l.numModuleSlots = SysNumModulesUsed(sysType);
+    l.fixedModules = SysHasFixedModules(sysType);
+    l.noLCDSlots = SysEnhanced(sysType, version);
+    return l;
+}
+
+int GetNumCards(const SlotTypeChoice& types, int numCardSlots, int cardType)
+{
+    int n = 0;
+    for (int slot = 1; slot <= numCardSlots && slot <= 15; ++slot)
+        if (types[std::size_t(slot - 1)] == cardType)
+            ++n;
+    return n;
+}
+
+QString CardLimitMessage(const SlotTypeChoice& types, int numCardSlots)
+{
+    const clsCards& cards = CardCatalog();
+    if (GetNumCards(types, numCardSlots, kCardLink) > kMaxLinkCards)
+        return QStringLiteral("Max of %1 ").arg(kMaxLinkCards) + cards.GetDescFromType(kCardLink) +
+               QStringLiteral("s allowed.");
+    if (GetNumCards(types, numCardSlots, kCardGraphIO) > kMaxGraphIOCards)
+        return QStringLiteral("Max of %1 ").arg(kMaxGraphIOCards) + cards.GetDescFromType(kCardGraphIO) +
+               QStringLiteral("s allowed.");
+    return QString();
+}
+
+SlotLetterTable SlotLettersFromChoice(const SlotTypeChoice& types, const CardSlotLayout& layout, int sysType)
+{
+    const clsCards& cards = CardCatalog();
+    const auto fixed = SysFixedModulesList(sysType);
+    const QString none = cards.GetLetterFromType(kCardNone);
+    SlotLetterTable letters;
+    for (int i = 1; i <= kNumSlots; ++i) {
+        QString letter = none;
+        const int chosen = types[std::size_t(i - 1)];
+        if (i <= 15 && i <= layout.numCardSlots) {
+            const QString l = cards.GetLetterFromType(chosen);
+            if (!l.isEmpty())
+                letter = l;
+        } else if (i >= 17 && i <= 20 && !layout.noLCDSlots) {
+            const QString l = cards.GetLetterFromType(chosen);
+            if (!l.isEmpty())
+                letter = l;
+        } else if (i >= 21 && i - 20 <= layout.numModuleSlots) {
+            const int t = layout.fixedModules ? int(fixed[std::size_t(i - 21)]) : chosen;
+            if (t != 0) {
+                const QString l = cards.GetLetterFromType(t);
+                if (!l.isEmpty())
+                    letter = l;
+            }
+        }
+        letters[std::size_t(i - 1)] = letter;
+    }
+    return letters;
+}
+
+SlotLetterTable NewConfigurationSlotLetters(int sysType)
+{
+    const clsCards& cards = CardCatalog();
+    const QString none = cards.GetLetterFromType(kCardNone);
+    QString lcd = cards.GetLetterFromType(kCardLCD);
+    if (lcd.isEmpty())
+        lcd = none;
+    QString primary = cards.GetPrimaryCardLetter();
+    if (primary.isEmpty())
+        primary = none;
+    SlotLetterTable letters;
+    letters[0] = primary;
+    if (sysType != 6)
+        letters[1] = primary;
+    for (int slot = 3; slot <= 16; ++slot)
+        letters[std::size_t(slot - 1)] = none;
+    for (int slot = 17; slot <= 20; ++slot)
+        letters[std::size_t(slot - 1)] = lcd;
+    const bool fixedModules = SysHasFixedModules(sysType);
+    const auto fixed = SysFixedModulesList(sysType);
+    for (int slot = 21; slot <= 24; ++slot) {
+        QString letter = none;
+        if (fixedModules) {
+            const long t = fixed[std::size_t(slot - 21)];
+            if (t != 0) {
+                const QString l = cards.GetLetterFromType(std::int32_t(t));
+                if (!l.isEmpty())
+                    letter = l;
+            }
+        }
+        letters[std::size_t(slot - 1)] = letter;
+    }
+    return letters;
+}
+
+void RunCardSlotOk(const CardSlotOkRequest& request, const std::function<void(bool)>& setBusy)
+{
+    const Where where{kModule, "cmdOK_Click"};
+    ConfigState& cfg = Ctx().config;
+    const int sysType = cfg.CurSystemType;
+    const Single version = cfg.CurFileVersion;
+
+    Attempt(where, [&] {
+        Ctx().mainWindow->SetStatusMsg(request.isOpenFiles ? QStringLiteral("Finalizing settings for configuration...")
+                                                           : QStringLiteral("Creating selected configuration..."));
+    });
+
+    CardSlotLayout layout;
+    Attempt(where, [&] {
+        layout = CardSlotLayoutFor(sysType, version);
+        cfg.SlotLetters = SlotLettersFromChoice(request.types, layout, sysType);
+    });
+
+    Attempt(where, [&] {
+        cfg.OstrelInUse = SysHasOstrel(sysType, version) && request.useOstrel;
+        SetUseOstrel(cfg.OstrelInUse);
+        if (cfg.OstrelInUse != request.oldUseOstrel)
+            cfg.DataChanged = true;
+    });
+
+    // Each rule below sees the rows the earlier ones left, and they run
+    // outside a transaction by design: every statement takes effect at once.
+    const SlotLetterTable& newLetters = cfg.SlotLetters;
+    const SlotLetterTable& oldLetters = request.oldLetters;
+    const bool finalize = request.isOpenFiles;
+    if (request.isNewSystem) {
+        DefaultNewFile(newLetters, sysType, version);
+    } else {
+        if (newLetters != oldLetters)
+            cfg.DataChanged = true;
+        RenumberDArchStn(newLetters, std::int16_t(sysType));
+        ResetStationBoards(newLetters, oldLetters, finalize, sysType, version);
+        ResetGraphicsBoards(newLetters, oldLetters, finalize);
+        ResetGIOBoards(newLetters, oldLetters, finalize);
+        ResetLinkBoards(newLetters, oldLetters, finalize);
+        ResetModules(newLetters, oldLetters, finalize, sysType, version);
+        ResetSysFeatures(newLetters);
+        ResetRelayEvents(newLetters, sysType, version);
+        SetAccessLevels(newLetters);
+        SetModules(newLetters, oldLetters, finalize, sysType, version);
+        SetCardData(newLetters, oldLetters, finalize);
+        bool phones = true;
+        Attempt(where, [&] { phones = PhonesExist(newLetters); });
+        if (!phones)
+            ResetSpecialLists();
+        if (cfg.OstrelInUse)
+            ResetSMDR(sysType, version);
+        else
+            ResetOstrelInfo();
+        if (request.defaultArchs && !DefaultNewArchs(newLetters, oldLetters, sysType, layout.numCardSlots)) {
+            if (setBusy)
+                setBusy(false);
+            MsgBox(QStringLiteral("Arch numbers on some new cards could not be defaulted due to conflicts."),
+                   MsgButtons::OK, MsgIcon::Information, QStringLiteral("Unable To Default"));
+            if (setBusy)
+                setBusy(true);
+        }
+    }
+    SetGIOSlots(newLetters, oldLetters, request.isOpenFiles);
+    SetCardStates(newLetters, sysType);
+    Attempt(where, [&] { Ctx().mainWindow->UpdateFileSaveOption(); });
+}
+
+bool DefaultNewArchs(const SlotLetterTable& newLetters, const SlotLetterTable& oldLetters, int sysType,
+                     int numCardSlots)
+{
+    const Where where{kModule, "DefaultNewArchs"};
+    bool result = true;
+    bool byOrder = false;
+    Attempt(where, [&] { byOrder = SysUsesStnOrder(sysType); });
+    for (int b = 0; b < numCardSlots && b < 15; ++b) {
+        const QString& letter = newLetters[std::size_t(b)];
+        if (letter == oldLetters[std::size_t(b)])
+            continue;
+        int n = 0;
+        Attempt(where, [&] { n = CardCatalog().GetNumStnsFromLetter(letter); });
+        if (n < 1)
+            continue;
+        bool ok = true;
+        if (!Attempt(where, [&] {
+                struct Proposal {
+                    int id;
+                    QString code;
+                };
+                std::vector<Proposal> proposals;
+                bool any = false;
+                ConfigDb().forEach(
+                    QStringLiteral("SELECT DArchID, DArchStn FROM DEFINEDARCH WHERE Board=? ORDER BY DArchID"), {b},
+                    [&](const QSqlQuery& q) {
+                        any = true;
+                        const int id = q.value(0).toInt();
+                        if (GetBoardPort(std::int16_t(id)) > n)
+                            return;
+                        const int number = byOrder ? q.value(1).toInt() : id;
+                        proposals.push_back({id, number > 0 ? QString::number(number + 100) : QString()});
+                    });
+                if (!any)
+                    ok = false;
+                std::vector<ArchConflict> list;
+                std::int16_t count = 0;
+                for (const Proposal& p : proposals) {
+                    if (!ok)
+                        break;
+                    if (p.code.isEmpty() ||
+                        FindConflicts(p.code, QString(), true, std::int16_t(sysType), list, count) != 0)
+                        ok = false;
+                }
+                if (!ok)
+                    return;
+                for (const Proposal& p : proposals)
+                    ConfigDb().exec(QStringLiteral("UPDATE DEFINEDARCH SET Arch=? WHERE DArchID=?"), {p.code, p.id});
+            }))
+            ok = false;
+        if (!ok)
+            result = false;
+    }
+    return result;
+}
+
+} // namespace qmb
