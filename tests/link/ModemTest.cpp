@@ -155,3 +155,20 @@ TEST(ComPortMapping, OverrideThenSettingThenDefault)
     OverrideComPortPath(3, QString());
     EXPECT_EQ(ComPortDevicePath(3), QStringLiteral("/dev/ttyS2"));
 }
+
+TEST_F(ModemTest, OverAPseudoTerminalTheModemLinesDoNotMatter)
+{
+    guard.allowErrors(); // connect-speed rows
+    sim->config.modemScript.defaultOutcome = QStringLiteral("CONNECT 2400");
+    const QString path = sim->openPty();
+    ASSERT_FALSE(path.isEmpty());
+    OverrideComPortPath(1, path);
+    SerialLink().SetDeviceFactory({});
+    ASSERT_TRUE(OpenPort());
+    ASSERT_TRUE(modWinCom::ConnectModem(nullptr, QStringLiteral("77"), 9600));
+    EXPECT_EQ(SerialLink().CurrentSettings(), QStringLiteral("2400,n,8,1"));
+    EXPECT_TRUE(modQMBCommands::SendBlankCommand());
+    EXPECT_TRUE(SerialLink().ReleaseModem()); // DTR cannot be dropped on a pty; "+++" does the work
+    EXPECT_FALSE(sim->modemOnline());
+    EXPECT_TRUE(sim->modemCommands.contains(QStringLiteral("ATH")));
+}
