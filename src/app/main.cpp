@@ -1,10 +1,27 @@
+// Program entry: the start-up sequence with its windows, then the main
+// window's event loop.
+#include "core/State.h"
+#include "core/ui/QtMessages.h"
+#include "shell/ui/StartupWindows.h"
+#include "startup/StartupSequence.h"
+
 #include <QApplication>
-#include <QLabel>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Tessaly LX System Programmer"));
-    label.show();
-    return app.exec();
+    app.setApplicationName(QStringLiteral("QMBTool"));
+    // The main window decides when the program ends (after its save questions).
+    app.setQuitOnLastWindowClosed(false);
+
+    qmb::QtMessages messages;
+    qmb::Ctx().messages = &messages;
+
+    qmb::StartupWindows windows;
+    qmb::StartupSequence startup(windows);
+    if (startup.Run() == qmb::StartupResult::Ended)
+        return 1;
+    const int code = app.exec();
+    startup.instanceLock().release();
+    return code;
 }

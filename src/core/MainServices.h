@@ -20,6 +20,13 @@ public:
     /// Start or stop the keep-alive and the link polling of the main window.
     virtual void StartHeartbeat() {}
     virtual void StopHeartbeat() {}
+    /// Runs a main-window command exactly as its menu item does, by the
+    /// item's name ("mnuFileNew", "mnuHelpContents", ...).
+    virtual void RunMenuCommand(const QString&) {}
+    /// The tick of File > View Startup Screen.
+    virtual void SetStartupChecked(bool) {}
+    /// Switches the main window's 100 ms serial poll on or off.
+    virtual void SetSerialPollEnabled(bool) {}
 };
 
 } // namespace qmb

@@ -24,6 +24,7 @@ struct ConfigState {
     bool OstrelInUse = false;
     std::array<QString, kNumSlots> SlotLetters; ///< card letter per slot, index slot - 1
     bool DataChanged = false;         ///< working database differs from the file set
+    bool UnloadCancelled = false;     ///< a window refused to close (its save was cancelled or failed)
     QString CurDataDir;               ///< folder of the open file set
     int CurGroupView = 0;
     int CurGroupSort = 0;

@@ -4,12 +4,11 @@
 #include "core/ErrorReport.h"
 #include "core/Paths.h"
 #include "core/State.h"
+#include "core/Utility.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace qmb {
 
@@ -92,52 +91,6 @@ bool copyTable(const CarriedTable& t)
 
 QString SysDBPath() { return DataFile(QStringLiteral("QMBSys.mdb")); }
 QString DefaultSysDBPath() { return InstallFile(QStringLiteral("DefQMBSys.mdb")); }
-
-bool IsFile(const QString& path)
-{
-    const QFileInfo fi(path);
-    return !path.isEmpty() && fi.exists() && fi.isFile();
-}
-
-bool CopyFile(const QString& from, const QString& to)
-{
-    QFile src(from);
-    if (!src.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile twin(to);
-    if (!twin.open(QIODevice::WriteOnly))
-        return false;
-    while (!src.atEnd()) {
-        const QByteArray chunk = src.read(1 << 16);
-        if (chunk.isEmpty() && src.error() != QFileDevice::NoError) {
-            twin.cancelWriting();
-            return false;
-        }
-        if (twin.write(chunk) != chunk.size()) {
-            twin.cancelWriting();
-            return false;
-        }
-    }
-    twin.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    if (!twin.commit())
-        return false;
-    makePrivate(to);
-    return true;
-}
-
-QString GetTempFileName(const QString& folder, const QString& prefix, const QString& ext)
-{
-    QString dir = folder;
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    for (int tries = 0; tries < 100; ++tries) {
-        const QString name =
-            dir + prefix + QString::number(QRandomGenerator::global()->bounded(1, 1000000)) + ext;
-        if (!QFileInfo::exists(name))
-            return name;
-    }
-    return QString();
-}
 
 int ReadDbVersion(const QString& path)
 {

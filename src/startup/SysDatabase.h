@@ -2,6 +2,8 @@
 // The tool's own system database QMBSys.mdb: its version check, compaction
 // and the upgrade of an older one from the shipped default, and the file
 // helpers the start-up uses (every replacement writes a twin and renames it).
+#include "core/Utility.h" // IsFile, CopyFile, GetTempFileName
+
 #include <QString>
 
 namespace qmb {
@@ -13,18 +15,6 @@ inline constexpr int kSysDbVersion = 3;
 /// default beside the template in the install folder.
 QString SysDBPath();
 QString DefaultSysDBPath();
-
-/// True when a regular file exists at the path.
-bool IsFile(const QString& path);
-
-/// Copies a file over another by writing a twin in the destination's folder
-/// and renaming it into place; the destination is never removed first, so a
-/// failed copy leaves it as it was. The copy is readable only by the user.
-bool CopyFile(const QString& from, const QString& to);
-
-/// A free file name prefix & random number & ext in the folder, or "" when
-/// none could be found.
-QString GetTempFileName(const QString& folder, const QString& prefix, const QString& ext);
 
 /// DBVersion of the first row of table DBVERSION of the database at the path.
 /// Throws DbError when the database or its table cannot be read.

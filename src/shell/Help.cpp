@@ -1,0 +1,101 @@
+#include "shell/Help.h"
+
+#include "core/ErrorReport.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "startup/Settings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace qmb {
+
+namespace {
+
+bool isFile(const QString& p) { return !p.isEmpty() && QFileInfo(p).isFile(); }
+
+void notFound(const QString& name)
+{
+    MsgBox(QStringLiteral("The help file\n\n") + name + QStringLiteral("\n\ncould not be found."), MsgButtons::OK,
+           MsgIcon::Exclamation, QStringLiteral("Help Unavailable"));
+}
+
+bool startDetached(const QString& program) { return QProcess::startDetached(program, {}); }
+
+} // namespace
+
+void OpenHelp(const DocumentOpener& open)
+{
+    const BuildIdentity& b = Ctx().build;
+    if (!b.ToolManualLink.isEmpty()) {
+        open(b.ToolManualLink, true);
+        return;
+    }
+    if (!b.ToolPDFName.isEmpty()) {
+        if (!isFile(b.ToolPDFName)) {
+            notFound(b.ToolPDFName);
+            return;
+        }
+        if (!open(b.ToolPDFName, false))
+            MsgBox(QStringLiteral("The help file could not be opened.  Please ensure that Adobe Acrobat Reader is "
+                                  "installed correctly."),
+                   MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Help Error"));
+        return;
+    }
+    // No browser version to ask here: a compiled help file that exists is preferred.
+    const QString name = isFile(b.ToolChmName) ? b.ToolChmName : b.ToolHlpName;
+    if (name.isEmpty()) {
+        MsgBox(QStringLiteral("A help file has not been provided with this tool."), MsgButtons::OK,
+               MsgIcon::Exclamation, QStringLiteral("Help Unavailable"));
+        return;
+    }
+    if (!isFile(name)) {
+        notFound(name);
+        return;
+    }
+    if (!open(name, false))
+        MsgBox(QStringLiteral("The help file could not be opened."), MsgButtons::OK, MsgIcon::Exclamation,
+               QStringLiteral("Help Error"));
+}
+
+QString SMDRViewerPath()
+{
+    const QString fallback = QCoreApplication::instance()
+                                 ? QCoreApplication::applicationDirPath() + QStringLiteral("/SMDR")
+                                 : QStringLiteral("SMDR");
+    return GetSetting(QStringLiteral("SMDRViewer"), fallback);
+}
+
+void LaunchSMDRViewer(const ProgramStarter& start)
+{
+    Attempt({"modQMBTool", "LaunchSMDRViewer"}, [&] {
+        const QString path = SMDRViewerPath();
+        if (!isFile(path)) {
+            MsgBox(QStringLiteral("MISSING FILE:\n") + path, MsgButtons::OK, MsgIcon::Exclamation,
+                   QStringLiteral("File Error"));
+            return;
+        }
+        if (Ctx().build.ToolSysType == 1 &&
+            MsgBox(QStringLiteral("Serial to LAN adapter must be connected to system printer port to view output.  "
+                                  "Do you want to continue?"),
+                   MsgButtons::YesNo, MsgIcon::Information, QStringLiteral("View SMDR")) == MsgAnswer::No)
+            return;
+        if (!(start ? start(path) : startDetached(path)))
+            MsgBox(QStringLiteral("The call-record viewer could not be started:\n") + path, MsgButtons::OK,
+                   MsgIcon::Exclamation, QStringLiteral("File Error"));
+    });
+}
+
+QString SysInfoProgram()
+{
+    const QString setting = GetSetting(QStringLiteral("SysInfoProgram"), QString());
+    if (setting.isEmpty())
+        return QString();
+    if (isFile(setting))
+        return setting;
+    return QStandardPaths::findExecutable(setting);
+}
+
+} // namespace qmb

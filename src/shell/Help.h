@@ -1,0 +1,29 @@
+#pragma once
+// Help > Help, the call-record (SMDR) viewer and the system-information
+// program: the build's manual and the external programs the tool starts.
+#include <QString>
+#include <functional>
+
+namespace qmb {
+
+/// Opens a document: a web address (isUrl) or a local file; false on failure.
+using DocumentOpener = std::function<bool(const QString& target, bool isUrl)>;
+/// Starts an external program without waiting; false when it could not start.
+using ProgramStarter = std::function<bool(const QString& program)>;
+
+/// Opens the build's manual: the online manual, else a PDF manual, else a
+/// help file; tells the user when none is provided or it cannot be found or opened.
+void OpenHelp(const DocumentOpener& open);
+
+/// The call-record viewer's program: setting "SMDRViewer", by default
+/// "SMDR" beside the program.
+QString SMDRViewerPath();
+
+/// Starts the call-record viewer; a missing program is named in a message.
+void LaunchSMDRViewer(const ProgramStarter& start = ProgramStarter());
+
+/// The system-information program (setting "SysInfoProgram", a path or a
+/// program name looked up on the search path), or "" when there is none.
+QString SysInfoProgram();
+
+} // namespace qmb

@@ -1,0 +1,37 @@
+#pragma once
+// The windows of the program's start, as the start-up sequence asks for them.
+#include "startup/StartupSequence.h"
+
+#include <QPointer>
+#include <functional>
+
+namespace qmb {
+
+class frmIntro;
+class frmMaine;
+
+class StartupWindows : public IStartupUi {
+public:
+    ~StartupWindows() override;
+    bool RunLogin() override;
+    void ShowSplash() override;
+    void Wait(int ms) override;
+    void ShowMainWindow(const StartupSettings& settings) override;
+    void ShowFirstStart() override;
+    void SetStartupTick(bool ticked) override;
+    void ShowStartupScreen() override;
+
+    /// Called with the new main window before it is shown, so that the other
+    /// areas can install their commands.
+    std::function<void(frmMaine&)> onMainWindowCreated;
+    /// Shows the first-start window (its area provides it); nothing when unset.
+    std::function<void(frmMaine&)> showFirstStart;
+
+    frmMaine* mainWindow() const;
+
+private:
+    QPointer<frmIntro> splash_;
+    QPointer<frmMaine> main_;
+};
+
+} // namespace qmb

@@ -1,0 +1,27 @@
+#pragma once
+// The four logo pictures of the start windows (drawn, not shipped as files)
+// and the one a build shows.
+#include <QPixmap>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace qmb {
+
+struct LogoSet {
+    QLabel* imgQuorel = nullptr;
+    QLabel* imgTessaly = nullptr;
+    QLabel* imgORV = nullptr;
+    QLabel* imgThreadle = nullptr;
+    /// Makes the four pictures, hidden, on the parent.
+    void create(QWidget* parent);
+    /// The picture of a build's system type (types 1 and 5: the maker's logo).
+    QLabel* forType(int sysType) const;
+    void hideAll();
+};
+
+/// True when a build of that type shows its picture on white.
+bool LogoOnWhite(int sysType);
+
+} // namespace qmb
