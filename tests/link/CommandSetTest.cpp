@@ -1,6 +1,7 @@
 // The controller command set: texts sent and replies parsed.
 #include "LinkFixture.h"
 
+#include "link/ControllerCommands.h"
 #include "link/modQMBCommands.h"
 
 using namespace qmb;
@@ -191,4 +192,24 @@ TEST_F(CommandTest, AudioAndFirmwareCommandsOfTheTypeFiveProfile)
     EXPECT_EQ(SendProgramFirmware(1000), QStringLiteral("0004"));
     sim->config.systemType = 4; // "62" is unknown there: "?"
     EXPECT_EQ(SendProgramFirmware(Timings().charWaitMs * 20), QStringLiteral("0001"));
+}
+
+TEST_F(CommandTest, RomCommandsOfTheTypeOneProfile)
+{
+    EXPECT_TRUE(ProcessQMBCommand(Cmd::SaveToROMCommand)); // type 4: echo, then "?"
+    EXPECT_EQ(GetPrompt(), QStringLiteral("?"));
+    sim->config.systemType = 1;
+    EXPECT_TRUE(ProcessQMBCommand(Cmd::SaveToROMCommand));
+    EXPECT_TRUE(ValidPrompt());
+    // Load from ROM: the controller goes quiet, so a blank command soon after fails.
+    EXPECT_TRUE(ProcessQMBCommand(Cmd::LoadFromROMCommand));
+    LinkWait(Timings().loadFromRomPauseMs);
+    EXPECT_FALSE(SendBlankCommand());
+}
+
+TEST_F(CommandTest, ASlowButTimelyControllerIsStillUnderstood)
+{
+    sim->config.latencyMs = Timings().charWaitMs / 2;
+    EXPECT_EQ(GetSystemID(), QStringLiteral("SIM00001"));
+    EXPECT_EQ(GetDateTimeString(), QStringLiteral("2010110120000"));
 }
