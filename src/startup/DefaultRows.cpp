@@ -9,9 +9,11 @@
 #include <QSqlQuery>
 #include <optional>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "modDataChange";
 constexpr int kNumBoards = 15;
@@ -20,8 +22,9 @@ constexpr int kNumStationIds = 360;
 /// Appends rows through one prepared statement. A statement that cannot be
 /// prepared (missing table or field) is reported once and every row is
 /// skipped; a row that is refused is reported and the next row goes on.
-class RowAppender {
-public:
+class RowAppender
+{
+  public:
     RowAppender(const char* procedure, const QString& sql) : where_{kModule, procedure}
     {
         Attempt(where_, [&] {
@@ -32,7 +35,8 @@ public:
             if (!query_->prepare(sql)) {
                 const QSqlError e = query_->lastError();
                 query_.reset();
-                throw DbError(e.nativeErrorCode().toLong(), e.text() + QStringLiteral(" [") + sql + QStringLiteral("]"));
+                throw DbError(e.nativeErrorCode().toLong(),
+                              e.text() + QStringLiteral(" [") + sql + QStringLiteral("]"));
             }
         });
     }
@@ -51,7 +55,7 @@ public:
         });
     }
 
-private:
+  private:
     Where where_;
     std::optional<QSqlQuery> query_;
 };
@@ -66,15 +70,17 @@ QVariant text(const QString& s)
 
 void emptyTable(const char* procedure, const char* table)
 {
-    Attempt({kModule, procedure}, [&] { ConfigDb().exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table)); });
+    Attempt({kModule, procedure},
+            [&] { ConfigDb().exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table)); });
 }
 
 } // namespace
 
 void DefaultCardData(const SlotLetterTable& slotLetters)
 {
-    RowAppender rows("DefaultCardData",
-                     QStringLiteral("INSERT INTO CardData (Board, CardID, PartID, NumStns, Description) VALUES (?, ?, ?, ?, ?)"));
+    RowAppender rows(
+        "DefaultCardData",
+        QStringLiteral("INSERT INTO CardData (Board, CardID, PartID, NumStns, Description) VALUES (?, ?, ?, ?, ?)"));
     for (int board = 0; board < kNumSlots; ++board) {
         const QString& letter = slotLetters[board];
         const std::optional<clsCardInfo> card = CardCatalog().GetInfoFromLetter(letter);
@@ -95,11 +101,12 @@ void DefaultDefinedArchs(std::uint8_t board, const SlotLetterTable& slotLetters,
     }
     const bool useOrder = SysUsesStnOrder(sysType);
 
-    RowAppender rows("DefaultDefinedArchs",
-                     QStringLiteral("INSERT INTO DEFINEDARCH (DArchID, Board, Arch, AccessDN, DArchStn, SLDataDay, "
-                                    "SLDataNight, VectoredDay1, VectoredDay2, VectoredNight1, VectoredNight2, CallerID, "
-                                    "DetectFault, FaultStatus, WiringChanged, VoiceChipPhrase, EB5, EB6, EB7, EB8, FaultTime) "
-                                    "VALUES (?, ?, ?, ?, ?, 224, 224, 128, 0, 128, 0, NULL, 0, 0, 0, 0, 0, 0, 0, 0, NULL)"));
+    RowAppender rows(
+        "DefaultDefinedArchs",
+        QStringLiteral("INSERT INTO DEFINEDARCH (DArchID, Board, Arch, AccessDN, DArchStn, SLDataDay, "
+                       "SLDataNight, VectoredDay1, VectoredDay2, VectoredNight1, VectoredNight2, CallerID, "
+                       "DetectFault, FaultStatus, WiringChanged, VoiceChipPhrase, EB5, EB6, EB7, EB8, FaultTime) "
+                       "VALUES (?, ?, ?, ?, ?, 224, 224, 128, 0, 128, 0, NULL, 0, 0, 0, 0, 0, 0, 0, 0, NULL)"));
     for (int point = 1; point <= 24; ++point) {
         const int id = int(board) * 24 + point;
         int order = useOrder ? 0 : id;
@@ -124,8 +131,9 @@ void DefaultDefinedArchs(std::uint8_t board, const SlotLetterTable& slotLetters,
 
 void DefaultGroups(std::uint8_t board)
 {
-    RowAppender rows("DefaultGroups",
-                     QStringLiteral("INSERT INTO Groups (Board, GroupNum, Byte1, Byte2, Byte3) VALUES (?, ?, ?, ?, ?)"));
+    RowAppender rows(
+        "DefaultGroups",
+        QStringLiteral("INSERT INTO Groups (Board, GroupNum, Byte1, Byte2, Byte3) VALUES (?, ?, ?, ?, ?)"));
     for (int group = 1; group <= 72; ++group) {
         const int v = group == 1 ? 255 : 0;
         rows.add({int(board), group, v, v, v});
@@ -135,8 +143,9 @@ void DefaultGroups(std::uint8_t board)
 void DefaultEventDist(std::uint8_t board, int sysType, Single version)
 {
     const bool timeGroups = SysHasTimeGroups(sysType, version);
-    RowAppender rows("DefaultEventDist",
-                     QStringLiteral("INSERT INTO EventDist (Board, GroupNum, Byte1, Byte2, Byte3) VALUES (?, ?, ?, ?, ?)"));
+    RowAppender rows(
+        "DefaultEventDist",
+        QStringLiteral("INSERT INTO EventDist (Board, GroupNum, Byte1, Byte2, Byte3) VALUES (?, ?, ?, ?, ?)"));
     for (int group = 1; group <= 8; ++group) {
         const int v = (group == 1 && timeGroups) ? 255 : 0;
         rows.add({int(board), group, v, v, v});
@@ -148,12 +157,14 @@ void DefaultAuxGroups(int sysType, Single version)
     if (!SysHasAuxSeparate(sysType, version))
         return;
     {
-        RowAppender names("DefaultAuxGroups", QStringLiteral("INSERT INTO MUSICGROUPS (GroupNum, GroupName) VALUES (?, ?)"));
+        RowAppender names("DefaultAuxGroups",
+                          QStringLiteral("INSERT INTO MUSICGROUPS (GroupNum, GroupName) VALUES (?, ?)"));
         for (int group = 1; group <= 3; ++group)
             names.add({group, kNull});
     }
-    RowAppender rows("DefaultAuxGroups",
-                     QStringLiteral("INSERT INTO AUXSOURCES (AuxSource, Board, Byte1, Byte2, Byte3) VALUES (?, ?, 0, 0, 0)"));
+    RowAppender rows(
+        "DefaultAuxGroups",
+        QStringLiteral("INSERT INTO AUXSOURCES (AuxSource, Board, Byte1, Byte2, Byte3) VALUES (?, ?, 0, 0, 0)"));
     for (int source = 1; source <= 3; ++source)
         for (int board = 0; board < kNumBoards; ++board)
             rows.add({source, board});
@@ -161,8 +172,10 @@ void DefaultAuxGroups(int sysType, Single version)
 
 void DefaultCBInputMaps()
 {
-    RowAppender rows("DefaultCBInputMaps",
-                     QStringLiteral("INSERT INTO CBInputMaps (StationID, Byte1High, Byte1Low, Byte2, Byte3) VALUES (?, 0, 0, 0, 0)"));
+    RowAppender rows(
+        "DefaultCBInputMaps",
+        QStringLiteral(
+            "INSERT INTO CBInputMaps (StationID, Byte1High, Byte1Low, Byte2, Byte3) VALUES (?, 0, 0, 0, 0)"));
     for (int station = 1; station <= kNumStationIds; ++station)
         rows.add({station});
 }
@@ -216,7 +229,8 @@ void DefaultLinkInfo()
 void DefaultGroupNames()
 {
     {
-        RowAppender audio("DefaultGroupNames", QStringLiteral("INSERT INTO AudioGroups (GroupNum, GroupName) VALUES (?, ?)"));
+        RowAppender audio("DefaultGroupNames",
+                          QStringLiteral("INSERT INTO AudioGroups (GroupNum, GroupName) VALUES (?, ?)"));
         for (int group = 1; group <= 72; ++group)
             audio.add({group, kNull});
     }
@@ -256,8 +270,9 @@ void DefaultSchedDateGroups()
 void DefaultVoiceChip()
 {
     emptyTable("DefaultVoiceChip", "VoiceChip");
-    RowAppender rows("DefaultVoiceChip",
-                     QStringLiteral("INSERT INTO VoiceChip (PhraseID, PhraseDesc, PhraseDur, RealDur) VALUES (?, ?, 0, 0)"));
+    RowAppender rows(
+        "DefaultVoiceChip",
+        QStringLiteral("INSERT INTO VoiceChip (PhraseID, PhraseDesc, PhraseDur, RealDur) VALUES (?, ?, 0, 0)"));
     for (int phrase = 24; phrase <= 127; ++phrase)
         rows.add({phrase, kNull});
 }
@@ -265,7 +280,8 @@ void DefaultVoiceChip()
 void DefaultVoiceVolumes()
 {
     emptyTable("DefaultVoiceVolumes", "VOICEVOLUMES");
-    RowAppender rows("DefaultVoiceVolumes", QStringLiteral("INSERT INTO VOICEVOLUMES (PhraseID, Offset) VALUES (?, 0)"));
+    RowAppender rows("DefaultVoiceVolumes",
+                     QStringLiteral("INSERT INTO VOICEVOLUMES (PhraseID, Offset) VALUES (?, 0)"));
     for (int phrase = 0; phrase <= 127; ++phrase)
         rows.add({phrase});
 }

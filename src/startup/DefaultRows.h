@@ -11,7 +11,8 @@
 #include <array>
 #include <cstdint>
 
-namespace qmb {
+namespace qmb
+{
 
 /// Card letters of the 24 slots, index slot - 1.
 using SlotLetterTable = std::array<QString, kNumSlots>;

@@ -11,9 +11,11 @@
 #include <QStringList>
 #include <set>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "modDataChange";
 constexpr int kFirstVoicePhrase = 24;
@@ -105,7 +107,8 @@ void ResetRelayEvents(const SlotLetterTable& slotLetters, int sysType, Single ve
 void ResetSMDR(int sysType, Single version)
 {
     const int value = SysEnhanced(sysType, version) ? 31 : 15;
-    counted("ResetSMDR", QStringLiteral("UPDATE FILETYPE SET Byte4=? WHERE (FileNo=1) AND (Byte4 <> ?)"), {value, value});
+    counted("ResetSMDR", QStringLiteral("UPDATE FILETYPE SET Byte4=? WHERE (FileNo=1) AND (Byte4 <> ?)"),
+            {value, value});
 }
 
 void ResetSpecialLists()
@@ -119,7 +122,8 @@ void ResetSysFeatures(const SlotLetterTable& slotLetters)
     const bool phones = PhonesExist(slotLetters);
     Attempt({kModule, proc}, [&] {
         Db db = ConfigDb();
-        QSqlQuery q = db.exec(QStringLiteral("SELECT MiscID, FirstDigitStar, OffhookTimeout FROM MISC ORDER BY MiscID LIMIT 1"));
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT MiscID, FirstDigitStar, OffhookTimeout FROM MISC ORDER BY MiscID LIMIT 1"));
         if (!q.next())
             throw DbError(3021, QStringLiteral("No current record in MISC"));
         const QVariant id = q.value(0);
@@ -146,9 +150,10 @@ void ResetTimeClock(int sysType, Single version)
         return;
     Attempt({kModule, "ResetTimeClock"}, [&] {
         // Uncounted: the time-clock call counts as no change of the configuration.
-        ConfigDb().exec(QStringLiteral("UPDATE TIMECLOCKDIALING SET Number=?, TimeMin=0, TimeHr=23, Attempts=3, Format=0, "
-                                       "DayMask=0, TrunkAccess=? WHERE rowid = (SELECT min(rowid) FROM TIMECLOCKDIALING)"),
-                        {QStringLiteral("00000000000"), QStringLiteral("00")});
+        ConfigDb().exec(
+            QStringLiteral("UPDATE TIMECLOCKDIALING SET Number=?, TimeMin=0, TimeHr=23, Attempts=3, Format=0, "
+                           "DayMask=0, TrunkAccess=? WHERE rowid = (SELECT min(rowid) FROM TIMECLOCKDIALING)"),
+            {QStringLiteral("00000000000"), QStringLiteral("00")});
     });
 }
 
@@ -191,14 +196,17 @@ void ResetUnavailableAuxSources(int sysType, Single /*version*/)
     const int n = SysNumAuxUsed(sysType);
     if (n >= 3)
         return;
-    counted(proc, QStringLiteral("UPDATE MUSICGROUPS SET GroupName=NULL WHERE (GroupNum > ?) AND (GroupName IS NOT NULL)"),
+    counted(proc,
+            QStringLiteral("UPDATE MUSICGROUPS SET GroupName=NULL WHERE (GroupNum > ?) AND (GroupName IS NOT NULL)"),
             {n});
-    counted(proc, QStringLiteral("UPDATE AUXSOURCES SET Byte1=0, Byte2=0, Byte3=0 WHERE (AuxSource > ?) AND "
-                                 "((Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0))"),
+    counted(proc,
+            QStringLiteral("UPDATE AUXSOURCES SET Byte1=0, Byte2=0, Byte3=0 WHERE (AuxSource > ?) AND "
+                           "((Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0))"),
             {n});
     Attempt({kModule, proc}, [&] {
         Db db = ConfigDb();
-        QSqlQuery q = db.exec(QStringLiteral("SELECT rowid, Byte3 FROM FILETYPE WHERE FileNo=2 ORDER BY rowid LIMIT 1"));
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT rowid, Byte3 FROM FILETYPE WHERE FileNo=2 ORDER BY rowid LIMIT 1"));
         if (!q.next())
             throw DbError(3021, QStringLiteral("No current record in FILETYPE"));
         const QVariant rowid = q.value(0);
@@ -215,9 +223,15 @@ void ResetUnavailableAuxSources(int sysType, Single /*version*/)
     });
     QString list;
     switch (n) {
-    case 0: list = QStringLiteral("(10,11,12)"); break;
-    case 1: list = QStringLiteral("(11,12)"); break;
-    default: list = QStringLiteral("(12)"); break;
+    case 0:
+        list = QStringLiteral("(10,11,12)");
+        break;
+    case 1:
+        list = QStringLiteral("(11,12)");
+        break;
+    default:
+        list = QStringLiteral("(12)");
+        break;
     }
     counted(proc, QStringLiteral("DELETE FROM EVENTS WHERE (EEvent IN ") + list + QStringLiteral(")"));
 }
@@ -226,8 +240,9 @@ void ResetUnavailableInputs(int sysType, Single version)
 {
     const char* proc = "ResetUnavailableInputs";
     const int n = SysNumInputs(sysType);
-    counted(proc, QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (InputNo > ?) AND "
-                                 "((Type <> 255) OR (Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0) OR (Byte4 <> 0))"),
+    counted(proc,
+            QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (InputNo > ?) AND "
+                           "((Type <> 255) OR (Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0) OR (Byte4 <> 0))"),
             {n});
     // The name table is rebuilt for the pair being checked: a table left
     // empty or filled for another configuration would clear valid inputs.
@@ -240,8 +255,8 @@ void ResetUnavailableInputs(int sysType, Single version)
     if (missing.empty())
         return;
     const QString list = joinNumbers(missing);
-    counted(proc, QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (Type IN (") + list +
-                      QStringLiteral("))"));
+    counted(proc, QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (Type IN (") +
+                      list + QStringLiteral("))"));
     counted(proc, QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, ExtByte3=0 "
                                  "WHERE (Byte1=32) AND (Byte3 IN (") +
                       list + QStringLiteral("))"));
@@ -256,25 +271,33 @@ bool ResetVCIPhraseUsage(int sysType, Single version)
     const QVariantList range{kFirstVoicePhrase, kLastVoicePhrase};
     const QString clearInputCard =
         QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, ExtByte3=0 ");
-    result &= counted(proc, QStringLiteral("UPDATE DEFINEDARCH SET VoiceChipPhrase=0 WHERE (VoiceChipPhrase >= ?) AND "
-                                           "(VoiceChipPhrase <= ?)"),
+    result &= counted(proc,
+                      QStringLiteral("UPDATE DEFINEDARCH SET VoiceChipPhrase=0 WHERE (VoiceChipPhrase >= ?) AND "
+                                     "(VoiceChipPhrase <= ?)"),
                       range);
-    result &= counted(proc, QStringLiteral("UPDATE ADMIN SET VoiceChipPhrase=0 WHERE (VoiceChipPhrase >= ?) AND "
-                                           "(VoiceChipPhrase <= ?)"),
-                      range);
-    result &= counted(proc, QStringLiteral("UPDATE MISC SET OneWayPhrase=0 WHERE (OneWayPhrase >= ?) AND (OneWayPhrase <= ?)"),
+    result &= counted(proc,
+                      QStringLiteral("UPDATE ADMIN SET VoiceChipPhrase=0 WHERE (VoiceChipPhrase >= ?) AND "
+                                     "(VoiceChipPhrase <= ?)"),
                       range);
     result &= counted(
-        proc, QStringLiteral("UPDATE MISC SET HandsfreePhrase=0 WHERE (HandsfreePhrase >= ?) AND (HandsfreePhrase <= ?)"),
+        proc, QStringLiteral("UPDATE MISC SET OneWayPhrase=0 WHERE (OneWayPhrase >= ?) AND (OneWayPhrase <= ?)"),
         range);
-    result &= counted(proc, QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (Type=?) "
-                                           "AND (Byte1 >= ?) AND (Byte1 <= ?)"),
+    result &= counted(
+        proc,
+        QStringLiteral("UPDATE MISC SET HandsfreePhrase=0 WHERE (HandsfreePhrase >= ?) AND (HandsfreePhrase <= ?)"),
+        range);
+    result &= counted(proc,
+                      QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (Type=?) "
+                                     "AND (Byte1 >= ?) AND (Byte1 <= ?)"),
                       {kForceAudioGroupInput, kFirstVoicePhrase, kLastVoicePhrase});
-    result &= counted(proc, clearInputCard + QStringLiteral("WHERE (Byte1=32) AND (Byte3=?) AND (ExtByte1 >= ?) AND (ExtByte1 <= ?)"),
-                      {kForceAudioGroupInput, kFirstVoicePhrase, kLastVoicePhrase});
-    result &= counted(proc, clearInputCard + QStringLiteral("WHERE (Byte1=1) AND (ExtByte1 <> ?) AND (Byte2 >= ?) AND (Byte2 <= ?)"),
-                      {97, kFirstVoicePhrase, kLastVoicePhrase});
-    result &= counted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE (Tone >= ?) AND (Tone <= ?)"), range);
+    result &= counted(
+        proc, clearInputCard + QStringLiteral("WHERE (Byte1=32) AND (Byte3=?) AND (ExtByte1 >= ?) AND (ExtByte1 <= ?)"),
+        {kForceAudioGroupInput, kFirstVoicePhrase, kLastVoicePhrase});
+    result &= counted(
+        proc, clearInputCard + QStringLiteral("WHERE (Byte1=1) AND (ExtByte1 <> ?) AND (Byte2 >= ?) AND (Byte2 <= ?)"),
+        {97, kFirstVoicePhrase, kLastVoicePhrase});
+    result &= counted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE (Tone >= ?) AND (Tone <= ?)"),
+                      range);
     result &= counted(proc, QStringLiteral("DELETE FROM EVENTS WHERE (EEvent >= ?) AND (EEvent <= ?)"), range);
     result &= counted(proc, QStringLiteral("UPDATE VOICECHIP SET PhraseDesc=NULL, PhraseDur=0, RealDur=0 WHERE "
                                            "(PhraseDesc IS NOT NULL) OR (PhraseDur <> 0) OR (RealDur <> 0)"));

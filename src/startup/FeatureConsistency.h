@@ -8,7 +8,8 @@
 
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 /// The feature password that the enhanced controller family always uses.
 inline const QString kDefaultFeaturePassword = QStringLiteral("7629");

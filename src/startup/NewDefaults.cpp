@@ -9,9 +9,11 @@
 
 #include <algorithm>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "modDataChange";
 

@@ -6,7 +6,8 @@
 // a window; every step reports its own failures and the next step runs.
 #include "startup/DefaultRows.h"
 
-namespace qmb {
+namespace qmb
+{
 
 /// Fills the working database for a new configuration of the card set, system
 /// type and CPU format. Called once, on a fresh template copy.

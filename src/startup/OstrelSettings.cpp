@@ -5,9 +5,11 @@
 
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 constexpr const char* kModule = "modOstrel";
 const QString kNoServer = QStringLiteral("0.0.0.0");
 } // namespace
@@ -28,7 +30,8 @@ void SetUseOstrel(bool flag)
 {
     Attempt({kModule, "SetUseOstrel"}, [&] {
         const int n = ConfigDb().execCount(
-            QStringLiteral("UPDATE Ostrel SET UseOstrel=? WHERE rowid = (SELECT min(rowid) FROM Ostrel)"), {flag ? 1 : 0});
+            QStringLiteral("UPDATE Ostrel SET UseOstrel=? WHERE rowid = (SELECT min(rowid) FROM Ostrel)"),
+            {flag ? 1 : 0});
         if (n == 0)
             throw DbError(3021, QStringLiteral("No current record in Ostrel"));
     });
@@ -46,7 +49,8 @@ void ResetOstrelInfo()
     for (const char* sql : statements)
         Attempt(where, [&] { ConfigDb().counted(QString::fromLatin1(sql)); });
     Attempt(where, [&] {
-        ConfigDb().counted(QStringLiteral("UPDATE Ostrel SET ServerIP=? WHERE (ServerIP <> ?)"), {kNoServer, kNoServer});
+        ConfigDb().counted(QStringLiteral("UPDATE Ostrel SET ServerIP=? WHERE (ServerIP <> ?)"),
+                           {kNoServer, kNoServer});
     });
 }
 

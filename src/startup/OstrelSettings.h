@@ -2,7 +2,8 @@
 // The message-sign option of a configuration (table Ostrel). The option is
 // switched off for every system type of this build, so the card-slot dialog
 // only ever switches it off and clears what the option left behind.
-namespace qmb {
+namespace qmb
+{
 
 /// Whether the configuration uses the message-sign network; False after a
 /// reported failure.

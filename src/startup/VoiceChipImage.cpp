@@ -10,9 +10,11 @@
 #include <QFileInfo>
 #include <cmath>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "modVoiceChip";
 constexpr qint64 kVersion1Size = 2097160;
@@ -51,7 +53,8 @@ int LoadVChipFile(const QString& path, bool useExtendedDurations)
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ReportError(53, path + QStringLiteral(": ") + file.errorString(), Ctx().ProgramName, where.module, where.procedure);
+        ReportError(53, path + QStringLiteral(": ") + file.errorString(), Ctx().ProgramName, where.module,
+                    where.procedure);
         return kVChipFailed;
     }
     const qint64 size = file.size();
@@ -106,8 +109,9 @@ int LoadVChipFile(const QString& path, bool useExtendedDurations)
             const qint64 cap = (version == 1 || !useExtendedDurations) ? 254 : 4194;
             if (dur > cap)
                 dur = cap;
-            db.exec(QStringLiteral("INSERT INTO VoiceChip (PhraseID, PhraseDesc, PhraseDur, RealDur) VALUES (?, ?, ?, ?)"),
-                    {p, desc.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(desc), dur, realDur});
+            db.exec(
+                QStringLiteral("INSERT INTO VoiceChip (PhraseID, PhraseDesc, PhraseDur, RealDur) VALUES (?, ?, ?, ?)"),
+                {p, desc.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(desc), dur, realDur});
         }
         tx.commit();
     });

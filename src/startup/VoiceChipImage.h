@@ -3,16 +3,17 @@
 // new configuration (and a file set without voice data) needs of the image.
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 /// Answers of LoadVChipFile.
 enum VChipLoadResult : int {
-    kVChipFailed = 0,       ///< the file could not be read or the table not rewritten
-    kVChipLoaded = 1,       ///< VOICECHIP holds the image's phrases 24 to 127
-    kVChipMissing = 2,      ///< no file at the path
-    kVChipNotVci = 3,       ///< the name does not end in ".VCI"
-    kVChipBadLength = 4,    ///< too short, or the length breaks its version's rule
-    kVChipBadVersion = 5,   ///< version byte neither 1 nor 2
+    kVChipFailed = 0,     ///< the file could not be read or the table not rewritten
+    kVChipLoaded = 1,     ///< VOICECHIP holds the image's phrases 24 to 127
+    kVChipMissing = 2,    ///< no file at the path
+    kVChipNotVci = 3,     ///< the name does not end in ".VCI"
+    kVChipBadLength = 4,  ///< too short, or the length breaks its version's rule
+    kVChipBadVersion = 5, ///< version byte neither 1 nor 2
 };
 
 /// Path of the build's default voice-chip image in the install folder, or ""

@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 const QString kCheckConnection = QStringLiteral("WorkingDbCheck");
 
@@ -68,16 +70,23 @@ WorkingDbResult openAndCheck(const QString& connection, bool fast)
     }
     if (version != kWorkingDbVersion) {
         Db::close(connection);
-        return fail(WorkingDbStatus::WrongVersion,
-                    QStringLiteral("%1: version %2, %3 expected").arg(TemplateDBPath()).arg(version).arg(kWorkingDbVersion));
+        return fail(
+            WorkingDbStatus::WrongVersion,
+            QStringLiteral("%1: version %2, %3 expected").arg(TemplateDBPath()).arg(version).arg(kWorkingDbVersion));
     }
     return {};
 }
 
 } // namespace
 
-QString TemplateDBPath() { return InstallFile(QStringLiteral("QMBTemplate")); }
-QString WorkingDBPath() { return DataFile(QStringLiteral("QMBWorking")); }
+QString TemplateDBPath()
+{
+    return InstallFile(QStringLiteral("QMBTemplate"));
+}
+QString WorkingDBPath()
+{
+    return DataFile(QStringLiteral("QMBWorking"));
+}
 
 int ReadDbVersion(const Db& db)
 {

@@ -5,7 +5,8 @@
 // replace it with a fresh copy and open it as ConfigDb().
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 /// Version that the template (and so every working database) carries in DBVERSION.
 inline constexpr int kWorkingDbVersion = 13;

@@ -1,16 +1,18 @@
 // Removing settings that a configuration's type, format or card set cannot
 // carry; each rule as a table of cases, with the changed flag.
+#include "startup/FeatureConsistency.h"
 #include "NewConfigFixture.h"
 #include "core/State.h"
-#include "startup/FeatureConsistency.h"
 #include "startup/NewDefaults.h"
 
 using namespace qmb;
 
-namespace {
+namespace
+{
 
-class FeatureConsistencyTest : public test::NewConfigFixture {
-protected:
+class FeatureConsistencyTest : public test::NewConfigFixture
+{
+  protected:
     void SetUp() override { Ctx().config.DataChanged = false; }
     bool changed() const { return Ctx().config.DataChanged; }
     void unchanged() { Ctx().config.DataChanged = false; }
@@ -27,7 +29,8 @@ TEST_F(FeatureConsistencyTest, MiscEnhancedForcesTheFamilysFixedValuesOnce)
     EXPECT_EQ("0|0|1", col(QStringLiteral("SELECT Byte1||'|'||Byte2||'|'||Byte4 FROM FILETYPE WHERE FileNo=2")));
     const std::string hookswitch = SysHasAdminHookswitch(4) ? "0" : "1";
     EXPECT_EQ("7629|0|0|" + hookswitch,
-              col(QStringLiteral("SELECT FeaturePassword||'|'||SLRingThrough||'|'||SystemType||'|'||AdminHookswitch FROM MISC")));
+              col(QStringLiteral(
+                  "SELECT FeaturePassword||'|'||SLRingThrough||'|'||SystemType||'|'||AdminHookswitch FROM MISC")));
 
     unchanged();
     ResetMiscEnhanced(4, kVer5_08);
@@ -140,10 +143,12 @@ TEST_F(FeatureConsistencyTest, TimeClockGoesBackToDefaultsWithoutMarkingAChange)
         bool reset;
     };
     for (const Case& c : {Case{4, kVer5_08, true}, Case{1, 2.0f, false}}) {
-        db.exec(QStringLiteral("UPDATE TIMECLOCKDIALING SET Number='12345678901', TimeHr=5, Attempts=9, TrunkAccess='9'"));
+        db.exec(
+            QStringLiteral("UPDATE TIMECLOCKDIALING SET Number='12345678901', TimeHr=5, Attempts=9, TrunkAccess='9'"));
         ResetTimeClock(c.sysType, c.version);
-        EXPECT_EQ(c.reset ? "00000000000|23|3|00" : "12345678901|5|9|9",
-                  col(QStringLiteral("SELECT Number||'|'||TimeHr||'|'||Attempts||'|'||TrunkAccess FROM TIMECLOCKDIALING")))
+        EXPECT_EQ(
+            c.reset ? "00000000000|23|3|00" : "12345678901|5|9|9",
+            col(QStringLiteral("SELECT Number||'|'||TimeHr||'|'||Attempts||'|'||TrunkAccess FROM TIMECLOCKDIALING")))
             << c.sysType;
         EXPECT_FALSE(changed());
     }
@@ -157,21 +162,27 @@ TEST_F(FeatureConsistencyTest, ToneDataLeavesTheTonesOfTheOlderFamily)
     db.exec(QStringLiteral("UPDATE DEFTONES SET Tone=3, Duration=1 WHERE ListNo=1"));
     db.exec(QStringLiteral("UPDATE DEFTONES SET Tone=140, Duration=9 WHERE ListNo=2"));
     db.exec(QStringLiteral("UPDATE DEFTONES SET Tone=9, Duration=2 WHERE ListNo=3"));
-    db.exec(QStringLiteral("INSERT INTO EVENTS (EventNo, EHour, EMin, EEvent) VALUES (0, 1, 0, 4), (0, 2, 0, 8), (0, 3, 0, 5)"));
-    db.exec(QStringLiteral("UPDATE PROGRAMTONERATES SET Type=8, OnTime=1, OffTime=1 WHERE ProgramToneRatesId IN (2, 5)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO EVENTS (EventNo, EHour, EMin, EEvent) VALUES (0, 1, 0, 4), (0, 2, 0, 8), (0, 3, 0, 5)"));
+    db.exec(
+        QStringLiteral("UPDATE PROGRAMTONERATES SET Type=8, OnTime=1, OffTime=1 WHERE ProgramToneRatesId IN (2, 5)"));
     ResetToneData();
     EXPECT_TRUE(changed());
-    EXPECT_EQ("2|3,2|3,9|2", col(QStringLiteral("SELECT Tone||'|'||Duration FROM DEFTONES WHERE ListNo<=3 ORDER BY ListNo")));
+    EXPECT_EQ("2|3,2|3,9|2",
+              col(QStringLiteral("SELECT Tone||'|'||Duration FROM DEFTONES WHERE ListNo<=3 ORDER BY ListNo")));
     EXPECT_EQ("5", col(QStringLiteral("SELECT EEvent FROM EVENTS")));
     EXPECT_EQ("6/255/255,5/255/255,6/20/20,2/20/255,7/15/25,9/25/45",
-              col(QStringLiteral("SELECT Type||'/'||OnTime||'/'||OffTime FROM PROGRAMTONERATES ORDER BY ProgramToneRatesId")));
+              col(QStringLiteral(
+                  "SELECT Type||'/'||OnTime||'/'||OffTime FROM PROGRAMTONERATES ORDER BY ProgramToneRatesId")));
 
     // A rate row of such a type outside 1..6 keeps its values but still counts as a change.
-    db.exec(QStringLiteral("INSERT INTO PROGRAMTONERATES (ProgramToneRatesId, Type, OnTime, OffTime) VALUES (7, 4, 1, 2)"));
+    db.exec(
+        QStringLiteral("INSERT INTO PROGRAMTONERATES (ProgramToneRatesId, Type, OnTime, OffTime) VALUES (7, 4, 1, 2)"));
     unchanged();
     ResetToneData();
     EXPECT_TRUE(changed());
-    EXPECT_EQ("4/1/2", col(QStringLiteral("SELECT Type||'/'||OnTime||'/'||OffTime FROM PROGRAMTONERATES WHERE ProgramToneRatesId=7")));
+    EXPECT_EQ("4/1/2", col(QStringLiteral(
+                           "SELECT Type||'/'||OnTime||'/'||OffTime FROM PROGRAMTONERATES WHERE ProgramToneRatesId=7")));
 }
 
 TEST_F(FeatureConsistencyTest, MusicSourcesBeyondTheSystemsCountAreRemoved)
@@ -195,12 +206,14 @@ TEST_F(FeatureConsistencyTest, MusicSourcesBeyondTheSystemsCountAreRemoved)
         db.exec(QStringLiteral("UPDATE MUSICGROUPS SET GroupName=char(96 + GroupNum)"));
         db.exec(QStringLiteral("UPDATE AUXSOURCES SET Byte1=1, Byte2=1, Byte3=1 WHERE Board=0"));
         db.exec(QStringLiteral("UPDATE FILETYPE SET Byte3=255 WHERE FileNo=2"));
-        db.exec(QStringLiteral("INSERT INTO EVENTS (EventNo, EHour, EMin, EEvent) VALUES (0, 1, 0, 10), (0, 2, 0, 11), (0, 3, 0, 12)"));
+        db.exec(QStringLiteral(
+            "INSERT INTO EVENTS (EventNo, EHour, EMin, EEvent) VALUES (0, 1, 0, 10), (0, 2, 0, 11), (0, 3, 0, 12)"));
         unchanged();
         ResetUnavailableAuxSources(c.sysType, 1.0f);
         EXPECT_EQ(c.sysType != 4, changed()) << c.sysType;
         EXPECT_EQ(c.names, col(QStringLiteral("SELECT GroupName FROM MUSICGROUPS ORDER BY GroupNum"))) << c.sysType;
-        EXPECT_EQ(c.bytes, col(QStringLiteral("SELECT sum(Byte1+Byte2+Byte3) FROM AUXSOURCES GROUP BY AuxSource ORDER BY AuxSource")))
+        EXPECT_EQ(c.bytes, col(QStringLiteral(
+                               "SELECT sum(Byte1+Byte2+Byte3) FROM AUXSOURCES GROUP BY AuxSource ORDER BY AuxSource")))
             << c.sysType;
         EXPECT_EQ(c.byte3, col(QStringLiteral("SELECT Byte3 FROM FILETYPE WHERE FileNo=2"))) << c.sysType;
         EXPECT_EQ(c.events, col(QStringLiteral("SELECT EEvent FROM EVENTS ORDER BY EEvent"))) << c.sysType;
@@ -226,9 +239,11 @@ TEST_F(FeatureConsistencyTest, InputsBeyondTheCountOrWithMissingFunctionsLoseThe
         for (int i = 0; i < 6; ++i)
             db.exec(QStringLiteral("UPDATE INPUTS SET Type=?, Byte1=24 WHERE InputNo=?"), {types[i], i + 1});
         db.exec(QStringLiteral("DELETE FROM INPUTCARDS"));
-        db.exec(QStringLiteral("INSERT INTO INPUTCARDS (InputCardsId, Byte1, Byte3, ExtByte1) VALUES (1, 32, 11, 5), (2, 32, 48, 5)"));
+        db.exec(QStringLiteral(
+            "INSERT INTO INPUTCARDS (InputCardsId, Byte1, Byte3, ExtByte1) VALUES (1, 32, 11, 5), (2, 32, 48, 5)"));
         ResetUnavailableInputs(c.sysType, c.version);
-        EXPECT_EQ(c.types, col(QStringLiteral("SELECT Type FROM INPUTS ORDER BY InputNo"))) << c.sysType << " " << c.version;
+        EXPECT_EQ(c.types, col(QStringLiteral("SELECT Type FROM INPUTS ORDER BY InputNo")))
+            << c.sysType << " " << c.version;
         EXPECT_EQ(c.cards, col(QStringLiteral("SELECT Byte3 FROM INPUTCARDS ORDER BY InputCardsId"))) << c.sysType;
         EXPECT_EQ(0, count(QStringLiteral("INPUTS WHERE Type=255 AND Byte1<>0")));
     }
@@ -245,7 +260,8 @@ TEST_F(FeatureConsistencyTest, VoicePhrasesAreClearedOnlyWhereVoiceLacksThem)
         db.exec(QStringLiteral("UPDATE INPUTS SET Type=48, Byte1=30 WHERE InputNo=1"));
         db.exec(QStringLiteral("UPDATE DEFTONES SET Tone=60, Duration=0 WHERE ListNo=1"));
         db.exec(QStringLiteral("DELETE FROM EVENTS"));
-        db.exec(QStringLiteral("INSERT INTO EVENTS (EventNo, EHour, EMin, EEvent) VALUES (0, 1, 0, 24), (0, 2, 0, 143)"));
+        db.exec(
+            QStringLiteral("INSERT INTO EVENTS (EventNo, EHour, EMin, EEvent) VALUES (0, 1, 0, 24), (0, 2, 0, 143)"));
         DefaultVoiceChip();
         db.exec(QStringLiteral("UPDATE VOICECHIP SET PhraseDesc='Fire', PhraseDur=3 WHERE PhraseID=24"));
     };

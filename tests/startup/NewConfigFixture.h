@@ -12,10 +12,12 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-namespace qmb::test {
+namespace qmb::test
+{
 
-class NewConfigFixture : public ::testing::Test {
-protected:
+class NewConfigFixture : public ::testing::Test
+{
+  protected:
     NewConfigFixture()
     {
         InitSysOptions(4);

@@ -1,15 +1,17 @@
 // Filling a fresh template for a new configuration: the rows each filler
 // appends for a typical card set, and what depends on type and CPU format.
+#include "startup/NewDefaults.h"
 #include "NewConfigFixture.h"
 #include "core/State.h"
-#include "startup/NewDefaults.h"
 
 using namespace qmb;
 
-namespace {
+namespace
+{
 
-class NewDefaultsTest : public test::NewConfigFixture {
-protected:
+class NewDefaultsTest : public test::NewConfigFixture
+{
+  protected:
     // A typical type-4 card set: talkback station card, 12-point 25 V card
     // (13 stations), one-way paging card, relay interface card, supervised
     // station card; display driver cards in both module slots.
@@ -41,12 +43,12 @@ TEST_F(NewDefaultsTest, Type4FillsEveryCardDependentTableWithItsDefaultRows)
             int rows;
         };
         const Rows expected[] = {
-            {"DEFINEDARCH", 360}, {"GROUPS", 1080},      {"EVENTDIST", 120},      {"CARDDATA", 24},
-            {"MUSICGROUPS", 3},   {"AUXSOURCES", 45},    {"GRAPHICS", 360},       {"SPECIALLIST", 36},
-            {"INPUTCARDS", 360},  {"INPUTCARDINFO", 5},  {"PAGEGROUPS", 72},      {"LINKXPT", 15},
-            {"AUDIOGROUPS", 72},  {"TIMEGROUPS", 8},     {"TEXTMESSAGES", 99},    {"CBINPUTMAPS", 360},
+            {"DEFINEDARCH", 360},  {"GROUPS", 1080},       {"EVENTDIST", 120},      {"CARDDATA", 24},
+            {"MUSICGROUPS", 3},    {"AUXSOURCES", 45},     {"GRAPHICS", 360},       {"SPECIALLIST", 36},
+            {"INPUTCARDS", 360},   {"INPUTCARDINFO", 5},   {"PAGEGROUPS", 72},      {"LINKXPT", 15},
+            {"AUDIOGROUPS", 72},   {"TIMEGROUPS", 8},      {"TEXTMESSAGES", 99},    {"CBINPUTMAPS", 360},
             {"FOLLOWGROUPS", 296}, {"SCHEDULEDATES", 366}, {"SCHEDULEGROUPS", 366}, {"RAFILES", 100},
-            {"VOICECHIP", 104},   {"VOICEVOLUMES", 128}, {"EVENTS", 0},
+            {"VOICECHIP", 104},    {"VOICEVOLUMES", 128},  {"EVENTS", 0},
         };
         for (const Rows& r : expected)
             EXPECT_EQ(r.rows, count(QString::fromLatin1(r.table))) << r.table;
@@ -54,14 +56,17 @@ TEST_F(NewDefaultsTest, Type4FillsEveryCardDependentTableWithItsDefaultRows)
         // Stations: codes by station identifier, access by the card's talkback flag.
         EXPECT_EQ(85, count(QStringLiteral("DEFINEDARCH WHERE Arch IS NOT NULL")));
         EXPECT_EQ("101,124,125,137,149,172,197,220",
-                  col(QStringLiteral("SELECT Arch FROM DEFINEDARCH WHERE DArchID IN (1,24,25,37,49,72,97,120) ORDER BY DArchID")));
+                  col(QStringLiteral(
+                      "SELECT Arch FROM DEFINEDARCH WHERE DArchID IN (1,24,25,37,49,72,97,120) ORDER BY DArchID")));
         EXPECT_EQ("<null>,<null>,<null>,<null>",
                   col(QStringLiteral("SELECT Arch FROM DEFINEDARCH WHERE DArchID IN (38,48,73,360) ORDER BY DArchID")));
         EXPECT_EQ("34,34,34,102,34,34,34",
-                  col(QStringLiteral("SELECT AccessDN FROM DEFINEDARCH WHERE DArchID IN (1,37,38,49,73,97,121) ORDER BY DArchID")));
+                  col(QStringLiteral(
+                      "SELECT AccessDN FROM DEFINEDARCH WHERE DArchID IN (1,37,38,49,73,97,121) ORDER BY DArchID")));
         EXPECT_EQ(0, count(QStringLiteral("DEFINEDARCH WHERE DArchStn <> DArchID OR Board <> (DArchID - 1) / 24")));
-        EXPECT_EQ(0, count(QStringLiteral("DEFINEDARCH WHERE SLDataDay<>224 OR SLDataNight<>224 OR VectoredDay1<>128 OR "
-                                          "VectoredNight1<>128 OR VectoredDay2<>0 OR DetectFault<>0 OR CallerID IS NOT NULL")));
+        EXPECT_EQ(0, count(QStringLiteral(
+                         "DEFINEDARCH WHERE SLDataDay<>224 OR SLDataNight<>224 OR VectoredDay1<>128 OR "
+                         "VectoredNight1<>128 OR VectoredDay2<>0 OR DetectFault<>0 OR CallerID IS NOT NULL")));
 
         // Audio group 1 holds every point; time group 1 only where time groups exist.
         EXPECT_EQ(15, count(QStringLiteral("GROUPS WHERE Byte1=255 AND Byte2=255 AND Byte3=255 AND GroupNum=1")));
@@ -71,16 +76,18 @@ TEST_F(NewDefaultsTest, Type4FillsEveryCardDependentTableWithItsDefaultRows)
         EXPECT_EQ(0, count(QStringLiteral("EVENTDIST WHERE EventDist <> Board * 8 + GroupNum")));
 
         // Card data by slot.
-        EXPECT_EQ("A|PX-103|24,N|PX-112|13,K|PX-108|24,I|PX-116|0,-||0",
-                  col(QStringLiteral("SELECT CardID||'|'||PartID||'|'||NumStns FROM CARDDATA WHERE Board<=5 AND Board<>4 "
-                                     "ORDER BY Board")));
+        EXPECT_EQ(
+            "A|PX-103|24,N|PX-112|13,K|PX-108|24,I|PX-116|0,-||0",
+            col(QStringLiteral("SELECT CardID||'|'||PartID||'|'||NumStns FROM CARDDATA WHERE Board<=5 AND Board<>4 "
+                               "ORDER BY Board")));
         EXPECT_EQ("D|PX-122,D|PX-122,-|", col(QStringLiteral("SELECT CardID||'|'||PartID FROM CARDDATA WHERE Board "
                                                              "BETWEEN 20 AND 22 ORDER BY Board")));
 
         // Counters number the rows in the order they were appended.
         EXPECT_EQ(0, count(QStringLiteral("GRAPHICS WHERE GraphicId <> GraphicsNo + 1 OR Byte1<>7")));
         EXPECT_EQ("1-360", col(QStringLiteral("SELECT min(InputCardsId)||'-'||max(InputCardsId) FROM INPUTCARDS")));
-        EXPECT_EQ("1|18,2|18", col(QStringLiteral("SELECT List||'|'||count(*) FROM SPECIALLIST GROUP BY List ORDER BY min(SPid)")));
+        EXPECT_EQ("1|18,2|18",
+                  col(QStringLiteral("SELECT List||'|'||count(*) FROM SPECIALLIST GROUP BY List ORDER BY min(SPid)")));
         EXPECT_EQ(18, db.scalar(QStringLiteral("SELECT max(SPid) FROM SPECIALLIST WHERE List=1")).toInt());
         EXPECT_EQ(0, count(QStringLiteral("INPUTCARDINFO WHERE CardSlot<>0 OR Relay<>255")));
         EXPECT_EQ(0, count(QStringLiteral("LINKXPT WHERE FirstLevel<>255 OR SecondLevel<>255")));
@@ -96,7 +103,8 @@ TEST_F(NewDefaultsTest, Type4FillsEveryCardDependentTableWithItsDefaultRows)
         // No default voice image is installed: empty phrases, zero volumes.
         EXPECT_EQ(0, count(QStringLiteral("VOICECHIP WHERE PhraseDesc IS NOT NULL OR PhraseDur<>0 OR RealDur<>0")));
         EXPECT_EQ("24-127", col(QStringLiteral("SELECT min(PhraseID)||'-'||max(PhraseID) FROM VOICECHIP")));
-        EXPECT_EQ("0-127|0", col(QStringLiteral("SELECT min(PhraseID)||'-'||max(PhraseID)||'|'||max(Offset) FROM VOICEVOLUMES")));
+        EXPECT_EQ("0-127|0",
+                  col(QStringLiteral("SELECT min(PhraseID)||'-'||max(PhraseID)||'|'||max(Offset) FROM VOICEVOLUMES")));
 
         // A new configuration is marked changed by the card-slot dialog, not here.
         EXPECT_FALSE(Ctx().config.DataChanged);
@@ -119,16 +127,14 @@ TEST_F(NewDefaultsTest, ModuleDefaultsFollowTheCardsInSlots21And22)
         const char* portTypes;
     };
     const Case cases[] = {
-        {"D", "D", "1,242,0,0"},
-        {"C", "-", "1,0,0,0"},
-        {"C", "C", "1,0,0,0"},
-        {"-", "D", "0,242,0,0"},
-        {"Z", "Z", "0,0,0,0"}, // letters the catalogue lacks count as empty
+        {"D", "D", "1,242,0,0"}, {"C", "-", "1,0,0,0"}, {"C", "C", "1,0,0,0"},
+        {"-", "D", "0,242,0,0"}, {"Z", "Z", "0,0,0,0"}, // letters the catalogue lacks count as empty
     };
     for (const Case& c : cases) {
         db.exec(QStringLiteral("UPDATE DEFAUX SET PortType=0"));
         DefaultModules(letters({{21, c.slot21}, {22, c.slot22}}), 4, kVer5_08);
-        EXPECT_EQ(c.portTypes, col(QStringLiteral("SELECT PortType FROM DEFAUX ORDER BY CardNo"))) << c.slot21 << c.slot22;
+        EXPECT_EQ(c.portTypes, col(QStringLiteral("SELECT PortType FROM DEFAUX ORDER BY CardNo")))
+            << c.slot21 << c.slot22;
     }
     EXPECT_EQ(0, count(QStringLiteral("DEFAUX WHERE BCDDir<>0 OR BClockType<>0")));
 }
@@ -138,11 +144,11 @@ TEST_F(NewDefaultsTest, TypeSettingsOfTheTemplateRowsDependOnTheSystemType)
     struct Case {
         int sysType;
         Single version;
-        const char* adminAaVa;    // every admin row
-        const char* misc;         // SLRingThrough|EmerXFer2Paging
-        const char* fileType1B4;  // FILETYPE row 1 Byte4
-        const char* input1;       // INPUTS row 1 Type
-        const char* auxOn;        // FILETYPE row 2 Byte3
+        const char* adminAaVa;   // every admin row
+        const char* misc;        // SLRingThrough|EmerXFer2Paging
+        const char* fileType1B4; // FILETYPE row 1 Byte4
+        const char* input1;      // INPUTS row 1 Type
+        const char* auxOn;       // FILETYPE row 2 Byte3
     };
     const Case cases[] = {
         {1, 2.0f, "0", "1|255", "15", "255", "1"},   // not enhanced: the four standard statements
@@ -189,20 +195,24 @@ TEST_F(NewDefaultsTest, StationOrderNumbersRunOnAcrossBoards)
         DefaultDefinedArchs(std::uint8_t(board), t, 5, order);
     EXPECT_EQ(24, order);
     EXPECT_EQ("1,12,0,0,13,24,0",
-              col(QStringLiteral("SELECT DArchStn FROM DEFINEDARCH WHERE DArchID IN (1,12,13,25,49,60,61) ORDER BY DArchID")));
-    EXPECT_EQ("101,112,<null>,<null>,113,124,<null>",
-              col(QStringLiteral("SELECT Arch FROM DEFINEDARCH WHERE DArchID IN (1,12,13,25,49,60,61) ORDER BY DArchID")));
+              col(QStringLiteral(
+                  "SELECT DArchStn FROM DEFINEDARCH WHERE DArchID IN (1,12,13,25,49,60,61) ORDER BY DArchID")));
+    EXPECT_EQ(
+        "101,112,<null>,<null>,113,124,<null>",
+        col(QStringLiteral("SELECT Arch FROM DEFINEDARCH WHERE DArchID IN (1,12,13,25,49,60,61) ORDER BY DArchID")));
 }
 
 TEST_F(NewDefaultsTest, VoiceFillersEmptyTheirTablesFirst)
 {
-    db.exec(QStringLiteral("INSERT INTO VOICECHIP (PhraseID, PhraseDesc, PhraseDur) VALUES (24, 'Fire', 5), (200, 'x', 1)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO VOICECHIP (PhraseID, PhraseDesc, PhraseDur) VALUES (24, 'Fire', 5), (200, 'x', 1)"));
     db.exec(QStringLiteral("INSERT INTO VOICEVOLUMES (PhraseID, Offset) VALUES (3, 9)"));
     db.exec(QStringLiteral("INSERT INTO RAFILES (FileID, FileDesc, FileUsed, FileSize) VALUES (128, 'Bell', 1, 99)"));
     DefaultVoiceChip();
     DefaultVoiceVolumes();
     DefaultRAFiles();
-    EXPECT_EQ(104, count(QStringLiteral("VOICECHIP WHERE PhraseDesc IS NULL AND PhraseDur=0 AND PhraseID BETWEEN 24 AND 127")));
+    EXPECT_EQ(104, count(QStringLiteral(
+                       "VOICECHIP WHERE PhraseDesc IS NULL AND PhraseDur=0 AND PhraseID BETWEEN 24 AND 127")));
     EXPECT_EQ(104, count(QStringLiteral("VOICECHIP")));
     EXPECT_EQ(128, count(QStringLiteral("VOICEVOLUMES WHERE Offset=0")));
     EXPECT_EQ(100, count(QStringLiteral("RAFILES WHERE FileDesc IS NULL AND FileUsed=0 AND FileSize=0")));

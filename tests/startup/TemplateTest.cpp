@@ -14,7 +14,8 @@
 
 using namespace qmb;
 
-namespace {
+namespace
+{
 
 struct TableFields {
     const char* table;
@@ -23,8 +24,14 @@ struct TableFields {
 
 // Table -> fields, in the order the table reference gives them.
 const std::vector<TableFields> kTemplateTables = {
-    {"ADMIN", {"StationNo", "AdminID", "archno", "cf_index", "Priority", "aa_va", "CallerID", "VoiceChipPhrase", "EB2", "EB3", "EB4", "EB5", "EB6", "EB7", "EB8", "HfDirCtl", "HfSilencePeriod", "HfAudioDelay"}},
-    {"DEFINEDARCH", {"DArchID", "Board", "Arch", "AccessDN", "DArchStn", "SLDataDay", "SLDataNight", "VectoredDay1", "VectoredDay2", "VectoredNight1", "VectoredNight2", "CallerID", "DetectFault", "FaultStatus", "WiringChanged", "VoiceChipPhrase", "EB5", "EB6", "EB7", "EB8", "FaultTime"}},
+    {"ADMIN",
+     {"StationNo", "AdminID", "archno", "cf_index", "Priority", "aa_va", "CallerID", "VoiceChipPhrase", "EB2", "EB3",
+      "EB4", "EB5", "EB6", "EB7", "EB8", "HfDirCtl", "HfSilencePeriod", "HfAudioDelay"}},
+    {"DEFINEDARCH", {"DArchID",         "Board",       "Arch",         "AccessDN",     "DArchStn",
+                     "SLDataDay",       "SLDataNight", "VectoredDay1", "VectoredDay2", "VectoredNight1",
+                     "VectoredNight2",  "CallerID",    "DetectFault",  "FaultStatus",  "WiringChanged",
+                     "VoiceChipPhrase", "EB5",         "EB6",          "EB7",          "EB8",
+                     "FaultTime"}},
     {"CARDDATA", {"Board", "CardID", "PartID", "NumStns", "Description"}},
     {"CARDSTATES", {"DetectFaults", "Byte1", "Byte2", "Byte3"}},
     {"GROUPS", {"GroupsId", "Board", "GroupNum", "Byte1", "Byte2", "Byte3"}},
@@ -42,9 +49,13 @@ const std::vector<TableFields> kTemplateTables = {
     {"LINKXPT", {"BoardNo", "FirstLevel", "SecondLevel"}},
     {"PAGEGROUPS", {"PageGroup", "BoardNo"}},
     {"SPECIALLIST", {"SPid", "List", "Arch"}},
-    {"RELAYS", {"RelayNo", "State", "RelayName", "MsgNum", "GroupVal", "SchedDays", "SchedOnTimeHr", "SchedOnTimeMin", "SchedOnTimeSec", "SchedOffTimeHr", "SchedOffTimeMin", "SchedOffTimeSec", "OnSeconds", "OffSeconds"}},
+    {"RELAYS",
+     {"RelayNo", "State", "RelayName", "MsgNum", "GroupVal", "SchedDays", "SchedOnTimeHr", "SchedOnTimeMin",
+      "SchedOnTimeSec", "SchedOffTimeHr", "SchedOffTimeMin", "SchedOffTimeSec", "OnSeconds", "OffSeconds"}},
     {"FOLLOWGROUPS", {"RelayNo", "ByteNum", "ByteVal"}},
-    {"EVENTS", {"EventNo", "EHour", "EMin", "EEvent", "EDuration", "EGroups1", "EGroups2", "EGroups3", "EGroups4", "EGroups5", "EGroups6", "EGroups7", "EGroups8", "EGroups9", "ERelays", "MsgNum"}},
+    {"EVENTS",
+     {"EventNo", "EHour", "EMin", "EEvent", "EDuration", "EGroups1", "EGroups2", "EGroups3", "EGroups4", "EGroups5",
+      "EGroups6", "EGroups7", "EGroups8", "EGroups9", "ERelays", "MsgNum"}},
     {"SCHEDULEDAYS", {"ScheduleNo", "SchedName", "DSun", "DMon", "DTue", "DWed", "DThu", "DFri", "DSat", "DHol"}},
     {"SCHEDULEDATES", {"DateNum", "GroupNum", "IsHoliday"}},
     {"SCHEDULEGROUPS", {"GroupNum", "Byte1", "Byte2"}},
@@ -54,12 +65,51 @@ const std::vector<TableFields> kTemplateTables = {
     {"PROGRAMTONERATES", {"ProgramToneRatesId", "Type", "OnTime", "OffTime"}},
     {"TONEMESSAGES", {"ToneNum", "MsgNum"}},
     {"TEXTMESSAGES", {"MsgNum", "MsgText"}},
-    {"MISC", {"MiscID", "FeaturePassword", "SystemPassword", "DiagPassword", "VoiceAnnounceInitDelay", "VoiceAnnounceInterDelay", "SLRingThrough", "AdminHookswitch", "OffhookTimeout", "FirstDigitStar", "AllowNormAllCall", "AllowEmergAllCall", "AllowCrossPointReset", "EmerTimeOut", "EmerAdmin", "EmerXferPG", "EmerXFer2Paging", "EmerXFer2PageTimeOut", "PrivacyTone", "ConfTone", "PreAnnounceTone", "OneWayPhrase", "HandsfreePhrase", "SystemType", "SystemID", "ModemBaud", "DSTSPMonth", "DSTSPDay", "DSTSPHour", "DSTFMonth", "DSTFDay", "DSTFHour", "SchedStartMonth", "SchedStartYear", "SpeakerVolume", "PhoneVolume"}},
+    {"MISC",
+     {"MiscID",
+      "FeaturePassword",
+      "SystemPassword",
+      "DiagPassword",
+      "VoiceAnnounceInitDelay",
+      "VoiceAnnounceInterDelay",
+      "SLRingThrough",
+      "AdminHookswitch",
+      "OffhookTimeout",
+      "FirstDigitStar",
+      "AllowNormAllCall",
+      "AllowEmergAllCall",
+      "AllowCrossPointReset",
+      "EmerTimeOut",
+      "EmerAdmin",
+      "EmerXferPG",
+      "EmerXFer2Paging",
+      "EmerXFer2PageTimeOut",
+      "PrivacyTone",
+      "ConfTone",
+      "PreAnnounceTone",
+      "OneWayPhrase",
+      "HandsfreePhrase",
+      "SystemType",
+      "SystemID",
+      "ModemBaud",
+      "DSTSPMonth",
+      "DSTSPDay",
+      "DSTSPHour",
+      "DSTFMonth",
+      "DSTFDay",
+      "DSTFHour",
+      "SchedStartMonth",
+      "SchedStartYear",
+      "SpeakerVolume",
+      "PhoneVolume"}},
     {"FILETYPE", {"FileNo", "Byte1", "Byte2", "Byte3", "Byte4"}},
     {"DEFAUX", {"CardNo", "PortType", "Baud", "BCDDir", "BCDType", "AClockType", "BClockType"}},
-    {"TIMESERVER", {"AutoCorrect", "AutoHour", "AutoMin", "OffsetHour", "OffsetMin", "ServerIP1", "ServerPort1", "ServerIP2", "ServerPort2", "DSTCorrect"}},
+    {"TIMESERVER",
+     {"AutoCorrect", "AutoHour", "AutoMin", "OffsetHour", "OffsetMin", "ServerIP1", "ServerPort1", "ServerIP2",
+      "ServerPort2", "DSTCorrect"}},
     {"TIMECLOCKDIALING", {"TrunkAccess", "Number", "TimeHr", "TimeMin", "Attempts", "Format", "DayMask"}},
-    {"SMDR", {"SendPriUDP", "PriUDPAddress", "SendSecUDP", "SecUDPAddress", "SendMulticast", "MulticastAddress", "TTL"}},
+    {"SMDR",
+     {"SendPriUDP", "PriUDPAddress", "SendSecUDP", "SecUDPAddress", "SendMulticast", "MulticastAddress", "TTL"}},
     {"VOICECHIP", {"PhraseID", "PhraseDesc", "PhraseDur", "RealDur"}},
     {"VOICEVOLUMES", {"PhraseID", "Offset"}},
     {"RAFILES", {"FileID", "FileDesc", "FileUsed", "FileSize"}},
@@ -78,12 +128,15 @@ QStringList columnsOf(const Db& db, const QString& table)
 QString column(const Db& db, const QString& sql)
 {
     QStringList values;
-    db.forEach(sql, {}, [&](const QSqlQuery& q) { values << (q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString()); });
+    db.forEach(sql, {}, [&](const QSqlQuery& q) {
+        values << (q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
+    });
     return values.join(',');
 }
 
-class TemplateTest : public ::testing::Test {
-protected:
+class TemplateTest : public ::testing::Test
+{
+  protected:
     test::ContextGuard guard;
     test::ScratchDatabases dbs{false};
     Db db = ConfigDb();
@@ -186,10 +239,10 @@ TEST_F(TemplateTest, FixedRowsHoldTheSpecifiedFirstValues)
 
 TEST_F(TemplateTest, TablesFilledByCodeAreEmpty)
 {
-    for (const char* t : {"DEFINEDARCH", "CARDDATA", "GROUPS", "EVENTDIST", "AUXSOURCES", "AUDIOGROUPS", "TIMEGROUPS",
-                          "MUSICGROUPS", "GRAPHICS", "CBINPUTMAPS", "INPUTCARDS", "INPUTCARDINFO", "LINKXPT", "PAGEGROUPS",
-                          "SPECIALLIST", "FOLLOWGROUPS", "EVENTS", "SCHEDULEDATES", "SCHEDULEGROUPS", "TEXTMESSAGES",
-                          "RAFILES"})
+    for (const char* t :
+         {"DEFINEDARCH", "CARDDATA",     "GROUPS",      "EVENTDIST",     "AUXSOURCES",     "AUDIOGROUPS",  "TIMEGROUPS",
+          "MUSICGROUPS", "GRAPHICS",     "CBINPUTMAPS", "INPUTCARDS",    "INPUTCARDINFO",  "LINKXPT",      "PAGEGROUPS",
+          "SPECIALLIST", "FOLLOWGROUPS", "EVENTS",      "SCHEDULEDATES", "SCHEDULEGROUPS", "TEXTMESSAGES", "RAFILES"})
         EXPECT_EQ(0, db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(t))).toInt()) << t;
 }
 
@@ -219,10 +272,16 @@ TEST_F(TemplateTest, CodesAndNamesCompareWithoutRegardToCase)
 {
     db.exec(QStringLiteral("INSERT INTO DEFINEDARCH (DArchID, Arch) VALUES (1, 'a1')"));
     db.exec(QStringLiteral("INSERT INTO AUDIOGROUPS (GroupNum, GroupName) VALUES (1, 'Hall')"));
-    EXPECT_EQ(1, db.scalar(QStringLiteral("SELECT count(*) FROM DEFINEDARCH WHERE Arch=?"), {QStringLiteral("A1")}).toInt());
-    EXPECT_EQ(1, db.scalar(QStringLiteral("SELECT count(*) FROM DEFINEDARCH WHERE Arch LIKE ? || '%'"), {QStringLiteral("A")}).toInt());
-    EXPECT_EQ(1, db.scalar(QStringLiteral("SELECT count(*) FROM AUDIOGROUPS WHERE GroupName=?"), {QStringLiteral("HALL")}).toInt());
-    EXPECT_EQ(1, db.scalar(QStringLiteral("SELECT count(*) FROM ADMIN WHERE archno=?"), {QStringLiteral("90")}).toInt());
+    EXPECT_EQ(
+        1, db.scalar(QStringLiteral("SELECT count(*) FROM DEFINEDARCH WHERE Arch=?"), {QStringLiteral("A1")}).toInt());
+    EXPECT_EQ(
+        1, db.scalar(QStringLiteral("SELECT count(*) FROM DEFINEDARCH WHERE Arch LIKE ? || '%'"), {QStringLiteral("A")})
+               .toInt());
+    EXPECT_EQ(1,
+              db.scalar(QStringLiteral("SELECT count(*) FROM AUDIOGROUPS WHERE GroupName=?"), {QStringLiteral("HALL")})
+                  .toInt());
+    EXPECT_EQ(1,
+              db.scalar(QStringLiteral("SELECT count(*) FROM ADMIN WHERE archno=?"), {QStringLiteral("90")}).toInt());
 }
 
 TEST_F(TemplateTest, ScheduleDayFieldsHoldTheHighestScheduleBit)

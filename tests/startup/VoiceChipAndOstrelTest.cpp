@@ -11,7 +11,8 @@
 
 using namespace qmb;
 
-namespace {
+namespace
+{
 
 /// A synthetic image: header, directory with the given phrases, zero audio.
 struct Phrase {
@@ -45,8 +46,9 @@ QByteArray makeImage(int version, const std::vector<Phrase>& phrases, qint64 ext
     return b;
 }
 
-class VoiceChipTest : public test::NewConfigFixture {
-protected:
+class VoiceChipTest : public test::NewConfigFixture
+{
+  protected:
     QString write(const QString& name, const QByteArray& bytes)
     {
         const QString path = dir.filePath(name);
@@ -87,13 +89,12 @@ TEST_F(VoiceChipTest, AnswersTellWhyAnImageWasNotLoaded)
 
 TEST_F(VoiceChipTest, PhrasesTakeDescriptionAndRoundedLengthFromTheDirectory)
 {
-    const QString v1 = write(QStringLiteral("v1.vci"),
-                             makeImage(1, {{23, 8000, "skipped"},
-                                           {24, 12345, "  ABC  "},
-                                           {25, 8020, "0123456789abcdefXYZ"},
-                                           {26, 8041, ""},
-                                           {27, 1000, "x"},
-                                           {28, 2040000, "long"}}));
+    const QString v1 = write(QStringLiteral("v1.vci"), makeImage(1, {{23, 8000, "skipped"},
+                                                                     {24, 12345, "  ABC  "},
+                                                                     {25, 8020, "0123456789abcdefXYZ"},
+                                                                     {26, 8041, ""},
+                                                                     {27, 1000, "x"},
+                                                                     {28, 2040000, "long"}}));
     ASSERT_EQ(kVChipLoaded, LoadVChipFile(v1, true));
     EXPECT_EQ(104, count(QStringLiteral("VOICECHIP")));
     EXPECT_EQ("ABC|2|1.54,0123456789abcde|1|1.0,<null>,x|1|0.12,long|254|255.0",
@@ -106,7 +107,8 @@ TEST_F(VoiceChipTest, PhrasesTakeDescriptionAndRoundedLengthFromTheDirectory)
     ASSERT_EQ(kVChipLoaded, LoadVChipFile(v2, true));
     EXPECT_EQ("4194", col(QStringLiteral("SELECT PhraseDur FROM VOICECHIP WHERE PhraseID=24")));
     ASSERT_EQ(kVChipLoaded, LoadVChipFile(v2, false));
-    EXPECT_EQ("254|5000", col(QStringLiteral("SELECT PhraseDur||'|'||CAST(RealDur AS INTEGER) FROM VOICECHIP WHERE PhraseID=24")));
+    EXPECT_EQ("254|5000",
+              col(QStringLiteral("SELECT PhraseDur||'|'||CAST(RealDur AS INTEGER) FROM VOICECHIP WHERE PhraseID=24")));
 }
 
 TEST_F(VoiceChipTest, NewConfigurationLoadsTheDefaultImageWhenInstalled)
@@ -120,7 +122,8 @@ TEST_F(VoiceChipTest, NewConfigurationLoadsTheDefaultImageWhenInstalled)
         qunsetenv("QMB_SHARE_DIR");
     else
         qputenv("QMB_SHARE_DIR", oldShare);
-    EXPECT_EQ("Fire Drill|2", col(QStringLiteral("SELECT PhraseDesc||'|'||PhraseDur FROM VOICECHIP WHERE PhraseID=24")));
+    EXPECT_EQ("Fire Drill|2",
+              col(QStringLiteral("SELECT PhraseDesc||'|'||PhraseDur FROM VOICECHIP WHERE PhraseID=24")));
     EXPECT_EQ(104, count(QStringLiteral("VOICECHIP")));
     EXPECT_EQ(128, count(QStringLiteral("VOICEVOLUMES")));
 }
@@ -149,8 +152,10 @@ TEST_F(VoiceChipTest, OstrelResetRemovesEveryUseOfTheSignServer)
     db.exec(QStringLiteral("UPDATE Ostrel SET ServerIP='10.0.0.5'"));
     ResetOstrelInfo();
     EXPECT_TRUE(Ctx().config.DataChanged);
-    EXPECT_EQ(0, count(QStringLiteral("RELAYS WHERE MsgNum<>0")) + count(QStringLiteral("TONEMESSAGES WHERE MsgNum<>0")) +
-                     count(QStringLiteral("EVENTS WHERE MsgNum<>0")) + count(QStringLiteral("TEXTMESSAGES WHERE MsgText IS NOT NULL")));
+    EXPECT_EQ(0, count(QStringLiteral("RELAYS WHERE MsgNum<>0")) +
+                     count(QStringLiteral("TONEMESSAGES WHERE MsgNum<>0")) +
+                     count(QStringLiteral("EVENTS WHERE MsgNum<>0")) +
+                     count(QStringLiteral("TEXTMESSAGES WHERE MsgText IS NOT NULL")));
     EXPECT_EQ("0.0.0.0", col(QStringLiteral("SELECT ServerIP FROM Ostrel")));
 }
 

@@ -1,7 +1,7 @@
 // Copying the template to the working database and opening it, with the
 // failure paths start-up and New/Open must tell apart.
-#include "core/Database.h"
 #include "startup/WorkingDb.h"
+#include "core/Database.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
 
@@ -15,13 +15,14 @@
 
 using namespace qmb;
 
-namespace {
+namespace
+{
 
 /// Points the install and data folders at scratch folders for one test.
-class FolderGuard {
-public:
-    FolderGuard()
-        : oldShare_(qgetenv("QMB_SHARE_DIR")), oldData_(qgetenv("QMB_DATA_DIR"))
+class FolderGuard
+{
+  public:
+    FolderGuard() : oldShare_(qgetenv("QMB_SHARE_DIR")), oldData_(qgetenv("QMB_DATA_DIR"))
     {
         qputenv("QMB_SHARE_DIR", share_.path().toLocal8Bit());
         qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
@@ -35,7 +36,7 @@ public:
     QString share(const QString& name) const { return share_.filePath(name); }
     QString data(const QString& name) const { return data_.filePath(name); }
 
-private:
+  private:
     static void restore(const char* name, const QByteArray& v)
     {
         if (v.isEmpty())
@@ -47,8 +48,9 @@ private:
     QTemporaryDir share_, data_;
 };
 
-class WorkingDbTest : public ::testing::Test {
-protected:
+class WorkingDbTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         shipped = test::ShippedFile(QStringLiteral("QMBTemplate")); // before the folders move
@@ -129,7 +131,8 @@ TEST_F(WorkingDbTest, WrongVersionNamesTheTemplateNotTheWorkingCopy)
     installTemplate(12);
     for (const WorkingDbResult& r : {CheckWorkingDatabase(), ClearWorkingDatabase()}) {
         EXPECT_EQ(WorkingDbStatus::WrongVersion, r.status);
-        EXPECT_EQ(("Invalid file: " + TemplateDBPath() + "\r\n\r\nMake sure the program was installed correctly.").toStdString(),
+        EXPECT_EQ(("Invalid file: " + TemplateDBPath() + "\r\n\r\nMake sure the program was installed correctly.")
+                      .toStdString(),
                   StartupMessage(r).toStdString());
         EXPECT_FALSE(ConfigDb().isOpen());
     }
