@@ -241,3 +241,29 @@ TEST_F(NewDefaultsTest, ARefusedRowCostsOnlyThatRow)
     EXPECT_EQ(71, count(QStringLiteral("PAGEGROUPS")));
     EXPECT_EQ(0, count(QStringLiteral("PAGEGROUPS WHERE PageGroup=5")));
 }
+
+TEST_F(NewDefaultsTest, EveryFamilyTypeGetsACompleteConfigurationWithoutErrors)
+{
+    struct Case {
+        int sysType;
+        Single version;
+        int musicRows; // AUXSOURCES rows: only where music groups are separate
+        int timeGroup1;
+    };
+    const Case cases[] = {{1, 2.0f, 0, 15}, {3, 2.1f, 45, 15}, {5, 1.0f, 45, 0}, {6, 1.0f, 45, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sysType);
+        useCatalogue(c.sysType);
+        test::ScratchDatabases fresh;
+        db = ConfigDb();
+        SlotLetterTable t = letters({});
+        t[0] = CardCatalog().GetPrimaryCardLetter();
+        DefaultNewFile(t, c.sysType, c.version);
+        EXPECT_EQ(360, count(QStringLiteral("DEFINEDARCH")));
+        EXPECT_EQ(CardCatalog().GetNumStnsFromLetter(t[0]),
+                  count(QStringLiteral("DEFINEDARCH WHERE Arch IS NOT NULL")));
+        EXPECT_EQ(c.musicRows, count(QStringLiteral("AUXSOURCES")));
+        EXPECT_EQ(c.timeGroup1, count(QStringLiteral("EVENTDIST WHERE GroupNum=1 AND Byte1=255")));
+        EXPECT_EQ(104, count(QStringLiteral("VOICECHIP")));
+    }
+}
