@@ -7,51 +7,6 @@
 
 namespace qmb::test::kit {
 
-namespace {
-
-QString hexRow(const QByteArray& b, int start)
-{
-    QString s = QStringLiteral("%1:").arg(start, 5, 10, QLatin1Char(' '));
-    for (int i = start; i < start + 16; ++i) {
-        if (i < b.size())
-            s += QStringLiteral(" %1").arg(std::uint8_t(b.at(i)), 2, 16, QLatin1Char('0'));
-        else
-            s += QStringLiteral(" --");
-    }
-    return s;
-}
-
-} // namespace
-
-QString HexDiff(const QByteArray& expected, const QByteArray& actual)
-{
-    QString out = QStringLiteral("expected %1 bytes, got %2\n").arg(expected.size()).arg(actual.size());
-    const int n = int(std::max(expected.size(), actual.size()));
-    int shown = 0;
-    int lastRow = -1;
-    for (int i = 0; i < n && shown < 6; ++i) {
-        const bool differ = i >= expected.size() || i >= actual.size() || expected.at(i) != actual.at(i);
-        if (!differ)
-            continue;
-        const int row = i / 16 * 16;
-        if (row == lastRow)
-            continue;
-        lastRow = row;
-        ++shown;
-        out += QStringLiteral("first difference in row at offset %1 (byte %2)\n").arg(row).arg(i);
-        out += QStringLiteral("  expected ") + hexRow(expected, row) + QLatin1Char('\n');
-        out += QStringLiteral("  actual   ") + hexRow(actual, row) + QLatin1Char('\n');
-    }
-    return out;
-}
-
-::testing::AssertionResult SameBytes(const QByteArray& expected, const QByteArray& actual)
-{
-    if (expected == actual)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << HexDiff(expected, actual).toStdString();
-}
-
 void Sql(const QString& sql, const QVariantList& binds)
 {
     ConfigDb().exec(sql, binds);

@@ -1,11 +1,13 @@
 #pragma once
 // Test kit for the board, schedule, relay, graphics, input, page and link
-// files: a fixture with a fresh working database and a current type, golden
-// byte comparison with a hex diff, and seeders of known table contents.
+// files: a fixture with a fresh working database and a current type, and
+// seeders of known table contents. Golden bytes are compared whole with the
+// shared SameBytes (hex diff on failure).
 #include "core/Database.h"
 #include "core/Version.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
+#include "support/HexDiff.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,12 +16,7 @@
 
 namespace qmb::test::kit {
 
-/// A readable report of where two byte strings differ: sizes, the first
-/// differing offsets, and the rows of a hex dump around them.
-QString HexDiff(const QByteArray& expected, const QByteArray& actual);
-
-/// Compares two files whole (size and content).
-::testing::AssertionResult SameBytes(const QByteArray& expected, const QByteArray& actual);
+using qmb::test::SameBytes;
 
 /// Runs a statement on the working database with bound values.
 void Sql(const QString& sql, const QVariantList& binds = {});
