@@ -12,6 +12,7 @@
 #include "link/modWinCom.h"
 #include "shell/EditorContract.h"
 #include "shell/Help.h"
+#include "shell/ui/FileNewConvert.h"
 #include "shell/ui/frmAbout.h"
 #include "startup/Settings.h"
 #include "startup/ui/frmChangePswd.h"
@@ -40,6 +41,7 @@ namespace qmb {
 namespace {
 
 frmMaine* g_mainWindow = nullptr;
+IMainWindow g_noWindow; // what the logic talks to once the main window is gone
 
 constexpr const char* kModule = "frmMaine";
 
@@ -83,6 +85,7 @@ frmMaine::frmMaine(QWidget* parent) : QMainWindow(parent)
     buildMenus();
     buildToolBar();
     buildStatusBar();
+    InstallFileNewConvert(*this);
     MDIForm_Load();
 }
 
@@ -91,7 +94,7 @@ frmMaine::~frmMaine()
     if (g_mainWindow == this)
         g_mainWindow = nullptr;
     if (Ctx().mainWindow == this)
-        Ctx().reset();
+        Ctx().mainWindow = &g_noWindow;
 }
 
 // --- Building ----------------------------------------------------------------

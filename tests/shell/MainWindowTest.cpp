@@ -1,0 +1,321 @@
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/Database.h"
+#include "core/State.h"
+#include "shell/ui/EditorWindow.h"
+#include "shell/ui/frmMaine.h"
+#include "startup/Settings.h"
+#include "support/DbTools.h"
+#include "support/Fakes.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace qmb::test {
+namespace {
+
+/// An editor whose save answer and save order a test controls.
+class TestEditor : public EditorWindow {
+public:
+    TestEditor(const QString& caption, QStringList* log, bool saveWorks = true)
+        : log_(log), saveWorks_(saveWorks)
+    {
+        setObjectName(QStringLiteral("frmTest"));
+        setWindowTitle(caption);
+    }
+    bool SaveData() override
+    {
+        *log_ << QStringLiteral("save ") + windowTitle();
+        return saveWorks_;
+    }
+
+private:
+    QStringList* log_;
+    bool saveWorks_;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+    {
+        oldData_ = qgetenv("QMB_DATA_DIR");
+        qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
+        InitSysOptions();
+        CardCatalog().InitSystemCards(4);
+        window = std::make_unique<frmMaine>();
+        Ctx().mainWindow = window.get();
+    }
+    ~MainWindowTest() override
+    {
+        window.reset();
+        qputenv("QMB_DATA_DIR", oldData_);
+    }
+
+    TestEditor* openEditor(const QString& caption, bool changed = true, bool saveWorks = true)
+    {
+        auto* e = new TestEditor(caption, &log, saveWorks);
+        window->AddChild(e);
+        e->SetInfoChanged(changed);
+        return e;
+    }
+    QStringList askedTexts() const { return guard.messages.texts(); }
+
+    QByteArray oldData_;
+    QTemporaryDir data_;
+    ContextGuard guard;
+    ScratchDatabases dbs;
+    std::unique_ptr<frmMaine> window;
+    QStringList log;
+};
+
+TEST_F(MainWindowTest, MenusCarryTheirNamesAndCaptions)
+{
+    const struct {
+        const char* name;
+        const char* caption;
+    } items[] = {
+        {"mnuFile", "&File"},
+        {"mnuFileNew", "&New"},
+        {"mnuFileOpen", "&Open..."},
+        {"mnuFileSaveAs", "Save &As..."},
+        {"mnuConvertFiles", "Convert &Files..."},
+        {"mnuLoadRAFiles", "Load Audio Ph&rases From System..."},
+        {"mnuClearCache", "Clear Audio File Cac&he..."},
+        {"mnuChangePswd", "Change Pass&word..."},
+        {"mnuStartup", "&View Startup Screen"},
+        {"mnuCommnunications", "Co&mmunications"},
+        {"mnuRemoteCommands", "Remote &Modem Commands..."},
+        {"mnuNetConnect", "&Net Connect..."},
+        {"mnuMRUFile1", "MRUFile1"},
+        {"mnuMRUFile4", "MRUFile4"},
+        {"mnuFileExit", "E&xit"},
+        {"mnuConfigure", "&Configuration"},
+        {"mnuUnassignLEDS", "Unassigned &LEDS..."},
+        {"mnuGroups", "&Groups"},
+        {"mnuTimeGroups", "&Time Groups (1 - 8)"},
+        {"mnuSchedDates", "Program Schedule &Dates..."},
+        {"mnuForceGroup", "Force Time &Group Audio Settings..."},
+        {"mnuToneControl", "&Tone Control..."},
+        {"mnuOstrel", "&Ostrel"},
+        {"mnuTransfer", "&Transfer "},
+        {"mnuChgPassword", "Change System &Password..."},
+        {"mnuReboot", "&Reboot Device"},
+        {"mnuWindowCascade", "&Cascade"},
+        {"mnuHelpContents", "&Help"},
+        {"mnuDebug", "&Debug..."},
+    };
+    for (const auto& i : items) {
+        auto* a = window->findChild<QAction*>(QString::fromLatin1(i.name));
+        ASSERT_NE(a, nullptr) << i.name;
+        EXPECT_EQ(a->text().toStdString(), i.caption) << i.name;
+    }
+    EXPECT_EQ(window->menuBar()->actions().size(), 9);
+    EXPECT_EQ(window->Item(QStringLiteral("mnuFileNew"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+    EXPECT_EQ(window->Item(QStringLiteral("mnuHelpContents"))->shortcut(), QKeySequence(QStringLiteral("F1")));
+
+    QStringList keys;
+    for (const char* k : {"New", "Open", "Save", "Separator1", "Print", "Separator2", "Direct", "Modem", "Network",
+                          "Disconnect", "Separator3", "Help"})
+        EXPECT_NE(window->Button(QString::fromLatin1(k)), nullptr) << k;
+    EXPECT_EQ(window->Button(QStringLiteral("Disconnect"))->text(), QStringLiteral("  Release  "));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("sbPanel1"))->text(), QStringLiteral("Ready"));
+    EXPECT_EQ(window->timerHeartbeat->interval(), 18000);
+    EXPECT_FALSE(window->timerHeartbeat->isActive());
+    EXPECT_EQ(window->tmr100msHack->interval(), 100);
+    EXPECT_FALSE(window->tmr100msHack->isActive());
+    EXPECT_FALSE(window->timerfor8Min->isActive());
+}
+
+TEST_F(MainWindowTest, LoadLeavesNoConfigurationAndNoLink)
+{
+    EXPECT_EQ(window->windowTitle(), Ctx().build.ToolTitle);
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuFileClose"))->isEnabled());
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuConfigure"))->isEnabled());
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuFileNew"))->isEnabled());
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuDisconnect"))->isEnabled());
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuTransfer"))->isEnabled());
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuDirectConnect"))->isEnabled());
+    EXPECT_FALSE(window->Button(QStringLiteral("Save"))->isEnabled());
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuStartup"))->isChecked());
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuConvertFiles"))->isVisible());
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuConvertFiles"))->isEnabled());
+    EXPECT_EQ(GetSetting(QStringLiteral("Comport")), QStringLiteral("1"));
+}
+
+TEST_F(MainWindowTest, LinkAndFileStatesReachTheMenus)
+{
+    Ctx().link.ConnectedSystemLevel = 4;
+    Ctx().link.ConnectedVersion = kVer5_08;
+    window->MenuConnected(3, false);
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuDisconnect"))->isEnabled());
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuTransfer"))->isEnabled());
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuNetConnect"))->isEnabled());
+    EXPECT_FALSE(window->Button(QStringLiteral("Network"))->isEnabled());
+    window->MenuNotConnected();
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuTransfer"))->isEnabled());
+    EXPECT_EQ(Ctx().link.ConnectedSystemLevel, 0);
+
+    Ctx().config.CurSystemType = 4;
+    Ctx().config.CurFileVersion = kVer5_0;
+    Ctx().config.DataChanged = true;
+    window->FileOpen_DoMenu_Options();
+    EXPECT_EQ(window->windowTitle(), Ctx().build.ToolTitle + QStringLiteral(" - New System"));
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuFileSave"))->isEnabled()) << "an already changed set can be saved";
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuConvertFiles"))->isEnabled());
+    window->FileClose_DoMenu_Options();
+    EXPECT_FALSE(Ctx().config.DataChanged);
+    EXPECT_EQ(Ctx().config.CurSystemType, 0);
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuFileSave"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, RecentFoldersMoveUpAndEmptyEntriesHide)
+{
+    for (int i = 0; i < 4; ++i)
+        window->SetRecentCaption(i, QString());
+    window->AddMRU(QString());
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_FALSE(window->Item(QStringLiteral("mnuMRUFile%1").arg(i))->isVisible());
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuFileBar7"))->isVisible());
+
+    for (const char* f : {"/a/", "/b/", "/c/", "/d/", "/e/"})
+        window->AddMRU(QString::fromLatin1(f));
+    window->AddMRU(QStringLiteral("  /C/ "));
+    const auto recent = window->RecentFolders();
+    EXPECT_EQ(recent[0], QStringLiteral("/C/"));
+    EXPECT_EQ(recent[1], QStringLiteral("/e/"));
+    EXPECT_EQ(recent[2], QStringLiteral("/d/"));
+    EXPECT_EQ(recent[3], QStringLiteral("/b/"));
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuMRUFile4"))->isVisible());
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuFileBar7"))->isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingAsksTheNewestEditorFirst)
+{
+    openEditor(QStringLiteral("A"));
+    openEditor(QStringLiteral("B"));
+    openEditor(QStringLiteral("C"));
+    guard.messages.answers = {MsgAnswer::Yes, MsgAnswer::No, MsgAnswer::Yes};
+    EXPECT_TRUE(window->closeAllForms(1, true, true));
+    EXPECT_EQ(askedTexts(), (QStringList{"Accept changes to C?", "Accept changes to B?", "Accept changes to A?"}));
+    EXPECT_EQ(log, (QStringList{"save C", "save A"}));
+    EXPECT_TRUE(window->Children().isEmpty());
+}
+
+TEST_F(MainWindowTest, CancelOnTheNewestLeavesBothOpen)
+{
+    openEditor(QStringLiteral("A"));
+    openEditor(QStringLiteral("B"));
+    guard.messages.answers = {MsgAnswer::Cancel};
+    EXPECT_FALSE(window->closeAllForms(1, true, true));
+    EXPECT_EQ(askedTexts(), QStringList{"Accept changes to B?"});
+    EXPECT_EQ(window->Children().size(), 2);
+    EXPECT_TRUE(Ctx().config.UnloadCancelled);
+}
+
+TEST_F(MainWindowTest, ClosingWithoutKeepingDropsEditsAndSparesTheLinkWindow)
+{
+    openEditor(QStringLiteral("A"));
+    auto* date = new TestEditor(QStringLiteral("Date"), &log);
+    date->setObjectName(QStringLiteral("frmDate"));
+    window->AddChild(date);
+    openEditor(QStringLiteral("B"));
+    EXPECT_TRUE(window->closeAllForms(1, false, false));
+    EXPECT_TRUE(askedTexts().isEmpty());
+    EXPECT_TRUE(log.isEmpty());
+    ASSERT_EQ(window->Children().size(), 1);
+    EXPECT_EQ(window->Children()[0]->objectName(), QStringLiteral("frmDate"));
+    EXPECT_FALSE(window->FormsAllClosed(2));
+    EXPECT_TRUE(window->closeAllForms(2, false, false));
+    EXPECT_TRUE(window->FormsAllClosed(0));
+}
+
+TEST_F(MainWindowTest, SavingAllStopsAtTheFirstFailure)
+{
+    openEditor(QStringLiteral("A"));
+    openEditor(QStringLiteral("B"), true, false);
+    openEditor(QStringLiteral("C"));
+    EXPECT_FALSE(window->SaveAllOpenChildren());
+    EXPECT_EQ(log, (QStringList{"save A", "save B"}));
+}
+
+TEST_F(MainWindowTest, SaveFollowsEditorsButNeverTheLinkWindow)
+{
+    auto* date = openEditor(QStringLiteral("Date"));
+    date->setObjectName(QStringLiteral("frmDate"));
+    window->UpdateFileSaveOption();
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuFileSave"))->isEnabled());
+    EXPECT_FALSE(window->Button(QStringLiteral("Save"))->isEnabled());
+    auto* e = openEditor(QStringLiteral("A"), false);
+    window->UpdateFileSaveOption();
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuFileSave"))->isEnabled());
+    e->MarkChanged();
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuFileSave"))->isEnabled());
+    e->SetInfoChanged(false);
+    Ctx().config.DataChanged = true;
+    window->UpdateFileSaveOption();
+    EXPECT_TRUE(window->Button(QStringLiteral("Save"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, DisablingMenusRemembersTheirState)
+{
+    window->DisableMenus();
+    for (const char* m : {"mnuFile", "mnuWindow", "mnuHelp", "mnuTransfer"})
+        EXPECT_FALSE(window->Item(QString::fromLatin1(m))->isEnabled()) << m;
+    window->EnableMenus();
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuFile"))->isEnabled());
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuTransfer"))->isEnabled()) << "was disabled before";
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuConfigure"))->isEnabled());
+
+    window->DisableButtons();
+    EXPECT_FALSE(window->Button(QStringLiteral("New"))->isEnabled());
+    window->EnableButtons();
+    EXPECT_TRUE(window->Button(QStringLiteral("New"))->isEnabled());
+    EXPECT_FALSE(window->Button(QStringLiteral("Save"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, MenuCommandsRunTheirInstalledHandlers)
+{
+    QStringList ran;
+    window->SetCommandHandler(QStringLiteral("mnuFileNew"), [&] { ran << QStringLiteral("new"); });
+    window->SetCommandHandler(QStringLiteral("mnuNetConnect"), [&] { ran << QStringLiteral("net"); });
+    window->Item(QStringLiteral("mnuFileNew"))->trigger();
+    window->Button(QStringLiteral("Network"))->trigger();
+    window->RunMenuCommand(QStringLiteral("mnuFileNew"));
+    EXPECT_EQ(ran, (QStringList{"new", "net", "new"}));
+}
+
+TEST_F(MainWindowTest, ExitWithoutAConfigurationClosesEveryWindowAndStoresTheList)
+{
+    openEditor(QStringLiteral("A"));
+    window->SetRecentCaption(0, QStringLiteral(" /school/ "));
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(askedTexts().isEmpty());
+    EXPECT_TRUE(log.isEmpty());
+    EXPECT_EQ(GetSetting(QStringLiteral("MRUFile1")), QStringLiteral("/school/"));
+    EXPECT_FALSE(SysDb().isOpen());
+}
+
+TEST_F(MainWindowTest, ExitIsCancelledWhenTheCloseCommandLeavesTheConfigurationOpen)
+{
+    Ctx().config.CurSystemType = 4;
+    Ctx().config.CurFileVersion = kVer5_0;
+    window->FileOpen_DoMenu_Options();
+    openEditor(QStringLiteral("A"));
+    window->SetCommandHandler(QStringLiteral("mnuFileClose"),
+                              [&] { window->closeAllForms(1, true, true); });
+    guard.messages.answers = {MsgAnswer::Cancel};
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(window->Children().size(), 1);
+    EXPECT_TRUE(SysDb().isOpen());
+}
+
+} // namespace
+} // namespace qmb::test
