@@ -5,7 +5,6 @@
 // transaction each reader and writer works in.
 #include "core/Database.h"
 #include "core/ErrorReport.h"
-#include "core/Version.h"
 #include "fileset/Binary.h"
 
 #include <QVariant>
@@ -46,8 +45,6 @@ public:
 
     /// Reports a failure and makes the answer false.
     void fail(long number, const QString& text);
-    /// Switches the procedure named in later reports.
-    void setProcedure(const char* procedure) { where_.procedure = procedure; }
     bool ok() const { return ok_; }
     ByteWriter& out() { return out_; }
 
