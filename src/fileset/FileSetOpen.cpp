@@ -8,6 +8,7 @@
 #include "fileset/FileRegistry.h"
 #include "fileset/FileSet.h"
 #include "fileset/SetFileIO.h"
+#include "startup/CardConsistency.h"
 #include "startup/FeatureConsistency.h"
 
 #include <vector>
@@ -26,6 +27,7 @@ FileSetServices DefaultFileSetServices()
     s.ModifyDSTForTimeServer = [](int t, Single v, bool& changed) {
         return ModifyDSTForTimeServer(std::int16_t(t), v, changed);
     };
+    s.SetCardStates = [](const SlotLetterArray& letters, int t) { return SetCardStates(letters, t); };
     return s;
 }
 

@@ -40,8 +40,8 @@ struct FileSetServices {
     std::function<bool(const QString& folder, const SlotLetterArray& slotLetters, int sysType)> CreateOstrelFile;
 };
 
-/// The one table of services. It starts with the start-up corrections and
-/// the time-server rule wired in; the card-state row, the voice-phrase
+/// The one table of services. It starts with the start-up corrections, the
+/// card-state row and the time-server rule wired in; the voice-phrase
 /// durations and the message-sign export belong to parts of the program
 /// above this one, which install them at start.
 FileSetServices& FileSetHooks();

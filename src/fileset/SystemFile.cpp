@@ -11,6 +11,7 @@
 #include "fileset/SetFileIO.h"
 
 #include <QSqlQuery>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -894,7 +895,8 @@ void ReadSystemFile(const QByteArray& data, int setType, Single setVersion, int 
 {
     ByteReader in(data);
     const int ver = GetFileVersion(in);
-    Transaction tx(ConfigDb());
+    std::optional<Transaction> tx;
+    Attempt({kRead, "GetQMB_Admin"}, [&] { tx.emplace(ConfigDb()); });
 
     GetAdmin(in, ver, curType, curVersion);
     GetDayModeTiming(in);
@@ -952,7 +954,8 @@ void ReadSystemFile(const QByteArray& data, int setType, Single setVersion, int 
             Ctx().config.DataChanged = true;
     }
 
-    Attempt({kRead, "GetQMB_Admin"}, [&] { tx.commit(); });
+    if (tx)
+        Attempt({kRead, "GetQMB_Admin"}, [&] { tx->commit(); });
 }
 
 bool GetQMB_Admin(const QString& folder, int setType, Single setVersion, int curType, Single curVersion)

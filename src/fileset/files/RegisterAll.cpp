@@ -1,5 +1,6 @@
 #include "fileset/files/RegisterAll.h"
 
+#include "fileset/FileSetServices.h"
 #include "fileset/SystemFile.h"
 
 #include "fileset/files/BoardFiles.h"
@@ -11,6 +12,7 @@
 #include "fileset/files/SchedDateFile.h"
 #include "fileset/files/CBInputMapFile.h"
 #include "fileset/files/CardDataFile.h"
+#include "fileset/files/MessageSignExport.h"
 #include "fileset/files/MessageSignFiles.h"
 #include "fileset/files/MusicGroupFile.h"
 #include "fileset/files/NamesFile.h"
@@ -23,6 +25,7 @@ namespace qmb {
 void RegisterAllFileHandlers()
 {
     RegisterSystemFile();
+    FileSetHooks().CreateOstrelFile = [](const QString& f, const SlotLetterArray& l, int t) { return CreateOstrelFile(f, l, t); };
     RegisterBoardFiles();
     RegisterEventFiles();
     RegisterSchedDateFile();
