@@ -1,0 +1,21 @@
+#pragma once
+// File > New and File > Convert Files of the main window.
+namespace qmb {
+
+class frmMaine;
+
+/// File > New: the CPU format, a fresh template copy, the default slot
+/// letters and the card-slot dialog in its new-system mode; on OK the
+/// configuration is open and the System Configuration window shows.
+void mnuFileNew_Click(frmMaine& main);
+
+/// File > Convert Files: closes the editors, asks the newer format (and,
+/// when time groups go away, their mapping onto audio groups), converts the
+/// working database in one transaction and switches the configuration's
+/// identity; shows the System Configuration window again afterwards.
+void mnuConvertFiles_Click(frmMaine& main);
+
+/// Installs both commands on the main window's menu items.
+void InstallFileNewConvert(frmMaine& main);
+
+} // namespace qmb

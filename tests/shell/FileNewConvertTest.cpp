@@ -1,0 +1,213 @@
+// File > New and File > Convert Files through the main window's menu, with
+// their modal windows driven through named controls.
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/Database.h"
+#include "core/State.h"
+#include "shell/ui/frmMaine.h"
+#include "startup/WorkingDb.h"
+#include "startup/ui/frmBoardConfig.h"
+#include "startup/ui/frmMapGroups.h"
+#include "startup/ui/frmSelectCPU.h"
+#include "support/Fakes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace qmb::test {
+namespace {
+
+/// Acts on modal windows as they come up, in the order given, by object name.
+class ModalDriver {
+public:
+    void then(const QString& name, std::function<void(QWidget*)> act) { steps_.push_back({name, std::move(act)}); }
+    void start()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w->property("driven").toBool()) {
+                idle_ = 0;
+                return;
+            }
+            if (steps_.empty() || w->objectName() != steps_.front().name) {
+                // A window nobody expected: close it rather than hang the test.
+                if (++idle_ > 400) {
+                    ADD_FAILURE() << "unexpected modal window " << w->objectName().toStdString();
+                    w->close();
+                }
+                return;
+            }
+            idle_ = 0;
+            w->setProperty("driven", true);
+            auto step = std::move(steps_.front());
+            steps_.pop_front();
+            step.act(w);
+        });
+        timer_.start();
+    }
+    bool done() const { return steps_.empty(); }
+
+private:
+    struct Step {
+        QString name;
+        std::function<void(QWidget*)> act;
+    };
+    std::deque<Step> steps_;
+    QTimer timer_;
+    int idle_ = 0;
+};
+
+void clickOK(QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton); }
+
+std::function<void(QWidget*)> chooseFormat(const char* option)
+{
+    return [option](QWidget* w) {
+        w->findChild<QRadioButton*>(QString::fromLatin1(option))->setChecked(true);
+        clickOK(w);
+    };
+}
+
+class FileNewConvertTest : public ::testing::Test {
+protected:
+    FileNewConvertTest()
+    {
+        oldData_ = qgetenv("QMB_DATA_DIR");
+        qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
+        InitSysOptions(4);
+        CardCatalog().InitSystemCards(4);
+        window = std::make_unique<frmMaine>();
+        Ctx().mainWindow = window.get();
+        window->SetCommandHandler(QStringLiteral("mnuSystemConfig"), [this] { ++systemWindowShown; });
+    }
+    ~FileNewConvertTest() override
+    {
+        window.reset();
+        CloseWorkingDatabase();
+        qputenv("QMB_DATA_DIR", oldData_);
+    }
+
+    void newConfiguration(const char* format)
+    {
+        driver.then(QStringLiteral("frmSelectCPU"), chooseFormat(format));
+        driver.then(QStringLiteral("frmBoardConfig"), clickOK);
+        driver.start();
+        window->Item(QStringLiteral("mnuFileNew"))->trigger();
+        ASSERT_TRUE(driver.done());
+    }
+
+    QByteArray oldData_;
+    QTemporaryDir data_;
+    ContextGuard guard;
+    std::unique_ptr<frmMaine> window;
+    ModalDriver driver;
+    int systemWindowShown = 0;
+};
+
+TEST_F(FileNewConvertTest, NewOpensAConfigurationOfTheChosenFormat)
+{
+    newConfiguration("optNTP");
+    const ConfigState& cfg = Ctx().config;
+    EXPECT_EQ(cfg.CurSystemType, 4);
+    EXPECT_EQ(cfg.CurFileRevision.toStdString(), "(5.08)");
+    EXPECT_EQ(cfg.FileSetRevision.toStdString(), "(5.08)");
+    EXPECT_EQ(cfg.CurFileVersion, kVer5_08);
+    EXPECT_TRUE(cfg.DataChanged);
+    EXPECT_EQ(cfg.SlotLetters[0].toStdString(), "A");
+    EXPECT_EQ(cfg.SlotLetters[1].toStdString(), "A");
+    EXPECT_EQ(cfg.SlotLetters[16].toStdString(), "-") << "no LCD card on this type";
+    ASSERT_TRUE(ConfigDb().isOpen());
+    EXPECT_EQ(ConfigDb().scalar(QStringLiteral("SELECT count(*) FROM DEFINEDARCH")).toInt(), 360);
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - New System")));
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuFileSave"))->isEnabled());
+    EXPECT_EQ(systemWindowShown, 1);
+}
+
+TEST_F(FileNewConvertTest, CancellingTheFormatOrTheCardsLeavesNoConfigurationOpen)
+{
+    driver.then(QStringLiteral("frmSelectCPU"), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    driver.start();
+    window->Item(QStringLiteral("mnuFileNew"))->trigger();
+    EXPECT_EQ(Ctx().config.CurSystemType, 0);
+    EXPECT_FALSE(QFileInfo::exists(WorkingDBPath())) << "the working database is not touched";
+
+    driver.then(QStringLiteral("frmSelectCPU"), chooseFormat("optLegacy"));
+    driver.then(QStringLiteral("frmBoardConfig"), [](QWidget* w) { w->close(); });
+    window->Item(QStringLiteral("mnuFileNew"))->trigger();
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(Ctx().config.CurSystemType, 0);
+    EXPECT_FALSE(ConfigDb().isOpen());
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuFileSave"))->isEnabled());
+    EXPECT_EQ(systemWindowShown, 0);
+}
+
+TEST_F(FileNewConvertTest, ConvertingALegacyConfigurationMapsItsTimeGroups)
+{
+    newConfiguration("optLegacy");
+    ASSERT_EQ(Ctx().config.CurFileVersion, kVer4_01);
+    ASSERT_TRUE(window->Item(QStringLiteral("mnuConvertFiles"))->isEnabled());
+    ConfigDb().exec(QStringLiteral("UPDATE TIMEGROUPS SET GroupName='Halls' WHERE GroupNum=1"));
+    Ctx().config.DataChanged = false;
+
+    driver.then(QStringLiteral("frmSelectCPU"), [](QWidget* w) {
+        EXPECT_FALSE(w->findChild<QRadioButton*>(QStringLiteral("optLegacy"))->isEnabled());
+        chooseFormat("optNTP")(w);
+    });
+    driver.then(QStringLiteral("frmMapGroups"), clickOK);
+    window->Item(QStringLiteral("mnuConvertFiles"))->trigger();
+    ASSERT_TRUE(driver.done());
+
+    const ConfigState& cfg = Ctx().config;
+    EXPECT_EQ(cfg.CurFileRevision.toStdString(), "(5.08)");
+    EXPECT_EQ(cfg.CurFileVersion, kVer5_08);
+    EXPECT_TRUE(cfg.DataChanged);
+    EXPECT_EQ(ConfigDb().scalar(QStringLiteral("SELECT GroupName FROM AUDIOGROUPS WHERE GroupNum=11")).toString(),
+              QStringLiteral("Halls"));
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    EXPECT_EQ(guard.messages.asked[0].text.toStdString(), "The files have been switched to the 5.08 format.");
+    EXPECT_EQ(guard.messages.asked[0].title.toStdString(), "Format Changed");
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuConvertFiles"))->isEnabled());
+    EXPECT_EQ(systemWindowShown, 2);
+}
+
+TEST_F(FileNewConvertTest, AFailedConversionKeepsTheIdentityAndSaysSo)
+{
+    newConfiguration("optLegacy");
+    ConfigDb().exec(QStringLiteral("CREATE TRIGGER names_locked BEFORE UPDATE ON TIMEGROUPS BEGIN "
+                                   "SELECT RAISE(ABORT, 'names are locked'); END"));
+    Ctx().config.DataChanged = false;
+    guard.allowErrors();
+
+    driver.then(QStringLiteral("frmSelectCPU"), chooseFormat("optEnhanced"));
+    driver.then(QStringLiteral("frmMapGroups"), clickOK);
+    window->Item(QStringLiteral("mnuConvertFiles"))->trigger();
+    ASSERT_TRUE(driver.done());
+
+    EXPECT_EQ(Ctx().config.CurFileRevision.toStdString(), "(4.01)");
+    EXPECT_FALSE(Ctx().config.DataChanged);
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    EXPECT_EQ(guard.messages.asked[0].text.toStdString(), "The files could not be switched to the 5.00 format at this time.");
+    EXPECT_EQ(guard.messages.asked[0].title.toStdString(), "Data Error");
+    EXPECT_EQ(systemWindowShown, 2);
+}
+
+TEST_F(FileNewConvertTest, ConvertWithoutAConfigurationDoesNothing)
+{
+    window->RunMenuCommand(QStringLiteral("mnuConvertFiles"));
+    EXPECT_EQ(systemWindowShown, 0);
+    EXPECT_TRUE(guard.messages.asked.empty());
+}
+
+} // namespace
+} // namespace qmb::test
