@@ -319,3 +319,21 @@ TEST_F(MainWindowTest, ExitIsCancelledWhenTheCloseCommandLeavesTheConfigurationO
 
 } // namespace
 } // namespace qmb::test
+
+namespace qmb::test {
+namespace {
+
+TEST_F(MainWindowTest, ViewStartupScreenTogglesTheTickAndTheSetting)
+{
+    QAction* a = window->Item(QStringLiteral("mnuStartup"));
+    ASSERT_TRUE(a->isChecked());
+    a->trigger();
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_EQ(GetSetting(QStringLiteral("StartScreen")), QStringLiteral("0"));
+    a->trigger();
+    EXPECT_TRUE(a->isChecked());
+    EXPECT_EQ(GetSetting(QStringLiteral("StartScreen")), QStringLiteral("1"));
+}
+
+} // namespace
+} // namespace qmb::test
