@@ -10,6 +10,7 @@
 #include "support/HexDiff.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -174,6 +175,37 @@ TEST_F(SystemFileTest, ShortAndDamagedFilesReadWithoutShiftingOrCrashing)
     EXPECT_EQ(value("SELECT Tone FROM DEFTONES WHERE ListNo = 4").toInt(), 4);
     EXPECT_EQ(value("SELECT ModemBaud FROM MISC").toInt(), 7);
     EXPECT_EQ(value("SELECT CallerID FROM ADMIN WHERE StationNo = 0").toString(), "Front Desk");
+}
+
+TEST_F(SystemFileTest, RandomFilesReadWithoutAReportedFailure)
+{
+    QRandomGenerator rng(20261213);
+    const struct {
+        int type;
+        Single version;
+    } pairs[] = {{1, 1.0f}, {4, 4.01f}, {4, 5.08f}, {5, 1.0f}};
+    guard.allowErrors(); // a stray digit value can make a password too long to write
+    for (int i = 0; i < 40; ++i) {
+        QByteArray data(int(rng.bounded(450)), 0);
+        for (auto& c : data)
+            c = char(rng.bounded(256));
+        if (!data.isEmpty() && i % 2 == 0)
+            data[0] = char(rng.bounded(10)); // mostly version bytes the reader knows
+        const auto& p = pairs[i % 4];
+        const std::size_t before = guard.errors().size();
+        ReadSystemFile(data, p.type, p.version, 4, 5.08f);
+        EXPECT_EQ(guard.errors().size(), before) << "reading file " << i << " reported a failure";
+        QByteArray out;
+        if (BuildSystemFile(out, 4, 5.08f)) {
+            // What was read and could be written reads back to the same file.
+            freshDatabase();
+            ReadSystemFile(out, 4, 5.08f, 4, 5.08f);
+            QByteArray again;
+            ASSERT_TRUE(BuildSystemFile(again, 4, 5.08f));
+            EXPECT_TRUE(test::SameBytes(out, again)) << "file " << i;
+        }
+        freshDatabase();
+    }
 }
 
 TEST_F(SystemFileTest, AMissingSystemFileAnswersFalseAndChangesNothing)
