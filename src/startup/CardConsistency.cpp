@@ -15,14 +15,16 @@
 #include <stdexcept>
 #include <vector>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "modDataChange";
 constexpr int kCardSlots = 15;
 constexpr int kInputsPerCard = 72;
-constexpr int kAreaOfRescueInput = 224;  // input kind 7 with no other bit
+constexpr int kAreaOfRescueInput = 224; // input kind 7 with no other bit
 constexpr int kVoicePhraseInput = 1;
 
 bool counted(const char* procedure, const QString& sql, const QVariantList& binds = {})
@@ -35,7 +37,10 @@ bool uncounted(const char* procedure, const QString& sql, const QVariantList& bi
     return Attempt({kModule, procedure}, [&] { ConfigDb().exec(sql, binds); });
 }
 
-const QString& letterAt(const SlotLetterTable& letters, int index) { return letters[std::size_t(index)]; }
+const QString& letterAt(const SlotLetterTable& letters, int index)
+{
+    return letters[std::size_t(index)];
+}
 
 } // namespace
 
@@ -73,23 +78,25 @@ void ResetGIOBoards(const SlotLetterTable& newLetters, const SlotLetterTable& ol
     for (int slot = 1; slot <= kCardSlots; ++slot) {
         const QString& now = letterAt(newLetters, slot - 1);
         const QString& before = letterAt(oldLetters, slot - 1);
-        const bool clear = finalize ? !(!gio.isEmpty() && now == gio)
-                                    : (now != before && !gio.isEmpty() && before == gio);
+        const bool clear =
+            finalize ? !(!gio.isEmpty() && now == gio) : (now != before && !gio.isEmpty() && before == gio);
         if (!clear)
             continue;
 
         int card = 0;
-        if (!Attempt(where, [&] {
-                const QVariant v = ConfigDb().scalar(
-                    QStringLiteral("SELECT CardNo FROM INPUTCARDINFO WHERE CardSlot=? ORDER BY CardNo"), {slot});
-                if (v.isNull())
-                    return;
-                card = v.toInt();
-                // The card row stays with its number; only its slot and relay go.
-                ConfigDb().exec(QStringLiteral("UPDATE INPUTCARDINFO SET CardSlot=0, Relay=255 WHERE CardNo=?"),
-                                {card});
-                Ctx().config.DataChanged = true;
-            }) ||
+        if (!Attempt(where,
+                     [&] {
+                         const QVariant v = ConfigDb().scalar(
+                             QStringLiteral("SELECT CardNo FROM INPUTCARDINFO WHERE CardSlot=? ORDER BY CardNo"),
+                             {slot});
+                         if (v.isNull())
+                             return;
+                         card = v.toInt();
+                         // The card row stays with its number; only its slot and relay go.
+                         ConfigDb().exec(
+                             QStringLiteral("UPDATE INPUTCARDINFO SET CardSlot=0, Relay=255 WHERE CardNo=?"), {card});
+                         Ctx().config.DataChanged = true;
+                     }) ||
             card == 0)
             continue;
 
@@ -104,8 +111,9 @@ void ResetGIOBoards(const SlotLetterTable& newLetters, const SlotLetterTable& ol
         });
         for (int id : rescueInputs)
             ResetADAStation(std::int16_t(id));
-        uncounted(proc, QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, "
-                                       "ExtByte3=0 WHERE (InputCardsId >= ?) AND (InputCardsId <= ?)"),
+        uncounted(proc,
+                  QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, "
+                                 "ExtByte3=0 WHERE (InputCardsId >= ?) AND (InputCardsId <= ?)"),
                   {first, last});
         counted(proc, QStringLiteral("UPDATE CBINPUTMAPS SET Byte1High=0, Byte2=0 WHERE (Byte1High=?)"), {slot});
         counted(proc, QStringLiteral("UPDATE CBINPUTMAPS SET Byte1Low=0, Byte3=0 WHERE (Byte1Low=?)"), {slot});
@@ -121,8 +129,8 @@ void ResetLinkBoards(const SlotLetterTable& newLetters, const SlotLetterTable& o
     for (int b = 0; b < kCardSlots; ++b) {
         const QString& now = letterAt(newLetters, b);
         const QString& before = letterAt(oldLetters, b);
-        const bool examine = finalize ? !(!link.isEmpty() && now == link)
-                                      : (now != before && !link.isEmpty() && before == link);
+        const bool examine =
+            finalize ? !(!link.isEmpty() && now == link) : (now != before && !link.isEmpty() && before == link);
         if (!examine)
             continue;
         bool primaryGone = false;
@@ -182,13 +190,15 @@ void ResetModules(const SlotLetterTable& newLetters, const SlotLetterTable& oldL
     auto moduleReset = [&](int m) {
         if (m == 4 && count == 0) {
             // On a system without module positions row 4 holds the clock correction: keep it.
-            counted(proc, QStringLiteral("UPDATE DEFAUX SET Baud=2, BCDType=?, PortType=0 WHERE (CardNo=?) AND "
-                                         "((Baud <> 2) OR (BCDType <> ?) OR (PortType <> 0))"),
+            counted(proc,
+                    QStringLiteral("UPDATE DEFAUX SET Baud=2, BCDType=?, PortType=0 WHERE (CardNo=?) AND "
+                                   "((Baud <> 2) OR (BCDType <> ?) OR (PortType <> 0))"),
                     {bcd, m, bcd});
         } else {
-            counted(proc, QStringLiteral("UPDATE DEFAUX SET Baud=2, BCDDir=1, BCDType=?, AClockType=1, BClockType=1, "
-                                         "PortType=0 WHERE (CardNo=?) AND ((Baud <> 2) OR (BCDDir <> 1) OR "
-                                         "(BCDType <> ?) OR (AClockType <> 1) OR (BClockType <> 1) OR (PortType <> 0))"),
+            counted(proc,
+                    QStringLiteral("UPDATE DEFAUX SET Baud=2, BCDDir=1, BCDType=?, AClockType=1, BClockType=1, "
+                                   "PortType=0 WHERE (CardNo=?) AND ((Baud <> 2) OR (BCDDir <> 1) OR "
+                                   "(BCDType <> ?) OR (AClockType <> 1) OR (BClockType <> 1) OR (PortType <> 0))"),
                     {bcd, m, bcd});
         }
     };
@@ -204,27 +214,28 @@ void ResetModules(const SlotLetterTable& newLetters, const SlotLetterTable& oldL
         int t = 0;
         Attempt({kModule, proc}, [&] { t = CardCatalog().GetTypeFromLetter(now); });
         if (t == kCardROM) {
-            counted(proc, QStringLiteral("UPDATE DEFAUX SET BCDDir=1, BCDType=?, AClockType=1, BClockType=1 WHERE "
-                                         "(CardNo=?) AND ((BCDDir <> 1) OR (BCDType <> ?) OR (AClockType <> 1) OR "
-                                         "(BClockType <> 1))"),
+            counted(proc,
+                    QStringLiteral("UPDATE DEFAUX SET BCDDir=1, BCDType=?, AClockType=1, BClockType=1 WHERE "
+                                   "(CardNo=?) AND ((BCDDir <> 1) OR (BCDType <> ?) OR (AClockType <> 1) OR "
+                                   "(BClockType <> 1))"),
                     {bcd, m, bcd});
         } else if (t == kCardClock) {
-            counted(proc, QStringLiteral("UPDATE DEFAUX SET PortType=0 WHERE (PortType <> 0) AND (PortType <> 1) "
-                                         "AND (CardNo=?)"),
+            counted(proc,
+                    QStringLiteral("UPDATE DEFAUX SET PortType=0 WHERE (PortType <> 0) AND (PortType <> 1) "
+                                   "AND (CardNo=?)"),
                     {m});
             if (fixed)
-                counted(proc, QStringLiteral("UPDATE DEFAUX SET Baud=2, BCDDir=1, BCDType=?, AClockType=1, "
-                                             "BClockType=1 WHERE (CardNo=?) AND ((Baud <> 2) OR (BCDDir <> 1) OR "
-                                             "(BCDType <> ?) OR (AClockType <> 1) OR (BClockType <> 1))"),
+                counted(proc,
+                        QStringLiteral("UPDATE DEFAUX SET Baud=2, BCDDir=1, BCDType=?, AClockType=1, "
+                                       "BClockType=1 WHERE (CardNo=?) AND ((Baud <> 2) OR (BCDDir <> 1) OR "
+                                       "(BCDType <> ?) OR (AClockType <> 1) OR (BClockType <> 1))"),
                         {bcd, m, bcd});
         } else {
             moduleReset(m);
         }
     }
     bool smdrGone = false;
-    Attempt({kModule, proc}, [&] {
-        smdrGone = count > 0 && !fixed && PrintSMDRUsed(std::int16_t(sysType)) == 0;
-    });
+    Attempt({kModule, proc}, [&] { smdrGone = count > 0 && !fixed && PrintSMDRUsed(std::int16_t(sysType)) == 0; });
     if (smdrGone)
         ResetSMDR(sysType, version);
     ResetRelays(newLetters, sysType, version);
@@ -235,24 +246,27 @@ void ResetADAStation(std::int16_t inputCardsId)
     const char* proc = "ResetADAStation";
     const Where where{kModule, proc};
     int n = -1;
-    if (!Attempt(where, [&] {
-            QSqlQuery q = ConfigDb().exec(
-                QStringLiteral("SELECT Byte1, Byte2, Byte3 FROM INPUTCARDS WHERE InputCardsId=?"), {inputCardsId});
-            if (!q.next())
-                return;
-            if ((q.value(0).toInt() & 0xFF) != kAreaOfRescueInput)
-                return;
-            n = (q.value(1).toInt() & 1) == 1 ? q.value(2).toInt() + 256 : q.value(2).toInt();
-        }) ||
+    if (!Attempt(where,
+                 [&] {
+                     QSqlQuery q = ConfigDb().exec(
+                         QStringLiteral("SELECT Byte1, Byte2, Byte3 FROM INPUTCARDS WHERE InputCardsId=?"),
+                         {inputCardsId});
+                     if (!q.next())
+                         return;
+                     if ((q.value(0).toInt() & 0xFF) != kAreaOfRescueInput)
+                         return;
+                     n = (q.value(1).toInt() & 1) == 1 ? q.value(2).toInt() + 256 : q.value(2).toInt();
+                 }) ||
         n < 0)
         return;
     // The station's LED goes; its relay stays.
-    counted(proc, QStringLiteral("UPDATE GRAPHICS SET Byte1=7, Byte2=0 WHERE (GraphicsNo=?) AND "
-                                 "((Byte1 <> 7) OR (Byte2 <> 0))"),
+    counted(proc,
+            QStringLiteral("UPDATE GRAPHICS SET Byte1=7, Byte2=0 WHERE (GraphicsNo=?) AND "
+                           "((Byte1 <> 7) OR (Byte2 <> 0))"),
             {n});
     Attempt(where, [&] {
-        const QVariant v = ConfigDb().scalar(QStringLiteral("SELECT VectoredDay1 FROM DEFINEDARCH WHERE DArchID=?"),
-                                             {n + 1});
+        const QVariant v =
+            ConfigDb().scalar(QStringLiteral("SELECT VectoredDay1 FROM DEFINEDARCH WHERE DArchID=?"), {n + 1});
         if (!v.isValid())
             return;
         const int before = v.toInt() & 0xFF;
@@ -264,8 +278,7 @@ void ResetADAStation(std::int16_t inputCardsId)
     });
 }
 
-bool ResetCBInputMaps(std::int16_t inputCardsId, std::int16_t cardSlot, std::int16_t input, int sysType,
-                      bool& changed)
+bool ResetCBInputMaps(std::int16_t inputCardsId, std::int16_t cardSlot, std::int16_t input, int sysType, bool& changed)
 {
     const Where where{kModule, "ResetCBInputMaps"};
     bool answer = true;
@@ -344,7 +357,9 @@ void ResetEmptyGIOSlots()
     if (!Attempt({kModule, proc}, [&] {
             ConfigDb().forEach(
                 QStringLiteral("SELECT CardNo, Relay FROM INPUTCARDINFO WHERE (CardSlot=0) ORDER BY CardNo"), {},
-                [&](const QSqlQuery& q) { rows.push_back({q.value(0).toInt(), q.value(1)}); });
+                [&](const QSqlQuery& q) {
+                    rows.push_back({q.value(0).toInt(), q.value(1)});
+                });
         }))
         return;
     for (const CardRow& row : rows) {
@@ -356,10 +371,11 @@ void ResetEmptyGIOSlots()
         });
         const int first = (row.card - 1) * kInputsPerCard + 1;
         const int last = first + kInputsPerCard - 1;
-        counted(proc, QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, "
-                                     "ExtByte3=0 WHERE (InputCardsId >= ?) AND (InputCardsId <= ?) AND ((Byte1 <> 0) "
-                                     "OR (Byte2 <> 0) OR (Byte3 <> 0) OR (ExtByte1 <> 0) OR (ExtByte2 <> 0) "
-                                     "OR (ExtByte3 <> 0))"),
+        counted(proc,
+                QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, "
+                               "ExtByte3=0 WHERE (InputCardsId >= ?) AND (InputCardsId <= ?) AND ((Byte1 <> 0) "
+                               "OR (Byte2 <> 0) OR (Byte3 <> 0) OR (ExtByte1 <> 0) OR (ExtByte2 <> 0) "
+                               "OR (ExtByte3 <> 0))"),
                 {first, last});
     }
 }

@@ -13,7 +13,8 @@
 
 #include <cstdint>
 
-namespace qmb {
+namespace qmb
+{
 
 // ---- Stations of the card slots ------------------------------------------------
 /// Station rows, group memberships, graphics, link routes, call-button maps
@@ -58,8 +59,7 @@ void ResetADAStation(std::int16_t inputCardsId);
 /// Before a voice-phrase input that call buttons point at is changed: asks
 /// once whether to clear those maps and clears them on Yes. False when the
 /// user declined; changed tells whether any map was cleared.
-bool ResetCBInputMaps(std::int16_t inputCardsId, std::int16_t cardSlot, std::int16_t input, int sysType,
-                      bool& changed);
+bool ResetCBInputMaps(std::int16_t inputCardsId, std::int16_t cardSlot, std::int16_t input, int sysType, bool& changed);
 /// Clears what the general I/O card rows without a slot still carry.
 void ResetEmptyGIOSlots();
 

@@ -12,9 +12,11 @@
 #include <QSqlQuery>
 #include <stdexcept>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "modDataChange";
 constexpr int kCardSlots = 15;
@@ -118,9 +120,9 @@ void SetGIOSlots(const SlotLetterTable& newLetters, const SlotLetterTable& oldLe
             const Db db = ConfigDb();
             bool needsRow = false;
             if (finalize)
-                needsRow = now == gio &&
-                           db.scalar(QStringLiteral("SELECT CardNo FROM INPUTCARDINFO WHERE CardSlot=?"), {slot})
-                               .isNull();
+                needsRow =
+                    now == gio &&
+                    db.scalar(QStringLiteral("SELECT CardNo FROM INPUTCARDINFO WHERE CardSlot=?"), {slot}).isNull();
             else
                 needsRow = now != before && now == gio;
             if (!needsRow)

@@ -17,9 +17,11 @@
 #include <QSqlQuery>
 #include <vector>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "frmBoardConfig";
 constexpr int kMaxLinkCards = 4;

@@ -8,7 +8,8 @@
 #include <array>
 #include <functional>
 
-namespace qmb {
+namespace qmb
+{
 
 /// The positions a system type offers in the card-slot dialog.
 struct CardSlotLayout {
@@ -42,11 +43,11 @@ SlotLetterTable NewConfigurationSlotLetters(int sysType);
 /// What the dialog hands to its OK.
 struct CardSlotOkRequest {
     SlotTypeChoice types{};
-    SlotLetterTable oldLetters;  ///< SlotLetters as they stood when the dialog opened
+    SlotLetterTable oldLetters; ///< SlotLetters as they stood when the dialog opened
     bool isNewSystem = false;
-    bool isOpenFiles = false;    ///< finalize mode
-    bool defaultArchs = false;   ///< "Default Archs on New Cards" ticked
-    bool useOstrel = false;      ///< "Use Ostrel Sign System" ticked
+    bool isOpenFiles = false;  ///< finalize mode
+    bool defaultArchs = false; ///< "Default Archs on New Cards" ticked
+    bool useOstrel = false;    ///< "Use Ostrel Sign System" ticked
     bool oldUseOstrel = false;
 };
 

@@ -11,23 +11,24 @@
 #include <QVariant>
 #include <algorithm>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "modConvertFiles";
 constexpr int kRelayFollowsTimeGroup = 3;
 constexpr int kRelayFollowsAudioGroups = 12;
-constexpr int kCardInputFunction = 32;   // INPUTCARDS.Byte1 of an input that runs a function
+constexpr int kCardInputFunction = 32;    // INPUTCARDS.Byte1 of an input that runs a function
 constexpr int kForceAudioTimeGroup1 = 11; // 11..18: force audio onto time group 1..8
 constexpr int kForceAudioGroup = 48;
-constexpr int kForceSchedLegacy1 = 20;    // force schedule 1..8 with eight schedules
-constexpr int kForceSchedExtOffset = 12;  // ... and 32..39 with sixteen
+constexpr int kForceSchedLegacy1 = 20;   // force schedule 1..8 with eight schedules
+constexpr int kForceSchedExtOffset = 12; // ... and 32..39 with sixteen
 
 /// Runs one step's body; a run-time failure is reported under the step's
 /// name and makes the step fail, like a rule the data did not meet.
-template <class F>
-bool step(const char* procedure, F&& body)
+template <class F> bool step(const char* procedure, F&& body)
 {
     bool ok = true;
     if (!Attempt({kModule, procedure}, [&] { ok = body(); }))
@@ -35,7 +36,10 @@ bool step(const char* procedure, F&& body)
     return ok;
 }
 
-bool validAudioGroup(int g) { return g >= 1 && g <= kMaxAudioGroups; }
+bool validAudioGroup(int g)
+{
+    return g >= 1 && g <= kMaxAudioGroups;
+}
 
 /// VB's Trim: spaces only.
 QString trimSpaces(const QString& s)
@@ -114,7 +118,9 @@ bool ConvertGroupNames(const GroupMapping& mapping)
         };
         std::vector<Row> rows;
         db.forEach(QStringLiteral("SELECT GroupNum, GroupName FROM TIMEGROUPS ORDER BY GroupNum"), {},
-                   [&](const QSqlQuery& q) { rows.push_back({q.value(0).toInt(), q.value(1).toString()}); });
+                   [&](const QSqlQuery& q) {
+                       rows.push_back({q.value(0).toInt(), q.value(1).toString()});
+                   });
         if (rows.empty())
             return false;
         for (const Row& row : rows) {
@@ -146,8 +152,8 @@ bool ConvertGroupStations(const GroupMapping& mapping)
         auto load = [&](const QString& sql, int group) {
             std::vector<Row> rows;
             db.forEach(sql, {group}, [&](const QSqlQuery& q) {
-                rows.push_back({q.value(0), q.value(1).toInt(),
-                                {q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt()}});
+                rows.push_back(
+                    {q.value(0), q.value(1).toInt(), {q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt()}});
             });
             return rows;
         };

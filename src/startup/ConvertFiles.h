@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace qmb {
+namespace qmb
+{
 
 inline constexpr int kNumTimeGroups = 8;
 

@@ -14,20 +14,22 @@
 #include <utility>
 #include <vector>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "modDataChange";
 constexpr int kCardSlots = 15;
 constexpr int kPointsPerBoard = 24;
 
 // Values of a DEFINEDARCH row that describes no station; DArchID and Board stay.
-constexpr int kResetAccessDN = 0x22;     // level 2 by day and by night
-constexpr int kIgnoreAccessDN = 0x66;    // level 6 ("Ignore") by day and by night
+constexpr int kResetAccessDN = 0x22;  // level 2 by day and by night
+constexpr int kIgnoreAccessDN = 0x66; // level 6 ("Ignore") by day and by night
 constexpr int kResetSLData = 224;
 constexpr int kResetVectored1 = 128;
-constexpr int kAreaOfRescueBit = 64;     // VectoredDay1 mark set by an area-of-rescue input
+constexpr int kAreaOfRescueBit = 64; // VectoredDay1 mark set by an area-of-rescue input
 
 using FieldValues = std::vector<std::pair<QString, QVariant>>;
 
@@ -170,12 +172,12 @@ void ResetArchs(int b, const QString& letter, bool finalize, int sysType, Single
     const Where where{kModule, "ResetArchs"};
     std::vector<ArchRow> rows;
     if (!Attempt(where, [&] {
-            ConfigDb().forEach(QStringLiteral("SELECT DArchID, Arch, VectoredDay1, VectoredNight1 FROM DEFINEDARCH "
-                                              "WHERE Board=? ORDER BY DArchID"),
-                               {b}, [&](const QSqlQuery& q) {
-                                   rows.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(),
-                                                   q.value(3).toInt()});
-                               });
+            ConfigDb().forEach(
+                QStringLiteral("SELECT DArchID, Arch, VectoredDay1, VectoredNight1 FROM DEFINEDARCH "
+                               "WHERE Board=? ORDER BY DArchID"),
+                {b}, [&](const QSqlQuery& q) {
+                    rows.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()});
+                });
         }))
         return;
     if (rows.empty())
@@ -205,7 +207,8 @@ void ResetArchs(int b, const QString& letter, bool finalize, int sysType, Single
 void ResetGroups(int b)
 {
     const Where where{kModule, "ResetGroups"};
-    Attempt(where, [&] { ConfigDb().exec(QStringLiteral("UPDATE GROUPS SET Byte1=0, Byte2=0, Byte3=0 WHERE Board=?"), {b}); });
+    Attempt(where,
+            [&] { ConfigDb().exec(QStringLiteral("UPDATE GROUPS SET Byte1=0, Byte2=0, Byte3=0 WHERE Board=?"), {b}); });
     Attempt(where, [&] {
         ConfigDb().exec(
             QStringLiteral("UPDATE GROUPS SET Byte1=255, Byte2=255, Byte3=255 WHERE (Board=?) AND (GroupNum=1)"), {b});
@@ -264,9 +267,7 @@ void ResetStnCBInputMaps(int b, const QString& letter, bool resetAll, int sysTyp
     const int first = b * kPointsPerBoard + 1;
     const int last = first + kPointsPerBoard - 1;
     if (!resetAll) {
-        Attempt(where, [&] {
-            resetAll = !(SysHasCBInputMaps(sysType) && CardCatalog().IsTalkbackCard(letter));
-        });
+        Attempt(where, [&] { resetAll = !(SysHasCBInputMaps(sysType) && CardCatalog().IsTalkbackCard(letter)); });
     }
     if (resetAll) {
         Attempt(where, [&] {
@@ -325,8 +326,7 @@ void ResetStnInputs(const SlotLetterTable& newLetters)
             const int station = (in.byte2 & 1) == 1 ? in.byte3 + 257 : in.byte3 + 1;
             const int slot = GetBoardNum(std::int16_t(station));
             const int point = GetBoardPort(std::int16_t(station));
-            const QString letter =
-                slot >= 1 && slot <= kNumSlots ? newLetters[std::size_t(slot - 1)] : QString();
+            const QString letter = slot >= 1 && slot <= kNumSlots ? newLetters[std::size_t(slot - 1)] : QString();
             if (!cards.IsStationCard(letter) || point > cards.GetNumStnsFromLetter(letter)) {
                 ConfigDb().exec(QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, "
                                                "ExtByte2=0, ExtByte3=0 WHERE InputCardsId=?"),

@@ -25,12 +25,15 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace qmb::test {
-namespace {
+namespace qmb::test
+{
+namespace
+{
 
 /// Acts on modal windows as they come up, in the order given, by object name.
-class ModalDriver {
-public:
+class ModalDriver
+{
+  public:
     void then(const QString& name, std::function<void(QWidget*)> act) { steps_.push_back({name, std::move(act)}); }
     void start()
     {
@@ -59,7 +62,7 @@ public:
     }
     bool done() const { return steps_.empty(); }
 
-private:
+  private:
     struct Step {
         QString name;
         std::function<void(QWidget*)> act;
@@ -69,7 +72,10 @@ private:
     int idle_ = 0;
 };
 
-void clickOK(QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton); }
+void clickOK(QWidget* w)
+{
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
+}
 
 std::function<void(QWidget*)> chooseFormat(const char* option)
 {
@@ -79,8 +85,9 @@ std::function<void(QWidget*)> chooseFormat(const char* option)
     };
 }
 
-class FileNewConvertTest : public ::testing::Test {
-protected:
+class FileNewConvertTest : public ::testing::Test
+{
+  protected:
     FileNewConvertTest()
     {
         oldData_ = qgetenv("QMB_DATA_DIR");
@@ -197,7 +204,8 @@ TEST_F(FileNewConvertTest, AFailedConversionKeepsTheIdentityAndSaysSo)
     EXPECT_EQ(Ctx().config.CurFileRevision.toStdString(), "(4.01)");
     EXPECT_FALSE(Ctx().config.DataChanged);
     ASSERT_EQ(guard.messages.asked.size(), 1u);
-    EXPECT_EQ(guard.messages.asked[0].text.toStdString(), "The files could not be switched to the 5.00 format at this time.");
+    EXPECT_EQ(guard.messages.asked[0].text.toStdString(),
+              "The files could not be switched to the 5.00 format at this time.");
     EXPECT_EQ(guard.messages.asked[0].title.toStdString(), "Data Error");
     EXPECT_EQ(systemWindowShown, 2);
 }

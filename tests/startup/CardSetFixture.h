@@ -13,10 +13,12 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-namespace qmb::test {
+namespace qmb::test
+{
 
-class CardSetFixture : public ::testing::Test {
-protected:
+class CardSetFixture : public ::testing::Test
+{
+  protected:
     CardSetFixture()
     {
         InitSysOptions(4);
@@ -51,8 +53,7 @@ protected:
     QString dumpWhere(const QString& table, const QString& where) const
     {
         run(QStringLiteral("DROP TABLE IF EXISTS temp.dumpview"));
-        run(QStringLiteral("CREATE TEMP TABLE dumpview AS SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
-            where);
+        run(QStringLiteral("CREATE TEMP TABLE dumpview AS SELECT * FROM ") + table + QStringLiteral(" WHERE ") + where);
         return DumpTable(db, QStringLiteral("dumpview"));
     }
 

@@ -6,11 +6,14 @@
 #include "startup/CardSlotSetup.h"
 #include "startup/NewDefaults.h"
 
-namespace qmb::test {
-namespace {
+namespace qmb::test
+{
+namespace
+{
 
-class CardSetTest : public CardSetFixture {
-protected:
+class CardSetTest : public CardSetFixture
+{
+  protected:
     static SlotTypeChoice typesOf(const SlotLetterTable& letters)
     {
         SlotTypeChoice t{};
@@ -68,8 +71,8 @@ protected:
         const QString first = QString::number(b * 24), last = QString::number(b * 24 + 23);
         return dumpWhere(QStringLiteral("DEFINEDARCH"), QStringLiteral("Board=") + board) +
                dumpWhere(QStringLiteral("GROUPS"), QStringLiteral("Board=") + board) +
-               dumpWhere(QStringLiteral("GRAPHICS"), QStringLiteral("GraphicsNo BETWEEN ") + first +
-                                                         QStringLiteral(" AND ") + last) +
+               dumpWhere(QStringLiteral("GRAPHICS"),
+                         QStringLiteral("GraphicsNo BETWEEN ") + first + QStringLiteral(" AND ") + last) +
                dumpWhere(QStringLiteral("LINKXPT"), QStringLiteral("BoardNo=") + board) +
                dumpWhere(QStringLiteral("CBINPUTMAPS"), QStringLiteral("StationID BETWEEN ") + first +
                                                             QStringLiteral("+1 AND ") + last + QStringLiteral("+1"));
@@ -307,6 +310,36 @@ TEST_F(CardSetTest, CallButtonMapsOfAnInputAreClearedOnlyAfterYes)
     EXPECT_TRUE(changed);
     EXPECT_EQ(guard.messages.asked.size(), 2u) << "one question per call";
     EXPECT_EQ(col(QStringLiteral("SELECT StationID FROM CBINPUTMAPS WHERE Byte1High <> 0 OR Byte1Low <> 0")), "6");
+}
+
+TEST_F(CardSetTest, FinalizeDropsLinkSettingsNamingASlotWithoutALinkCard)
+{
+    makeNew(letters({{1, "A"}}));
+    run(QStringLiteral("UPDATE LINKINFO SET Board1Links=6, Board2Links=9, NoAnalogPaths=24"));
+    run(QStringLiteral("UPDATE LINKXPT SET FirstLevel=0, SecondLevel=1 WHERE BoardNo=0"));
+    const auto l = letters({{1, "A"}});
+    ResetLinkBoards(l, l, false);
+    EXPECT_FALSE(Ctx().config.DataChanged) << "change mode without a link card in the catalogue never looks";
+
+    ResetLinkBoards(l, l, true);
+    EXPECT_TRUE(Ctx().config.DataChanged);
+    EXPECT_EQ(DumpTable(db, QStringLiteral("LINKINFO")).toStdString(), "255|255|255|255|0");
+    EXPECT_EQ(col(QStringLiteral("SELECT DISTINCT FirstLevel FROM LINKXPT")), "255");
+}
+
+TEST_F(CardSetTest, StationInputsFollowTheStationsTheCardSetHas)
+{
+    makeNew(letters({{1, "A"}, {15, "A"}}));
+    // Kind 7 with Byte2 bit 0 and Byte3 103: station 360 (slot 15, point 24); kind 6 naming station 361.
+    run(QStringLiteral("UPDATE INPUTCARDS SET Byte1=224, Byte2=1, Byte3=103 WHERE InputCardsId=1"));
+    run(QStringLiteral("UPDATE INPUTCARDS SET Byte1=192, Byte2=1, Byte3=104, ExtByte1=3 WHERE InputCardsId=2"));
+    run(QStringLiteral("UPDATE INPUTCARDS SET Byte1=96, Byte2=0, Byte3=5 WHERE InputCardsId=3"));
+    ResetStnInputs(letters({{1, "A"}, {15, "A"}}));
+    EXPECT_EQ(col(QStringLiteral("SELECT Byte1 FROM INPUTCARDS WHERE InputCardsId <= 3 ORDER BY InputCardsId")),
+              "224,0,96");
+    ResetStnInputs(letters({{1, "A"}, {15, "N"}}));
+    EXPECT_EQ(col(QStringLiteral("SELECT Byte1 FROM INPUTCARDS WHERE InputCardsId <= 3 ORDER BY InputCardsId")),
+              "0,0,96");
 }
 
 } // namespace

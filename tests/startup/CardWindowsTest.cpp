@@ -11,16 +11,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
-#include <QTabWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
-namespace qmb::test {
-namespace {
+namespace qmb::test
+{
+namespace
+{
 
-template <class W>
-W* named(QWidget* parent, const QString& name)
+template <class W> W* named(QWidget* parent, const QString& name)
 {
     W* w = parent->findChild<W*>(name);
     EXPECT_NE(w, nullptr) << name.toStdString();
@@ -35,8 +36,9 @@ void choose(QWidget* dlg, int slot, int cardType)
     combo->setCurrentIndex(i);
 }
 
-class CardWindowsTest : public CardSetFixture {
-protected:
+class CardWindowsTest : public CardSetFixture
+{
+  protected:
     void startNew(Single version)
     {
         Ctx().config.CurFileVersion = version;
@@ -44,7 +46,9 @@ protected:
     }
 };
 
-class NewThroughTheDialog : public CardWindowsTest, public ::testing::WithParamInterface<float> {};
+class NewThroughTheDialog : public CardWindowsTest, public ::testing::WithParamInterface<float>
+{
+};
 
 TEST_P(NewThroughTheDialog, OkFillsTheTemplateCopyForTheChosenCards)
 {

@@ -4,11 +4,14 @@
 #include "startup/ConvertFiles.h"
 #include "startup/NewDefaults.h"
 
-namespace qmb::test {
-namespace {
+namespace qmb::test
+{
+namespace
+{
 
-class ConvertFilesTest : public CardSetFixture {
-protected:
+class ConvertFilesTest : public CardSetFixture
+{
+  protected:
     /// A legacy (4.01) configuration with two station cards and programmed time groups.
     void makeLegacy()
     {
@@ -86,10 +89,12 @@ TEST_F(ConvertFilesTest, LegacyToEnhancedMovesTimeGroupsOntoAudioGroups)
     EXPECT_EQ(col(QStringLiteral("SELECT State || '/' || GroupVal || '/' || OnSeconds FROM RELAYS WHERE RelayNo IN "
                                  "(2, 3) ORDER BY RelayNo")),
               "12/0/1,12/0/1");
-    EXPECT_EQ(col(QStringLiteral("SELECT ByteNum || '=' || ByteVal FROM FOLLOWGROUPS WHERE RelayNo=2 AND ByteVal <> 0")),
-              "9=1");
-    EXPECT_EQ(col(QStringLiteral("SELECT ByteNum || '=' || ByteVal FROM FOLLOWGROUPS WHERE RelayNo=3 AND ByteVal <> 0")),
-              "20=17")
+    EXPECT_EQ(
+        col(QStringLiteral("SELECT ByteNum || '=' || ByteVal FROM FOLLOWGROUPS WHERE RelayNo=2 AND ByteVal <> 0")),
+        "9=1");
+    EXPECT_EQ(
+        col(QStringLiteral("SELECT ByteNum || '=' || ByteVal FROM FOLLOWGROUPS WHERE RelayNo=3 AND ByteVal <> 0")),
+        "20=17")
         << "a relay without a single time group keeps its follow groups";
 
     EXPECT_EQ(col(QStringLiteral("SELECT DateNum FROM SCHEDULEDATES WHERE IsHoliday <> 0")), "360");

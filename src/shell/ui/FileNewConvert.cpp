@@ -17,16 +17,19 @@
 #include <QAction>
 #include <QApplication>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "frmMaine";
 const QString kSystemCommand = QStringLiteral("mnuSystemConfig");
 
 /// The busy pointer of a command, taken back when the command ends.
-class BusyPointer {
-public:
+class BusyPointer
+{
+  public:
     void on()
     {
         if (!on_)
@@ -41,7 +44,7 @@ public:
     }
     ~BusyPointer() { off(); }
 
-private:
+  private:
     bool on_ = false;
 };
 

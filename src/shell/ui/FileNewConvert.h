@@ -1,6 +1,7 @@
 #pragma once
 // File > New and File > Convert Files of the main window.
-namespace qmb {
+namespace qmb
+{
 
 class frmMaine;
 

@@ -18,15 +18,26 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "frmBoardConfig";
 
-bool isCardSlot(int slot) { return slot >= 1 && slot <= 15; }
-bool isLcdSlot(int slot) { return slot >= 17 && slot <= 20; }
-bool isModuleSlot(int slot) { return slot >= 21 && slot <= 24; }
+bool isCardSlot(int slot)
+{
+    return slot >= 1 && slot <= 15;
+}
+bool isLcdSlot(int slot)
+{
+    return slot >= 17 && slot <= 20;
+}
+bool isModuleSlot(int slot)
+{
+    return slot >= 21 && slot <= 24;
+}
 
 } // namespace
 
@@ -176,8 +187,7 @@ void frmBoardConfig::FillCardList(int slot, int slotKind, const std::vector<clsC
         for (const clsCardInfo& c : cards) {
             if (c.CardType() == kCardNone || c.CardStyle() != slotKind)
                 continue;
-            combo->addItem(showID ? c.CardPartID() + QStringLiteral(" - ") + c.CardDesc() : c.CardDesc(),
-                           c.CardType());
+            combo->addItem(showID ? c.CardPartID() + QStringLiteral(" - ") + c.CardDesc() : c.CardDesc(), c.CardType());
         }
     });
 }

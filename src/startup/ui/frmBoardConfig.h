@@ -14,10 +14,12 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-namespace qmb {
+namespace qmb
+{
 
-class frmBoardConfig : public QDialog {
-public:
+class frmBoardConfig : public QDialog
+{
+  public:
     explicit frmBoardConfig(QWidget* parent = nullptr);
     ~frmBoardConfig() override;
 
@@ -42,10 +44,10 @@ public:
     // Cancel also for the close box and Escape.
     void reject() override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void SSTab1_Click(int tab);
     void cmdOK_Click();
     void cmdCancel_Click();

@@ -17,9 +17,11 @@
 #include <QVBoxLayout>
 #include <set>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 constexpr const char* kModule = "frmMapGroups";
 }
 
@@ -80,7 +82,10 @@ std::int32_t frmMapGroups::GroupMapType(int index) const
     return index >= 1 && index <= kNumTimeGroups ? mapping_[std::size_t(index)].MapType : 0;
 }
 
-void frmMapGroups::clearMapping() { mapping_ = GroupMapping{}; }
+void frmMapGroups::clearMapping()
+{
+    mapping_ = GroupMapping{};
+}
 
 void frmMapGroups::showEvent(QShowEvent* event)
 {
@@ -183,8 +188,8 @@ void frmMapGroups::cmdOK_Click()
                 }
             }
             if (!ok)
-                MsgBox(QStringLiteral("The values selected for some of the Time Groups are not valid."),
-                       MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Invalid Data"));
+                MsgBox(QStringLiteral("The values selected for some of the Time Groups are not valid."), MsgButtons::OK,
+                       MsgIcon::Exclamation, QStringLiteral("Invalid Data"));
         }
         if (ok) {
             std::set<int> groups;

@@ -13,10 +13,12 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-namespace qmb {
+namespace qmb
+{
 
-class frmMapGroups : public QDialog {
-public:
+class frmMapGroups : public QDialog
+{
+  public:
     explicit frmMapGroups(QWidget* parent = nullptr);
 
     /// The system type whose number of audio groups is offered; set before showing.
@@ -39,10 +41,10 @@ public:
     /// Loads the lists; runs once, when the window is first shown.
     void Form_Load();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void FillLists();
     void cboGroup_Click(int row);
     void cmdOK_Click();

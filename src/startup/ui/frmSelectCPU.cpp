@@ -13,9 +13,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "frmSelectCPU";
 

@@ -11,10 +11,12 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 
-namespace qmb {
+namespace qmb
+{
 
-class frmSelectCPU : public QDialog {
-public:
+class frmSelectCPU : public QDialog
+{
+  public:
     explicit frmSelectCPU(QWidget* parent = nullptr);
 
     /// Set before the window is shown: conversion (True) or New (False), and
@@ -35,10 +37,10 @@ public:
     /// Loads the window for the mode set; runs once, when it is first shown.
     void Form_Load();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void SetupAllControls();
     void cmdOK_Click();
     void cmdCancel_Click();
