@@ -1,6 +1,5 @@
 #include "fileset/files/AuxFileSupport.h"
 
-#include "core/Capabilities.h"
 #include "core/State.h"
 
 #include <QSqlQuery>
@@ -76,54 +75,6 @@ bool WriteFileReplacing(const QString& path, const QByteArray& bytes)
         return false;
     }
     return f.commit();
-}
-
-int VersionByte(int fileNo, int sysType, Single version)
-{
-    switch (fileNo) {
-    case 32:
-        if (SysHasExtScheds(sysType, version))
-            return 2;
-        return SysHasRelayCommands(sysType, version) ? 1 : 0;
-    case 37:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-bool FileUsed(int fileNo, int sysType, Single version)
-{
-    if (fileNo <= 30 || fileNo > 51 || !SysEnhanced(sysType, version))
-        return false;
-    switch (fileNo) {
-    case 32:
-        return true;
-    case 33:
-    case 34:
-    case 35:
-        return SysHasOstrel(sysType, version);
-    case 36:
-        return SysHasAuxSeparate(sysType, version);
-    case 37:
-        return SysHasVoice(sysType);
-    case 38:
-        return SysHasExtInputs(sysType);
-    case 39:
-        return SysHasCBInputMaps(sysType);
-    case 40:
-        return SysHasExtScheds(sysType, version);
-    case 49:
-        return SysHasVoiceVolumes(sysType, version);
-    case 50:
-        return SysUsesStnOrder(sysType);
-    case 51:
-        return SysHasVoiceRAFiles(sysType, version);
-    default: {
-        const int sched = fileNo - 41 + 8; // files 41..48 hold schedules 8..15
-        return SysHasExtScheds(sysType, version) && sched < SysNumSchedules(sysType, version);
-    }
-    }
 }
 
 long long Number(const QVariant& v, const char* field)

@@ -44,14 +44,6 @@ bool ReadWholeFile(const QString& path, QByteArray& out);
 /// the file could not be written or put in place.
 bool WriteFileReplacing(const QString& path, const QByteArray& bytes);
 
-/// The version byte written for one of these files (file numbers 32 to 51)
-/// by the set's type and CPU format.
-int VersionByte(int fileNo, int sysType, Single version);
-
-/// Whether a file of these numbers (32 to 51) belongs to the set of a type
-/// and CPU format.
-bool FileUsed(int fileNo, int sysType, Single version);
-
 /// A whole number from a table field; a Null is a failure (FieldRangeError).
 long long Number(const QVariant& v, const char* field);
 

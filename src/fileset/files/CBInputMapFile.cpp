@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "fileset/Binary.h"
 #include "fileset/FileRegistry.h"
+#include "fileset/FileVersion.h"
 #include "fileset/files/AuxFileSupport.h"
 #include "startup/DefaultRows.h"
 
@@ -47,7 +48,7 @@ bool WriteCBInputMapFile(QByteArray& out, int sysType, Single version)
     const Where where{kWriteModule, "PutCBInputMaps"};
     Work work;
     ByteWriter w;
-    w.byte(VersionByte(kCBInputMapFileNo, sysType, version));
+    w.byte(FileVersionByte(kCBInputMapFileNo, sysType, version));
     bool ok = true;
     std::vector<QVariantList> rows;
     if (!Attempt(where, [&] {

@@ -3,6 +3,7 @@
 #include "core/Cards.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
+#include "fileset/FileCatalog.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/files/AuxFileSupport.h"
 #include "startup/DefaultRows.h"
@@ -183,7 +184,7 @@ bool WriteCardDataFile(QByteArray& out)
 
 bool PutQMB_CardData(const QString& folder, int sysType, Single version)
 {
-    if (!FileUsed(kCardDataFileNo, sysType, version))
+    if (!FileIsUsed(kCardDataFileNo, sysType, version))
         return true;
     QByteArray bytes;
     const bool ok = WriteCardDataFile(bytes);

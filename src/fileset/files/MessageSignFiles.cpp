@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "fileset/Binary.h"
 #include "fileset/FileRegistry.h"
+#include "fileset/FileVersion.h"
 #include "fileset/files/AuxFileSupport.h"
 #include "startup/DefaultRows.h"
 
@@ -199,7 +200,7 @@ bool WriteOstrAdminFile(QByteArray& out, int sysType, Single version)
     const Where where{kWriteModule, "PutOstrAdmin"};
     Work work;
     ByteWriter w;
-    w.byte(VersionByte(kOstrAdminFileNo, sysType, version));
+    w.byte(FileVersionByte(kOstrAdminFileNo, sysType, version));
     bool ok = true;
     std::vector<QVariantList> rows;
     if (!Attempt(where, [&] {
@@ -234,7 +235,7 @@ bool WriteOstrMessagesFile(QByteArray& out, int sysType, Single version)
     const Where where{kWriteModule, "PutOstrMessages"};
     Work work;
     ByteWriter w;
-    w.byte(VersionByte(kOstrMessagesFileNo, sysType, version));
+    w.byte(FileVersionByte(kOstrMessagesFileNo, sysType, version));
     bool ok = true;
     QVariantList texts;
     if (!Attempt(where, [&] { texts = ColumnValues(QStringLiteral("SELECT MsgText FROM TEXTMESSAGES ORDER BY MsgNum")); }))
@@ -258,7 +259,7 @@ bool WriteOstrMappingsFile(QByteArray& out, int sysType, Single version)
     const Where where{kWriteModule, "PutOstrMappings"};
     Work work;
     ByteWriter w;
-    w.byte(VersionByte(kOstrMappingsFileNo, sysType, version));
+    w.byte(FileVersionByte(kOstrMappingsFileNo, sysType, version));
     bool ok = putNumbers(w, QStringLiteral("SELECT MsgNum FROM RELAYS ORDER BY RelayNo"), kRelays, where);
     ok &= putNumbers(w, QStringLiteral("SELECT MsgNum FROM TONEMESSAGES ORDER BY ToneNum"), kToneMessages, where);
     QVariantList events;

@@ -2,7 +2,9 @@
 
 #include "core/ErrorReport.h"
 #include "fileset/Binary.h"
+#include "fileset/FileCatalog.h"
 #include "fileset/FileRegistry.h"
+#include "fileset/FileVersion.h"
 #include "fileset/files/AuxFileSupport.h"
 
 #include <stdexcept>
@@ -56,7 +58,7 @@ bool WriteMusicGroupFile(QByteArray& out, int sysType, Single version)
     const Where where{kWriteModule, "PutQMB_Aux"};
     Work work;
     ByteWriter w;
-    w.byte(VersionByte(kMusicGroupFileNo, sysType, version));
+    w.byte(FileVersionByte(kMusicGroupFileNo, sysType, version));
     bool ok = true;
     QVariantList names;
     if (!Attempt(where, [&] { names = ColumnValues(QStringLiteral("SELECT GroupName FROM MUSICGROUPS ORDER BY GroupNum")); }))
@@ -107,7 +109,7 @@ bool WriteMusicGroupFile(QByteArray& out, int sysType, Single version)
 
 bool PutQMB_Aux(const QString& folder, int sysType, Single version)
 {
-    if (!FileUsed(kMusicGroupFileNo, sysType, version))
+    if (!FileIsUsed(kMusicGroupFileNo, sysType, version))
         return true;
     QByteArray bytes;
     const bool ok = WriteMusicGroupFile(bytes, sysType, version);

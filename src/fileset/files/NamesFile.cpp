@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "fileset/FileRegistry.h"
+#include "fileset/FileVersion.h"
 #include "fileset/files/AuxFileSupport.h"
 #include "startup/DefaultRows.h"
 
@@ -156,7 +157,7 @@ bool WriteNamesFile(QByteArray& out, int sysType, Single version)
 {
     Work work;
     ByteWriter w;
-    const int fileVersion = VersionByte(kNamesFileNo, sysType, version);
+    const int fileVersion = FileVersionByte(kNamesFileNo, sysType, version);
     w.byte(fileVersion);
     // After a failed section the rest is not written: the save stops anyway.
     bool ok = PutSchedNames(w, 1, 8);

@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "core/State.h"
 #include "fileset/Binary.h"
+#include "fileset/FileCatalog.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/files/AuxFileSupport.h"
 #include "startup/DefaultRows.h"
@@ -265,7 +266,7 @@ bool WriteRAListFile(QByteArray& out)
 
 bool PutQMB_RAFiles(const QString& folder, int sysType, Single version)
 {
-    if (!FileUsed(kRAListFileNo, sysType, version))
+    if (!FileIsUsed(kRAListFileNo, sysType, version))
         return true;
     const QString twin = InFolder(folder, TwinName(kRAFileDescsName));
     if (!RemoveFile(twin))

@@ -1,10 +1,10 @@
 #include "fileset/files/VoiceChipFile.h"
 
+#include "core/Capabilities.h"
 #include "core/ErrorReport.h"
 #include "fileset/FileRegistry.h"
+#include "fileset/FileVersion.h"
 #include "fileset/files/AuxFileSupport.h"
-#include "core/Capabilities.h"
-#include "core/State.h"
 #include "startup/DefaultRows.h"
 #include "startup/VoiceChipImage.h"
 
@@ -83,7 +83,7 @@ bool WriteVoiceChipFile(QByteArray& out, int sysType, Single version)
 {
     Work work;
     ByteWriter w;
-    w.byte(VersionByte(kVoiceChipFileNo, sysType, version));
+    w.byte(FileVersionByte(kVoiceChipFileNo, sysType, version));
     const bool ok = PutVoiceChip(w);
     out = w.take();
     return ok;
@@ -112,7 +112,7 @@ void RegisterVoiceChipFiles()
     h.fileNo = kVoiceChipFileNo;
     h.read = [](const QByteArray& data, const FileReadContext&) { return ReadVoiceChipFile(data); };
     h.write = [](QByteArray& out, const FileWriteContext& c) { return WriteVoiceChipFile(out, c.sysType, c.version); };
-    h.defaults = [](const FileReadContext&) { VoiceChipDefaults(Ctx().config.CurSystemType, Ctx().config.CurFileVersion); };
+    h.defaults = [](const FileReadContext& c) { VoiceChipDefaults(c.curSysType, c.curVersion); };
     RegisterFileHandler(std::move(h));
 }
 

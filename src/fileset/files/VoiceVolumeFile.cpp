@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "fileset/Binary.h"
 #include "fileset/FileRegistry.h"
+#include "fileset/FileVersion.h"
 #include "fileset/files/AuxFileSupport.h"
 #include "startup/DefaultRows.h"
 
@@ -50,7 +51,7 @@ bool WriteVoiceVolumeFile(QByteArray& out, int sysType, Single version)
     const Where where{kWriteModule, "PutQMB_VoiceVolumes"};
     Work work;
     ByteWriter w;
-    w.byte(VersionByte(kVoiceVolumeFileNo, sysType, version));
+    w.byte(FileVersionByte(kVoiceVolumeFileNo, sysType, version));
     bool ok = true;
     std::vector<QVariantList> misc;
     QVariantList offsets;

@@ -312,3 +312,16 @@ TEST_F(VoiceVolumeFileTest, MissingRowsFailTheSave)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VoiceChipFileTest, ASetWithoutPhrasesGetsEmptyPhrasesWhereTheTypeHasNoVoice)
+{
+    Sql("INSERT INTO VOICECHIP (PhraseID, PhraseDesc, PhraseDur) VALUES (3, 'stale', 1)");
+    VoiceChipDefaults(1, 1.0f);
+    EXPECT_EQ(Value("SELECT count(*) FROM VOICECHIP").toInt(), 104);
+    EXPECT_EQ(Value("SELECT count(*) FROM VOICECHIP WHERE PhraseDesc IS NULL AND PhraseDur = 0").toInt(), 104);
+    EXPECT_EQ(Value("SELECT min(PhraseID) || '-' || max(PhraseID) FROM VOICECHIP").toString(), "24-127");
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "AuxFilesKit.h"
 
 #include "core/State.h"
+#include "fileset/FileRegistry.h"
 #include "fileset/files/RAListFiles.h"
 #include "startup/DefaultRows.h"
 
@@ -200,6 +201,25 @@ TEST_F(RAListFilesTest, ARowThatIsNoAnnouncementFailsTheMergeButTheOthersAreMerg
               QStringList({"200|<null>|1|42", "300|<null>|0|0"}));
     Sql("DELETE FROM RAFILES");
     EXPECT_FALSE(UpdateRAFilesInDB(used, sizes, descs, changed));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RAListFilesTest, TheRegisteredReaderTakesPresenceAndSizesFromTheSetFolder)
+{
+    writeControllerLists();
+    RegisterRAListFiles();
+    const FileHandler* h = FindFileHandler(kRAListFileNo);
+    ASSERT_NE(h, nullptr);
+    FileReadContext ctx;
+    ctx.fileNo = kRAListFileNo;
+    ctx.folder = folder().chopped(1); // without the separator
+    // A set without racFileDescs reads like an empty list.
+    ASSERT_TRUE(h->read(QByteArray(), ctx));
+    EXPECT_EQ(Rows("SELECT * FROM RAFILES WHERE FileID IN (128, 130) ORDER BY FileID"),
+              QStringList({"128|<null>|0|0", "130|<null>|1|10000"}));
 }
 
 } // namespace
