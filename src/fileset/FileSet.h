@@ -53,8 +53,9 @@ bool FilesAlreadyThere(const QString& folder);
 /// Asks whether to overwrite the files of a set; true for Yes.
 bool OverwriteFiles();
 
-/// Used files of that type and format that no reader/writer handles in this
-/// build (a complete build answers an empty list).
+/// Used files of that type and format that no reader/writer handles (a
+/// program that called RegisterAllFileHandlers answers an empty list).
+/// Opening or saving a set with such a file fails and reports it.
 QList<int> UnhandledFiles(int sysType, Single version);
 
 } // namespace qmb

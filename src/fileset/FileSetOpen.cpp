@@ -85,15 +85,20 @@ bool usedByBoth(int n, const FileReadContext& c)
 }
 
 /// Reads one file of the set through its handler; false when the set lacks
-/// a required file or the reader failed.
+/// a required file, the file cannot be read, no reader knows it, or the
+/// reader failed.
 bool readOne(int n, FileReadContext ctx)
 {
-    const FileHandler* h = FindFileHandler(n);
-    if (!h || !h->read)
-        return true; // not handled in this build
     const QString path = FindSetFile(ctx.folder, UsrFileName(n));
     if (path.isEmpty())
         return !FileIsRequired(n);
+    const FileHandler* h = FindFileHandler(n);
+    if (!h || !h->read) {
+        // A set read only in part would be saved back incomplete.
+        ReportError(5, QStringLiteral("No reader for file %1 (%2)").arg(n).arg(UsrFileName(n)), Ctx().ProgramName,
+                    QString::fromLatin1(kModule), QStringLiteral("OpenAllFiles"));
+        return false;
+    }
     QByteArray data;
     if (!ReadWholeFile(path, data)) {
         ReportError(75, QStringLiteral("Cannot read ") + path, Ctx().ProgramName, QString::fromLatin1(kModule),
@@ -115,15 +120,13 @@ void applyDefaults(int n, FileReadContext ctx)
     Attempt({kModule, "OpenAllFiles"}, [&] { h->defaults(ctx); });
 }
 
-bool filesAllThere(const QString& folder, int t, Single v, bool onlyHandled)
+bool filesAllThere(const QString& folder, int t, Single v)
 {
     if (!SetFileExists(folder, kHeaderFile))
         return false;
     const int last = SysEnhanced(t, v) ? kMaxFileNo : 30;
     for (int n = 0; n <= last; ++n) {
         if (!FileIsUsed(n, t, v) || !FileIsRequired(n))
-            continue;
-        if (onlyHandled && !(FindFileHandler(n) && FindFileHandler(n)->read))
             continue;
         if (!SetFileExists(folder, UsrFileName(n)))
             return false;
@@ -161,7 +164,7 @@ QString FixFileRev(int sysType, const QString& revision, Single version, bool& r
 bool FilesAllThere(const QString& folder, int sysType, Single version)
 {
     bool ok = false;
-    Attempt({"ModQMBFileXFer", "FilesAllThere"}, [&] { ok = filesAllThere(folder, sysType, version, false); });
+    Attempt({"ModQMBFileXFer", "FilesAllThere"}, [&] { ok = filesAllThere(folder, sysType, version); });
     return ok;
 }
 
@@ -169,8 +172,11 @@ QList<int> UnhandledFiles(int sysType, Single version)
 {
     QList<int> out;
     for (int n = 1; n <= kMaxFileNo; ++n)
-        if (FileIsUsed(n, sysType, version) && !(FindFileHandler(n) && FindFileHandler(n)->read && FindFileHandler(n)->write))
-            out << n;
+        if (FileIsUsed(n, sysType, version)) {
+            const FileHandler* h = FindFileHandler(n);
+            if (!h || !h->read || !h->write)
+                out << n;
+        }
     return out;
 }
 
@@ -238,7 +244,7 @@ int OpenAllFiles(const QString& folder0, bool showProgress, bool& revisionRaised
         Attempt({kModule, "OpenAllFiles"}, [&] { proper = ProperVersionForRead(setType, setVersion); });
         if (!proper)
             result = kOpenWrongVersion;
-        else if (!filesAllThere(folder, setType, setVersion, true))
+        else if (!FilesAllThere(folder, setType, setVersion))
             result = kOpenMissingOrCorrupt;
     }
 

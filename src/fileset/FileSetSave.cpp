@@ -48,7 +48,7 @@ QString backupName(const QString& folder, const QString& name)
 
 /// Plans the commit; false (before anything on disk changed) when a twin the
 /// set needs is missing.
-bool planCommit(const QString& folder, int t, Single v, bool useMessageSign, bool onlyHandled, std::vector<CommitOp>& ops)
+bool planCommit(const QString& folder, int t, Single v, bool useMessageSign, std::vector<CommitOp>& ops)
 {
     auto twinOf = [&](const QString& twinName) {
         return SetFileExists(folder, twinName) ? FindSetFile(folder, twinName) : QString();
@@ -57,8 +57,6 @@ bool planCommit(const QString& folder, int t, Single v, bool useMessageSign, boo
         const QString name = UsrFileName(n);
         if (name.isEmpty())
             continue;
-        if (onlyHandled && !(FindFileHandler(n) && FindFileHandler(n)->write))
-            continue; // this build neither writes nor removes it
         if (!FileIsUsed(n, t, v)) {
             ops.push_back({name, QString()}); // left from a set of another type or format
             continue;
@@ -100,11 +98,11 @@ void rollBack(const std::vector<QString>& placed, const std::vector<Backup>& bac
                         Ctx().ProgramName, QString::fromLatin1(kXferModule), QStringLiteral("CopyTmpFile2usr"));
 }
 
-bool commit(const QString& folder0, int t, Single v, bool useMessageSign, bool onlyHandled)
+bool commit(const QString& folder0, int t, Single v, bool useMessageSign)
 {
     const QString folder = WithSeparator(folder0);
     std::vector<CommitOp> ops;
-    if (!planCommit(folder, t, v, useMessageSign, onlyHandled, ops))
+    if (!planCommit(folder, t, v, useMessageSign, ops))
         return false;
 
     // Every old final (in whatever case it lies there) is set aside first ...
@@ -148,13 +146,16 @@ bool musicGroupsAvailable(int t, Single v)
     return ConfigDb().scalar(QStringLiteral("SELECT count(*) FROM AUXSOURCES")).toInt() > 0;
 }
 
-/// Writes the twin of one file through its handler; a file no handler knows
-/// is not written by this build.
+/// Writes the twin of one file through its handler.
 bool writeOne(int n, const FileWriteContext& base)
 {
     const FileHandler* h = FindFileHandler(n);
-    if (!h || !h->write)
-        return true;
+    if (!h || !h->write) {
+        // Committing without this file would leave an incomplete set.
+        ReportError(5, QStringLiteral("No writer for file %1 (%2)").arg(n).arg(UsrFileName(n)), Ctx().ProgramName,
+                    QString::fromLatin1(kSaveModule), QStringLiteral("SaveAllData2Files"));
+        return false;
+    }
     FileWriteContext ctx = base;
     ctx.fileNo = n;
     const QString path = base.folder + TmpFileName(n);
@@ -217,7 +218,7 @@ bool writesFile(int n, int t, Single v)
 bool CopyTmpFile2usr(const QString& folder, int sysType, Single version, bool useMessageSign)
 {
     bool ok = false;
-    Attempt({kXferModule, "CopyTmpFile2usr"}, [&] { ok = commit(folder, sysType, version, useMessageSign, false); });
+    Attempt({kXferModule, "CopyTmpFile2usr"}, [&] { ok = commit(folder, sysType, version, useMessageSign); });
     return ok;
 }
 
@@ -318,7 +319,7 @@ bool SaveAllData2Files(const QString& folder0, bool showProgress, IFileSetProgre
     if (result) {
         setProgress(92);
         bool ok = false;
-        Attempt({kXferModule, "CopyTmpFile2usr"}, [&] { ok = commit(folder, t, v, cfg.OstrelInUse, true); });
+        Attempt({kXferModule, "CopyTmpFile2usr"}, [&] { ok = commit(folder, t, v, cfg.OstrelInUse); });
         if (ok)
             cfg.FileSetRevision = cfg.CurFileRevision;
         else

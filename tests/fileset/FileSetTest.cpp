@@ -7,6 +7,7 @@
 #include "fileset/FileCatalog.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/FileSet.h"
+#include "fileset/FileVersion.h"
 #include "fileset/SystemFile.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
@@ -14,8 +15,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 using namespace qmb;
@@ -54,7 +57,12 @@ protected:
         none = CardCatalog().GetLetterFromType(kCardNone);
         for (int n = 0; n <= kMaxFileNo; ++n)
             UnregisterFileHandler(n);
+        // The system file for real; every other file a stub that writes its
+        // version byte, so the frames are tested on their own.
         RegisterSystemFile();
+        for (int n = 2; n <= kMaxFileNo; ++n)
+            if (!UsrFileName(n).isEmpty())
+                registerStub(n, QByteArray());
         FileSetHooks() = FileSetServices{}; // the frames alone; one test below runs the real corrections
         folder = setDir.path() + "/";
         configure(4, VersionFromText("(5.08)"), "(5.08)");
@@ -80,6 +88,25 @@ protected:
         Ctx().config.CurSystemType = 0;
         Ctx().config.DataChanged = false;
     }
+    /// The final names a save of that type and format leaves (no music
+    /// groups in the template, so no aux file), with the header.
+    static QStringList expectedFinals(int type, Single version)
+    {
+        QStringList l{kHeaderFile};
+        for (int n = 1; n <= kMaxFileNo; ++n)
+            if (FileIsUsed(n, type, version) && n != 36)
+                l << UsrFileName(n);
+        l.sort();
+        return l;
+    }
+    /// Every file of the folder with its bytes.
+    std::map<QString, QByteArray> snapshot() const
+    {
+        std::map<QString, QByteArray> m;
+        for (const QString& e : QDir(setDir.path()).entryList(QDir::Files | QDir::Hidden))
+            m[e] = readFile(setDir.filePath(e));
+        return m;
+    }
     QStringList entries() const
     {
         QStringList e = QDir(setDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -99,8 +126,8 @@ protected:
             ++counts->reads;
             return true;
         };
-        h.write = [bytes](QByteArray& out, const FileWriteContext&) {
-            out = bytes;
+        h.write = [bytes, fileNo](QByteArray& out, const FileWriteContext& c) {
+            out = bytes.isEmpty() ? QByteArray(1, char(FileVersionByte(fileNo, c.sysType, c.version))) : bytes;
             return true;
         };
         h.defaults = [counts](const FileReadContext&) { ++counts->defaults; };
@@ -126,7 +153,7 @@ TEST_F(FileSetTest, ASavedSetOpensBackIntoAFreshDatabase)
 {
     RecordingProgress saveProgress;
     ASSERT_TRUE(SaveAllData2Files(folder, true, &saveProgress));
-    EXPECT_EQ(entries(), QStringList({"QMB_FILE.DAT", "qmb_admn.usr"})) << "no twin or backup is left";
+    EXPECT_EQ(entries(), expectedFinals(4, 5.08f)) << "no twin or backup is left";
     EXPECT_EQ(Ctx().config.FileSetRevision, "(5.08)");
     EXPECT_TRUE(test::SameBytes(test::GoldenSystemFile(7, 254), readFile(folder + "qmb_admn.usr")));
     EXPECT_EQ(saveProgress.values, QList<int>({4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 56, 60, 64, 68, 72, 76, 80, 84,
@@ -210,8 +237,7 @@ TEST_F(FileSetTest, OpeningAnswersWhyASetCannotBeRead)
 TEST_F(FileSetTest, AFailedReaderEndsTheOpening)
 {
     ASSERT_TRUE(SaveAllData2Files(folder, false));
-    auto boards = std::make_shared<Counts>();
-    registerStub(2, "\x01", boards);
+    ASSERT_TRUE(QFile::remove(folder + "qmb_bd01.usr"));
     freshDatabase();
     bool raised = false;
     EXPECT_EQ(OpenAllFiles(folder, false, raised), kOpenMissingOrCorrupt) << "qmb_bd01.usr is required";
@@ -233,20 +259,18 @@ TEST_F(FileSetTest, AFailedReaderEndsTheOpening)
 TEST_F(FileSetTest, TheCommitIsAllOrNothing)
 {
     ASSERT_TRUE(SaveAllData2Files(folder, false));
-    const QByteArray oldSystem = readFile(folder + "qmb_admn.usr");
-    const QByteArray oldHeader = readFile(folder + "QMB_FILE.DAT");
-
     // The relay file's final name is taken by a folder: its twin cannot be
-    // put in place after the system file already was.
-    registerStub(25, "\x01\x02\x03");
+    // put in place after the system file and the board files already were.
+    ASSERT_TRUE(QFile::remove(folder + "qmb_rly.usr"));
     ASSERT_TRUE(QDir(setDir.path()).mkdir("qmb_rly.usr"));
+    const auto before = snapshot();
     ConfigDb().exec("UPDATE MISC SET SystemID = '99999999'");
+    registerStub(2, "\x01\x02\x03");
     Ctx().config.FileSetRevision = "before";
     EXPECT_FALSE(SaveAllData2Files(folder, false));
 
-    EXPECT_EQ(readFile(folder + "qmb_admn.usr"), oldSystem) << "the old system file is back";
-    EXPECT_EQ(readFile(folder + "QMB_FILE.DAT"), oldHeader);
-    EXPECT_EQ(entries(), QStringList({"QMB_FILE.DAT", "qmb_admn.usr", "qmb_rly.usr"})) << "no twin or backup left";
+    EXPECT_EQ(snapshot(), before) << "every old final is back, no twin or backup is left";
+    EXPECT_TRUE(QFileInfo(folder + "qmb_rly.usr").isDir());
     EXPECT_EQ(Ctx().config.FileSetRevision, "before");
 }
 
@@ -264,15 +288,15 @@ TEST_F(FileSetTest, AFailingWriterLeavesTheFolderAsItWas)
 
 TEST_F(FileSetTest, SavingAnOlderFormatRemovesFilesItDoesNotUse)
 {
-    for (int n : {40, 41, 48, 49})
-        registerStub(n, QByteArray(1, 0));
     ASSERT_TRUE(SaveAllData2Files(folder, false));
     for (const char* name : {"schedday.usr", "qmb_ev_i.usr", "qmb_ev_p.usr", "qmb_vols.usr"})
         EXPECT_TRUE(QFile::exists(folder + name)) << name;
 
     configure(4, VersionFromText("(4.01)"), "(4.01)");
     ASSERT_TRUE(SaveAllData2Files(folder, false));
-    EXPECT_EQ(entries(), QStringList({"QMB_FILE.DAT", "qmb_admn.usr"}));
+    EXPECT_EQ(entries(), expectedFinals(4, 4.01f));
+    for (const char* name : {"schedday.usr", "qmb_ev_i.usr", "qmb_ev_p.usr", "qmb_vols.usr"})
+        EXPECT_FALSE(QFile::exists(folder + name)) << name;
     EXPECT_EQ(readFile(folder + "qmb_admn.usr").size(), kSystemFileSizeV6);
 }
 
@@ -289,7 +313,7 @@ TEST_F(FileSetTest, FilesInAnotherCaseAreReplacedUnderTheCataloguesNames)
     EXPECT_EQ(ConfigDb().scalar("SELECT SystemID FROM MISC").toString(), "12345678");
 
     ASSERT_TRUE(SaveAllData2Files(folder, false));
-    EXPECT_EQ(entries(), QStringList({"QMB_FILE.DAT", "qmb_admn.usr"}));
+    EXPECT_EQ(entries(), expectedFinals(4, 5.08f));
 }
 
 TEST_F(FileSetTest, TheCommitNeedsEveryRequiredTwinBeforeItTouchesAnything)
@@ -410,10 +434,23 @@ TEST_F(FileSetTest, ACardStateRowThatCannotBeWrittenStopsTheSave)
     EXPECT_TRUE(entries().isEmpty());
 }
 
-TEST_F(FileSetTest, EveryUsedFileOfTheToolsTypeNeedsAHandler)
+TEST_F(FileSetTest, AFileWithoutReaderOrWriterFailsInsteadOfLeavingAnIncompleteSet)
 {
-    EXPECT_EQ(UnhandledFiles(4, 5.08f).size(), 44) << "only the system file is registered here";
-    EXPECT_FALSE(UnhandledFiles(4, 5.08f).contains(1));
+    EXPECT_TRUE(UnhandledFiles(4, 5.08f).isEmpty());
+    ASSERT_TRUE(SaveAllData2Files(folder, false));
+    const auto before = snapshot();
+
+    UnregisterFileHandler(5);
+    EXPECT_EQ(UnhandledFiles(4, 5.08f), QList<int>({5}));
+    guard.allowErrors();
+    EXPECT_FALSE(SaveAllData2Files(folder, false));
+    EXPECT_EQ(snapshot(), before);
+    ASSERT_FALSE(guard.errors().empty());
+    EXPECT_EQ(guard.errors().back().procedure, "SaveAllData2Files");
+
+    freshDatabase();
+    bool raised = false;
+    EXPECT_EQ(OpenAllFiles(folder, false, raised), kOpenMissingOrCorrupt);
 }
 
 } // namespace
