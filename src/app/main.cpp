@@ -2,7 +2,9 @@
 // window's event loop.
 #include "core/State.h"
 #include "core/ui/QtMessages.h"
+#include "shell/ui/FileNewConvert.h"
 #include "shell/ui/StartupWindows.h"
+#include "shell/ui/frmMaine.h"
 #include "startup/StartupSequence.h"
 
 #include <QApplication>
@@ -18,6 +20,8 @@ int main(int argc, char** argv)
     qmb::Ctx().messages = &messages;
 
     qmb::StartupWindows windows;
+    // Each area installs the commands it provides on the new main window.
+    windows.onMainWindowCreated = [](qmb::frmMaine& main) { qmb::InstallFileNewConvert(main); };
     qmb::StartupSequence startup(windows);
     if (startup.Run() == qmb::StartupResult::Ended)
         return 1;
