@@ -9,6 +9,7 @@
 #include "core/VersionInfo.h"
 #include "core/ui/frmDebug.h"
 #include "fileset/FileCatalog.h"
+#include "fileset/files/RegisterAll.h"
 #include "link/modWinCom.h"
 #include "shell/EditorContract.h"
 #include "shell/Help.h"
@@ -423,6 +424,8 @@ void frmMaine::MDIForm_Load()
     MenuNotConnected();
     FileClose_DoMenu_Options();
     Attempt(where, [&] { SetUpFileNames(); });
+    // Every file of a set needs its reader and writer before a set is opened or saved.
+    Attempt(where, [&] { RegisterAllFileHandlers(); });
 }
 
 bool frmMaine::MDIForm_QueryUnload()
