@@ -10,7 +10,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace qmb::filekit {
+namespace qmb::filekit
+{
 
 QString InFolder(const QString& folder, const QString& name)
 {
@@ -34,7 +35,8 @@ QString PathInFolder(const QString& folderIn, const QString& name)
     return exact;
 }
 
-namespace {
+namespace
+{
 QString resolved(const QString& path)
 {
     const QFileInfo fi(path);

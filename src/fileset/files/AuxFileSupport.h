@@ -14,7 +14,8 @@
 #include <QVariantList>
 #include <vector>
 
-namespace qmb::filekit {
+namespace qmb::filekit
+{
 
 /// Module names under which readers and writers report their failures.
 inline constexpr const char* kReadModule = "ModReadFiles";
@@ -48,10 +49,16 @@ bool WriteFileReplacing(const QString& path, const QByteArray& bytes);
 long long Number(const QVariant& v, const char* field);
 
 /// A text field: Null gives "".
-inline QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+inline QString Text(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
 
 /// A name as stored: Null when empty.
-inline QVariant NullIfEmpty(const QString& s) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s); }
+inline QVariant NullIfEmpty(const QString& s)
+{
+    return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+}
 
 /// A 15-byte name field at the reader's position. Bytes inside the file are
 /// taken as they are (a NUL too); bytes past the end of a short file count as
@@ -77,15 +84,16 @@ std::vector<QVariantList> RowValues(const QString& sql, const QVariantList& bind
 /// A unit of work on the working database: one transaction, unless the
 /// caller already runs one (then its statements join the caller's).
 /// commit() reports a failed commit under the given place and answers false.
-class Work {
-public:
+class Work
+{
+  public:
     Work();
     ~Work();
     bool commit(const Where& where);
     Work(const Work&) = delete;
     Work& operator=(const Work&) = delete;
 
-private:
+  private:
     bool owns_ = false;
     bool done_ = false;
 };
@@ -102,8 +110,7 @@ bool WriteTwin(const QString& folder, const QString& finalName, const QByteArray
 /// Writes one field of a record through a step that may fail: a failure is
 /// reported under the given place, the rest of the field is filled with the
 /// fill byte so the records after it keep their offsets, and the answer is false.
-template <class F>
-bool PutField(ByteWriter& w, int width, std::uint8_t fill, const Where& where, F&& step)
+template <class F> bool PutField(ByteWriter& w, int width, std::uint8_t fill, const Where& where, F&& step)
 {
     const int before = w.size();
     if (Attempt(where, std::forward<F>(step)))

@@ -9,11 +9,13 @@
 
 #include <stdexcept>
 
-namespace qmb {
+namespace qmb
+{
 
 using namespace filekit;
 
-namespace {
+namespace
+{
 constexpr int kStations = 360;
 }
 

@@ -6,7 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 inline constexpr int kCBInputMapFileNo = 39;
 inline const QString kCBInputMapFileName = QStringLiteral("cbinmaps.usr");

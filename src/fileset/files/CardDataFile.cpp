@@ -12,11 +12,13 @@
 #include <array>
 #include <stdexcept>
 
-namespace qmb {
+namespace qmb
+{
 
 using namespace filekit;
 
-namespace {
+namespace
+{
 
 constexpr int kSlots = 24;
 constexpr int kMaxStations = 24;
@@ -35,7 +37,10 @@ bool allDigits(const QString& s)
 }
 
 // Texts the file leaves empty are stored as empty texts, never as Null.
-QString nonNull(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
+QString nonNull(const QString& s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
 
 } // namespace
 
@@ -167,10 +172,10 @@ bool WriteCardDataFile(QByteArray& out)
                 return;
             const long long board = Number(row.at(0), "Board");
             const long long stations = Number(row.at(3), "NumStns");
-            for (const QString& s : {QStringLiteral("[Card=%1]").arg(board), QStringLiteral("CardID=") + cardId,
-                                     QStringLiteral("PartID=") + Text(row.at(2)),
-                                     QStringLiteral("NumStns=%1").arg(stations),
-                                     QStringLiteral("Description=") + Text(row.at(4))})
+            for (const QString& s :
+                 {QStringLiteral("[Card=%1]").arg(board), QStringLiteral("CardID=") + cardId,
+                  QStringLiteral("PartID=") + Text(row.at(2)), QStringLiteral("NumStns=%1").arg(stations),
+                  QStringLiteral("Description=") + Text(row.at(4))})
                 section += ToAnsi(s) + "\r\n";
         });
         if (rowOk)

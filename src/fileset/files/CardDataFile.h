@@ -6,7 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 inline constexpr int kCardDataFileNo = 50;
 inline const QString kCardDataFileName = QStringLiteral("carddata.ini");

@@ -7,25 +7,48 @@
 
 #include <stdexcept>
 
-namespace qmb {
+namespace qmb
+{
 
 using namespace filekit;
 
-namespace {
+namespace
+{
 
 // Field formats of the export: fixed widths keep the last characters of a longer text.
-QString lastChars(const QString& padded, int width) { return padded.right(width); }
-QString dec(long long v) { return QString::number(v); }
-QString dec2(long long v) { return lastChars(QStringLiteral("00") + QString::number(v), 2); }
+QString lastChars(const QString& padded, int width)
+{
+    return padded.right(width);
+}
+QString dec(long long v)
+{
+    return QString::number(v);
+}
+QString dec2(long long v)
+{
+    return lastChars(QStringLiteral("00") + QString::number(v), 2);
+}
 QString hexN(long long v, int width)
 {
     return lastChars(QString(width, QLatin1Char('0')) + QString::number(v, 16).toUpper(), width);
 }
-QString hex2(long long v) { return hexN(v, 2); }
-QString hex4(long long v) { return hexN(v, 4); }
-QString code4(const QString& code) { return lastChars(QStringLiteral("    ") + code, 4); }
+QString hex2(long long v)
+{
+    return hexN(v, 2);
+}
+QString hex4(long long v)
+{
+    return hexN(v, 4);
+}
+QString code4(const QString& code)
+{
+    return lastChars(QStringLiteral("    ") + code, 4);
+}
 
-void line(QByteArray& out, const QString& text) { out += ToAnsi(text) + "\r\n"; }
+void line(QByteArray& out, const QString& text)
+{
+    out += ToAnsi(text) + "\r\n";
+}
 
 // Writes count data lines from the rows of a query; a missing row or a
 // value that cannot be formatted gives a bare ":" line, so the section keeps
@@ -53,7 +76,10 @@ bool dataLines(QByteArray& out, int count, const QString& sql, const QVariantLis
     return ok;
 }
 
-QString hex2of(const QVariantList& row, int k) { return hex2(Number(row.at(k), "byte")); }
+QString hex2of(const QVariantList& row, int k)
+{
+    return hex2(Number(row.at(k), "byte"));
+}
 
 bool stationBoard(const ExportSlotLetters& letters, int board)
 {
@@ -127,7 +153,8 @@ bool WriteOstrelEvents(QByteArray& out)
     int count = 0;
     if (!Attempt(where, [&] { count = ConfigDb().scalar(QStringLiteral("SELECT count(*) FROM EVENTS")).toInt(); }))
         return false;
-    return dataLines(out, count, QStringLiteral("SELECT EventNo, EHour, EMin, MsgNum FROM EVENTS ORDER BY EventNo, EHour, EMin"),
+    return dataLines(out, count,
+                     QStringLiteral("SELECT EventNo, EHour, EMin, MsgNum FROM EVENTS ORDER BY EventNo, EHour, EMin"),
                      {}, where, [](const QVariantList& r) {
                          return dec(Number(r.at(0), "EventNo") + 1) + dec2(Number(r.at(1), "EHour")) +
                                 dec2(Number(r.at(2), "EMin")) + hex2(Number(r.at(3), "MsgNum"));
@@ -153,8 +180,9 @@ bool WriteOstrelStations(QByteArray& out, const ExportSlotLetters& slotLetters, 
     const Where where{kOstrelModule, "WriteOstrelStations"};
     return perBoard(slotLetters, sysType, where, [&](int b) {
         line(out, QStringLiteral("[STATIONS-BOARD%1]").arg(dec2(b)));
-        return dataLines(out, 24, QStringLiteral("SELECT Arch, CallerID FROM DEFINEDARCH WHERE Board = ? ORDER BY DArchID"),
-                         {b}, where, [](const QVariantList& r) { return code4(Text(r.at(0))) + Text(r.at(1)); });
+        return dataLines(out, 24,
+                         QStringLiteral("SELECT Arch, CallerID FROM DEFINEDARCH WHERE Board = ? ORDER BY DArchID"), {b},
+                         where, [](const QVariantList& r) { return code4(Text(r.at(0))) + Text(r.at(1)); });
     });
 }
 
@@ -163,9 +191,9 @@ bool WriteOstrelAudio(QByteArray& out, const ExportSlotLetters& slotLetters, int
     const Where where{kOstrelModule, "WriteOstrelAudio"};
     return perBoard(slotLetters, sysType, where, [&](int b) {
         line(out, QStringLiteral("[AUDIOGROUPS-BOARD%1]").arg(dec2(b)));
-        return dataLines(out, 72, QStringLiteral("SELECT Byte1, Byte2, Byte3 FROM GROUPS WHERE Board = ? ORDER BY GroupsId"),
-                         {b}, where,
-                         [](const QVariantList& r) { return hex2of(r, 0) + hex2of(r, 1) + hex2of(r, 2); });
+        return dataLines(out, 72,
+                         QStringLiteral("SELECT Byte1, Byte2, Byte3 FROM GROUPS WHERE Board = ? ORDER BY GroupsId"),
+                         {b}, where, [](const QVariantList& r) { return hex2of(r, 0) + hex2of(r, 1) + hex2of(r, 2); });
     });
 }
 
@@ -176,8 +204,7 @@ bool WriteOstrelTime(QByteArray& out, const ExportSlotLetters& slotLetters, int 
         line(out, QStringLiteral("[TIMEGROUPS-BOARD%1]").arg(dec2(b)));
         return dataLines(out, 8,
                          QStringLiteral("SELECT Byte1, Byte2, Byte3 FROM EVENTDIST WHERE Board = ? ORDER BY EventDist"),
-                         {b}, where,
-                         [](const QVariantList& r) { return hex2of(r, 0) + hex2of(r, 1) + hex2of(r, 2); });
+                         {b}, where, [](const QVariantList& r) { return hex2of(r, 0) + hex2of(r, 1) + hex2of(r, 2); });
     });
 }
 
@@ -186,7 +213,8 @@ bool WriteOstrelGroupNames(QByteArray& out)
     const Where where{kOstrelModule, "WriteOstrelGroupNames"};
     line(out, QStringLiteral("[GROUPNAMES]"));
     const auto name = [](const QVariantList& r) { return Text(r.at(0)); };
-    bool ok = dataLines(out, 8, QStringLiteral("SELECT SchedName FROM SCHEDULEDAYS ORDER BY ScheduleNo"), {}, where, name);
+    bool ok =
+        dataLines(out, 8, QStringLiteral("SELECT SchedName FROM SCHEDULEDAYS ORDER BY ScheduleNo"), {}, where, name);
     ok &= dataLines(out, 8, QStringLiteral("SELECT GroupName FROM TIMEGROUPS ORDER BY GroupNum"), {}, where, name);
     ok &= dataLines(out, 72, QStringLiteral("SELECT GroupName FROM AUDIOGROUPS ORDER BY GroupNum"), {}, where, name);
     return ok;

@@ -9,7 +9,8 @@
 #include <QString>
 #include <array>
 
-namespace qmb {
+namespace qmb
+{
 
 inline const QString kOstrelExportName = QStringLiteral("tyinfo.txt");
 inline const QString kOstrelExportTwin = QStringLiteral("tyinfo.tmp");

@@ -10,11 +10,13 @@
 #include <QStringList>
 #include <stdexcept>
 
-namespace qmb {
+namespace qmb
+{
 
 using namespace filekit;
 
-namespace {
+namespace
+{
 
 constexpr std::uint8_t kCR = 13;
 constexpr std::uint8_t kEnd = 255;
@@ -113,7 +115,8 @@ bool ReadOstrAdminFile(const QByteArray& data)
     Work work;
     Attempt(where, [&] {
         const int n = ConfigDb().execCount(
-            QStringLiteral("UPDATE Ostrel SET UseOstrel = ?, ServerIP = ?, ServerLogin = ?, ServerPass = ?, FTPDir = ?"),
+            QStringLiteral(
+                "UPDATE Ostrel SET UseOstrel = ?, ServerIP = ?, ServerLogin = ?, ServerPass = ?, FTPDir = ?"),
             {use ? 1 : 0, ip, NullIfEmpty(login), NullIfEmpty(pass), NullIfEmpty(dir)});
         if (n == 0)
             throw std::runtime_error("No current record");
@@ -162,14 +165,17 @@ bool ReadOstrMappingsFile(const QByteArray& data)
     // Event bytes pair with the rows by position; the end byte or the end of
     // the file leaves the remaining rows as they are.
     QVariantList events;
-    Attempt(where, [&] { events = ColumnValues(QStringLiteral("SELECT rowid FROM EVENTS ORDER BY EventNo, EHour, EMin")); });
+    Attempt(where,
+            [&] { events = ColumnValues(QStringLiteral("SELECT rowid FROM EVENTS ORDER BY EventNo, EHour, EMin")); });
     for (const QVariant& row : events) {
         if (r.pos() >= r.size())
             break;
         const std::uint8_t b = r.byte();
         if (b == kEnd)
             break;
-        Attempt(where, [&] { ConfigDb().exec(QStringLiteral("UPDATE EVENTS SET MsgNum = ? WHERE rowid = ?"), {int(b), row}); });
+        Attempt(where, [&] {
+            ConfigDb().exec(QStringLiteral("UPDATE EVENTS SET MsgNum = ? WHERE rowid = ?"), {int(b), row});
+        });
     }
     work.commit(where);
     return true;
@@ -238,7 +244,8 @@ bool WriteOstrMessagesFile(QByteArray& out, int sysType, Single version)
     w.byte(FileVersionByte(kOstrMessagesFileNo, sysType, version));
     bool ok = true;
     QVariantList texts;
-    if (!Attempt(where, [&] { texts = ColumnValues(QStringLiteral("SELECT MsgText FROM TEXTMESSAGES ORDER BY MsgNum")); }))
+    if (!Attempt(where,
+                 [&] { texts = ColumnValues(QStringLiteral("SELECT MsgText FROM TEXTMESSAGES ORDER BY MsgNum")); }))
         ok = false;
     if (texts.size() < kMessages) {
         ok = false;
@@ -263,7 +270,9 @@ bool WriteOstrMappingsFile(QByteArray& out, int sysType, Single version)
     bool ok = putNumbers(w, QStringLiteral("SELECT MsgNum FROM RELAYS ORDER BY RelayNo"), kRelays, where);
     ok &= putNumbers(w, QStringLiteral("SELECT MsgNum FROM TONEMESSAGES ORDER BY ToneNum"), kToneMessages, where);
     QVariantList events;
-    if (!Attempt(where, [&] { events = ColumnValues(QStringLiteral("SELECT MsgNum FROM EVENTS ORDER BY EventNo, EHour, EMin")); }))
+    if (!Attempt(where, [&] {
+            events = ColumnValues(QStringLiteral("SELECT MsgNum FROM EVENTS ORDER BY EventNo, EHour, EMin"));
+        }))
         ok = false;
     for (const QVariant& v : events)
         ok &= PutField(w, 1, 0, where, [&] { w.byte(Number(v, "MsgNum")); });
@@ -298,7 +307,9 @@ void RegisterMessageSignFiles()
     FileHandler admin;
     admin.fileNo = kOstrAdminFileNo;
     admin.read = [](const QByteArray& d, const FileReadContext&) { return ReadOstrAdminFile(d); };
-    admin.write = [](QByteArray& out, const FileWriteContext& c) { return WriteOstrAdminFile(out, c.sysType, c.version); };
+    admin.write = [](QByteArray& out, const FileWriteContext& c) {
+        return WriteOstrAdminFile(out, c.sysType, c.version);
+    };
     RegisterFileHandler(std::move(admin));
 
     FileHandler texts;

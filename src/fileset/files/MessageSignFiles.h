@@ -8,7 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 inline constexpr int kOstrAdminFileNo = 33;
 inline constexpr int kOstrMessagesFileNo = 34;

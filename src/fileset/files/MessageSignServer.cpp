@@ -4,7 +4,8 @@
 
 #include <stdexcept>
 
-namespace qmb {
+namespace qmb
+{
 
 QString GetOstrelServerIP(const Where& where)
 {
@@ -23,8 +24,9 @@ bool SetOstrelServerIP(const QString& address, const Where& where)
     int changed = 0;
     Attempt(where, [&] {
         // Only a different address counts, so pressing OK twice changes nothing.
-        changed = ConfigDb().counted(
-            QStringLiteral("UPDATE Ostrel SET ServerIP = ? WHERE ServerIP IS NULL OR ServerIP <> ?"), {address, address});
+        changed =
+            ConfigDb().counted(QStringLiteral("UPDATE Ostrel SET ServerIP = ? WHERE ServerIP IS NULL OR ServerIP <> ?"),
+                               {address, address});
     });
     return changed > 0;
 }

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 /// The address meaning "no server".
 inline const QString kNoOstrelServer = QStringLiteral("0.0.0.0");

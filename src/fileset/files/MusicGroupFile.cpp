@@ -9,11 +9,13 @@
 
 #include <stdexcept>
 
-namespace qmb {
+namespace qmb
+{
 
 using namespace filekit;
 
-namespace {
+namespace
+{
 constexpr int kMusicGroups = 3;
 constexpr int kBoards = 15;
 constexpr int kMemberRecords = kMusicGroups * kBoards;
@@ -61,7 +63,8 @@ bool WriteMusicGroupFile(QByteArray& out, int sysType, Single version)
     w.byte(FileVersionByte(kMusicGroupFileNo, sysType, version));
     bool ok = true;
     QVariantList names;
-    if (!Attempt(where, [&] { names = ColumnValues(QStringLiteral("SELECT GroupName FROM MUSICGROUPS ORDER BY GroupNum")); }))
+    if (!Attempt(where,
+                 [&] { names = ColumnValues(QStringLiteral("SELECT GroupName FROM MUSICGROUPS ORDER BY GroupNum")); }))
         ok = false;
     if (names.isEmpty()) {
         // Without names the membership section is not written either.

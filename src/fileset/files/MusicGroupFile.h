@@ -6,7 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 inline constexpr int kMusicGroupFileNo = 36;
 inline const QString kMusicGroupFileName = QStringLiteral("qmb_aux.usr");

@@ -9,11 +9,13 @@
 
 #include <stdexcept>
 
-namespace qmb {
+namespace qmb
+{
 
 using namespace filekit;
 
-namespace {
+namespace
+{
 
 constexpr int kTimeGroups = 8;
 constexpr int kAudioGroups = 72;
@@ -78,8 +80,8 @@ void GetSchedNames(ByteReader& r, int first, int last)
                                            "ORDER BY ScheduleNo"),
                             {first, last});
     });
-    storeIntoRows(r, last - first + 1, keys, QStringLiteral("UPDATE SCHEDULEDAYS SET SchedName = ? WHERE ScheduleNo = ?"),
-                  where);
+    storeIntoRows(r, last - first + 1, keys,
+                  QStringLiteral("UPDATE SCHEDULEDAYS SET SchedName = ? WHERE ScheduleNo = ?"), where);
 }
 
 void GetTimeGroupNames(ByteReader& r)
@@ -130,9 +132,10 @@ bool GetQMB_Names(const QString& folder)
 
 bool PutSchedNames(ByteWriter& w, int first, int last)
 {
-    return putFields(w, last - first + 1,
-                     QStringLiteral("SELECT SchedName FROM SCHEDULEDAYS WHERE ScheduleNo BETWEEN ? AND ? ORDER BY ScheduleNo"),
-                     {first, last}, {kWriteModule, "PutSchedNames"});
+    return putFields(
+        w, last - first + 1,
+        QStringLiteral("SELECT SchedName FROM SCHEDULEDAYS WHERE ScheduleNo BETWEEN ? AND ? ORDER BY ScheduleNo"),
+        {first, last}, {kWriteModule, "PutSchedNames"});
 }
 
 bool PutTimeGroupNames(ByteWriter& w)

@@ -8,7 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 inline constexpr int kNamesFileNo = 32;
 inline const QString kNamesFileName = QStringLiteral("qmb_name.usr");

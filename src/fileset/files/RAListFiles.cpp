@@ -11,19 +11,20 @@
 #include <QSqlQuery>
 #include <stdexcept>
 
-namespace qmb {
+namespace qmb
+{
 
 using namespace filekit;
 
-namespace {
+namespace
+{
 
 constexpr int kEntries = kLastRAPhrase - kFirstRAPhrase + 1;
 constexpr int kDescEntry = 16;
 constexpr int kDescChars = 15;
 constexpr int kSmallEntry = 4;
 
-template <class List, class V>
-void clearAll(List& list, const V& v)
+template <class List, class V> void clearAll(List& list, const V& v)
 {
     for (auto& e : list)
         e = v;
@@ -41,11 +42,23 @@ QString trimSpaces(const QString& s)
 
 } // namespace
 
-RADescs NewRADescs() { return RADescs(kLastRAPhrase + 1); }
-RASizes NewRASizes() { return RASizes(kLastRAPhrase + 1, 0); }
-RAFlags NewRAFlags() { return RAFlags(kLastRAPhrase + 1, false); }
+RADescs NewRADescs()
+{
+    return RADescs(kLastRAPhrase + 1);
+}
+RASizes NewRASizes()
+{
+    return RASizes(kLastRAPhrase + 1, 0);
+}
+RAFlags NewRAFlags()
+{
+    return RAFlags(kLastRAPhrase + 1, false);
+}
 
-bool IsRAPhrase(long long phrase) { return phrase >= kFirstRAPhrase && phrase <= kLastRAPhrase; }
+bool IsRAPhrase(long long phrase)
+{
+    return phrase >= kFirstRAPhrase && phrase <= kLastRAPhrase;
+}
 
 void DecodeRAFileDescs(const QByteArray& data, RADescs& descs)
 {
@@ -115,9 +128,9 @@ QByteArray EncodeRAFileDescs(const RADescs& descs)
     return out;
 }
 
-namespace {
-template <class Decode>
-bool readList(const QString& path, const char* procedure, Decode&& decode)
+namespace
+{
+template <class Decode> bool readList(const QString& path, const char* procedure, Decode&& decode)
 {
     if (!IsFile(path))
         return false;
@@ -175,7 +188,8 @@ bool UpdateRAFilesInDB(const RAFlags& used, const RASizes& sizes, const RADescs&
     Work work;
     std::vector<QVariantList> rows;
     if (!Attempt(where, [&] {
-            rows = RowValues(QStringLiteral("SELECT FileID, FileDesc, FileUsed, FileSize FROM RAFILES ORDER BY FileID"));
+            rows =
+                RowValues(QStringLiteral("SELECT FileID, FileDesc, FileUsed, FileSize FROM RAFILES ORDER BY FileID"));
         }))
         return false;
     if (rows.empty())
@@ -192,12 +206,13 @@ bool UpdateRAFilesInDB(const RAFlags& used, const RASizes& sizes, const RADescs&
             // Compare with what would be stored, so merging an unchanged list
             // never counts as a change (an absent announcement stores size 0).
             const long long storedSize = flag ? size : 0;
-            const bool same = Text(row.at(1)) == desc && AsBool(row.at(2)) == flag &&
-                              !row.at(3).isNull() && row.at(3).toLongLong() == storedSize;
+            const bool same = Text(row.at(1)) == desc && AsBool(row.at(2)) == flag && !row.at(3).isNull() &&
+                              row.at(3).toLongLong() == storedSize;
             if (same)
                 return;
-            ConfigDb().exec(QStringLiteral("UPDATE RAFILES SET FileDesc = ?, FileUsed = ?, FileSize = ? WHERE FileID = ?"),
-                            {NullIfEmpty(desc), flag ? 1 : 0, storedSize, id});
+            ConfigDb().exec(
+                QStringLiteral("UPDATE RAFILES SET FileDesc = ?, FileUsed = ?, FileSize = ? WHERE FileID = ?"),
+                {NullIfEmpty(desc), flag ? 1 : 0, storedSize, id});
             changed = true;
         });
         if (!ok)
@@ -253,12 +268,13 @@ bool WriteRAListFile(QByteArray& out)
     const Where where{kWriteModule, "PutQMB_RAFiles"};
     RADescs descs = NewRADescs();
     bool ok = Attempt(where, [&] {
-        ConfigDb().forEach(QStringLiteral("SELECT FileID, FileDesc FROM RAFILES WHERE FileDesc IS NOT NULL ORDER BY FileID"),
-                           {}, [&](const QSqlQuery& q) {
-                               const long long id = q.value(0).toLongLong();
-                               if (id >= 0 && id <= kLastRAPhrase)
-                                   descs[int(id)] = q.value(1).toString();
-                           });
+        ConfigDb().forEach(
+            QStringLiteral("SELECT FileID, FileDesc FROM RAFILES WHERE FileDesc IS NOT NULL ORDER BY FileID"), {},
+            [&](const QSqlQuery& q) {
+                const long long id = q.value(0).toLongLong();
+                if (id >= 0 && id <= kLastRAPhrase)
+                    descs[int(id)] = q.value(1).toString();
+            });
     });
     out = EncodeRAFileDescs(descs);
     return ok;

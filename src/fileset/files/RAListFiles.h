@@ -10,7 +10,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace qmb {
+namespace qmb
+{
 
 inline constexpr int kRAListFileNo = 51;
 inline const QString kRAFileDescsName = QStringLiteral("racFileDescs");

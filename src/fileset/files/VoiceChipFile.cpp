@@ -10,11 +10,13 @@
 
 #include <stdexcept>
 
-namespace qmb {
+namespace qmb
+{
 
 using namespace filekit;
 
-namespace {
+namespace
+{
 constexpr int kFirstPhrase = 24;
 constexpr int kLastPhrase = 127;
 constexpr int kPhrases = kLastPhrase - kFirstPhrase + 1;

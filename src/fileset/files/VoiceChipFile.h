@@ -7,7 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 inline constexpr int kVoiceChipFileNo = 37;
 inline const QString kVoiceChipFileName = QStringLiteral("qmb_vchp.usr");

@@ -9,11 +9,13 @@
 
 #include <stdexcept>
 
-namespace qmb {
+namespace qmb
+{
 
 using namespace filekit;
 
-namespace {
+namespace
+{
 constexpr int kPhraseCodes = 128;
 }
 
@@ -65,7 +67,8 @@ bool WriteVoiceVolumeFile(QByteArray& out, int sysType, Single version)
                 throw std::runtime_error("No current record");
             w.byte(Number(misc[0].at(k), k == 0 ? "SpeakerVolume" : "PhoneVolume"));
         });
-    if (!Attempt(where, [&] { offsets = ColumnValues(QStringLiteral("SELECT Offset FROM VOICEVOLUMES ORDER BY PhraseID")); }))
+    if (!Attempt(where,
+                 [&] { offsets = ColumnValues(QStringLiteral("SELECT Offset FROM VOICEVOLUMES ORDER BY PhraseID")); }))
         ok = false;
     for (int p = 0; p < kPhraseCodes; ++p)
         ok &= PutField(w, 1, 0, where, [&] {
@@ -89,7 +92,9 @@ void RegisterVoiceVolumeFiles()
     FileHandler h;
     h.fileNo = kVoiceVolumeFileNo;
     h.read = [](const QByteArray& data, const FileReadContext&) { return ReadVoiceVolumeFile(data); };
-    h.write = [](QByteArray& out, const FileWriteContext& c) { return WriteVoiceVolumeFile(out, c.sysType, c.version); };
+    h.write = [](QByteArray& out, const FileWriteContext& c) {
+        return WriteVoiceVolumeFile(out, c.sysType, c.version);
+    };
     // The master volumes keep what the prepared database holds.
     h.defaults = [](const FileReadContext&) { DefaultVoiceVolumes(); };
     RegisterFileHandler(std::move(h));

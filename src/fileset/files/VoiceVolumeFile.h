@@ -6,7 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 inline constexpr int kVoiceVolumeFileNo = 49;
 inline const QString kVoiceVolumeFileName = QStringLiteral("qmb_vols.usr");

@@ -14,12 +14,14 @@ using namespace qmb;
 using namespace qmb::test::kit;
 using namespace qmb::test::aux;
 
-namespace {
+namespace
+{
 
 // ---- Music groups -------------------------------------------------------------
 
-class MusicGroupFileTest : public AuxFileTest {
-protected:
+class MusicGroupFileTest : public AuxFileTest
+{
+  protected:
     void seed()
     {
         Sql("INSERT INTO MUSICGROUPS (GroupNum, GroupName) VALUES (1, 'Radio'), (2, NULL), (3, 'Quiet Music')");
@@ -102,8 +104,9 @@ TEST_F(MusicGroupFileTest, ValueOutsideAByteFailsButKeepsTheLayout)
 
 // ---- Voice-chip phrases ----------------------------------------------------------
 
-class VoiceChipFileTest : public AuxFileTest {
-protected:
+class VoiceChipFileTest : public AuxFileTest
+{
+  protected:
     void seed()
     {
         DefaultVoiceChip();
@@ -111,17 +114,15 @@ protected:
         Sql("UPDATE VOICECHIP SET PhraseDesc = 'Fire Drill', PhraseDur = 12 WHERE PhraseID = 100");
         Sql("UPDATE VOICECHIP SET PhraseDesc = 'Last Phrase', PhraseDur = 4194 WHERE PhraseID = 127");
     }
-    static QByteArray record(const QString& desc, int dur)
-    {
-        return Field(desc) + char(dur / 256) + char(dur % 256);
-    }
+    static QByteArray record(const QString& desc, int dur) { return Field(desc) + char(dur / 256) + char(dur % 256); }
     static QByteArray expected()
     {
         QByteArray f(1, '\1');
         for (int p = 24; p <= 127; ++p)
-            f += p == 24 ? record("Welcome", 300) : p == 100 ? record("Fire Drill", 12)
-                 : p == 127                          ? record("Last Phrase", 4194)
-                                                     : record("", 0);
+            f += p == 24    ? record("Welcome", 300)
+                 : p == 100 ? record("Fire Drill", 12)
+                 : p == 127 ? record("Last Phrase", 4194)
+                            : record("", 0);
         return f;
     }
 };
@@ -194,8 +195,9 @@ TEST_F(VoiceChipFileTest, MissingAndShortFiles)
 
 // ---- Call-button input maps --------------------------------------------------------
 
-class CBInputMapFileTest : public AuxFileTest {
-protected:
+class CBInputMapFileTest : public AuxFileTest
+{
+  protected:
     void seed()
     {
         DefaultCBInputMaps();
@@ -254,8 +256,9 @@ TEST_F(CBInputMapFileTest, ASlotAboveFifteenFailsTheSave)
 
 // ---- Voice volumes -------------------------------------------------------------------
 
-class VoiceVolumeFileTest : public AuxFileTest {
-protected:
+class VoiceVolumeFileTest : public AuxFileTest
+{
+  protected:
     void seed()
     {
         DefaultVoiceVolumes();
@@ -313,7 +316,8 @@ TEST_F(VoiceVolumeFileTest, MissingRowsFailTheSave)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(VoiceChipFileTest, ASetWithoutPhrasesGetsEmptyPhrasesWhereTheTypeHasNoVoice)
 {

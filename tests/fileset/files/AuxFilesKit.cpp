@@ -4,7 +4,8 @@
 
 #include <QFile>
 
-namespace qmb::test::aux {
+namespace qmb::test::aux
+{
 
 QByteArray Field(const QString& text, int width)
 {
@@ -13,7 +14,10 @@ QByteArray Field(const QString& text, int width)
     return b;
 }
 
-QByteArray Ansi(const QString& text) { return text.toLatin1(); }
+QByteArray Ansi(const QString& text)
+{
+    return text.toLatin1();
+}
 
 void PutFile(const QString& path, const QByteArray& bytes)
 {

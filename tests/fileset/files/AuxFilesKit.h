@@ -10,7 +10,8 @@
 #include <QTemporaryDir>
 #include <optional>
 
-namespace qmb::test::aux {
+namespace qmb::test::aux
+{
 
 /// A 15-byte name field as the controller stores it: the text, then spaces.
 QByteArray Field(const QString& text, int width = 15);
@@ -22,8 +23,9 @@ void PutFile(const QString& path, const QByteArray& bytes);
 QByteArray FileBytes(const QString& path);
 
 /// Fixture: fresh databases, a current type of 4 at 5.08, and an empty set folder.
-class AuxFileTest : public ::testing::Test {
-protected:
+class AuxFileTest : public ::testing::Test
+{
+  protected:
     AuxFileTest();
     /// The set folder, ending in a separator.
     QString folder() const { return dir_.path() + QLatin1Char('/'); }
@@ -34,7 +36,7 @@ protected:
 
     ContextGuard guard;
 
-private:
+  private:
     std::optional<ScratchDatabases> dbs_;
     QTemporaryDir dir_;
 };

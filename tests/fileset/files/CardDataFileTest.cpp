@@ -10,10 +10,12 @@ using namespace qmb;
 using namespace qmb::test::kit;
 using namespace qmb::test::aux;
 
-namespace {
+namespace
+{
 
-class CardDataFileTest : public AuxFileTest {
-protected:
+class CardDataFileTest : public AuxFileTest
+{
+  protected:
     CardDataFileTest()
     {
         CardCatalog().InitSystemCards(4);
@@ -25,7 +27,8 @@ protected:
         for (int b = 0; b < 24; ++b)
             Sql("INSERT INTO CARDDATA (Board, CardID, PartID, NumStns, Description) VALUES (?, ?, '', 0, '')",
                 {b, none});
-        Sql("UPDATE CARDDATA SET CardID = 'S', PartID = '10-2345', NumStns = 24, Description = 'East wing' WHERE Board = 0");
+        Sql("UPDATE CARDDATA SET CardID = 'S', PartID = '10-2345', NumStns = 24, Description = 'East wing' WHERE Board "
+            "= 0");
         Sql("UPDATE CARDDATA SET CardID = 'T', PartID = NULL, NumStns = 12, Description = NULL WHERE Board = 2");
     }
     static QByteArray expected()
@@ -90,7 +93,9 @@ struct ParseCase {
     const char* board3; // CARDDATA row of board 3 after reading
 };
 
-class CardDataParseTest : public CardDataFileTest, public ::testing::WithParamInterface<ParseCase> {};
+class CardDataParseTest : public CardDataFileTest, public ::testing::WithParamInterface<ParseCase>
+{
+};
 
 TEST_P(CardDataParseTest, ReadsLinesAsTheControllerWritesThem)
 {
@@ -102,23 +107,23 @@ TEST_P(CardDataParseTest, ReadsLinesAsTheControllerWritesThem)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CardDataParseTest,
-    ::testing::Values(
-        ParseCase{"further equals sign", "[Card=3]\r\nDescription=a=b\r\n", true, "3|||0|a=b"},
-        ParseCase{"empty value", "[Card=3]\r\nCardID=X\r\nDescription=\r\n", true, "3|X||0|"},
-        ParseCase{"key in another case", "[Card=3]\r\ncardid=X\r\n", true, "3|||0|"},
-        ParseCase{"space before equals", "[Card=3]\r\nCardID =X\r\n", true, "3|||0|"},
-        ParseCase{"no closing bracket ends the section", "[Card=3]\r\nCardID=X\r\n[Card=4\r\nCardID=Y\r\n", true,
-                  "3|X||0|"},
-        ParseCase{"section 24 is ignored", "[Card=24]\r\nCardID=X\r\n", true, "3|||0|"},
-        ParseCase{"section with a letter is ignored", "[Card=3a]\r\nCardID=X\r\n", true, "3|||0|"},
-        ParseCase{"key line before any section", "CardID=X\r\n[Card=3]\r\n", true, "3|||0|"},
-        ParseCase{"later value replaces", "[Card=3]\r\nCardID=X\r\n[Card=3]\r\nCardID=Y\r\n", true, "3|Y||0|"},
-        ParseCase{"LF line ends and blank lines", "\n[Card=3]\n\nNumStns=7\n", true, "3|||7|"},
-        ParseCase{"25 stations", "[Card=3]\r\nNumStns=25\r\n", false, "3|||25|"},
-        ParseCase{"stations with a letter", "[Card=3]\r\nNumStns=2x\r\n", false, "3|||0|"},
-        ParseCase{"empty station count", "[Card=3]\r\nNumStns=\r\n", true, "3|||0|"},
-        ParseCase{"section number beyond 32 bits", "[Card=99999999999]\r\n[Card=3]\r\nCardID=Z\r\n", false,
-                  "3|Z||0|"}));
+    ::testing::Values(ParseCase{"further equals sign", "[Card=3]\r\nDescription=a=b\r\n", true, "3|||0|a=b"},
+                      ParseCase{"empty value", "[Card=3]\r\nCardID=X\r\nDescription=\r\n", true, "3|X||0|"},
+                      ParseCase{"key in another case", "[Card=3]\r\ncardid=X\r\n", true, "3|||0|"},
+                      ParseCase{"space before equals", "[Card=3]\r\nCardID =X\r\n", true, "3|||0|"},
+                      ParseCase{"no closing bracket ends the section",
+                                "[Card=3]\r\nCardID=X\r\n[Card=4\r\nCardID=Y\r\n", true, "3|X||0|"},
+                      ParseCase{"section 24 is ignored", "[Card=24]\r\nCardID=X\r\n", true, "3|||0|"},
+                      ParseCase{"section with a letter is ignored", "[Card=3a]\r\nCardID=X\r\n", true, "3|||0|"},
+                      ParseCase{"key line before any section", "CardID=X\r\n[Card=3]\r\n", true, "3|||0|"},
+                      ParseCase{"later value replaces", "[Card=3]\r\nCardID=X\r\n[Card=3]\r\nCardID=Y\r\n", true,
+                                "3|Y||0|"},
+                      ParseCase{"LF line ends and blank lines", "\n[Card=3]\n\nNumStns=7\n", true, "3|||7|"},
+                      ParseCase{"25 stations", "[Card=3]\r\nNumStns=25\r\n", false, "3|||25|"},
+                      ParseCase{"stations with a letter", "[Card=3]\r\nNumStns=2x\r\n", false, "3|||0|"},
+                      ParseCase{"empty station count", "[Card=3]\r\nNumStns=\r\n", true, "3|||0|"},
+                      ParseCase{"section number beyond 32 bits", "[Card=99999999999]\r\n[Card=3]\r\nCardID=Z\r\n",
+                                false, "3|Z||0|"}));
 
 TEST_F(CardDataFileTest, OverlongSectionNumberIsReported)
 {

@@ -19,14 +19,17 @@ using namespace qmb;
 using namespace qmb::test::kit;
 using namespace qmb::test::aux;
 
-namespace {
+namespace
+{
 
 struct Reader {
     const char* name;
     std::function<bool(const QByteArray&)> read;
 };
 
-class DamagedAuxFilesTest : public AuxFileTest {};
+class DamagedAuxFilesTest : public AuxFileTest
+{
+};
 
 TEST_F(DamagedAuxFilesTest, ReadersSurviveRandomAndTruncatedBytes)
 {

@@ -14,7 +14,8 @@ using namespace qmb;
 using namespace qmb::test::kit;
 using namespace qmb::test::aux;
 
-namespace {
+namespace
+{
 
 void addEvent(int eventNo, int hour, int minute, int msgNum)
 {
@@ -22,11 +23,14 @@ void addEvent(int eventNo, int hour, int minute, int msgNum)
         {eventNo, hour, minute, msgNum});
 }
 
-class MessageSignFilesTest : public AuxFileTest {};
+class MessageSignFilesTest : public AuxFileTest
+{
+};
 
 TEST_F(MessageSignFilesTest, ServerSettingsFileHoldsFlagAddressAndThreeTexts)
 {
-    Sql("UPDATE Ostrel SET UseOstrel = 1, ServerIP = '10.1.2.3', ServerLogin = 'ab', ServerPass = NULL, FTPDir = 'signs1'");
+    Sql("UPDATE Ostrel SET UseOstrel = 1, ServerIP = '10.1.2.3', ServerLogin = 'ab', ServerPass = NULL, FTPDir = "
+        "'signs1'");
     ASSERT_TRUE(PutOstrAdmin(folder(), 4, V508()));
     const QByteArray want = QByteArray("\x00\x01\x0a\x01\x02\x03", 6) + "ab\r\rsigns1\r";
     EXPECT_EQ(want.size(), 17);
@@ -70,7 +74,8 @@ TEST_F(MessageSignFilesTest, MessageTextsAreTrimmedAndTooLongOnesDropped)
     QByteArray f;
     ASSERT_TRUE(WriteOstrMessagesFile(f, 4, V508()));
     QByteArray want(1, '\0');
-    want += Ansi(thirty) + '\r' + Ansi(thirtyOne) + '\r' + "  Fire drill \r" + QByteArray(95, '\r') + "Last\r" + char(255);
+    want +=
+        Ansi(thirty) + '\r' + Ansi(thirtyOne) + '\r' + "  Fire drill \r" + QByteArray(95, '\r') + "Last\r" + char(255);
     EXPECT_TRUE(SameBytes(want, f));
 
     freshDatabase();
@@ -139,8 +144,9 @@ TEST_F(MessageSignFilesTest, ANullMessageNumberFailsTheMappings)
 
 // ---- Export -----------------------------------------------------------------------------
 
-class MessageSignExportTest : public AuxFileTest {
-protected:
+class MessageSignExportTest : public AuxFileTest
+{
+  protected:
     MessageSignExportTest()
     {
         CardCatalog().InitSystemCards(4);
@@ -160,9 +166,11 @@ protected:
     {
         for (int p = 1; p <= 24; ++p)
             Sql("INSERT INTO DEFINEDARCH (DArchID, Board, Arch, CallerID) VALUES (?, 0, ?, ?)",
-                {p, p == 5 ? QVariant() : QVariant(QString::number(100 + p)), p == 2 ? QVariant("Room 2") : QVariant()});
+                {p, p == 5 ? QVariant() : QVariant(QString::number(100 + p)),
+                 p == 2 ? QVariant("Room 2") : QVariant()});
         for (int g = 1; g <= 72; ++g)
-            Sql("INSERT INTO GROUPS (Board, GroupNum, Byte1, Byte2, Byte3) VALUES (0, ?, ?, 0, ?)", {g, g, g == 72 ? 255 : 1});
+            Sql("INSERT INTO GROUPS (Board, GroupNum, Byte1, Byte2, Byte3) VALUES (0, ?, ?, 0, ?)",
+                {g, g, g == 72 ? 255 : 1});
         for (int g = 1; g <= 8; ++g)
             Sql("INSERT INTO EVENTDIST (Board, GroupNum, Byte1, Byte2, Byte3) VALUES (0, ?, 1, 2, ?)", {g, g * 16});
     }

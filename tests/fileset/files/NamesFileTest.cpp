@@ -10,18 +10,24 @@ using namespace qmb;
 using namespace qmb::test::kit;
 using namespace qmb::test::aux;
 
-namespace {
+namespace
+{
 
-class NamesFileTest : public AuxFileTest {
-protected:
+class NamesFileTest : public AuxFileTest
+{
+  protected:
     // A small known state: some names of each kind, the rest Null.
     void seed()
     {
         DefaultGroupNames();
-        Sql(QStringLiteral("UPDATE SCHEDULEDAYS SET SchedName = ? WHERE ScheduleNo = ?"), {QStringLiteral("Morning"), 1});
-        Sql(QStringLiteral("UPDATE SCHEDULEDAYS SET SchedName = ? WHERE ScheduleNo = ?"), {QStringLiteral("ABCDEFGHIJKLMNO"), 2});
-        Sql(QStringLiteral("UPDATE SCHEDULEDAYS SET SchedName = ? WHERE ScheduleNo = ?"), {QStringLiteral("  Lead"), 3});
-        Sql(QStringLiteral("UPDATE SCHEDULEDAYS SET SchedName = ? WHERE ScheduleNo = ?"), {QStringLiteral("Ext Nine"), 9});
+        Sql(QStringLiteral("UPDATE SCHEDULEDAYS SET SchedName = ? WHERE ScheduleNo = ?"),
+            {QStringLiteral("Morning"), 1});
+        Sql(QStringLiteral("UPDATE SCHEDULEDAYS SET SchedName = ? WHERE ScheduleNo = ?"),
+            {QStringLiteral("ABCDEFGHIJKLMNO"), 2});
+        Sql(QStringLiteral("UPDATE SCHEDULEDAYS SET SchedName = ? WHERE ScheduleNo = ?"),
+            {QStringLiteral("  Lead"), 3});
+        Sql(QStringLiteral("UPDATE SCHEDULEDAYS SET SchedName = ? WHERE ScheduleNo = ?"),
+            {QStringLiteral("Ext Nine"), 9});
         Sql(QStringLiteral("UPDATE SCHEDULEDAYS SET SchedName = ? WHERE ScheduleNo = ?"), {QStringLiteral("Last"), 16});
         Sql(QStringLiteral("UPDATE TIMEGROUPS SET GroupName = ? WHERE GroupNum = ?"), {QStringLiteral("Halls"), 8});
         Sql(QStringLiteral("UPDATE AUDIOGROUPS SET GroupName = ? WHERE GroupNum = ?"), {QStringLiteral("Gym"), 25});

@@ -12,7 +12,8 @@ using namespace qmb;
 using namespace qmb::test::kit;
 using namespace qmb::test::aux;
 
-namespace {
+namespace
+{
 
 // A description entry: the text's bytes, then zeros to 16 bytes.
 QByteArray descEntry(const QByteArray& text)
@@ -30,8 +31,9 @@ QByteArray sizeEntry(quint32 v)
     return e;
 }
 
-class RAListFilesTest : public AuxFileTest {
-protected:
+class RAListFilesTest : public AuxFileTest
+{
+  protected:
     // Announcements 128 ("Welcome"), 130 (present, 10000 bytes) and 227 (present, no description).
     void writeControllerLists()
     {
@@ -41,7 +43,7 @@ protected:
             sizes += sizeEntry(n == 130 ? 10000 : n == 227 ? 77 : n == 140 ? 5 : 0);
         }
         names.replace(4 * (130 - 128), 4, QByteArray("130\0", 4));
-        names.replace(4 * (227 - 128), 4, QByteArray("227X", 4)); // a fourth byte is never read
+        names.replace(4 * (227 - 128), 4, QByteArray("227X", 4));  // a fourth byte is never read
         names.replace(4 * (131 - 128), 4, QByteArray("132\0", 4)); // wrong slot: absent
         names.replace(4 * (132 - 128), 4, QByteArray("1a2\0", 4));
         PutFile(inFolder("racFileDescs"), descs);
@@ -66,7 +68,8 @@ TEST_F(RAListFilesTest, SizesWithoutNamesGiveNothingPresent)
     QFile::remove(inFolder("racFileNames"));
     QFile::remove(inFolder("racFileDescs"));
     ASSERT_TRUE(GetQMB_RAFiles(folder()));
-    EXPECT_EQ(Value("SELECT count(*) FROM RAFILES WHERE FileUsed = 0 AND FileSize = 0 AND FileDesc IS NULL").toInt(), 100);
+    EXPECT_EQ(Value("SELECT count(*) FROM RAFILES WHERE FileUsed = 0 AND FileSize = 0 AND FileDesc IS NULL").toInt(),
+              100);
 }
 
 TEST_F(RAListFilesTest, ListReadersDecodeEntriesByPosition)
@@ -205,7 +208,8 @@ TEST_F(RAListFilesTest, ARowThatIsNoAnnouncementFailsTheMergeButTheOthersAreMerg
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST_F(RAListFilesTest, TheRegisteredReaderTakesPresenceAndSizesFromTheSetFolder)
 {

@@ -12,10 +12,12 @@ using namespace qmb;
 using namespace qmb::test::kit;
 using namespace qmb::test::aux;
 
-namespace {
+namespace
+{
 
-class OstrelServerWindowTest : public AuxFileTest {
-protected:
+class OstrelServerWindowTest : public AuxFileTest
+{
+  protected:
     QString stored() { return Value("SELECT ServerIP FROM Ostrel").toString(); }
     // Opens the window, types into the box and presses OK; answers the dialog's result.
     int enter(const QString& typed)

@@ -16,9 +16,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 constexpr const char* kForm = "frmOstrelServer";
 }
 

@@ -7,10 +7,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace qmb {
+namespace qmb
+{
 
-class frmOstrelServer : public QDialog {
-public:
+class frmOstrelServer : public QDialog
+{
+  public:
     explicit frmOstrelServer(QWidget* parent = nullptr);
 
     QGroupBox* Frame1 = nullptr;
@@ -19,10 +21,10 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void Form_Load();
     void cmdOK_Click();
     void cmdCancel_Click();
