@@ -44,6 +44,7 @@ struct LinkState {
     QString ConnectedVersionText;
     QString ConnectedVersionDesc;
     bool HeartbeatEnabled = false;
+    bool ROMCardFitted = false;       ///< a ROM card is among the connected controller's cards
     bool AskExitAfterSend = true;
     int CommBaudRate = 9600;
     QString CommSettings = QStringLiteral("9600,n,8,1");

@@ -1,0 +1,502 @@
+#include "connect/FileSetTransfer.h"
+
+#include "link/ControllerCommands.h"
+#include "link/LinkSession.h"
+#include "link/LinkTimings.h"
+#include "link/modQMBCommands.h"
+#include "link/modQMBFileXFer.h"
+#include "link/modWinCom.h"
+
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/ErrorReport.h"
+#include "core/MainServices.h"
+#include "core/Messages.h"
+#include "startup/Settings.h"
+#include "core/State.h"
+#include "core/Utility.h"
+#include "core/VersionInfo.h"
+#include "core/clsTimer.h"
+#include "fileset/FileCatalog.h"
+#include "fileset/FileSet.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace qmb {
+
+using namespace modQMBCommands;
+
+namespace {
+
+const QString kSystemError = QStringLiteral("System Error");
+const QString kFileError = QStringLiteral("File Error");
+
+void warn(const QString& text, const QString& title)
+{
+    MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, title);
+}
+
+int connectedLevel() { return Ctx().link.ConnectedSystemLevel; }
+Single connectedVersion() { return Ctx().link.ConnectedVersion; }
+
+} // namespace
+
+void RegisterBlockTransferNames()
+{
+    modQMBFileXFer::SetBlockTransferNames([](int n) { return UsrFileName(n); }, [](int n) { return TmpFileName(n); });
+}
+
+// ---- shared ------------------------------------------------------------------
+
+FileSetTransferJob::~FileSetTransferJob() { releaseFtp(); }
+
+void FileSetTransferJob::Cancel()
+{
+    if (!busy_)
+        return;
+    if (ftp_)
+        ftp_->CancelCommand();
+    cancel_ = true;
+}
+
+int FileSetTransferJob::LastFileNumber()
+{
+    return SysEnhanced(connectedLevel(), connectedVersion()) ? kMaxFileNo : 30;
+}
+
+bool FileSetTransferJob::WakeForFile()
+{
+    for (int i = 0; i < 3; ++i) {
+        if (SendBlankCommand())
+            return true;
+        milliseconds(SessTimings().fileWakePauseMs);
+    }
+    return false;
+}
+
+void FileSetTransferJob::status(const QString& text) { Ctx().mainWindow->SetStatusMsg(text); }
+
+bool FileSetTransferJob::connectFtp()
+{
+    bool ok = false;
+    if (!SystemIP.isEmpty() && SystemIP != QLatin1String("0.0.0.0")) {
+        ftp_ = MakeFtpClient();
+        if (ftp_) {
+            ftp_->SetLogFile(Ctx().link.TransferLogPath);
+            const int mode = NumberOfText(GetSetting(QStringLiteral("FTPMode"), QStringLiteral("0")));
+            ok = ftp_->Connect(SystemIP, SystemPasswd, mode);
+        }
+    }
+    return ok;
+}
+
+void FileSetTransferJob::releaseFtp()
+{
+    if (ftp_) {
+        ftp_->CancelCommand();
+        ftp_.reset();
+    }
+}
+
+void FileSetTransferJob::finish()
+{
+    releaseFtp();
+    emit progressShown(false);
+    pointer(false);
+    status(QStringLiteral("Ready"));
+    cancel_ = false;
+    busy_ = false;
+}
+
+// ---- send ----------------------------------------------------------------------
+
+void SendFileSetJob::MusicSourcesOff()
+{
+    Attempt({"frmSendFiles", "cmdSend_Click"}, [&] {
+        savedSources = {0, 0, 0};
+        std::array<std::uint8_t, 3> working{0, 0, 0};
+        sourcesChanged = false;
+        askUser = false;
+        if (!SysHasAuxCommands(connectedLevel())) {
+            askUser = true;
+            return;
+        }
+        status(QStringLiteral("Preparing system to receive files..."));
+        if (!GetMusicStates(savedSources)) {
+            askUser = true;
+            return;
+        }
+        if (std::find(savedSources.begin(), savedSources.end(), 2) != savedSources.end()) {
+            askUser = true;
+            return;
+        }
+        if (savedSources == std::array<std::uint8_t, 3>{0, 0, 0})
+            return;
+        sourcesChanged = SetMusicStates(working);
+        if (!GetMusicStates(working) || working != std::array<std::uint8_t, 3>{0, 0, 0})
+            askUser = true;
+    });
+}
+
+void SendFileSetJob::TurnSourcesBackOn()
+{
+    Attempt({"frmSendFiles", "TurnSourcesBackOn"}, [&] {
+        if (!sourcesChanged || !SysHasAuxCommands(connectedLevel()) ||
+            savedSources == std::array<std::uint8_t, 3>{0, 0, 0})
+            return;
+        std::array<std::uint8_t, 3> now{0, 0, 0};
+        if (!GetMusicStates(now))
+            return;
+        // A source switched on during the send stays on; the rest get their saved state.
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (now[i] != 0)
+                savedSources[i] = now[i];
+        SetMusicStates(savedSources);
+    });
+}
+
+bool SendFileSetJob::CommitSentFiles()
+{
+    bool ok = false;
+    Attempt({"frmSendFiles", "CommitSentFiles"}, [&] {
+        if (!ProcessQMBCommand(Cmd::SaveToEEPROMCommand))
+            return;
+        // Storing a whole set takes the controller far longer than the
+        // ordinary prompt wait; a late prompt must not read as a failure,
+        // and a missing one must not read as a success.
+        QElapsedTimer clock;
+        clock.start();
+        while (ReceiveQueue().Size() < 1 && clock.elapsed() < SessTimings().commitWaitMs)
+            LinkIdle(Timings().passMs);
+        if (ReceiveQueue().Size() < 1)
+            return;
+        const auto prompt = ReceiveQueue().Deq();
+        ok = prompt == '-' || prompt == '>';
+    });
+    return ok;
+}
+
+SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
+{
+    busy_ = true;
+    cancel_ = false;
+    ExitComm = false;
+    Result result = Result::Failed;
+    const Where where{"frmSendFiles", "cmdSend_Click"};
+    RegisterBlockTransferNames();
+    Attempt(where, [&] {
+        const int level = connectedLevel();
+        const Single ctrlVersion = connectedVersion();
+        const bool useFtp = SysUsesFTPTransfers(level);
+
+        int setType = 0;
+        QString setRevision;
+        Single setVersion = 0.0f;
+        QString refusal;
+        if (!GetDATFileInfo(folder, setType, setRevision, setVersion)) {
+            refusal = QStringLiteral("System files are missing or corrupt.");
+        } else if (!ProperVersionForSend(setType, setVersion, level, ctrlVersion)) {
+            refusal = QStringLiteral("The selected files are not of the proper version for the currently connected system.");
+            if (Ctx().build.ToolSysType == 4 && setType == 4 && setVersion > 0.0f && setVersion < ctrlVersion)
+                refusal += QStringLiteral("  A file conversion might be required before the files can be sent.");
+        } else if (!FilesAllThere(folder, setType, setVersion)) {
+            refusal = QStringLiteral("The selected directory does not contain all of the required files.");
+        }
+        if (!refusal.isEmpty()) {
+            pointer(false);
+            warn(refusal, kFileError);
+            result = Result::Refused;
+            return;
+        }
+
+        pointer(false);
+        if (MsgBox(QStringLiteral("Are you sure you want to send the files to the system?  All system data will be "
+                                  "overwritten with the information from:\r\n\r\n") +
+                       folder,
+                   MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Warning"), 1) != MsgAnswer::Yes) {
+            result = Result::Declined;
+            return;
+        }
+
+        pointer(true);
+        status(QStringLiteral("Communicating with system..."));
+        if (!QMBIsStillThere()) {
+            pointer(false);
+            status(QStringLiteral("Ready"));
+            warn(LostCommsText(), QStringLiteral("Communications Lost"));
+            result = Result::LinkLost;
+            return;
+        }
+
+        MusicSourcesOff();
+        if (cancel_) {
+            TurnSourcesBackOn();
+            result = Result::Cancelled;
+            return;
+        }
+        if (askUser) {
+            pointer(false);
+            status(QStringLiteral("Ready"));
+            if (MsgBox(QStringLiteral("Please ensure that all music sources are off before updating the system.  "
+                                      "Do you want to continue?"),
+                       MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Warning"), 0) != MsgAnswer::Yes) {
+                pointer(true);
+                TurnSourcesBackOn();
+                result = Result::Declined;
+                return;
+            }
+        }
+        if (cancel_) {
+            TurnSourcesBackOn();
+            result = Result::Cancelled;
+            return;
+        }
+
+        if (useFtp && !connectFtp()) {
+            TurnSourcesBackOn();
+            if (!cancel_) {
+                pointer(false);
+                status(QStringLiteral("Ready"));
+                warn(QStringLiteral("Unable to establish system data connection"), kSystemError);
+            }
+            result = cancel_ ? Result::Cancelled : Result::Failed;
+            return;
+        }
+
+        setProgress(0);
+        emit progressShown(true);
+        pointer(true);
+        status(QStringLiteral("Sending files to system..."));
+        const int last = LastFileNumber();
+        if (SysHasRelayCommands(level, ctrlVersion))
+            SetRelaysAuto(true);
+        if (SysHasClearSchedCommand(level, ctrlVersion)) {
+            SendBlankCommand();
+            ProcessQMBCommand(Cmd::ClearSchedulesCommand);
+        }
+        Ctx().config.CurDataDir = folder;
+
+        for (int n = 1; n <= last; ++n) {
+            setProgress(n * 95 / last);
+            const QString name = UsrFileName(n);
+            if (cancel_) {
+                TurnSourcesBackOn();
+                result = Result::Cancelled;
+                return;
+            }
+            bool send = FileIsUsed(n, level, ctrlVersion) && FileIsUsed(n, setType, setVersion) &&
+                        FileIsAllowedSend(n, level, ctrlVersion);
+            if (send && !FileIsRequired(n) && !SetFileExists(folder, name))
+                send = false;
+            if (!send)
+                continue;
+            bool failed = false;
+            if (useFtp)
+                failed = !ftp_->PutFile(folder + name, name, FileIsASCII(n) ? IFtpClient::kAscii : IFtpClient::kBinary);
+            if (!failed) {
+                WakeForFile();
+                if (!ProcessQMBCommand(Cmd::FileCommand(Cmd::SendFileCommand, n)) || !ValidPrompt())
+                    failed = true;
+                else if (!useFtp && !modQMBFileXFer::SendFile(folder, n))
+                    failed = true;
+            }
+            if (failed) {
+                TurnSourcesBackOn();
+                if (!cancel_) {
+                    pointer(false);
+                    status(QStringLiteral("Ready"));
+                    warn(QStringLiteral("Unable to send files to the ") + Ctx().build.ToolShortName +
+                             QStringLiteral(" system."),
+                         kSystemError);
+                }
+                result = cancel_ ? Result::Cancelled : Result::Failed;
+                return;
+            }
+        }
+
+        setProgress(97);
+        milliseconds(SessTimings().commitPauseMs);
+        if (SysHasSaveE2Command(level)) {
+            SendBlankCommand();
+            // A commit that was not confirmed leaves the controller with
+            // uncommitted data: never report that as a successful send.
+            if (!CommitSentFiles()) {
+                TurnSourcesBackOn();
+                pointer(false);
+                status(QStringLiteral("Ready"));
+                warn(QStringLiteral("Incomplete send.  Unable to commit changes to the system."), kSystemError);
+                result = Result::CommitFailed;
+                return;
+            }
+        }
+        TurnSourcesBackOn();
+        const QString id = GetSystemID();
+        if (!id.isEmpty())
+            Ctx().link.ConnectedSystemID = id;
+        setProgress(100);
+        pointer(false);
+        status(QStringLiteral("Ready"));
+        MsgBox(QStringLiteral("Files sent successfully."), MsgButtons::OK, MsgIcon::Information,
+               QStringLiteral("Files Sent"));
+        if (Ctx().link.AskExitAfterSend && !SysHasSaveE2Command(level))
+            ExitComm = MsgBox(QStringLiteral("You must exit communications for the new data to take effect.  "
+                                             "Do you want to exit now?"),
+                              MsgButtons::YesNo, MsgIcon::Exclamation,
+                              QStringLiteral("Exit Communications")) == MsgAnswer::Yes;
+        result = Result::Sent;
+    });
+    finish();
+    return result;
+}
+
+// ---- receive --------------------------------------------------------------------
+
+bool FilesUseOstrel(const QString& folder, int sysType, Single version)
+{
+    bool uses = false;
+    Attempt({"frmReceiveFiles", "FilesUseOstrel"}, [&] {
+        if (!FileIsUsed(33, sysType, version))
+            return;
+        const QString path = FindSetFile(folder, UsrFileName(33));
+        if (path.isEmpty())
+            return;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray head = f.read(2);
+        uses = head.size() == 2 && static_cast<std::uint8_t>(head[1]) == 1;
+    });
+    return uses;
+}
+
+bool CreateReceivedOstrel(const QString&, const SlotLetterArray&, int)
+{
+    return false;
+}
+
+ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
+{
+    busy_ = true;
+    cancel_ = false;
+    Result result = Result::Failed;
+    RegisterBlockTransferNames();
+    Attempt({"frmReceiveFiles", "cmdReceive_Click"}, [&] {
+        const int level = connectedLevel();
+        const bool useFtp = SysUsesFTPTransfers(level);
+        auto fail = [&](const QString& text, const QString& title, bool removeTwins) {
+            if (removeTwins)
+                RemoveTmps(folder);
+            pointer(false);
+            status(QStringLiteral("Ready"));
+            warn(text, title);
+        };
+
+        if (FilesAlreadyThere(folder)) {
+            pointer(false);
+            if (!OverwriteFiles()) {
+                result = Result::Declined;
+                return;
+            }
+        }
+        setProgress(0);
+        emit progressShown(true);
+        pointer(true);
+        status(QStringLiteral("Receiving Files..."));
+        setProgress(1);
+
+        if (!QMBIsStillThere()) {
+            fail(QStringLiteral("A communications error occurred.  The files could not be received."), kSystemError,
+                 false);
+            result = Result::LinkLost;
+            return;
+        }
+        if (cancel_) {
+            result = Result::Cancelled;
+            return;
+        }
+        const QString id = GetSystemID();
+        if (id.isEmpty()) {
+            fail(QStringLiteral("Unable to receive System ID."), kSystemError, false);
+            result = Result::NoSystemID;
+            return;
+        }
+        Ctx().link.ConnectedSystemID = id;
+        if (cancel_) {
+            result = Result::Cancelled;
+            return;
+        }
+        if (useFtp && !connectFtp()) {
+            if (!cancel_)
+                fail(QStringLiteral("Unable to establish system data connection"), kSystemError, false);
+            result = cancel_ ? Result::Cancelled : Result::Failed;
+            return;
+        }
+
+        const Single version = connectedVersion();
+        const int last = LastFileNumber();
+        Ctx().config.CurDataDir = folder;
+        for (int n = 1; n <= last; ++n) {
+            setProgress(n * 95 / last);
+            if (cancel_) {
+                RemoveTmps(folder);
+                result = Result::Cancelled;
+                return;
+            }
+            if (!FileIsUsed(n, level, version))
+                continue;
+            WakeForFile();
+            bool received = ProcessQMBCommand(Cmd::FileCommand(Cmd::ReceiveFileCommand, n)) && ValidPrompt();
+            if (received) {
+                if (useFtp)
+                    received = ftp_->GetFile(UsrFileName(n), folder + TmpFileName(n),
+                                             FileIsASCII(n) ? IFtpClient::kAscii : IFtpClient::kBinary);
+                else
+                    received = modQMBFileXFer::SignalToReceiveFile() && modQMBFileXFer::ReceiveFile(folder, n);
+            }
+            if (!received) {
+                RemoveTmps(folder);
+                if (!cancel_) {
+                    pointer(false);
+                    status(QStringLiteral("Ready"));
+                    warn(QStringLiteral("Unable to Receive Files."), kSystemError);
+                }
+                result = cancel_ ? Result::Cancelled : Result::Failed;
+                return;
+            }
+        }
+
+        DoEvents();
+        setProgress(96);
+        SlotLetterArray letters;
+        if (!GetConfig(letters, CardCatalog().LetterSize())) {
+            fail(QStringLiteral("Unable to get system configuration."), kSystemError, true);
+            return;
+        }
+        const LinkState& l = Ctx().link;
+        if (!CreateDatFile(folder, 1, letters, l.ConnectedSystemID, level, l.ConnectedVersionText, version)) {
+            fail(QStringLiteral("Unable to create DAT file. Please try again."), kFileError, true);
+            return;
+        }
+        setProgress(97);
+        // No controller type this build reaches uses the message-sign option,
+        // so its export of a received set is not made here; the commit is
+        // then told there is no export twin rather than expecting one.
+        bool ostrel = FilesUseOstrel(folder, level, version);
+        if (ostrel)
+            ostrel = CreateReceivedOstrel(folder, letters, level);
+        setProgress(98);
+        if (!CopyTmpFile2usr(folder, level, version, ostrel)) {
+            fail(QStringLiteral("Error finalizing files. Please try again."), kFileError, true);
+            return;
+        }
+        setProgress(99);
+        RemoveTmps(folder);
+        setProgress(100);
+        result = Result::Received;
+    });
+    finish();
+    return result;
+}
+
+} // namespace qmb

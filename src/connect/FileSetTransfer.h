@@ -1,0 +1,125 @@
+#pragma once
+// Moving a whole file set between a folder and the connected controller. The
+// send and receive jobs hold the algorithms; their windows only show the
+// progress and busy pointer the jobs signal and pass on the user's Cancel,
+// which the jobs look at between files.
+#include "link/IFtpClient.h"
+
+#include "core/Version.h"
+#include "fileset/DatFile.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace qmb {
+
+/// Gives the block transfer the catalogue's final and twin names (harmless to repeat).
+void RegisterBlockTransferNames();
+
+/// What send and receive share: the busy and cancel flags, the FTP client of
+/// a transfer over FTP, and the progress signals.
+class FileSetTransferJob : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~FileSetTransferJob() override;
+
+    /// The FTP host and password (on a serial link "0.0.0.0" and the serial password).
+    QString SystemIP;
+    QString SystemPasswd;
+
+    bool Busy() const { return busy_; }
+    bool CancelRequested() const { return cancel_; }
+    /// Asks a running transfer to stop at its next check; abandons an FTP command in progress.
+    void Cancel();
+
+    /// The last file number of the connected controller: 51 when enhanced, else 30.
+    static int LastFileNumber();
+    /// Wakes the controller before a file: up to 3 blank commands with a pause after each failure.
+    static bool WakeForFile();
+
+signals:
+    void progressChanged(int percent);
+    void progressShown(bool shown);
+    void busyPointer(bool on);
+
+protected:
+    void setProgress(int percent) { emit progressChanged(percent); }
+    void status(const QString& text);
+    void pointer(bool on) { emit busyPointer(on); }
+    /// Connects an FTP client; false (with the message unless cancelled) on failure.
+    bool connectFtp();
+    void releaseFtp();
+    /// Clears the flags at the end of a transfer.
+    void finish();
+
+    bool busy_ = false;
+    bool cancel_ = false;
+    std::unique_ptr<IFtpClient> ftp_;
+};
+
+/// Sends a folder's set to the connected controller and commits it.
+class SendFileSetJob : public FileSetTransferJob {
+    Q_OBJECT
+public:
+    enum class Result {
+        Sent,         ///< every file went and the controller committed them
+        Refused,      ///< the folder's set does not suit the controller or is incomplete
+        Declined,     ///< the user said No to a question
+        LinkLost,     ///< the link check failed
+        Failed,       ///< the FTP connection or a file failed
+        Cancelled,    ///< the user's Cancel was noticed
+        CommitFailed, ///< the files went but the commit was not confirmed
+    };
+    using FileSetTransferJob::FileSetTransferJob;
+
+    /// True only after a successful send when the user asked to leave communications.
+    bool ExitComm = false;
+
+    /// Sends the set in folder (a checked path ending in a separator).
+    Result Send(const QString& folder);
+
+    /// Switches the music sources off before the files go (sets the
+    /// saved states, the changed flag and the ask-user flag).
+    void MusicSourcesOff();
+    /// Restores the music sources saved by MusicSourcesOff.
+    void TurnSourcesBackOn();
+
+    /// Sends the commit command and waits for its prompt as long as the
+    /// controller needs to store the set; true when the prompt came.
+    static bool CommitSentFiles();
+
+    std::array<std::uint8_t, 3> savedSources{};
+    bool sourcesChanged = false;
+    bool askUser = false;
+};
+
+/// Receives the connected controller's set into a folder.
+class ReceiveFileSetJob : public FileSetTransferJob {
+    Q_OBJECT
+public:
+    enum class Result {
+        Received,  ///< the set is committed in the folder
+        Declined,  ///< the folder holds a set and the user would not overwrite it
+        LinkLost,  ///< the link check failed
+        NoSystemID,
+        Failed,    ///< a file, the card set, the header or the commit failed
+        Cancelled,
+    };
+    using FileSetTransferJob::FileSetTransferJob;
+
+    /// Receives into folder (a checked path ending in a separator).
+    Result Receive(const QString& folder);
+};
+
+/// True when the folder's message-sign settings file says the option is in use.
+bool FilesUseOstrel(const QString& folder, int sysType, Single version);
+/// Writes the message-sign export twin of a received set; this build has no
+/// controller type with that option and answers false (no export written).
+bool CreateReceivedOstrel(const QString& folder, const SlotLetterArray& slotLetters, int sysType);
+
+} // namespace qmb

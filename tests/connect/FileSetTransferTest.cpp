@@ -1,0 +1,254 @@
+// Whole sets to and from the simulated controller over TCP: what the
+// controller stores must be the folder's files, what comes back must be the
+// controller's, and failures, refusals and Cancel must never pass for success.
+#include "ConnectFixture.h"
+
+#include "connect/FileSetTransfer.h"
+
+#include "fileset/FileCatalog.h"
+#include "support/DbTools.h"
+#include "support/SetGenerator.h"
+
+#include <QTemporaryDir>
+
+using namespace qmb;
+using namespace qmb::test;
+
+namespace {
+
+const SetFormat& Format(Single version)
+{
+    for (const SetFormat& f : ToolSetFormats())
+        if (f.version == version)
+            return f;
+    return ToolSetFormats().back();
+}
+
+class TransferTest : public ConnectTest {
+protected:
+    void SetUp() override
+    {
+        ConnectTest::SetUp();
+        ASSERT_TRUE(source.isValid() && target.isValid());
+        folder = source.path() + QLatin1Char('/');
+        ASSERT_TRUE(GenerateSet(source.path(), Format(5.08f), 11));
+        sim->config.password = QStringLiteral("1234");
+        ASSERT_TRUE(ConnectTcp(QStringLiteral("1234")));
+        answers.asked.clear();
+        answers.rules = {{QStringLiteral("Are you sure you want to send"), MsgAnswer::Yes}};
+        before = sim->committedFiles;
+    }
+
+    bool sawCommand(const QString& line) const { return sim->lines().contains(line); }
+
+    ScratchDatabases dbs;
+    QTemporaryDir source;
+    QTemporaryDir target;
+    QString folder;
+    std::map<int, QByteArray> before;
+};
+
+} // namespace
+
+TEST_F(TransferTest, ASavedSetIsStoredByTheControllerExactlyAndComesBackTheSame)
+{
+    SendFileSetJob send;
+    QList<int> progress;
+    QObject::connect(&send, &SendFileSetJob::progressChanged, [&](int p) { progress << p; });
+    ASSERT_EQ(send.Send(folder), SendFileSetJob::Result::Sent) << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.")));
+    EXPECT_TRUE(sim->schedulesCleared);
+    EXPECT_TRUE(sim->relaysAutomatic);
+    EXPECT_TRUE(sim->musicHistory.isEmpty()) << "sources that are off are left alone";
+    EXPECT_EQ(Ctx().config.CurDataDir, folder);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.first(), 0);
+    EXPECT_EQ(progress.last(), 100);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+
+    const auto files = NumberedFiles(folder);
+    int compared = 0;
+    for (int n = 1; n <= kMaxFileNo; ++n) {
+        const auto f = files.find(UsrFileName(n).toLower());
+        if (f == files.end())
+            continue;
+        if (n == 27 || n == 29 || n == 30) {
+            EXPECT_EQ(sim->committedFiles[n], before[n]) << "an enhanced controller never gets file " << n;
+            continue;
+        }
+        EXPECT_EQ(sim->committedFiles[n], Padded(f->second)) << UsrFileName(n).toStdString();
+        ++compared;
+    }
+    EXPECT_GE(compared, 40);
+
+    // And back into an empty folder.
+    const QString back = target.path() + QLatin1Char('/');
+    ReceiveFileSetJob receive;
+    ASSERT_EQ(receive.Receive(back), ReceiveFileSetJob::Result::Received)
+        << answers.texts().join(QLatin1Char('|')).toStdString();
+    const auto received = NumberedFiles(back);
+    for (int n : sim->usedFiles()) {
+        const auto r = received.find(UsrFileName(n).toLower());
+        ASSERT_NE(r, received.end()) << UsrFileName(n).toStdString();
+        EXPECT_EQ(r->second, Padded(sim->liveFiles[n])) << UsrFileName(n).toStdString();
+        if (n != 27 && n != 29 && n != 30)
+            EXPECT_EQ(r->second, Padded(files.at(UsrFileName(n).toLower()))) << UsrFileName(n).toStdString();
+    }
+    for (const auto& [name, bytes] : received)
+        EXPECT_FALSE(name.endsWith(QStringLiteral(".tmp"))) << name.toStdString();
+    int type = 0;
+    QString revision;
+    Single version = 0;
+    ASSERT_TRUE(GetDATFileInfo(back, type, revision, version));
+    EXPECT_EQ(type, 4);
+    EXPECT_FLOAT_EQ(version, 5.08f);
+    QFile header(back + kHeaderFile);
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+    const QStringList lines = SplitHeaderLines(header.readAll());
+    ASSERT_GE(lines.size(), 28);
+    EXPECT_EQ(lines[0], QStringLiteral("SIM00001"));
+    EXPECT_EQ(lines[27], QStringLiteral("1")) << "a received set says so";
+}
+
+TEST_F(TransferTest, MusicSourcesAreSwitchedOffAndRestored)
+{
+    sim->config.music = {0, 1, 0};
+    SendFileSetJob send;
+    ASSERT_EQ(send.Send(folder), SendFileSetJob::Result::Sent);
+    ASSERT_EQ(sim->musicHistory.size(), 2);
+    EXPECT_EQ(sim->musicHistory[0], (std::array<int, 3>{0, 0, 0}));
+    EXPECT_EQ(sim->musicHistory[1], (std::array<int, 3>{0, 1, 0}));
+}
+
+TEST_F(TransferTest, ASourceTheToolMayNotSwitchAsksAndNoSendsNothing)
+{
+    sim->config.music = {2, 0, 0};
+    answers.rules.push_back({QStringLiteral("Please ensure that all music sources are off"), MsgAnswer::No});
+    SendFileSetJob send;
+    EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::Declined);
+    EXPECT_TRUE(sim->musicHistory.isEmpty());
+    EXPECT_FALSE(sawCommand(QStringLiteral("0401")));
+}
+
+TEST_F(TransferTest, AFailedCommitIsReportedAsAnIncompleteSend)
+{
+    CommandFault f;
+    f.answerQuestion = true;
+    f.always = true;
+    sim->setFault(QStringLiteral("23"), f);
+    SendFileSetJob send;
+    EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::CommitFailed);
+    EXPECT_TRUE(answers.saw(QStringLiteral("Incomplete send.  Unable to commit changes to the system.")));
+    EXPECT_FALSE(answers.saw(QStringLiteral("Files sent successfully.")));
+    EXPECT_EQ(sim->committedFiles, before);
+}
+
+TEST_F(TransferTest, ACommitSlowerThanAPromptWaitIsStillConfirmed)
+{
+    sim->config.commitDelayMs = Timings().charWaitMs * 3;
+    SendFileSetJob send;
+    EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::Sent);
+    EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.")));
+    EXPECT_NE(sim->committedFiles, before);
+}
+
+TEST_F(TransferTest, CancelDuringTheFilesStopsBeforeTheNextFileWithoutAMessage)
+{
+    SendFileSetJob send;
+    QObject::connect(&send, &SendFileSetJob::progressChanged, [&](int p) {
+        if (p >= 30)
+            send.Cancel();
+    });
+    EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::Cancelled);
+    EXPECT_FALSE(sawCommand(QStringLiteral("23")));
+    EXPECT_FALSE(sawCommand(QStringLiteral("0449")));
+    EXPECT_TRUE(sawCommand(QStringLiteral("0401")));
+    EXPECT_EQ(answers.asked.size(), 1u) << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(send.Busy());
+    EXPECT_FALSE(send.CancelRequested());
+}
+
+TEST_F(TransferTest, ASetOfAnOlderFormatIsRefusedWithTheConversionHint)
+{
+    QTemporaryDir old;
+    ASSERT_TRUE(GenerateSet(old.path(), Format(4.01f), 3));
+    SendFileSetJob send;
+    EXPECT_EQ(send.Send(old.path() + QLatin1Char('/')), SendFileSetJob::Result::Refused);
+    EXPECT_TRUE(answers.saw(QStringLiteral("The selected files are not of the proper version for the currently "
+                                           "connected system.  A file conversion might be required before the files "
+                                           "can be sent.")));
+    EXPECT_FALSE(answers.saw(QStringLiteral("Are you sure")));
+    EXPECT_FALSE(sawCommand(QStringLiteral("0401")));
+}
+
+TEST_F(TransferTest, AFolderWithoutHeaderOrWithoutARequiredFileIsRefused)
+{
+    QFile::remove(folder + UsrFileName(26));
+    SendFileSetJob send;
+    EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::Refused);
+    EXPECT_TRUE(answers.saw(QStringLiteral("The selected directory does not contain all of the required files.")));
+    QFile::remove(folder + kHeaderFile);
+    EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::Refused);
+    EXPECT_TRUE(answers.saw(QStringLiteral("System files are missing or corrupt.")));
+    EXPECT_FALSE(sawCommand(QStringLiteral("0401")));
+}
+
+TEST_F(TransferTest, ALostLinkIsReportedBeforeAnythingIsSent)
+{
+    sim->refuseConnections = true;
+    sim->closeClient();
+    LinkWait(50);
+    SendFileSetJob send;
+    EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::LinkLost);
+    EXPECT_TRUE(answers.saw(LostCommsText()));
+}
+
+TEST_F(TransferTest, ARefusedFileEndsTheSendWithItsMessage)
+{
+    sim->blockFaults.neverStartNak = true;
+    SendFileSetJob send;
+    EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::Failed);
+    EXPECT_TRUE(answers.saw(QStringLiteral("Unable to send files to the ")));
+    EXPECT_FALSE(sawCommand(QStringLiteral("23")));
+}
+
+TEST_F(TransferTest, TheFtpClientIsNeverUsedForTheToolsType)
+{
+    int made = 0;
+    SetFtpClientMaker([&]() -> std::unique_ptr<IFtpClient> {
+        ++made;
+        return nullptr;
+    });
+    SendFileSetJob send;
+    send.SystemIP = QStringLiteral("127.0.0.1");
+    ASSERT_EQ(send.Send(folder), SendFileSetJob::Result::Sent);
+    ReceiveFileSetJob receive;
+    receive.SystemIP = QStringLiteral("127.0.0.1");
+    ASSERT_EQ(receive.Receive(target.path() + QLatin1Char('/')), ReceiveFileSetJob::Result::Received);
+    EXPECT_EQ(made, 0);
+}
+
+TEST_F(TransferTest, CancelDuringAReceiveRemovesTheTwinsAndKeepsTheOldSet)
+{
+    const auto old = NumberedFiles(folder);
+    answers.rules.push_back({QStringLiteral("Files already exist."), MsgAnswer::Yes});
+    ReceiveFileSetJob receive;
+    QObject::connect(&receive, &ReceiveFileSetJob::progressChanged, [&](int p) {
+        if (p >= 40)
+            receive.Cancel();
+    });
+    EXPECT_EQ(receive.Receive(folder), ReceiveFileSetJob::Result::Cancelled);
+    EXPECT_EQ(NumberedFiles(folder), old);
+    EXPECT_TRUE(answers.saw(QStringLiteral("Files already exist.")));
+    EXPECT_FALSE(answers.saw(QStringLiteral("Unable to Receive Files.")));
+}
+
+TEST_F(TransferTest, AnOverwriteAnsweredNoLeavesTheFolderAlone)
+{
+    const auto old = NumberedFiles(folder);
+    answers.rules.push_back({QStringLiteral("Files already exist."), MsgAnswer::No});
+    ReceiveFileSetJob receive;
+    EXPECT_EQ(receive.Receive(folder), ReceiveFileSetJob::Result::Declined);
+    EXPECT_EQ(NumberedFiles(folder), old);
+    EXPECT_FALSE(sawCommand(QStringLiteral("0301")));
+}
