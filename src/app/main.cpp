@@ -3,6 +3,7 @@
 #include "core/State.h"
 #include "core/ui/QtMessages.h"
 #include "shell/ui/FileNewConvert.h"
+#include "shell/ui/FileOpenSave.h"
 #include "shell/ui/StartupWindows.h"
 #include "shell/ui/frmMaine.h"
 #include "startup/StartupSequence.h"
@@ -21,7 +22,10 @@ int main(int argc, char** argv)
 
     qmb::StartupWindows windows;
     // Each area installs the commands it provides on the new main window.
-    windows.onMainWindowCreated = [](qmb::frmMaine& main) { qmb::InstallFileNewConvert(main); };
+    windows.onMainWindowCreated = [](qmb::frmMaine& main) {
+        qmb::InstallFileNewConvert(main);
+        qmb::InstallFileOpenSave(main);
+    };
     qmb::StartupSequence startup(windows);
     if (startup.Run() == qmb::StartupResult::Ended)
         return 1;

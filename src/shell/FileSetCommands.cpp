@@ -1,0 +1,234 @@
+#include "shell/FileSetCommands.h"
+
+#include "core/ErrorReport.h"
+#include "core/EventCodes.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "core/Utility.h"
+#include "fileset/FileSet.h"
+#include "startup/WorkingDb.h"
+
+namespace qmb {
+
+namespace {
+
+constexpr const char* kModule = "frmMaine";
+
+} // namespace
+
+bool IsRefusedSetPath(const QString& path)
+{
+    // Both separators count: a path typed with either must not step into
+    // a dot folder ("." or "..") or be a bare separator.
+    for (const char* step : {"./", ".\\", "/.", "\\."})
+        if (path.contains(QLatin1String(step)))
+            return true;
+    return path.size() == 1 || path.startsWith(QLatin1Char('.'));
+}
+
+QString TypedPath(const QString& text) { return FixPath(text.trimmed()); }
+
+bool IsRefusedFolderName(const QString& trimmedName) { return trimmedName.startsWith(QLatin1Char('.')); }
+
+QString StripFolderNameChars(const QString& text)
+{
+    static const QString kRefused = QStringLiteral("\\/:*?<>|\"");
+    QString out;
+    for (QChar c : text)
+        if (!kRefused.contains(c))
+            out += c;
+    return out;
+}
+
+QString OpenOutcomeMessage(OpenOutcome outcome)
+{
+    switch (outcome) {
+    case OpenOutcome::CannotCopy:
+        return QStringLiteral("Unable to open database.");
+    case OpenOutcome::WrongVersion:
+        return QStringLiteral("The selected files cannot be opened by this version of the programming tool.");
+    case OpenOutcome::MissingOrCorrupt:
+        return QStringLiteral("One or more files is missing or corrupt.");
+    case OpenOutcome::Opened:
+    case OpenOutcome::UpgradeRefused:
+        break;
+    }
+    return QString();
+}
+
+void ShowOpenOutcome(OpenOutcome outcome)
+{
+    const QString text = OpenOutcomeMessage(outcome);
+    if (text.isEmpty())
+        return;
+    const MsgIcon icon = outcome == OpenOutcome::CannotCopy ? MsgIcon::Critical : MsgIcon::Exclamation;
+    MsgBox(text, MsgButtons::OK, icon, QStringLiteral("File Error"));
+}
+
+OpenOutcome OpenSetFolder(const QString& folder, bool showProgress, IFileSetProgress* progress)
+{
+    WorkingDbResult copied;
+    copied.status = WorkingDbStatus::CopyFailed;
+    Attempt({kModule, "OpenSetFolder"}, [&] { copied = ClearWorkingDatabase(); });
+    if (!copied.ok()) {
+        CloseWorkingDatabase();
+        return OpenOutcome::CannotCopy;
+    }
+
+    bool raised = false;
+    int result = kOpenMissingOrCorrupt;
+    // A failure that escapes the reader counts as a damaged set: the
+    // configuration must never stay open half read.
+    Attempt({kModule, "OpenSetFolder"}, [&] { result = OpenAllFiles(FixPath(folder), showProgress, raised, progress); });
+
+    OpenOutcome outcome = OpenOutcome::Opened;
+    if (result == kOpenOk) {
+        if (raised) {
+            bool yes = false;
+            Attempt({kModule, "OpenSetFolder"}, [&] { yes = ShowFileUpgradeMsg(); });
+            if (!yes)
+                outcome = OpenOutcome::UpgradeRefused;
+        }
+    } else if (result == kOpenWrongVersion) {
+        outcome = OpenOutcome::WrongVersion;
+    } else {
+        outcome = OpenOutcome::MissingOrCorrupt;
+    }
+    if (outcome != OpenOutcome::Opened)
+        CloseWorkingDatabase();
+    return outcome;
+}
+
+SaveIntoOutcome SaveSetIntoFolder(const QString& folder, const QString& currFilePath, IFileSetProgress* progress)
+{
+    const Where where{"frmSaveFiles", "cmdSave_Click"};
+    bool go = true;
+    Attempt(where, [&] {
+        // Saving into the configuration's own folder never asks; the exact
+        // comparison is the rule, so a folder typed in another case asks.
+        if (folder != currFilePath && FilesAlreadyThere(folder) && !OverwriteFiles())
+            go = false;
+    });
+    if (!go)
+        return SaveIntoOutcome::Declined;
+    bool written = false;
+    Attempt(where, [&] { written = SaveAllData2Files(folder, progress != nullptr, progress); });
+    return written ? SaveIntoOutcome::Written : SaveIntoOutcome::Failed;
+}
+
+bool PerformSaveFiles(IFileCommandHost& host, bool saveAs, bool closing)
+{
+    const Where where{kModule, "PerformSaveFiles"};
+    ConfigState& cfg = Ctx().config;
+    bool result = false;
+
+    bool editorsDone = false;
+    Attempt(where, [&] { editorsDone = closing ? host.closeAllForms(1, true, false) : host.SaveAllOpenChildren(); });
+    if (!editorsDone)
+        return false;
+
+    const QString folder = host.CurrentFolder();
+    if (!folder.isEmpty() && !saveAs) {
+        host.SetBusy(true);
+        host.SetStatusMsg(QStringLiteral("Saving..."));
+        bool written = false;
+        Attempt(where, [&] { written = SaveAllData2Files(folder, false); });
+        if (written) {
+            result = true;
+            cfg.DataChanged = false;
+            Attempt(where, [&] { host.UpdateFileSaveOption(); });
+            cfg.CurDataDir = folder;
+        } else {
+            host.SetStatusMsg(QStringLiteral("Ready"));
+            host.SetBusy(false);
+            MsgBox(QStringLiteral("Unable to save files."), MsgButtons::OK, MsgIcon::Exclamation,
+                   QStringLiteral("File Error"));
+        }
+        host.SetStatusMsg(QStringLiteral("Ready"));
+        host.SetBusy(false);
+        return result;
+    }
+
+    QString saved;
+    Attempt(where, [&] { saved = host.ShowSaveFiles(folder); });
+    if (!saved.isEmpty()) {
+        result = true;
+        cfg.DataChanged = false;
+        Attempt(where, [&] { host.UpdateFileSaveOption(); });
+        cfg.CurDataDir = saved;
+        host.SetCurrentFolder(saved);
+        Attempt(where, [&] { host.AddMRU(saved); });
+        Attempt(where, [&] { host.SetFolderCaption(saved); });
+    }
+    return result;
+}
+
+void FileClose(IFileCommandHost& host, bool offerSendOnClose)
+{
+    const Where where{kModule, "mnuFileClose_Click"};
+    ConfigState& cfg = Ctx().config;
+    cfg.UnloadCancelled = false;
+    const QString folder = host.CurrentFolder();
+
+    bool changed = cfg.DataChanged;
+    Attempt(where, [&] { changed = host.SaveEnabled() || cfg.DataChanged; });
+    MsgAnswer answer = MsgAnswer::No;
+    if (changed) {
+        const QString what = folder.isEmpty() ? QStringLiteral("New System") : folder;
+        answer = MsgBox(QStringLiteral("Do you want to save changes to ") + what + QStringLiteral("?"),
+                        MsgButtons::YesNoCancel, MsgIcon::Exclamation, QStringLiteral("Save Changes"), 0);
+    }
+
+    bool closed = false;
+    QString sendFolder;
+    auto closeConfiguration = [&] {
+        Attempt(where, [&] { host.FileClose_DoMenu_Options(); });
+        cfg.UnloadCancelled = false;
+        CloseWorkingDatabase();
+    };
+
+    if (answer == MsgAnswer::Yes) {
+        const bool saved = PerformSaveFiles(host, false, true);
+        if (cfg.UnloadCancelled)
+            return; // an editor refused to close
+        if (!host.FormsAllClosed(1))
+            return;
+        bool proceed = false;
+        if (saved) {
+            closed = true;
+            proceed = true;
+            sendFolder = host.CurrentFolder();
+        } else if (!folder.isEmpty()) {
+            proceed = MsgBox(QStringLiteral("Do you still want to close the files?"), MsgButtons::YesNo,
+                             MsgIcon::Exclamation, QStringLiteral("Close Files"), 1) == MsgAnswer::Yes;
+        }
+        if (proceed)
+            closeConfiguration();
+        else
+            cfg.UnloadCancelled = true;
+    } else if (answer == MsgAnswer::No) {
+        bool allClosed = false;
+        Attempt(where, [&] { allClosed = host.closeAllForms(1, false, false); });
+        if (allClosed) {
+            closed = true;
+            sendFolder = host.CurrentFolder();
+            closeConfiguration();
+        } else {
+            cfg.UnloadCancelled = true;
+        }
+    } else {
+        cfg.UnloadCancelled = true;
+    }
+
+    if (offerSendOnClose && closed && !cfg.UnloadCancelled && Ctx().link.Connected && !sendFolder.isEmpty()) {
+        if (MsgBox(QStringLiteral("Do you want to send the files ") + sendFolder + QStringLiteral(" to the system?"),
+                   MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Send Files")) == MsgAnswer::Yes) {
+            bool exitComm = false;
+            Attempt(where, [&] { exitComm = host.SendFolder(sendFolder); });
+            if (exitComm)
+                Attempt(where, [&] { host.Disconnect(); });
+        }
+    }
+}
+
+} // namespace qmb

@@ -1,0 +1,148 @@
+#include "shell/ui/FolderPicker.h"
+
+#include "core/ErrorReport.h"
+#include "core/Messages.h"
+#include "core/Utility.h"
+#include "core/ui/WindowUtil.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace qmb {
+
+namespace {
+
+/// Selects the whole path when the path box gets the focus.
+class SelectOnFocus : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                Attempt({"FolderPicker", "txtPath_GotFocus"}, [&] { edit->selectAll(); });
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void ShowDeviceNotReady()
+{
+    MsgBox(QStringLiteral("The device is not ready."), MsgButtons::OK, MsgIcon::Critical,
+           QStringLiteral("Device Not Ready"));
+}
+
+void ShowInvalidPath()
+{
+    MsgBox(QStringLiteral("The path is not valid."), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Invalid Path"));
+}
+
+FolderPicker::FolderPicker(QDialog* window) : window_(window)
+{
+    Drive1 = new QComboBox(window);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    for (const QFileInfo& drive : QDir::drives())
+        Drive1->addItem(QDir::toNativeSeparators(drive.absoluteFilePath()));
+    Dir1 = new QListWidget(window);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    txtPath = new QLineEdit(window);
+    txtPath->setObjectName(QStringLiteral("txtPath"));
+    txtPath->installEventFilter(new SelectOnFocus(txtPath));
+
+    QObject::connect(Drive1, &QComboBox::currentIndexChanged, window, [this](int i) { Drive1_Change(i); });
+    QObject::connect(Dir1, &QListWidget::itemClicked, window, [this](QListWidgetItem* item) { Dir1_Click(item); });
+}
+
+FolderPicker::Move FolderPicker::SetDirPath(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || !info.exists() || !info.isDir())
+        return Move::PathNotFound;
+    // A folder that is there but cannot be listed is what an unavailable
+    // drive looks like here.
+    if (!info.isReadable() || !info.isExecutable())
+        return Move::DeviceNotReady;
+    dirPath_ = FixPath(QDir::cleanPath(info.absoluteFilePath()));
+    fill();
+    Dir1_Change();
+    return Move::Ok;
+}
+
+void FolderPicker::Dir1_Change()
+{
+    Attempt({"FolderPicker", "Dir1_Change"}, [&] {
+        txtPath->setText(FixPath(dirPath_));
+        LastGoodPath = txtPath->text();
+    });
+}
+
+void FolderPicker::Dir1_Click(QListWidgetItem* item)
+{
+    Attempt({"FolderPicker", "Dir1_Click"}, [&] {
+        if (!item)
+            return;
+        const QString target = item->data(Qt::UserRole).toString();
+        switch (SetDirPath(target)) {
+        case Move::Ok:
+            break;
+        case Move::DeviceNotReady:
+            ShowDeviceNotReady();
+            break;
+        case Move::PathNotFound:
+            Refresh(); // the folder went away meanwhile
+            break;
+        }
+    });
+}
+
+void FolderPicker::Drive1_Change(int index)
+{
+    if (SelectingDrive || index < 0)
+        return;
+    Attempt({"FolderPicker", "Drive1_Change"}, [&] {
+        const Move m = SetDirPath(Drive1->itemText(index));
+        if (m != Move::Ok) {
+            ShowDeviceNotReady();
+            SelectDrive(LastGoodPath);
+        }
+    });
+}
+
+void FolderPicker::SelectDrive(const QString& path)
+{
+    SelectingDrive = true;
+    Attempt({"FolderPicker", "SelectDrive"}, [&] {
+        const QString drive = GetDrive(path).toUpper();
+        for (int i = 0; i < Drive1->count(); ++i)
+            if (Drive1->itemText(i).toUpper().contains(drive)) {
+                Drive1->setCurrentIndex(i);
+                break;
+            }
+    });
+    SelectingDrive = false;
+}
+
+void FolderPicker::Refresh() { fill(); }
+
+void FolderPicker::fill()
+{
+    Dir1->clear();
+    QDir dir(dirPath_);
+    if (dir.cdUp()) {
+        auto* up = new QListWidgetItem(QStringLiteral(".."), Dir1);
+        up->setData(Qt::UserRole, dir.absolutePath());
+    }
+    const QDir here(dirPath_);
+    for (const QString& name : here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        auto* item = new QListWidgetItem(name, Dir1);
+        item->setData(Qt::UserRole, here.filePath(name));
+    }
+}
+
+} // namespace qmb

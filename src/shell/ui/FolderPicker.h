@@ -1,0 +1,57 @@
+#pragma once
+// The drive list, folder list and path box that the open, save and send
+// windows share: one click on a folder enters it, the path box follows the
+// folder list, and a missing path and an unavailable drive are told apart.
+#include <QString>
+
+class QComboBox;
+class QDialog;
+class QGridLayout;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+
+namespace qmb {
+
+class FolderPicker {
+public:
+    /// How moving the folder list went.
+    enum class Move { Ok, PathNotFound, DeviceNotReady };
+
+    /// Builds the three named controls (Drive1, Dir1, txtPath) into the window.
+    explicit FolderPicker(QDialog* window);
+
+    QComboBox* Drive1 = nullptr;
+    QListWidget* Dir1 = nullptr;
+    QLineEdit* txtPath = nullptr;
+
+    /// The folder the folder list shows, with a trailing separator ("" when none).
+    QString DirPath() const { return dirPath_; }
+    /// Moves the folder list; on success the path box shows the folder and it
+    /// becomes the last good path.
+    Move SetDirPath(const QString& path);
+    /// Selects the drive-list entry of the path's drive without moving the
+    /// folder list.
+    void SelectDrive(const QString& path);
+    /// Lists the current folder again (after a folder was made in it).
+    void Refresh();
+
+    QString LastGoodPath;
+    bool SelectingDrive = false;
+
+private:
+    void Drive1_Change(int index);
+    void Dir1_Click(QListWidgetItem* item);
+    void Dir1_Change();
+    void fill();
+
+    QDialog* window_;
+    QString dirPath_;
+};
+
+/// The message of a drive that is not ready.
+void ShowDeviceNotReady();
+/// The message of a path that is refused or does not exist.
+void ShowInvalidPath();
+
+} // namespace qmb

@@ -1,0 +1,342 @@
+#include "shell/ui/frmSaveFiles.h"
+
+#include "core/ErrorReport.h"
+#include "core/Messages.h"
+#include "core/Paths.h"
+#include "core/State.h"
+#include "core/Utility.h"
+#include "core/clsTimer.h"
+#include "core/ui/WindowUtil.h"
+#include "shell/FileSetCommands.h"
+#include "shell/ui/frmMaine.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QListWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace qmb {
+
+namespace {
+
+constexpr const char* kModule = "frmSaveFiles";
+
+class BarProgress : public IFileSetProgress {
+public:
+    explicit BarProgress(QProgressBar* bar) : bar_(bar) {}
+    void setValue(int v) override { bar_->setValue(v); }
+    void setVisible(bool v) override { bar_->setVisible(v); }
+
+private:
+    QProgressBar* bar_;
+};
+
+void DefaultPointer()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+/// Selects the whole name when the name box gets the focus, and drops the
+/// characters a folder name cannot hold as they are typed.
+class NameFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                edit->selectAll();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+frmSaveFiles::frmSaveFiles(frmMaine* main) : QDialog(main), picker(this), main_(main)
+{
+    setObjectName(QStringLiteral("frmSaveFiles"));
+    setWindowTitle(QStringLiteral("Save Files"));
+    setModal(true);
+    if (main)
+        setWindowIcon(main->windowIcon());
+
+    Label1 = new QLabel(QStringLiteral("Select Directory:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    cmdNewFolder = new QPushButton(QStringLiteral("&New Folder"), this);
+    cmdNewFolder->setObjectName(QStringLiteral("cmdNewFolder"));
+    cmdSave = new QPushButton(QStringLiteral("&Save"), this);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(picker.txtPath, 1, 0);
+    grid->addWidget(picker.Drive1, 2, 0);
+    grid->addWidget(picker.Dir1, 3, 0);
+    grid->addWidget(ProgressBar1, 4, 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdNewFolder);
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 5, 0);
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmSaveFiles::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSaveFiles::cmdCancel_Click);
+    connect(cmdNewFolder, &QPushButton::clicked, this, &frmSaveFiles::cmdNewFolder_Click);
+}
+
+frmSaveFiles::~frmSaveFiles() { DefaultPointer(); }
+
+void frmSaveFiles::showEvent(QShowEvent* event)
+{
+    if (!loaded_)
+        Form_Load();
+    QDialog::showEvent(event);
+}
+
+void frmSaveFiles::Form_Load()
+{
+    loaded_ = true;
+    Attempt({kModule, "Form_Load"}, [&] {
+        SaveFilePath.clear();
+        ProgressBar1->setVisible(false);
+        CenterScreen(this);
+        const QString app = FixPath(InstallFolder());
+        const ConfigState& cfg = Ctx().config;
+        const QString start = !CurrFilePath.isEmpty() ? CurrFilePath : !cfg.CurDataDir.isEmpty() ? cfg.CurDataDir : app;
+        auto go = [&](const QString& folder) {
+            picker.SelectDrive(folder);
+            return picker.SetDirPath(folder) == FolderPicker::Move::Ok;
+        };
+        if (!go(start))
+            go(app);
+    });
+    SaveFilePath.clear();
+    picker.SelectingDrive = false;
+}
+
+void frmSaveFiles::cmdCancel_Click()
+{
+    SaveFilePath.clear();
+    reject();
+}
+
+void frmSaveFiles::cmdNewFolder_Click()
+{
+    Attempt({kModule, "cmdNewFolder_Click"}, [&] {
+        frmNewFolder dlg(this);
+        dlg.NewFolder = picker.txtPath->text();
+        dlg.exec();
+        const QString made = dlg.NewFolder;
+        if (made.isEmpty())
+            return;
+        picker.SelectDrive(made);
+        picker.SetDirPath(made);
+        picker.Refresh();
+    });
+}
+
+void frmSaveFiles::cmdSave_Click()
+{
+    auto status = [&](const QString& text) {
+        if (main_)
+            main_->SetStatusMsg(text);
+    };
+    auto buttons = [&](bool on) {
+        cmdSave->setEnabled(on);
+        cmdCancel->setEnabled(on);
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    buttons(false);
+    bool written = false;
+
+    [&] {
+        QString p = TypedPath(picker.txtPath->text());
+        if (p.isEmpty()) {
+            picker.txtPath->setText(picker.DirPath());
+            p = picker.txtPath->text().trimmed();
+        }
+        if (IsRefusedSetPath(p)) {
+            DefaultPointer();
+            ShowInvalidPath();
+            buttons(true);
+            picker.txtPath->setFocus();
+            return;
+        }
+        const FolderPicker::Move moved = picker.SetDirPath(p);
+        if (moved != FolderPicker::Move::Ok) {
+            DefaultPointer();
+            if (moved == FolderPicker::Move::PathNotFound) {
+                ShowInvalidPath();
+                picker.txtPath->setFocus();
+            } else {
+                ShowDeviceNotReady();
+            }
+            buttons(true);
+            return;
+        }
+        p = FixPath(picker.DirPath());
+        picker.txtPath->setText(p);
+        if (p.isEmpty()) {
+            buttons(true);
+            return;
+        }
+        picker.SelectDrive(p);
+        DoEvents();
+
+        status(QStringLiteral("Saving..."));
+        ProgressBar1->setValue(0);
+        ProgressBar1->setVisible(true);
+        BarProgress progress(ProgressBar1);
+        const SaveIntoOutcome outcome = SaveSetIntoFolder(p, CurrFilePath, &progress);
+        ProgressBar1->setVisible(false);
+        switch (outcome) {
+        case SaveIntoOutcome::Written:
+            DefaultPointer();
+            SaveFilePath = p;
+            written = true;
+            break;
+        case SaveIntoOutcome::Failed:
+            DefaultPointer();
+            status(QStringLiteral("Ready"));
+            MsgBox(QStringLiteral("Unable to save files."), MsgButtons::OK, MsgIcon::Exclamation,
+                   QStringLiteral("File Error"));
+            buttons(true);
+            break;
+        case SaveIntoOutcome::Declined:
+            buttons(true);
+            break;
+        }
+    }();
+
+    DefaultPointer();
+    status(QStringLiteral("Ready"));
+    if (written)
+        accept();
+}
+
+// --- Create New Folder ----------------------------------------------------------
+
+frmNewFolder::frmNewFolder(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmNewFolder"));
+    setWindowTitle(QStringLiteral("Create New Folder"));
+    setModal(true);
+    if (owner)
+        setWindowIcon(owner->windowIcon());
+    auto* folderLabel = new QLabel(QStringLiteral("Folder:"), this);
+    auto* pathLabel = new QLabel(QStringLiteral("Path:"), this);
+    txtName = new QLineEdit(this);
+    txtName->setObjectName(QStringLiteral("txtName"));
+    txtName->installEventFilter(new NameFilter(txtName));
+    txtLoc = new QLineEdit(this);
+    txtLoc->setObjectName(QStringLiteral("txtLoc"));
+    txtLoc->setReadOnly(true);
+    cmdOk = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(folderLabel, 0, 0);
+    grid->addWidget(txtName, 0, 1);
+    grid->addWidget(pathLabel, 1, 0);
+    grid->addWidget(txtLoc, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 2, 0, 1, 2);
+
+    connect(txtName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        // The characters a folder name cannot hold are dropped as they are typed.
+        const QString kept = StripFolderNameChars(text);
+        if (kept != text) {
+            const int cursor = txtName->cursorPosition() - int(text.size() - kept.size());
+            txtName->setText(kept);
+            txtName->setCursorPosition(std::max(0, cursor));
+        }
+    });
+    connect(txtName, &QLineEdit::textChanged, this, &frmNewFolder::txtName_Change);
+    connect(cmdOk, &QPushButton::clicked, this, &frmNewFolder::cmdOk_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmNewFolder::cmdCancel_Click);
+}
+
+void frmNewFolder::showEvent(QShowEvent* event)
+{
+    if (!loaded_)
+        Form_Load();
+    QDialog::showEvent(event);
+}
+
+void frmNewFolder::Form_Load()
+{
+    loaded_ = true;
+    CenterScreen(this);
+    NewFolder = FixPath(NewFolder);
+    txtName->setText(QStringLiteral("New Folder"));
+    txtName_Change();
+}
+
+void frmNewFolder::txtName_Change() { txtLoc->setText(NewFolder + txtName->text()); }
+
+void frmNewFolder::cmdOk_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString name = txtName->text().trimmed();
+    if (name.isEmpty()) {
+        txtName->setText(QString());
+        DefaultPointer();
+        return;
+    }
+    if (IsRefusedFolderName(name)) {
+        DefaultPointer();
+        MsgBox(QStringLiteral("The folder name is invalid."), MsgButtons::OK, MsgIcon::Exclamation,
+               QStringLiteral("Invalid Name"));
+        txtName->setFocus();
+        return;
+    }
+    txtName->setText(name);
+    const QString path = txtLoc->text();
+    // One level only: the parent must exist, and an existing folder is a failure.
+    const QDir parent(ExtractPath(path));
+    const bool made = QDir(ExtractPath(path)).exists() && parent.mkdir(ExtractFile(path));
+    DefaultPointer();
+    if (made) {
+        NewFolder = FixPath(path);
+        accept();
+        return;
+    }
+    if (DirExists(path))
+        MsgBox(QStringLiteral("The folder already exists."), MsgButtons::OK, MsgIcon::Exclamation,
+               QStringLiteral("Folder Exists"));
+    else
+        MsgBox(QStringLiteral("The folder could not be created.  Make sure the disk is not full or write protected."),
+               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Folder Not Created"));
+    txtName->setFocus();
+}
+
+void frmNewFolder::cmdCancel_Click() { reject(); }
+
+void frmNewFolder::reject()
+{
+    NewFolder.clear();
+    QDialog::reject();
+}
+
+} // namespace qmb

@@ -1,0 +1,521 @@
+// File > Open, the recent folders, Save, Save As and Close through the main
+// window's menu, with the folder windows and the card-slot dialog driven
+// through their named controls and the questions answered by script.
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/Database.h"
+#include "core/State.h"
+#include "fileset/files/RegisterAll.h"
+#include "shell/FileSetCommands.h"
+#include "shell/ui/FileOpenSave.h"
+#include "shell/ui/frmMaine.h"
+#include "shell/ui/frmOpenFiles.h"
+#include "shell/ui/frmSaveFiles.h"
+#include "startup/WorkingDb.h"
+#include "support/Fakes.h"
+#include "support/HexDiff.h"
+#include "support/SetGenerator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace qmb::test {
+namespace {
+
+/// Acts on modal windows as they come up, in the order given, by object name.
+class ModalDriver {
+public:
+    void then(const QString& name, std::function<void(QWidget*)> act) { steps_.push_back({name, std::move(act)}); }
+    void start()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || w->property("driven").toBool())
+                return;
+            if (steps_.empty() || w->objectName() != steps_.front().name) {
+                if (++idle_ > 400) { // a window nobody expected: close it rather than hang
+                    ADD_FAILURE() << "unexpected modal window " << w->objectName().toStdString();
+                    w->close();
+                }
+                return;
+            }
+            idle_ = 0;
+            w->setProperty("driven", true);
+            auto step = std::move(steps_.front());
+            steps_.pop_front();
+            step.act(w);
+        });
+        timer_.start();
+    }
+    bool done() const { return steps_.empty(); }
+
+private:
+    struct Step {
+        QString name;
+        std::function<void(QWidget*)> act;
+    };
+    std::deque<Step> steps_;
+    QTimer timer_;
+    int idle_ = 0;
+};
+
+void click(QWidget* w, const char* button)
+{
+    auto* b = w->findChild<QPushButton*>(QString::fromLatin1(button));
+    ASSERT_NE(b, nullptr) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+/// Types a path into the folder window's path box and presses its main button;
+/// a window still up afterwards (a refused path) is cancelled.
+std::function<void(QWidget*)> typePathAnd(const QString& path, const char* button)
+{
+    return [path, button](QWidget* w) {
+        w->findChild<QLineEdit*>(QStringLiteral("txtPath"))->setText(path);
+        click(w, button);
+        if (w->isVisible())
+            click(w, "cmdCancel");
+    };
+}
+
+void pressOK(QWidget* w) { click(w, "cmdOK"); }
+
+QString WithSlash(const QString& p) { return p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/'); }
+
+class FileOpenSaveTest : public ::testing::Test {
+protected:
+    FileOpenSaveTest()
+    {
+        // A main window closed by an earlier test ends the application's
+        // event loop, after which every modal window returns at once; a
+        // short run of the application loop clears that again.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        oldData_ = qgetenv("QMB_DATA_DIR");
+        qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
+        InitSysOptions(4);
+        CardCatalog().InitSystemCards(4);
+        RegisterAllFileHandlers();
+        window = std::make_unique<frmMaine>();
+        Ctx().mainWindow = window.get();
+        InstallFileOpenSave(*window);
+        window->SetCommandHandler(QStringLiteral("mnuSystemConfig"), [this] { ++systemWindowShown; });
+        // Program start fills the recent list from the settings; here it starts empty.
+        for (int i = 0; i < 4; ++i)
+            window->SetRecentCaption(i, QString());
+    }
+    ~FileOpenSaveTest() override
+    {
+        window.reset();
+        CloseWorkingDatabase();
+        qputenv("QMB_DATA_DIR", oldData_);
+    }
+
+    /// A generated set of format 5.08 in a fresh folder, as the reader takes it.
+    QString makeRawSet(QTemporaryDir& dir, std::uint32_t seed = 11)
+    {
+        QString error;
+        EXPECT_TRUE(GenerateSet(dir.path(), ToolSetFormats().back(), seed, nullptr, &error)) << error.toStdString();
+        return WithSlash(dir.path());
+    }
+
+    /// A generated set brought into line with its card set: opened once
+    /// through the window (the card-slot dialog settles what the cards
+    /// imply) and saved into the folder. Leaves nothing open and no trace
+    /// in the recent list, the messages or the counters.
+    QString makeSet(QTemporaryDir& dir, std::uint32_t seed = 11)
+    {
+        QTemporaryDir raw;
+        openThroughWindow(makeRawSet(raw, seed));
+        ModalDriver save;
+        save.then(QStringLiteral("frmSaveFiles"), typePathAnd(dir.path(), "cmdSave"));
+        save.start();
+        trigger("mnuFileSaveAs");
+        EXPECT_TRUE(save.done());
+        trigger("mnuFileClose");
+        EXPECT_FALSE(ConfigDb().isOpen());
+        for (int i = 0; i < 4; ++i)
+            window->SetRecentCaption(i, QString());
+        window->AddMRU(QString());
+        guard.messages.asked.clear();
+        Ctx().config.CurDataDir.clear();
+        systemWindowShown = 0;
+        return WithSlash(dir.path());
+    }
+
+    /// File > Open of the folder through the folder window, card-slot dialog accepted.
+    void openThroughWindow(const QString& folder)
+    {
+        ModalDriver open;
+        open.then(QStringLiteral("frmOpenFiles"), typePathAnd(folder, "cmdOpen"));
+        open.then(QStringLiteral("frmBoardConfig"), pressOK);
+        open.start();
+        window->Item(QStringLiteral("mnuFileOpen"))->trigger();
+        ASSERT_TRUE(open.done());
+    }
+
+    void trigger(const char* item) { window->Item(QString::fromLatin1(item))->trigger(); }
+
+    /// The configuration is closed: state cleared, database closed, menus back.
+    void expectNothingOpen()
+    {
+        const ConfigState& cfg = Ctx().config;
+        EXPECT_EQ(cfg.CurSystemType, 0);
+        EXPECT_TRUE(cfg.CurFileRevision.isEmpty());
+        EXPECT_TRUE(cfg.SlotLetters[0].isEmpty());
+        EXPECT_FALSE(cfg.DataChanged);
+        EXPECT_FALSE(ConfigDb().isOpen());
+        EXPECT_TRUE(window->CurrentFolder().isEmpty());
+        EXPECT_FALSE(window->Item(QStringLiteral("mnuFileClose"))->isEnabled());
+        EXPECT_TRUE(window->Item(QStringLiteral("mnuFileOpen"))->isEnabled());
+    }
+
+    QByteArray oldData_;
+    QTemporaryDir data_;
+    ContextGuard guard;
+    std::unique_ptr<frmMaine> window;
+    ModalDriver driver;
+    int systemWindowShown = 0;
+};
+
+TEST_F(FileOpenSaveTest, OpenReadsTheFolderAndMakesItTheOpenConfiguration)
+{
+    QTemporaryDir dir;
+    const QString folder = makeSet(dir);
+    openThroughWindow(dir.path()); // typed without the trailing separator
+
+    const ConfigState& cfg = Ctx().config;
+    EXPECT_EQ(cfg.CurSystemType, 4);
+    EXPECT_EQ(cfg.CurFileRevision.toStdString(), "(5.08)");
+    EXPECT_FALSE(cfg.DataChanged);
+    EXPECT_TRUE(ConfigDb().isOpen());
+    EXPECT_EQ(window->CurrentFolder(), folder);
+    EXPECT_EQ(cfg.CurDataDir, folder);
+    EXPECT_EQ(window->RecentFolders()[0], folder);
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuMRUFile1"))->isVisible());
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - ") + folder));
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuFileClose"))->isEnabled());
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuFileOpen"))->isEnabled());
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuFileSave"))->isEnabled());
+    EXPECT_EQ(systemWindowShown, 1);
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(FileOpenSaveTest, SaveAsWritesTheSameSetIntoAnotherFolderAndMakesItCurrent)
+{
+    QTemporaryDir dir, other;
+    const QString folder = makeSet(dir);
+    openThroughWindow(folder);
+    driver.then(QStringLiteral("frmSaveFiles"), typePathAnd(other.path(), "cmdSave"));
+    driver.start();
+    trigger("mnuFileSaveAs");
+    ASSERT_TRUE(driver.done());
+
+    const QString target = WithSlash(other.path());
+    EXPECT_EQ(window->CurrentFolder(), target);
+    EXPECT_EQ(Ctx().config.CurDataDir, target);
+    EXPECT_EQ(window->RecentFolders()[0], target);
+    EXPECT_EQ(window->RecentFolders()[1], folder);
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - ") + target));
+    EXPECT_FALSE(Ctx().config.DataChanged);
+    const auto before = ReadSetFolder(folder);
+    const auto after = ReadSetFolder(target);
+    ASSERT_EQ(before.size(), after.size());
+    for (const auto& [name, bytes] : before) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(after.count(name));
+        EXPECT_TRUE(SameBytes(bytes, after.at(name)));
+    }
+}
+
+TEST_F(FileOpenSaveTest, SaveAsIntoAFolderHoldingAnotherSetAsksAndNoKeepsTheWindowOpen)
+{
+    QTemporaryDir dir, other;
+    const QString folder = makeSet(dir, 11);
+    const QString occupied = makeSet(other, 12);
+    const auto untouched = ReadSetFolder(occupied);
+    openThroughWindow(folder);
+    guard.messages.answers = {MsgAnswer::No};
+    bool stayedOpen = false;
+    driver.then(QStringLiteral("frmSaveFiles"), [&](QWidget* w) {
+        w->findChild<QLineEdit*>(QStringLiteral("txtPath"))->setText(occupied);
+        click(w, "cmdSave");
+        stayedOpen = w->isVisible();
+        click(w, "cmdCancel");
+    });
+    driver.start();
+    trigger("mnuFileSaveAs");
+    ASSERT_TRUE(driver.done());
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(guard.messages.texts().join(QLatin1Char('|')).contains(QStringLiteral("overwrite")));
+    EXPECT_EQ(ReadSetFolder(occupied), untouched);
+    EXPECT_EQ(window->CurrentFolder(), folder);
+}
+
+/// Close with unsaved edits: the answer decides whether the edit reaches the disk.
+struct CloseCase {
+    const char* name;
+    MsgAnswer answer;
+    bool written;      ///< the edit is in the folder's system file afterwards
+    bool stillOpen;
+};
+
+class CloseWithEdits : public FileOpenSaveTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseWithEdits, TheAnswerDecidesWhetherToSaveAndWhetherToClose)
+{
+    const CloseCase c = GetParam();
+    QTemporaryDir dir;
+    const QString folder = makeSet(dir);
+    const QByteArray original = ReadSetFolder(folder).at(QStringLiteral("qmb_admn.usr"));
+    openThroughWindow(folder);
+
+    // An edit in the working database, as an editor would leave it.
+    ConfigDb().exec(QStringLiteral("UPDATE MISC SET OffhookTimeout = (OffhookTimeout + 1) % 256"));
+    Ctx().config.DataChanged = true;
+    window->UpdateFileSaveOption();
+
+    guard.messages.answers = {c.answer};
+    trigger("mnuFileClose");
+
+    ASSERT_GE(guard.messages.asked.size(), 1u);
+    const MsgRequest& q = guard.messages.asked.front();
+    EXPECT_EQ(q.text, QStringLiteral("Do you want to save changes to ") + folder + QStringLiteral("?"));
+    EXPECT_EQ(q.title, QStringLiteral("Save Changes"));
+    EXPECT_EQ(q.buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(guard.messages.asked.size(), 1u) << "no send offer without a controller";
+
+    const QByteArray now = ReadSetFolder(folder).at(QStringLiteral("qmb_admn.usr"));
+    EXPECT_EQ(now != original, c.written);
+    EXPECT_EQ(Ctx().config.UnloadCancelled, c.stillOpen);
+    if (c.stillOpen) {
+        EXPECT_TRUE(ConfigDb().isOpen());
+        EXPECT_TRUE(Ctx().config.DataChanged);
+        EXPECT_EQ(window->CurrentFolder(), folder);
+        EXPECT_TRUE(window->Item(QStringLiteral("mnuFileSave"))->isEnabled());
+    } else {
+        expectNothingOpen();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseWithEdits,
+                         ::testing::Values(CloseCase{"Yes", MsgAnswer::Yes, true, false},
+                                           CloseCase{"No", MsgAnswer::No, false, false},
+                                           CloseCase{"Cancel", MsgAnswer::Cancel, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileOpenSaveTest, CloseWithNothingChangedAsksNothing)
+{
+    QTemporaryDir dir;
+    openThroughWindow(makeSet(dir));
+    trigger("mnuFileClose");
+    EXPECT_TRUE(guard.messages.asked.empty());
+    EXPECT_FALSE(Ctx().config.UnloadCancelled);
+    expectNothingOpen();
+}
+
+TEST_F(FileOpenSaveTest, SaveWritesInPlaceWithoutAWindow)
+{
+    QTemporaryDir dir;
+    const QString folder = makeSet(dir);
+    openThroughWindow(folder);
+    ConfigDb().exec(QStringLiteral("UPDATE MISC SET OffhookTimeout = (OffhookTimeout + 1) % 256"));
+    Ctx().config.DataChanged = true;
+    window->UpdateFileSaveOption();
+    const QByteArray original = ReadSetFolder(folder).at(QStringLiteral("qmb_admn.usr"));
+
+    trigger("mnuFileSave"); // a modal window here would hang the test
+    EXPECT_NE(ReadSetFolder(folder).at(QStringLiteral("qmb_admn.usr")), original);
+    EXPECT_FALSE(Ctx().config.DataChanged);
+    EXPECT_FALSE(window->Item(QStringLiteral("mnuFileSave"))->isEnabled());
+    EXPECT_TRUE(guard.messages.asked.empty());
+}
+
+/// Damaged sets: no configuration stays open and the message says why.
+struct DamageCase {
+    const char* name;
+    std::function<void(const QString& folder)> damage;
+    const char* message;
+};
+
+void truncateHeader(const QString& folder)
+{
+    QFile f(folder + QStringLiteral("QMB_FILE.DAT"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray head = f.readAll().left(40); // a few lines only
+    f.resize(0);
+    f.seek(0);
+    f.write(head);
+}
+
+void foreignTag(const QString& folder)
+{
+    QFile f(folder + QStringLiteral("QMB_FILE.DAT"));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray text = f.readAll();
+    text.replace("TYSystemExt", "QuorelORV");
+    f.resize(0);
+    f.seek(0);
+    f.write(text);
+}
+
+void dropBoardFile(const QString& folder) { QFile::remove(folder + QStringLiteral("qmb_bd07.usr")); }
+
+class DamagedSet : public FileOpenSaveTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedSet, RecentEntryLeavesNoConfigurationOpen)
+{
+    QTemporaryDir dir;
+    const QString folder = makeRawSet(dir);
+    GetParam().damage(folder);
+    window->SetRecentCaption(0, folder);
+    guard.allowErrors();
+
+    trigger("mnuMRUFile1");
+
+    EXPECT_EQ(guard.messages.texts(), QStringList{QString::fromLatin1(GetParam().message)});
+    ASSERT_FALSE(guard.messages.asked.empty());
+    EXPECT_EQ(guard.messages.asked.front().title, QStringLiteral("File Error"));
+    expectNothingOpen();
+    EXPECT_EQ(window->RecentFolders()[0], folder) << "the entry stays in the list";
+    EXPECT_EQ(systemWindowShown, 0);
+}
+
+TEST_P(DamagedSet, FolderWindowStaysOpenAndNothingIsLeftOpen)
+{
+    QTemporaryDir dir;
+    const QString folder = makeRawSet(dir);
+    GetParam().damage(folder);
+    guard.allowErrors();
+    bool stayed = false;
+    driver.then(QStringLiteral("frmOpenFiles"), [&](QWidget* w) {
+        w->findChild<QLineEdit*>(QStringLiteral("txtPath"))->setText(folder);
+        click(w, "cmdOpen");
+        stayed = w->isVisible();
+        EXPECT_FALSE(ConfigDb().isOpen());
+        EXPECT_EQ(Ctx().config.CurSystemType, 0);
+        click(w, "cmdCancel");
+    });
+    driver.start();
+    trigger("mnuFileOpen");
+    ASSERT_TRUE(driver.done());
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(guard.messages.texts(), QStringList{QString::fromLatin1(GetParam().message)});
+    expectNothingOpen();
+    EXPECT_TRUE(window->RecentFolders()[0].isEmpty()) << window->RecentFolders()[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedSet,
+    ::testing::Values(DamageCase{"TruncatedHeader", truncateHeader, "One or more files is missing or corrupt."},
+                      DamageCase{"MissingBoardFile", dropBoardFile, "One or more files is missing or corrupt."},
+                      DamageCase{"ForeignController", foreignTag,
+                                 "The selected files cannot be opened by this version of the programming tool."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileOpenSaveTest, CancellingTheCardSlotDialogLeavesNothingOpen)
+{
+    QTemporaryDir dir;
+    const QString folder = makeSet(dir);
+    driver.then(QStringLiteral("frmOpenFiles"), typePathAnd(folder, "cmdOpen"));
+    driver.then(QStringLiteral("frmBoardConfig"), [](QWidget* w) { click(w, "cmdCancel"); });
+    driver.start();
+    trigger("mnuFileOpen");
+    ASSERT_TRUE(driver.done());
+    expectNothingOpen();
+    EXPECT_TRUE(window->RecentFolders()[0].isEmpty());
+    EXPECT_TRUE(Ctx().config.CurDataDir.isEmpty());
+    EXPECT_EQ(systemWindowShown, 0);
+}
+
+TEST_F(FileOpenSaveTest, RefusedPathsKeepTheFolderWindowOpen)
+{
+    QTemporaryDir dir;
+    const QString folder = makeSet(dir);
+    const QStringList typed{folder + QStringLiteral("../") + QFileInfo(dir.path()).fileName(), QStringLiteral("/"),
+                            QStringLiteral("./x"), folder + QStringLiteral("no-such-folder")};
+    int stayed = 0;
+    driver.then(QStringLiteral("frmOpenFiles"), [&](QWidget* w) {
+        for (const QString& path : typed) {
+            w->findChild<QLineEdit*>(QStringLiteral("txtPath"))->setText(path);
+            click(w, "cmdOpen");
+            stayed += w->isVisible() ? 1 : 0;
+        }
+        click(w, "cmdCancel");
+    });
+    driver.start();
+    trigger("mnuFileOpen");
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(stayed, int(typed.size()));
+    EXPECT_EQ(guard.messages.texts(), QStringList(QStringList() << QStringLiteral("The path is not valid.")
+                                                                << QStringLiteral("The path is not valid.")
+                                                                << QStringLiteral("The path is not valid.")
+                                                                << QStringLiteral("The path is not valid.")));
+    expectNothingOpen();
+}
+
+TEST(PathRules, DotFoldersBareSeparatorsAndLeadingPointsAreRefused)
+{
+    struct Row {
+        const char* path;
+        bool refused;
+    } rows[] = {
+        {"/home/user/sets/", false}, {"/home/user/../sets/", true}, {"/home/./sets/", true},
+        {"/home/.hidden/", true},    {"/", true},                   {".", true},
+        {".sets/", true},            {"C:\\sets\\", false},         {"C:\\sets\\..\\x\\", true},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(IsRefusedSetPath(QString::fromLatin1(r.path)), r.refused) << r.path;
+    EXPECT_EQ(TypedPath(QStringLiteral("  /tmp/a  ")), QStringLiteral("/tmp/a/"));
+    EXPECT_EQ(TypedPath(QStringLiteral("   ")), QString());
+    EXPECT_EQ(StripFolderNameChars(QStringLiteral("a?b*c<d>e|f:g/h\\i\"j")), QStringLiteral("abcdefghij"));
+    EXPECT_TRUE(IsRefusedFolderName(QStringLiteral(".x")));
+    EXPECT_FALSE(IsRefusedFolderName(QStringLiteral("x.")));
+}
+
+TEST_F(FileOpenSaveTest, NewFolderWindowMakesATrimmedFolderAndRefusesADotName)
+{
+    QTemporaryDir parent;
+    {
+        frmNewFolder dlg(window.get());
+        dlg.NewFolder = parent.path();
+        dlg.show();
+        EXPECT_EQ(dlg.txtName->text(), QStringLiteral("New Folder"));
+        EXPECT_EQ(dlg.txtLoc->text(), WithSlash(parent.path()) + QStringLiteral("New Folder"));
+        dlg.txtName->clear();
+        QTest::keyClicks(dlg.txtName, QStringLiteral("  Site?A  "));
+        EXPECT_EQ(dlg.txtName->text(), QStringLiteral("  SiteA  "));
+        QTest::mouseClick(dlg.cmdOk, Qt::LeftButton);
+        EXPECT_EQ(dlg.NewFolder, WithSlash(parent.path()) + QStringLiteral("SiteA/"));
+        EXPECT_TRUE(QDir(parent.filePath(QStringLiteral("SiteA"))).exists());
+    }
+    {
+        frmNewFolder dlg(window.get());
+        dlg.NewFolder = parent.path();
+        dlg.show();
+        dlg.txtName->setText(QStringLiteral(".cfg"));
+        QTest::mouseClick(dlg.cmdOk, Qt::LeftButton);
+        dlg.txtName->setText(QStringLiteral("SiteA"));
+        QTest::mouseClick(dlg.cmdOk, Qt::LeftButton);
+        EXPECT_TRUE(dlg.isVisible());
+        QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton);
+        EXPECT_TRUE(dlg.NewFolder.isEmpty());
+    }
+    EXPECT_EQ(guard.messages.texts(), QStringList(QStringList() << QStringLiteral("The folder name is invalid.")
+                                                                << QStringLiteral("The folder already exists.")));
+}
+
+} // namespace
+} // namespace qmb::test
