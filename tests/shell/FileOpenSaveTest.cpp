@@ -11,6 +11,8 @@
 #include "shell/ui/frmMaine.h"
 #include "shell/ui/frmOpenFiles.h"
 #include "shell/ui/frmSaveFiles.h"
+#include "core/Paths.h"
+#include "core/Utility.h"
 #include "startup/WorkingDb.h"
 #include "support/Fakes.h"
 #include "support/HexDiff.h"
@@ -515,6 +517,157 @@ TEST_F(FileOpenSaveTest, NewFolderWindowMakesATrimmedFolderAndRefusesADotName)
     }
     EXPECT_EQ(guard.messages.texts(), QStringList(QStringList() << QStringLiteral("The folder name is invalid.")
                                                                 << QStringLiteral("The folder already exists.")));
+}
+
+} // namespace
+} // namespace qmb::test
+
+namespace qmb::test {
+namespace {
+
+TEST_F(FileOpenSaveTest, AStartFolderThatIsGoneGivesWayToTheProgramFolder)
+{
+    Ctx().config.CurDataDir = QStringLiteral("/no/such/folder/");
+    QString shown;
+    driver.then(QStringLiteral("frmOpenFiles"), [&](QWidget* w) {
+        shown = w->findChild<QLineEdit*>(QStringLiteral("txtPath"))->text();
+        click(w, "cmdCancel");
+    });
+    driver.start();
+    trigger("mnuFileOpen");
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(shown, FixPath(QDir::cleanPath(QFileInfo(InstallFolder()).absoluteFilePath())));
+    expectNothingOpen();
+}
+
+TEST_F(FileOpenSaveTest, AnEmptyPathBoxOpensTheFolderTheListShows)
+{
+    QTemporaryDir dir;
+    const QString folder = makeSet(dir);
+    Ctx().config.CurDataDir = folder;
+    driver.then(QStringLiteral("frmOpenFiles"), typePathAnd(QStringLiteral("   "), "cmdOpen"));
+    driver.then(QStringLiteral("frmBoardConfig"), pressOK);
+    driver.start();
+    trigger("mnuFileOpen");
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(window->CurrentFolder(), folder);
+    EXPECT_EQ(Ctx().config.CurSystemType, 4);
+}
+
+/// A set of an older format of the type: opening raises it and asks first.
+QString olderFormatSet(QTemporaryDir& dir)
+{
+    EXPECT_TRUE(GenerateSet(dir.path(), ToolSetFormats().front(), 5));
+    QFile f(dir.filePath(QStringLiteral("QMB_FILE.DAT")));
+    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray text = f.readAll();
+    text.replace("(4.01)", "(3.00)");
+    f.resize(0);
+    f.seek(0);
+    f.write(text);
+    return WithSlash(dir.path());
+}
+
+TEST_F(FileOpenSaveTest, RefusingTheUpgradeKeepsTheFolderWindowOpenWithoutAMessage)
+{
+    QTemporaryDir dir;
+    const QString folder = olderFormatSet(dir);
+    guard.messages.answers = {MsgAnswer::No};
+    bool stayed = false;
+    driver.then(QStringLiteral("frmOpenFiles"), [&](QWidget* w) {
+        w->findChild<QLineEdit*>(QStringLiteral("txtPath"))->setText(folder);
+        click(w, "cmdOpen");
+        stayed = w->isVisible();
+        click(w, "cmdCancel");
+    });
+    driver.start();
+    trigger("mnuFileOpen");
+    ASSERT_TRUE(driver.done());
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    EXPECT_EQ(guard.messages.asked.front().title, QStringLiteral("Old Files Detected"));
+    expectNothingOpen();
+}
+
+TEST_F(FileOpenSaveTest, AcceptingTheUpgradeOpensTheSetAsChanged)
+{
+    QTemporaryDir dir;
+    const QString folder = olderFormatSet(dir);
+    guard.messages.answers = {MsgAnswer::Yes};
+    openThroughWindow(folder);
+    EXPECT_EQ(Ctx().config.CurFileRevision, QStringLiteral("(4.01)"));
+    EXPECT_TRUE(Ctx().config.DataChanged);
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuFileSave"))->isEnabled());
+}
+
+TEST_F(FileOpenSaveTest, RecentEntriesMoveUpWhenOpenedAndStayWhenFirst)
+{
+    QTemporaryDir a, b, c;
+    const QString first = makeSet(a, 21), second = makeSet(b, 22), third = makeSet(c, 23);
+    window->SetRecentCaption(0, first);
+    window->SetRecentCaption(1, second);
+    window->SetRecentCaption(2, third);
+    window->SetRecentCaption(3, QStringLiteral("/elsewhere/"));
+
+    driver.then(QStringLiteral("frmBoardConfig"), pressOK);
+    driver.start();
+    trigger("mnuMRUFile3");
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(window->CurrentFolder(), third);
+    EXPECT_EQ(Ctx().config.CurDataDir, third);
+    EXPECT_EQ(systemWindowShown, 1);
+    const std::array<QString, 4> expected{third, first, second, QStringLiteral("/elsewhere/")};
+    EXPECT_EQ(window->RecentFolders(), expected);
+
+    trigger("mnuFileClose");
+    ModalDriver again;
+    again.then(QStringLiteral("frmBoardConfig"), pressOK);
+    again.start();
+    trigger("mnuMRUFile1");
+    ASSERT_TRUE(again.done());
+    EXPECT_EQ(window->RecentFolders(), expected);
+}
+
+TEST_F(FileOpenSaveTest, ClosingANewConfigurationWithYesAsksForAFolderAndCancelKeepsItOpen)
+{
+    QTemporaryDir dir;
+    openThroughWindow(makeSet(dir));
+    window->SetCurrentFolder(QString()); // as after New
+    Ctx().config.DataChanged = true;
+    window->UpdateFileSaveOption();
+    guard.messages.answers = {MsgAnswer::Yes};
+    driver.then(QStringLiteral("frmSaveFiles"), [](QWidget* w) { click(w, "cmdCancel"); });
+    driver.start();
+    trigger("mnuFileClose");
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(guard.messages.texts(), QStringList{QStringLiteral("Do you want to save changes to New System?")});
+    EXPECT_TRUE(Ctx().config.UnloadCancelled);
+    EXPECT_TRUE(ConfigDb().isOpen());
+    EXPECT_TRUE(Ctx().config.DataChanged);
+}
+
+TEST_F(FileOpenSaveTest, CloseOffersAConnectedControllerTheFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = makeSet(dir);
+    openThroughWindow(folder);
+    Ctx().link.Connected = true;
+    QString sent;
+    SendFilesWindow() = [&](frmMaine&, const QString& f) {
+        sent = f;
+        return true; // the user asked to leave communications
+    };
+    int disconnects = 0;
+    window->SetCommandHandler(QStringLiteral("mnuDisconnect"), [&] { ++disconnects; });
+    guard.messages.answers = {MsgAnswer::Yes};
+    trigger("mnuFileClose");
+    SendFilesWindow() = nullptr;
+
+    EXPECT_EQ(guard.messages.texts(),
+              QStringList{QStringLiteral("Do you want to send the files ") + folder + QStringLiteral(" to the system?")});
+    EXPECT_EQ(sent, folder);
+    EXPECT_EQ(disconnects, 1);
+    expectNothingOpen();
 }
 
 } // namespace
