@@ -8,6 +8,8 @@
 #include "fileset/FileSet.h"
 #include "startup/WorkingDb.h"
 
+#include <QRegularExpression>
+
 namespace qmb {
 
 namespace {
@@ -18,12 +20,18 @@ constexpr const char* kModule = "frmMaine";
 
 bool IsRefusedSetPath(const QString& path)
 {
-    // Both separators count: a path typed with either must not step into
-    // a dot folder ("." or "..") or be a bare separator.
-    for (const char* step : {"./", ".\\", "/.", "\\."})
-        if (path.contains(QLatin1String(step)))
+    if (path.size() == 1 || path.startsWith(QLatin1Char('.')))
+        return true;
+    // Both separators count. A point next to a separator is refused where it
+    // makes a step ("." or ".."), or ends a folder name ("x."), as the folder
+    // lists cannot show such a path; a hidden folder ("/home/u/.sets/") is
+    // an ordinary folder here and stays allowed.
+    static const QRegularExpression kSeparator(QStringLiteral("[/\\\\]"));
+    const QStringList parts = path.split(kSeparator);
+    for (const QString& part : parts)
+        if (part.endsWith(QLatin1Char('.')))
             return true;
-    return path.size() == 1 || path.startsWith(QLatin1Char('.'));
+    return false;
 }
 
 QString TypedPath(const QString& text) { return FixPath(text.trimmed()); }

@@ -10,8 +10,8 @@
 namespace qmb {
 
 /// Path rules shared by the open, save and new-folder windows.
-/// A typed path is refused when it holds a step into a dot folder (a
-/// separator next to a point), is one character long or begins with a point.
+/// A typed path is refused when it holds a "." or ".." step or a folder
+/// name ending in a point, is one character long or begins with a point.
 bool IsRefusedSetPath(const QString& path);
 /// The typed text of a path box, trimmed and ending in a separator ("" stays "").
 QString TypedPath(const QString& text);

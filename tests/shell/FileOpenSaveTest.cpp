@@ -475,7 +475,7 @@ TEST(PathRules, DotFoldersBareSeparatorsAndLeadingPointsAreRefused)
         bool refused;
     } rows[] = {
         {"/home/user/sets/", false}, {"/home/user/../sets/", true}, {"/home/./sets/", true},
-        {"/home/.hidden/", true},    {"/", true},                   {".", true},
+        {"/home/.hidden/", false},   {"/home/odd./x/", true},       {"/home/..", true},    {"/", true},                   {".", true},
         {".sets/", true},            {"C:\\sets\\", false},         {"C:\\sets\\..\\x\\", true},
     };
     for (const Row& r : rows)
