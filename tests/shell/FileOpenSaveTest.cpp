@@ -672,3 +672,50 @@ TEST_F(FileOpenSaveTest, CloseOffersAConnectedControllerTheFolder)
 
 } // namespace
 } // namespace qmb::test
+
+namespace qmb::test {
+namespace {
+
+/// A save that fails during Close: the set is not written, and the user
+/// decides whether to close anyway.
+class CloseAfterFailedSave : public FileOpenSaveTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseAfterFailedSave, StillCloseDecides)
+{
+    const bool closeAnyway = GetParam();
+    QTemporaryDir dir;
+    const QString folder = makeSet(dir);
+    const auto onDisk = ReadSetFolder(folder);
+    openThroughWindow(folder);
+    ConfigDb().exec(QStringLiteral("UPDATE MISC SET OffhookTimeout = (OffhookTimeout + 1) % 256"));
+    Ctx().config.DataChanged = true;
+    window->UpdateFileSaveOption();
+    // A folder where the system file's twin must go: the save cannot write it.
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("qmb_admn.tmp")));
+    guard.allowErrors();
+    guard.messages.answers = {MsgAnswer::Yes, MsgAnswer::OK, closeAnyway ? MsgAnswer::Yes : MsgAnswer::No};
+
+    trigger("mnuFileClose");
+
+    const QStringList asked = guard.messages.texts();
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[1], QStringLiteral("Unable to save files."));
+    EXPECT_EQ(asked[2], QStringLiteral("Do you still want to close the files?"));
+    EXPECT_EQ(guard.messages.asked[2].defaultButton, 1) << "No is the default";
+    QDir(folder).rmdir(QStringLiteral("qmb_admn.tmp"));
+    EXPECT_EQ(ReadSetFolder(folder), onDisk) << "the old set is untouched";
+    if (closeAnyway) {
+        EXPECT_FALSE(Ctx().config.UnloadCancelled);
+        expectNothingOpen();
+    } else {
+        EXPECT_TRUE(Ctx().config.UnloadCancelled);
+        EXPECT_TRUE(ConfigDb().isOpen());
+        EXPECT_TRUE(Ctx().config.DataChanged);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseAfterFailedSave, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? std::string("CloseAnyway") : std::string("StayOpen"); });
+
+} // namespace
+} // namespace qmb::test
