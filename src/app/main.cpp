@@ -1,5 +1,6 @@
 // Program entry: the start-up sequence with its windows, then the main
 // window's event loop.
+#include "connect/ui/ConnectCommands.h"
 #include "core/State.h"
 #include "core/ui/QtMessages.h"
 #include "shell/ui/FileNewConvert.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     windows.onMainWindowCreated = [](qmb::frmMaine& main) {
         qmb::InstallFileNewConvert(main);
         qmb::InstallFileOpenSave(main);
+        qmb::InstallConnectCommands(main);
     };
     qmb::StartupSequence startup(windows);
     if (startup.Run() == qmb::StartupResult::Ended)

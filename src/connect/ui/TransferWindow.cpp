@@ -1,0 +1,177 @@
+#include "connect/ui/TransferWindow.h"
+
+#include "connect/FileSetTransfer.h"
+
+#include "core/ErrorReport.h"
+#include "core/Paths.h"
+#include "core/Utility.h"
+#include "core/clsTimer.h"
+#include "core/ui/WindowUtil.h"
+#include "shell/FileSetCommands.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace qmb {
+
+TransferWindow::TransferWindow(QWidget* owner, FileSetTransferJob& job, const QString& objectName,
+                               const QString& caption, const QString& labelText)
+    : QDialog(owner), picker(this), job_(job)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setModal(true);
+    if (owner)
+        setWindowIcon(owner->windowIcon());
+    Label1 = new QLabel(labelText, this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+    lblPercent = new QLabel(this);
+    lblPercent->setObjectName(QStringLiteral("lblPercent"));
+
+    connect(cmdCancel, &QPushButton::clicked, this, &TransferWindow::cmdCancel_Click);
+}
+
+void TransferWindow::attachJob()
+{
+    connect(&job_, &FileSetTransferJob::progressChanged, this, &TransferWindow::SetProgressBar);
+    connect(&job_, &FileSetTransferJob::progressShown, this, [this](bool shown) {
+        ProgressBar1->setVisible(shown);
+        lblPercent->setVisible(shown);
+    });
+    connect(&job_, &FileSetTransferJob::busyPointer, this, [](bool on) {
+        if (on) {
+            if (!QApplication::overrideCursor())
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            DefaultPointer();
+        }
+    });
+}
+
+QString TransferWindow::SystemIP() const { return job_.SystemIP; }
+void TransferWindow::SetSystemIP(const QString& ip) { job_.SystemIP = ip; }
+QString TransferWindow::SystemPasswd() const { return job_.SystemPasswd; }
+void TransferWindow::SetSystemPasswd(const QString& password) { job_.SystemPasswd = password; }
+
+bool TransferWindow::Busy() const { return job_.Busy(); }
+
+void TransferWindow::DefaultPointer()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void TransferWindow::showEvent(QShowEvent* event)
+{
+    if (!loaded_) {
+        loaded_ = true;
+        Form_Load();
+    }
+    QDialog::showEvent(event);
+}
+
+void TransferWindow::Form_Load()
+{
+    Attempt({objectName().toLatin1().constData(), "Form_Load"}, [&] {
+        ProgressBar1->setVisible(false);
+        lblPercent->setVisible(false);
+        CenterScreen(this);
+        const QString app = FixPath(InstallFolder());
+        auto go = [&](const QString& folder) {
+            picker.SelectDrive(folder);
+            return picker.SetDirPath(folder) == FolderPicker::Move::Ok;
+        };
+        if (FilePath.isEmpty() || !go(FilePath))
+            go(app);
+    });
+    ResetForm();
+    FilePath.clear();
+    picker.SelectingDrive = false;
+}
+
+void TransferWindow::SetProgressBar(int percent)
+{
+    ProgressBar1->setValue(percent);
+    lblPercent->setText(QString::number(percent) + QStringLiteral(" %"));
+}
+
+void TransferWindow::ResetForm()
+{
+    ProgressBar1->setVisible(false);
+    lblPercent->setVisible(false);
+    cmdCancel->setEnabled(true);
+    DefaultPointer();
+}
+
+QString TransferWindow::TakeChosenFolder()
+{
+    QString p = TypedPath(picker.txtPath->text());
+    if (p.isEmpty()) {
+        picker.txtPath->setText(picker.DirPath());
+        p = picker.txtPath->text().trimmed();
+    }
+    auto refuse = [&](bool deviceNotReady) {
+        DefaultPointer();
+        if (deviceNotReady)
+            ShowDeviceNotReady();
+        else
+            ShowInvalidPath();
+        picker.txtPath->setFocus();
+        return QString();
+    };
+    if (IsRefusedSetPath(p))
+        return refuse(false);
+    const FolderPicker::Move moved = picker.SetDirPath(p);
+    if (moved != FolderPicker::Move::Ok)
+        return refuse(moved == FolderPicker::Move::DeviceNotReady);
+    p = FixPath(picker.DirPath());
+    picker.txtPath->setText(p);
+    picker.SelectDrive(p);
+    DoEvents();
+    return p;
+}
+
+void TransferWindow::cmdCancel_Click()
+{
+    if (job_.Busy()) {
+        // A running transfer only learns of the wish; it stops at its next check.
+        cmdCancel->setEnabled(false);
+        job_.Cancel();
+        return;
+    }
+    cancelWhenIdle();
+}
+
+void TransferWindow::cancelWhenIdle()
+{
+    FilePath.clear();
+    QDialog::reject();
+}
+
+void TransferWindow::closeEvent(QCloseEvent* event)
+{
+    // The close box acts as Cancel: a running transfer must not lose its window.
+    if (job_.Busy()) {
+        event->ignore();
+        cmdCancel_Click();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TransferWindow::reject()
+{
+    cmdCancel_Click();
+}
+
+} // namespace qmb

@@ -1,0 +1,108 @@
+#include "connect/ui/frmReceiveFiles.h"
+
+#include "core/ErrorReport.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "shell/ui/frmMaine.h"
+#include "shell/ui/frmSaveFiles.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace qmb {
+
+frmReceiveFiles::frmReceiveFiles(QWidget* owner, frmMaine* main)
+    : TransferWindow(owner, job, QStringLiteral("frmReceiveFiles"), QStringLiteral("Receive Data Files"),
+                     QStringLiteral("Receive To:")),
+      main_(main ? main : dynamic_cast<frmMaine*>(owner))
+{
+    cmdNewFolder = new QPushButton(QStringLiteral("&New Folder"), this);
+    cmdNewFolder->setObjectName(QStringLiteral("cmdNewFolder"));
+    cmdReceive = new QPushButton(QStringLiteral("&Receive"), this);
+    cmdReceive->setObjectName(QStringLiteral("cmdReceive"));
+    cmdReceive->setDefault(true);
+    attachJob();
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(picker.txtPath, 1, 0);
+    grid->addWidget(picker.Drive1, 2, 0);
+    grid->addWidget(picker.Dir1, 3, 0);
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(ProgressBar1, 1);
+    progress->addWidget(lblPercent);
+    grid->addLayout(progress, 4, 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdNewFolder);
+    buttons->addStretch();
+    buttons->addWidget(cmdReceive);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 5, 0);
+
+    connect(cmdReceive, &QPushButton::clicked, this, &frmReceiveFiles::cmdReceive_Click);
+    connect(cmdNewFolder, &QPushButton::clicked, this, &frmReceiveFiles::cmdNewFolder_Click);
+}
+
+void frmReceiveFiles::ResetForm()
+{
+    TransferWindow::ResetForm();
+    cmdNewFolder->setEnabled(true);
+    cmdReceive->setEnabled(true);
+}
+
+void frmReceiveFiles::cmdNewFolder_Click()
+{
+    Attempt({"frmReceiveFiles", "cmdNewFolder_Click"}, [&] {
+        frmNewFolder dlg(this);
+        dlg.NewFolder = picker.txtPath->text();
+        dlg.exec();
+        const QString made = dlg.NewFolder;
+        if (made.isEmpty())
+            return;
+        picker.SelectDrive(made);
+        picker.SetDirPath(made);
+        picker.Refresh();
+    });
+}
+
+void frmReceiveFiles::cmdReceive_Click()
+{
+    if (job.Busy())
+        return;
+    cmdReceive->setEnabled(false);
+    cmdNewFolder->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString folder;
+    Attempt({"frmReceiveFiles", "cmdReceive_Click"}, [&] { folder = TakeChosenFolder(); });
+    if (folder.isEmpty()) {
+        ResetForm();
+        return;
+    }
+    const ReceiveFileSetJob::Result result = job.Receive(folder);
+    ResetForm();
+    if (result != ReceiveFileSetJob::Result::Received)
+        return;
+    hide();
+    Attempt({"frmReceiveFiles", "cmdReceive_Click"}, [&] {
+        if (MsgBox(QStringLiteral("Do you want to open the received files now?"), MsgButtons::YesNo, MsgIcon::Question,
+                   QStringLiteral("Open Received Files"), 0) == MsgAnswer::Yes) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            if (main_) {
+                main_->AddMRU(folder);
+                main_->OpenMRUFile(folder);
+            }
+            DefaultPointer();
+        }
+    });
+    FilePath = folder;
+    accept();
+}
+
+} // namespace qmb

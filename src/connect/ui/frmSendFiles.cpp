@@ -1,0 +1,85 @@
+#include "connect/ui/frmSendFiles.h"
+
+#include "core/ErrorReport.h"
+#include "core/State.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace qmb {
+
+frmSendFiles::frmSendFiles(QWidget* owner)
+    : TransferWindow(owner, job, QStringLiteral("frmSendFiles"), QStringLiteral("Send Data Files"),
+                     QStringLiteral("Select Directory:"))
+{
+    cmdSend = new QPushButton(QStringLiteral("&Send"), this);
+    cmdSend->setObjectName(QStringLiteral("cmdSend"));
+    cmdSend->setDefault(true);
+    attachJob();
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(picker.txtPath, 1, 0);
+    grid->addWidget(picker.Drive1, 2, 0);
+    grid->addWidget(picker.Dir1, 3, 0);
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(ProgressBar1, 1);
+    progress->addWidget(lblPercent);
+    grid->addLayout(progress, 4, 0);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSend);
+    buttons->addWidget(cmdCancel);
+    grid->addLayout(buttons, 5, 0);
+
+    connect(cmdSend, &QPushButton::clicked, this, &frmSendFiles::cmdSend_Click);
+}
+
+void frmSendFiles::Form_Load()
+{
+    TransferWindow::Form_Load();
+    ExitComm = false;
+}
+
+void frmSendFiles::ResetForm()
+{
+    TransferWindow::ResetForm();
+    cmdSend->setEnabled(true);
+}
+
+void frmSendFiles::cancelWhenIdle()
+{
+    ExitComm = false;
+    Ctx().config.UnloadCancelled = true;
+    TransferWindow::cancelWhenIdle();
+}
+
+void frmSendFiles::cmdSend_Click()
+{
+    if (job.Busy())
+        return;
+    cmdSend->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString folder;
+    Attempt({"frmSendFiles", "cmdSend_Click"}, [&] { folder = TakeChosenFolder(); });
+    if (folder.isEmpty()) {
+        ResetForm();
+        return;
+    }
+    const SendFileSetJob::Result result = job.Send(folder);
+    ResetForm();
+    if (result == SendFileSetJob::Result::Sent) {
+        FilePath = folder;
+        ExitComm = job.ExitComm;
+        accept();
+    }
+}
+
+} // namespace qmb

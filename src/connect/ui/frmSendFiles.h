@@ -1,0 +1,28 @@
+#pragma once
+// "Send Data Files": sends a folder's set to the connected controller. The
+// send itself is SendFileSetJob's; the window picks the folder and shows
+// its progress.
+#include "connect/FileSetTransfer.h"
+#include "connect/ui/TransferWindow.h"
+
+namespace qmb {
+
+class frmSendFiles : public TransferWindow {
+public:
+    explicit frmSendFiles(QWidget* owner = nullptr);
+
+    /// Out: true when, after a successful send, the user chose to leave communications.
+    bool ExitComm = false;
+
+    QPushButton* cmdSend = nullptr;
+    SendFileSetJob job;
+
+    void cmdSend_Click();
+    void ResetForm() override;
+
+protected:
+    void Form_Load() override;
+    void cancelWhenIdle() override;
+};
+
+} // namespace qmb

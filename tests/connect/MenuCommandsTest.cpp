@@ -1,0 +1,97 @@
+// The link commands of the main window: connecting switches the menus to
+// the connected state, Disconnect and a lost link switch them back and
+// clear every link value.
+#include "ConnectFixture.h"
+
+#include "connect/ui/ConnectCommands.h"
+
+#include "shell/ui/frmMaine.h"
+#include "support/DbTools.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace qmb;
+using namespace qmb::test;
+
+namespace {
+
+class MenuCommands : public ConnectTest {
+protected:
+    void SetUp() override
+    {
+        oldData_ = qgetenv("QMB_DATA_DIR");
+        qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
+        ConnectTest::SetUp();
+        window = std::make_unique<frmMaine>();
+        Ctx().mainWindow = window.get();
+        InstallConnectCommands(*window);
+        LinkHooks() = LinkWindowHooks{};
+        SimController* s = sim.get();
+        SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        ConnectTest::TearDown();
+        qputenv("QMB_DATA_DIR", oldData_);
+    }
+    bool enabled(const char* item) const { return window->Item(QString::fromLatin1(item))->isEnabled(); }
+
+    QByteArray oldData_;
+    QTemporaryDir data_;
+    ScratchDatabases dbs;
+    std::unique_ptr<frmMaine> window;
+};
+
+} // namespace
+
+TEST_F(MenuCommands, DirectConnectionAndDisconnectSwitchTheMenus)
+{
+    EXPECT_FALSE(enabled("mnuDisconnect"));
+    window->RunMenuCommand(QStringLiteral("mnuDirectConnect"));
+    ASSERT_TRUE(Ctx().link.Connected) << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Ctx().link.LinkType, 1);
+    EXPECT_TRUE(enabled("mnuDisconnect"));
+    EXPECT_TRUE(enabled("mnuTransfer"));
+    EXPECT_FALSE(enabled("mnuDirectConnect"));
+    EXPECT_TRUE(window->isEnabled());
+
+    window->RunMenuCommand(QStringLiteral("mnuDisconnect"));
+    EXPECT_EQ(sim->lines().last(), QStringLiteral("0201"));
+    EXPECT_FALSE(SerialLink().isOpen());
+    EXPECT_FALSE(Ctx().link.Connected);
+    EXPECT_EQ(Ctx().link.LinkType, 0);
+    EXPECT_TRUE(Ctx().link.ConnectedSystemID.isEmpty());
+    EXPECT_TRUE(enabled("mnuDirectConnect"));
+    EXPECT_FALSE(enabled("mnuTransfer"));
+    EXPECT_FALSE(enabled("mnuDisconnect"));
+}
+
+TEST_F(MenuCommands, AFailedDirectConnectionLeavesTheMenusWithoutALink)
+{
+    sim->config.password = QStringLiteral("1234");
+    answers.rules = {{QStringLiteral("not accepted"), MsgAnswer::No}};
+    window->RunMenuCommand(QStringLiteral("mnuDirectConnect"));
+    EXPECT_FALSE(Ctx().link.Connected);
+    EXPECT_EQ(Ctx().link.LinkType, 0);
+    EXPECT_FALSE(SerialLink().isOpen());
+    EXPECT_TRUE(enabled("mnuDirectConnect"));
+    EXPECT_FALSE(SerialLink().IsPolling());
+}
+
+TEST_F(MenuCommands, SendWithALostLinkSaysSoAndDisconnects)
+{
+    window->RunMenuCommand(QStringLiteral("mnuDirectConnect"));
+    ASSERT_TRUE(Ctx().link.Connected);
+    CommandFault f;
+    f.dropEcho = true;
+    f.always = true;
+    sim->setFault(QString(), f);
+    window->RunMenuCommand(QStringLiteral("mnuSend"));
+    EXPECT_TRUE(answers.saw(QStringLiteral("Lost communications with ")));
+    EXPECT_FALSE(Ctx().link.Connected);
+    EXPECT_FALSE(enabled("mnuTransfer"));
+}

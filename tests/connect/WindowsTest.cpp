@@ -1,0 +1,271 @@
+// The connection, address-book and transfer windows, driven through their
+// named controls.
+#include "ConnectFixture.h"
+
+#include "connect/AddressBook.h"
+#include "connect/ui/frmAddress.h"
+#include "connect/ui/frmConnect.h"
+#include "connect/ui/frmEditAdd.h"
+#include "connect/ui/frmReceiveFiles.h"
+#include "connect/ui/frmSendFiles.h"
+
+#include "core/Database.h"
+#include "core/Utility.h"
+#include "support/DbTools.h"
+#include "support/SetGenerator.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+using namespace qmb;
+using namespace qmb::test;
+
+namespace {
+
+/// Runs fn on the next modal entry dialog as soon as it is shown.
+void OnEntryDialog(std::function<void(frmEditAdd&)> fn)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        if (auto* d = dynamic_cast<frmEditAdd*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            fn(*d);
+        }
+    });
+    timer->start();
+}
+
+void Fill(frmEditAdd& d, const QString& name, const QString& ip, const QString& port, const QString& password)
+{
+    d.txtName->setText(name);
+    d.txtIP->setText(ip);
+    d.txtPort->setText(port);
+    d.txtPassword->setText(password);
+    d.cmdOk->click();
+}
+
+class AddressWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitSysOptions();
+        Ctx().messages = &answers;
+    }
+    ContextGuard guard;
+    ScratchDatabases dbs;
+    TextAnswers answers;
+};
+
+QStringList GridNames(const frmAddress& w)
+{
+    QStringList names;
+    for (int r = 0; r < w.Grid->rowCount(); ++r)
+        names << w.Grid->item(r, 0)->text();
+    return names;
+}
+
+} // namespace
+
+TEST_F(AddressWindows, TheGridAddsEditsAndDeletesEntriesWithQuotesInTheirNames)
+{
+    ASSERT_TRUE(AddAddress({QStringLiteral("Alpha"), QStringLiteral("10.0.0.1"), 1, QString()}));
+    ASSERT_TRUE(AddAddress({QStringLiteral("Delta"), QStringLiteral("10.0.0.4"), 4, QString()}));
+    frmAddress w;
+    EXPECT_EQ(GridNames(w), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Delta")}));
+    EXPECT_EQ(w.Grid->currentRow(), -1);
+
+    OnEntryDialog([](frmEditAdd& d) {
+        EXPECT_EQ(d.txtPort->text(), QStringLiteral("10005")) << "a new entry starts on the default port";
+        Fill(d, QStringLiteral("  Charlie's   \"Room\" "), QStringLiteral("192.168.001.010"), QStringLiteral("80"),
+             QStringLiteral("pw' "));
+    });
+    w.cmdAdd->click();
+    const QString charlie = QStringLiteral("Charlie's \"Room\"");
+    EXPECT_EQ(GridNames(w), (QStringList{QStringLiteral("Alpha"), charlie, QStringLiteral("Delta")}));
+    EXPECT_EQ(w.Grid->currentRow(), 1) << "the new entry is the current row";
+    auto stored = FindAddress(charlie);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->ip, QStringLiteral("192.168.1.10"));
+    EXPECT_EQ(stored->port, 80);
+    EXPECT_EQ(stored->password, QStringLiteral("pw' "));
+
+    OnEntryDialog([](frmEditAdd& d) {
+        EXPECT_EQ(d.txtName->text(), QStringLiteral("Charlie's \"Room\""));
+        Fill(d, QStringLiteral("Zulu's"), d.txtIP->text(), QStringLiteral("0"), d.txtPassword->text());
+    });
+    w.cmdEdit->click();
+    EXPECT_EQ(GridNames(w), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Delta"), QStringLiteral("Zulu's")}));
+    EXPECT_EQ(w.Grid->currentRow(), 2) << "the renamed entry moves and stays chosen";
+    EXPECT_FALSE(FindAddress(charlie).has_value());
+    ASSERT_TRUE(FindAddress(QStringLiteral("Zulu's")).has_value());
+    EXPECT_EQ(FindAddress(QStringLiteral("Zulu's"))->port, 0);
+
+    OnEntryDialog([](frmEditAdd& d) {
+        EXPECT_EQ(d.txtPort->text(), QString()) << "port 0 shows as an empty field";
+        d.cmdCancel->click();
+    });
+    w.cmdEdit->click();
+
+    answers.rules = {{QStringLiteral("Delete 'Zulu's' from the address book?"), MsgAnswer::Yes}};
+    w.cmdDelete->click();
+    EXPECT_EQ(GridNames(w), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Delta")}));
+    EXPECT_EQ(AddressNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Delta")}));
+}
+
+TEST_F(AddressWindows, TheEntryDialogStaysOpenOnARefusedName)
+{
+    frmEditAdd d;
+    d.show();
+    d.txtName->setText(QStringLiteral("manual"));
+    d.txtIP->setText(QStringLiteral("10.0.0.1"));
+    d.txtPort->setText(QStringLiteral("1"));
+    d.cmdOk->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(answers.saw(QStringLiteral("This name is reserved and cannot be used.")));
+    EXPECT_TRUE(d.MyName.isEmpty());
+}
+
+TEST_F(AddressWindows, TheConnectWindowStartsOnTheManualLine)
+{
+    ASSERT_TRUE(AddAddress({QStringLiteral("Beta"), QStringLiteral("10.0.0.2"), 2, QStringLiteral("x")}));
+    frmConnect w;
+    ASSERT_EQ(w.List1->count(), 2);
+    EXPECT_EQ(w.List1->item(0)->text(), QStringLiteral(" Manually enter data."));
+    EXPECT_EQ(w.txtName->text(), QStringLiteral("Manual"));
+    EXPECT_EQ(w.txtPort->text(), QStringLiteral("10005"));
+    EXPECT_FALSE(w.cmdEdit->isEnabled());
+    EXPECT_FALSE(w.cmdDelete->isEnabled());
+
+    OnEntryDialog([](frmEditAdd& d) { Fill(d, QStringLiteral("Alpha"), QStringLiteral("10.0.0.1"), QStringLiteral("1"), QString()); });
+    w.cmdAdd->click();
+    EXPECT_EQ(w.List1->currentRow(), 1);
+    EXPECT_EQ(w.txtName->text(), QStringLiteral("Alpha"));
+    EXPECT_EQ(w.txtIP->text(), QStringLiteral("10.0.0.1"));
+
+    answers.rules = {{QStringLiteral("Delete 'Beta'"), MsgAnswer::Yes}};
+    w.List1->setCurrentRow(2);
+    w.cmdDelete->click();
+    EXPECT_EQ(w.List1->count(), 2);
+    EXPECT_EQ(w.List1->currentRow(), 1) << "the line before the deleted last one";
+
+    w.txtPort->setText(QString());
+    w.cmdConnect->click();
+    EXPECT_TRUE(answers.saw(QStringLiteral("You must enter a valid Port Number.")));
+    EXPECT_TRUE(w.isEnabled());
+}
+
+namespace {
+
+class LinkWindows : public ConnectTest {
+protected:
+    ScratchDatabases dbs;
+};
+
+} // namespace
+
+TEST_F(AddressWindows, ChangedFieldsAreOfferedToTheEntryBeforeConnecting)
+{
+    ASSERT_TRUE(AddAddress({QStringLiteral("Sim's"), QStringLiteral("10.0.0.9"), 10005, QStringLiteral("1111")}));
+    frmConnect w;
+    w.List1->setCurrentRow(1);
+    ASSERT_EQ(w.txtPassword->text(), QStringLiteral("1111"));
+    w.txtPassword->setText(QStringLiteral("1112"));
+    answers.rules = {{QStringLiteral("The Password has been modified."), MsgAnswer::No}};
+    w.CheckForAddressMod();
+    EXPECT_EQ(FindAddress(QStringLiteral("Sim's"))->password, QStringLiteral("1111"));
+
+    w.txtPort->setText(QStringLiteral("10006"));
+    answers.rules = {{QStringLiteral("The Port and Password have been modified."), MsgAnswer::Yes}};
+    w.CheckForAddressMod();
+    EXPECT_EQ(FindAddress(QStringLiteral("Sim's"))->password, QStringLiteral("1112"));
+    EXPECT_EQ(FindAddress(QStringLiteral("Sim's"))->port, 10006);
+
+    // A manual address is never compared.
+    const auto asked = answers.asked.size();
+    w.List1->setCurrentRow(0);
+    w.txtIP->setText(QStringLiteral("10.0.0.9"));
+    w.CheckForAddressMod();
+    EXPECT_EQ(answers.asked.size(), asked);
+}
+
+TEST_F(LinkWindows, TheSendWindowSendsTheChosenFolderAndCannotBeClosedWhileBusy)
+{
+    QTemporaryDir source;
+    ASSERT_TRUE(GenerateSet(source.path(), ToolSetFormats().back(), 5));
+    ASSERT_TRUE(ConnectTcp());
+    answers.rules = {{QStringLiteral("Are you sure you want to send"), MsgAnswer::Yes}};
+
+    frmSendFiles w;
+    w.FilePath = source.path();
+    w.show();
+    EXPECT_TRUE(w.FilePath.isEmpty());
+    EXPECT_EQ(w.picker.txtPath->text(), FixPath(source.path()));
+    EXPECT_FALSE(w.ProgressBar1->isVisible());
+
+    // The close box during the send acts as Cancel.
+    bool closedWhileBusy = false;
+    QObject::connect(&w.job, &SendFileSetJob::progressChanged, &w, [&](int p) {
+        if (p >= 20 && !closedWhileBusy) {
+            closedWhileBusy = true;
+            w.close();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_FALSE(w.cmdCancel->isEnabled());
+        }
+    });
+    w.cmdSend->click();
+    EXPECT_TRUE(closedWhileBusy);
+    EXPECT_TRUE(w.isVisible()) << "a cancelled send leaves the window open and idle";
+    EXPECT_TRUE(w.cmdSend->isEnabled());
+    EXPECT_TRUE(w.cmdCancel->isEnabled());
+    EXPECT_FALSE(sim->lines().contains(QStringLiteral("23")));
+
+    closedWhileBusy = true;
+    w.cmdSend->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.FilePath, FixPath(source.path()));
+    EXPECT_FALSE(w.ExitComm);
+    EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.")));
+    EXPECT_EQ(sim->committedFiles[1], Padded(NumberedFiles(source.path())[QStringLiteral("qmb_admn.usr")]));
+}
+
+TEST_F(LinkWindows, TheSendWindowRefusesADotPathAndCancelWhenIdleCloses)
+{
+    ASSERT_TRUE(ConnectTcp());
+    frmSendFiles w;
+    w.show();
+    w.picker.txtPath->setText(QStringLiteral("/tmp/./x"));
+    w.cmdSend->click();
+    EXPECT_TRUE(answers.saw(QStringLiteral("The path is not valid.")));
+    EXPECT_TRUE(w.isVisible());
+    w.cmdCancel->click();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_TRUE(Ctx().config.UnloadCancelled);
+    EXPECT_TRUE(w.FilePath.isEmpty());
+}
+
+TEST_F(LinkWindows, TheReceiveWindowReceivesIntoTheChosenFolder)
+{
+    QTemporaryDir target;
+    ASSERT_TRUE(ConnectTcp());
+    answers.rules = {{QStringLiteral("Do you want to open the received files now?"), MsgAnswer::No}};
+    frmReceiveFiles w;
+    w.FilePath = target.path();
+    w.show();
+    w.cmdReceive->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(w.FilePath, FixPath(target.path()));
+    EXPECT_TRUE(answers.saw(QStringLiteral("Do you want to open the received files now?")));
+    const auto files = NumberedFiles(target.path());
+    EXPECT_EQ(files.at(QStringLiteral("qmb_admn.usr")), Padded(sim->liveFiles[1]));
+    EXPECT_TRUE(QFile::exists(FixPath(target.path()) + QStringLiteral("QMB_FILE.DAT")));
+}
