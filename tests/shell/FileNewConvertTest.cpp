@@ -217,5 +217,39 @@ TEST_F(FileNewConvertTest, ConvertWithoutAConfigurationDoesNothing)
     EXPECT_TRUE(guard.messages.asked.empty());
 }
 
+TEST_F(FileNewConvertTest, CardsChangesTheCardSetOfTheOpenConfiguration)
+{
+    newConfiguration("optNTP");
+    ASSERT_EQ(systemWindowShown, 1);
+    Ctx().config.DataChanged = false;
+
+    // Cancel: nothing changes and the configuration window stays closed.
+    driver.then(QStringLiteral("frmBoardConfig"), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
+    driver.start();
+    window->Item(QStringLiteral("mnuCards"))->trigger();
+    ASSERT_TRUE(driver.done());
+    EXPECT_FALSE(Ctx().config.DataChanged);
+    EXPECT_EQ(systemWindowShown, 1);
+
+    // OK with slot 2 emptied: its stations go, the others stay.
+    driver.then(QStringLiteral("frmBoardConfig"), [](QWidget* w) {
+        auto* combo = w->findChild<QComboBox*>(QStringLiteral("Combo1_2"));
+        ASSERT_NE(combo, nullptr);
+        const int none = combo->findData(0);
+        ASSERT_GE(none, 0);
+        combo->setCurrentIndex(none);
+        clickOK(w);
+    });
+    driver.start();
+    window->Item(QStringLiteral("mnuCards"))->trigger();
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(Ctx().config.SlotLetters[1].toStdString(), CardCatalog().GetLetterFromType(0).toStdString());
+    EXPECT_EQ(Ctx().config.SlotLetters[0].toStdString(), "A");
+    EXPECT_TRUE(Ctx().config.DataChanged);
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuFileSave"))->isEnabled());
+    EXPECT_EQ(systemWindowShown, 2);
+}
+
 } // namespace
 } // namespace qmb::test
+

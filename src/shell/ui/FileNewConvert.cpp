@@ -196,8 +196,39 @@ void mnuConvertFiles_Click(frmMaine& main)
     main.RunMenuCommand(kSystemCommand);
 }
 
+void mnuCards_Click(frmMaine& main)
+{
+    const Where where{kModule, "mnuCards_Click"};
+    if (Ctx().config.CurSystemType == 0)
+        return;
+    // Every child window closes first (each may ask to save); one that stays open ends the command.
+    if (!main.closeAllForms(1, true, true))
+        return;
+
+    BusyPointer busy;
+    bool canceled = true;
+    Attempt(where, [&] {
+        frmBoardConfig cards(&main);
+        cards.WasCanceled = false;
+        cards.IsNewSystem = false;
+        cards.IsOpenFiles = false;
+        cards.exec();
+        canceled = cards.WasCanceled;
+    });
+    if (!canceled) {
+        Attempt(where, [&] {
+            main.CardSet_DoMenu_Options();
+            main.UpdateFileSaveOption();
+        });
+        main.RunMenuCommand(kSystemCommand);
+    }
+    Attempt(where, [&] { main.SetStatusMsg(QStringLiteral("Ready")); });
+    busy.off();
+}
+
 void InstallFileNewConvert(frmMaine& main)
 {
+    main.SetCommandHandler(QStringLiteral("mnuCards"), [&main] { mnuCards_Click(main); });
     main.SetCommandHandler(QStringLiteral("mnuFileNew"), [&main] { mnuFileNew_Click(main); });
     main.SetCommandHandler(QStringLiteral("mnuConvertFiles"), [&main] { mnuConvertFiles_Click(main); });
 }

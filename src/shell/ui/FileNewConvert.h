@@ -16,7 +16,12 @@ void mnuFileNew_Click(frmMaine& main);
 /// identity; shows the System Configuration window again afterwards.
 void mnuConvertFiles_Click(frmMaine& main);
 
-/// Installs both commands on the main window's menu items.
+/// Configuration > Cards: closes the child windows, runs the card-slot
+/// dialog on the open configuration and, on OK, re-applies the card-set menu
+/// rules and shows the System Configuration window again.
+void mnuCards_Click(frmMaine& main);
+
+/// Installs the three commands on the main window's menu items.
 void InstallFileNewConvert(frmMaine& main);
 
 } // namespace qmb
