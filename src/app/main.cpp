@@ -24,6 +24,8 @@ int main(int argc, char** argv)
     qmb::StartupWindows windows;
     // Each area installs the commands it provides on the new main window.
     windows.onMainWindowCreated = [](qmb::frmMaine& main) {
+        // The program ends with its main window, whatever other window is still up.
+        main.onUnloaded = [] { QCoreApplication::exit(0); };
         qmb::InstallFileNewConvert(main);
         qmb::InstallFileOpenSave(main);
         qmb::InstallConnectCommands(main);

@@ -488,8 +488,8 @@ void frmMaine::closeEvent(QCloseEvent* event)
     unloading_ = true;
     FormUnload();
     event->accept();
-    // The program ends with its main window, whatever other window is still up.
-    QCoreApplication::exit(0);
+    if (onUnloaded)
+        onUnloaded();
 }
 
 // --- Status and save services ------------------------------------------------

@@ -28,6 +28,10 @@ public:
     explicit frmMaine(QWidget* parent = nullptr);
     ~frmMaine() override;
 
+    /// Called once the window has unloaded after its close questions; the
+    /// program's entry ends the event loop here.
+    std::function<void()> onUnloaded;
+
     // --- Shared services -------------------------------------------------
     void SetStatusMsg(const QString& text) override;
     void SetConnectMsg(const QString& text) override;
