@@ -203,9 +203,13 @@ TEST_F(StartupTest, UnreadableSystemDatabaseCannotInitialize)
     guard.allowErrors();
     QFile f(folders.data(QStringLiteral("QMBSys.mdb")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("this is not a database at all, just text that is long enough to fail");
+    const QByteArray damaged("this is not a database at all, just text that is long enough to fail");
+    f.write(damaged);
     f.close();
     EXPECT_EQ(run(), StartupResult::Ended);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged) << "a damaged system database is left for the user to rescue";
+    f.close();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_TRUE(messages()[0].startsWith("The program could not be initialized.\r\n\r\n")) << messages()[0].toStdString();
     ASSERT_EQ(guard.errors().size(), 1u);
