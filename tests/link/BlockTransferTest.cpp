@@ -87,7 +87,7 @@ protected:
 TEST_F(TransferTest, FilesOfEverySizeReachTheControllerWithZeroPadding)
 {
     Login();
-    for (const int size : {0, 1, 128, 129, 300, 32640}) {
+    for (const int size : {0, 1, 127, 128, 129, 300, 32640}) {
         const QByteArray data = Pattern(size, size);
         WriteFile(7, data);
         ASSERT_TRUE(Send(7)) << size;
@@ -155,7 +155,7 @@ TEST_F(TransferTest, TheSendNeedsAStartNak)
 TEST_F(TransferTest, ReceivedFilesAreWholeBlocksInTheTwin)
 {
     Login();
-    for (const int size : {1, 128, 129, 1000}) {
+    for (const int size : {1, 127, 128, 129, 1000, 32640}) {
         sim->liveFiles[5] = Pattern(size, size);
         ASSERT_TRUE(Receive(5)) << size;
         EXPECT_EQ(ReadTwin(5), Padded(Pattern(size, size))) << size;
