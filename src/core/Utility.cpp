@@ -210,6 +210,16 @@ QString removeSpace(const QString& text)
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' '));
 }
 
+QString TrimSpaces(const QString& s)
+{
+    int a = 0, b = int(s.size());
+    while (a < b && s.at(a) == QLatin1Char(' '))
+        ++a;
+    while (b > a && s.at(b - 1) == QLatin1Char(' '))
+        --b;
+    return s.mid(a, b - a);
+}
+
 QString FixString(const QString& text)
 {
     QString out = text;

@@ -46,6 +46,8 @@ QString PadLeft(const QString& text, std::uint8_t width);
 QString RemoveLeadingZeros(const QString& text);
 /// Runs of spaces become one; spaces at both ends go.
 QString removeSpace(const QString& text);
+/// Trims spaces (only spaces; a NUL or tab stays) at both ends.
+QString TrimSpaces(const QString& s);
 /// The body of an SQLite single-quoted literal that reads back as the text
 /// (quotes doubled). The program itself binds values instead of splicing;
 /// this exists for texts that must be shown or exported as SQL.

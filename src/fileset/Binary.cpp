@@ -1,5 +1,8 @@
 #include "fileset/Binary.h"
 
+#include "core/Utility.h"
+#include "fileset/SetFileIO.h"
+
 namespace qmb {
 
 std::uint8_t ByteReader::byte()
@@ -42,12 +45,7 @@ QString ByteReader::name(int width)
     for (int i = 0; i < width; ++i)
         s.append(QChar(ushort(byte())));
     // Trim spaces at both ends only; a NUL stays part of the text, as the controller wrote it.
-    int a = 0, b = int(s.size());
-    while (a < b && s.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && s.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
+    return TrimSpaces(s);
 }
 
 void ByteWriter::byte(long long v)
@@ -75,7 +73,7 @@ void ByteWriter::name(const QString& text, int width)
 {
     const QString t = text.left(width).leftJustified(width, QLatin1Char(' '));
     for (QChar c : t)
-        out_.append(char(c.unicode() <= 255 ? c.unicode() : '?'));
+        out_.append(char(AnsiByte(c)));
 }
 
 QString DecodeArchChunk(std::uint8_t b0, std::uint8_t b1)

@@ -84,16 +84,6 @@ QVariant TextValue(const QString& s)
     return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
 }
 
-QString TrimSpaces(const QString& s)
-{
-    int a = 0, b = int(s.size());
-    while (a < b && s.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && s.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
-}
-
 IPParse ParseIPv4(const QString& text, std::array<std::uint8_t, 4>& out)
 {
     out = {0, 0, 0, 0};

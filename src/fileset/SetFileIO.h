@@ -29,8 +29,6 @@ QString AnsiText(const QByteArray& bytes);
 /// A text to store: never Null, an empty text stays the empty text (a null
 /// QString would be bound as Null).
 QVariant TextValue(const QString& s);
-/// Trims spaces (only spaces) at both ends.
-QString TrimSpaces(const QString& s);
 
 /// Outcome of reading a dotted IPv4 address.
 enum class IPParse { Ok, BadShape, BadPart };

@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
+#include "core/Utility.h"
 #include "fileset/Binary.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileRegistry.h"

@@ -41,17 +41,6 @@ bool validAudioGroup(int g)
     return g >= 1 && g <= kMaxAudioGroups;
 }
 
-/// VB's Trim: spaces only.
-QString trimSpaces(const QString& s)
-{
-    int first = 0, last = int(s.size()) - 1;
-    while (first <= last && s[first] == QLatin1Char(' '))
-        ++first;
-    while (last >= first && s[last] == QLatin1Char(' '))
-        --last;
-    return s.mid(first, last - first + 1);
-}
-
 } // namespace
 
 bool ConvertFileData(int newType, Single newVersion, int curType, Single curVersion, const GroupMapping& mapping)
@@ -129,7 +118,7 @@ bool ConvertGroupNames(const GroupMapping& mapping)
             const GroupMapEntry& m = mapping[std::size_t(row.num)];
             if (m.MapType != kMapUseTimeGroup)
                 continue;
-            const QString name = trimSpaces(row.name);
+            const QString name = TrimSpaces(row.name);
             const int n = db.execCount(QStringLiteral("UPDATE AUDIOGROUPS SET GroupName=? WHERE GroupNum=?"),
                                        {name.isEmpty() ? QVariant() : QVariant(name), m.AudioGroup});
             if (n == 0)

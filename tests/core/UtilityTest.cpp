@@ -140,6 +140,16 @@ TEST_F(UtilityTest, PaddingAndCleaning)
     EXPECT_EQ(removeSpace(""), "");
 }
 
+TEST_F(UtilityTest, TrimSpacesTakesOnlySpacesAtTheEnds)
+{
+    EXPECT_EQ(TrimSpaces("  a  b  "), "a  b");
+    EXPECT_EQ(TrimSpaces("   "), "");
+    EXPECT_EQ(TrimSpaces(""), "");
+    // A tab or NUL the controller wrote is part of the text.
+    EXPECT_EQ(TrimSpaces(QStringLiteral("\tx ")), "\tx");
+    EXPECT_EQ(TrimSpaces(QString(QChar(0)) + " x"), QString(QChar(0)) + " x");
+}
+
 TEST_F(UtilityTest, FixStringDoublesQuotesForSqlite)
 {
     EXPECT_EQ(FixString("it's a|b"), "it''s a|b");

@@ -1,6 +1,8 @@
 #include "fileset/files/AuxFileSupport.h"
 
 #include "core/State.h"
+#include "core/Utility.h"
+#include "fileset/SetFileIO.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -98,12 +100,7 @@ QString ReadNameField(ByteReader& r, int width)
     for (int i = 0; i < inFile; ++i)
         s.append(QChar(ushort(r.byte())));
     r.seek(start + width);
-    int a = 0, b = int(s.size());
-    while (a < b && s.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && s.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
+    return TrimSpaces(s);
 }
 
 void WriteNameField(ByteWriter& w, const QString& text, int width)
@@ -118,7 +115,7 @@ QByteArray ToAnsi(const QString& s)
     QByteArray out;
     out.reserve(s.size());
     for (QChar c : s)
-        out.append(char(c.unicode() <= 255 ? c.unicode() : '?'));
+        out.append(char(AnsiByte(c)));
     return out;
 }
 

@@ -1,13 +1,14 @@
 #include "fileset/files/MessageSignFiles.h"
 
 #include "core/ErrorReport.h"
+#include "core/Utility.h"
 #include "fileset/Binary.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/FileVersion.h"
+#include "fileset/SetFileIO.h"
 #include "fileset/files/AuxFileSupport.h"
 #include "startup/DefaultRows.h"
 
-#include <QStringList>
 #include <stdexcept>
 
 namespace qmb
@@ -36,37 +37,6 @@ QString readText(ByteReader& r, bool endByteEnds)
         bytes.append(char(b));
     }
     return FromAnsi(bytes);
-}
-
-QString trimSpaces(const QString& s)
-{
-    int a = 0, b = int(s.size());
-    while (a < b && s.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && s.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
-}
-
-// Strict dotted address: four parts of 1 to 3 digits, each 0 to 255.
-bool addressBytes(const QString& ip, std::uint8_t out[4])
-{
-    const QStringList parts = ip.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        const QString& p = parts.at(i);
-        if (p.isEmpty() || p.size() > 3)
-            return false;
-        for (QChar c : p)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-        const int v = p.toInt();
-        if (v > 255)
-            return false;
-        out[i] = std::uint8_t(v);
-    }
-    return true;
 }
 
 // Message numbers of the first count rows of a query, as bytes.
@@ -133,7 +103,7 @@ bool ReadOstrMessagesFile(const QByteArray& data)
     Work work;
     int n = 0;
     while (r.pos() < r.size() && n < kMessages) {
-        QString text = trimSpaces(readText(r, true));
+        QString text = TrimSpaces(readText(r, true));
         if (text.size() > kMaxSignTextLength)
             text.clear();
         ++n;
@@ -222,8 +192,8 @@ bool WriteOstrAdminFile(QByteArray& out, int sysType, Single version)
     w.byte(AsBool(row.at(0)) ? 1 : 0);
     // A malformed address is written as four zero bytes and fails the save.
     ok &= PutField(w, 4, 0, where, [&] {
-        std::uint8_t ip[4];
-        if (!addressBytes(Text(row.at(1)), ip))
+        std::array<std::uint8_t, 4> ip{};
+        if (ParseIPv4(Text(row.at(1)), ip) != IPParse::Ok)
             throw FieldRangeError("Invalid server address: " + Text(row.at(1)).toStdString());
         for (std::uint8_t b : ip)
             w.byte(b);

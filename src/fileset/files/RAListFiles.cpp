@@ -1,6 +1,7 @@
 #include "fileset/files/RAListFiles.h"
 
 #include "core/ErrorReport.h"
+#include "core/Utility.h"
 #include "core/State.h"
 #include "fileset/Binary.h"
 #include "fileset/FileCatalog.h"
@@ -28,16 +29,6 @@ template <class List, class V> void clearAll(List& list, const V& v)
 {
     for (auto& e : list)
         e = v;
-}
-
-QString trimSpaces(const QString& s)
-{
-    int a = 0, b = int(s.size());
-    while (a < b && s.at(a) == QLatin1Char(' '))
-        ++a;
-    while (b > a && s.at(b - 1) == QLatin1Char(' '))
-        --b;
-    return s.mid(a, b - a);
 }
 
 } // namespace
@@ -70,7 +61,7 @@ void DecodeRAFileDescs(const QByteArray& data, RADescs& descs)
         if (nul >= 0)
             text.truncate(nul);
         if (n < descs.size())
-            descs[n] = trimSpaces(FromAnsi(text));
+            descs[n] = TrimSpaces(FromAnsi(text));
     }
 }
 
@@ -132,7 +123,7 @@ namespace
 {
 template <class Decode> bool readList(const QString& path, const char* procedure, Decode&& decode)
 {
-    if (!IsFile(path))
+    if (!filekit::IsFile(path))
         return false;
     QByteArray data;
     if (!ReadWholeFile(path, data)) {
@@ -254,7 +245,7 @@ bool GetQMB_RAFiles(const QString& folder)
     QByteArray data;
     const QString path = PathInFolder(folder, kRAFileDescsName);
     // The description list is optional; an unreadable one gives no descriptions.
-    if (IsFile(path) && !ReadWholeFile(path, data)) {
+    if (filekit::IsFile(path) && !ReadWholeFile(path, data)) {
         ReportError(75, QStringLiteral("Cannot read ") + path, Ctx().ProgramName, QString::fromUtf8(kReadModule),
                     QStringLiteral("ReadRAFileDescs"));
         data.clear();
@@ -285,7 +276,7 @@ bool PutQMB_RAFiles(const QString& folder, int sysType, Single version)
     if (!FileIsUsed(kRAListFileNo, sysType, version))
         return true;
     const QString twin = InFolder(folder, TwinName(kRAFileDescsName));
-    if (!RemoveFile(twin))
+    if (!filekit::RemoveFile(twin))
         return false;
     QByteArray bytes;
     const bool ok = WriteRAListFile(bytes);
