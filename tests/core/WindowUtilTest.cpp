@@ -80,3 +80,23 @@ TEST(WindowUtil, FormOpenKnowsOnlyOpenWindows)
     }
     EXPECT_FALSE(FormOpen("frmTones"));
 }
+
+TEST(WindowUtil, ABusyPointerTakesBackOnlyItsOwnOverride)
+{
+    test::ContextGuard guard;
+    ResetPointer();
+    QApplication::setOverrideCursor(Qt::ArrowCursor); // someone else's
+    {
+        BusyPointer busy;
+        busy.on();
+        busy.on(); // set at most once
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        busy.set(false);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+        busy.set(true);
+    } // the command ends
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    ResetPointer();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}

@@ -117,4 +117,32 @@ bool FormOpen(const QString& name)
     return out;
 }
 
+void ResetPointer()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void BusyPointer::on()
+{
+    if (!on_)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    on_ = true;
+}
+
+void BusyPointer::off()
+{
+    if (on_)
+        QApplication::restoreOverrideCursor();
+    on_ = false;
+}
+
+void BusyPointer::set(bool busy)
+{
+    if (busy)
+        on();
+    else
+        off();
+}
+
 } // namespace qmb

@@ -1,6 +1,7 @@
 #pragma once
 // Window helpers shared by every window: centring, drop-down lengths, the
-// select-all-on-focus habit of text boxes, and asking whether a window is open.
+// select-all-on-focus habit of text boxes, asking whether a window is open,
+// and the busy pointer.
 #include <QString>
 
 class QComboBox;
@@ -22,5 +23,26 @@ void SizeComboInFrame(QWidget* window, QComboBox* combo, QWidget* frame, int row
 void SetSelected();
 /// True when a window of that object name is open (names compared without regard to case).
 bool FormOpen(const QString& name);
+
+/// Takes back every busy pointer, whoever set it: the pointer is the default again.
+void ResetPointer();
+
+/// The busy pointer of one command: set at most once, taken back by off()
+/// or when the command ends.
+class BusyPointer
+{
+  public:
+    BusyPointer() = default;
+    ~BusyPointer() { off(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+    void on();
+    void off();
+    /// on() or off().
+    void set(bool busy);
+
+  private:
+    bool on_ = false;
+};
 
 } // namespace qmb

@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/VersionInfo.h"
+#include "core/ui/WindowUtil.h"
 #include "link/modNetQMBUtility.h"
 #include "shell/ui/frmMaine.h"
 #include "startup/CardSlotSetup.h"
@@ -15,7 +16,6 @@
 #include "startup/ui/frmSelectCPU.h"
 
 #include <QAction>
-#include <QApplication>
 
 namespace qmb
 {
@@ -25,28 +25,6 @@ namespace
 
 constexpr const char* kModule = "frmMaine";
 const QString kSystemCommand = QStringLiteral("mnuSystemConfig");
-
-/// The busy pointer of a command, taken back when the command ends.
-class BusyPointer
-{
-  public:
-    void on()
-    {
-        if (!on_)
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        on_ = true;
-    }
-    void off()
-    {
-        if (on_)
-            QApplication::restoreOverrideCursor();
-        on_ = false;
-    }
-    ~BusyPointer() { off(); }
-
-  private:
-    bool on_ = false;
-};
 
 } // namespace
 

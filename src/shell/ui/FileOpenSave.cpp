@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
+#include "core/ui/WindowUtil.h"
 #include "fileset/FileCatalog.h"
 #include "shell/FileSetCommands.h"
 #include "shell/ui/frmMaine.h"
@@ -23,12 +24,6 @@ namespace {
 
 constexpr const char* kModule = "frmMaine";
 const QString kSystemCommand = QStringLiteral("mnuSystemConfig");
-
-void DefaultPointer()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
 
 /// The card-slot dialog in its finishing mode; true when it was cancelled.
 bool FinishWithCardSlots(frmMaine& main, const Where& where)
@@ -90,7 +85,7 @@ public:
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
-            DefaultPointer();
+            ResetPointer();
     }
     void SetFolderCaption(const QString& folder) override
     {
@@ -159,7 +154,7 @@ void mnuFileOpen_Click(frmMaine& main)
         main.RunMenuCommand(kSystemCommand);
     }();
     main.SetStatusMsg(QStringLiteral("Ready"));
-    DefaultPointer();
+    ResetPointer();
 }
 
 void OpenMRUFile(frmMaine& main, const QString& folderIn)
@@ -175,7 +170,7 @@ void OpenMRUFile(frmMaine& main, const QString& folderIn)
         const QString folder = FixPath(folderIn);
         OpenOutcome outcome = OpenOutcome::MissingOrCorrupt;
         Attempt(where, [&] { outcome = OpenSetFolder(folder, false); });
-        DefaultPointer();
+        ResetPointer();
         main.SetStatusMsg(QStringLiteral("Ready"));
         if (outcome != OpenOutcome::Opened) {
             Abandon(main);
@@ -193,7 +188,7 @@ void OpenMRUFile(frmMaine& main, const QString& folderIn)
         main.RunMenuCommand(kSystemCommand);
     }();
     main.SetStatusMsg(QStringLiteral("Ready"));
-    DefaultPointer();
+    ResetPointer();
 }
 
 bool PerformSaveFiles(frmMaine& main, bool saveAs, bool closing)

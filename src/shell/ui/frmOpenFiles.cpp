@@ -83,8 +83,7 @@ frmOpenFiles::frmOpenFiles(frmMaine* main) : QDialog(main), picker(this), main_(
 frmOpenFiles::~frmOpenFiles()
 {
     // Whenever the window goes, the pointer is the default again.
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    ResetPointer();
 }
 
 void frmOpenFiles::showEvent(QShowEvent* event)
@@ -129,8 +128,7 @@ void frmOpenFiles::cmdOpen_Click()
     BarProgress progress(ProgressBar1);
     bool opened = false;
     auto ready = [&] {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
+        ResetPointer();
         if (main_)
             main_->SetStatusMsg(QStringLiteral("Ready"));
     };

@@ -38,12 +38,6 @@ private:
     QProgressBar* bar_;
 };
 
-void DefaultPointer()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
-
 /// Selects the whole name when the name box gets the focus, and drops the
 /// characters a folder name cannot hold as they are typed.
 class NameFilter : public QObject {
@@ -99,7 +93,7 @@ frmSaveFiles::frmSaveFiles(frmMaine* main) : QDialog(main), picker(this), main_(
     connect(cmdNewFolder, &QPushButton::clicked, this, &frmSaveFiles::cmdNewFolder_Click);
 }
 
-frmSaveFiles::~frmSaveFiles() { DefaultPointer(); }
+frmSaveFiles::~frmSaveFiles() { ResetPointer(); }
 
 void frmSaveFiles::showEvent(QShowEvent* event)
 {
@@ -171,7 +165,7 @@ void frmSaveFiles::cmdSave_Click()
             p = picker.txtPath->text().trimmed();
         }
         if (IsRefusedSetPath(p)) {
-            DefaultPointer();
+            ResetPointer();
             ShowInvalidPath();
             buttons(true);
             picker.txtPath->setFocus();
@@ -179,7 +173,7 @@ void frmSaveFiles::cmdSave_Click()
         }
         const FolderPicker::Move moved = picker.SetDirPath(p);
         if (moved != FolderPicker::Move::Ok) {
-            DefaultPointer();
+            ResetPointer();
             if (moved == FolderPicker::Move::PathNotFound) {
                 ShowInvalidPath();
                 picker.txtPath->setFocus();
@@ -206,12 +200,12 @@ void frmSaveFiles::cmdSave_Click()
         ProgressBar1->setVisible(false);
         switch (outcome) {
         case SaveIntoOutcome::Written:
-            DefaultPointer();
+            ResetPointer();
             SaveFilePath = p;
             written = true;
             break;
         case SaveIntoOutcome::Failed:
-            DefaultPointer();
+            ResetPointer();
             status(QStringLiteral("Ready"));
             MsgBox(QStringLiteral("Unable to save files."), MsgButtons::OK, MsgIcon::Exclamation,
                    QStringLiteral("File Error"));
@@ -223,7 +217,7 @@ void frmSaveFiles::cmdSave_Click()
         }
     }();
 
-    DefaultPointer();
+    ResetPointer();
     status(QStringLiteral("Ready"));
     if (written)
         accept();
@@ -301,11 +295,11 @@ void frmNewFolder::cmdOk_Click()
     const QString name = txtName->text().trimmed();
     if (name.isEmpty()) {
         txtName->setText(QString());
-        DefaultPointer();
+        ResetPointer();
         return;
     }
     if (IsRefusedFolderName(name)) {
-        DefaultPointer();
+        ResetPointer();
         MsgBox(QStringLiteral("The folder name is invalid."), MsgButtons::OK, MsgIcon::Exclamation,
                QStringLiteral("Invalid Name"));
         txtName->setFocus();
@@ -316,7 +310,7 @@ void frmNewFolder::cmdOk_Click()
     // One level only: the parent must exist, and an existing folder is a failure.
     const QDir parent(ExtractPath(path));
     const bool made = QDir(ExtractPath(path)).exists() && parent.mkdir(ExtractFile(path));
-    DefaultPointer();
+    ResetPointer();
     if (made) {
         NewFolder = FixPath(path);
         accept();

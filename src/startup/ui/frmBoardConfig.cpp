@@ -255,29 +255,20 @@ void frmBoardConfig::cmdOK_Click()
     }
 
     busy_ = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BusyPointer pointer;
+    pointer.on();
     request.oldLetters = OldLetters;
     request.isNewSystem = IsNewSystem;
     request.isOpenFiles = IsOpenFiles;
     request.defaultArchs = chkDefault->isChecked();
     request.useOstrel = chkOstrel->isChecked();
     request.oldUseOstrel = OldUseOstrel;
-    int overrides = 1;
-    RunCardSlotOk(request, [&](bool busy) {
-        if (busy && overrides == 0) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            overrides = 1;
-        } else if (!busy && overrides == 1) {
-            QApplication::restoreOverrideCursor();
-            overrides = 0;
-        }
-    });
+    RunCardSlotOk(request, [&](bool busy) { pointer.set(busy); });
     WasCanceled = false;
     IsNewSystem = false;
     IsOpenFiles = false;
     // The opener sets the pointer back; an override left on the stack would outlive it.
-    if (overrides == 1)
-        QApplication::restoreOverrideCursor();
+    pointer.off();
     busy_ = false;
     QDialog::accept();
 }
