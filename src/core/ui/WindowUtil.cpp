@@ -5,10 +5,12 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -81,6 +83,20 @@ void SizeComboInFrame(QWidget* /*window*/, QComboBox* combo, QWidget* /*frame*/,
         if (combo && combo->count() > kMinItemsToSize && rows > kMinItemsToSize)
             combo->setMaxVisibleItems(rows);
     });
+}
+
+QHBoxLayout* OkCancelRow(QWidget* window, QPushButton*& ok, QPushButton*& cancel)
+{
+    ok = new QPushButton(QStringLiteral("&OK"), window);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    cancel = new QPushButton(QStringLiteral("&Cancel"), window);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
 }
 
 void SetSelected()

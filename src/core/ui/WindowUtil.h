@@ -5,6 +5,8 @@
 #include <QString>
 
 class QComboBox;
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
 
 namespace qmb {
@@ -19,6 +21,9 @@ void SizeCombo(QWidget* window, QComboBox* combo);
 /// The same for a combo box inside a frame, showing rows rows (only when
 /// it holds more than 8 items and rows is more than 8).
 void SizeComboInFrame(QWidget* window, QComboBox* combo, QWidget* frame, int rows);
+/// Makes a dialog's "&OK" (the default button) and "&Cancel" buttons, named
+/// cmdOK and cmdCancel, and answers a row that holds them on the right.
+QHBoxLayout* OkCancelRow(QWidget* window, QPushButton*& ok, QPushButton*& cancel);
 /// Selects the whole text of the control that has the input focus.
 void SetSelected();
 /// True when a window of that object name is open (names compared without regard to case).

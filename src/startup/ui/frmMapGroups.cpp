@@ -49,15 +49,7 @@ frmMapGroups::frmMapGroups(QWidget* parent) : QDialog(parent)
         grid->addWidget(cboStations[i], i - 1, 2);
         connect(cboGroup[i], &QComboBox::currentIndexChanged, this, [this, i] { cboGroup_Click(i); });
     }
-    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = OkCancelRow(this, cmdOK, cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblMsg);
     layout->addWidget(Frame1);
