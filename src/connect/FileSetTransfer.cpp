@@ -22,6 +22,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 namespace qmb {
 
@@ -42,9 +43,28 @@ Single connectedVersion() { return Ctx().link.ConnectedVersion; }
 
 } // namespace
 
+namespace {
+/// The folder a send is reading; its files may carry any letter case.
+QString& sendFolder()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
 void RegisterBlockTransferNames()
 {
-    modQMBFileXFer::SetBlockTransferNames([](int n) { return UsrFileName(n); }, [](int n) { return TmpFileName(n); });
+    modQMBFileXFer::SetBlockTransferNames(
+        [](int n) {
+            // Sets copied from other systems may name their files in another
+            // case; send the file that is there rather than fail on its name.
+            const QString name = UsrFileName(n);
+            if (name.isEmpty() || sendFolder().isEmpty())
+                return name;
+            const QString found = FindSetFile(sendFolder(), name);
+            return found.isEmpty() ? name : QFileInfo(found).fileName();
+        },
+        [](int n) { return TmpFileName(n); });
 }
 
 // ---- shared ------------------------------------------------------------------
@@ -185,6 +205,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
     Result result = Result::Failed;
     const Where where{"frmSendFiles", "cmdSend_Click"};
     RegisterBlockTransferNames();
+    sendFolder() = folder;
     Attempt(where, [&] {
         const int level = connectedLevel();
         const Single ctrlVersion = connectedVersion();
@@ -346,6 +367,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
                               QStringLiteral("Exit Communications")) == MsgAnswer::Yes;
         result = Result::Sent;
     });
+    sendFolder().clear();
     finish();
     return result;
 }

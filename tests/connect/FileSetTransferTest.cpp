@@ -252,3 +252,70 @@ TEST_F(TransferTest, AnOverwriteAnsweredNoLeavesTheFolderAlone)
     EXPECT_EQ(NumberedFiles(folder), old);
     EXPECT_FALSE(sawCommand(QStringLiteral("0301")));
 }
+
+namespace {
+
+/// An FTP client that records its calls and refuses or accepts the login.
+class FakeFtp : public IFtpClient {
+public:
+    explicit FakeFtp(QStringList* calls, bool connects) : calls_(calls), connects_(connects) {}
+    void SetLogFile(const QString&) override { *calls_ << QStringLiteral("log"); }
+    bool Connect(const QString& host, const QString& password, int mode) override
+    {
+        *calls_ << QStringLiteral("connect %1 %2 %3").arg(host, password).arg(mode);
+        return connects_;
+    }
+    bool PutFile(const QString&, const QString& remote, int) override
+    {
+        *calls_ << QStringLiteral("put ") + remote;
+        return true;
+    }
+    bool GetFile(const QString& remote, const QString&, int) override
+    {
+        *calls_ << QStringLiteral("get ") + remote;
+        return false;
+    }
+    void CancelCommand() override { *calls_ << QStringLiteral("cancel"); }
+    void Disconnect() override {}
+
+private:
+    QStringList* calls_;
+    bool connects_;
+};
+
+} // namespace
+
+TEST_F(TransferTest, AControllerTypeWithFtpTransfersReachesTheClientThroughItsInterface)
+{
+    // A login level whose controllers take their files over FTP.
+    Ctx().link.ConnectedSystemLevel = 5;
+    ASSERT_TRUE(SysUsesFTPTransfers(5));
+    QStringList calls;
+    bool connects = false;
+    SetFtpClientMaker([&]() -> std::unique_ptr<IFtpClient> { return std::make_unique<FakeFtp>(&calls, connects); });
+
+    ReceiveFileSetJob receive;
+    receive.SystemIP = QStringLiteral("0.0.0.0");
+    EXPECT_EQ(receive.Receive(target.path() + QLatin1Char('/')), ReceiveFileSetJob::Result::Failed);
+    EXPECT_TRUE(calls.isEmpty()) << "no address, no client";
+    EXPECT_TRUE(answers.saw(QStringLiteral("Unable to establish system data connection")));
+
+    receive.SystemIP = QStringLiteral("10.0.0.5");
+    receive.SystemPasswd = QStringLiteral("1234");
+    EXPECT_EQ(receive.Receive(target.path() + QLatin1Char('/')), ReceiveFileSetJob::Result::Failed);
+    ASSERT_GE(calls.size(), 2);
+    EXPECT_EQ(calls[1], QStringLiteral("connect 10.0.0.5 1234 0"));
+    EXPECT_FALSE(sawCommand(QStringLiteral("0301")));
+}
+
+TEST_F(TransferTest, FilesNamedInAnotherCaseAreFoundAndSent)
+{
+    const QString upper = folder + UsrFileName(26).toUpper();
+    ASSERT_TRUE(QFile::rename(folder + UsrFileName(26), upper));
+    QFile f(upper);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    SendFileSetJob send;
+    ASSERT_EQ(send.Send(folder), SendFileSetJob::Result::Sent) << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(sim->committedFiles[26], Padded(bytes));
+}

@@ -170,3 +170,15 @@ TEST_F(SessionTest, UpdateAddressBindsItsValues)
     EXPECT_EQ(DumpTable(SysDb(), QStringLiteral("ADDRESS")), name + QStringLiteral("|10.0.0.9|777|a'b"));
     EXPECT_FALSE(UpdateAddress(QStringLiteral("x' OR '1'='1"), QString(), 0, QString()));
 }
+
+TEST_F(SessionTest, AModemThatWillNotReleaseAsksAndThePortClosesAnyway)
+{
+    Cable();
+    ASSERT_TRUE(SerialLink().Init(1, QStringLiteral("9600,n,8,1"), 2));
+    Ctx().link.LinkType = 2;
+    guard.messages.answers = {MsgAnswer::OK, MsgAnswer::No};
+    DisconnectLink();
+    EXPECT_EQ(guard.messages.texts(), (QStringList{QStringLiteral("Modem does not respond."),
+                                                   QStringLiteral("Modem Release Unsuccessful. Do you want to try again?")}));
+    EXPECT_FALSE(SerialLink().isOpen());
+}
