@@ -3,7 +3,9 @@
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/Utility.h"
+#include "core/clsTimer.h"
 #include "core/ui/WindowUtil.h"
+#include "shell/FileSetCommands.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -143,6 +145,33 @@ void FolderPicker::fill()
         auto* item = new QListWidgetItem(name, Dir1);
         item->setData(Qt::UserRole, here.filePath(name));
     }
+}
+
+QString FolderPicker::GoToTypedFolder(const std::function<void()>& beforeMessage)
+{
+    QString path = TypedPath(txtPath->text());
+    if (path.isEmpty()) {
+        txtPath->setText(DirPath());
+        path = txtPath->text().trimmed();
+    }
+    const Move moved = IsRefusedSetPath(path) ? Move::PathNotFound : SetDirPath(path);
+    if (moved != Move::Ok) {
+        beforeMessage();
+        if (moved == Move::DeviceNotReady) {
+            ShowDeviceNotReady();
+        } else {
+            ShowInvalidPath();
+            txtPath->setFocus();
+        }
+        return QString();
+    }
+    path = FixPath(DirPath());
+    txtPath->setText(path);
+    if (path.isEmpty())
+        return QString();
+    SelectDrive(path);
+    DoEvents();
+    return path;
 }
 
 } // namespace qmb

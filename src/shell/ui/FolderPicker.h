@@ -4,6 +4,8 @@
 // folder list, and a missing path and an unavailable drive are told apart.
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
 class QDialog;
 class QGridLayout;
@@ -35,6 +37,12 @@ public:
     void SelectDrive(const QString& path);
     /// Lists the current folder again (after a folder was made in it).
     void Refresh();
+    /// Moves the folder list to the folder typed in the path box (the shown
+    /// folder when the box is empty). A refused or missing path, or a drive
+    /// that is not ready, is told to the user after beforeMessage ran, and the
+    /// path box gets the focus back unless the drive was the trouble. Answers
+    /// the folder with a trailing separator, or "" when there is none to use.
+    QString GoToTypedFolder(const std::function<void()>& beforeMessage);
 
     QString LastGoodPath;
     bool SelectingDrive = false;

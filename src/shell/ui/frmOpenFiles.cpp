@@ -4,7 +4,6 @@
 #include "core/Paths.h"
 #include "core/State.h"
 #include "core/Utility.h"
-#include "core/clsTimer.h"
 #include "core/ui/WindowUtil.h"
 #include "shell/FileSetCommands.h"
 #include "shell/ui/frmMaine.h"
@@ -139,40 +138,11 @@ void frmOpenFiles::cmdOpen_Click()
     cmdOpen->setEnabled(false);
 
     [&] {
-        QString path = TypedPath(picker.txtPath->text());
-        if (path.isEmpty()) {
-            picker.txtPath->setText(picker.DirPath());
-            path = picker.txtPath->text().trimmed();
-        }
-        if (IsRefusedSetPath(path)) {
-            ready();
-            ShowInvalidPath();
-            picker.txtPath->setFocus();
-            cmdOpen->setEnabled(true);
-            return;
-        }
-        const FolderPicker::Move moved = picker.SetDirPath(path);
-        if (moved == FolderPicker::Move::PathNotFound) {
-            ready();
-            ShowInvalidPath();
-            picker.txtPath->setFocus();
-            cmdOpen->setEnabled(true);
-            return;
-        }
-        if (moved == FolderPicker::Move::DeviceNotReady) {
-            ready();
-            ShowDeviceNotReady();
-            cmdOpen->setEnabled(true);
-            return;
-        }
-        path = FixPath(picker.DirPath());
-        picker.txtPath->setText(path);
+        const QString path = picker.GoToTypedFolder(ready);
         if (path.isEmpty()) {
             cmdOpen->setEnabled(true);
             return;
         }
-        picker.SelectDrive(path);
-        DoEvents();
 
         OpenOutcome outcome = OpenOutcome::MissingOrCorrupt;
         Attempt(where, [&] { outcome = OpenSetFolder(path, true, &progress); });

@@ -5,7 +5,6 @@
 #include "core/Paths.h"
 #include "core/State.h"
 #include "core/Utility.h"
-#include "core/clsTimer.h"
 #include "core/ui/WindowUtil.h"
 #include "shell/FileSetCommands.h"
 #include "shell/ui/frmMaine.h"
@@ -159,38 +158,11 @@ void frmSaveFiles::cmdSave_Click()
     bool written = false;
 
     [&] {
-        QString p = TypedPath(picker.txtPath->text());
-        if (p.isEmpty()) {
-            picker.txtPath->setText(picker.DirPath());
-            p = picker.txtPath->text().trimmed();
-        }
-        if (IsRefusedSetPath(p)) {
-            ResetPointer();
-            ShowInvalidPath();
-            buttons(true);
-            picker.txtPath->setFocus();
-            return;
-        }
-        const FolderPicker::Move moved = picker.SetDirPath(p);
-        if (moved != FolderPicker::Move::Ok) {
-            ResetPointer();
-            if (moved == FolderPicker::Move::PathNotFound) {
-                ShowInvalidPath();
-                picker.txtPath->setFocus();
-            } else {
-                ShowDeviceNotReady();
-            }
-            buttons(true);
-            return;
-        }
-        p = FixPath(picker.DirPath());
-        picker.txtPath->setText(p);
+        const QString p = picker.GoToTypedFolder(&ResetPointer);
         if (p.isEmpty()) {
             buttons(true);
             return;
         }
-        picker.SelectDrive(p);
-        DoEvents();
 
         status(QStringLiteral("Saving..."));
         ProgressBar1->setValue(0);
