@@ -6,9 +6,11 @@
 #include "core/State.h"
 #include "core/Utility.h"
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "AddressBook";
 
@@ -117,11 +119,10 @@ bool DeleteAddress(const QString& name)
         // The first row in stored order whose name matches in upper case.
         QVariant rowid;
         const QString wanted = name.toUpper();
-        SysDb().forEach(QStringLiteral("SELECT rowid, AName FROM ADDRESS ORDER BY rowid"), {},
-                        [&](const QSqlQuery& q) {
-                            if (rowid.isNull() && q.value(1).toString().toUpper() == wanted)
-                                rowid = q.value(0);
-                        });
+        SysDb().forEach(QStringLiteral("SELECT rowid, AName FROM ADDRESS ORDER BY rowid"), {}, [&](const QSqlQuery& q) {
+            if (rowid.isNull() && q.value(1).toString().toUpper() == wanted)
+                rowid = q.value(0);
+        });
         if (!rowid.isNull())
             ok = SysDb().execCount(QStringLiteral("DELETE FROM ADDRESS WHERE rowid = ?"), {rowid}) > 0;
     });
@@ -191,7 +192,8 @@ QString AddressModQuestion(bool ip, bool port, bool password)
     if (n == 2) {
         QString subject;
         if (ip)
-            subject = QStringLiteral("The IP Address and") + (port ? QStringLiteral(" Port") : QStringLiteral(" Password"));
+            subject =
+                QStringLiteral("The IP Address and") + (port ? QStringLiteral(" Port") : QStringLiteral(" Password"));
         else
             subject = QStringLiteral("The Port and Password");
         return subject + QStringLiteral(" have been modified.  ") + crlf + QStringLiteral("Do you want to update ") +

@@ -8,7 +8,8 @@
 
 #include <optional>
 
-namespace qmb {
+namespace qmb
+{
 
 struct AddressEntry {
     QString name;
@@ -51,9 +52,9 @@ struct AddressEntryCheck {
     QString message;
     QString title;
     Field field = Field::None;
-    AddressEntry entry;   ///< cleaned name, normalised address and port (when ok)
-    QString portText;     ///< the port as decimal text (when ok)
-    QString cleanedName;  ///< the name after blank removal
+    AddressEntry entry;  ///< cleaned name, normalised address and port (when ok)
+    QString portText;    ///< the port as decimal text (when ok)
+    QString cleanedName; ///< the name after blank removal
     QString trimmedIP;
     QString trimmedPort;
 };

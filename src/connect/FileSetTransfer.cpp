@@ -12,23 +12,25 @@
 #include "core/ErrorReport.h"
 #include "core/MainServices.h"
 #include "core/Messages.h"
-#include "startup/Settings.h"
 #include "core/State.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
 #include "core/clsTimer.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
+#include "startup/Settings.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
-namespace qmb {
+namespace qmb
+{
 
 using namespace modQMBCommands;
 
-namespace {
+namespace
+{
 
 const QString kSystemError = QStringLiteral("System Error");
 const QString kFileError = QStringLiteral("File Error");
@@ -38,12 +40,19 @@ void warn(const QString& text, const QString& title)
     MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, title);
 }
 
-int connectedLevel() { return Ctx().link.ConnectedSystemLevel; }
-Single connectedVersion() { return Ctx().link.ConnectedVersion; }
+int connectedLevel()
+{
+    return Ctx().link.ConnectedSystemLevel;
+}
+Single connectedVersion()
+{
+    return Ctx().link.ConnectedVersion;
+}
 
 } // namespace
 
-namespace {
+namespace
+{
 /// The folder a send is reading; its files may carry any letter case.
 QString& sendFolder()
 {
@@ -69,7 +78,10 @@ void RegisterBlockTransferNames()
 
 // ---- shared ------------------------------------------------------------------
 
-FileSetTransferJob::~FileSetTransferJob() { releaseFtp(); }
+FileSetTransferJob::~FileSetTransferJob()
+{
+    releaseFtp();
+}
 
 void FileSetTransferJob::Cancel()
 {
@@ -95,7 +107,10 @@ bool FileSetTransferJob::WakeForFile()
     return false;
 }
 
-void FileSetTransferJob::status(const QString& text) { Ctx().mainWindow->SetStatusMsg(text); }
+void FileSetTransferJob::status(const QString& text)
+{
+    Ctx().mainWindow->SetStatusMsg(text);
+}
 
 bool FileSetTransferJob::connectFtp()
 {
@@ -218,7 +233,8 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
         if (!GetDATFileInfo(folder, setType, setRevision, setVersion)) {
             refusal = QStringLiteral("System files are missing or corrupt.");
         } else if (!ProperVersionForSend(setType, setVersion, level, ctrlVersion)) {
-            refusal = QStringLiteral("The selected files are not of the proper version for the currently connected system.");
+            refusal =
+                QStringLiteral("The selected files are not of the proper version for the currently connected system.");
             if (Ctx().build.ToolSysType == 4 && setType == 4 && setVersion > 0.0f && setVersion < ctrlVersion)
                 refusal += QStringLiteral("  A file conversion might be required before the files can be sent.");
         } else if (!FilesAllThere(folder, setType, setVersion)) {

@@ -15,16 +15,18 @@
 #include <cstdint>
 #include <memory>
 
-namespace qmb {
+namespace qmb
+{
 
 /// Gives the block transfer the catalogue's final and twin names (harmless to repeat).
 void RegisterBlockTransferNames();
 
 /// What send and receive share: the busy and cancel flags, the FTP client of
 /// a transfer over FTP, and the progress signals.
-class FileSetTransferJob : public QObject {
+class FileSetTransferJob : public QObject
+{
     Q_OBJECT
-public:
+  public:
     using QObject::QObject;
     ~FileSetTransferJob() override;
 
@@ -42,12 +44,12 @@ public:
     /// Wakes the controller before a file: up to 3 blank commands with a pause after each failure.
     static bool WakeForFile();
 
-signals:
+  signals:
     void progressChanged(int percent);
     void progressShown(bool shown);
     void busyPointer(bool on);
 
-protected:
+  protected:
     void setProgress(int percent) { emit progressChanged(percent); }
     void status(const QString& text);
     void pointer(bool on) { emit busyPointer(on); }
@@ -63,9 +65,10 @@ protected:
 };
 
 /// Sends a folder's set to the connected controller and commits it.
-class SendFileSetJob : public FileSetTransferJob {
+class SendFileSetJob : public FileSetTransferJob
+{
     Q_OBJECT
-public:
+  public:
     enum class Result {
         Sent,         ///< every file went and the controller committed them
         Refused,      ///< the folder's set does not suit the controller or is incomplete
@@ -99,15 +102,16 @@ public:
 };
 
 /// Receives the connected controller's set into a folder.
-class ReceiveFileSetJob : public FileSetTransferJob {
+class ReceiveFileSetJob : public FileSetTransferJob
+{
     Q_OBJECT
-public:
+  public:
     enum class Result {
-        Received,  ///< the set is committed in the folder
-        Declined,  ///< the folder holds a set and the user would not overwrite it
-        LinkLost,  ///< the link check failed
+        Received, ///< the set is committed in the folder
+        Declined, ///< the folder holds a set and the user would not overwrite it
+        LinkLost, ///< the link check failed
         NoSystemID,
-        Failed,    ///< a file, the card set, the header or the commit failed
+        Failed, ///< a file, the card set, the header or the commit failed
         Cancelled,
     };
     using FileSetTransferJob::FileSetTransferJob;

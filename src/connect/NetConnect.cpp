@@ -12,13 +12,18 @@
 #include "core/State.h"
 #include "core/Utility.h"
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr Where kWhere{"frmConnect", "cmdConnect_Click"};
 
-void status(const QString& text) { Ctx().mainWindow->SetStatusMsg(text); }
+void status(const QString& text)
+{
+    Ctx().mainWindow->SetStatusMsg(text);
+}
 
 void busy(bool on)
 {
@@ -118,9 +123,10 @@ bool NetConnectSequence(const QString& connectionName, const QString& ip, int po
                     dropLink();
                 } else {
                     busy(false);
-                    again = MsgBox(QStringLiteral("The password you have entered was not accepted.\r\nRe-enter Password?"),
-                                   MsgButtons::YesNo, MsgIcon::Exclamation,
-                                   QStringLiteral("Password Not Accepted")) == MsgAnswer::Yes;
+                    again =
+                        MsgBox(QStringLiteral("The password you have entered was not accepted.\r\nRe-enter Password?"),
+                               MsgButtons::YesNo, MsgIcon::Exclamation,
+                               QStringLiteral("Password Not Accepted")) == MsgAnswer::Yes;
                     if (!again)
                         dropLink();
                 }

@@ -7,16 +7,17 @@
 
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 /// The checked address fields of the connect window.
 struct NetInputCheck {
     enum class Field { None, IP, Port };
     bool ok = false;
-    QString message;     ///< shown with title "Invalid Data"
+    QString message; ///< shown with title "Invalid Data"
     Field field = Field::None;
-    QString portText;    ///< the port as decimal text (leading zeros dropped), once the port passed
-    QString ip;          ///< the normalised address (when ok)
+    QString portText; ///< the port as decimal text (leading zeros dropped), once the port passed
+    QString ip;       ///< the normalised address (when ok)
     int port = 0;
 };
 

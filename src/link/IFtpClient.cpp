@@ -1,8 +1,10 @@
 #include "link/IFtpClient.h"
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 FtpClientMaker& maker()
 {
     static FtpClientMaker m;
@@ -10,7 +12,10 @@ FtpClientMaker& maker()
 }
 } // namespace
 
-void SetFtpClientMaker(FtpClientMaker m) { maker() = std::move(m); }
+void SetFtpClientMaker(FtpClientMaker m)
+{
+    maker() = std::move(m);
+}
 
 std::unique_ptr<IFtpClient> MakeFtpClient()
 {

@@ -7,10 +7,12 @@
 #include <functional>
 #include <memory>
 
-namespace qmb {
+namespace qmb
+{
 
-class IFtpClient {
-public:
+class IFtpClient
+{
+  public:
     /// Transfer types of PutFile and GetFile.
     static constexpr int kBinary = 1;
     static constexpr int kAscii = 2;

@@ -15,13 +15,18 @@
 #include <algorithm>
 #include <cmath>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "modWinCom";
 
-void status(const QString& text) { Ctx().mainWindow->SetStatusMsg(text); }
+void status(const QString& text)
+{
+    Ctx().mainWindow->SetStatusMsg(text);
+}
 
 void busy(bool on)
 {

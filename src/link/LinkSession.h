@@ -7,7 +7,8 @@
 
 #include <functional>
 
-namespace qmb {
+namespace qmb
+{
 
 /// Asks the user for the system password; false when the prompt was cancelled.
 using PasswordPrompt = std::function<bool(QString& typed)>;
@@ -23,9 +24,9 @@ LinkWindowHooks& LinkHooks();
 
 /// Pauses of the connect and transfer sequences, scaled by tests.
 struct SessionTimings {
-    int wakePauseMs = 500;      ///< after an unanswered wake-up blank command
-    int fileWakePauseMs = 200;  ///< after an unanswered blank command before a file
-    int commitPauseMs = 1000;   ///< between the last file sent and the commit
+    int wakePauseMs = 500;     ///< after an unanswered wake-up blank command
+    int fileWakePauseMs = 200; ///< after an unanswered blank command before a file
+    int commitPauseMs = 1000;  ///< between the last file sent and the commit
     /// How long the controller may take to store a sent set before it
     /// answers the commit with its prompt.
     int commitWaitMs = 30000;

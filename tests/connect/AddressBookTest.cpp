@@ -12,10 +12,12 @@
 
 using namespace qmb;
 
-namespace {
+namespace
+{
 
-class AddressBookTest : public ::testing::Test {
-protected:
+class AddressBookTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { InitSysOptions(); }
     test::ContextGuard guard;
     test::ScratchDatabases dbs;
@@ -50,8 +52,9 @@ TEST_F(AddressBookTest, EntryChecksRefuseInTheirOrder)
         {"Alpha", "224.1.2.3", "0", "", "", F::None},
     };
     for (const Case& c : cases) {
-        const AddressEntryCheck r = CheckAddressEntry(QString::fromLatin1(c.name), QString::fromLatin1(c.ip),
-                                                      QString::fromLatin1(c.port), QString(), QString::fromLatin1(c.current));
+        const AddressEntryCheck r =
+            CheckAddressEntry(QString::fromLatin1(c.name), QString::fromLatin1(c.ip), QString::fromLatin1(c.port),
+                              QString(), QString::fromLatin1(c.current));
         EXPECT_EQ(r.message, QString::fromLatin1(c.message)) << c.name << " " << c.ip << " " << c.port;
         EXPECT_EQ(r.field, c.field) << c.name;
         EXPECT_EQ(r.ok, c.field == F::None) << c.name;
@@ -110,17 +113,24 @@ TEST(AddressModQuestion, NamesWhatChanged)
 {
     EXPECT_EQ(AddressModQuestion(false, false, false), QString());
     EXPECT_EQ(AddressModQuestion(true, false, false),
-              QStringLiteral("The IP Address has been modified.  Do you want to \r\nupdate the Address Book with the new value?"));
-    EXPECT_EQ(AddressModQuestion(false, true, false),
-              QStringLiteral("The Port has been modified.  Do you want to update \r\nthe Address Book with the new value?"));
+              QStringLiteral(
+                  "The IP Address has been modified.  Do you want to \r\nupdate the Address Book with the new value?"));
+    EXPECT_EQ(
+        AddressModQuestion(false, true, false),
+        QStringLiteral("The Port has been modified.  Do you want to update \r\nthe Address Book with the new value?"));
     EXPECT_EQ(AddressModQuestion(false, false, true),
-              QStringLiteral("The Password has been modified.  Do you want to update \r\nthe Address Book with the new value?"));
+              QStringLiteral(
+                  "The Password has been modified.  Do you want to update \r\nthe Address Book with the new value?"));
     EXPECT_EQ(AddressModQuestion(true, true, false),
-              QStringLiteral("The IP Address and Port have been modified.  \r\nDo you want to update the Address Book with the new values?"));
+              QStringLiteral("The IP Address and Port have been modified.  \r\nDo you want to update the Address Book "
+                             "with the new values?"));
     EXPECT_EQ(AddressModQuestion(true, false, true),
-              QStringLiteral("The IP Address and Password have been modified.  \r\nDo you want to update the Address Book with the new values?"));
+              QStringLiteral("The IP Address and Password have been modified.  \r\nDo you want to update the Address "
+                             "Book with the new values?"));
     EXPECT_EQ(AddressModQuestion(false, true, true),
-              QStringLiteral("The Port and Password have been modified.  \r\nDo you want to update the Address Book with the new values?"));
+              QStringLiteral("The Port and Password have been modified.  \r\nDo you want to update the Address Book "
+                             "with the new values?"));
     EXPECT_EQ(AddressModQuestion(true, true, true),
-              QStringLiteral("The IP Address, Port, and Password have been modified. \r\nDo you want to update the Address Book with the new values?"));
+              QStringLiteral("The IP Address, Port, and Password have been modified. \r\nDo you want to update the "
+                             "Address Book with the new values?"));
 }

@@ -18,12 +18,14 @@
 #include <utility>
 #include <vector>
 
-namespace qmb::test {
+namespace qmb::test
+{
 
 /// Answers a question by the first rule whose key its text contains; other
 /// questions take their default button. Records every question.
-class TextAnswers : public IMessageService {
-public:
+class TextAnswers : public IMessageService
+{
+  public:
     std::vector<std::pair<QString, MsgAnswer>> rules;
     std::vector<MsgRequest> asked;
     MsgAnswer ask(const MsgRequest& r) override
@@ -50,8 +52,9 @@ public:
     }
 };
 
-class ConnectTest : public LinkTest {
-protected:
+class ConnectTest : public LinkTest
+{
+  protected:
     void SetUp() override
     {
         LinkTest::SetUp();
@@ -75,13 +78,13 @@ protected:
     {
         const quint16 port = sim->listenTcp(0);
         Ctx().link.LinkType = 3;
-        return port != 0 && NetConnectSequence(QStringLiteral("Sim"), QStringLiteral("127.0.0.1"), port, password,
-                                               prompt);
+        return port != 0 &&
+               NetConnectSequence(QStringLiteral("Sim"), QStringLiteral("127.0.0.1"), port, password, prompt);
     }
 
     TextAnswers answers;
 
-private:
+  private:
     SessionTimings savedSession_;
 };
 

@@ -14,7 +14,8 @@
 using namespace qmb;
 using namespace qmb::test;
 
-namespace {
+namespace
+{
 
 const SetFormat& Format(Single version)
 {
@@ -24,8 +25,9 @@ const SetFormat& Format(Single version)
     return ToolSetFormats().back();
 }
 
-class TransferTest : public ConnectTest {
-protected:
+class TransferTest : public ConnectTest
+{
+  protected:
     void SetUp() override
     {
         ConnectTest::SetUp();
@@ -253,11 +255,13 @@ TEST_F(TransferTest, AnOverwriteAnsweredNoLeavesTheFolderAlone)
     EXPECT_FALSE(sawCommand(QStringLiteral("0301")));
 }
 
-namespace {
+namespace
+{
 
 /// An FTP client that records its calls and refuses or accepts the login.
-class FakeFtp : public IFtpClient {
-public:
+class FakeFtp : public IFtpClient
+{
+  public:
     explicit FakeFtp(QStringList* calls, bool connects) : calls_(calls), connects_(connects) {}
     void SetLogFile(const QString&) override { *calls_ << QStringLiteral("log"); }
     bool Connect(const QString& host, const QString& password, int mode) override
@@ -278,7 +282,7 @@ public:
     void CancelCommand() override { *calls_ << QStringLiteral("cancel"); }
     void Disconnect() override {}
 
-private:
+  private:
     QStringList* calls_;
     bool connects_;
 };

@@ -16,10 +16,12 @@
 using namespace qmb;
 using namespace qmb::test;
 
-namespace {
+namespace
+{
 
-class MenuCommands : public ConnectTest {
-protected:
+class MenuCommands : public ConnectTest
+{
+  protected:
     void SetUp() override
     {
         oldData_ = qgetenv("QMB_DATA_DIR");

@@ -28,7 +28,8 @@
 using namespace qmb;
 using namespace qmb::test;
 
-namespace {
+namespace
+{
 
 /// Runs fn on the next modal entry dialog as soon as it is shown.
 void OnEntryDialog(std::function<void(frmEditAdd&)> fn)
@@ -54,8 +55,9 @@ void Fill(frmEditAdd& d, const QString& name, const QString& ip, const QString& 
     d.cmdOk->click();
 }
 
-class AddressWindows : public ::testing::Test {
-protected:
+class AddressWindows : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         InitSysOptions();
@@ -146,7 +148,9 @@ TEST_F(AddressWindows, TheConnectWindowStartsOnTheManualLine)
     EXPECT_FALSE(w.cmdEdit->isEnabled());
     EXPECT_FALSE(w.cmdDelete->isEnabled());
 
-    OnEntryDialog([](frmEditAdd& d) { Fill(d, QStringLiteral("Alpha"), QStringLiteral("10.0.0.1"), QStringLiteral("1"), QString()); });
+    OnEntryDialog([](frmEditAdd& d) {
+        Fill(d, QStringLiteral("Alpha"), QStringLiteral("10.0.0.1"), QStringLiteral("1"), QString());
+    });
     w.cmdAdd->click();
     EXPECT_EQ(w.List1->currentRow(), 1);
     EXPECT_EQ(w.txtName->text(), QStringLiteral("Alpha"));
@@ -164,10 +168,12 @@ TEST_F(AddressWindows, TheConnectWindowStartsOnTheManualLine)
     EXPECT_TRUE(w.isEnabled());
 }
 
-namespace {
+namespace
+{
 
-class LinkWindows : public ConnectTest {
-protected:
+class LinkWindows : public ConnectTest
+{
+  protected:
     ScratchDatabases dbs;
 };
 

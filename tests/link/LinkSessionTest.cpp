@@ -13,10 +13,12 @@
 using namespace qmb;
 using namespace qmb::test;
 
-namespace {
+namespace
+{
 
-class SessionTest : public LinkTest {
-protected:
+class SessionTest : public LinkTest
+{
+  protected:
     void SetUp() override
     {
         LinkTest::SetUp();
@@ -50,7 +52,7 @@ protected:
         };
     }
 
-private:
+  private:
     SessionTimings saved_;
 };
 
@@ -166,7 +168,8 @@ TEST_F(SessionTest, UpdateAddressBindsItsValues)
     const QString name = QStringLiteral("Bob's \"Place\"");
     SysDb().exec(QStringLiteral("INSERT INTO ADDRESS (AName, AIP, APort, APassword) VALUES (?, '10.0.0.1', 1, '')"),
                  {name});
-    EXPECT_TRUE(UpdateAddress(QStringLiteral("BOB'S \"PLACE\""), QStringLiteral("10.0.0.9"), 777, QStringLiteral("a'b")));
+    EXPECT_TRUE(
+        UpdateAddress(QStringLiteral("BOB'S \"PLACE\""), QStringLiteral("10.0.0.9"), 777, QStringLiteral("a'b")));
     EXPECT_EQ(DumpTable(SysDb(), QStringLiteral("ADDRESS")), name + QStringLiteral("|10.0.0.9|777|a'b"));
     EXPECT_FALSE(UpdateAddress(QStringLiteral("x' OR '1'='1"), QString(), 0, QString()));
 }
@@ -178,7 +181,8 @@ TEST_F(SessionTest, AModemThatWillNotReleaseAsksAndThePortClosesAnyway)
     Ctx().link.LinkType = 2;
     guard.messages.answers = {MsgAnswer::OK, MsgAnswer::No};
     DisconnectLink();
-    EXPECT_EQ(guard.messages.texts(), (QStringList{QStringLiteral("Modem does not respond."),
-                                                   QStringLiteral("Modem Release Unsuccessful. Do you want to try again?")}));
+    EXPECT_EQ(guard.messages.texts(),
+              (QStringList{QStringLiteral("Modem does not respond."),
+                           QStringLiteral("Modem Release Unsuccessful. Do you want to try again?")}));
     EXPECT_FALSE(SerialLink().isOpen());
 }

@@ -18,9 +18,11 @@
 #include <QAction>
 #include <QApplication>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 void busy(bool on)
 {

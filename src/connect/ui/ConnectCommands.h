@@ -4,7 +4,8 @@
 // on the main window's menu items at start.
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 class frmMaine;
 

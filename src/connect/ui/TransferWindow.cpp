@@ -16,7 +16,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-namespace qmb {
+namespace qmb
+{
 
 TransferWindow::TransferWindow(QWidget* owner, FileSetTransferJob& job, const QString& objectName,
                                const QString& caption, const QString& labelText)
@@ -58,12 +59,27 @@ void TransferWindow::attachJob()
     });
 }
 
-QString TransferWindow::SystemIP() const { return job_.SystemIP; }
-void TransferWindow::SetSystemIP(const QString& ip) { job_.SystemIP = ip; }
-QString TransferWindow::SystemPasswd() const { return job_.SystemPasswd; }
-void TransferWindow::SetSystemPasswd(const QString& password) { job_.SystemPasswd = password; }
+QString TransferWindow::SystemIP() const
+{
+    return job_.SystemIP;
+}
+void TransferWindow::SetSystemIP(const QString& ip)
+{
+    job_.SystemIP = ip;
+}
+QString TransferWindow::SystemPasswd() const
+{
+    return job_.SystemPasswd;
+}
+void TransferWindow::SetSystemPasswd(const QString& password)
+{
+    job_.SystemPasswd = password;
+}
 
-bool TransferWindow::Busy() const { return job_.Busy(); }
+bool TransferWindow::Busy() const
+{
+    return job_.Busy();
+}
 
 void TransferWindow::DefaultPointer()
 {

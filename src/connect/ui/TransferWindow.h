@@ -10,12 +10,14 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace qmb {
+namespace qmb
+{
 
 class FileSetTransferJob;
 
-class TransferWindow : public QDialog {
-public:
+class TransferWindow : public QDialog
+{
+  public:
     /// job belongs to the derived window and is not used before attachJob().
     TransferWindow(QWidget* owner, FileSetTransferJob& job, const QString& objectName, const QString& caption,
                    const QString& labelText);
@@ -41,7 +43,7 @@ public:
     virtual void ResetForm();
     void cmdCancel_Click();
 
-protected:
+  protected:
     /// Opens the window on FilePath (or the program folder when that fails).
     virtual void Form_Load();
     /// The checked folder of the path box, with a trailing separator; "" after

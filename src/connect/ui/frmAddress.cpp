@@ -17,9 +17,11 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 constexpr const char* kModule = "frmAddress";
 } // namespace
 
@@ -170,8 +172,7 @@ void frmAddress::cmdEdit_Click()
         if (row < 0)
             return;
         const QString oldName = Grid->item(row, 0)->text();
-        const auto entry =
-            FindAddressExact(oldName, Grid->item(row, 1)->text(), Grid->item(row, 2)->text().toLong());
+        const auto entry = FindAddressExact(oldName, Grid->item(row, 1)->text(), Grid->item(row, 2)->text().toLong());
         if (!entry)
             throw std::runtime_error("the chosen address-book entry was not found");
         QString name = entry->name, ip = entry->ip, port = QString::number(entry->port), password = entry->password;

@@ -6,10 +6,12 @@
 class QPushButton;
 class QTableWidget;
 
-namespace qmb {
+namespace qmb
+{
 
-class frmAddress : public QDialog {
-public:
+class frmAddress : public QDialog
+{
+  public:
     explicit frmAddress(QWidget* owner = nullptr);
 
     QTableWidget* Grid = nullptr;
@@ -25,7 +27,7 @@ public:
     void cmdEdit_Click();
     void cmdDelete_Click();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

@@ -23,9 +23,11 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 constexpr const char* kModule = "frmConnect";
 } // namespace
 
@@ -124,7 +126,10 @@ bool frmConnect::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void frmConnect::reject() { cmdCancel_Click(); }
+void frmConnect::reject()
+{
+    cmdCancel_Click();
+}
 
 void frmConnect::LoadListBox()
 {
@@ -249,8 +254,8 @@ void frmConnect::CheckForAddressMod()
         const auto entry = FindAddress(name);
         if (!entry)
             return;
-        const QString question = AddressModQuestion(ip != entry->ip, port != QString::number(entry->port),
-                                                    password != entry->password);
+        const QString question =
+            AddressModQuestion(ip != entry->ip, port != QString::number(entry->port), password != entry->password);
         if (question.isEmpty())
             return;
         if (MsgBox(question, MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Update Address")) !=

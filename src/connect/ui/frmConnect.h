@@ -9,10 +9,12 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-namespace qmb {
+namespace qmb
+{
 
-class frmConnect : public QDialog {
-public:
+class frmConnect : public QDialog
+{
+  public:
     explicit frmConnect(QWidget* owner = nullptr);
 
     QGroupBox* Frame1 = nullptr;
@@ -37,11 +39,11 @@ public:
     void cmdConnect_Click();
     void cmdCancel_Click();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
-private:
+  private:
     /// Inserts an entry name at its place (case ignored) after the manual line; its row.
     int insertName(const QString& name);
 };

@@ -14,7 +14,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-namespace qmb {
+namespace qmb
+{
 
 frmEditAdd::frmEditAdd(QWidget* owner) : QDialog(owner)
 {
@@ -93,10 +94,17 @@ void frmEditAdd::cmdOK_Click()
         if (!c.ok) {
             MsgBox(c.message, MsgButtons::OK, MsgIcon::Exclamation, c.title);
             switch (c.field) {
-            case AddressEntryCheck::Field::Name: txtName->setFocus(); break;
-            case AddressEntryCheck::Field::IP: txtIP->setFocus(); break;
-            case AddressEntryCheck::Field::Port: txtPort->setFocus(); break;
-            case AddressEntryCheck::Field::None: break;
+            case AddressEntryCheck::Field::Name:
+                txtName->setFocus();
+                break;
+            case AddressEntryCheck::Field::IP:
+                txtIP->setFocus();
+                break;
+            case AddressEntryCheck::Field::Port:
+                txtPort->setFocus();
+                break;
+            case AddressEntryCheck::Field::None:
+                break;
             }
             return;
         }
@@ -117,7 +125,10 @@ void frmEditAdd::cmdCancel_Click()
     QDialog::reject();
 }
 
-void frmEditAdd::reject() { cmdCancel_Click(); }
+void frmEditAdd::reject()
+{
+    cmdCancel_Click();
+}
 
 void RunEntryDialog(QWidget* owner, QString& name, QString& ip, QString& port, QString& password)
 {

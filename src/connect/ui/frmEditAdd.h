@@ -7,10 +7,12 @@
 class QLineEdit;
 class QPushButton;
 
-namespace qmb {
+namespace qmb
+{
 
-class frmEditAdd : public QDialog {
-public:
+class frmEditAdd : public QDialog
+{
+  public:
     explicit frmEditAdd(QWidget* owner = nullptr);
 
     QString MyName;
@@ -29,7 +31,7 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
 };

@@ -8,15 +8,16 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QListWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 
-namespace qmb {
+namespace qmb
+{
 
 frmReceiveFiles::frmReceiveFiles(QWidget* owner, frmMaine* main)
     : TransferWindow(owner, job, QStringLiteral("frmReceiveFiles"), QStringLiteral("Receive Data Files"),

@@ -4,12 +4,14 @@
 #include "connect/FileSetTransfer.h"
 #include "connect/ui/TransferWindow.h"
 
-namespace qmb {
+namespace qmb
+{
 
 class frmMaine;
 
-class frmReceiveFiles : public TransferWindow {
-public:
+class frmReceiveFiles : public TransferWindow
+{
+  public:
     /// main: the window that opens a received set (the owner when null).
     explicit frmReceiveFiles(QWidget* owner = nullptr, frmMaine* main = nullptr);
 
@@ -21,7 +23,7 @@ public:
     void cmdNewFolder_Click();
     void ResetForm() override;
 
-private:
+  private:
     frmMaine* main_;
 };
 

@@ -5,15 +5,16 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QListWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 
-namespace qmb {
+namespace qmb
+{
 
 frmSendFiles::frmSendFiles(QWidget* owner)
     : TransferWindow(owner, job, QStringLiteral("frmSendFiles"), QStringLiteral("Send Data Files"),

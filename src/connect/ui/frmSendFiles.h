@@ -5,10 +5,12 @@
 #include "connect/FileSetTransfer.h"
 #include "connect/ui/TransferWindow.h"
 
-namespace qmb {
+namespace qmb
+{
 
-class frmSendFiles : public TransferWindow {
-public:
+class frmSendFiles : public TransferWindow
+{
+  public:
     explicit frmSendFiles(QWidget* owner = nullptr);
 
     /// Out: true when, after a successful send, the user chose to leave communications.
@@ -20,7 +22,7 @@ public:
     void cmdSend_Click();
     void ResetForm() override;
 
-protected:
+  protected:
     void Form_Load() override;
     void cancelWhenIdle() override;
 };

@@ -12,12 +12,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
-class SelectAllFilter : public QObject {
-public:
+class SelectAllFilter : public QObject
+{
+  public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {

@@ -6,10 +6,12 @@
 class QLineEdit;
 class QPushButton;
 
-namespace qmb {
+namespace qmb
+{
 
-class frmConnectPass : public QDialog {
-public:
+class frmConnectPass : public QDialog
+{
+  public:
     explicit frmConnectPass(QWidget* owner = nullptr);
 
     /// The password typed ("" after Cancel).
@@ -24,11 +26,11 @@ public:
     void cmdOK_Click();
     void cmdCancel_Click();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
 
-private:
+  private:
     QString password_;
     bool canceled_ = false;
 };
