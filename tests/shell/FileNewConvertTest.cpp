@@ -10,6 +10,8 @@
 #include "startup/ui/frmMapGroups.h"
 #include "startup/ui/frmSelectCPU.h"
 #include "support/Fakes.h"
+#include "support/ModalDriver.h"
+#include "support/ScratchFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,8 +21,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,52 +30,7 @@ namespace qmb::test
 namespace
 {
 
-/// Acts on modal windows as they come up, in the order given, by object name.
-class ModalDriver
-{
-  public:
-    void then(const QString& name, std::function<void(QWidget*)> act) { steps_.push_back({name, std::move(act)}); }
-    void start()
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || !w->isVisible() || w->property("driven").toBool()) {
-                idle_ = 0;
-                return;
-            }
-            if (steps_.empty() || w->objectName() != steps_.front().name) {
-                // A window nobody expected: close it rather than hang the test.
-                if (++idle_ > 400) {
-                    ADD_FAILURE() << "unexpected modal window " << w->objectName().toStdString();
-                    w->close();
-                }
-                return;
-            }
-            idle_ = 0;
-            w->setProperty("driven", true);
-            auto step = std::move(steps_.front());
-            steps_.pop_front();
-            step.act(w);
-        });
-        timer_.start();
-    }
-    bool done() const { return steps_.empty(); }
-
-  private:
-    struct Step {
-        QString name;
-        std::function<void(QWidget*)> act;
-    };
-    std::deque<Step> steps_;
-    QTimer timer_;
-    int idle_ = 0;
-};
-
-void clickOK(QWidget* w)
-{
-    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdOK")), Qt::LeftButton);
-}
+void clickOK(QWidget* w) { ClickButton(w, "cmdOK"); }
 
 std::function<void(QWidget*)> chooseFormat(const char* option)
 {
@@ -90,8 +45,6 @@ class FileNewConvertTest : public ::testing::Test
   protected:
     FileNewConvertTest()
     {
-        oldData_ = qgetenv("QMB_DATA_DIR");
-        qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
         InitSysOptions(4);
         CardCatalog().InitSystemCards(4);
         window = std::make_unique<frmMaine>();
@@ -102,7 +55,6 @@ class FileNewConvertTest : public ::testing::Test
     {
         window.reset();
         CloseWorkingDatabase();
-        qputenv("QMB_DATA_DIR", oldData_);
     }
 
     void newConfiguration(const char* format)
@@ -114,8 +66,7 @@ class FileNewConvertTest : public ::testing::Test
         ASSERT_TRUE(driver.done());
     }
 
-    QByteArray oldData_;
-    QTemporaryDir data_;
+    ScratchFolder data_{"QMB_DATA_DIR"};
     ContextGuard guard;
     std::unique_ptr<frmMaine> window;
     ModalDriver driver;

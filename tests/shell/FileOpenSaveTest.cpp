@@ -15,6 +15,8 @@
 #include "core/Utility.h"
 #include "startup/WorkingDb.h"
 #include "support/Fakes.h"
+#include "support/ModalDriver.h"
+#include "support/ScratchFolder.h"
 #include "support/HexDiff.h"
 #include "support/SetGenerator.h"
 
@@ -27,7 +29,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,50 +36,7 @@
 namespace qmb::test {
 namespace {
 
-/// Acts on modal windows as they come up, in the order given, by object name.
-class ModalDriver {
-public:
-    void then(const QString& name, std::function<void(QWidget*)> act) { steps_.push_back({name, std::move(act)}); }
-    void start()
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || !w->isVisible() || w->property("driven").toBool())
-                return;
-            if (steps_.empty() || w->objectName() != steps_.front().name) {
-                if (++idle_ > 400) { // a window nobody expected: close it rather than hang
-                    ADD_FAILURE() << "unexpected modal window " << w->objectName().toStdString();
-                    w->close();
-                }
-                return;
-            }
-            idle_ = 0;
-            w->setProperty("driven", true);
-            auto step = std::move(steps_.front());
-            steps_.pop_front();
-            step.act(w);
-        });
-        timer_.start();
-    }
-    bool done() const { return steps_.empty(); }
-
-private:
-    struct Step {
-        QString name;
-        std::function<void(QWidget*)> act;
-    };
-    std::deque<Step> steps_;
-    QTimer timer_;
-    int idle_ = 0;
-};
-
-void click(QWidget* w, const char* button)
-{
-    auto* b = w->findChild<QPushButton*>(QString::fromLatin1(button));
-    ASSERT_NE(b, nullptr) << button;
-    QTest::mouseClick(b, Qt::LeftButton);
-}
+void click(QWidget* w, const char* button) { ClickButton(w, button); }
 
 /// Types a path into the folder window's path box and presses its main button;
 /// a window still up afterwards (a refused path) is cancelled.
@@ -105,8 +63,6 @@ protected:
         // short run of the application loop clears that again.
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
-        oldData_ = qgetenv("QMB_DATA_DIR");
-        qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
         InitSysOptions(4);
         CardCatalog().InitSystemCards(4);
         RegisterAllFileHandlers();
@@ -122,7 +78,6 @@ protected:
     {
         window.reset();
         CloseWorkingDatabase();
-        qputenv("QMB_DATA_DIR", oldData_);
     }
 
     /// A generated set of format 5.08 in a fresh folder, as the reader takes it.
@@ -184,8 +139,7 @@ protected:
         EXPECT_TRUE(window->Item(QStringLiteral("mnuFileOpen"))->isEnabled());
     }
 
-    QByteArray oldData_;
-    QTemporaryDir data_;
+    ScratchFolder data_{"QMB_DATA_DIR"};
     ContextGuard guard;
     std::unique_ptr<frmMaine> window;
     ModalDriver driver;

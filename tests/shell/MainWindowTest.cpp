@@ -7,6 +7,7 @@
 #include "startup/Settings.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
+#include "support/ScratchFolder.h"
 
 #include <QAction>
 #include <QLabel>
@@ -46,8 +47,6 @@ class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest()
     {
-        oldData_ = qgetenv("QMB_DATA_DIR");
-        qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
         InitSysOptions();
         CardCatalog().InitSystemCards(4);
         window = std::make_unique<frmMaine>();
@@ -56,7 +55,6 @@ protected:
     ~MainWindowTest() override
     {
         window.reset();
-        qputenv("QMB_DATA_DIR", oldData_);
     }
 
     TestEditor* openEditor(const QString& caption, bool changed = true, bool saveWorks = true)
@@ -68,8 +66,7 @@ protected:
     }
     QStringList askedTexts() const { return guard.messages.texts(); }
 
-    QByteArray oldData_;
-    QTemporaryDir data_;
+    ScratchFolder data_{"QMB_DATA_DIR"};
     ContextGuard guard;
     ScratchDatabases dbs;
     std::unique_ptr<frmMaine> window;

@@ -9,6 +9,7 @@
 #include "startup/ui/frmStartup.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
+#include "support/ScratchFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -35,16 +36,12 @@ class StartupWindowsTest : public ::testing::Test {
 protected:
     StartupWindowsTest()
     {
-        oldData_ = qgetenv("QMB_DATA_DIR");
-        qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
         InitSysOptions();
         Ctx().mainWindow = &main;
     }
-    ~StartupWindowsTest() override { qputenv("QMB_DATA_DIR", oldData_); }
     QStringList asked() const { return guard.messages.texts(); }
 
-    QByteArray oldData_;
-    QTemporaryDir data_;
+    ScratchFolder data_{"QMB_DATA_DIR"};
     ContextGuard guard;
     ScratchDatabases dbs;
     CommandRecorder main;

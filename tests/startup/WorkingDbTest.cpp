@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
+#include "support/ScratchFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,30 +23,12 @@ namespace
 class FolderGuard
 {
   public:
-    FolderGuard() : oldShare_(qgetenv("QMB_SHARE_DIR")), oldData_(qgetenv("QMB_DATA_DIR"))
-    {
-        qputenv("QMB_SHARE_DIR", share_.path().toLocal8Bit());
-        qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
-    }
-    ~FolderGuard()
-    {
-        CloseWorkingDatabase();
-        restore("QMB_SHARE_DIR", oldShare_);
-        restore("QMB_DATA_DIR", oldData_);
-    }
+    ~FolderGuard() { CloseWorkingDatabase(); }
     QString share(const QString& name) const { return share_.filePath(name); }
     QString data(const QString& name) const { return data_.filePath(name); }
 
   private:
-    static void restore(const char* name, const QByteArray& v)
-    {
-        if (v.isEmpty())
-            qunsetenv(name);
-        else
-            qputenv(name, v);
-    }
-    QByteArray oldShare_, oldData_;
-    QTemporaryDir share_, data_;
+    test::ScratchFolder share_{"QMB_SHARE_DIR"}, data_{"QMB_DATA_DIR"};
 };
 
 class WorkingDbTest : public ::testing::Test
