@@ -5,9 +5,7 @@
 #include "core/ErrorReport.h"
 #include "core/Paths.h"
 #include "core/Utility.h"
-#include "core/clsTimer.h"
 #include "core/ui/WindowUtil.h"
-#include "shell/FileSetCommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -131,30 +129,10 @@ void TransferWindow::ResetForm()
 
 QString TransferWindow::TakeChosenFolder()
 {
-    QString p = TypedPath(picker.txtPath->text());
-    if (p.isEmpty()) {
-        picker.txtPath->setText(picker.DirPath());
-        p = picker.txtPath->text().trimmed();
-    }
-    auto refuse = [&](bool deviceNotReady) {
-        DefaultPointer();
-        if (deviceNotReady)
-            ShowDeviceNotReady();
-        else
-            ShowInvalidPath();
+    const QString folder = picker.GoToTypedFolder([] { DefaultPointer(); });
+    if (folder.isEmpty())
         picker.txtPath->setFocus();
-        return QString();
-    };
-    if (IsRefusedSetPath(p))
-        return refuse(false);
-    const FolderPicker::Move moved = picker.SetDirPath(p);
-    if (moved != FolderPicker::Move::Ok)
-        return refuse(moved == FolderPicker::Move::DeviceNotReady);
-    p = FixPath(picker.DirPath());
-    picker.txtPath->setText(p);
-    picker.SelectDrive(p);
-    DoEvents();
-    return p;
+    return folder;
 }
 
 void TransferWindow::cmdCancel_Click()
