@@ -40,11 +40,7 @@ class CardSetFixture : public ::testing::Test
     /// The first column of a query's rows joined by ','; nulls as "<null>".
     std::string col(const QString& sql, const QVariantList& binds = {}) const
     {
-        QStringList values;
-        db.forEach(sql, binds, [&](const QSqlQuery& q) {
-            values << (q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
-        });
-        return values.join(',').toStdString();
+        return ColumnText(db, sql, binds).toStdString();
     }
     QVariant one(const QString& sql, const QVariantList& binds = {}) const { return db.scalar(sql, binds); }
     void run(const QString& sql, const QVariantList& binds = {}) const { db.exec(sql, binds); }

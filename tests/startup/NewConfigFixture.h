@@ -40,11 +40,7 @@ class NewConfigFixture : public ::testing::Test
     /// The first column of a query's rows, joined by ','; nulls as "<null>".
     std::string col(const QString& sql, const QVariantList& binds = {}) const
     {
-        QStringList values;
-        db.forEach(sql, binds, [&](const QSqlQuery& q) {
-            values << (q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
-        });
-        return values.join(',').toStdString();
+        return ColumnText(db, sql, binds).toStdString();
     }
     int count(const QString& sqlFromWhere) const
     {

@@ -125,15 +125,6 @@ QStringList columnsOf(const Db& db, const QString& table)
     return cols;
 }
 
-QString column(const Db& db, const QString& sql)
-{
-    QStringList values;
-    db.forEach(sql, {}, [&](const QSqlQuery& q) {
-        values << (q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
-    });
-    return values.join(',');
-}
-
 class TemplateTest : public ::testing::Test
 {
   protected:
@@ -204,7 +195,7 @@ TEST_F(TemplateTest, HoldsTheFixedRowsInKeyOrder)
         {"SELECT count(*) FROM SMDR", "1"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, column(db, QString::fromLatin1(c.sql)).toStdString()) << c.sql;
+        EXPECT_EQ(c.expected, test::ColumnText(db, QString::fromLatin1(c.sql)).toStdString()) << c.sql;
 }
 
 TEST_F(TemplateTest, FixedRowsHoldTheSpecifiedFirstValues)
@@ -234,7 +225,7 @@ TEST_F(TemplateTest, FixedRowsHoldTheSpecifiedFirstValues)
         {"SELECT Byte3 FROM FILETYPE WHERE FileNo=2", "1"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, column(db, QString::fromLatin1(c.sql)).toStdString()) << c.sql;
+        EXPECT_EQ(c.expected, test::ColumnText(db, QString::fromLatin1(c.sql)).toStdString()) << c.sql;
 }
 
 TEST_F(TemplateTest, TablesFilledByCodeAreEmpty)
@@ -263,7 +254,7 @@ TEST_F(TemplateTest, CountersStartAtOne)
     for (const Case& c : cases) {
         db.exec(QString::fromLatin1(c.insert));
         db.exec(QString::fromLatin1(c.insert));
-        EXPECT_EQ("1,2", column(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(c.key, c.table)).toStdString())
+        EXPECT_EQ("1,2", test::ColumnText(db, QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(c.key, c.table)).toStdString())
             << c.table;
     }
 }

@@ -46,6 +46,18 @@ ScratchDatabases::~ScratchDatabases()
     Db::close(kSysDbConnection);
 }
 
+QString CellText(const QVariant& v)
+{
+    return v.isNull() ? QStringLiteral("<null>") : v.toString();
+}
+
+QString ColumnText(const Db& db, const QString& sql, const QVariantList& binds)
+{
+    QStringList values;
+    db.forEach(sql, binds, [&](const QSqlQuery& q) { values << CellText(q.value(0)); });
+    return values.join(',');
+}
+
 QString DumpTable(const Db& db, const QString& table)
 {
     QStringList lines;
@@ -54,7 +66,7 @@ QString DumpTable(const Db& db, const QString& table)
         QStringList cells;
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
-            cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            cells << CellText(q.value(i));
         lines << cells.join('|');
     }
     lines.sort();

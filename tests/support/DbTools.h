@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 
 namespace qmb::test {
 
@@ -25,6 +26,12 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+/// A stored value as the dumps write it: its text, "<null>" for a Null.
+QString CellText(const QVariant& v);
+
+/// The first column of a query's rows as text, joined by ','.
+QString ColumnText(const Db& db, const QString& sql, const QVariantList& binds = {});
 
 /// Every row of a table as text, one line per row ordered by every column,
 /// columns separated by '|', nulls as "<null>". For whole-table comparisons.

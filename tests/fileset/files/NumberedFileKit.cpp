@@ -24,7 +24,7 @@ QStringList Rows(const QString& sql, const QVariantList& binds)
     while (q.next()) {
         QStringList cells;
         for (int i = 0; i < q.record().count(); ++i)
-            cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            cells << CellText(q.value(i));
         out << cells.join(QLatin1Char('|'));
     }
     return out;
