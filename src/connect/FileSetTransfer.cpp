@@ -90,6 +90,7 @@ void FileSetTransferJob::Cancel()
     if (ftp_)
         ftp_->CancelCommand();
     cancel_ = true;
+    emit cancelRequested();
 }
 
 int FileSetTransferJob::LastFileNumber()
@@ -216,6 +217,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
 {
     busy_ = true;
     cancel_ = false;
+    folder_ = folder;
     ExitComm = false;
     Result result = Result::Failed;
     const Where where{"frmSendFiles", "cmdSend_Click"};
@@ -385,6 +387,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
     });
     sendFolder().clear();
     finish();
+    emit finished(static_cast<int>(result));
     return result;
 }
 
@@ -417,6 +420,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
 {
     busy_ = true;
     cancel_ = false;
+    folder_ = folder;
     Result result = Result::Failed;
     RegisterBlockTransferNames();
     Attempt({"frmReceiveFiles", "cmdReceive_Click"}, [&] {
@@ -534,6 +538,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
         result = Result::Received;
     });
     finish();
+    emit finished(static_cast<int>(result));
     return result;
 }
 

@@ -35,6 +35,8 @@ class FileSetTransferJob : public QObject
     QString SystemPasswd;
 
     bool Busy() const { return busy_; }
+    /// The folder of the last transfer started.
+    QString LastFolder() const { return folder_; }
     bool CancelRequested() const { return cancel_; }
     /// Asks a running transfer to stop at its next check; abandons an FTP command in progress.
     void Cancel();
@@ -48,6 +50,10 @@ class FileSetTransferJob : public QObject
     void progressChanged(int percent);
     void progressShown(bool shown);
     void busyPointer(bool on);
+    /// The user asked a running transfer to stop.
+    void cancelRequested();
+    /// The transfer ended; result is the job's Result as a number.
+    void finished(int result);
 
   protected:
     void setProgress(int percent) { emit progressChanged(percent); }
@@ -61,6 +67,7 @@ class FileSetTransferJob : public QObject
 
     bool busy_ = false;
     bool cancel_ = false;
+    QString folder_;
     std::unique_ptr<IFtpClient> ftp_;
 };
 

@@ -161,7 +161,13 @@ TEST_F(TransferTest, CancelDuringTheFilesStopsBeforeTheNextFileWithoutAMessage)
         if (p >= 30)
             send.Cancel();
     });
+    int cancelSignals = 0;
+    QList<int> results;
+    QObject::connect(&send, &SendFileSetJob::cancelRequested, [&] { ++cancelSignals; });
+    QObject::connect(&send, &SendFileSetJob::finished, [&](int r) { results << r; });
     EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::Cancelled);
+    EXPECT_GE(cancelSignals, 1);
+    EXPECT_EQ(results, QList<int>{static_cast<int>(SendFileSetJob::Result::Cancelled)});
     EXPECT_FALSE(sawCommand(QStringLiteral("23")));
     EXPECT_FALSE(sawCommand(QStringLiteral("0449")));
     EXPECT_TRUE(sawCommand(QStringLiteral("0401")));

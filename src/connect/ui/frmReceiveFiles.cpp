@@ -30,6 +30,7 @@ frmReceiveFiles::frmReceiveFiles(QWidget* owner, frmMaine* main)
     cmdReceive->setObjectName(QStringLiteral("cmdReceive"));
     cmdReceive->setDefault(true);
     attachJob();
+    connect(&job, &ReceiveFileSetJob::finished, this, &frmReceiveFiles::job_Finished);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
@@ -86,10 +87,15 @@ void frmReceiveFiles::cmdReceive_Click()
         ResetForm();
         return;
     }
-    const ReceiveFileSetJob::Result result = job.Receive(folder);
+    job.Receive(folder);
+}
+
+void frmReceiveFiles::job_Finished(int result)
+{
     ResetForm();
-    if (result != ReceiveFileSetJob::Result::Received)
+    if (static_cast<ReceiveFileSetJob::Result>(result) != ReceiveFileSetJob::Result::Received)
         return;
+    const QString folder = job.LastFolder();
     hide();
     Attempt({"frmReceiveFiles", "cmdReceive_Click"}, [&] {
         if (MsgBox(QStringLiteral("Do you want to open the received files now?"), MsgButtons::YesNo, MsgIcon::Question,

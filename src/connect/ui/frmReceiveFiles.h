@@ -22,6 +22,8 @@ class frmReceiveFiles : public TransferWindow
     void cmdReceive_Click();
     void cmdNewFolder_Click();
     void ResetForm() override;
+    /// Shows how the receive ended: success offers to open the set and closes the window.
+    void job_Finished(int result);
 
   private:
     frmMaine* main_;

@@ -24,6 +24,7 @@ frmSendFiles::frmSendFiles(QWidget* owner)
     cmdSend->setObjectName(QStringLiteral("cmdSend"));
     cmdSend->setDefault(true);
     attachJob();
+    connect(&job, &SendFileSetJob::finished, this, &frmSendFiles::job_Finished);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label1, 0, 0);
@@ -74,12 +75,23 @@ void frmSendFiles::cmdSend_Click()
         ResetForm();
         return;
     }
-    const SendFileSetJob::Result result = job.Send(folder);
+    job.Send(folder);
+}
+
+void frmSendFiles::job_Finished(int result)
+{
     ResetForm();
-    if (result == SendFileSetJob::Result::Sent) {
-        FilePath = folder;
+    switch (static_cast<SendFileSetJob::Result>(result)) {
+    case SendFileSetJob::Result::Sent:
+        FilePath = job.LastFolder();
         ExitComm = job.ExitComm;
         accept();
+        break;
+    case SendFileSetJob::Result::Refused:
+        picker.txtPath->setFocus();
+        break;
+    default:
+        break;
     }
 }
 

@@ -21,6 +21,8 @@ class frmSendFiles : public TransferWindow
 
     void cmdSend_Click();
     void ResetForm() override;
+    /// Shows how the send ended: success closes the window, anything else leaves it idle.
+    void job_Finished(int result);
 
   protected:
     void Form_Load() override;
