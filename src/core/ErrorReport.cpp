@@ -4,6 +4,7 @@
 #include "core/State.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QSet>
 #include <QThread>
 
@@ -130,6 +131,32 @@ void ReportError(long number, const QString& description, const QString& program
             Ctx().errorObserver(rec);
     } catch (...) {
     }
+}
+
+std::vector<ErrorLogRow> ReadErrorLog()
+{
+    const Db db = SysDb();
+    if (!db.isOpen())
+        throw DbError(3420, QStringLiteral("The system database is not open."));
+    auto textOrUnknown = [](const QVariant& v) { return v.isNull() ? QStringLiteral("UNKNOWN") : v.toString(); };
+    std::vector<ErrorLogRow> rows;
+    db.forEach(QStringLiteral("SELECT errno, ErrDesc, errdate, errTime, errmodule, errfcn FROM Error ORDER BY ID"), {},
+               [&](const QSqlQuery& q) {
+                   const QString date = q.value(2).isNull()
+                       ? QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"))
+                       : q.value(2).toString();
+                   const QString time = q.value(3).isNull() ? QTime::currentTime().toString(QStringLiteral("HH:mm"))
+                                                            : q.value(3).toString();
+                   rows.push_back({q.value(0).isNull() ? QStringLiteral("0") : q.value(0).toString(),
+                                   textOrUnknown(q.value(1)), date + QStringLiteral(" @ ") + time,
+                                   textOrUnknown(q.value(4)), textOrUnknown(q.value(5))});
+               });
+    return rows;
+}
+
+void ClearErrorLog()
+{
+    SysDb().exec(QStringLiteral("DELETE FROM Error"));
 }
 
 void ReportException(const Where& where, const std::exception& e)

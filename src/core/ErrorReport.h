@@ -4,6 +4,7 @@
 #include <QString>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace qmb {
 
@@ -21,6 +22,24 @@ QString StandardErrorText(long number);
 /// description is masked before it is stored.
 void RegisterSecret(const QString& secret);
 void ForgetSecrets();
+
+/// One logged failure as the error-log viewer shows it. A missing number
+/// reads "0", a missing date or time today's date or the time now, a missing
+/// text "UNKNOWN".
+struct ErrorLogRow {
+    QString number;
+    QString description;
+    QString when; ///< "mm/dd/yyyy @ hh:mm"
+    QString module;
+    QString procedure;
+};
+
+/// Every row of table Error, oldest first. Throws (DbError) when the system
+/// database is not open or cannot be read; reports nothing, so a viewer of
+/// the log never writes to it.
+std::vector<ErrorLogRow> ReadErrorLog();
+/// Empties table Error; throws like ReadErrorLog.
+void ClearErrorLog();
 
 /// Module and procedure of the code that runs a step.
 struct Where {

@@ -1,17 +1,14 @@
 #include "core/ui/frmDebug.h"
 
-#include "core/Database.h"
+#include "core/ErrorReport.h"
 #include "core/Messages.h"
 
 #include <QApplication>
-#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QTableWidget>
-#include <QTime>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -44,8 +41,6 @@ constexpr Column kColumns[5] = {
 };
 
 int TwipsToPixels(int twips) { return twips / 15; } // 15 twips per pixel at 96 dpi
-
-QString TextOrUnknown(const QVariant& v) { return v.isNull() ? QStringLiteral("UNKNOWN") : v.toString(); }
 
 } // namespace
 
@@ -109,29 +104,17 @@ void frmDebug::FillGrid()
         for (int i = 0; i < 5; ++i) grid1->setColumnWidth(i, TwipsToPixels(kColumns[i].twips));
     });
     Step([&] {
-        const Db db = SysDb();
-        if (!db.isOpen()) throw DbError(3420, QStringLiteral("The system database is not open."));
         // Rows in stored order: the first is the oldest report.
-        db.forEach(QStringLiteral("SELECT errno, ErrDesc, errdate, errTime, errmodule, errfcn FROM Error ORDER BY ID"),
-                   {}, [&](const QSqlQuery& q) {
-                       const QString number = q.value(0).isNull() ? QStringLiteral("0") : q.value(0).toString();
-                       const QString date = q.value(2).isNull()
-                           ? QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"))
-                           : q.value(2).toString();
-                       const QString time = q.value(3).isNull()
-                           ? QTime::currentTime().toString(QStringLiteral("HH:mm"))
-                           : q.value(3).toString();
-                       const QString cells[5] = {number, TextOrUnknown(q.value(1)),
-                                                 date + QStringLiteral(" @ ") + time, TextOrUnknown(q.value(4)),
-                                                 TextOrUnknown(q.value(5))};
-                       const int row = grid1->rowCount();
-                       grid1->insertRow(row);
-                       for (int c = 0; c < 5; ++c) {
-                           auto* item = new QTableWidgetItem(cells[c]);
-                           item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-                           grid1->setItem(row, c, item);
-                       }
-                   });
+        for (const ErrorLogRow& r : ReadErrorLog()) {
+            const QString cells[5] = {r.number, r.description, r.when, r.module, r.procedure};
+            const int row = grid1->rowCount();
+            grid1->insertRow(row);
+            for (int c = 0; c < 5; ++c) {
+                auto* item = new QTableWidgetItem(cells[c]);
+                item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                grid1->setItem(row, c, item);
+            }
+        }
     });
     Step([&] {
         if (grid1->rowCount() > 0) grid1->setCurrentCell(0, 0);
@@ -147,7 +130,7 @@ void frmDebug::cmdClear_Click()
                QStringLiteral("Clear Errors"))
         != MsgAnswer::Yes)
         return;
-    Step([&] { SysDb().exec(QStringLiteral("DELETE FROM Error")); });
+    Step([&] { ClearErrorLog(); });
     FillGrid();
 }
 
