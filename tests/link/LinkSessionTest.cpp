@@ -5,10 +5,16 @@
 #include "link/Heartbeat.h"
 #include "link/LinkSession.h"
 #include "link/modQMBCommands.h"
+#include "link/ui/frmConnectPass.h"
 
 #include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "support/DbTools.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 using namespace qmb;
 using namespace qmb::test;
@@ -185,4 +191,26 @@ TEST_F(SessionTest, AModemThatWillNotReleaseAsksAndThePortClosesAnyway)
               (QStringList{QStringLiteral("Modem does not respond."),
                            QStringLiteral("Modem Release Unsuccessful. Do you want to try again?")}));
     EXPECT_FALSE(SerialLink().isOpen());
+}
+
+TEST(ConnectPass, OkGivesTheTypedPasswordAndEscapeCancels)
+{
+    ContextGuard guard;
+    frmConnectPass ok;
+    ok.show();
+    EXPECT_EQ(ok.txtPassword->maxLength(), 8);
+    EXPECT_EQ(ok.txtPassword->echoMode(), QLineEdit::Password);
+    ok.txtPassword->setText(QStringLiteral("12 4"));
+    ok.cmdOK->click();
+    EXPECT_EQ(ok.Password(), QStringLiteral("12 4"));
+    EXPECT_FALSE(ok.Canceled());
+
+    frmConnectPass esc;
+    esc.show();
+    esc.txtPassword->setText(QStringLiteral("9999"));
+    QTest::keyClick(&esc, Qt::Key_Escape);
+    EXPECT_TRUE(esc.Canceled());
+    EXPECT_TRUE(esc.Password().isEmpty());
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
 }
