@@ -857,13 +857,6 @@ void frmMaine::tbToolBar_ButtonClick(const QString& key)
         }
 }
 
-// The connect and file commands are installed by the link and file areas.
-void frmMaine::mnuDirectConnect_Click() { runCommand(QStringLiteral("mnuDirectConnect")); }
-void frmMaine::mnuFileNew_Click() { runCommand(QStringLiteral("mnuFileNew")); }
-void frmMaine::mnuFileOpen_Click() { runCommand(QStringLiteral("mnuFileOpen")); }
-void frmMaine::mnuModemNormal_Click() { runCommand(QStringLiteral("mnuModemNormal")); }
-void frmMaine::mnuNetConnect_Click() { runCommand(QStringLiteral("mnuNetConnect")); }
-
 void frmMaine::OpenMRUFile(const QString& folder)
 {
     if (onOpenMRUFile)

@@ -81,12 +81,7 @@ public:
     // --- Commands ------------------------------------------------------------
     /// Installs the handler that a menu item (or toolbar button) runs.
     void SetCommandHandler(const QString& item, std::function<void()> handler);
-    void mnuDirectConnect_Click();
-    void mnuFileNew_Click();
-    void mnuFileOpen_Click();
     void mnuHelpContents_Click();
-    void mnuModemNormal_Click();
-    void mnuNetConnect_Click();
     void mnuFileExit_Click();
     void mnuWindowCascade_Click();
     void mnuHelpAbout_Click();
