@@ -62,11 +62,7 @@ bool RemoveFile(const QString& path)
 
 bool ReadWholeFile(const QString& path, QByteArray& out)
 {
-    QFile f(resolved(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    out = f.readAll();
-    return f.error() == QFileDevice::NoError;
+    return qmb::ReadWholeFile(resolved(path), out);
 }
 
 bool WriteFileReplacing(const QString& path, const QByteArray& bytes)
