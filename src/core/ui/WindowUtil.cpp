@@ -99,6 +99,12 @@ QHBoxLayout* OkCancelRow(QWidget* window, QPushButton*& ok, QPushButton*& cancel
     return row;
 }
 
+void UseOwnerIcon(QWidget* window)
+{
+    QWidget* owner = window->parentWidget();
+    window->setWindowIcon(owner ? owner->window()->windowIcon() : QApplication::windowIcon());
+}
+
 void SetSelected()
 {
     Attempt({kModule, "SetSelected"}, [&] {

@@ -24,6 +24,9 @@ void SizeComboInFrame(QWidget* window, QComboBox* combo, QWidget* frame, int row
 /// Makes a dialog's "&OK" (the default button) and "&Cancel" buttons, named
 /// cmdOK and cmdCancel, and answers a row that holds them on the right.
 QHBoxLayout* OkCancelRow(QWidget* window, QPushButton*& ok, QPushButton*& cancel);
+/// Gives a window the icon of the window that owns it (the program's icon
+/// when it has no owner).
+void UseOwnerIcon(QWidget* window);
 /// Selects the whole text of the control that has the input focus.
 void SetSelected();
 /// True when a window of that object name is open (names compared without regard to case).

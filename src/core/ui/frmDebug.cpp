@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/ui/WindowUtil.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -79,8 +80,7 @@ frmDebug::frmDebug(QWidget* parent) : QDialog(parent)
         int width = 0;
         for (const Column& c : kColumns) width += TwipsToPixels(c.twips);
         resize(width + 40, 360);
-        if (parent) setWindowIcon(parent->window()->windowIcon());
-        else setWindowIcon(QApplication::windowIcon());
+        UseOwnerIcon(this);
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect r = frameGeometry();
             r.moveCenter(screen->availableGeometry().center());

@@ -8,7 +8,6 @@
 #include "core/ui/WindowUtil.h"
 #include "startup/OstrelSettings.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -123,7 +122,7 @@ void frmBoardConfig::Form_Load()
     const ConfigState& cfg = Ctx().config;
     Attempt(where, [&] {
         WasCanceled = false;
-        setWindowIcon(parentWidget() ? parentWidget()->window()->windowIcon() : QApplication::windowIcon());
+        UseOwnerIcon(this);
     });
     Attempt(where, [&] { OldLetters = cfg.SlotLetters; });
     Attempt(where, [&] { layout_ = CardSlotLayoutFor(cfg.CurSystemType, cfg.CurFileVersion); });

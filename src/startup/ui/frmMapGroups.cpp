@@ -93,7 +93,7 @@ void frmMapGroups::Form_Load()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Attempt(where, [&] {
         Ctx().mainWindow->SetStatusMsg(QStringLiteral("Preparing to convert files..."));
-        setWindowIcon(parentWidget() ? parentWidget()->window()->windowIcon() : QApplication::windowIcon());
+        UseOwnerIcon(this);
         CenterScreen(this);
     });
     Attempt(where, [&] {

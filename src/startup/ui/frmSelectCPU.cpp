@@ -4,7 +4,6 @@
 #include "core/Messages.h"
 #include "core/ui/WindowUtil.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,7 +78,7 @@ void frmSelectCPU::Form_Load()
     loaded_ = true;
     Attempt({kModule, "Form_Load"}, [&] {
         VersionSelected = 0.0f;
-        setWindowIcon(parentWidget() ? parentWidget()->window()->windowIcon() : QApplication::windowIcon());
+        UseOwnerIcon(this);
         SetupAllControls();
         CenterScreen(this);
     });
