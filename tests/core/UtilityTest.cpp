@@ -1,5 +1,6 @@
 #include "core/Utility.h"
 #include "support/Fakes.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,13 +17,6 @@ class UtilityTest : public ::testing::Test {
 protected:
     test::ContextGuard guard;
 };
-
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 QByteArray readFile(const QString& path)
 {
@@ -244,7 +238,7 @@ TEST_F(UtilityTest, FilesAndFolders)
     EXPECT_TRUE(DirExists(dir.path()));
     EXPECT_FALSE(DirExists(""));
     EXPECT_FALSE(IsFile(dir.path()));
-    writeFile(f, "x");
+    test::PutFile(f, "x");
     EXPECT_TRUE(IsFile(f));
     EXPECT_FALSE(DirExists(f));
     EXPECT_TRUE(RemoveFile(f));
@@ -256,8 +250,8 @@ TEST_F(UtilityTest, CopyReplacesTheTargetWholeAndKeepsItsMode)
 {
     QTemporaryDir dir;
     const QString src = dir.filePath("src.mdb"), dst = dir.filePath("dst.mdb");
-    writeFile(src, "new contents");
-    writeFile(dst, "old");
+    test::PutFile(src, "new contents");
+    test::PutFile(dst, "old");
     QFile::setPermissions(dst, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_TRUE(CopyFile(src, dst));
     EXPECT_EQ(readFile(dst), "new contents");
@@ -271,7 +265,7 @@ TEST_F(UtilityTest, ACopyOfAReadOnlyFileIsTheUsersAndWritable)
 {
     QTemporaryDir dir;
     const QString src = dir.filePath("QMBTemplate"), dst = dir.filePath("QMBWorking");
-    writeFile(src, "template");
+    test::PutFile(src, "template");
     QFile::setPermissions(src, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     EXPECT_TRUE(CopyFile(src, dst));
     const auto mode = QFileInfo(dst).permissions();
@@ -284,7 +278,7 @@ TEST_F(UtilityTest, CopyFromAMissingSourceLeavesTheTargetAndFails)
 {
     QTemporaryDir dir;
     const QString dst = dir.filePath("dst.mdb");
-    writeFile(dst, "old");
+    test::PutFile(dst, "old");
     EXPECT_FALSE(CopyFile(dir.filePath("none"), dst));
     EXPECT_EQ(readFile(dst), "old");
 }
@@ -294,7 +288,7 @@ TEST_F(UtilityTest, AFailedReplacementLeavesTheTargetAlone)
     guard.allowErrors();
     QTemporaryDir dir;
     const QString src = dir.filePath("src");
-    writeFile(src, "data");
+    test::PutFile(src, "data");
     // A folder where the file should go cannot be replaced.
     ASSERT_TRUE(QDir(dir.path()).mkdir("target"));
     EXPECT_FALSE(ReplaceFileSafely(src, dir.filePath("target")));
@@ -322,7 +316,7 @@ TEST_F(UtilityTest, TempFileNamesAreCreatedExclusively)
 TEST_F(UtilityTest, FiftyTakenNamesInARowGiveNoName)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("t7.x"), "");
+    test::PutFile(dir.filePath("t7.x"), "");
     int draws = 0;
     EXPECT_EQ(GetTempFileName(dir.path(), "t", ".x", [&] { ++draws; return 7; }), "");
     EXPECT_EQ(draws, 50);

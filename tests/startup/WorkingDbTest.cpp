@@ -4,6 +4,7 @@
 #include "core/Database.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
+#include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
@@ -51,12 +52,6 @@ class WorkingDbTest : public ::testing::Test
             Db::close(QStringLiteral("edit"));
         }
     }
-    void writeFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     QByteArray readFile(const QString& path)
     {
         QFile f(path);
@@ -100,7 +95,7 @@ TEST_F(WorkingDbTest, StartUpCheckLeavesTheWorkingDatabaseClosed)
 
 TEST_F(WorkingDbTest, MissingTemplateIsNamedAndTheOldWorkingDatabaseStays)
 {
-    writeFile(folders->data(QStringLiteral("QMBWorking")), "old");
+    test::PutFile(folders->data(QStringLiteral("QMBWorking")), "old");
     for (const WorkingDbResult& r : {CheckWorkingDatabase(), ClearWorkingDatabase()}) {
         EXPECT_EQ(WorkingDbStatus::MissingTemplate, r.status);
         EXPECT_EQ(("MISSING FILE:  " + TemplateDBPath()).toStdString(), StartupMessage(r).toStdString());
@@ -123,7 +118,7 @@ TEST_F(WorkingDbTest, WrongVersionNamesTheTemplateNotTheWorkingCopy)
 
 TEST_F(WorkingDbTest, TemplateThatIsNoDatabaseFailsToOpen)
 {
-    writeFile(folders->share(QStringLiteral("QMBTemplate")), QByteArray(4096, 'x'));
+    test::PutFile(folders->share(QStringLiteral("QMBTemplate")), QByteArray(4096, 'x'));
     const WorkingDbResult r = ClearWorkingDatabase();
     EXPECT_EQ(WorkingDbStatus::OpenFailed, r.status);
     EXPECT_FALSE(r.detail.isEmpty());

@@ -4,6 +4,7 @@
 // fresh working database, fixed-width field builders for golden bytes, and
 // a way to start again from a fresh database for round trips.
 #include "NumberedFileKit.h"
+#include "support/FileBytes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,14 +14,13 @@
 namespace qmb::test::aux
 {
 
+using test::FileBytes;
+using test::PutFile;
+
 /// A 15-byte name field as the controller stores it: the text, then spaces.
 QByteArray Field(const QString& text, int width = 15);
 /// Bytes of a text, one per character.
 QByteArray Ansi(const QString& text);
-
-/// Writes or reads a whole file.
-void PutFile(const QString& path, const QByteArray& bytes);
-QByteArray FileBytes(const QString& path);
 
 /// Fixture: fresh databases, a current type of 4 at 5.08, and an empty set folder.
 class AuxFileTest : public ::testing::Test
