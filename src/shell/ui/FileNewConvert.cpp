@@ -32,7 +32,6 @@ void mnuFileNew_Click(frmMaine& main)
 {
     const Where where{kModule, "mnuFileNew_Click"};
     ConfigState& cfg = Ctx().config;
-    BusyPointer busy;
     [&] {
         main.FileClose_DoMenu_Options();
 
