@@ -93,7 +93,6 @@ void mnuFileNew_Click(frmMaine& main)
         }
     }();
     Attempt(where, [&] { main.SetStatusMsg(QStringLiteral("Ready")); });
-    busy.off();
 }
 
 void mnuConvertFiles_Click(frmMaine& main)
