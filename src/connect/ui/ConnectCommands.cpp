@@ -2,7 +2,9 @@
 
 #include "connect/FileSetTransfer.h"
 #include "connect/ui/frmAddress.h"
+#include "connect/ui/frmAEDPhoneList.h"
 #include "connect/ui/frmConnect.h"
+#include "connect/ui/frmDialModem.h"
 #include "connect/ui/frmReceiveFiles.h"
 #include "connect/ui/frmSendFiles.h"
 #include "link/LinkSession.h"
@@ -99,6 +101,24 @@ void mnuDirectConnect_Click(frmMaine& main)
     main.setEnabled(true);
 }
 
+void mnuModemNormal_Click(frmMaine& main)
+{
+    Ctx().link.Connected = false;
+    SerialLink().SetPolling(true);
+    Ctx().link.LinkType = 2;
+    {
+        frmDialModem dlg(&main);
+        dlg.exec();
+    }
+    ApplyLinkMenus(main);
+}
+
+void mnuModemNumbers_Click(frmMaine& main)
+{
+    frmAEDPhoneList dlg(&main);
+    dlg.exec();
+}
+
 void mnuNetConnect_Click(frmMaine& main)
 {
     Ctx().link.LinkType = 3;
@@ -179,6 +199,8 @@ void InstallConnectCommands(frmMaine& main)
     RegisterBlockTransferNames();
     InstallLinkWindowHooks();
     main.SetCommandHandler(QStringLiteral("mnuDirectConnect"), [&main] { mnuDirectConnect_Click(main); });
+    main.SetCommandHandler(QStringLiteral("mnuModemNormal"), [&main] { mnuModemNormal_Click(main); });
+    main.SetCommandHandler(QStringLiteral("mnuModemNumbers"), [&main] { mnuModemNumbers_Click(main); });
     main.SetCommandHandler(QStringLiteral("mnuNetConnect"), [&main] { mnuNetConnect_Click(main); });
     main.SetCommandHandler(QStringLiteral("mnuDisconnect"), [&main] { mnuDisconnect_Click(main); });
     main.SetCommandHandler(QStringLiteral("mnuSend"), [&main] { mnuSend_Click(main); });

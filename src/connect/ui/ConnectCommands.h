@@ -1,6 +1,6 @@
 #pragma once
-// The main window's link commands: Direct Connection, Net Connect and
-// Disconnect, Send and Receive Data Files, and the address book. Installed
+// The main window's link commands: Direct Connection, Modem Connection,
+// Net Connect and Disconnect, Send and Receive Data Files, and the address book. Installed
 // on the main window's menu items at start.
 #include <QString>
 
@@ -10,6 +10,10 @@ namespace qmb
 class frmMaine;
 
 void mnuDirectConnect_Click(frmMaine& main);
+/// Dials a controller's modem through the dial window.
+void mnuModemNormal_Click(frmMaine& main);
+/// The stored modem numbers.
+void mnuModemNumbers_Click(frmMaine& main);
 void mnuNetConnect_Click(frmMaine& main);
 void mnuDisconnect_Click(frmMaine& main);
 void mnuSend_Click(frmMaine& main);
