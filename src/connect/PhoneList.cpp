@@ -60,9 +60,8 @@ bool EditPhone(const QString& oldDesc, const PhoneEntry& e)
 bool DeletePhone(const QString& desc)
 {
     bool ok = false;
-    Attempt({kModule, "cmdDelete_Click"}, [&] {
-        ok = SysDb().execCount(QStringLiteral("DELETE FROM PHONELIST WHERE PDesc = ?"), {desc}) > 0;
-    });
+    Attempt({kModule, "cmdDelete_Click"},
+            [&] { ok = SysDb().execCount(QStringLiteral("DELETE FROM PHONELIST WHERE PDesc = ?"), {desc}) > 0; });
     return ok;
 }
 

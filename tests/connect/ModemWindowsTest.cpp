@@ -48,8 +48,9 @@ QStringList Rows(const QTableWidget* grid)
 QStringList Stored()
 {
     QStringList rows;
-    SysDb().forEach(QStringLiteral("SELECT PDesc, PPhoneNumber FROM PHONELIST ORDER BY rowid"), {},
-                    [&](const QSqlQuery& q) { rows << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString(); });
+    SysDb().forEach(
+        QStringLiteral("SELECT PDesc, PPhoneNumber FROM PHONELIST ORDER BY rowid"), {},
+        [&](const QSqlQuery& q) { rows << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString(); });
     return rows;
 }
 
@@ -85,10 +86,10 @@ TEST_F(ModemNumbers, EntriesWithQuotesAreAddedEditedAndDeleted)
 {
     frmAEDPhoneList w;
     ModalDriver driver;
-    driver.then(QStringLiteral("frmAEDPhoneNo"), Enter(QStringLiteral("  O'Brien's   \"Main\"  office "),
-                                                       QStringLiteral("  9, 555 0100  ")));
-    driver.then(QStringLiteral("frmAEDPhoneNo"), Enter(QStringLiteral("o'brien's \"MAIN\" OFFICE"),
-                                                       QStringLiteral("1"), true));
+    driver.then(QStringLiteral("frmAEDPhoneNo"),
+                Enter(QStringLiteral("  O'Brien's   \"Main\"  office "), QStringLiteral("  9, 555 0100  ")));
+    driver.then(QStringLiteral("frmAEDPhoneNo"),
+                Enter(QStringLiteral("o'brien's \"MAIN\" OFFICE"), QStringLiteral("1"), true));
     driver.then(QStringLiteral("frmAEDPhoneNo"), [](QWidget* d) {
         EXPECT_EQ(static_cast<frmAEDPhoneNo*>(d)->txtDesc->text(), QStringLiteral("O'Brien's \"Main\" office"));
         Enter(QStringLiteral("O'BRIEN'S \"MAIN\" OFFICE"), QStringLiteral("555-0199"))(d);
@@ -111,8 +112,8 @@ TEST_F(ModemNumbers, EntriesWithQuotesAreAddedEditedAndDeleted)
     EXPECT_EQ(Rows(w.grid1), QStringList{edited});
     EXPECT_TRUE(driver.done());
 
-    answers.rules = {{QStringLiteral("Delete 'O'BRIEN'S \"MAIN\" OFFICE' from the list of modem numbers?"),
-                      MsgAnswer::Yes}};
+    answers.rules = {
+        {QStringLiteral("Delete 'O'BRIEN'S \"MAIN\" OFFICE' from the list of modem numbers?"), MsgAnswer::Yes}};
     w.cmdDelete->click();
     ASSERT_EQ(answers.asked.size(), 2u);
     EXPECT_EQ(answers.asked.back().title, QStringLiteral("Delete Number"));
@@ -157,7 +158,8 @@ TEST_F(ModemNumbers, ANewEntryGoesLastUntilTheListIsFilledAgain)
         driver.then(QStringLiteral("frmAEDPhoneNo"), Enter(QStringLiteral("Alpha"), QStringLiteral("1")));
         driver.start();
         w.cmdAdd->click();
-        EXPECT_EQ(Rows(w.grid1), (QStringList{QStringLiteral("Mid=2"), QStringLiteral("zed=3"), QStringLiteral("Alpha=1")}));
+        EXPECT_EQ(Rows(w.grid1),
+                  (QStringList{QStringLiteral("Mid=2"), QStringLiteral("zed=3"), QStringLiteral("Alpha=1")}));
         EXPECT_EQ(w.grid1->currentRow(), 2);
     }
     frmAEDPhoneList again;

@@ -1,8 +1,8 @@
 #include "connect/ui/ConnectCommands.h"
 
 #include "connect/FileSetTransfer.h"
-#include "connect/ui/frmAddress.h"
 #include "connect/ui/frmAEDPhoneList.h"
+#include "connect/ui/frmAddress.h"
 #include "connect/ui/frmConnect.h"
 #include "connect/ui/frmDialModem.h"
 #include "connect/ui/frmReceiveFiles.h"

@@ -108,8 +108,8 @@ void frmDialModem::setIdle(bool idle)
     // The controls, not the window: a disabled window would disable the
     // password prompt and the messages it owns as well.
     dialling_ = !idle;
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, txtNumber, cmdDial, cmdCancel, grid1, cmdAdd, cmdEdit,
-                                                      cmdDelete})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Label1, txtNumber, cmdDial, cmdCancel, grid1, cmdAdd, cmdEdit, cmdDelete})
         w->setEnabled(idle);
 }
 
