@@ -50,6 +50,19 @@ struct LinkState {
     QString CommSettings = QStringLiteral("9600,n,8,1");
     QString TransferLogPath;
     void reset() { *this = LinkState{}; }
+    /// Forgets the controller after the link went down (the link's own
+    /// settings, such as its kind and speed, stay).
+    void forgetController()
+    {
+        Connected = false;
+        HeartbeatEnabled = false;
+        ROMCardFitted = false;
+        ConnectedSystemLevel = 0;
+        ConnectedVersion = 0.0f;
+        ConnectedSystemID.clear();
+        ConnectedVersionText.clear();
+        ConnectedVersionDesc.clear();
+    }
 };
 
 /// One reported failure, as handed to an observer (tests use it to fail on errors).

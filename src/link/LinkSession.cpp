@@ -261,16 +261,8 @@ void ClearLinkState()
     Attempt({"frmMaine", "MenuNotConnected"}, [&] {
         Heartbeat().StopHeartbeat();
         SerialLink().SetPolling(false);
-        LinkState& l = Ctx().link;
-        l.HeartbeatEnabled = false;
-        l.Connected = false;
-        l.ROMCardFitted = false;
-        l.ConnectedSystemID.clear();
-        l.ConnectedVersionDesc.clear();
-        l.ConnectedSystemLevel = 0;
-        l.ConnectedVersionText.clear();
-        l.ConnectedVersion = 0.0f;
-        l.LinkType = 0;
+        Ctx().link.forgetController();
+        Ctx().link.LinkType = 0;
         Ctx().mainWindow->SetConnectMsg(QString());
     });
 }

@@ -692,14 +692,7 @@ void frmMaine::MenuNotConnected()
     Attempt({kModule, "MenuNotConnected"}, [&] {
         timerHeartbeat->stop();
         ApplyPlan(NotConnectedPlan());
-        LinkState& l = Ctx().link;
-        l.HeartbeatEnabled = false;
-        l.Connected = false;
-        l.ConnectedSystemID.clear();
-        l.ConnectedVersionDesc.clear();
-        l.ConnectedSystemLevel = 0;
-        l.ConnectedVersionText.clear();
-        l.ConnectedVersion = 0.0f;
+        Ctx().link.forgetController();
         SetConnectMsg(QString());
         tmr100msHack->stop();
     });
