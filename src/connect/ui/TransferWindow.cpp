@@ -81,8 +81,7 @@ bool TransferWindow::Busy() const
 
 void TransferWindow::DefaultPointer()
 {
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    ResetPointer();
 }
 
 void TransferWindow::showEvent(QShowEvent* event)

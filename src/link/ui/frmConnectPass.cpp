@@ -31,12 +31,6 @@ class SelectAllFilter : public QObject
     }
 };
 
-void DefaultPointer()
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-}
-
 } // namespace
 
 void SelectAllOnFocus(QLineEdit* edit)
@@ -82,7 +76,7 @@ void frmConnectPass::showEvent(QShowEvent* event)
     password_.clear();
     canceled_ = false;
     CenterScreen(this);
-    DefaultPointer();
+    ResetPointer();
     QDialog::showEvent(event);
 }
 
@@ -122,7 +116,7 @@ void InstallLinkWindowHooks()
             if (!QApplication::overrideCursor())
                 QApplication::setOverrideCursor(Qt::WaitCursor);
         } else {
-            DefaultPointer();
+            ResetPointer();
         }
     };
 }
