@@ -76,41 +76,7 @@ bool ModemConnectSequence(const QString& number, const PasswordPrompt& prompt)
             connectionError(QStringLiteral("Unable to establish a connection."));
             return;
         }
-        for (bool again = true; again;) {
-            again = false;
-            busy(true);
-            bool cancelled = false;
-            QString worked;
-            if (!Password2QMBWorked(QString(), cancelled, worked, prompt)) {
-                if (!cancelled) {
-                    busy(false);
-                    again =
-                        MsgBox(QStringLiteral("The password you have entered was not accepted.\r\nRe-enter Password?"),
-                               MsgButtons::YesNo, MsgIcon::Exclamation,
-                               QStringLiteral("Password Not Accepted")) == MsgAnswer::Yes;
-                }
-                continue;
-            }
-            if (!modQMBCommands::GetCPUInfo(l.ConnectedSystemID, l.ConnectedVersionDesc, l.ConnectedVersionText,
-                                            l.ConnectedVersion)) {
-                modQMBCommands::ExitCommandMode();
-                busy(false);
-                status(QStringLiteral("Ready"));
-                MsgBox(QStringLiteral("Unable to communicate properly with system."), MsgButtons::OK,
-                       MsgIcon::Exclamation, QStringLiteral("Communication Error"));
-                continue;
-            }
-            SetUpFromConfig();
-            result = true;
-            l.Connected = true;
-            port.Password = worked;
-            Heartbeat().StartHeartbeat();
-            busy(false);
-            status(QStringLiteral("Ready"));
-            if (Ctx().mainWindow)
-                Ctx().mainWindow->SetConnectMsg(QStringLiteral("Connected to system via modem"));
-            ShowConnectMsg();
-        }
+        result = LogInOverSerial(QStringLiteral("Connected to system via modem"), prompt);
     });
     if (!result) {
         Attempt(kWhere, [&] {

@@ -101,6 +101,44 @@ bool WakeAndLogout(int attempts)
     return answered;
 }
 
+bool LogInOverSerial(const QString& connectMsg, const PasswordPrompt& prompt)
+{
+    bool result = false;
+    for (bool again = true; again;) {
+        again = false;
+        busy(true);
+        bool cancelled = false;
+        QString worked;
+        if (Password2QMBWorked(QString(), cancelled, worked, prompt)) {
+            LinkState& l = Ctx().link;
+            if (modQMBCommands::GetCPUInfo(l.ConnectedSystemID, l.ConnectedVersionDesc, l.ConnectedVersionText,
+                                           l.ConnectedVersion)) {
+                SetUpFromConfig();
+                result = true;
+                l.Connected = true;
+                SerialLink().Password = worked;
+                Heartbeat().StartHeartbeat();
+                busy(false);
+                status(QStringLiteral("Ready"));
+                Ctx().mainWindow->SetConnectMsg(connectMsg);
+                ShowConnectMsg();
+            } else {
+                modQMBCommands::ExitCommandMode();
+                busy(false);
+                status(QStringLiteral("Ready"));
+                MsgBox(QStringLiteral("Unable to communicate properly with system."), MsgButtons::OK,
+                       MsgIcon::Exclamation, QStringLiteral("Communication Error"));
+            }
+        } else if (!cancelled) {
+            busy(false);
+            again = MsgBox(QStringLiteral("The password you have entered was not accepted.\r\nRe-enter Password?"),
+                           MsgButtons::YesNo, MsgIcon::Exclamation,
+                           QStringLiteral("Password Not Accepted")) == MsgAnswer::Yes;
+        }
+    }
+    return result;
+}
+
 bool DirectConnect2QMB()
 {
     bool result = false;
@@ -124,38 +162,7 @@ bool DirectConnect2QMB()
             MsgBox(kNoConnection, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Connection Error"));
             return;
         }
-        for (bool again = true; again;) {
-            again = false;
-            busy(true);
-            bool cancelled = false;
-            QString worked;
-            if (Password2QMBWorked(QString(), cancelled, worked)) {
-                LinkState& l = Ctx().link;
-                if (modQMBCommands::GetCPUInfo(l.ConnectedSystemID, l.ConnectedVersionDesc, l.ConnectedVersionText,
-                                               l.ConnectedVersion)) {
-                    SetUpFromConfig();
-                    result = true;
-                    l.Connected = true;
-                    port.Password = worked;
-                    Heartbeat().StartHeartbeat();
-                    busy(false);
-                    status(QStringLiteral("Ready"));
-                    Ctx().mainWindow->SetConnectMsg(QStringLiteral("Directly Connected to System"));
-                    ShowConnectMsg();
-                } else {
-                    modQMBCommands::ExitCommandMode();
-                    busy(false);
-                    status(QStringLiteral("Ready"));
-                    MsgBox(QStringLiteral("Unable to communicate properly with system."), MsgButtons::OK,
-                           MsgIcon::Exclamation, QStringLiteral("Communication Error"));
-                }
-            } else if (!cancelled) {
-                busy(false);
-                again = MsgBox(QStringLiteral("The password you have entered was not accepted.\r\nRe-enter Password?"),
-                               MsgButtons::YesNo, MsgIcon::Exclamation,
-                               QStringLiteral("Password Not Accepted")) == MsgAnswer::Yes;
-            }
-        }
+        result = LogInOverSerial(QStringLiteral("Directly Connected to System"));
     });
     if (!result)
         Attempt(where, [&] { SerialLink().Destroy(); });

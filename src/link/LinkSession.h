@@ -43,6 +43,11 @@ QString LostCommsText();
 bool Password2QMBWorked(const QString& firstPassword, bool& cancelled, QString& worked,
                         const PasswordPrompt& prompt = {});
 
+/// The login of a serial or modem connection: asks for the password again
+/// while the user wants to, reads the controller's identity, starts the
+/// keep-alive and shows connectMsg. True when connected.
+bool LogInOverSerial(const QString& connectMsg, const PasswordPrompt& prompt = {});
+
 /// Wakes the controller with up to attempts blank commands (pausing
 /// wakePauseMs after each failure), then logs out whatever the outcome.
 /// True when one blank command was answered.
