@@ -93,8 +93,9 @@ TEST_F(TransferTest, ASavedSetIsStoredByTheControllerExactlyAndComesBackTheSame)
         const auto r = received.find(UsrFileName(n).toLower());
         ASSERT_NE(r, received.end()) << UsrFileName(n).toStdString();
         EXPECT_EQ(r->second, Padded(sim->liveFiles[n])) << UsrFileName(n).toStdString();
-        if (n != 27 && n != 29 && n != 30)
+        if (n != 27 && n != 29 && n != 30) {
             EXPECT_EQ(r->second, Padded(files.at(UsrFileName(n).toLower()))) << UsrFileName(n).toStdString();
+        }
     }
     for (const auto& [name, bytes] : received)
         EXPECT_FALSE(name.endsWith(QStringLiteral(".tmp"))) << name.toStdString();

@@ -33,10 +33,12 @@ TEST(NetInputs, PortThenAddressAreCheckedAndNormalised)
         const NetInputCheck r = CheckNetInputs(QString::fromLatin1(c.ip), QString::fromLatin1(c.port));
         EXPECT_EQ(r.ok, c.ok) << c.ip << " " << c.port;
         EXPECT_EQ(r.message, QString::fromLatin1(c.message)) << c.ip << " " << c.port;
-        if (r.ok || r.field == NetInputCheck::Field::IP)
+        if (r.ok || r.field == NetInputCheck::Field::IP) {
             EXPECT_EQ(r.portText, QString::fromLatin1(c.portText)) << c.port;
-        if (r.ok)
+        }
+        if (r.ok) {
             EXPECT_EQ(r.ip, QString::fromLatin1(c.fixedIp)) << c.ip;
+        }
     }
 }
 
