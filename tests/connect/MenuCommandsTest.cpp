@@ -1,7 +1,7 @@
 // The link commands of the main window: connecting switches the menus to
 // the connected state, Disconnect and a lost link switch them back and
 // clear every link value.
-#include "ConnectFixture.h"
+#include "MainWindowFixture.h"
 
 #include "connect/ui/ConnectCommands.h"
 
@@ -19,34 +19,7 @@ using namespace qmb::test;
 namespace
 {
 
-class MenuCommands : public ConnectTest
-{
-  protected:
-    void SetUp() override
-    {
-        oldData_ = qgetenv("QMB_DATA_DIR");
-        qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
-        ConnectTest::SetUp();
-        window = std::make_unique<frmMaine>();
-        Ctx().mainWindow = window.get();
-        InstallConnectCommands(*window);
-        LinkHooks() = LinkWindowHooks{};
-        SimController* s = sim.get();
-        SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });
-    }
-    void TearDown() override
-    {
-        window.reset();
-        ConnectTest::TearDown();
-        qputenv("QMB_DATA_DIR", oldData_);
-    }
-    bool enabled(const char* item) const { return window->Item(QString::fromLatin1(item))->isEnabled(); }
-
-    QByteArray oldData_;
-    QTemporaryDir data_;
-    ScratchDatabases dbs;
-    std::unique_ptr<frmMaine> window;
-};
+using MenuCommands = MainWindowConnectTest;
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // The modem numbers list, the dial window and the Normal Connect command,
 // driven through their named controls.
-#include "ConnectFixture.h"
+#include "MainWindowFixture.h"
 
 #include "connect/PhoneList.h"
 #include "connect/ui/ConnectCommands.h"
@@ -192,36 +192,15 @@ TEST_F(ModemNumbers, TheDialWindowTakesTheChosenNumber)
 namespace
 {
 
-class ModemMenu : public ConnectTest
+class ModemMenu : public MainWindowConnectTest
 {
   protected:
-    void SetUp() override
+    void prepareSimulator() override
     {
-        oldData_ = qgetenv("QMB_DATA_DIR");
-        qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
-        ConnectTest::SetUp();
         guard.allowErrors(); // connect-speed rows
         sim->config.modem = true;
-        window = std::make_unique<frmMaine>();
-        Ctx().mainWindow = window.get();
-        InstallConnectCommands(*window);
-        LinkHooks() = LinkWindowHooks{};
-        SimController* s = sim.get();
-        SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });
         SerialLink().SetComport(1);
     }
-    void TearDown() override
-    {
-        window.reset();
-        ConnectTest::TearDown();
-        qputenv("QMB_DATA_DIR", oldData_);
-    }
-    bool enabled(const char* item) const { return window->Item(QString::fromLatin1(item))->isEnabled(); }
-
-    QByteArray oldData_;
-    QTemporaryDir data_;
-    ScratchDatabases dbs;
-    std::unique_ptr<frmMaine> window;
 };
 
 std::function<void(QWidget*)> Dial(const QString& number, bool thenCancel = false)
