@@ -61,17 +61,7 @@ void frmReceiveFiles::ResetForm()
 
 void frmReceiveFiles::cmdNewFolder_Click()
 {
-    Attempt({"frmReceiveFiles", "cmdNewFolder_Click"}, [&] {
-        frmNewFolder dlg(this);
-        dlg.NewFolder = picker.txtPath->text();
-        dlg.exec();
-        const QString made = dlg.NewFolder;
-        if (made.isEmpty())
-            return;
-        picker.SelectDrive(made);
-        picker.SetDirPath(made);
-        picker.Refresh();
-    });
+    Attempt({"frmReceiveFiles", "cmdNewFolder_Click"}, [&] { MakeFolderInPicker(this, picker); });
 }
 
 void frmReceiveFiles::cmdReceive_Click()

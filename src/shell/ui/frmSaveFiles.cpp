@@ -130,17 +130,7 @@ void frmSaveFiles::cmdCancel_Click()
 
 void frmSaveFiles::cmdNewFolder_Click()
 {
-    Attempt({kModule, "cmdNewFolder_Click"}, [&] {
-        frmNewFolder dlg(this);
-        dlg.NewFolder = picker.txtPath->text();
-        dlg.exec();
-        const QString made = dlg.NewFolder;
-        if (made.isEmpty())
-            return;
-        picker.SelectDrive(made);
-        picker.SetDirPath(made);
-        picker.Refresh();
-    });
+    Attempt({kModule, "cmdNewFolder_Click"}, [&] { MakeFolderInPicker(this, picker); });
 }
 
 void frmSaveFiles::cmdSave_Click()
@@ -196,6 +186,19 @@ void frmSaveFiles::cmdSave_Click()
 }
 
 // --- Create New Folder ----------------------------------------------------------
+
+void MakeFolderInPicker(QWidget* owner, FolderPicker& picker)
+{
+    frmNewFolder dlg(owner);
+    dlg.NewFolder = picker.txtPath->text();
+    dlg.exec();
+    const QString made = dlg.NewFolder;
+    if (made.isEmpty())
+        return;
+    picker.SelectDrive(made);
+    picker.SetDirPath(made);
+    picker.Refresh();
+}
 
 frmNewFolder::frmNewFolder(QWidget* owner) : QDialog(owner)
 {

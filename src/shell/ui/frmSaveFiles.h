@@ -72,4 +72,8 @@ private:
     bool loaded_ = false;
 };
 
+/// The New Folder button of the folder windows: asks for a folder inside the
+/// one in the path box and, when one was made, shows it in the picker.
+void MakeFolderInPicker(QWidget* owner, FolderPicker& picker);
+
 } // namespace qmb
