@@ -27,10 +27,7 @@ frmSendFiles::frmSendFiles(QWidget* owner)
     connect(&job, &SendFileSetJob::finished, this, &frmSendFiles::job_Finished);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(picker.txtPath, 1, 0);
-    grid->addWidget(picker.Drive1, 2, 0);
-    grid->addWidget(picker.Dir1, 3, 0);
+    picker.PlaceIn(grid, Label1);
     auto* progress = new QHBoxLayout;
     progress->addWidget(ProgressBar1, 1);
     progress->addWidget(lblPercent);

@@ -1,5 +1,8 @@
 #include "shell/ui/FolderPicker.h"
 
+#include <QGridLayout>
+#include <QLabel>
+
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/Utility.h"
@@ -145,6 +148,14 @@ void FolderPicker::fill()
         auto* item = new QListWidgetItem(name, Dir1);
         item->setData(Qt::UserRole, here.filePath(name));
     }
+}
+
+void FolderPicker::PlaceIn(QGridLayout* grid, QLabel* caption)
+{
+    grid->addWidget(caption, 0, 0);
+    grid->addWidget(txtPath, 1, 0);
+    grid->addWidget(Drive1, 2, 0);
+    grid->addWidget(Dir1, 3, 0);
 }
 
 QString FolderPicker::GoToTypedFolder(const std::function<void()>& beforeMessage)

@@ -13,6 +13,8 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 
+class QLabel;
+
 namespace qmb {
 
 class FolderPicker {
@@ -37,6 +39,9 @@ public:
     void SelectDrive(const QString& path);
     /// Lists the current folder again (after a folder was made in it).
     void Refresh();
+    /// Lays out the window's caption label, the path box, the drive list and
+    /// the folder list as rows 0 to 3 of the grid.
+    void PlaceIn(QGridLayout* grid, QLabel* caption);
     /// Moves the folder list to the folder typed in the path box (the shown
     /// folder when the box is empty). A refused or missing path, or a drive
     /// that is not ready, is told to the user after beforeMessage ran, and the

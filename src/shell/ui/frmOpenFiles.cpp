@@ -64,10 +64,7 @@ frmOpenFiles::frmOpenFiles(frmMaine* main) : QDialog(main), picker(this), main_(
     ProgressBar1->setRange(0, 100);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(picker.txtPath, 1, 0);
-    grid->addWidget(picker.Drive1, 2, 0);
-    grid->addWidget(picker.Dir1, 3, 0);
+    picker.PlaceIn(grid, Label1);
     grid->addWidget(ProgressBar1, 4, 0);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
