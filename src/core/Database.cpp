@@ -3,7 +3,10 @@
 #include "core/State.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <memory>
 
 namespace qmb {
 
@@ -23,6 +26,134 @@ long errorNumber(const QSqlError& e)
         text = QStringLiteral("Database error");
     throw DbError(errorNumber(e), text + QStringLiteral(" [") + sql.left(200) + QStringLiteral("]"));
 }
+
+/// A prepared statement kept by a connection. inUse marks a query whose rows
+/// are being walked, so that a nested use of the same text gets a statement
+/// of its own instead of resetting this one.
+struct Statement {
+    QSqlQuery query;
+    bool inUse = false;
+};
+
+/// What the layer keeps per open connection. It lives from Db::open to
+/// Db::close, so statements never outlive the connection they were made on.
+struct Connection {
+    QSqlDatabase db;
+    int depth = 0;
+    QHash<QString, std::shared_ptr<Statement>> statements;
+};
+
+/// Statement texts beyond this number are dropped (texts that carry values
+/// spliced in would otherwise grow the table without bound).
+constexpr int kMaxStatements = 512;
+
+QHash<QString, Connection>& connections()
+{
+    // Never destroyed: the connections are closed before the program ends,
+    // and no QSqlDatabase may outlive the driver registry at exit.
+    static auto* table = new QHash<QString, Connection>();
+    return *table;
+}
+
+Connection* findConnection(const QString& name)
+{
+    auto& table = connections();
+    const auto it = table.find(name);
+    if (it == table.end() || !it->db.isOpen())
+        return nullptr;
+    return &*it;
+}
+
+/// Text that yields rows to its caller.
+bool readsRows(const QString& sql)
+{
+    int i = 0;
+    while (i < sql.size() && (sql.at(i).isSpace() || sql.at(i) == QLatin1Char('(')))
+        ++i;
+    const QStringView head = QStringView(sql).mid(i, 7);
+    for (const char* word : {"SELECT", "WITH", "PRAGMA", "VALUES", "EXPLAIN"})
+        if (head.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+void prepare(QSqlQuery& q, const QString& sql)
+{
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        fail(q.lastError(), sql);
+}
+
+/// Binds the values and runs the statement; false when the engine refused it.
+bool bindAndRun(QSqlQuery& q, const QVariantList& binds)
+{
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds.at(i));
+    return q.exec();
+}
+
+/// The kept statement of a text, prepared on first use.
+std::shared_ptr<Statement> keptStatement(Connection& c, const QString& sql)
+{
+    auto it = c.statements.find(sql);
+    if (it != c.statements.end())
+        return *it;
+    if (c.statements.size() >= kMaxStatements) {
+        for (auto s = c.statements.begin(); s != c.statements.end();)
+            s = (*s)->inUse ? std::next(s) : c.statements.erase(s);
+    }
+    auto st = std::make_shared<Statement>();
+    st->query = QSqlQuery(c.db);
+    prepare(st->query, sql);
+    c.statements.insert(sql, st);
+    return st;
+}
+
+/// Runs a kept statement. One that fails is dropped, so the next use of the
+/// text starts from a fresh statement.
+QSqlQuery runKept(Connection& c, const QString& sql, const QVariantList& binds, std::shared_ptr<Statement>* used)
+{
+    std::shared_ptr<Statement> st = keptStatement(c, sql);
+    if (st->inUse) {
+        // A caller is walking this query's rows: this use gets its own.
+        QSqlQuery q(c.db);
+        prepare(q, sql);
+        if (!bindAndRun(q, binds))
+            fail(q.lastError(), sql);
+        if (used)
+            used->reset();
+        return q;
+    }
+    if (!bindAndRun(st->query, binds)) {
+        const QSqlError error = st->query.lastError();
+        c.statements.remove(sql);
+        fail(error, sql);
+    }
+    if (used)
+        *used = st;
+    return st->query;
+}
+
+Connection& openConnection(const QString& name)
+{
+    Connection* c = findConnection(name);
+    if (!c)
+        throw DbError(3420, QStringLiteral("Database not open: ") + name);
+    return *c;
+}
+
+/// Runs a transaction-control statement (never kept).
+bool control(Connection& c, const QString& sql, QString* why = nullptr)
+{
+    QSqlQuery q(c.db);
+    if (q.exec(sql))
+        return true;
+    if (why)
+        *why = q.lastError().text();
+    return false;
+}
+
+QString savepointName(int depth) { return QStringLiteral("qmb_sp%1").arg(depth); }
 
 } // namespace
 
@@ -54,15 +185,22 @@ bool Db::open(const QString& connection, const QString& path, bool fast, QString
         QSqlDatabase::removeDatabase(connection);
         return false;
     }
+    q.finish();
     if (fast) {
         q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
         q.exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
+        q.finish();
     }
+    Connection c;
+    c.db = db;
+    connections().insert(connection, std::move(c));
     return true;
 }
 
 void Db::close(const QString& connection)
 {
+    // The kept statements go first: they belong to this connection.
+    connections().remove(connection);
     if (!QSqlDatabase::contains(connection))
         return;
     {
@@ -75,11 +213,15 @@ void Db::close(const QString& connection)
 
 bool Db::isOpen() const
 {
+    if (findConnection(connection_))
+        return true;
     return QSqlDatabase::contains(connection_) && QSqlDatabase::database(connection_, false).isOpen();
 }
 
 QSqlDatabase Db::handle() const
 {
+    if (Connection* c = findConnection(connection_))
+        return c->db;
     return QSqlDatabase::database(connection_, false);
 }
 
@@ -90,23 +232,26 @@ QString Db::path() const
 
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) const
 {
-    if (!isOpen())
-        throw DbError(3420, QStringLiteral("Database not open: ") + connection_);
-    QSqlQuery q(handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        fail(q.lastError(), sql);
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds.at(i));
-    if (!q.exec())
-        fail(q.lastError(), sql);
-    return q;
+    Connection& c = openConnection(connection_);
+    if (readsRows(sql)) {
+        // The caller holds the result as long as it likes: a statement of its own.
+        QSqlQuery q(c.db);
+        prepare(q, sql);
+        if (!bindAndRun(q, binds))
+            fail(q.lastError(), sql);
+        return q;
+    }
+    return runKept(c, sql, binds, nullptr);
 }
 
 int Db::execCount(const QString& sql, const QVariantList& binds) const
 {
-    QSqlQuery q = exec(sql, binds);
-    return q.numRowsAffected();
+    Connection& c = openConnection(connection_);
+    QSqlQuery q = runKept(c, sql, binds, nullptr);
+    const int n = q.numRowsAffected();
+    if (q.isSelect())
+        q.finish();
+    return n;
 }
 
 int Db::counted(const QString& sql, const QVariantList& binds) const
@@ -119,15 +264,34 @@ int Db::counted(const QString& sql, const QVariantList& binds) const
 
 QVariant Db::scalar(const QString& sql, const QVariantList& binds) const
 {
-    QSqlQuery q = exec(sql, binds);
+    Connection& c = openConnection(connection_);
+    std::shared_ptr<Statement> st;
+    QSqlQuery q = runKept(c, sql, binds, &st);
+    QVariant v;
     if (q.next())
-        return q.value(0);
-    return QVariant();
+        v = q.value(0);
+    // Done with it: the statement lets go of the table at once.
+    q.finish();
+    return v;
 }
 
 void Db::forEach(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& fn) const
 {
-    QSqlQuery q = exec(sql, binds);
+    Connection& c = openConnection(connection_);
+    std::shared_ptr<Statement> st;
+    QSqlQuery q = runKept(c, sql, binds, &st);
+    struct Release {
+        std::shared_ptr<Statement>& st;
+        QSqlQuery& q;
+        ~Release()
+        {
+            q.finish();
+            if (st)
+                st->inUse = false;
+        }
+    } release{st, q};
+    if (st)
+        st->inUse = true;
     while (q.next())
         fn(q);
 }
@@ -141,21 +305,53 @@ bool Db::hasTable(const QString& table) const
 
 void Db::begin() const
 {
-    if (!isOpen() || !handle().transaction())
+    Connection* c = findConnection(connection_);
+    if (!c)
         throw DbError(3034, QStringLiteral("Cannot begin a transaction on ") + connection_);
+    QString why;
+    const QString sql = c->depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepointName(c->depth);
+    if (!control(*c, sql, &why))
+        throw DbError(3034, QStringLiteral("Cannot begin a transaction on ") + connection_ + QStringLiteral(": ") + why);
+    ++c->depth;
 }
 
 void Db::commit() const
 {
-    if (!isOpen() || !handle().commit())
-        throw DbError(3034, QStringLiteral("Cannot commit on ") + connection_ + QStringLiteral(": ") +
-                                handle().lastError().text());
+    Connection* c = findConnection(connection_);
+    if (!c || c->depth == 0)
+        throw DbError(3034, QStringLiteral("Cannot commit on ") + connection_ + QStringLiteral(": no transaction"));
+    QString why;
+    const QString sql = c->depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepointName(c->depth - 1);
+    if (!control(*c, sql, &why))
+        throw DbError(3034, QStringLiteral("Cannot commit on ") + connection_ + QStringLiteral(": ") + why);
+    --c->depth;
 }
 
 void Db::rollback() const
 {
-    if (isOpen())
-        handle().rollback();
+    Connection* c = findConnection(connection_);
+    if (!c || c->depth == 0)
+        return;
+    if (c->depth == 1) {
+        control(*c, QStringLiteral("ROLLBACK"));
+    } else {
+        const QString name = savepointName(c->depth - 1);
+        control(*c, QStringLiteral("ROLLBACK TO ") + name);
+        control(*c, QStringLiteral("RELEASE ") + name);
+    }
+    --c->depth;
+}
+
+int Db::transactionDepth() const
+{
+    const Connection* c = findConnection(connection_);
+    return c ? c->depth : 0;
+}
+
+int Db::cachedStatements() const
+{
+    const Connection* c = findConnection(connection_);
+    return c ? int(c->statements.size()) : 0;
 }
 
 Transaction::Transaction(const Db& db) : db_(db)

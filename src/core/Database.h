@@ -2,6 +2,10 @@
 // The database layer: SQLite files through QtSql. Every value from outside is
 // a bound parameter; statements fail by throwing DbError, which the error
 // model (ErrorReport.h) reports before the procedure goes on.
+//
+// Each connection keeps its prepared statements by SQL text, so a statement
+// run many times is prepared once. Transactions nest: the outermost begin()
+// opens a transaction, an inner one a savepoint that its own rollback undoes.
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -43,7 +47,9 @@ public:
     /// Path of the open file, or "".
     QString path() const;
 
-    /// Prepares and runs a statement with bound values ('?' placeholders).
+    /// Runs a statement with bound values ('?' placeholders). A statement
+    /// that changes rows reuses the connection's prepared statement of that
+    /// text; a query whose rows the caller reads gets its own statement.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
     /// Runs a statement and answers the number of rows it changed.
     int execCount(const QString& sql, const QVariantList& binds = {}) const;
@@ -52,14 +58,23 @@ public:
     int counted(const QString& sql, const QVariantList& binds = {}) const;
     /// The first column of the first row, or a null value when there is none.
     QVariant scalar(const QString& sql, const QVariantList& binds = {}) const;
-    /// Calls fn for every row of a query.
+    /// Calls fn for every row of a query. fn may run further statements,
+    /// the same query text included.
     void forEach(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& fn) const;
     /// True when the table exists.
     bool hasTable(const QString& table) const;
 
+    /// Opens a transaction, or inside one a savepoint.
     void begin() const;
+    /// Commits the innermost open transaction or releases its savepoint.
     void commit() const;
+    /// Undoes the innermost open transaction or savepoint; harmless when
+    /// none is open.
     void rollback() const;
+    /// Number of transactions and savepoints open on this connection.
+    int transactionDepth() const;
+    /// Number of prepared statements the connection keeps.
+    int cachedStatements() const;
 
 private:
     QString connection_;

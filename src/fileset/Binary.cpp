@@ -5,11 +5,24 @@
 
 namespace qmb {
 
+namespace {
+long g_shortReads = 0;
+} // namespace
+
+long ShortReadCount() { return g_shortReads; }
+
+void ByteReader::markShort()
+{
+    if (!overran_)
+        ++g_shortReads;
+    overran_ = true;
+}
+
 std::uint8_t ByteReader::byte()
 {
     if (pos_ < 0 || pos_ >= data_.size()) {
         ++pos_;
-        overran_ = true;
+        markShort();
         return 0;
     }
     return std::uint8_t(data_.at(pos_++));

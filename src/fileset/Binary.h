@@ -29,8 +29,12 @@ public:
     void seek(int pos) { pos_ = pos; }
     int pos() const { return pos_; }
     int size() const { return int(data_.size()); }
-    /// True when a read went past the end of the data.
+    /// True when a read went past the end of the data (or the reader found
+    /// the data ended before its layout did).
     bool overran() const { return overran_; }
+    /// The reader found the data shorter than its layout without reading
+    /// past the end (a list whose end marker is missing).
+    void markShort();
     const QByteArray& data() const { return data_; }
 
 private:
@@ -38,6 +42,11 @@ private:
     int pos_;
     bool overran_ = false;
 };
+
+/// Number of readers that met the end of their data early, over the run.
+/// Comparing it before and after reading a file tells whether the file was
+/// shorter than its layout.
+long ShortReadCount();
 
 /// A value that does not fit its field; writers answer False when they meet it.
 class FieldRangeError : public std::runtime_error {

@@ -202,4 +202,32 @@ bool SetFileExists(const QString& folder, const QString& name)
     return !FindSetFile(folder, name).isEmpty();
 }
 
+FolderListing::FolderListing(const QString& folder) : folder_(WithSeparator(folder))
+{
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& e : entries)
+        byFoldedName_[e.toCaseFolded()] << e;
+}
+
+QStringList FolderListing::variants(const QString& name) const
+{
+    QStringList out;
+    if (name.isEmpty())
+        return out;
+    for (const QString& e : byFoldedName_.value(name.toCaseFolded()))
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            out << folder_ + e;
+    return out;
+}
+
+QString FolderListing::find(const QString& name) const
+{
+    const QStringList v = variants(name);
+    for (const QString& path : v)
+        if (path.endsWith(QLatin1Char('/') + name))
+            return path;
+    return v.isEmpty() ? QString() : v.first();
+}
+
 } // namespace qmb

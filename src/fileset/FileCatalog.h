@@ -4,6 +4,7 @@
 // file number (used by a type and format, required, may be sent, text file).
 #include "core/Version.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -55,5 +56,23 @@ bool SetFileExists(const QString& folder, const QString& name);
 /// Every entry of the folder whose name equals the given one ignoring case
 /// (the exact name included when present).
 QStringList SetFileVariants(const QString& folder, const QString& name);
+
+/// One listing of a set's folder, for steps that look up many names in it
+/// (the lookups above list the folder on every call). It answers as those
+/// would have at the moment it was made.
+class FolderListing {
+public:
+    explicit FolderListing(const QString& folder);
+    /// As SetFileVariants.
+    QStringList variants(const QString& name) const;
+    /// As FindSetFile.
+    QString find(const QString& name) const;
+    /// As SetFileExists.
+    bool exists(const QString& name) const { return !find(name).isEmpty(); }
+
+private:
+    QString folder_;
+    QHash<QString, QStringList> byFoldedName_; ///< entry names by case-folded name, in listing order
+};
 
 } // namespace qmb

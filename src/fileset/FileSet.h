@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace qmb {
 
@@ -22,6 +23,10 @@ inline constexpr int kOpenWrongVersion = 2;
 /// configuration becomes the tool's own type. revisionRaised tells whether the
 /// set's format was below the first format of that type.
 int OpenAllFiles(const QString& folder, bool showProgress, bool& revisionRaised, IFileSetProgress* progress = nullptr);
+
+/// Names of the files that the last OpenAllFiles found shorter than their
+/// layout (read on, the missing values as 0), in reading order.
+QStringList ShortFilesOfLastOpen();
 
 /// The revision text of a type for a set of that revision and version;
 /// raised when the version was below the type's first format.

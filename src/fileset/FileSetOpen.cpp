@@ -1,16 +1,20 @@
 #include "core/Capabilities.h"
 #include "core/Cards.h"
+#include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/EventCodes.h"
 #include "core/State.h"
 #include "core/VersionInfo.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileRegistry.h"
+#include "fileset/Binary.h"
 #include "fileset/FileSet.h"
 #include "fileset/SetFileIO.h"
 #include "startup/CardConsistency.h"
 #include "startup/FeatureConsistency.h"
 
+#include <QFileInfo>
+#include <optional>
 #include <vector>
 
 namespace qmb {
@@ -40,6 +44,13 @@ FileSetServices& FileSetHooks()
 namespace {
 
 const char* const kModule = "ModReadFiles";
+
+/// Files of the last opening that were shorter than their layout.
+QStringList& shortFiles()
+{
+    static QStringList names;
+    return names;
+}
 
 int toolSysType()
 {
@@ -107,7 +118,10 @@ bool readOne(int n, FileReadContext ctx)
     }
     ctx.fileNo = n;
     bool ok = false;
+    const long shortBefore = ShortReadCount();
     Attempt({kModule, "OpenAllFiles"}, [&] { ok = h->read(data, ctx); });
+    if (ShortReadCount() != shortBefore)
+        shortFiles() << QFileInfo(path).fileName();
     return ok;
 }
 
@@ -215,9 +229,12 @@ void FixEnhancedDiffs(int t, Single v, SlotLetterArray& letters)
         });
 }
 
+QStringList ShortFilesOfLastOpen() { return shortFiles(); }
+
 int OpenAllFiles(const QString& folder0, bool showProgress, bool& revisionRaised, IFileSetProgress* progress)
 {
     revisionRaised = false;
+    shortFiles().clear();
     const QString folder = WithSeparator(folder0);
     auto setProgress = [&](int v) {
         if (showProgress && progress)
@@ -249,6 +266,10 @@ int OpenAllFiles(const QString& folder0, bool showProgress, bool& revisionRaised
     }
 
     if (result == kOpenOk) {
+        // The whole reading is one transaction: a failing statement is undone
+        // on its own and the reading goes on, as it would without one.
+        std::optional<Transaction> tx;
+        Attempt({kModule, "OpenAllFiles"}, [&] { tx.emplace(ConfigDb()); });
         cfg.CurSystemType = toolSysType();
         cfg.CurFileRevision = FixFileRev(cfg.CurSystemType, revision, setVersion, revisionRaised);
         cfg.CurFileVersion = VersionFromText(cfg.CurFileRevision);
@@ -306,6 +327,8 @@ int OpenAllFiles(const QString& folder0, bool showProgress, bool& revisionRaised
                         cfg.DataChanged = true;
                 });
         }
+        if (tx && !Attempt({kModule, "OpenAllFiles"}, [&] { tx->commit(); }))
+            result = kOpenMissingOrCorrupt;
     }
 
     if (showProgress && progress) {

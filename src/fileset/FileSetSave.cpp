@@ -48,11 +48,9 @@ QString backupName(const QString& folder, const QString& name)
 
 /// Plans the commit; false (before anything on disk changed) when a twin the
 /// set needs is missing.
-bool planCommit(const QString& folder, int t, Single v, bool useMessageSign, std::vector<CommitOp>& ops)
+bool planCommit(const FolderListing& listing, int t, Single v, bool useMessageSign, std::vector<CommitOp>& ops)
 {
-    auto twinOf = [&](const QString& twinName) {
-        return SetFileExists(folder, twinName) ? FindSetFile(folder, twinName) : QString();
-    };
+    auto twinOf = [&](const QString& twinName) { return listing.find(twinName); };
     for (int n = 0; n <= kMaxFileNo; ++n) {
         const QString name = UsrFileName(n);
         if (name.isEmpty())
@@ -101,14 +99,17 @@ void rollBack(const std::vector<QString>& placed, const std::vector<Backup>& bac
 bool commit(const QString& folder0, int t, Single v, bool useMessageSign)
 {
     const QString folder = WithSeparator(folder0);
+    // One listing serves the plan and the backups: nothing else changes the
+    // folder until the finals are set aside.
+    const FolderListing listing(folder);
     std::vector<CommitOp> ops;
-    if (!planCommit(folder, t, v, useMessageSign, ops))
+    if (!planCommit(listing, t, v, useMessageSign, ops))
         return false;
 
     // Every old final (in whatever case it lies there) is set aside first ...
     std::vector<Backup> backups;
     for (const CommitOp& op : ops) {
-        for (const QString& existing : SetFileVariants(folder, op.finalName)) {
+        for (const QString& existing : listing.variants(op.finalName)) {
             const QString aside = backupName(folder, op.finalName);
             if (!QFile::rename(existing, aside)) {
                 rollBack({}, backups);
@@ -231,8 +232,9 @@ void RemoveTmps(const QString& folder)
                 names << TmpFileName(n);
         names << kHeaderTmpFile << kOstrelExportTmpFile << kRAFileNamesFile + QStringLiteral(".tmp")
               << kRAFileSizesFile + QStringLiteral(".tmp");
+        const FolderListing listing(folder);
         for (const QString& name : names)
-            for (const QString& path : SetFileVariants(folder, name))
+            for (const QString& path : listing.variants(name))
                 QFile::remove(path);
     });
 }
@@ -241,11 +243,12 @@ bool FilesAlreadyThere(const QString& folder)
 {
     bool there = false;
     Attempt({kXferModule, "FilesAlreadyThere"}, [&] {
+        const FolderListing listing(folder);
         for (int n = 0; n <= kMaxFileNo && !there; ++n)
-            if (!UsrFileName(n).isEmpty() && SetFileExists(folder, UsrFileName(n)))
+            if (!UsrFileName(n).isEmpty() && listing.exists(UsrFileName(n)))
                 there = true;
         for (const QString& name : {kHeaderFile, kOstrelExportFile, kRAFileNamesFile, kRAFileSizesFile})
-            if (!there && SetFileExists(folder, name))
+            if (!there && listing.exists(name))
                 there = true;
     });
     return there;

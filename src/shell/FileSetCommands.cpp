@@ -6,6 +6,10 @@
 #include "core/State.h"
 #include "core/Utility.h"
 #include "fileset/FileSet.h"
+#include "core/VersionInfo.h"
+#include "link/modNetQMBUtility.h"
+#include "fileset/FileCatalog.h"
+#include "startup/CardSlotSetup.h"
 #include "startup/WorkingDb.h"
 
 #include <QRegularExpression>
@@ -102,9 +106,83 @@ OpenOutcome OpenSetFolder(const QString& folder, bool showProgress, IFileSetProg
     } else {
         outcome = OpenOutcome::MissingOrCorrupt;
     }
-    if (outcome != OpenOutcome::Opened)
+    if (outcome != OpenOutcome::Opened) {
         CloseWorkingDatabase();
+        return outcome;
+    }
+    // The set opened, but the user should know it was damaged before saving it back.
+    const QString shortText = ShortFilesMessage(ShortFilesOfLastOpen());
+    if (!shortText.isEmpty())
+        MsgBox(shortText, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Damaged Files"));
     return outcome;
+}
+
+QString ShortFilesMessage(const QStringList& fileNames)
+{
+    QStringList lines;
+    for (const QString& name : fileNames)
+        lines << QStringLiteral("The file ") + name +
+                     QStringLiteral(" was shorter than expected; the missing values were read as 0.");
+    return lines.join(QLatin1Char('\n'));
+}
+
+void SettleOpenedSet(const QString& folder)
+{
+    ConfigState& cfg = Ctx().config;
+    // The message-sign export belongs to a set that uses the option; without
+    // it the set on disk is not complete.
+    if (cfg.OstrelInUse && !SetFileExists(folder, kOstrelExportFile))
+        cfg.DataChanged = true;
+}
+
+OpenOutcome OpenSetAndFinalize(const QString& folder, bool finalize)
+{
+    const Where where{kModule, "OpenSetAndFinalize"};
+    const OpenOutcome outcome = OpenSetFolder(folder, false);
+    if (outcome != OpenOutcome::Opened)
+        return outcome;
+    if (finalize)
+        Attempt(where, [&] { RunCardSlotOk(UnchangedCardSlotRequest(false, true)); });
+    Ctx().config.CurDataDir = folder;
+    Attempt(where, [&] { SettleOpenedSet(folder); });
+    return outcome;
+}
+
+bool BeginNewConfiguration(int sysType, Single version)
+{
+    const Where where{kModule, "mnuFileNew_Click"};
+    ConfigState& cfg = Ctx().config;
+    Attempt(where, [&] {
+        cfg.CurSystemType = sysType;
+        cfg.FileSetRevision = SetFileRevStr(sysType, version);
+        cfg.CurFileRevision = cfg.FileSetRevision;
+        cfg.CurFileVersion = RevToSingle(cfg.FileSetRevision);
+    });
+
+    WorkingDbResult copied;
+    copied.status = WorkingDbStatus::CopyFailed;
+    Attempt(where, [&] { copied = ClearWorkingDatabase(); });
+    if (!copied.ok()) {
+        CloseWorkingDatabase();
+        return false;
+    }
+    Attempt(where, [&] { cfg.SlotLetters = NewConfigurationSlotLetters(cfg.CurSystemType); });
+    Attempt(where, [&] {
+        SetToneNames(cfg.CurSystemType, cfg.CurFileVersion);
+        SetInputNames(cfg.CurSystemType, cfg.CurFileVersion);
+    });
+    return true;
+}
+
+void NewConfigurationAccepted() { Ctx().config.DataChanged = true; }
+
+bool CreateNewConfiguration(int sysType, Single version)
+{
+    if (!BeginNewConfiguration(sysType, version))
+        return false;
+    Attempt({kModule, "mnuFileNew_Click"}, [&] { RunCardSlotOk(UnchangedCardSlotRequest(true, false)); });
+    NewConfigurationAccepted();
+    return true;
 }
 
 SaveIntoOutcome SaveSetIntoFolder(const QString& folder, const QString& currFilePath, IFileSetProgress* progress)

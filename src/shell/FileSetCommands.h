@@ -3,9 +3,11 @@
 // windows, opening a set folder into a fresh working database, and the
 // Save and Close roads of the main window written against a small host
 // interface that the main window implements.
+#include "core/Version.h"
 #include "fileset/FileSetServices.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace qmb {
 
@@ -34,9 +36,38 @@ QString OpenOutcomeMessage(OpenOutcome outcome);
 
 /// Opens the set in folder: a fresh template copy as the working database,
 /// then the whole set read into it; a raised revision asks the upgrade
-/// question. Every outcome other than Opened leaves the working database
+/// question, and files found shorter than their layout are named to the
+/// user. Every outcome other than Opened leaves the working database
 /// closed. The configuration state the reader set is the caller's to clear.
 OpenOutcome OpenSetFolder(const QString& folder, bool showProgress, IFileSetProgress* progress = nullptr);
+
+/// The message that names the files of a set that were shorter than their
+/// layout, one line each; "" when there were none.
+QString ShortFilesMessage(const QStringList& fileNames);
+
+/// After the card-slot dialog accepted an opened set: a set that uses the
+/// message-sign option but lacks its export is not complete on disk, so the
+/// configuration counts as changed.
+void SettleOpenedSet(const QString& folder);
+
+/// File > Open without windows: OpenSetFolder, then (when finalize is
+/// true) the card-slot dialog's finishing OK with nothing changed, then
+/// SettleOpenedSet. Sets CurDataDir when the set was opened.
+OpenOutcome OpenSetAndFinalize(const QString& folder, bool finalize);
+
+/// File > New up to the card-slot dialog: the configuration's type and CPU
+/// format, a fresh working database, the default card set, the tone and
+/// input names. False when the working database could not be prepared (it
+/// is then closed).
+bool BeginNewConfiguration(int sysType, Single version);
+
+/// The card-slot dialog of File > New accepted: the configuration is new,
+/// so it counts as changed.
+void NewConfigurationAccepted();
+
+/// File > New without windows: BeginNewConfiguration, the card-slot
+/// dialog's OK with the default cards, NewConfigurationAccepted.
+bool CreateNewConfiguration(int sysType, Single version);
 
 /// Shows the failure message of an outcome, if it has one.
 void ShowOpenOutcome(OpenOutcome outcome);

@@ -125,6 +125,47 @@ SlotLetterTable NewConfigurationSlotLetters(int sysType)
     return letters;
 }
 
+SlotTypeChoice ChoiceFromLetters(const SlotLetterTable& letters, const CardSlotLayout& layout)
+{
+    const clsCards& cards = CardCatalog();
+    std::vector<clsCardInfo> all;
+    cards.GetAllCards(all);
+    auto offered = [&](int type, int kind) {
+        for (const clsCardInfo& c : all)
+            if (c.CardType() == type && c.CardType() != kCardNone && c.CardStyle() == kind)
+                return true;
+        return false;
+    };
+    SlotTypeChoice choice{};
+    auto pick = [&](int slot, int kind) {
+        const int t = cards.GetTypeFromLetter(letters[std::size_t(slot - 1)]);
+        choice[std::size_t(slot - 1)] = offered(t, kind) ? t : 0;
+    };
+    for (int slot = 1; slot <= layout.numCardSlots && slot <= 15; ++slot)
+        pick(slot, kCardSlot);
+    if (!layout.noLCDSlots)
+        for (int slot = 17; slot <= 20; ++slot)
+            pick(slot, kCardLcd);
+    for (int slot = 21; slot <= 20 + layout.numModuleSlots && slot <= 24; ++slot)
+        pick(slot, kCardModule);
+    return choice;
+}
+
+CardSlotOkRequest UnchangedCardSlotRequest(bool isNewSystem, bool isOpenFiles)
+{
+    const ConfigState& cfg = Ctx().config;
+    CardSlotOkRequest r;
+    r.types = ChoiceFromLetters(cfg.SlotLetters, CardSlotLayoutFor(cfg.CurSystemType, cfg.CurFileVersion));
+    r.oldLetters = cfg.SlotLetters;
+    r.isNewSystem = isNewSystem;
+    r.isOpenFiles = isOpenFiles;
+    // The dialog ticks "Default Archs on New Cards" only when it changes the cards of an open set.
+    r.defaultArchs = !isNewSystem && !isOpenFiles;
+    r.oldUseOstrel = SysHasOstrel(cfg.CurSystemType, cfg.CurFileVersion) && GetUseOstrel();
+    r.useOstrel = r.oldUseOstrel;
+    return r;
+}
+
 void RunCardSlotOk(const CardSlotOkRequest& request, const std::function<void(bool)>& setBusy)
 {
     const Where where{kModule, "cmdOK_Click"};

@@ -51,6 +51,15 @@ struct CardSlotOkRequest {
     bool oldUseOstrel = false;
 };
 
+/// The card type each position of the dialog shows for the slot letters: the
+/// letter's card where the position offers cards of its kind, else 0
+/// ("Empty"); positions the layout does not show stay 0.
+SlotTypeChoice ChoiceFromLetters(const SlotLetterTable& letters, const CardSlotLayout& layout);
+
+/// What the dialog's OK hands on when it is pressed with nothing changed,
+/// for the open configuration (its slot letters, type and format).
+CardSlotOkRequest UnchangedCardSlotRequest(bool isNewSystem, bool isOpenFiles);
+
 /// The OK of the card-slot dialog after its limits were met: writes
 /// SlotLetters, fills a new configuration or runs the consistency rules one
 /// after another (each statement takes effect at once, no transaction), and

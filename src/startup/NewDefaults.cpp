@@ -8,6 +8,7 @@
 #include "startup/VoiceChipImage.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qmb
 {
@@ -26,6 +27,10 @@ void run(const char* procedure, const QString& sql, const QVariantList& binds = 
 
 void DefaultNewFile(const SlotLetterTable& slotLetters, int sysType, Single version)
 {
+    // One transaction for the whole fill: each failing statement is undone on
+    // its own and the fillers go on exactly as without one.
+    std::optional<Transaction> tx;
+    Attempt({kModule, "DefaultNewFile"}, [&] { tx.emplace(ConfigDb()); });
     std::int16_t stnOrder = 0;
     for (int board = 0; board < 15; ++board) {
         DefaultDefinedArchs(std::uint8_t(board), slotLetters, sysType, stnOrder);
@@ -61,6 +66,8 @@ void DefaultNewFile(const SlotLetterTable& slotLetters, int sysType, Single vers
     if (loaded != kVChipLoaded)
         DefaultVoiceChip();
     DefaultVoiceVolumes();
+    if (tx)
+        Attempt({kModule, "DefaultNewFile"}, [&] { tx->commit(); });
 }
 
 void DefaultModules(const SlotLetterTable& slotLetters, int sysType, Single version)

@@ -7,6 +7,7 @@
 #include "core/State.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
+#include "shell/ui/FileNewConvert.h"
 #include "shell/ui/FileOpenSave.h"
 #include "shell/ui/frmMaine.h"
 #include "shell/ui/frmOpenFiles.h"
@@ -17,6 +18,7 @@
 #include "support/Fakes.h"
 #include "support/ModalDriver.h"
 #include "support/ScratchFolder.h"
+#include "support/DbTools.h"
 #include "support/HexDiff.h"
 #include "support/SetGenerator.h"
 
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -280,6 +283,78 @@ TEST_F(FileOpenSaveTest, CloseWithNothingChangedAsksNothing)
     EXPECT_TRUE(guard.messages.asked.empty());
     EXPECT_FALSE(Ctx().config.UnloadCancelled);
     expectNothingOpen();
+}
+
+TEST_F(FileOpenSaveTest, ANewSetSavedAndOpenedAgainIsUnchangedAndClosesWithoutAQuestion)
+{
+    InstallFileNewConvert(*window);
+    driver.then(QStringLiteral("frmSelectCPU"), [](QWidget* w) {
+        w->findChild<QRadioButton*>(QStringLiteral("optNTP"))->setChecked(true);
+        click(w, "cmdOK");
+    });
+    driver.then(QStringLiteral("frmBoardConfig"), pressOK);
+    driver.start();
+    trigger("mnuFileNew");
+    ASSERT_TRUE(driver.done());
+    ASSERT_TRUE(ConfigDb().isOpen());
+    // A new configuration uses the built-in daylight-saving rule 1.
+    EXPECT_EQ(test::ColumnText(ConfigDb(), QStringLiteral("SELECT DSTSPMonth || ',' || DSTSPDay || ',' || DSTSPHour || "
+                                                           "',' || DSTFMonth || ',' || DSTFDay || ',' || DSTFHour FROM MISC")),
+              QStringLiteral("255,1,0,0,0,0"));
+
+    QTemporaryDir dir;
+    driver.then(QStringLiteral("frmSaveFiles"), typePathAnd(dir.path(), "cmdSave"));
+    driver.start();
+    trigger("mnuFileSaveAs");
+    ASSERT_TRUE(driver.done());
+    trigger("mnuFileClose");
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+    expectNothingOpen();
+
+    openThroughWindow(dir.path());
+    EXPECT_FALSE(Ctx().config.DataChanged);
+    trigger("mnuFileClose");
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+    expectNothingOpen();
+}
+
+TEST_F(FileOpenSaveTest, OpeningASetWithACutShortEventFileNamesTheFile)
+{
+    QTemporaryDir dir;
+    const QString folder = makeSet(dir);
+    QFile events(folder + QStringLiteral("qmb_ev_c.usr"));
+    ASSERT_TRUE(events.resize(20));
+    openThroughWindow(folder);
+    EXPECT_TRUE(ConfigDb().isOpen());
+    EXPECT_EQ(guard.messages.texts(),
+              QStringList{QStringLiteral(
+                  "The file qmb_ev_c.usr was shorter than expected; the missing values were read as 0.")});
+}
+
+TEST_F(FileOpenSaveTest, OpeningWithoutWindowsFinishesTheSetAsTheCardSlotDialogsOK)
+{
+    for (std::uint32_t seed : {11u, 12u}) {
+        SCOPED_TRACE(seed);
+        QTemporaryDir raw;
+        const QString folder = makeRawSet(raw, seed);
+        openThroughWindow(folder);
+        const QString viaWindow = DumpDatabase(ConfigDb());
+        const bool changedViaWindow = Ctx().config.DataChanged;
+        const SlotLetterArray lettersViaWindow = Ctx().config.SlotLetters;
+        guard.messages.answers = {MsgAnswer::No};
+        trigger("mnuFileClose");
+        expectNothingOpen();
+        guard.messages.asked.clear();
+
+        ASSERT_EQ(OpenSetAndFinalize(folder, true), OpenOutcome::Opened);
+        EXPECT_EQ(Ctx().config.DataChanged, changedViaWindow);
+        EXPECT_TRUE(Ctx().config.SlotLetters == lettersViaWindow);
+        EXPECT_EQ(DumpDatabase(ConfigDb()), viaWindow);
+        EXPECT_EQ(Ctx().config.CurDataDir, folder);
+        EXPECT_TRUE(guard.messages.asked.empty());
+        CloseWorkingDatabase();
+        Ctx().config.DataChanged = false;
+    }
 }
 
 TEST_F(FileOpenSaveTest, SaveWritesInPlaceWithoutAWindow)

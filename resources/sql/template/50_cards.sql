@@ -49,7 +49,10 @@ CREATE TABLE LINKXPT (
 );
 
 -- Module-card settings, module positions 1 to 4 (slots 21 to 24); row 4
--- also holds the clock correction on systems without module slots.
+-- also holds the clock correction on systems without module slots. The rows
+-- start with the values a module reset writes (port 0, baud index 2, clock
+-- port as output, BCD type 3, clock types 1), so that a new configuration
+-- opened again is the same configuration.
 CREATE TABLE DEFAUX (
     CardNo INTEGER PRIMARY KEY,
     PortType INTEGER DEFAULT 0,
@@ -60,4 +63,4 @@ CREATE TABLE DEFAUX (
     BClockType INTEGER DEFAULT 0
 );
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4)
-INSERT INTO DEFAUX (CardNo, PortType, Baud, BCDDir, BCDType, AClockType, BClockType) SELECT i, 0, 2, 0, 0, 0, 0 FROM n;
+INSERT INTO DEFAUX (CardNo, PortType, Baud, BCDDir, BCDType, AClockType, BClockType) SELECT i, 0, 2, 1, 3, 1, 1 FROM n;

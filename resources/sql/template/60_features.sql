@@ -42,7 +42,7 @@ CREATE TABLE MISC (
     PhoneVolume INTEGER DEFAULT 128
 );
 -- Daylight saving: month 255 selects the built-in rule whose code is in
--- DSTSPDay (1 = the 2007 rule); the fall fields keep the matching dates.
+-- DSTSPDay (1 = the 2007 rule); the other four fields are 0 with a rule.
 INSERT INTO MISC (MiscID, FeaturePassword, SystemPassword, DiagPassword, VoiceAnnounceInitDelay,
                   VoiceAnnounceInterDelay, SLRingThrough, AdminHookswitch, OffhookTimeout, FirstDigitStar,
                   AllowNormAllCall, AllowEmergAllCall, AllowCrossPointReset, EmerTimeOut, EmerAdmin, EmerXferPG,
@@ -53,8 +53,8 @@ VALUES (1, '7629', '', '', 5,
         2, 0, 0, 16, 1,
         1, 1, 0, 30, 0, 0,
         3, 0, 1, 1, 1, 0,
-        0, 0, '00000000', 0, 255, 1, 2, 11,
-        1, 2, 1, 2024, 128, 128);
+        0, 0, '00000000', 0, 255, 1, 0, 0,
+        0, 0, 1, 2024, 128, 128);
 
 -- Three rows of packed feature bytes (FileNo 1, 2, 3). Row 1: no ring-time-out
 -- transfer, busy and ringback time-outs off, every call-record print option;

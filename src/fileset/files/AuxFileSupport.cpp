@@ -142,10 +142,10 @@ std::vector<QVariantList> RowValues(const QString& sql, const QVariantList& bind
 
 Work::Work()
 {
-    // A caller that already holds a transaction (the open or save of a whole
-    // set) keeps it; the statements here then belong to it.
+    // Inside a caller's transaction (the open or save of a whole set) this
+    // one is a savepoint within it.
     const Db db = ConfigDb();
-    owns_ = db.isOpen() && db.handle().transaction();
+    owns_ = db.isOpen() && Attempt({"AuxFiles", "Work"}, [&] { db.begin(); });
 }
 
 Work::~Work()

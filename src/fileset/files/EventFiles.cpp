@@ -40,11 +40,15 @@ void GetEvents(ByteReader& in, int schedule, int versionByte, int setSysType, Si
                           QStringLiteral("No current record (SCHEDULEDAYS %1)").arg(schedule + 1));
     });
 
-    // No count in the file: the marker ends the list, or the end of the file.
+    // No count in the file: the marker ends the list, or the end of the file
+    // (a file without its marker was cut short).
+    bool marker = false;
     while (in.pos() < in.size()) {
         const int hour = in.byte();
-        if (hour == kEventEndMarker)
+        if (hour == kEventEndMarker) {
+            marker = true;
             break;
+        }
         int groups[kGroupBytes] = {};
         const int minute = in.byte();
         const int event = in.byte();
@@ -67,6 +71,8 @@ void GetEvents(ByteReader& in, int schedule, int versionByte, int setSysType, Si
                  groups[5], groups[6], groups[7], groups[8], relays});
         });
     }
+    if (!marker)
+        in.markShort();
 }
 
 bool ReadEventFile(const QByteArray& data, int schedule, int setSysType, Single setVersion)

@@ -77,10 +77,10 @@ std::vector<QVariantList> FetchRows(const QString& sql, const QVariantList& bind
 
 WorkTransaction::WorkTransaction(Where where) : where_(where)
 {
-    // Inside the open or save of a whole set the caller may already hold a
-    // transaction; the statements here then simply belong to it.
+    // Inside the open or save of a whole set the caller already holds a
+    // transaction; this one is then a savepoint within it.
     const Db db = ConfigDb();
-    owns_ = db.isOpen() && db.handle().transaction();
+    owns_ = db.isOpen() && Attempt(where_, [&] { db.begin(); });
 }
 
 WorkTransaction::~WorkTransaction()

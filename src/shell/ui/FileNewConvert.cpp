@@ -7,6 +7,7 @@
 #include "core/VersionInfo.h"
 #include "core/ui/WindowUtil.h"
 #include "link/modNetQMBUtility.h"
+#include "shell/FileSetCommands.h"
 #include "shell/ui/frmMaine.h"
 #include "startup/CardSlotSetup.h"
 #include "startup/ConvertFiles.h"
@@ -31,7 +32,6 @@ const QString kSystemCommand = QStringLiteral("mnuSystemConfig");
 void mnuFileNew_Click(frmMaine& main)
 {
     const Where where{kModule, "mnuFileNew_Click"};
-    ConfigState& cfg = Ctx().config;
     [&] {
         main.FileClose_DoMenu_Options();
 
@@ -51,28 +51,15 @@ void mnuFileNew_Click(frmMaine& main)
                 return;
         }
 
-        Attempt(where, [&] {
-            cfg.CurSystemType = toolType;
-            cfg.FileSetRevision = SetFileRevStr(toolType, version);
-            cfg.CurFileRevision = cfg.FileSetRevision;
-            cfg.CurFileVersion = RevToSingle(cfg.FileSetRevision);
-        });
-
-        WorkingDbResult copied;
-        Attempt(where, [&] { copied = ClearWorkingDatabase(); });
-        if (!copied.ok()) {
+        bool ready = false;
+        Attempt(where, [&] { ready = BeginNewConfiguration(toolType, version); });
+        if (!ready) {
             main.FileClose_DoMenu_Options();
             MsgBox(QStringLiteral("Unable to open database."), MsgButtons::OK, MsgIcon::Critical,
                    QStringLiteral("File Error"));
             return;
         }
         main.SetCurrentFolder(QString());
-
-        Attempt(where, [&] { cfg.SlotLetters = NewConfigurationSlotLetters(cfg.CurSystemType); });
-        Attempt(where, [&] {
-            SetToneNames(cfg.CurSystemType, cfg.CurFileVersion);
-            SetInputNames(cfg.CurSystemType, cfg.CurFileVersion);
-        });
 
         bool canceled = true;
         Attempt(where, [&] {
@@ -84,7 +71,7 @@ void mnuFileNew_Click(frmMaine& main)
             canceled = cards.WasCanceled;
         });
         if (!canceled) {
-            cfg.DataChanged = true;
+            NewConfigurationAccepted();
             main.FileOpen_DoMenu_Options();
             main.RunMenuCommand(kSystemCommand);
         } else {

@@ -50,12 +50,8 @@ void Abandon(frmMaine& main)
 /// The steps after the card-slot dialog accepted an opened folder.
 void Opened(frmMaine& main, const QString& folder)
 {
-    ConfigState& cfg = Ctx().config;
     main.SetCurrentFolder(folder);
-    // The message-sign export belongs to a set that uses the option; without
-    // it the set on disk is not complete.
-    if (cfg.OstrelInUse && !SetFileExists(folder, kOstrelExportFile))
-        cfg.DataChanged = true;
+    SettleOpenedSet(folder);
     main.FileOpen_DoMenu_Options();
 }
 

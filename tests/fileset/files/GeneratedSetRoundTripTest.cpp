@@ -10,6 +10,7 @@
 #include "support/HexDiff.h"
 #include "support/SetGenerator.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -53,6 +54,7 @@ TEST_P(GeneratedSetRoundTrip, OpeningAndSavingGivesEveryFileBackUnchanged)
     ASSERT_EQ(OpenAllFiles(source.path() + QLatin1Char('/'), false, raised), kOpenOk);
     EXPECT_FALSE(raised);
     EXPECT_FALSE(Ctx().config.DataChanged) << "a generated set needs no correction";
+    EXPECT_TRUE(ShortFilesOfLastOpen().isEmpty()) << ShortFilesOfLastOpen().join(' ').toStdString();
     EXPECT_EQ(Ctx().config.CurFileRevision, QString::fromLatin1(c.format.revision));
     for (int i = 0; i < kNumSlots; ++i)
         EXPECT_EQ(Ctx().config.SlotLetters[std::size_t(i)], info.slotLetters[std::size_t(i)]) << "slot " << i + 1;
@@ -77,6 +79,37 @@ TEST_P(GeneratedSetRoundTrip, OpeningAndSavingGivesEveryFileBackUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolFormats, GeneratedSetRoundTrip, ::testing::ValuesIn(AllCases()), CaseName);
+
+TEST(ShortFiles, ASetWithCutFilesOpensAndNamesExactlyThoseFiles)
+{
+    struct Cut {
+        const char* file;
+        int keep; ///< bytes kept; negative: bytes dropped from the end
+    };
+    // Cut inside the day values, just the end marker, inside the station
+    // records, inside the system file's later sections.
+    const Cut cuts[] = {{"qmb_ev_a.usr", 12}, {"qmb_ev_b.usr", -1}, {"qmb_bd01.usr", 500}, {"qmb_admn.usr", 300}};
+    for (const Cut& cut : cuts) {
+        SCOPED_TRACE(cut.file);
+        test::ContextGuard guard;
+        test::ScratchDatabases dbs;
+        RegisterAllFileHandlers();
+        QTemporaryDir source;
+        ASSERT_TRUE(test::GenerateSet(source.path(), test::ToolSetFormats().back(), 5));
+        QFile f(source.filePath(QString::fromLatin1(cut.file)));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        if (cut.file == std::string("qmb_ev_b.usr")) {
+            // The generated schedule must end in its marker for this cut to mean anything.
+            ASSERT_EQ(std::uint8_t(f.readAll().back()), 255);
+        }
+        ASSERT_TRUE(f.resize(cut.keep >= 0 ? cut.keep : f.size() + cut.keep));
+        f.close();
+
+        bool raised = false;
+        EXPECT_EQ(OpenAllFiles(source.path(), false, raised), kOpenOk);
+        EXPECT_EQ(ShortFilesOfLastOpen(), QStringList{QString::fromLatin1(cut.file)});
+    }
+}
 
 TEST(SetGenerator, TheSameSeedGivesTheSameSetAndAnotherSeedAnotherOne)
 {

@@ -1,0 +1,150 @@
+// fileset-roundtrip: opens a file set the way File > Open does (card-slot
+// dialog finishing with its OK, nothing changed) or makes a new
+// configuration the way File > New does (default cards), then saves it the
+// way File > Save As does, all without windows.
+//
+//   fileset-roundtrip IN_DIR OUT_DIR
+//   fileset-roundtrip --new 4.0|5.0|5.08 OUT_DIR
+//   [--no-finalize]   open without the card-slot dialog's finishing step
+//
+// Prints each message the program would show, the outcome of each step, and
+// on a line of its own "changed: yes" or "changed: no" (whether the
+// configuration counted as changed before the save). The working database
+// lives in a scratch folder; the user's is never touched. Exits 0 when the
+// set was opened or made and saved and no failure was reported.
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "fileset/files/RegisterAll.h"
+#include "shell/FileSetCommands.h"
+#include "startup/WorkingDb.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+
+using namespace qmb;
+
+namespace {
+
+int fail(const QString& why)
+{
+    std::fprintf(stderr, "fileset-roundtrip: %s\n", qPrintable(why));
+    return 1;
+}
+
+/// Prints every message and answers it with its default button, as a user
+/// who only presses Enter would.
+class PrintingMessages : public IMessageService {
+public:
+    MsgAnswer ask(const MsgRequest& r) override
+    {
+        QString text = r.text;
+        text.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+        std::printf("message: %s: %s\n", qPrintable(r.title), qPrintable(text));
+        return AnswerForButton(r.buttons, r.defaultButton);
+    }
+};
+
+const char* outcomeText(OpenOutcome o)
+{
+    switch (o) {
+    case OpenOutcome::Opened:
+        return "opened";
+    case OpenOutcome::CannotCopy:
+        return "cannot prepare the working database";
+    case OpenOutcome::WrongVersion:
+        return "wrong version";
+    case OpenOutcome::MissingOrCorrupt:
+        return "missing or corrupt";
+    case OpenOutcome::UpgradeRefused:
+        return "upgrade refused";
+    }
+    return "?";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("fileset-roundtrip"));
+    QCommandLineParser args;
+    args.setApplicationDescription(QStringLiteral("Opens or makes a file set and saves it as the programmer does."));
+    args.addHelpOption();
+    args.addOption({QStringLiteral("new"), QStringLiteral("Start from File > New of CPU format V (4.0, 5.0, 5.08)."),
+                    QStringLiteral("V")});
+    args.addOption({QStringLiteral("no-finalize"), QStringLiteral("Skip the card-slot dialog's finishing step.")});
+    args.addPositionalArgument(QStringLiteral("IN_DIR"), QStringLiteral("The set to open (not with --new)."));
+    args.addPositionalArgument(QStringLiteral("OUT_DIR"), QStringLiteral("The folder to save into."));
+    args.process(app);
+
+    const QStringList pos = args.positionalArguments();
+    const bool fromNew = args.isSet(QStringLiteral("new"));
+    if (pos.size() != (fromNew ? 1 : 2))
+        return fail(fromNew ? QStringLiteral("--new wants one folder: OUT_DIR")
+                            : QStringLiteral("wants IN_DIR and OUT_DIR"));
+    Single version = 0.0f;
+    if (fromNew) {
+        const QString v = args.value(QStringLiteral("new"));
+        if (v == QLatin1String("4.0"))
+            version = kVer4_0;
+        else if (v == QLatin1String("5.0"))
+            version = kVer5_0;
+        else if (v == QLatin1String("5.08"))
+            version = kVer5_08;
+        else
+            return fail(QStringLiteral("--new wants 4.0, 5.0 or 5.08"));
+    }
+    const QString outDir = QDir(pos.last()).absolutePath();
+
+    // The working database of this run only.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return fail(QStringLiteral("cannot make a scratch folder"));
+    qputenv("QMB_DATA_DIR", QFile::encodeName(scratch.path()));
+
+    PrintingMessages messages;
+    Ctx().messages = &messages;
+    int errors = 0;
+    Ctx().errorObserver = [&errors](const ErrorRecord& e) {
+        ++errors;
+        std::printf("error: %s.%s: %ld %s\n", qPrintable(e.module), qPrintable(e.procedure), e.number,
+                    qPrintable(e.description));
+    };
+    InitSysOptions();
+    CardCatalog().InitSystemCards(std::int16_t(Ctx().build.ToolSysType));
+    RegisterAllFileHandlers();
+
+    ConfigState& cfg = Ctx().config;
+    if (fromNew) {
+        if (!CreateNewConfiguration(Ctx().build.ToolSysType, version))
+            return fail(QStringLiteral("cannot prepare the working database"));
+        std::printf("new: %s\n", qPrintable(cfg.CurFileRevision));
+    } else {
+        const QString inDir = QDir(pos.first()).absolutePath();
+        const OpenOutcome outcome = OpenSetAndFinalize(inDir, !args.isSet(QStringLiteral("no-finalize")));
+        std::printf("open: %s\n", outcomeText(outcome));
+        if (outcome != OpenOutcome::Opened) {
+            std::printf("changed: %s\n", cfg.DataChanged ? "yes" : "no");
+            return 1;
+        }
+    }
+    std::printf("changed: %s\n", cfg.DataChanged ? "yes" : "no");
+
+    if (!QDir().mkpath(outDir))
+        return fail(QStringLiteral("cannot make ") + outDir);
+    const SaveIntoOutcome saved = SaveSetIntoFolder(outDir, cfg.CurDataDir);
+    const char* savedText = saved == SaveIntoOutcome::Written    ? "written"
+                            : saved == SaveIntoOutcome::Declined ? "declined (the folder holds another set)"
+                                                                 : "failed";
+    std::printf("save: %s\n", savedText);
+    CloseWorkingDatabase();
+    if (errors > 0)
+        std::printf("errors: %d\n", errors);
+    std::fflush(stdout);
+    return saved == SaveIntoOutcome::Written && errors == 0 ? 0 : 1;
+}

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A new set of every CPU format saved, opened and saved again must come back
+# unchanged and byte for byte; a set with a cut-short event file still opens
+# and is named as damaged; a folder without a set fails.
+set -u
+tool=$1
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+status=0
+
+same_set() { # the header's date and time lines tell when a set was written
+  for f in "$1"/*; do
+    name=$(basename "$f")
+    if [ "$name" = QMB_FILE.DAT ]; then
+      cmp -s <(sed '2,3d' "$f") <(sed '2,3d' "$2/$name") || { echo "$name differs"; return 1; }
+    else
+      cmp -s "$f" "$2/$name" || { echo "$name differs"; return 1; }
+    fi
+  done
+  [ "$(ls "$1" | wc -l)" = "$(ls "$2" | wc -l)" ] || { echo "file counts differ"; return 1; }
+}
+
+for v in 4.0 5.0 5.08; do
+  "$tool" --new "$v" "$work/new-$v" >"$work/new-$v.log" || { echo "--new $v failed"; cat "$work/new-$v.log"; status=1; continue; }
+  grep -qx 'changed: yes' "$work/new-$v.log" || { echo "--new $v: a new set must count as changed"; status=1; }
+  "$tool" "$work/new-$v" "$work/again-$v" >"$work/again-$v.log" || { echo "reopening $v failed"; cat "$work/again-$v.log"; status=1; continue; }
+  grep -qx 'changed: no' "$work/again-$v.log" || { echo "$v: the saved new set opens as changed"; cat "$work/again-$v.log"; status=1; }
+  same_set "$work/new-$v" "$work/again-$v" || { echo "$v: the set did not come back byte for byte"; status=1; }
+done
+
+# A cut-short event file: opened, saved, and the user told which file it was.
+if [ -d "$work/new-5.08" ]; then
+  cp -r "$work/new-5.08" "$work/short"
+  ev=$(ls "$work/short" | grep -i '^qmb_ev_a.usr$')
+  head -c 12 "$work/new-5.08/$ev" >"$work/short/$ev"
+  "$tool" "$work/short" "$work/short-out" >"$work/short.log" || { echo "the short set failed to open"; cat "$work/short.log"; status=1; }
+  grep -q "message: .*The file $ev was shorter than expected; the missing values were read as 0." "$work/short.log" \
+    || { echo "the short file was not named"; cat "$work/short.log"; status=1; }
+fi
+
+mkdir -p "$work/empty"
+if "$tool" "$work/empty" "$work/empty-out" >"$work/empty.log" 2>&1; then echo "an empty folder opened"; status=1; fi
+grep -qx 'open: missing or corrupt' "$work/empty.log" || { echo "no outcome for the empty folder"; cat "$work/empty.log"; status=1; }
+
+[ $status = 0 ] && echo "roundtrip smoke passed"
+exit $status
