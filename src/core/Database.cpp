@@ -8,9 +8,11 @@
 #include <QSqlError>
 #include <memory>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 long errorNumber(const QSqlError& e)
 {
@@ -153,14 +155,14 @@ bool control(Connection& c, const QString& sql, QString* why = nullptr)
     return false;
 }
 
-QString savepointName(int depth) { return QStringLiteral("qmb_sp%1").arg(depth); }
+QString savepointName(int depth)
+{
+    return QStringLiteral("qmb_sp%1").arg(depth);
+}
 
 } // namespace
 
-DbError::DbError(long number, const QString& text)
-    : std::runtime_error(text.toStdString()), number_(number)
-{
-}
+DbError::DbError(long number, const QString& text) : std::runtime_error(text.toStdString()), number_(number) {}
 
 bool Db::open(const QString& connection, const QString& path, bool fast, QString* why)
 {
@@ -309,9 +311,11 @@ void Db::begin() const
     if (!c)
         throw DbError(3034, QStringLiteral("Cannot begin a transaction on ") + connection_);
     QString why;
-    const QString sql = c->depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepointName(c->depth);
+    const QString sql =
+        c->depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepointName(c->depth);
     if (!control(*c, sql, &why))
-        throw DbError(3034, QStringLiteral("Cannot begin a transaction on ") + connection_ + QStringLiteral(": ") + why);
+        throw DbError(3034,
+                      QStringLiteral("Cannot begin a transaction on ") + connection_ + QStringLiteral(": ") + why);
     ++c->depth;
 }
 
@@ -321,7 +325,8 @@ void Db::commit() const
     if (!c || c->depth == 0)
         throw DbError(3034, QStringLiteral("Cannot commit on ") + connection_ + QStringLiteral(": no transaction"));
     QString why;
-    const QString sql = c->depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepointName(c->depth - 1);
+    const QString sql =
+        c->depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepointName(c->depth - 1);
     if (!control(*c, sql, &why))
         throw DbError(3034, QStringLiteral("Cannot commit on ") + connection_ + QStringLiteral(": ") + why);
     --c->depth;
@@ -371,7 +376,13 @@ void Transaction::commit()
     done_ = true;
 }
 
-Db SysDb() { return Db(kSysDbConnection); }
-Db ConfigDb() { return Db(kConfigDbConnection); }
+Db SysDb()
+{
+    return Db(kSysDbConnection);
+}
+Db ConfigDb()
+{
+    return Db(kConfigDbConnection);
+}
 
 } // namespace qmb

@@ -15,22 +15,25 @@
 #include <functional>
 #include <stdexcept>
 
-namespace qmb {
+namespace qmb
+{
 
 /// A failed database step: the engine's error number and text.
-class DbError : public std::runtime_error {
-public:
+class DbError : public std::runtime_error
+{
+  public:
     DbError(long number, const QString& text);
     long number() const { return number_; }
     QString text() const { return QString::fromUtf8(what()); }
 
-private:
+  private:
     long number_;
 };
 
 /// One open database, named by its connection.
-class Db {
-public:
+class Db
+{
+  public:
     explicit Db(QString connection) : connection_(std::move(connection)) {}
 
     /// Opens (creating when missing) the SQLite file under the connection name,
@@ -76,20 +79,21 @@ public:
     /// Number of prepared statements the connection keeps.
     int cachedStatements() const;
 
-private:
+  private:
     QString connection_;
 };
 
 /// Rolls back on destruction unless commit() was called.
-class Transaction {
-public:
+class Transaction
+{
+  public:
     explicit Transaction(const Db& db);
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-private:
+  private:
     Db db_;
     bool done_ = false;
 };
@@ -100,6 +104,9 @@ Db SysDb();
 Db ConfigDb();
 
 /// Reads a boolean column the way the stored files mean it: any non-zero is true.
-inline bool AsBool(const QVariant& v) { return !v.isNull() && v.toLongLong() != 0; }
+inline bool AsBool(const QVariant& v)
+{
+    return !v.isNull() && v.toLongLong() != 0;
+}
 
 } // namespace qmb

@@ -37,7 +37,8 @@
 
 using namespace qmb;
 
-namespace {
+namespace
+{
 
 const QString kRawConnection = QStringLiteral("bench_raw");
 
@@ -56,7 +57,8 @@ QStringList tableNames(const QSqlDatabase& db)
 {
     QStringList names;
     QSqlQuery q(db);
-    q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    q.exec(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
     while (q.next())
         names << q.value(0).toString();
     return names;
@@ -211,8 +213,8 @@ double timeIt(const std::function<bool()>& step, bool& ok)
 
 void printLine(QTextStream& out, const char* step, double ms, double raw)
 {
-    out << step << ": " << QString::number(ms, 'f', 1) << " ms, raw " << QString::number(raw, 'f', 1)
-        << " ms, ratio " << QString::number(raw > 0 ? ms / raw : 0.0, 'f', 2) << Qt::endl;
+    out << step << ": " << QString::number(ms, 'f', 1) << " ms, raw " << QString::number(raw, 'f', 1) << " ms, ratio "
+        << QString::number(raw > 0 ? ms / raw : 0.0, 'f', 2) << Qt::endl;
 }
 
 } // namespace
@@ -223,8 +225,8 @@ int main(int argc, char** argv)
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Times New, Open and Save As against raw SQLite."));
     args.addHelpOption();
-    args.addOption({QStringLiteral("runs"), QStringLiteral("Runs per step (the median is shown)."),
-                    QStringLiteral("N"), QStringLiteral("5")});
+    args.addOption({QStringLiteral("runs"), QStringLiteral("Runs per step (the median is shown)."), QStringLiteral("N"),
+                    QStringLiteral("5")});
     args.addOption({QStringLiteral("steps"), QStringLiteral("Steps to time, comma-separated."), QStringLiteral("LIST"),
                     QStringLiteral("new,open,save,link")});
     args.process(app);
@@ -301,7 +303,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < runs && ok; ++i) {
             const QString target = scratch.path() + QStringLiteral("/save%1").arg(++serial);
             QDir().mkpath(target);
-            mine.push_back(timeIt([&] { return SaveSetIntoFolder(target, QString()) == SaveIntoOutcome::Written; }, ok));
+            mine.push_back(
+                timeIt([&] { return SaveSetIntoFolder(target, QString()) == SaveIntoOutcome::Written; }, ok));
             if (files.empty())
                 files = folderFiles(target);
             const QString rawTarget = scratch.path() + QStringLiteral("/raw%1").arg(serial);

@@ -28,7 +28,8 @@
 
 using namespace qmb;
 
-namespace {
+namespace
+{
 
 int fail(const QString& why)
 {
@@ -38,8 +39,9 @@ int fail(const QString& why)
 
 /// Prints every message and answers it with its default button, as a user
 /// who only presses Enter would.
-class PrintingMessages : public IMessageService {
-public:
+class PrintingMessages : public IMessageService
+{
+  public:
     MsgAnswer ask(const MsgRequest& r) override
     {
         QString text = r.text;
