@@ -1,6 +1,7 @@
 #include "connect/FileSetTransfer.h"
 
 #include "link/ControllerCommands.h"
+#include "link/Heartbeat.h"
 #include "link/LinkSession.h"
 #include "link/LinkTimings.h"
 #include "link/modQMBCommands.h"
@@ -196,6 +197,9 @@ bool SendFileSetJob::CommitSentFiles()
 {
     bool ok = false;
     Attempt({"frmSendFiles", "CommitSentFiles"}, [&] {
+        // A lone CR of the keep-alive inside this wait would reach the
+        // controller while it stores the set.
+        const HeartbeatHold quiet;
         if (!ProcessQMBCommand(Cmd::SaveToEEPROMCommand))
             return;
         // Storing a whole set takes the controller far longer than the
@@ -207,8 +211,9 @@ bool SendFileSetJob::CommitSentFiles()
             LinkIdle(Timings().passMs);
         if (ReceiveQueue().Size() < 1)
             return;
-        const auto prompt = ReceiveQueue().Deq();
-        ok = prompt == '-' || prompt == '>';
+        // Only the command-mode prompt confirms the commit: ">" comes from a
+        // controller that logged the tool out meanwhile and stored nothing.
+        ok = ReceiveQueue().Deq() == '-';
     });
     return ok;
 }
@@ -333,6 +338,10 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
             bool failed = false;
             if (useFtp)
                 failed = !ftp_->PutFile(folder + name, name, FileIsASCII(n) ? IFtpClient::kAscii : IFtpClient::kBinary);
+            // A file the block transfer cannot carry is refused before the
+            // controller is told to expect it.
+            else if (!modQMBFileXFer::FileFitsTransfer(folder, n))
+                failed = true;
             if (!failed) {
                 WakeForFile();
                 if (!ProcessQMBCommand(Cmd::FileCommand(Cmd::SendFileCommand, n)) || !ValidPrompt())

@@ -18,11 +18,29 @@ QSet<QString>& secrets()
     return s;
 }
 
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber();
+}
+
+// A secret is masked only where it stands as a field of its own: a password
+// "0" must not turn "9600" into "96********".
 QString masked(QString text)
 {
-    for (const QString& s : secrets())
-        if (!s.isEmpty())
-            text.replace(s, QStringLiteral("****"));
+    for (const QString& s : secrets()) {
+        if (s.isEmpty())
+            continue;
+        for (qsizetype at = text.indexOf(s); at >= 0; at = text.indexOf(s, at)) {
+            const qsizetype end = at + s.size();
+            const bool alone = (at == 0 || !isWordChar(text[at - 1])) && (end >= text.size() || !isWordChar(text[end]));
+            if (alone) {
+                text.replace(at, s.size(), QStringLiteral("****"));
+                at += 4;
+            } else {
+                at += 1;
+            }
+        }
+    }
     return text;
 }
 

@@ -18,8 +18,10 @@ void ReportError(long number, const QString& description, const QString& program
 /// Text logged for a number reported without a description.
 QString StandardErrorText(long number);
 
-/// Values that must never reach the log (passwords). Any occurrence in a
-/// description is masked before it is stored.
+/// Values that must never reach the log (passwords, or the command texts
+/// that carry them). An occurrence that stands as a field of its own (not
+/// part of a longer word or number) is masked before it is stored; other
+/// text is never changed.
 void RegisterSecret(const QString& secret);
 void ForgetSecrets();
 

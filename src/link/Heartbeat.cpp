@@ -63,6 +63,17 @@ void clsHeartbeat::StopHeartbeat()
     Ctx().link.HeartbeatEnabled = false;
 }
 
+HeartbeatHold::HeartbeatHold() : wasRunning_(Heartbeat().IsRunning())
+{
+    Heartbeat().timerHeartbeat.stop();
+}
+
+HeartbeatHold::~HeartbeatHold()
+{
+    if (wasRunning_ && Ctx().link.HeartbeatEnabled)
+        Heartbeat().timerHeartbeat.start();
+}
+
 void clsHeartbeat::timerHeartbeat_Timer()
 {
     Attempt({"frmMaine", "timerHeartbeat_Timer"}, [&] {

@@ -27,6 +27,20 @@ private:
     int beats_ = 0;
 };
 
+/// Keeps the keep-alive quiet while it lives (a long wait for one answer, in
+/// which a lone CR would reach the controller as a new command); afterwards
+/// the count starts afresh when the keep-alive was running.
+class HeartbeatHold {
+public:
+    HeartbeatHold();
+    ~HeartbeatHold();
+    HeartbeatHold(const HeartbeatHold&) = delete;
+    HeartbeatHold& operator=(const HeartbeatHold&) = delete;
+
+private:
+    bool wasRunning_ = false;
+};
+
 /// The one keep-alive of the program.
 clsHeartbeat& Heartbeat();
 /// Destroys it (before the application object goes).

@@ -29,7 +29,8 @@ public:
     QString Password;
 
     /// Writes a text, one byte per character. The serial link first discards
-    /// what its driver holds; the network link sends only while connected.
+    /// what its driver has received (never what it still has to send); the
+    /// network link sends only while connected.
     virtual void PutString(const QString& text) = 0;
     /// Writes one byte (same rules as PutString).
     virtual void putbyte(std::uint8_t b) = 0;
@@ -41,7 +42,7 @@ public:
     virtual bool isOpen() const = 0;
     /// 7 while the link can carry bytes, 0 when closed (other values: on the way).
     virtual int GetState() const = 0;
-    /// Discards what the driver holds in both directions (nothing on a socket).
+    /// Discards what the driver has received (nothing on a socket).
     virtual void Purge() = 0;
     /// Waits for a line holding expected (rules differ per transport).
     virtual bool GetString(const QString& expected, int limitMs) = 0;

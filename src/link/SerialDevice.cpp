@@ -82,6 +82,12 @@ public:
         port_.clear(QSerialPort::Input);
         port_.clearError();
     }
+    void setReadyReadHandler(std::function<void()> handler) override
+    {
+        QObject::disconnect(readyRead_);
+        if (handler)
+            readyRead_ = QObject::connect(&port_, &QSerialPort::readyRead, &port_, std::move(handler));
+    }
     bool setDataTerminalReady(bool on) override
     {
         const bool ok = port_.setDataTerminalReady(on);
@@ -91,6 +97,7 @@ public:
 
 private:
     QSerialPort port_;
+    QMetaObject::Connection readyRead_;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // over a real port, a pseudo-terminal or an in-memory pipe in tests.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace qmb {
@@ -36,6 +37,9 @@ public:
     virtual void purge() = 0;
     /// Discards the driver's input buffer only.
     virtual void purgeInput() = 0;
+    /// Called whenever new bytes can be read (a port without such a signal
+    /// never calls it; the reader then relies on polling).
+    virtual void setReadyReadHandler(std::function<void()> handler) { (void)handler; }
     /// Modem-control lines; a pseudo-terminal refuses them, which is harmless.
     virtual bool setDataTerminalReady(bool on) = 0;
 };

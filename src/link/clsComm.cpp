@@ -50,6 +50,12 @@ bool clsComm::Init(int port, const QString& settings, int handshaking)
             return;
         }
         device_->purgeInput();
+        // While the poll runs, bytes also reach the queue as they arrive, so a
+        // reply costs no poll tick; the poll stays for ports that do not report.
+        device_->setReadyReadHandler([this] {
+            if (poll_.isActive())
+                tmr100msHack_Timer();
+        });
         openPort_ = port;
         handshaking_ = handshaking;
         settingsText_ = settings;
@@ -76,7 +82,7 @@ bool clsComm::isOpen() const
 void clsComm::Purge()
 {
     if (device_ && device_->isOpen())
-        device_->purge();
+        device_->purgeInput();
 }
 
 void clsComm::MSCom_OnComm(int event)
@@ -100,8 +106,10 @@ bool clsComm::writeBytes(const QByteArray& bytes, bool purgeFirst)
 {
     if (!device_ || !device_->isOpen())
         return false;
+    // Only what came in is thrown away: bytes written earlier may still sit in
+    // the driver (an ACK on a slow line), and the controller must get them.
     if (purgeFirst)
-        device_->purge();
+        device_->purgeInput();
     return bytes.isEmpty() || device_->write(bytes) == bytes.size();
 }
 
@@ -256,7 +264,7 @@ bool clsComm::ModemAttention()
         LinkWait(Timings().modemPauseMs);
         for (const char* cmd : {"AT\r", "+++", "ATV1Q0\r"}) {
             if (device_)
-                device_->purge();
+                device_->purgeInput();
             PutString(QString::fromLatin1(cmd));
             if (GetString(QStringLiteral("OK"), Timings().charWaitMs))
                 return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The serial transport: a direct cable to the controller or a dial-up modem.
-// Bytes reach the receive queue only through the 100 ms poll.
+// Bytes reach the receive queue as the port reports them, and through the
+// 100 ms poll, which catches anything a port did not report.
 #include "link/LinkTransport.h"
 #include "link/SerialDevice.h"
 

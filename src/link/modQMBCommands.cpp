@@ -84,6 +84,9 @@ bool ProcessQMBCommand(const QString& command)
                 throw std::runtime_error("command text with a control character refused");
             }
         }
+        // The new password travels in the command text: never let it reach a log.
+        if (command.startsWith(Cmd::ChangePasswordCommand) && command.size() > Cmd::ChangePasswordCommand.size())
+            RegisterSecret(command);
         ReceiveQueue().ClearArray();
         modWinCom::PutString(command + QLatin1Char('\r'));
         DoEvents();
@@ -139,8 +142,6 @@ bool EnterCommandMode(const QString& password)
 {
     bool ok = false;
     Attempt({"modQMBCommands", "EnterCommandMode"}, [&] {
-        if (!password.isEmpty())
-            RegisterSecret(password);
         const int type = Ctx().build.ToolSysType;
         QStringList codes;
         switch (type) {
@@ -152,6 +153,11 @@ bool EnterCommandMode(const QString& password)
         default: break;
         }
         for (const QString& code : codes) {
+            // The login text is the field that carries the password; the
+            // password alone is not registered, so a short one never masks
+            // unrelated text ("0" in "9600").
+            if (!password.isEmpty())
+                RegisterSecret(code + password);
             if (!ProcessQMBCommand(code + password))
                 continue;
             // Only the command-mode prompt means the login was taken: a
@@ -340,8 +346,18 @@ bool SetRelaysAuto(bool automatic)
 bool SendSaveToEEProm()
 {
     bool ok = false;
-    Attempt({"modQMBCommands", "SendSaveToEEProm"},
-            [&] { ok = ProcessQMBCommand(Cmd::SaveToEEPROMCommand) && ValidPrompt(); });
+    Attempt({"modQMBCommands", "SendSaveToEEProm"}, [&] {
+        if (!ProcessQMBCommand(Cmd::SaveToEEPROMCommand))
+            return;
+        // A controller that logged the tool out meanwhile answers ">" and has
+        // stored nothing: only the command-mode prompt confirms the commit.
+        const QString p = GetPrompt();
+        ok = p == QLatin1String("-");
+        if (p == QLatin1String(">"))
+            fail(QStringLiteral("The controller had logged out and did not store the data."));
+        else if (!ok && !p.isEmpty())
+            fail(QStringLiteral("The controller answered with an unexpected prompt."));
+    });
     return ok;
 }
 

@@ -50,6 +50,22 @@ void SetBlockTransferNames(FileNameTable finals, FileNameTable twins)
     twinNames() = std::move(twins);
 }
 
+bool FileFitsTransfer(const QString& folder, int fileNo)
+{
+    const QString name = nameOf(finalNames(), fileNo);
+    const QFileInfo info(folder + name);
+    if (name.isEmpty() || !info.isFile()) {
+        cause(
+            QStringLiteral("The file %1 to send was not found.").arg(name.isEmpty() ? QString::number(fileNo) : name));
+        return false;
+    }
+    if (info.size() > kMaxFileBytes) {
+        cause(QStringLiteral("The file %1 is too large to send.").arg(name));
+        return false;
+    }
+    return true;
+}
+
 bool SendFile(const QString& folder, int fileNo)
 {
     bool result = false;

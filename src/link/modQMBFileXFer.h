@@ -21,6 +21,13 @@ using FileNameTable = std::function<QString(int fileNo)>;
 /// temporary twins (received). The file-set catalogue registers its tables here.
 void SetBlockTransferNames(FileNameTable finalNames, FileNameTable twinNames);
 
+/// The most bytes one transfer carries (block numbers do not wrap).
+inline constexpr qint64 kMaxFileBytes = qint64(kMaxBlocks) * kBlockSize;
+
+/// True when folder & final name of fileNo exists and fits one transfer;
+/// otherwise the cause is set, so a caller refuses the file before its
+/// command goes out.
+bool FileFitsTransfer(const QString& folder, int fileNo);
 /// Sends folder & final name of fileNo; True when the whole file was accepted.
 bool SendFile(const QString& folder, int fileNo);
 /// Sends block k (its first c bytes of the block buffer), repeated until ACK; at most 11 sends.

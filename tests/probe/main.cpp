@@ -3,13 +3,23 @@
 //
 //   link-probe --tcp HOST:PORT | --serial DEVICE  [--password P]
 //              [--command DIGITS] [--send N FILE] [--receive N FILE]
+//              [--send-set FOLDER] [--receive-set FOLDER]
 //
 // Connects, logs in, then runs the one action asked for: a command whose
-// reply lines are printed, a file sent as file number N ("04"), or file
-// number N received ("03") into FILE. The exit status is 0 on success.
+// reply lines are printed, a file sent as file number N ("04"), file number N
+// received ("03") into FILE, or a whole set sent from or received into FOLDER
+// by the same jobs the send and receive windows run (checks, commands, every
+// file, the commit). Questions are printed and answered Yes, as a user who
+// asked for the transfer would. The exit status is 0 on success.
+#include "connect/FileSetTransfer.h"
+#include "connect/NetConnect.h"
+#include "core/Capabilities.h"
+#include "core/Cards.h"
 #include "core/ErrorReport.h"
+#include "core/Messages.h"
 #include "core/State.h"
 #include "link/ControllerCommands.h"
+#include "link/LinkSession.h"
 #include "link/SerialDevice.h"
 #include "link/modQMBCommands.h"
 #include "link/modQMBFileXFer.h"
@@ -17,8 +27,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <memory>
 
 using namespace qmb;
 using namespace qmb::modQMBCommands;
@@ -31,20 +43,61 @@ int fail(const QString& why)
     return 1;
 }
 
+/// Prints every message; answers questions as the user who asked for the
+/// transfer: Yes (or OK), and Cancel where the only other choice is a retry.
+class PrintedMessages final : public IMessageService
+{
+  public:
+    MsgAnswer ask(const MsgRequest& r) override
+    {
+        MsgAnswer a = MsgAnswer::OK;
+        switch (r.buttons) {
+        case MsgButtons::OK:
+        case MsgButtons::OKCancel:
+            a = MsgAnswer::OK;
+            break;
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel:
+            a = MsgAnswer::Yes;
+            break;
+        case MsgButtons::RetryCancel:
+            a = MsgAnswer::Cancel;
+            break;
+        case MsgButtons::AbortRetryIgnore:
+            a = MsgAnswer::Abort;
+            break;
+        }
+        QString text = r.text;
+        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        std::printf("[%s] %s%s\n", qPrintable(r.title), qPrintable(text),
+                    r.buttons == MsgButtons::OK ? "" : (a == MsgAnswer::Yes ? " -> Yes" : " -> no"));
+        std::fflush(stdout);
+        return a;
+    }
+};
+
+bool parseTcp(const QString& target, QString& host, int& port)
+{
+    const int colon = int(target.lastIndexOf(':'));
+    bool ok = false;
+    port = colon > 0 ? target.mid(colon + 1).toInt(&ok) : 0;
+    host = colon > 0 ? target.left(colon) : QString();
+    return ok && port > 0 && port <= 65535;
+}
+
+/// The bare link and a login, for single commands and files.
 bool openLink(const QCommandLineParser& args, QString& why)
 {
     if (args.isSet("tcp")) {
-        const QString target = args.value("tcp");
-        const int colon = int(target.lastIndexOf(':'));
-        bool ok = false;
-        const int port = colon > 0 ? target.mid(colon + 1).toInt(&ok) : 0;
-        if (!ok || port <= 0 || port > 65535) {
+        QString host;
+        int port = 0;
+        if (!parseTcp(args.value("tcp"), host, port)) {
             why = QStringLiteral("--tcp wants HOST:PORT");
             return false;
         }
         Ctx().link.LinkType = 3;
-        if (!NetworkLink().Init(0, target.left(colon), port)) {
-            why = QStringLiteral("cannot connect to ") + target;
+        if (!NetworkLink().Init(0, host, port)) {
+            why = QStringLiteral("cannot connect to ") + args.value("tcp");
             return false;
         }
         return true;
@@ -61,6 +114,145 @@ bool openLink(const QCommandLineParser& args, QString& why)
     }
     why = QStringLiteral("give --tcp HOST:PORT or --serial DEVICE");
     return false;
+}
+
+/// The program's own connect sequence (network or direct cable), as the
+/// connect windows run it: wake-up, login, identity, card set, keep-alive.
+bool connectAsTheProgram(const QCommandLineParser& args, const QString& password, QString& why)
+{
+    // The password is offered once when the controller asks for it; a second
+    // request is cancelled, as a user who has no other password would.
+    auto offered = std::make_shared<bool>(false);
+    const PasswordPrompt prompt = [password, offered](QString& typed) {
+        if (*offered)
+            return false;
+        *offered = true;
+        typed = password;
+        return true;
+    };
+    LinkHooks().prompt = prompt;
+    if (args.isSet("tcp")) {
+        QString host;
+        int port = 0;
+        if (!parseTcp(args.value("tcp"), host, port)) {
+            why = QStringLiteral("--tcp wants HOST:PORT");
+            return false;
+        }
+        Ctx().link.LinkType = 3;
+        if (!NetConnectSequence(args.value("tcp"), host, port, password, prompt)) {
+            why = QStringLiteral("cannot connect to ") + args.value("tcp");
+            return false;
+        }
+        return true;
+    }
+    if (args.isSet("serial")) {
+        OverrideComPortPath(1, args.value("serial"));
+        Ctx().link.LinkType = 1;
+        SerialLink().SetComport(1);
+        SerialLink().SetPolling(true);
+        if (!DirectConnect2QMB()) {
+            why = QStringLiteral("cannot connect on ") + args.value("serial");
+            return false;
+        }
+        return true;
+    }
+    why = QStringLiteral("give --tcp HOST:PORT or --serial DEVICE");
+    return false;
+}
+
+QString folderArgument(const QString& path)
+{
+    return QDir(path).absolutePath() + QLatin1Char('/');
+}
+
+int runSet(const QCommandLineParser& args, const QString& password)
+{
+    CardCatalog().InitSystemCards(static_cast<std::int16_t>(Ctx().build.ToolSysType));
+    const bool sending = args.isSet("send-set");
+    const QString folder = folderArgument(args.value(sending ? "send-set" : "receive-set"));
+    if (sending && !QFileInfo(folder).isDir())
+        return fail(QStringLiteral("no folder ") + folder);
+    if (!sending && !QDir().mkpath(folder))
+        return fail(QStringLiteral("cannot make ") + folder);
+
+    QString why;
+    if (!connectAsTheProgram(args, password, why))
+        return fail(why);
+    int status = 0;
+    if (sending) {
+        SendFileSetJob job;
+        const auto r = job.Send(folder);
+        if (r != SendFileSetJob::Result::Sent)
+            status =
+                fail(QStringLiteral("set not sent (result %1) %2").arg(static_cast<int>(r)).arg(LastLinkFailure()));
+        else
+            std::printf("sent set %s\n", qPrintable(folder));
+    } else {
+        ReceiveFileSetJob job;
+        const auto r = job.Receive(folder);
+        if (r != ReceiveFileSetJob::Result::Received)
+            status =
+                fail(QStringLiteral("set not received (result %1) %2").arg(static_cast<int>(r)).arg(LastLinkFailure()));
+        else
+            std::printf("received set %s\n", qPrintable(folder));
+    }
+    ExitCommandMode();
+    ClearLinkState();
+    return status;
+}
+
+int runSingle(const QCommandLineParser& args, const QString& password)
+{
+    QString why;
+    if (!openLink(args, why))
+        return fail(why);
+    if (!EnterCommandMode(password))
+        return fail(QStringLiteral("login refused: ") + LastLinkFailure());
+
+    int status = 0;
+    if (args.isSet("command")) {
+        if (!ProcessQMBCommand(args.value("command"))) {
+            status = fail(QStringLiteral("command not echoed: ") + LastLinkFailure());
+        } else {
+            QString reply;
+            for (;;) {
+                const QString part = modWinCom::GetCompleteString();
+                if (part.isEmpty())
+                    break;
+                reply += part;
+            }
+            std::printf("%s\n", qPrintable(reply));
+            // "?" is the controller's answer to a command it does not take.
+            if (reply.startsWith(QLatin1Char('?')))
+                status = fail(QStringLiteral("the controller answered \"?\""));
+        }
+    } else if (args.isSet("send") || args.isSet("receive")) {
+        const bool sending = args.isSet("send");
+        bool ok = false;
+        const int n = args.value(sending ? "send" : "receive").toInt(&ok);
+        if (!ok || n < 1 || n > 99 || args.positionalArguments().size() != 1)
+            return fail(QStringLiteral("--send/--receive want a file number 1 to 99 and one FILE"));
+        const QFileInfo file(args.positionalArguments().first());
+        const QString name = file.fileName();
+        modQMBFileXFer::SetBlockTransferNames([n, name](int k) { return k == n ? name : QString(); },
+                                              [n, name](int k) { return k == n ? name : QString(); });
+        const QString folder = file.absolutePath() + QLatin1Char('/');
+        if (sending) {
+            // Refused before the controller is told to expect the file.
+            ok = modQMBFileXFer::FileFitsTransfer(folder, n) &&
+                 ProcessQMBCommand(Cmd::FileCommand(Cmd::SendFileCommand, n)) && ValidPrompt() &&
+                 modQMBFileXFer::SendFile(folder, n);
+        } else {
+            ok = ProcessQMBCommand(Cmd::FileCommand(Cmd::ReceiveFileCommand, n)) && ValidPrompt() &&
+                 modQMBFileXFer::SignalToReceiveFile() && modQMBFileXFer::ReceiveFile(folder, n);
+        }
+        if (!ok)
+            status = fail(QStringLiteral("transfer failed: ") + LastLinkFailure());
+        else
+            std::printf("%s file %d\n", sending ? "sent" : "received", n);
+    }
+    ExitCommandMode();
+    return status;
 }
 
 void printErrors(const ErrorRecord& r)
@@ -84,58 +276,25 @@ int main(int argc, char** argv)
     args.addOption({QStringLiteral("send"), QStringLiteral("Send FILE as file number N."), QStringLiteral("N")});
     args.addOption(
         {QStringLiteral("receive"), QStringLiteral("Receive file number N into FILE."), QStringLiteral("N")});
+    args.addOption({QStringLiteral("send-set"), QStringLiteral("Send the file set in FOLDER and commit it."),
+                    QStringLiteral("folder")});
+    args.addOption({QStringLiteral("receive-set"), QStringLiteral("Receive the controller's file set into FOLDER."),
+                    QStringLiteral("folder")});
     args.addPositionalArgument(QStringLiteral("file"), QStringLiteral("File for --send or --receive."));
     args.process(app);
 
-    Ctx().build.ToolSysType = 4;
+    InitSysOptions();
+    PrintedMessages messages;
+    Ctx().messages = &messages;
     Ctx().errorObserver = printErrors;
     const QString password = args.value("password");
-    RegisterSecret(password);
     modWinCom::Instantiate();
 
-    QString why;
-    if (!openLink(args, why))
-        return fail(why);
-    if (!EnterCommandMode(password))
-        return fail(QStringLiteral("login refused: ") + LastLinkFailure());
-
-    int status = 0;
-    if (args.isSet("command")) {
-        if (!ProcessQMBCommand(args.value("command")))
-            status = fail(QStringLiteral("command not echoed: ") + LastLinkFailure());
-        else
-            for (;;) {
-                const QString line = modWinCom::GetCompleteString();
-                if (line.isEmpty())
-                    break;
-                std::printf("%s\n", qPrintable(line));
-            }
-    } else if (args.isSet("send") || args.isSet("receive")) {
-        const bool sending = args.isSet("send");
-        bool ok = false;
-        const int n = args.value(sending ? "send" : "receive").toInt(&ok);
-        if (!ok || n < 1 || n > 99 || args.positionalArguments().size() != 1)
-            return fail(QStringLiteral("--send/--receive want a file number 1 to 99 and one FILE"));
-        const QFileInfo file(args.positionalArguments().first());
-        const QString name = file.fileName();
-        modQMBFileXFer::SetBlockTransferNames([n, name](int k) { return k == n ? name : QString(); },
-                                              [n, name](int k) { return k == n ? name : QString(); });
-        const QString folder = file.absolutePath() + QLatin1Char('/');
-        if (sending) {
-            ok = ProcessQMBCommand(Cmd::FileCommand(Cmd::SendFileCommand, n)) && ValidPrompt() &&
-                 modQMBFileXFer::SendFile(folder, n);
-        } else {
-            ok = ProcessQMBCommand(Cmd::FileCommand(Cmd::ReceiveFileCommand, n)) && ValidPrompt() &&
-                 modQMBFileXFer::SignalToReceiveFile() && modQMBFileXFer::ReceiveFile(folder, n);
-        }
-        if (!ok)
-            status = fail(QStringLiteral("transfer failed: ") + LastLinkFailure());
-        else
-            std::printf("%s file %d\n", sending ? "sent" : "received", n);
-    }
-    ExitCommandMode();
+    const int status =
+        (args.isSet("send-set") || args.isSet("receive-set")) ? runSet(args, password) : runSingle(args, password);
     NetworkLink().Destroy();
     SerialLink().Destroy();
     modWinCom::Shutdown();
+    Ctx().reset();
     return status;
 }

@@ -1,17 +1,67 @@
 #!/usr/bin/env bash
-# The probe against the simulated controller on loopback: a command, a file
-# sent and received back, and a refused password.
+# The probe against the simulated controller: a command, a command the
+# controller does not know, a file sent and received back, a file too large to
+# send, a refused password, a whole set received and sent back over the
+# network, the same set received over a pseudo-terminal paced like a serial
+# line, and the simulator listening on an address other than 127.0.0.1.
 set -u
 sim=$1; probe=$2
-work=$(mktemp -d); trap 'kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+work=$(mktemp -d)
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
+
+# start_sim LOG ARGS...: starts qmbsim and waits until it has printed its TCP line.
+start_sim() {
+  local log=$1; shift
+  "$sim" "$@" >"$log" 2>&1 & pids+=($!)
+  for _ in $(seq 100); do grep -q '^TCP ' "$log" && return 0; sleep 0.05; done
+  echo "simulator did not start: $(cat "$log")"; exit 1
+}
+
 port=$(( 20000 + RANDOM % 20000 ))
-"$sim" --tcp "$port" --password 1234 >"$work/sim.log" 2>&1 & pid=$!
-for _ in $(seq 50); do (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null && break; sleep 0.1; done
+start_sim "$work/sim.log" --tcp "$port" --password 1234
 t="127.0.0.1:$port"
 "$probe" --tcp "$t" --password 1234 --command 06 | grep -q 'R5.08' || { echo "command failed"; exit 1; }
+if "$probe" --tcp "$t" --password 1234 --command 99 >/dev/null 2>&1; then echo "\"?\" taken for an answer"; exit 1; fi
+# A whole set: received, then sent back and committed, through the windows' own jobs.
+"$probe" --tcp "$t" --password 1234 --receive-set "$work/set" >"$work/recv.out" 2>&1 \
+  || { echo "set receive failed"; cat "$work/recv.out"; exit 1; }
+ls "$work/set" | grep -qi '^qmb_file.dat$' || { echo "received set has no header"; exit 1; }
+ls "$work/set" | grep -qi '\.tmp$' && { echo "received set kept twins"; exit 1; }
+"$probe" --tcp "$t" --password 1234 --send-set "$work/set" >"$work/send.out" 2>&1 \
+  || { echo "set send failed"; cat "$work/send.out"; exit 1; }
+grep -q 'Files sent successfully.' "$work/send.out" || { echo "send not confirmed"; cat "$work/send.out"; exit 1; }
+if "$probe" --tcp "$t" --password 1234 --send-set "$work/nothing" >/dev/null 2>&1; then
+  echo "a missing folder was sent"; exit 1
+fi
+
 head -c 300 /dev/urandom >"$work/out.bin"
 "$probe" --tcp "$t" --password 1234 --send 25 "$work/out.bin" || { echo "send failed"; exit 1; }
 "$probe" --tcp "$t" --password 1234 --receive 25 "$work/in.bin" || { echo "receive failed"; exit 1; }
 cmp -n 300 "$work/out.bin" "$work/in.bin" || { echo "received bytes differ"; exit 1; }
+head -c 32641 /dev/zero >"$work/big.bin"
+if "$probe" --tcp "$t" --password 1234 --send 25 "$work/big.bin" 2>"$work/big.err"; then
+  echo "a file too large was sent"; exit 1
+fi
+grep -q 'too large' "$work/big.err" || { echo "too large file not refused: $(cat "$work/big.err")"; exit 1; }
 if "$probe" --tcp "$t" --password 9999 --command 06 >/dev/null 2>&1; then echo "wrong password accepted"; exit 1; fi
+
+# The same set over a pseudo-terminal, the simulator paced like a serial line.
+port2=$(( port + 1 ))
+start_sim "$work/sim2.log" --tcp "$port2" --pty --line-rate 115200
+for _ in $(seq 50); do grep -q '^Serial ' "$work/sim2.log" && break; sleep 0.05; done
+pty=$(sed -n 's/^Serial //p' "$work/sim2.log")
+[ -n "$pty" ] || { echo "no pseudo-terminal: $(cat "$work/sim2.log")"; exit 1; }
+"$probe" --serial "$pty" --receive-set "$work/serial" >"$work/serial.out" 2>&1 \
+  || { echo "serial set receive failed"; cat "$work/serial.out"; exit 1; }
+# The headers differ only in the time they were written.
+diff -rq -x QMB_FILE.DAT "$work/set" "$work/serial" || { echo "serial set differs"; exit 1; }
+[ -f "$work/serial/QMB_FILE.DAT" ] || { echo "serial set has no header"; exit 1; }
+
+# Another address of this machine: 127.0.0.2 stands in for it here.
+port3=$(( port + 2 ))
+start_sim "$work/sim3.log" --tcp "$port3" --listen 127.0.0.2
+grep -q '^TCP 127.0.0.2:' "$work/sim3.log" || { echo "--listen ignored: $(cat "$work/sim3.log")"; exit 1; }
+"$probe" --tcp "127.0.0.2:$port3" --command 06 | grep -q 'SIM00001' || { echo "--listen not reached"; exit 1; }
+if "$probe" --tcp "127.0.0.1:$port3" --command 06 >/dev/null 2>&1; then echo "listened on 127.0.0.1 too"; exit 1; fi
 echo "probe smoke passed"

@@ -1,11 +1,14 @@
 // qmbsim: a simulated controller to try the tool by hand.
-//   qmbsim --tcp 10005 --pty --files DIR --rev R5.08 --password 1234
-// Serves TCP on 127.0.0.1 and, with --pty, a pseudo-terminal whose path it
-// prints (map it to a port number with the setting Settings/ComPort<n>).
+//   qmbsim --tcp 10005 --listen ADDR --pty --files DIR --rev R5.08 --password 1234 --line-rate 9600
+// Serves TCP on ADDR (127.0.0.1 unless given) and, with --pty, a
+// pseudo-terminal whose path it prints (map it to a port number with the
+// setting Settings/ComPort<n>). With --line-rate its bytes go no faster than
+// a serial line of that speed would carry them.
 #include "support/SimController.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QHostAddress>
 #include <QTextStream>
 
 #include <csignal>
@@ -32,8 +35,27 @@ int main(int argc, char** argv)
                                       QStringLiteral("pw"));
     const QCommandLineOption type(QStringList{QStringLiteral("type")}, QStringLiteral("System type profile (1, 4, 5)."),
                                   QStringLiteral("type"), QStringLiteral("4"));
-    p.addOptions({tcp, pty, modem, files, rev, id, password, type});
+    const QCommandLineOption listen(QStringList{QStringLiteral("listen")},
+                                    QStringLiteral("Address to listen on (0.0.0.0: every address)."),
+                                    QStringLiteral("addr"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption lineRate(QStringList{QStringLiteral("line-rate")},
+                                      QStringLiteral("Pace bytes like a serial line of this speed (0: no pacing)."),
+                                      QStringLiteral("baud"), QStringLiteral("0"));
+    p.addOptions({tcp, listen, pty, modem, files, rev, id, password, type, lineRate});
     p.process(app);
+
+    QTextStream out(stdout);
+    const QHostAddress address(p.value(listen));
+    if (address.isNull()) {
+        out << "Not an address: " << p.value(listen) << "\n";
+        return 2;
+    }
+    bool rateOk = false;
+    const int rate = p.value(lineRate).toInt(&rateOk);
+    if (!rateOk || rate < 0) {
+        out << "Not a line rate: " << p.value(lineRate) << "\n";
+        return 2;
+    }
 
     qmb::test::SimConfig cfg;
     cfg.revision = p.value(rev);
@@ -41,18 +63,18 @@ int main(int argc, char** argv)
     cfg.password = p.value(password);
     cfg.systemType = p.value(type).toInt();
     cfg.modem = p.isSet(modem);
+    cfg.lineRate = rate;
     qmb::test::SimController sim(cfg);
-    QTextStream out(stdout);
     if (p.isSet(files))
         out << "Loaded " << sim.loadFiles(p.value(files)) << " files\n";
     else
         sim.generateFiles();
-    const quint16 port = sim.listenTcp(static_cast<quint16>(p.value(tcp).toUInt()));
+    const quint16 port = sim.listenTcp(static_cast<quint16>(p.value(tcp).toUInt()), address);
     if (port == 0) {
-        out << "Cannot listen on 127.0.0.1:" << p.value(tcp) << "\n";
+        out << "Cannot listen on " << address.toString() << ":" << p.value(tcp) << "\n";
         return 1;
     }
-    out << "TCP 127.0.0.1:" << port << "\n";
+    out << "TCP " << address.toString() << ":" << port << "\n";
     if (p.isSet(pty))
         out << "Serial " << sim.openPty() << "\n";
     out.flush();

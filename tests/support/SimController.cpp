@@ -91,6 +91,9 @@ SimController::SimController(SimConfig cfg, QObject* parent) : QObject(parent), 
     outTimer_.setSingleShot(true);
     outTimer_.setTimerType(Qt::PreciseTimer);
     connect(&outTimer_, &QTimer::timeout, this, &SimController::pumpOut);
+    inTimer_.setSingleShot(true);
+    inTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&inTimer_, &QTimer::timeout, this, &SimController::pumpIn);
     idleTimer_.setSingleShot(true);
     connect(&idleTimer_, &QTimer::timeout, this, [this] { loggedIn_ = false; });
     nakTimer_.setSingleShot(true);
@@ -148,13 +151,13 @@ SimController::~SimController()
 
 // ---------------------------------------------------------------- transports
 
-quint16 SimController::listenTcp(quint16 port)
+quint16 SimController::listenTcp(quint16 port, const QHostAddress& address)
 {
     if (!server_) {
         server_ = new QTcpServer(this);
         connect(server_, &QTcpServer::newConnection, this, &SimController::onNewConnection);
     }
-    if (!server_->isListening() && !server_->listen(QHostAddress::LocalHost, port))
+    if (!server_->isListening() && !server_->listen(address, port))
         return 0;
     return server_->serverPort();
 }
@@ -256,11 +259,27 @@ void SimController::writeSink(const QByteArray& bytes)
 
 // ---------------------------------------------------------------- output queue
 
+namespace
+{
+constexpr qint64 kNsPerMs = 1000000;
+
+/// Milliseconds until dueNs, rounded up so a timer never fires early.
+int msUntil(qint64 dueNs, qint64 nowNs)
+{
+    return dueNs <= nowNs ? 0 : static_cast<int>((dueNs - nowNs + kNsPerMs - 1) / kNsPerMs);
+}
+} // namespace
+
+qint64 SimController::byteNs() const
+{
+    // Start bit, 8 data bits and a stop bit.
+    return config.lineRate > 0 ? 10 * 1000000000LL / config.lineRate : 0;
+}
+
 void SimController::out(const QByteArray& bytes, int delayMs)
 {
-    const qint64 now = clock_.elapsed();
-    const qint64 due = std::max(now, lastDue_) + delayMs + config.latencyMs;
-    lastDue_ = due;
+    const qint64 due = std::max(nowNs(), lastDueNs_) + (qint64(delayMs) + config.latencyMs) * kNsPerMs;
+    lastDueNs_ = due;
     outQueue_.push_back({due, bytes, {}});
     if (!outTimer_.isActive())
         outTimer_.start(0);
@@ -268,8 +287,8 @@ void SimController::out(const QByteArray& bytes, int delayMs)
 
 void SimController::outCall(std::function<void()> call, int delayMs)
 {
-    const qint64 due = std::max(clock_.elapsed(), lastDue_) + delayMs;
-    lastDue_ = due;
+    const qint64 due = std::max(nowNs(), lastDueNs_) + qint64(delayMs) * kNsPerMs;
+    lastDueNs_ = due;
     outQueue_.push_back({due, {}, std::move(call)});
     if (!outTimer_.isActive())
         outTimer_.start(0);
@@ -278,23 +297,49 @@ void SimController::outCall(std::function<void()> call, int delayMs)
 void SimController::pumpOut()
 {
     QByteArray burst;
-    while (!outQueue_.empty() && outQueue_.front().dueMs <= clock_.elapsed()) {
-        OutItem item = std::move(outQueue_.front());
-        outQueue_.pop_front();
+    const qint64 perByte = byteNs();
+    qint64 now = nowNs();
+    qint64 wakeNs = -1;
+    while (!outQueue_.empty() && outQueue_.front().dueNs <= now) {
+        OutItem& item = outQueue_.front();
         if (item.call) {
             if (!burst.isEmpty()) {
                 writeSink(burst);
                 burst.clear();
             }
-            item.call();
-        } else {
-            burst += item.bytes;
+            auto call = std::move(item.call);
+            outQueue_.pop_front();
+            call();
+            now = nowNs();
+            continue;
         }
+        if (perByte <= 0 || item.bytes.isEmpty()) {
+            burst += item.bytes;
+            outQueue_.pop_front();
+            continue;
+        }
+        // A paced line: a byte leaves once the line has carried all of it.
+        const qint64 start = std::max(txFreeNs_, item.dueNs);
+        const qint64 carried = now >= start ? (now - start) / perByte : 0;
+        const qsizetype n = std::min<qsizetype>(static_cast<qsizetype>(carried), item.bytes.size());
+        if (n > 0) {
+            burst += item.bytes.left(n);
+            item.bytes.remove(0, n);
+            txFreeNs_ = start + n * perByte;
+        }
+        if (!item.bytes.isEmpty()) {
+            item.dueNs = std::max(txFreeNs_, item.dueNs);
+            wakeNs = std::max(txFreeNs_, start) + perByte;
+            break;
+        }
+        outQueue_.pop_front();
     }
     if (!burst.isEmpty())
         writeSink(burst);
-    if (!outQueue_.empty())
-        outTimer_.start(static_cast<int>(std::max<qint64>(0, outQueue_.front().dueMs - clock_.elapsed())));
+    if (wakeNs < 0 && !outQueue_.empty())
+        wakeNs = outQueue_.front().dueNs;
+    if (wakeNs >= 0)
+        outTimer_.start(msUntil(wakeNs, nowNs()));
 }
 
 // ---------------------------------------------------------------- input
@@ -302,12 +347,40 @@ void SimController::pumpOut()
 void SimController::feed(const QByteArray& bytes, int source)
 {
     sink_ = source;
-    for (const char b : bytes) {
-        if (config.modem && source != kTcp)
-            modemByte(b);
-        else
-            onByte(b);
+    const qint64 perByte = byteNs();
+    if (perByte <= 0 && inQueue_.empty()) {
+        for (const char b : bytes)
+            dispatch(b, source);
+        return;
     }
+    // A paced line: each byte is acted on once the line has carried it.
+    qint64 t = std::max(nowNs(), rxFreeNs_);
+    for (const char b : bytes) {
+        t += perByte;
+        inQueue_.push_back({t, b, source});
+    }
+    rxFreeNs_ = t;
+    if (!inTimer_.isActive())
+        inTimer_.start(msUntil(inQueue_.front().dueNs, nowNs()));
+}
+
+void SimController::pumpIn()
+{
+    while (!inQueue_.empty() && inQueue_.front().dueNs <= nowNs()) {
+        const InByte in = inQueue_.front();
+        inQueue_.pop_front();
+        dispatch(in.byte, in.source);
+    }
+    if (!inQueue_.empty())
+        inTimer_.start(msUntil(inQueue_.front().dueNs, nowNs()));
+}
+
+void SimController::dispatch(char b, int source)
+{
+    if (config.modem && source != kTcp)
+        modemByte(b);
+    else
+        onByte(b);
 }
 
 void SimController::restartIdle()
@@ -696,6 +769,8 @@ void SimController::receiveByte(char b)
             lastReceivedFile = received_;
             lastReceivedFileNo = xferFile_;
             backToCommand();
+            if (xferFile_ == config.logoutAfterFile)
+                logOut();
             if (config.promptAfterTransfer)
                 out(prompt());
         } else {

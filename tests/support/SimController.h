@@ -4,11 +4,13 @@
 // rules, the command set, the block transfer in both directions, and a Hayes
 // modem in front of its serial side, with switches that inject faults. It is
 // driven by events of the thread it lives in, so the tool's waits (which let
-// events run) keep it going; it never starts a thread and listens on loopback only.
+// events run) keep it going; it never starts a thread. It listens on loopback
+// unless told otherwise, and can pace its bytes like a serial line.
 #include "link/SerialDevice.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -107,6 +109,13 @@ struct SimConfig {
     QString firmwareReply = QStringLiteral("0000");
     bool modem = false;           ///< a Hayes modem sits in front of the serial side
     ModemScript modemScript;
+    /// Speed of the line in bits per second (10 bits a byte); 0 for none.
+    /// Bytes then leave, and received bytes are acted on, no faster than
+    /// such a line would carry them.
+    int lineRate = 0;
+    /// Drop the login right after this file number was received ("04nn"
+    /// and its end of file), as an idle time-out would; -1 for never.
+    int logoutAfterFile = -1;
 };
 
 /// One received command line.
@@ -125,8 +134,9 @@ public:
     BlockFaults blockFaults;
 
     // ---- transports ----
-    /// Listens on 127.0.0.1 (port 0: any free port); answers the bound port, 0 on failure.
-    quint16 listenTcp(quint16 port = 0);
+    /// Listens on address, 127.0.0.1 unless given (port 0: any free port);
+    /// answers the bound port, 0 on failure.
+    quint16 listenTcp(quint16 port = 0, const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
     quint16 tcpPort() const;
     bool refuseConnections = false;   ///< accept and close at once
     bool allowSecondClient = false;   ///< else a second client is closed at once
@@ -193,11 +203,20 @@ private:
     enum Source { kTcp = 1, kPty = 2, kMemory = 3 };
 
     struct OutItem {
-        qint64 dueMs = 0;
+        qint64 dueNs = 0;
         QByteArray bytes;
         std::function<void()> call;
     };
+    struct InByte {
+        qint64 dueNs = 0;
+        char byte = 0;
+        int source = 0;
+    };
 
+    void dispatch(char b, int source);
+    void pumpIn();
+    qint64 byteNs() const;
+    qint64 nowNs() const { return clock_.nsecsElapsed(); }
     void onByte(char b);
     void handleLine(const QString& line);
     void answer(const QString& line, bool echo, const QList<QByteArray>& replyLines, const QByteArray& prompt,
@@ -237,8 +256,12 @@ private:
     QByteArray lineBuf_;
     QElapsedTimer clock_;
     std::deque<OutItem> outQueue_;
-    qint64 lastDue_ = 0;
+    qint64 lastDueNs_ = 0;
+    qint64 txFreeNs_ = 0; ///< when the paced line has sent its last byte
     QTimer outTimer_;
+    std::deque<InByte> inQueue_;
+    qint64 rxFreeNs_ = 0; ///< when the paced line has carried the last byte in
+    QTimer inTimer_;
     QTimer idleTimer_;
     int sink_ = 0;
 
