@@ -1,10 +1,10 @@
 // Program entry: the start-up sequence with its windows, then the main
 // window's event loop.
-#include "connect/ui/ConnectCommands.h"
+#include "app/Commands.h"
+#include "app/ProgramIcon.h"
+#include "core/Capabilities.h"
 #include "core/State.h"
 #include "core/ui/QtMessages.h"
-#include "shell/ui/FileNewConvert.h"
-#include "shell/ui/FileOpenSave.h"
 #include "shell/ui/StartupWindows.h"
 #include "shell/ui/frmMaine.h"
 #include "startup/StartupSequence.h"
@@ -14,7 +14,12 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("QMBTool"));
+    // The names the program's settings are kept under (its own folder in the
+    // user's configuration folder); set here once, before any setting is read.
+    qmb::InitSysOptions();
+    app.setOrganizationName(qmb::Ctx().build.ToolShortName);
+    app.setApplicationName(qmb::Ctx().build.ToolTitle);
+    app.setWindowIcon(qmb::ProgramIcon());
     // The main window decides when the program ends (after its save questions).
     app.setQuitOnLastWindowClosed(false);
 
@@ -22,13 +27,10 @@ int main(int argc, char** argv)
     qmb::Ctx().messages = &messages;
 
     qmb::StartupWindows windows;
-    // Each area installs the commands it provides on the new main window.
     windows.onMainWindowCreated = [](qmb::frmMaine& main) {
         // The program ends with its main window, whatever other window is still up.
         main.onUnloaded = [] { QCoreApplication::exit(0); };
-        qmb::InstallFileNewConvert(main);
-        qmb::InstallFileOpenSave(main);
-        qmb::InstallConnectCommands(main);
+        qmb::InstallCommands(main);
     };
     qmb::StartupSequence startup(windows);
     if (startup.Run() == qmb::StartupResult::Ended)

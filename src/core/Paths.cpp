@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 QString withSlash(QString p)
 {
     p = QDir::cleanPath(p);
@@ -16,6 +19,9 @@ QString withSlash(QString p)
         p += '/';
     return p;
 }
+
+// The name the program goes by when no names were set (a test program, a tool).
+const QString kFallbackName = QStringLiteral("QMBTool");
 } // namespace
 
 QString InstallFolder()
@@ -33,22 +39,73 @@ QString InstallFolder()
     return withSlash(QStringLiteral(QMB_BUILD_SHARE_DIR));
 }
 
+bool MakePrivateFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    // Make the missing parents one by one so that each one made is private.
+    QStringList missing;
+    QString at = clean;
+    while (!at.isEmpty() && !QFileInfo::exists(at)) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).path();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    for (const QString& dir : missing) {
+        if (!QDir().mkdir(dir))
+            return QFileInfo(clean).isDir();
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return QFileInfo(clean).isDir();
+}
+
 QString DataFolder()
 {
     QString dir;
     const QByteArray env = qgetenv("QMB_DATA_DIR");
     if (!env.isEmpty())
         dir = QString::fromLocal8Bit(env);
-    else
-        dir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    else {
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (!base.isEmpty())
+            dir = base + QLatin1Char('/') + kFallbackName;
+    }
     if (dir.isEmpty())
         dir = QDir::homePath() + "/.qmbtool";
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    MakePrivateFolder(dir);
     return withSlash(dir);
 }
 
-QString InstallFile(const QString& name) { return InstallFolder() + name; }
-QString DataFile(const QString& name) { return DataFolder() + name; }
+QString InstallFile(const QString& name)
+{
+    return InstallFolder() + name;
+}
+QString DataFile(const QString& name)
+{
+    return DataFolder() + name;
+}
+
+QString SettingsFilePath()
+{
+    const QString organisation = QCoreApplication::organizationName();
+    const QString application = organisation.isEmpty() ? kFallbackName : QCoreApplication::applicationName();
+    const QString file = application + QStringLiteral(".conf");
+    if (!qEnvironmentVariableIsEmpty("QMB_DATA_DIR"))
+        return DataFile(file);
+    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (config.isEmpty())
+        config = QDir::homePath() + QStringLiteral("/.config");
+    const QString dir = config + QLatin1Char('/') + (organisation.isEmpty() ? kFallbackName : organisation);
+    MakePrivateFolder(dir);
+    return dir + QLatin1Char('/') + file;
+}
+
+std::unique_ptr<QSettings> OpenSettings()
+{
+    return std::make_unique<QSettings>(SettingsFilePath(), QSettings::IniFormat);
+}
 
 } // namespace qmb

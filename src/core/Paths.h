@@ -1,21 +1,41 @@
 #pragma once
 // Where the program's files live. Shipped read-only files (the template, the
 // default system database, the default voice image) come from the install
-// folder; everything the program writes goes to the per-user data folder.
+// folder; everything the program writes goes to the per-user data folder, and
+// the per-user settings to their own folder under the user's configuration folder.
 #include <QString>
+#include <memory>
 
-namespace qmb {
+class QSettings;
+
+namespace qmb
+{
 
 /// Folder of the shipped read-only files, with a trailing slash.
 /// QMB_SHARE_DIR overrides it (tests, portable runs).
 QString InstallFolder();
 
-/// Per-user data folder, with a trailing slash, created (mode 0700) when missing.
-/// QMB_DATA_DIR overrides it.
+/// Per-user data folder, with a trailing slash. QMB_DATA_DIR overrides it.
+/// A folder the program has to create is made private to the user (0700); a
+/// folder that already exists keeps its permissions.
 QString DataFolder();
 
 /// Path of a file in the install folder / in the data folder.
 QString InstallFile(const QString& name);
 QString DataFile(const QString& name);
+
+/// Path of the program's settings file: <configuration folder>/<organisation>/
+/// <application>.conf, named after the application and organisation names set
+/// at program start; in the data folder when QMB_DATA_DIR overrides it (tests,
+/// portable runs), so that such a run never touches the user's own settings.
+QString SettingsFilePath();
+
+/// The program's one settings store, opened on the file above. Every setting
+/// of the program is read and written through it.
+std::unique_ptr<QSettings> OpenSettings();
+
+/// Makes a folder and its missing parents; the folders made here get mode
+/// 0700, existing ones are left as they are. False when it cannot be made.
+bool MakePrivateFolder(const QString& path);
 
 } // namespace qmb

@@ -1,5 +1,7 @@
 #include "link/SerialDevice.h"
 
+#include "core/Paths.h"
+
 #include <QMap>
 #include <QSerialPort>
 #include <QSettings>
@@ -112,8 +114,7 @@ QString ComPortDevicePath(int port)
     const auto it = overrides().constFind(port);
     if (it != overrides().constEnd())
         return it.value();
-    QSettings settings;
-    const QString configured = settings.value(QStringLiteral("Settings/ComPort%1").arg(port)).toString();
+    const QString configured = OpenSettings()->value(QStringLiteral("Settings/ComPort%1").arg(port)).toString();
     if (!configured.isEmpty())
         return configured;
     return QStringLiteral("/dev/ttyS%1").arg(port - 1);

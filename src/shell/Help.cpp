@@ -10,11 +10,16 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
-bool isFile(const QString& p) { return !p.isEmpty() && QFileInfo(p).isFile(); }
+bool isFile(const QString& p)
+{
+    return !p.isEmpty() && QFileInfo(p).isFile();
+}
 
 void notFound(const QString& name)
 {
@@ -22,7 +27,10 @@ void notFound(const QString& name)
            MsgIcon::Exclamation, QStringLiteral("Help Unavailable"));
 }
 
-bool startDetached(const QString& program) { return QProcess::startDetached(program, {}); }
+bool startDetached(const QString& program)
+{
+    return QProcess::startDetached(program, {});
+}
 
 } // namespace
 
@@ -30,7 +38,10 @@ void OpenHelp(const DocumentOpener& open)
 {
     const BuildIdentity& b = Ctx().build;
     if (!b.ToolManualLink.isEmpty()) {
-        open(b.ToolManualLink, true);
+        if (!open(b.ToolManualLink, true))
+            MsgBox(QStringLiteral("No web browser could be started to show the manual.  It is at\n\n") +
+                       b.ToolManualLink,
+                   MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Help Error"));
         return;
     }
     if (!b.ToolPDFName.isEmpty()) {

@@ -4,7 +4,8 @@
 #include <QString>
 #include <functional>
 
-namespace qmb {
+namespace qmb
+{
 
 /// Opens a document: a web address (isUrl) or a local file; false on failure.
 using DocumentOpener = std::function<bool(const QString& target, bool isUrl)>;
@@ -12,7 +13,8 @@ using DocumentOpener = std::function<bool(const QString& target, bool isUrl)>;
 using ProgramStarter = std::function<bool(const QString& program)>;
 
 /// Opens the build's manual: the online manual, else a PDF manual, else a
-/// help file; tells the user when none is provided or it cannot be found or opened.
+/// help file; tells the user when none is provided or it cannot be found or
+/// opened (for the online manual: no browser started, with its address).
 void OpenHelp(const DocumentOpener& open);
 
 /// The call-record viewer's program: setting "SMDRViewer", by default

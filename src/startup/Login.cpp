@@ -8,9 +8,11 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kKeyLength = 32;
@@ -46,8 +48,8 @@ bool readStored(Stored& out, const char* procedure)
 
 QString HashPassword(const QString& password, const QByteArray& salt, int rounds)
 {
-    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                                              rounds, kKeyLength);
+    const QByteArray key =
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, rounds, kKeyLength);
     return kScheme + QLatin1Char('$') + QString::number(rounds) + QLatin1Char('$') +
            QString::fromLatin1(key.toBase64());
 }
@@ -60,21 +62,33 @@ bool PasswordIsSet()
     return !s.hash.isNull() && !s.hash.toString().isEmpty();
 }
 
-bool CheckPassword(const QString& typed)
+PasswordCheck VerifyPassword(const QString& typed)
 {
     Stored s;
-    if (!readStored(s, "GetPswd") || s.hash.isNull())
-        return false;
+    if (!readStored(s, "GetPswd") || s.hash.isNull() || s.hash.toString().isEmpty())
+        return PasswordCheck::Refused;
     const QStringList parts = s.hash.toString().split(QLatin1Char('$'));
     if (parts.size() != 3 || parts[0] != kScheme)
-        return false;
+        return PasswordCheck::Unusable;
     bool ok = false;
     const int rounds = parts[1].toInt(&ok);
-    if (!ok || rounds < 1)
-        return false;
+    if (!ok || rounds < kMinPasswordRounds || rounds > kMaxPasswordRounds)
+        return PasswordCheck::Unusable;
     const QByteArray salt = QByteArray::fromBase64(s.salt.toString().toLatin1());
     const QString computed = HashPassword(typed, salt, rounds);
-    return sameBytes(computed.toLatin1(), s.hash.toString().toLatin1());
+    return sameBytes(computed.toLatin1(), s.hash.toString().toLatin1()) ? PasswordCheck::Accepted
+                                                                        : PasswordCheck::Refused;
+}
+
+bool CheckPassword(const QString& typed)
+{
+    return VerifyPassword(typed) == PasswordCheck::Accepted;
+}
+
+QString UnusablePasswordText()
+{
+    return QStringLiteral("The stored login password cannot be checked: its record in the system database is "
+                          "damaged. The login is refused.");
 }
 
 void ChangeSysPswd(const QString& password)

@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 /// Longest password the windows accept.
 inline constexpr int kMaxToolPasswordLength = 8;
@@ -14,9 +15,21 @@ inline constexpr int kMaxToolPasswordLength = 8;
 /// A database failure is reported and answers false.
 bool PasswordIsSet();
 
-/// True when the typed text is the stored password (compared exactly, case
-/// and blanks included, in constant time). False when none is set.
+/// How a typed password compares with the stored one.
+enum class PasswordCheck {
+    Accepted, ///< the stored password, typed exactly (case and blanks included)
+    Refused,  ///< another text, or no password is set
+    Unusable, ///< the stored hash cannot be checked (damaged, or a round count out of range)
+};
+
+/// Compares the typed text with the stored password, in constant time.
+PasswordCheck VerifyPassword(const QString& typed);
+
+/// True when VerifyPassword accepts the typed text.
 bool CheckPassword(const QString& typed);
+
+/// What the login window tells the user when the stored hash cannot be checked.
+QString UnusablePasswordText();
 
 /// Stores a password (as hash and salt); "" removes it, so that no login is
 /// asked any more. A failed write is reported and leaves the row as it was.
@@ -25,7 +38,12 @@ void ChangeSysPswd(const QString& password);
 /// The stored hash text of a password with a salt: "pbkdf2-sha256$<rounds>$<base64>".
 QString HashPassword(const QString& password, const QByteArray& salt, int rounds);
 
-/// Rounds used for new hashes.
-inline constexpr int kPasswordRounds = 60000;
+/// Rounds used for new hashes (PBKDF2-SHA256 as current guidance has it).
+inline constexpr int kPasswordRounds = 600000;
+/// Stored round counts outside this range are refused rather than run: a
+/// damaged count must not keep the login busy for hours. Hashes stored with
+/// the earlier count of 60,000 lie inside it.
+inline constexpr int kMinPasswordRounds = 1000;
+inline constexpr int kMaxPasswordRounds = 5000000;
 
 } // namespace qmb

@@ -1,41 +1,15 @@
 #include "startup/Settings.h"
 
-#include "core/Paths.h"
-#include "core/State.h"
-
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <limits>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 const QString kGroup = QStringLiteral("Settings");
-
-QString storeName()
-{
-    const QString title = Ctx().build.ToolTitle;
-    return (title.isEmpty() ? Ctx().ProgramName : title) + QStringLiteral(".conf");
-}
 } // namespace
-
-QString SettingsFilePath()
-{
-    if (!qEnvironmentVariableIsEmpty("QMB_DATA_DIR"))
-        return DataFile(storeName());
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (dir.isEmpty())
-        dir = QDir::homePath() + QStringLiteral("/.config");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + storeName();
-}
-
-std::unique_ptr<QSettings> OpenSettings()
-{
-    auto s = std::make_unique<QSettings>(SettingsFilePath(), QSettings::IniFormat);
-    return s;
-}
 
 QString GetSetting(const QString& key, const QString& defaultValue)
 {
@@ -49,11 +23,11 @@ void SaveSetting(const QString& key, const QString& value)
 {
     const QString path = SettingsFilePath();
     {
-        QSettings s(path, QSettings::IniFormat);
-        s.beginGroup(kGroup);
-        s.setValue(key, value);
-        s.endGroup();
-        s.sync();
+        auto s = OpenSettings();
+        s->beginGroup(kGroup);
+        s->setValue(key, value);
+        s->endGroup();
+        s->sync();
     }
     // The store may hold the controller's connection details: private to the user.
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);

@@ -1,19 +1,13 @@
 #pragma once
-// Per-user settings of the tool: one store named after the tool's title,
-// section "Settings", every value kept as text.
+// Per-user settings of the tool, section "Settings", every value kept as
+// text, in the program's one settings store (OpenSettings in core/Paths.h).
+#include "core/Paths.h"
+
 #include <QSettings>
 #include <QString>
-#include <memory>
 
-namespace qmb {
-
-/// Path of the settings file: the user's configuration folder, or the data
-/// folder when QMB_DATA_DIR overrides it (tests, portable runs), so that a
-/// portable run never touches the user's own settings.
-QString SettingsFilePath();
-
-/// The settings store, opened on the file above.
-std::unique_ptr<QSettings> OpenSettings();
+namespace qmb
+{
 
 /// Value of a key of section "Settings"; the default when it is absent.
 QString GetSetting(const QString& key, const QString& defaultValue = QString());

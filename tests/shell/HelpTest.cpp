@@ -1,6 +1,6 @@
+#include "shell/Help.h"
 #include "core/Capabilities.h"
 #include "core/State.h"
-#include "shell/Help.h"
 #include "startup/Settings.h"
 #include "support/Fakes.h"
 
@@ -8,11 +8,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace qmb::test {
-namespace {
+namespace qmb::test
+{
+namespace
+{
 
-class HelpTest : public ::testing::Test {
-protected:
+class HelpTest : public ::testing::Test
+{
+  protected:
     HelpTest()
     {
         oldData_ = qgetenv("QMB_DATA_DIR");
@@ -30,11 +33,19 @@ TEST_F(HelpTest, ThisBuildOpensItsOnlineManualWithoutAWord)
     QStringList opened;
     OpenHelp([&](const QString& target, bool isUrl) {
         opened << target + (isUrl ? QStringLiteral(" url") : QStringLiteral(" file"));
-        return false;
+        return true;
     });
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], Ctx().build.ToolManualLink + QStringLiteral(" url"));
     EXPECT_TRUE(guard.messages.asked.empty());
+}
+
+TEST_F(HelpTest, NoBrowserToStartIsToldWithTheManualsAddress)
+{
+    OpenHelp([](const QString&, bool) { return false; });
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    EXPECT_TRUE(guard.messages.asked[0].text.contains(Ctx().build.ToolManualLink));
+    EXPECT_TRUE(guard.messages.asked[0].text.startsWith(QStringLiteral("No web browser could be started")));
 }
 
 TEST_F(HelpTest, BuildsWithoutAManualOrWithAMissingOneSaySo)

@@ -1,15 +1,19 @@
-#include "core/Database.h"
 #include "startup/Login.h"
+#include "core/Database.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
-namespace qmb::test {
-namespace {
+namespace qmb::test
+{
+namespace
+{
 
-class LoginTest : public ::testing::Test {
-protected:
+class LoginTest : public ::testing::Test
+{
+  protected:
     ContextGuard guard;
     ScratchDatabases dbs;
 };
@@ -51,7 +55,10 @@ TEST_F(LoginTest, EmptyPasswordRemovesTheLogin)
     ChangeSysPswd(QStringLiteral("abc"));
     ChangeSysPswd(QString());
     EXPECT_FALSE(PasswordIsSet());
-    EXPECT_EQ(SysDb().scalar(QStringLiteral("SELECT count(*) FROM SYSTEM WHERE QuorelID IS NULL AND Password IS NULL")).toInt(), 1);
+    EXPECT_EQ(SysDb()
+                  .scalar(QStringLiteral("SELECT count(*) FROM SYSTEM WHERE QuorelID IS NULL AND Password IS NULL"))
+                  .toInt(),
+              1);
 }
 
 TEST_F(LoginTest, MissingRowIsReportedAndMeansNoPassword)
@@ -64,6 +71,38 @@ TEST_F(LoginTest, MissingRowIsReportedAndMeansNoPassword)
     ASSERT_EQ(guard.errors().size(), 2u);
     EXPECT_EQ(guard.errors()[0].procedure, QStringLiteral("GetPswd"));
     EXPECT_EQ(guard.errors()[1].procedure, QStringLiteral("ChangeSysPswd"));
+}
+
+TEST_F(LoginTest, NewHashesUseTheCurrentRoundsAndOlderStoredCountsStillWork)
+{
+    ChangeSysPswd(QStringLiteral("abc"));
+    EXPECT_TRUE(SysDb()
+                    .scalar(QStringLiteral("SELECT QuorelID FROM SYSTEM"))
+                    .toString()
+                    .startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+
+    const QByteArray salt("0123456789abcdef");
+    SysDb().exec(QStringLiteral("UPDATE SYSTEM SET QuorelID = ?, Password = ?"),
+                 {HashPassword(QStringLiteral("old"), salt, 60000), QString::fromLatin1(salt.toBase64())});
+    EXPECT_EQ(VerifyPassword(QStringLiteral("old")), PasswordCheck::Accepted);
+    EXPECT_EQ(VerifyPassword(QStringLiteral("new")), PasswordCheck::Refused);
+}
+
+TEST_F(LoginTest, AStoredRoundCountOutOfRangeIsRefusedAtOnce)
+{
+    const QString salt = QString::fromLatin1(QByteArray("0123456789abcdef").toBase64());
+    const QString key = QStringLiteral("$AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+    for (const char* rounds : {"0", "-5", "999", "5000001", "2147483647", "99999999999", "many", ""}) {
+        SysDb().exec(QStringLiteral("UPDATE SYSTEM SET QuorelID = ?, Password = ?"),
+                     {QStringLiteral("pbkdf2-sha256$") + QString::fromLatin1(rounds) + key, salt});
+        QElapsedTimer t;
+        t.start();
+        EXPECT_EQ(VerifyPassword(QStringLiteral("abc")), PasswordCheck::Unusable) << rounds;
+        EXPECT_FALSE(CheckPassword(QStringLiteral("abc"))) << rounds;
+        EXPECT_LT(t.elapsed(), 1000) << rounds;
+    }
+    SysDb().exec(QStringLiteral("UPDATE SYSTEM SET QuorelID = 'md5$1$x'"));
+    EXPECT_EQ(VerifyPassword(QStringLiteral("abc")), PasswordCheck::Unusable);
 }
 
 } // namespace

@@ -113,6 +113,13 @@ TEST_F(StartupWindowsTest, LoginAcceptsOnlyTheExactPassword)
     closed.txtPassword->setText(QStringLiteral("abc"));
     closed.reject(); // the close box
     EXPECT_FALSE(closed.LoginSucceeded);
+
+    SysDb().exec(QStringLiteral("UPDATE SYSTEM SET QuorelID = 'pbkdf2-sha256$2147483647$AAAA'"));
+    frmLogin damaged;
+    damaged.txtPassword->setText(QStringLiteral("abc"));
+    damaged.cmdOK->click();
+    EXPECT_FALSE(damaged.LoginSucceeded);
+    EXPECT_EQ(asked().last(), UnusablePasswordText());
 }
 
 TEST_F(StartupWindowsTest, StartupWindowStoresTheShowChoiceHoweverItCloses)

@@ -1,8 +1,5 @@
 #include "shell/ui/FolderPicker.h"
 
-#include <QGridLayout>
-#include <QLabel>
-
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/Utility.h"
@@ -10,21 +7,27 @@
 #include "core/ui/WindowUtil.h"
 #include "shell/FileSetCommands.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 /// Selects the whole path when the path box gets the focus.
-class SelectOnFocus : public QObject {
-public:
+class SelectOnFocus : public QObject
+{
+  public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -92,6 +95,11 @@ void FolderPicker::Dir1_Click(QListWidgetItem* item)
     Attempt({"FolderPicker", "Dir1_Click"}, [&] {
         if (!item)
             return;
+        // The second click of a double-click lands on the list of the folder
+        // the first click entered; it must not enter a further folder.
+        if (lastEntered_.isValid() && lastEntered_.elapsed() < QApplication::doubleClickInterval())
+            return;
+        lastEntered_.start();
         const QString target = item->data(Qt::UserRole).toString();
         switch (SetDirPath(target)) {
         case Move::Ok:
@@ -133,7 +141,10 @@ void FolderPicker::SelectDrive(const QString& path)
     SelectingDrive = false;
 }
 
-void FolderPicker::Refresh() { fill(); }
+void FolderPicker::Refresh()
+{
+    fill();
+}
 
 void FolderPicker::fill()
 {

@@ -1,9 +1,10 @@
 #pragma once
 // The drive list, folder list and path box that the open, save and send
-// windows share: one click on a folder enters it, the path box follows the
+// windows share: one click on a folder enters it (a double-click enters one
+// folder, not a second one from the list it opened), the path box follows the
 // folder list, and a missing path and an unavailable drive are told apart.
+#include <QElapsedTimer>
 #include <QString>
-
 #include <functional>
 
 class QComboBox;
@@ -15,10 +16,12 @@ class QListWidgetItem;
 
 class QLabel;
 
-namespace qmb {
+namespace qmb
+{
 
-class FolderPicker {
-public:
+class FolderPicker
+{
+  public:
     /// How moving the folder list went.
     enum class Move { Ok, PathNotFound, DeviceNotReady };
 
@@ -52,7 +55,7 @@ public:
     QString LastGoodPath;
     bool SelectingDrive = false;
 
-private:
+  private:
     void Drive1_Change(int index);
     void Dir1_Click(QListWidgetItem* item);
     void Dir1_Change();
@@ -60,6 +63,7 @@ private:
 
     QDialog* window_;
     QString dirPath_;
+    QElapsedTimer lastEntered_; // when a click last entered a folder
 };
 
 /// The message of a drive that is not ready.

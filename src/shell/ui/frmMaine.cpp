@@ -13,6 +13,7 @@
 #include "link/modWinCom.h"
 #include "shell/EditorContract.h"
 #include "shell/Help.h"
+#include "shell/UnbuiltCommands.h"
 #include "shell/ui/FileNewConvert.h"
 #include "shell/ui/frmAbout.h"
 #include "startup/Settings.h"
@@ -812,10 +813,12 @@ void frmMaine::SetCommandHandler(const QString& item, std::function<void()> hand
 
 void frmMaine::RunMenuCommand(const QString& item) { runCommand(item); }
 
-void frmMaine::runCommand(const QString& item)
+namespace {
+// Commands of the main window itself; the others are installed by their areas.
+using OwnCommand = void (frmMaine::*)();
+const std::map<QString, OwnCommand>& ownCommands()
 {
-    // Commands of this window; the others are installed by their areas.
-    static const std::map<QString, void (frmMaine::*)()> own = {
+    static const std::map<QString, OwnCommand> own = {
         {QStringLiteral("mnuFileExit"), &frmMaine::mnuFileExit_Click},
         {QStringLiteral("mnuWindowCascade"), &frmMaine::mnuWindowCascade_Click},
         {QStringLiteral("mnuHelpContents"), &frmMaine::mnuHelpContents_Click},
@@ -825,15 +828,31 @@ void frmMaine::runCommand(const QString& item)
         {QStringLiteral("mnuStartup"), &frmMaine::mnuStartup_Click},
         {QStringLiteral("mnuChangePswd"), &frmMaine::mnuChangePswd_Click},
     };
+    return own;
+}
+} // namespace
+
+bool frmMaine::HasCommand(const QString& item) const
+{
+    const auto h = handlers_.find(item);
+    return (h != handlers_.end() && h->second) || ownCommands().count(item) > 0;
+}
+
+void frmMaine::runCommand(const QString& item)
+{
     const auto h = handlers_.find(item);
     if (h != handlers_.end() && h->second) {
         const QByteArray proc = (item + QStringLiteral("_Click")).toLatin1();
         Attempt({kModule, proc.constData()}, [&] { h->second(); });
         return;
     }
-    const auto o = own.find(item);
-    if (o != own.end())
+    const auto o = ownCommands().find(item);
+    if (o != ownCommands().end()) {
         (this->*(o->second))();
+        return;
+    }
+    if (IsUnbuiltCommand(item))
+        MsgBox(UnbuiltCommandText(), MsgButtons::OK, MsgIcon::Information);
 }
 
 void frmMaine::tbToolBar_ButtonClick(const QString& key)

@@ -81,6 +81,8 @@ public:
     // --- Commands ------------------------------------------------------------
     /// Installs the handler that a menu item (or toolbar button) runs.
     void SetCommandHandler(const QString& item, std::function<void()> handler);
+    /// True when choosing the item runs a command (installed or the window's own).
+    bool HasCommand(const QString& item) const;
     void mnuHelpContents_Click();
     void mnuFileExit_Click();
     void mnuWindowCascade_Click();

@@ -50,12 +50,16 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
 void frmLogin::cmdOK_Click()
 {
     Attempt({"frmLogin", "cmdOK"}, [&] {
-        if (CheckPassword(txtPassword->text())) {
+        const PasswordCheck verdict = VerifyPassword(txtPassword->text());
+        if (verdict == PasswordCheck::Accepted) {
             LoginSucceeded = true;
             accept();
             return;
         }
-        MsgBox(QStringLiteral("Invalid Password"), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Login"));
+        if (verdict == PasswordCheck::Unusable)
+            MsgBox(UnusablePasswordText(), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Login"));
+        else
+            MsgBox(QStringLiteral("Invalid Password"), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Login"));
         txtPassword->setFocus();
         txtPassword->selectAll();
     });

@@ -1,0 +1,96 @@
+#include "shell/UnbuiltCommands.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace qmb
+{
+
+namespace
+{
+// One menu item name a line, sorted. When the window behind a command is
+// built, its line goes; the list is empty once every command is built.
+const std::initializer_list<const char*> kUnbuilt = {
+    "mnuAdmin",
+    "mnuArchSeq",
+    "mnuAssignHolidays",
+    "mnuAudioGroups",
+    "mnuAutoDST",
+    "mnuChgPassword",
+    "mnuClearCache",
+    "mnuComport",
+    "mnuConfig",
+    "mnuCopyStation",
+    "mnuDate",
+    "mnuDayNightTiming",
+    "mnuEmergency",
+    "mnuFilePrint",
+    "mnuFirmware",
+    "mnuForceGroup",
+    "mnuID",
+    "mnuInitializeTones",
+    "mnuInputs",
+    "mnuLEDSeq",
+    "mnuLoadDefaults",
+    "mnuLoadRAFiles",
+    "mnuLoadROM",
+    "mnuLoadVoiceChip",
+    "mnuMessages",
+    "mnuModemManual",
+    "mnuMusicGroups",
+    "mnuQueueTimeout",
+    "mnuReboot",
+    "mnuRelays",
+    "mnuRemoteCommands",
+    "mnuRemoteModem",
+    "mnuSMDROptions",
+    "mnuSampleTones",
+    "mnuSaveROM",
+    "mnuSchedDates",
+    "mnuSchedEvents",
+    "mnuServerSetup",
+    "mnuSpecialLists",
+    "mnuSysMsg",
+    "mnuSystemConfig",
+    "mnuSystemFeatures",
+    "mnuSystemInfo",
+    "mnuTimeClockSynch",
+    "mnuTimeGroups",
+    "mnuTimeServer",
+    "mnuToneControl",
+    "mnuToneMessages",
+    "mnuTransferRA",
+    "mnuTransferSettings",
+    "mnuTransferVCI",
+    "mnuUnassignArchs",
+    "mnuUnassignLEDS",
+    "mnuUnloadRAFiles",
+    "mnuUnloadVoiceChip",
+    "mnuVoiceVolumes",
+    "mnuWiringFault",
+};
+} // namespace
+
+const QStringList& UnbuiltCommands()
+{
+    static const QStringList list = [] {
+        QStringList l;
+        for (const char* item : kUnbuilt)
+            l << QString::fromLatin1(item);
+        return l;
+    }();
+    return list;
+}
+
+bool IsUnbuiltCommand(const QString& item)
+{
+    const QStringList& l = UnbuiltCommands();
+    return std::binary_search(l.begin(), l.end(), item);
+}
+
+QString UnbuiltCommandText()
+{
+    return QStringLiteral("This command is not available in this version.");
+}
+
+} // namespace qmb

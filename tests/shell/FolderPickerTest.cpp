@@ -1,0 +1,76 @@
+#include "shell/ui/FolderPicker.h"
+#include "support/Fakes.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace qmb::test
+{
+namespace
+{
+
+class FolderPickerTest : public ::testing::Test
+{
+  protected:
+    FolderPickerTest() : picker(&window)
+    {
+        for (const char* sub : {"a/b1/c1", "a/b1/c2", "a/b2"})
+            QDir(root.path()).mkpath(QString::fromLatin1(sub));
+        auto* grid = new QGridLayout(&window);
+        picker.PlaceIn(grid, new QLabel(QStringLiteral("Folder"), &window));
+        window.resize(300, 400);
+        window.show();
+        EXPECT_EQ(picker.SetDirPath(root.filePath(QStringLiteral("a"))), FolderPicker::Move::Ok);
+    }
+    QPoint rowCentre(int row) const { return picker.Dir1->visualItemRect(picker.Dir1->item(row)).center(); }
+    QString shown() const { return QDir::cleanPath(picker.DirPath()); }
+
+    ContextGuard guard;
+    QTemporaryDir root;
+    QDialog window;
+    FolderPicker picker;
+};
+
+TEST_F(FolderPickerTest, ADoubleClickEntersTheFolderUnderThePointerOnly)
+{
+    ASSERT_EQ(picker.Dir1->item(1)->text(), QStringLiteral("b1"));
+    // What a widget gets of a double-click: press, release, double-click,
+    // release, all at one spot (the second press becomes the double-click).
+    QWidget* list = picker.Dir1->viewport();
+    const QPoint at = rowCentre(1);
+    QTest::mousePress(list, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, at);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, list->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(list, &dbl);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, at);
+    EXPECT_EQ(shown(), root.filePath(QStringLiteral("a/b1")));
+    EXPECT_EQ(QDir::cleanPath(picker.txtPath->text()), root.filePath(QStringLiteral("a/b1")));
+}
+
+TEST_F(FolderPickerTest, SingleClicksApartEachEnterAFolder)
+{
+    const int interval = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(40);
+    QTest::mouseClick(picker.Dir1->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    EXPECT_EQ(shown(), root.filePath(QStringLiteral("a/b1")));
+    QTest::qWait(120);
+    ASSERT_EQ(picker.Dir1->item(1)->text(), QStringLiteral("c1"));
+    QTest::mouseClick(picker.Dir1->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    EXPECT_EQ(shown(), root.filePath(QStringLiteral("a/b1/c1")));
+    QTest::qWait(120);
+    QTest::mouseClick(picker.Dir1->viewport(), Qt::LeftButton, {}, rowCentre(0)); // ".."
+    EXPECT_EQ(shown(), root.filePath(QStringLiteral("a/b1")));
+    QApplication::setDoubleClickInterval(interval);
+}
+
+} // namespace
+} // namespace qmb::test
