@@ -1,8 +1,10 @@
 // Program entry: the start-up sequence with its windows, then the main
 // window's event loop.
 #include "connect/ui/ConnectCommands.h"
+#include "connect/ui/SystemDataCommands.h"
 #include "core/State.h"
 #include "core/ui/QtMessages.h"
+#include "editors/calendar/ui/frmDate.h"
 #include "shell/ui/FileNewConvert.h"
 #include "shell/ui/FileOpenSave.h"
 #include "shell/ui/StartupWindows.h"
@@ -29,6 +31,8 @@ int main(int argc, char** argv)
         qmb::InstallFileNewConvert(main);
         qmb::InstallFileOpenSave(main);
         qmb::InstallConnectCommands(main);
+        qmb::InstallSystemDataCommands(main);
+        qmb::InstallClockCommands(main);
     };
     qmb::StartupSequence startup(windows);
     if (startup.Run() == qmb::StartupResult::Ended)
