@@ -1,6 +1,8 @@
 #include "app/Commands.h"
 
 #include "connect/ui/ConnectCommands.h"
+#include "connect/ui/SystemDataCommands.h"
+#include "editors/calendar/ui/frmDate.h"
 #include "shell/ui/FileNewConvert.h"
 #include "shell/ui/FileOpenSave.h"
 #include "shell/ui/frmMaine.h"
@@ -13,6 +15,8 @@ void InstallCommands(frmMaine& main)
     InstallFileNewConvert(main);
     InstallFileOpenSave(main);
     InstallConnectCommands(main);
+    InstallSystemDataCommands(main);
+    InstallClockCommands(main);
 }
 
 } // namespace qmb

@@ -316,7 +316,7 @@ int main(int argc, char** argv)
     }
 
 #ifdef QMB_BENCH_LINK
-    if (steps.contains(QStringLiteral("link")) && RunLinkBench(out) != 0)
+    if (steps.contains(QStringLiteral("link")) && bench::RunLinkBench(out) != 0)
         ok = false;
 #endif
 

@@ -5,6 +5,8 @@
 #include "ConnectFixture.h"
 
 #include "connect/ui/ConnectCommands.h"
+#include "connect/ui/SystemDataCommands.h"
+#include "editors/calendar/ui/frmDate.h"
 #include "shell/ui/frmMaine.h"
 #include "support/DbTools.h"
 #include "support/ScratchFolder.h"
@@ -25,6 +27,8 @@ class MainWindowConnectTest : public ConnectTest
         window = std::make_unique<frmMaine>();
         Ctx().mainWindow = window.get();
         InstallConnectCommands(*window);
+        InstallSystemDataCommands(*window);
+        InstallClockCommands(*window);
         LinkHooks() = LinkWindowHooks{};
         SimController* s = sim.get();
         SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });

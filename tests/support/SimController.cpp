@@ -547,6 +547,8 @@ void SimController::handleLine(const QString& line)
         return;
     }
 
+    if (answerReplyLines(line, fault))
+        return;
     const double rev = revisionNumber();
     const int type = config.systemType;
     if (line == QLatin1String("0202") || line == QLatin1String("0203")) {
@@ -696,6 +698,18 @@ void SimController::handleLine(const QString& line)
         return;
     }
     unknown();
+}
+
+bool SimController::answerReplyLines(const QString& line, const CommandFault& fault)
+{
+    const auto it = replyLines.constFind(line);
+    if (it == replyLines.constEnd())
+        return false;
+    QList<QByteArray> l;
+    for (const QString& s : *it)
+        l << latin1(s);
+    answer(line, true, l, prompt(), 0, fault);
+    return true;
 }
 
 void SimController::reboot(bool defaults)

@@ -151,6 +151,9 @@ public:
     /// Fault for the answer to this exact command text.
     void setFault(const QString& command, CommandFault fault);
     void clearFaults();
+    /// Reply lines sent instead of the profile's for that exact command
+    /// (logged in only); an entry with no lines answers echo and prompt.
+    QMap<QString, QStringList> replyLines;
     /// Log the tool out now (as an idle time-out would).
     void logOut();
     /// Sends n unsolicited bytes.
@@ -222,6 +225,7 @@ private:
     void answer(const QString& line, bool echo, const QList<QByteArray>& replyLines, const QByteArray& prompt,
                 int promptDelay, const CommandFault& fault, std::function<void()> after = {});
     CommandFault takeFault(const QString& line);
+    bool answerReplyLines(const QString& line, const CommandFault& fault);
     void out(const QByteArray& bytes, int delayMs = 0);
     void outCall(std::function<void()> call, int delayMs = 0);
     void pumpOut();

@@ -1,0 +1,123 @@
+#include "connect/ui/frmChangePassword.h"
+
+#include "link/SystemData.h"
+#include "link/ui/frmConnectPass.h"
+
+#include "core/Capabilities.h"
+#include "core/ErrorReport.h"
+#include "core/MainServices.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "core/ui/WindowUtil.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QValidator>
+
+namespace qmb
+{
+
+namespace
+{
+
+/// Digits only (other controllers) or any character but control characters
+/// (extended passwords).
+class PasswordValidator : public QValidator
+{
+  public:
+    PasswordValidator(bool digitsOnly, QObject* parent) : QValidator(parent), digitsOnly_(digitsOnly) {}
+    State validate(QString& input, int&) const override
+    {
+        for (const QChar c : input) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+                return Invalid;
+            if (digitsOnly_ && (c < QLatin1Char('0') || c > QLatin1Char('9')))
+                return Invalid;
+        }
+        return Acceptable;
+    }
+
+  private:
+    bool digitsOnly_;
+};
+
+} // namespace
+
+frmChangePassword::frmChangePassword(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmChangePassword"));
+    setWindowTitle(QStringLiteral("Change System Password"));
+    setModal(true);
+    auto* l1 = new QLabel(QStringLiteral("Enter Password:"), this);
+    auto* l2 = new QLabel(QStringLiteral("Re-Enter Password:"), this);
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword2 = new QLineEdit(this);
+    txtPassword2->setObjectName(QStringLiteral("txtPassword2"));
+    for (QLineEdit* e : {txtPassword, txtPassword2}) {
+        e->setEchoMode(QLineEdit::Password);
+        SelectAllOnFocus(e);
+    }
+    cmdAccept = new QPushButton(QStringLiteral("&Accept"), this);
+    cmdAccept->setObjectName(QStringLiteral("cmdAccept"));
+    cmdAccept->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(l1, 0, 0);
+    grid->addWidget(txtPassword, 0, 1);
+    grid->addWidget(l2, 1, 0);
+    grid->addWidget(txtPassword2, 1, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(cmdAccept);
+    row->addWidget(cmdCancel);
+    grid->addLayout(row, 2, 0, 1, 2);
+    connect(cmdAccept, &QPushButton::clicked, this, &frmChangePassword::cmdAccept_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmChangePassword::cmdCancel_Click);
+    Form_Load();
+}
+
+void frmChangePassword::Form_Load()
+{
+    Attempt({"frmChangePassword", "Form_Load"}, [&] {
+        CenterScreen(this);
+        UseOwnerIcon(this);
+        extended_ = SysUsesExtPasswords(Ctx().link.ConnectedSystemLevel);
+        for (QLineEdit* e : {txtPassword, txtPassword2}) {
+            e->setMaxLength(8);
+            e->setValidator(new PasswordValidator(!extended_, e));
+        }
+    });
+}
+
+void frmChangePassword::cmdAccept_Click()
+{
+    setEnabled(false);
+    BusyPointer pointer;
+    pointer.on();
+    Ctx().mainWindow->SetStatusMsg(QStringLiteral("Changing password..."));
+    QString title, message;
+    const bool ok = ChangeSystemPassword(txtPassword->text(), txtPassword2->text(), extended_, title, message);
+    pointer.off();
+    Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready"));
+    if (ok) {
+        MsgBox(QStringLiteral("System password was successfully changed."), MsgButtons::OK, MsgIcon::Information,
+               QStringLiteral("Password Changed"));
+        setEnabled(true);
+        accept();
+        return;
+    }
+    MsgBox(message, MsgButtons::OK, MsgIcon::Exclamation, title);
+    setEnabled(true);
+}
+
+void frmChangePassword::cmdCancel_Click()
+{
+    reject();
+}
+
+} // namespace qmb

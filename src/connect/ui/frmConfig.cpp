@@ -1,0 +1,89 @@
+#include "connect/ui/frmConfig.h"
+
+#include "link/SystemData.h"
+
+#include "core/ErrorReport.h"
+#include "core/ui/WindowUtil.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace qmb
+{
+
+namespace
+{
+constexpr int kGridRows = 25;
+}
+
+frmConfig::frmConfig(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmConfig"));
+    setWindowTitle(QStringLiteral("System Configuration"));
+    setModal(true);
+    Grid = new QTableWidget(kGridRows, 2, this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->horizontalHeader()->hide();
+    Grid->verticalHeader()->hide();
+    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid->setSelectionMode(QAbstractItemView::NoSelection);
+    Grid->setMinimumSize(420, 420);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Grid);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(cmdOK);
+    row->addStretch();
+    layout->addLayout(row);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void frmConfig::SetSysConfig(const std::array<QString, kNumSlots>& codes)
+{
+    codes_ = codes;
+    Form_Load();
+}
+
+void frmConfig::Form_Load()
+{
+    Attempt({"frmConfig", "Form_Load"}, [&] {
+        UseOwnerIcon(this);
+        Grid->clearContents();
+        auto cell = [&](int r, int c, const QString& text) {
+            auto* item = new QTableWidgetItem(text);
+            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            Grid->setItem(r, c, item);
+        };
+        cell(0, 0, QStringLiteral("Position"));
+        cell(0, 1, QStringLiteral("Card Type"));
+        QFont bold = Grid->font();
+        bold.setBold(true);
+        Grid->item(0, 0)->setFont(bold);
+        Grid->item(0, 1)->setFont(bold);
+        const LinkState& l = Ctx().link;
+        const QStringList rows = ConfigRows(codes_, l.ConnectedSystemLevel, l.ConnectedVersion);
+        for (int i = 0; i < rows.size(); ++i) {
+            cell(i + 1, 0, QString::number(i + 1));
+            cell(i + 1, 1, rows[i]);
+        }
+    });
+}
+
+void frmConfig::showEvent(QShowEvent* event)
+{
+    CenterScreen(this);
+    Grid->setColumnWidth(0, 60);
+    Grid->horizontalHeader()->setStretchLastSection(true);
+    const int h = std::max(1, Grid->viewport()->height() / kGridRows);
+    for (int r = 0; r < kGridRows; ++r)
+        Grid->setRowHeight(r, h);
+    QDialog::showEvent(event);
+}
+
+} // namespace qmb
