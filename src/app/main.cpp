@@ -1,5 +1,6 @@
 // Program entry: the start-up sequence with its windows, then the main
 // window's event loop.
+#include "audio/ui/AudioCommands.h"
 #include "connect/ui/ConnectCommands.h"
 #include "core/State.h"
 #include "core/ui/QtMessages.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
         qmb::InstallFileNewConvert(main);
         qmb::InstallFileOpenSave(main);
         qmb::InstallConnectCommands(main);
+        qmb::InstallAudioCommands(main);
     };
     qmb::StartupSequence startup(windows);
     if (startup.Run() == qmb::StartupResult::Ended)

@@ -4,6 +4,7 @@
 // and the tool's serial port wired to the simulated controller.
 #include "ConnectFixture.h"
 
+#include "audio/ui/AudioCommands.h"
 #include "connect/ui/ConnectCommands.h"
 #include "shell/ui/frmMaine.h"
 #include "support/DbTools.h"
@@ -25,6 +26,7 @@ class MainWindowConnectTest : public ConnectTest
         window = std::make_unique<frmMaine>();
         Ctx().mainWindow = window.get();
         InstallConnectCommands(*window);
+        InstallAudioCommands(*window);
         LinkHooks() = LinkWindowHooks{};
         SimController* s = sim.get();
         SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });
