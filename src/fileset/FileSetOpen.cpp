@@ -14,8 +14,7 @@
 
 #include <vector>
 
-namespace qmb
-{
+namespace qmb {
 
 FileSetServices DefaultFileSetServices()
 {
@@ -40,8 +39,7 @@ FileSetServices& FileSetHooks()
     return s;
 }
 
-namespace
-{
+namespace {
 
 const char* const kModule = "ModReadFiles";
 
@@ -73,10 +71,11 @@ const std::vector<ReadStep>& readSteps()
         for (int n : range(41, 48))
             events.push_back(n);
         return std::vector<ReadStep>{
-            {12, {1}, 0},           {16, {25}, 0},     {20, events, 0}, {24, range(2, 16), 0}, {28, {26}, 0},
-            {32, {27}, 27},         {36, {28, 38}, 0}, {40, {30}, 30},  {44, {29}, 29},        {48, {32}, 32},
-            {52, {33, 34, 35}, 34}, {68, {36}, 0},     {72, {37}, 37},  {76, {39}, 39},        {80, {40}, 40},
-            {84, {49}, 49},         {88, {50}, 50},    {92, {51}, 51},
+            {12, {1}, 0},          {16, {25}, 0},     {20, events, 0},   {24, range(2, 16), 0},
+            {28, {26}, 0},         {32, {27}, 27},    {36, {28, 38}, 0}, {40, {30}, 30},
+            {44, {29}, 29},        {48, {32}, 32},    {52, {33, 34, 35}, 34},
+            {68, {36}, 0},         {72, {37}, 37},    {76, {39}, 39},    {80, {40}, 40},
+            {84, {49}, 49},        {88, {50}, 50},    {92, {51}, 51},
         };
     }();
     return steps;
@@ -137,7 +136,8 @@ bool filesAllThere(const QString& folder, int t, Single v)
     return true;
 }
 
-template <class F> void callHook(const F& hook, const char* proc, auto&&... args)
+template <class F>
+void callHook(const F& hook, const char* proc, auto&&... args)
 {
     if (hook)
         Attempt({kModule, proc}, [&] { hook(args...); });
@@ -195,8 +195,8 @@ void FixEnhancedDiffs(int t, Single v, SlotLetterArray& letters)
             none = info->CardLetter();
         for (int slot = 1; slot <= kNumSlots; ++slot) {
             QString& letter = letters[std::size_t(slot - 1)];
-            const bool counted =
-                (slot <= 15 && slot <= cardSlots) || (slot >= 17 && slot <= 20) || (slot >= 21 && slot <= 20 + modules);
+            const bool counted = (slot <= 15 && slot <= cardSlots) || (slot >= 17 && slot <= 20) ||
+                                 (slot >= 21 && slot <= 20 + modules);
             const int type = counted ? int(cards.GetTypeFromLetter(letter)) : 0;
             if (type == 0 && letter != none) {
                 letter = none;

@@ -23,8 +23,7 @@
 
 using namespace qmb;
 
-namespace
-{
+namespace {
 
 QByteArray readFile(const QString& path)
 {
@@ -34,9 +33,8 @@ QByteArray readFile(const QString& path)
     return f.readAll();
 }
 
-class RecordingProgress : public IFileSetProgress
-{
-  public:
+class RecordingProgress : public IFileSetProgress {
+public:
     QList<int> values;
     QList<bool> visible;
     QList<bool> busy;
@@ -45,9 +43,8 @@ class RecordingProgress : public IFileSetProgress
     void setBusy(bool b) override { busy << b; }
 };
 
-class FileSetTest : public ::testing::Test
-{
-  protected:
+class FileSetTest : public ::testing::Test {
+protected:
     test::ContextGuard guard;
     std::unique_ptr<test::ScratchDatabases> dbs = std::make_unique<test::ScratchDatabases>();
     QTemporaryDir setDir;
@@ -159,8 +156,8 @@ TEST_F(FileSetTest, ASavedSetOpensBackIntoAFreshDatabase)
     EXPECT_EQ(entries(), expectedFinals(4, 5.08f)) << "no twin or backup is left";
     EXPECT_EQ(Ctx().config.FileSetRevision, "(5.08)");
     EXPECT_TRUE(test::SameBytes(test::GoldenSystemFile(7, 254), readFile(folder + "qmb_admn.usr")));
-    EXPECT_EQ(saveProgress.values,
-              QList<int>({4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 56, 60, 64, 68, 72, 76, 80, 84, 88, 92, 96, 100}));
+    EXPECT_EQ(saveProgress.values, QList<int>({4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 56, 60, 64, 68, 72, 76, 80, 84,
+                                               88, 92, 96, 100}));
 
     freshDatabase();
     bool raised = true;
@@ -176,8 +173,8 @@ TEST_F(FileSetTest, ASavedSetOpensBackIntoAFreshDatabase)
     QByteArray again;
     ASSERT_TRUE(BuildSystemFile(again, 4, 5.08f));
     EXPECT_TRUE(test::SameBytes(test::GoldenSystemFile(7, 254), again));
-    EXPECT_EQ(openProgress.values,
-              QList<int>({4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 68, 72, 76, 80, 84, 88, 92, 96, 100}));
+    EXPECT_EQ(openProgress.values, QList<int>({4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 68, 72, 76, 80, 84,
+                                               88, 92, 96, 100}));
     EXPECT_EQ(openProgress.visible, QList<bool>({true, true, false}));
     EXPECT_EQ(openProgress.busy, QList<bool>({true, false}));
 }
@@ -365,14 +362,9 @@ TEST_F(FileSetTest, TheRevisionOfTheToolsType)
         const char* revision;
         bool raised;
     } cases[] = {
-        {1.0f, "(4.01)", true},
-        {3.2f, "(4.01)", true},
-        {4.0f, "(4.01)", false},
-        {4.99f, "(4.01)", false},
-        {5.0f, "(5.00)", false},
-        {5.07f, "(5.00)", false},
-        {VersionFromText("(5.08)"), "(5.08)", false},
-        {6.0f, "(5.08)", false},
+        {1.0f, "(4.01)", true},  {3.2f, "(4.01)", true},          {4.0f, "(4.01)", false},
+        {4.99f, "(4.01)", false}, {5.0f, "(5.00)", false},         {5.07f, "(5.00)", false},
+        {VersionFromText("(5.08)"), "(5.08)", false}, {6.0f, "(5.08)", false},
     };
     for (const Case& c : cases) {
         bool raised = !c.raised;
@@ -389,8 +381,8 @@ TEST_F(FileSetTest, SlotsTheTypeCannotHoldBecomeTheNoneCard)
     SlotLetterArray letters;
     letters.fill(none);
     const QString station = CardCatalog().GetLetterFromType(kCardStation);
-    letters[4] = "?";      // a letter the catalogue does not know
-    letters[0] = station;  // kept
+    letters[4] = "?";     // a letter the catalogue does not know
+    letters[0] = station; // kept
     letters[15] = station; // slot 16 never holds a card
     Ctx().config.DataChanged = false;
     FixEnhancedDiffs(4, 5.08f, letters);
