@@ -196,7 +196,13 @@ TEST_F(AudioCommandsTest, UnloadingAsksFirst)
               ColumnText(ConfigDb(), QStringLiteral("SELECT RealDur FROM VOICECHIP WHERE PhraseID=30")).toStdString());
     EXPECT_TRUE(Ctx().config.DataChanged);
 
+    // The audio-phrase command belongs to configurations of type 5.
+    Ctx().config.CurSystemType = 5;
     Ctx().config.DataChanged = false;
+    guard.messages.answers = {MsgAnswer::No};
+    window->RunMenuCommand(QStringLiteral("mnuUnloadRAFiles"));
+    EXPECT_EQ("Bell",
+              ColumnText(ConfigDb(), QStringLiteral("SELECT FileDesc FROM RAFILES WHERE FileID=140")).toStdString());
     guard.messages.answers = {MsgAnswer::Yes};
     window->RunMenuCommand(QStringLiteral("mnuUnloadRAFiles"));
     EXPECT_EQ("Descriptions for all audio phrases will be removed from the currently open data files.  Do you want "

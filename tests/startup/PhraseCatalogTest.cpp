@@ -86,7 +86,7 @@ TEST_F(PhraseCatalogTest, DamagedImagesAnswerTheirCodeAndLeaveTheTableAlone)
 TEST_F(PhraseCatalogTest, AFailureDuringTheRewriteKeepsEveryOldRow)
 {
     QByteArray image = version2(3072, 3072);
-    putLE(image, 12 + 8 * 60 + 4, 16000, 4);
+    putLE(image, 12 + 8 * 60 + 4, 8000, 4);
     const QString path = write(QStringLiteral("good.vci"), image);
     db.exec(QStringLiteral("UPDATE VOICECHIP SET PhraseDesc='old'"));
     db.exec(QStringLiteral("CREATE TRIGGER stopAt60 BEFORE INSERT ON VOICECHIP WHEN NEW.PhraseID = 60 "
@@ -98,7 +98,8 @@ TEST_F(PhraseCatalogTest, AFailureDuringTheRewriteKeepsEveryOldRow)
 
     db.exec(QStringLiteral("DROP TRIGGER stopAt60"));
     EXPECT_EQ(kVChipLoaded, LoadVChipFile(path, true));
-    EXPECT_EQ("24||0,60||2,127||0", voiceRows());
+    EXPECT_EQ("24||0,60||1,127||0", voiceRows());
+    EXPECT_EQ("1", col(QStringLiteral("SELECT RealDur FROM VOICECHIP WHERE PhraseID=60")));
 }
 
 TEST_F(PhraseCatalogTest, ANewImageClearsTheDurationsOfVoicePhraseEventsAndTones)
