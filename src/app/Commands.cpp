@@ -1,5 +1,6 @@
 #include "app/Commands.h"
 
+#include "audio/ui/AudioCommands.h"
 #include "connect/ui/ConnectCommands.h"
 #include "connect/ui/SystemDataCommands.h"
 #include "editors/calendar/ui/frmDate.h"
@@ -17,6 +18,7 @@ void InstallCommands(frmMaine& main)
     InstallConnectCommands(main);
     InstallSystemDataCommands(main);
     InstallClockCommands(main);
+    InstallAudioCommands(main);
 }
 
 } // namespace qmb

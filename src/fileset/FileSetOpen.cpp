@@ -12,6 +12,7 @@
 #include "fileset/SetFileIO.h"
 #include "startup/CardConsistency.h"
 #include "startup/FeatureConsistency.h"
+#include "startup/VoiceChipImage.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -32,6 +33,7 @@ FileSetServices DefaultFileSetServices()
         return ModifyDSTForTimeServer(std::int16_t(t), v, changed);
     };
     s.SetCardStates = [](const SlotLetterArray& letters, int t) { return SetCardStates(letters, t); };
+    s.FixVChipDurations = [](int t) { return FixVChipDurations(std::int16_t(t)); };
     return s;
 }
 

@@ -41,9 +41,9 @@ struct FileSetServices {
 };
 
 /// The one table of services. It starts with the start-up corrections, the
-/// card-state row and the time-server rule wired in; the voice-phrase
-/// durations and the message-sign export belong to parts of the program
-/// above this one, which install them at start.
+/// card-state row, the time-server rule and the voice-phrase durations wired
+/// in; the message-sign export belongs to a part of the program above this
+/// one, which installs it at start.
 FileSetServices& FileSetHooks();
 /// The services this library can wire by itself.
 FileSetServices DefaultFileSetServices();

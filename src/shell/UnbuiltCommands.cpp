@@ -16,7 +16,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuAssignHolidays",
     "mnuAudioGroups",
     "mnuAutoDST",
-    "mnuClearCache",
     "mnuComport",
     "mnuCopyStation",
     "mnuDayNightTiming",
@@ -28,7 +27,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuInputs",
     "mnuLEDSeq",
     "mnuLoadRAFiles",
-    "mnuLoadVoiceChip",
     "mnuMessages",
     "mnuModemManual",
     "mnuMusicGroups",
@@ -55,9 +53,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuTransferVCI",
     "mnuUnassignArchs",
     "mnuUnassignLEDS",
-    "mnuUnloadRAFiles",
-    "mnuUnloadVoiceChip",
-    "mnuVoiceVolumes",
     "mnuWiringFault",
 };
 } // namespace

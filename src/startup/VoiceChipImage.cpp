@@ -3,6 +3,7 @@
 #include "core/Capabilities.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
+#include "core/EventCodes.h"
 #include "core/Paths.h"
 #include "core/State.h"
 
@@ -20,6 +21,8 @@ constexpr const char* kModule = "modVoiceChip";
 constexpr qint64 kVersion1Size = 2097160;
 constexpr int kDirectorySize = 3072;
 constexpr int kSamplesPerSecond = 8000;
+constexpr int kFirstVoicePhrase = 24;
+constexpr int kLastVoicePhrase = 127;
 
 quint32 littleEndian(const QByteArray& b, int at, int bytes)
 {
@@ -71,16 +74,19 @@ int LoadVChipFile(const QString& path, bool useExtendedDurations)
         if (size != kVersion1Size)
             return kVChipBadLength;
     } else {
-        if (size != qint64(littleEndian(header, 8, 4)) + 12)
+        const qint64 body = qint64(littleEndian(header, 8, 4));
+        // The body must hold at least the directory: a shorter one has no
+        // phrase list to read.
+        if (size != body + 12 || body < kDirectorySize)
             return kVChipBadLength;
         dirOffset = 12;
     }
-    // A version-2 body shorter than the directory reads its missing bytes as
-    // zero: empty descriptions and zero lengths.
     if (!file.seek(dirOffset))
         return kVChipFailed;
     const QByteArray dir = file.read(kDirectorySize);
     file.close();
+    if (dir.size() != kDirectorySize)
+        return kVChipFailed;
 
     Db db = ConfigDb();
     const bool ok = Attempt(where, [&] {
@@ -116,6 +122,99 @@ int LoadVChipFile(const QString& path, bool useExtendedDurations)
         tx.commit();
     });
     return ok ? kVChipLoaded : kVChipFailed;
+}
+
+bool FixVChipDurations(std::int16_t systemType)
+{
+    if (!SysHasVoice(systemType))
+        return false;
+    const Where where{kModule, "FixVChipDurations"};
+    const Db db = ConfigDb();
+    bool changed = false;
+    Attempt(where, [&] {
+        if (db.execCount(QStringLiteral("UPDATE EVENTS SET EDuration=0 WHERE (EDuration <> 0) AND (EEvent >= ?) "
+                                        "AND (EEvent <= ?)"),
+                         {kFirstVoicePhrase, kLastVoicePhrase}) > 0)
+            changed = true;
+    });
+    Attempt(where, [&] {
+        if (db.execCount(QStringLiteral("UPDATE DEFTONES SET Duration=0 WHERE (Duration <> 0) AND (Tone >= ?) "
+                                        "AND (Tone <= ?)"),
+                         {kFirstVoicePhrase, kLastVoicePhrase}) > 0)
+            changed = true;
+    });
+    return changed;
+}
+
+bool GetAllPhraseInfo(std::int16_t systemType, Single cpuVersion, PhraseCatalog& phrases)
+{
+    const Where where{kModule, "GetAllPhraseInfo"};
+    phrases.fill(PhraseInfo{});
+    bool ok = true;
+    const Db db = ConfigDb();
+    if (SysAllowsVCIPhrases(systemType, cpuVersion))
+        ok = Attempt(
+                 where,
+                 [&] {
+                     db.forEach(
+                         QStringLiteral("SELECT PhraseID, PhraseDesc, PhraseDur FROM VOICECHIP ORDER BY PhraseID"), {},
+                         [&](const QSqlQuery& q) {
+                             const std::int32_t id = std::int32_t(q.value(0).toLongLong());
+                             if (!IsVoicePhrase(id) || id > kMaxPhrase)
+                                 return;
+                             phrases[size_t(id)] = {id, q.value(1).toString(), std::int32_t(q.value(2).toLongLong())};
+                         });
+                 }) &&
+             ok;
+    if (SysHasVoiceRAFiles(systemType, cpuVersion))
+        ok = Attempt(where,
+                     [&] {
+                         db.forEach(QStringLiteral("SELECT FileID, FileDesc, FileSize FROM RAFILES ORDER BY FileID"),
+                                    {}, [&](const QSqlQuery& q) {
+                                        const std::int32_t id = std::int32_t(q.value(0).toLongLong());
+                                        if (!IsRAPhrase(id) || id > kMaxPhrase)
+                                            return;
+                                        phrases[size_t(id)] = {id, q.value(1).toString(),
+                                                               RawAudioSeconds(std::int32_t(q.value(2).toLongLong()))};
+                                    });
+                     }) &&
+             ok;
+    return ok;
+}
+
+QString GetVChipPhraseDesc(std::int32_t phrase)
+{
+    QString desc;
+    QString sql;
+    if (IsVoicePhrase(phrase))
+        sql = QStringLiteral("SELECT PhraseDesc FROM VOICECHIP WHERE PhraseID=?");
+    else if (IsRAPhrase(phrase))
+        sql = QStringLiteral("SELECT FileDesc FROM RAFILES WHERE FileID=?");
+    else
+        return desc;
+    Attempt({kModule, "GetVChipPhraseDesc"}, [&] { desc = ConfigDb().scalar(sql, {phrase}).toString(); });
+    return desc;
+}
+
+std::int32_t GetVChipPhraseDur(std::int32_t phrase)
+{
+    std::int32_t dur = 0;
+    Attempt({kModule, "GetVChipPhraseDur"}, [&] {
+        dur = std::int32_t(ConfigDb()
+                               .scalar(QStringLiteral("SELECT PhraseDur FROM VOICECHIP WHERE PhraseID=?"), {phrase})
+                               .toLongLong());
+    });
+    return dur;
+}
+
+std::int32_t RawAudioSeconds(std::int32_t byteCount)
+{
+    if (byteCount < 1)
+        return 0;
+    std::int32_t seconds = byteCount / kSamplesPerSecond;
+    if (byteCount % kSamplesPerSecond >= kSamplesPerSecond / 2)
+        ++seconds;
+    return seconds == 0 ? 1 : seconds;
 }
 
 } // namespace qmb

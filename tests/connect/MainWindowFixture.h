@@ -4,6 +4,7 @@
 // and the tool's serial port wired to the simulated controller.
 #include "ConnectFixture.h"
 
+#include "audio/ui/AudioCommands.h"
 #include "connect/ui/ConnectCommands.h"
 #include "connect/ui/SystemDataCommands.h"
 #include "editors/calendar/ui/frmDate.h"
@@ -29,6 +30,7 @@ class MainWindowConnectTest : public ConnectTest
         InstallConnectCommands(*window);
         InstallSystemDataCommands(*window);
         InstallClockCommands(*window);
+        InstallAudioCommands(*window);
         LinkHooks() = LinkWindowHooks{};
         SimController* s = sim.get();
         SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });

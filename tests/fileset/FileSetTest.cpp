@@ -421,6 +421,15 @@ TEST_F(FileSetTest, OpeningRunsTheCorrectionsForTheCurrentType)
     EXPECT_TRUE(Ctx().config.DataChanged) << "cleared phrase durations are a change";
 }
 
+TEST_F(FileSetTest, OpeningClearsVoicePhraseDurationsThroughTheCatalogue)
+{
+    ConfigDb().exec("INSERT INTO EVENTS (EventNo, EHour, EMin, EEvent, EDuration) VALUES (1, 1, 1, 40, 5)");
+    const FileSetServices s = DefaultFileSetServices();
+    ASSERT_TRUE(s.FixVChipDurations);
+    EXPECT_TRUE(s.FixVChipDurations(4));
+    EXPECT_EQ(ConfigDb().scalar("SELECT EDuration FROM EVENTS WHERE EEvent = 40").toInt(), 0);
+}
+
 TEST_F(FileSetTest, ACardStateRowThatCannotBeWrittenStopsTheSave)
 {
     SlotLetterArray seen;

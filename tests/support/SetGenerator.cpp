@@ -109,6 +109,8 @@ struct Gen {
     /// set avoids them, so that reading changes nothing.
     static bool resetTone(int t) { return t == 3 || t == 4 || t == 8 || (t >= 128 && t <= 142); }
     static bool resetEvent(int e) { return e == 3 || e == 4 || e == 8 || e == 12; }
+    /// Events and default tones that play a voice-chip phrase carry no duration.
+    static int durationFor(int code, int duration) { return code >= 24 && code <= 127 ? 0 : duration; }
 
     QByteArray systemFile(QString& systemId)
     {
@@ -191,7 +193,7 @@ struct Gen {
             while (resetTone(t))
                 t = r.byte();
             o.b(t);
-            o.b(r.byte());
+            o.b(durationFor(t, r.byte()));
         }
         for (int i = 0; i < 24; ++i) // module defaults
             o.b(r.byte());
@@ -301,7 +303,7 @@ struct Gen {
             while (resetEvent(e))
                 e = r.byte();
             o.b(e);
-            o.b(r.byte()); // duration
+            o.b(durationFor(e, r.byte()));
             for (int i = 0; i < (ext ? 10 : 2); ++i)
                 o.b(r.byte());
         }
