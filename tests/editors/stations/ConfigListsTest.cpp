@@ -50,13 +50,16 @@ TEST_F(ConfigShell, EachCardGetsItsScreen)
         ConfigScreenKind kind;
     } cases[] = {{"A", ConfigScreenKind::Station},   {"K", ConfigScreenKind::Station},
                  {"M", ConfigScreenKind::Station},   {"I", ConfigScreenKind::GeneralIO},
-                 {"E", ConfigScreenKind::Graphics},  {"H", ConfigScreenKind::Link},
+                 {"E", ConfigScreenKind::Undefined}, {"H", ConfigScreenKind::Undefined}, // not on type 4
                  {"D", ConfigScreenKind::Rom},       {"C", ConfigScreenKind::Clock},
                  {"-", ConfigScreenKind::Undefined}, {"Z", ConfigScreenKind::Undefined}};
     for (const auto& c : cases)
         EXPECT_EQ(ScreenForLetter(QString::fromLatin1(c.letter)), c.kind) << c.letter;
     EXPECT_EQ(ScreenText(ConfigScreenKind::Undefined), QStringLiteral("Card not defined."));
     EXPECT_FALSE(ScreenShowsCardDesc(ConfigScreenKind::Undefined));
+    useCatalogue(1); // the catalogue that has graphics and link cards
+    EXPECT_EQ(ScreenForLetter(QStringLiteral("E")), ConfigScreenKind::Graphics);
+    EXPECT_EQ(ScreenForLetter(QStringLiteral("H")), ConfigScreenKind::Link);
 }
 
 TEST_F(ConfigShell, StationButtonsOfferedPerCardAndFormat)
@@ -84,14 +87,13 @@ TEST_F(ConfigShell, StationButtonsOfferedPerCardAndFormat)
     const StationCardLayout a5 = StationLayoutFor(QStringLiteral("A"), 1, s, 4, kVer5_08);
     EXPECT_EQ(a4.timeGroup, SysHasTimeGroups(4, kVer4_01));
     EXPECT_EQ(a5.timeGroup, SysHasTimeGroups(4, kVer5_08));
-    useCatalogue(3);
-    ConfigWindowState s3;
-    s3.Load(3, 3.20f);
-    const QString phone = CardCatalog().GetLetterFromType(5);
-    if (!phone.isEmpty()) {
-        const StationCardLayout f = StationLayoutFor(phone, 2, s3, 3, 3.20f);
-        EXPECT_TRUE(f.stationPhone);
-    }
+    useCatalogue(1); // the catalogue that has phone cards
+    ConfigWindowState s1;
+    s1.Load(1, kVer2_1);
+    const StationCardLayout f = StationLayoutFor(QStringLiteral("F"), 2, s1, 1, kVer2_1);
+    EXPECT_TRUE(f.stationPhone);
+    EXPECT_FALSE(f.audioGroup);
+    EXPECT_FALSE(f.callerId) << "not enhanced";
 }
 
 TEST_F(ConfigShell, ListsForTypeFour)

@@ -64,16 +64,17 @@ class EditorCommands : public StationFixture
   protected:
     void SetUp() override
     {
-        openConfig();
         main = std::make_unique<frmMaine>();
         Ctx().mainWindow = main.get();
         SetMainWindow(main.get());
+        openConfig(); // after the main window, which starts with no configuration open
         InstallStationCommands(*main);
     }
     void TearDown() override
     {
         main->closeAllForms(0, false, false);
         main.reset();
+        SetMainWindow(nullptr);
     }
     void installStandIn(const char* window)
     {

@@ -167,7 +167,8 @@ TEST_F(StationSave, CodesAreStoredInTheirNormalForm)
         s.code = QString::fromLatin1(c.typed);
         const StationSaveResult r = save(1, s);
         EXPECT_TRUE(r.stored) << c.typed;
-        EXPECT_EQ(field(1, "Arch"), c.stored) << c.typed;
+        EXPECT_EQ(field(1, "Arch").isNull(), c.stored.isNull()) << c.typed;
+        EXPECT_EQ(field(1, "Arch").toString(), c.stored.toString()) << c.typed;
         EXPECT_TRUE(Ctx().config.DataChanged);
     }
     EXPECT_TRUE(ui.asked.isEmpty());
@@ -175,8 +176,8 @@ TEST_F(StationSave, CodesAreStoredInTheirNormalForm)
 
 TEST_F(StationSave, PrefixClashesWithOtherStationsAreSettledByTheUser)
 {
-    setField(2, "Arch", QStringLiteral("123"));
-    db.exec(QStringLiteral("UPDATE SPECIALLIST SET Arch='123' WHERE SPid=1"));
+    setField(2, "Arch", QStringLiteral("1299"));
+    db.exec(QStringLiteral("UPDATE SPECIALLIST SET Arch='1299' WHERE SPid=1"));
     StationScreenValues s = shown(1);
     s.code = QStringLiteral("12");
     ui.keep = false;
@@ -184,14 +185,14 @@ TEST_F(StationSave, PrefixClashesWithOtherStationsAreSettledByTheUser)
     EXPECT_TRUE(r.stored);
     EXPECT_EQ(r.codeShown, QStringLiteral("101")) << "No puts the old code back";
     EXPECT_EQ(field(1, "Arch").toString(), QStringLiteral("101"));
-    EXPECT_EQ(field(2, "Arch").toString(), QStringLiteral("123"));
+    EXPECT_EQ(field(2, "Arch").toString(), QStringLiteral("1299"));
 
     ui.keep = true;
     r = save(1, s);
     EXPECT_TRUE(r.stored);
     EXPECT_EQ(field(1, "Arch").toString(), QStringLiteral("12"));
     EXPECT_TRUE(field(2, "Arch").isNull()) << "Yes clears the other station";
-    EXPECT_EQ(count(QStringLiteral("SPECIALLIST WHERE Arch='123'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SPECIALLIST WHERE Arch='1299'")), 0);
     EXPECT_EQ(ui.asked, QStringList({QStringLiteral("station 1 12"), QStringLiteral("station 1 12")}));
 
     // The other way round: the new code begins with a stored one.

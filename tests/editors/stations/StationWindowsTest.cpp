@@ -1,5 +1,6 @@
 #include "StationFixture.h"
 
+#include "core/StoreEdits.h"
 #include "core/ui/frmConflicts.h"
 #include "editors/stations/ui/frmStationGroups.h"
 #include "editors/stations/ui/frmStationPh.h"
@@ -169,9 +170,13 @@ TEST_F(StationWindows, AFailedStoreKeepsTheWindowOpen)
     EXPECT_FALSE(w->close());
     EXPECT_TRUE(Ctx().config.UnloadCancelled);
     EXPECT_TRUE(w->InfoChanged());
-    EXPECT_EQ(guard.messages.asked.size(), 1u);
+    EXPECT_EQ(guard.messages.texts(), QStringList{StoreFailedText()});
     w->SSTab1->setCurrentIndex(2);
     EXPECT_EQ(w->SSTab1->currentIndex(), 0) << "the tab stays";
+    w->HScroll1->setValue(3);
+    EXPECT_EQ(w->HScroll1->value(), 1) << "the point stays";
+    EXPECT_EQ(w->archno->text(), QStringLiteral("55")) << "with its edits";
+    EXPECT_EQ(guard.messages.asked.size(), 3u) << "one message per refused store";
     db.exec(QStringLiteral("DROP TRIGGER fail_DEFINEDARCH"));
     EXPECT_TRUE(w->close());
     EXPECT_EQ(field(1, "Arch").toString(), QStringLiteral("55"));

@@ -385,8 +385,12 @@ void frmSystemConfig::SSTab1_Click()
     if (state_.TabGuard)
         return;
     bool answer = true;
+    const int shownTab = state_.CurrentTab;
     if (state_.InfoChanged)
         Attempt(where, [&] { answer = SaveData(); });
+    // A store that failed without a prompt of its own has not put the tab back.
+    if (!answer && SSTab1->currentIndex() != shownTab && state_.AnyScreenChanged())
+        SetTabQuietly(shownTab);
     bool tabChanged = false;
     Attempt(where, [&] {
         tabChanged = SSTab1->currentIndex() != state_.CurrentTab;
@@ -519,7 +523,15 @@ void frmSystemConfig::HScroll1_Change()
     if (state_.ScrollGuard)
         return;
     const Where where{kModule, "HScroll1_Change"};
-    Attempt(where, [&] { SaveData(); });
+    bool saved = true;
+    Attempt(where, [&] { saved = SaveData(); });
+    if (!saved && state_.StnChanged) {
+        // The station's edits could not be written: stay on its point with them.
+        state_.ScrollGuard = true;
+        HScroll1->setValue(state_.CurrentPoint);
+        state_.ScrollGuard = false;
+        return;
+    }
     state_.Filling = true;
     Attempt(where, [&] {
         state_.CurrentPoint = HScroll1->value();
