@@ -198,3 +198,91 @@ TEST_F(EditorCommands, EditsOnTheRealWindowAreStoredBeforeADialog)
 
 } // namespace
 } // namespace qmb::test
+
+namespace qmb::test
+{
+namespace
+{
+
+TEST_F(EditorCommands, TimeServerAndAutoDSTReloadOnlyWhereTheirRulesSay)
+{
+    bool bcdReset = false;
+    EditorWindowHooks hooks;
+    hooks.create = [this](frmMaine& m) -> QWidget* { return new StandInDialog(&m, &log); };
+    hooks.reloadAfter = [&bcdReset](QWidget*) { return bcdReset; };
+    InstallEditorWindow(*main, QStringLiteral("frmTimeServer"), hooks);
+    installStandIn("frmDST");
+    openStandInConfig(true);
+
+    main->RunMenuCommand(QStringLiteral("mnuTimeServer"));
+    EXPECT_EQ(log, QStringList({QStringLiteral("save"), QStringLiteral("refresh"), QStringLiteral("dialog 0")}));
+    log.clear();
+    bcdReset = true;
+    main->RunMenuCommand(QStringLiteral("mnuTimeServer"));
+    EXPECT_EQ(log, QStringList({QStringLiteral("save"), QStringLiteral("refresh"), QStringLiteral("dialog 0"),
+                                QStringLiteral("refresh")}));
+
+    for (Single version : {kVer4_01, kVer5_08}) {
+        log.clear();
+        Ctx().config.CurFileVersion = version;
+        main->RunMenuCommand(QStringLiteral("mnuAutoDST"));
+        const QStringList expected =
+            SysTimeServerAllowed(4, version)
+                ? QStringList({QStringLiteral("save"), QStringLiteral("refresh"), QStringLiteral("dialog 1")})
+                : QStringList{QStringLiteral("dialog 1")};
+        EXPECT_EQ(log, expected) << version;
+    }
+}
+
+/// A child window whose audio-group lists are relabelled.
+class GroupNamesWindow : public StandInEditor, public IAudioGroupNames
+{
+  public:
+    using StandInEditor::StandInEditor;
+    void SetAudioGroupNames() override { ++relabelled; }
+    int relabelled = 0;
+};
+
+TEST_F(EditorCommands, AudioGroupsRelabelTheOpenWindows)
+{
+    installStandIn("frmAudio");
+    auto* relays = new GroupNamesWindow("frmRelay", true, &log);
+    main->AddChild(relays);
+    main->RunMenuCommand(QStringLiteral("mnuAudioGroups"));
+    EXPECT_EQ(relays->relabelled, 1);
+    EXPECT_EQ(log, QStringList{QStringLiteral("dialog 1")}) << "nothing stored first";
+}
+
+TEST_F(EditorCommands, ChoosingAnOpenChildAgainBringsItForward)
+{
+    for (const char* window : {"frmRelay", "frmInputs"}) {
+        EditorWindowHooks hooks;
+        const QString name = QString::fromLatin1(window);
+        hooks.create = [this, name](frmMaine&) -> QWidget* {
+            return new StandInEditor(name.toLatin1().constData(), true, &log);
+        };
+        InstallEditorWindow(*main, name, hooks);
+    }
+    main->RunMenuCommand(QStringLiteral("mnuRelays"));
+    main->RunMenuCommand(QStringLiteral("mnuInputs"));
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), sub("frmInputs"));
+    main->RunMenuCommand(QStringLiteral("mnuRelays"));
+    EXPECT_EQ(main->mdiArea()->activeSubWindow(), sub("frmRelay"));
+    EXPECT_EQ(main->Children().size(), 2);
+}
+
+TEST_F(EditorCommands, SavingAllEditorsStoresTheStationScreen)
+{
+    main->RunMenuCommand(QStringLiteral("mnuSystemConfig"));
+    auto* w = static_cast<frmSystemConfig*>(FindChildWindow(*main, QStringLiteral("frmSystemConfig")));
+    ASSERT_NE(w, nullptr);
+    w->txtCallerID->setText(QStringLiteral("  Front   Desk "));
+    EXPECT_TRUE(main->Item(QStringLiteral("mnuFileSave"))->isEnabled());
+    EXPECT_TRUE(main->SaveAllOpenChildren());
+    EXPECT_EQ(field(1, "CallerID").toString(), QStringLiteral("Front Desk"));
+    EXPECT_EQ(w->txtCallerID->text(), QStringLiteral("Front Desk"));
+    EXPECT_TRUE(Ctx().config.DataChanged);
+}
+
+} // namespace
+} // namespace qmb::test

@@ -81,6 +81,7 @@ void frmSystemConfig::buildStationScreen(QWidget* parent)
     Label1 = named<QLabel>(frameStation, "Label1", QStringLiteral("Arch Number:"));
     archno = named<QLineEdit>(frameStation, "archno");
     archno->setMaxLength(4);
+    archno->setMaximumWidth(archno->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM")) + 16);
     lblArchMsg = named<QLabel>(frameStation, "lblArchMsg");
     Label2 = named<QLabel>(frameStation, "Label2", QStringLiteral("Access Level Day:"));
     cboAccessDay = named<QComboBox>(frameStation, "cboAccessDay");
@@ -315,6 +316,9 @@ void frmSystemConfig::FillStationBoxes()
                 const int at = cboVoiceChip->findData(int(row->VoiceChipPhrase));
                 if (at >= 0)
                     cboVoiceChip->setCurrentIndex(at);
+                else
+                    ReportMissingRow(kModule, "FillStationBoxes",
+                                     QStringLiteral("phrase %1 of station %2").arg(row->VoiceChipPhrase).arg(id));
             }
             chkFault->setChecked(chkFault->isEnabled() && row->DetectFault);
             chkOneWay->setChecked(chkOneWay->isEnabled() && row->EB5 > 0);

@@ -58,6 +58,7 @@ SlotTabBar::SlotTabBar(QWidget* parent) : QWidget(parent)
     grid_ = new QGridLayout(this);
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(1);
+    setStyleSheet(QStringLiteral("QToolButton:checked { font-weight: bold; }"));
     for (int i = 0; i < 24; ++i) {
         auto* b = new QToolButton(this);
         b->setObjectName(QStringLiteral("SSTab1_%1").arg(i));
