@@ -286,3 +286,61 @@ TEST(ConflictDialogs, ListInStationOrderAndEnterAnswersNo)
 
 } // namespace
 } // namespace qmb::test
+
+namespace qmb::test
+{
+namespace
+{
+
+/// The card description exists only where stations are numbered in order (type 5).
+class CardDescription : public StationWindows
+{
+  protected:
+    void SetUp() override
+    {
+        StationWindows::SetUp();
+        useCatalogue(5);
+        ConfigState& cfg = Ctx().config;
+        cfg.CurSystemType = 5;
+        cfg.SlotLetters.fill(CardCatalog().GetLetterFromType(0));
+        cfg.SlotLetters[0] = CardCatalog().GetLetterFromType(2);
+        cfg.SlotLetters[1] = cfg.SlotLetters[0];
+    }
+    QString stored(int board) const
+    {
+        return db.scalar(QStringLiteral("SELECT Description FROM CARDDATA WHERE Board=?"), {board}).toString();
+    }
+};
+
+TEST_F(CardDescription, IsStoredCleanedOnTabChange)
+{
+    ASSERT_TRUE(SysUsesStnOrder(5));
+    auto w = open();
+    EXPECT_FALSE(w->frameCardDesc->isHidden());
+    w->txtCardDesc->setText(QStringLiteral("  Main   Hall  "));
+    EXPECT_TRUE(w->InfoChanged());
+    w->SSTab1->setCurrentIndex(1);
+    EXPECT_EQ(stored(0), QStringLiteral("Main Hall"));
+    EXPECT_FALSE(w->InfoChanged());
+    EXPECT_TRUE(w->txtCardDesc->text().isEmpty()) << "slot 2 has no description";
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(w->txtCardDesc->text(), QStringLiteral("Main Hall"));
+    w->SSTab1->setCurrentIndex(5);
+    EXPECT_TRUE(w->frameCardDesc->isHidden()) << "an empty slot shows no description";
+}
+
+TEST_F(CardDescription, AFailedStoreHoldsTheTab)
+{
+    guard.allowErrors();
+    auto w = open();
+    failWrites("CARDDATA");
+    w->txtCardDesc->setText(QStringLiteral("Gym"));
+    w->SSTab1->setCurrentIndex(1);
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(w->txtCardDesc->text(), QStringLiteral("Gym"));
+    EXPECT_TRUE(w->InfoChanged());
+    EXPECT_EQ(guard.messages.texts(), QStringList{StoreFailedText()});
+}
+
+} // namespace
+} // namespace qmb::test
