@@ -114,10 +114,16 @@ void frmSystemConfig::buildStationScreen(QWidget* parent)
     g->addWidget(txtCallerID, 3, 1);
     g->addWidget(lblVoiceChip, 3, 2);
     g->addWidget(cboVoiceChip, 3, 3);
-    g->addWidget(chkOneWay, 4, 1);
-    g->addWidget(chkFault, 4, 2, 1, 2);
-    g->addWidget(lblLineLevel, 5, 0, 1, 4, Qt::AlignCenter);
+    g->addWidget(lblLineLevel, 4, 0, 1, 4, Qt::AlignCenter);
     v->addLayout(g);
+    // One check box offered sits in the middle; two share the row.
+    auto* checks = new QHBoxLayout;
+    checks->addStretch();
+    checks->addWidget(chkOneWay);
+    checks->addStretch();
+    checks->addWidget(chkFault);
+    checks->addStretch();
+    v->addLayout(checks);
 
     buttonRow_ = new QHBoxLayout;
     cmdGraphicsOutput = named<QPushButton>(frameStation, "cmdGraphicsOutput", QStringLiteral("Graphics &Output"));
