@@ -113,6 +113,15 @@ TEST_F(ConfigShell, ListsForTypeFour)
     EXPECT_EQ(l.audioGroups[0].text, QStringLiteral("All Call"));
     EXPECT_EQ(l.audioGroups[3].text, QStringLiteral("3 - Gym"));
     EXPECT_EQ(l.voiceChip.size(), 1u + 104u) << "None and phrases 24 to 127";
+    for (Single version : {kVer4_01, kVer5_0}) {
+        Ctx().config.CurFileVersion = version;
+        const ConfigLists other = BuildConfigLists(CurrentListInputs(s.NumAdmins, s.IsEnhanced));
+        const std::size_t phrases =
+            (SysAllowsVCIPhrases(4, version) ? 104u : 0u) + (SysHasVoiceRAFiles(4, version) ? 100u : 0u);
+        EXPECT_EQ(other.voiceChip.size(), 1u + phrases) << version;
+        EXPECT_EQ(other.voiceChipLabel, SysAllowsVCIPhrases(4, version) ? QStringLiteral("Voice Chip Phrase:")
+                                                                        : QStringLiteral("Audio Phrase:"));
+    }
     EXPECT_EQ(l.voiceChip[1], (ListItem{QStringLiteral("24 - Fire"), 24}));
     EXPECT_EQ(l.romAdmins.back(), (ListItem{QStringLiteral("All Admins"), 15}));
     EXPECT_EQ(l.numPlays.size(), 99u);

@@ -344,3 +344,56 @@ TEST_F(CardDescription, AFailedStoreHoldsTheTab)
 
 } // namespace
 } // namespace qmb::test
+
+namespace qmb::test
+{
+namespace
+{
+
+/// Phone cards exist only in another type's catalogue; the phone window is
+/// reached there from the station screen.
+class PhoneCardStation : public StationFixture
+{
+  protected:
+    void SetUp() override
+    {
+        InitSysOptions(1);
+        useCatalogue(1);
+        SlotLetterTable t = letters({{1, "F"}});
+        DefaultNewFile(t, 1, kVer2_1);
+        ConfigState& cfg = Ctx().config;
+        cfg.CurSystemType = 1;
+        cfg.CurFileVersion = kVer2_1;
+        for (int i = 0; i < 24; ++i)
+            cfg.SlotLetters[std::size_t(i)] = t[std::size_t(i)];
+        cfg.DataChanged = false;
+    }
+};
+
+TEST_F(PhoneCardStation, ThePhoneButtonOpensThePhoneWindow)
+{
+    frmSystemConfig w;
+    w.show();
+    ASSERT_FALSE(w.cmdStationPhone->isHidden());
+    ASSERT_TRUE(w.cmdStationPhone->isEnabled());
+    EXPECT_TRUE(w.txtCallerID->isHidden()) << "not enhanced";
+    w.HScroll1->setValue(3);
+    ModalDriver driver;
+    driver.then(QStringLiteral("frmStationPh"), [](QWidget* d) {
+        auto* ph = static_cast<frmStationPh*>(d);
+        ph->ckDay[0]->setChecked(false);
+        ph->ckNight[6]->setChecked(true);
+        ph->cboHuntNight->setCurrentIndex(3);
+        ClickButton(d, "cmdOk");
+    });
+    driver.start();
+    w.cmdStationPhone->click();
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(field(3, "SLDataDay").toInt(), 0x60);
+    EXPECT_EQ(field(3, "VectoredNight1").toInt() & 0x0E, 0x0E);
+    EXPECT_TRUE(Ctx().config.DataChanged);
+    EXPECT_FALSE(w.InfoChanged()) << "the station windows store for themselves";
+}
+
+} // namespace
+} // namespace qmb::test
