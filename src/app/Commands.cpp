@@ -4,6 +4,7 @@
 #include "connect/ui/ConnectCommands.h"
 #include "connect/ui/SystemDataCommands.h"
 #include "editors/calendar/ui/frmDate.h"
+#include "editors/stations/ui/StationCommands.h"
 #include "shell/ui/FileNewConvert.h"
 #include "shell/ui/FileOpenSave.h"
 #include "shell/ui/frmMaine.h"
@@ -19,6 +20,7 @@ void InstallCommands(frmMaine& main)
     InstallSystemDataCommands(main);
     InstallClockCommands(main);
     InstallAudioCommands(main);
+    InstallStationCommands(main);
 }
 
 } // namespace qmb

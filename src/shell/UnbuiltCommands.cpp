@@ -40,7 +40,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuSchedEvents",
     "mnuServerSetup",
     "mnuSpecialLists",
-    "mnuSystemConfig",
     "mnuSystemFeatures",
     "mnuSystemInfo",
     "mnuTimeClockSynch",

@@ -1,0 +1,23 @@
+#pragma once
+// The one way an editor writes its edits into the working database: the
+// whole store runs in one transaction, and a store that fails is rolled
+// back, reported and told to the user once, so the editor keeps its
+// changed flag and the edits on screen.
+#include "core/ErrorReport.h"
+
+#include <QString>
+#include <functional>
+
+namespace qmb
+{
+
+/// Text of the message a failed store shows (title "Data Error").
+QString StoreFailedText();
+
+/// Runs store inside one transaction on the working database. True when it
+/// ran to the end and was committed. On a failure the transaction is rolled
+/// back, the failure is reported under where, one "Data Error" message is
+/// shown and the answer is false; the caller then leaves its changed flag set.
+bool StoreEdits(const Where& where, const std::function<void()>& store);
+
+} // namespace qmb
