@@ -3,6 +3,7 @@
 #include "connect/ui/ConnectCommands.h"
 #include "core/State.h"
 #include "core/ui/QtMessages.h"
+#include "report/ui/frmPrint.h"
 #include "shell/ui/FileNewConvert.h"
 #include "shell/ui/FileOpenSave.h"
 #include "shell/ui/StartupWindows.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
         qmb::InstallFileNewConvert(main);
         qmb::InstallFileOpenSave(main);
         qmb::InstallConnectCommands(main);
+        qmb::InstallReportCommands(main);
     };
     qmb::StartupSequence startup(windows);
     if (startup.Run() == qmb::StartupResult::Ended)
