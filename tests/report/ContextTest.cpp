@@ -7,13 +7,19 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace qmb::test {
-namespace {
+namespace qmb::test
+{
+namespace
+{
 
-QString S(const char* text) { return QString::fromLatin1(text); }
+QString S(const char* text)
+{
+    return QString::fromLatin1(text);
+}
 
-class ContextTest : public ReportTest {
-protected:
+class ContextTest : public ReportTest
+{
+  protected:
     ContextTest()
     {
         ctx.clock = [] { return QDateTime(QDate(2026, 12, 13), QTime(18, 5, 9)); };
@@ -93,7 +99,8 @@ TEST_F(ContextTest, SectionsComeInTheirFixedOrder)
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(CreatePrintFile(buffer, ctx, sel));
     const QString out = FromCp1252(buffer.data());
-    EXPECT_TRUE(out.startsWith(S("87654321  12/13/26  18:05:09  (5.08)\r\n\r\n\r\nID   : 87654321\r\nDate : 12/13/26\r\n")));
+    EXPECT_TRUE(
+        out.startsWith(S("87654321  12/13/26  18:05:09  (5.08)\r\n\r\n\r\nID   : 87654321\r\nDate : 12/13/26\r\n")));
     qsizetype last = 0;
     for (const char* mark : {"Programmed Hardware Configuration", "Link Connection Diagram",
                              "Special Arch Number List A", "Stations", "Station Card 1, Part A", "Time Schedule 1"}) {

@@ -12,10 +12,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace qmb::test {
-namespace {
+namespace qmb::test
+{
+namespace
+{
 
-QString S(const char* text) { return QString::fromLatin1(text); }
+QString S(const char* text)
+{
+    return QString::fromLatin1(text);
+}
 
 int PdfPages(const QString& path)
 {
@@ -61,9 +66,11 @@ TEST(PaginatorTest, LinesOfTheReportFile)
 
 TEST(ReportFilePathTest, OnlyTextFileNamesAreTaken)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"/r/report", "/r/report.txt"}, {"/r/report.doc", nullptr}, {"/r/REPORT.TXT", "/r/REPORT.TXT"},
-        {"/r/a.b/report", "/r/a.b/report.txt"}, {"/r/a.b/report.txt", "/r/a.b/report.txt"}};
+    const std::pair<const char*, const char*> cases[] = {{"/r/report", "/r/report.txt"},
+                                                         {"/r/report.doc", nullptr},
+                                                         {"/r/REPORT.TXT", "/r/REPORT.TXT"},
+                                                         {"/r/a.b/report", "/r/a.b/report.txt"},
+                                                         {"/r/a.b/report.txt", "/r/a.b/report.txt"}};
     for (const auto& [chosen, path] : cases) {
         const auto got = ReportFilePath(S(chosen));
         if (path)
@@ -73,8 +80,9 @@ TEST(ReportFilePathTest, OnlyTextFileNamesAreTaken)
     }
 }
 
-class PrintTest : public ReportTest {
-protected:
+class PrintTest : public ReportTest
+{
+  protected:
     PrintTest() : printers(pdf.path(), {S("Laser"), S("Ink")})
     {
         Ctx().mainWindow = &guard.mainWindow;
@@ -110,8 +118,7 @@ TEST_F(PrintTest, PrintsThroughTheChosenPrinterAndRemovesTheCopy)
     // The hardware page and the card's part A (no group rows, no graphics card).
     EXPECT_EQ(PdfPages(printers.FileOf(S("Ink"))), 2);
     EXPECT_TRUE(tempFiles().isEmpty());
-    EXPECT_EQ(guard.mainWindow.statusMessages,
-              QStringList({S("Preparing to print..."), S("Printing..."), S("Ready")}));
+    EXPECT_EQ(guard.mainWindow.statusMessages, QStringList({S("Preparing to print..."), S("Printing..."), S("Ready")}));
     sel.copiesText = S("99");
     ASSERT_TRUE(RunPrint(ctx, sel, hooks));
     EXPECT_EQ(printers.lastCopies, 99);
