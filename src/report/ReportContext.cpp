@@ -24,6 +24,7 @@ ReportContext ReportContext::FromConfig(const ConfigState& config)
     ctx.ostrelInUse = config.OstrelInUse;
     ctx.toneNames = config.ToneNames;
     ctx.inputNames = config.InputNames;
+    ctx.commBaudRate = Ctx().link.CommBaudRate;
     ctx.FillCapabilities();
     return ctx;
 }

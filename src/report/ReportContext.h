@@ -28,6 +28,7 @@ struct ReportContext {
     bool ostrelInUse = false;
     std::array<QString, 13> toneNames;  ///< per tone code, as the open configuration names them
     std::array<QString, 50> inputNames; ///< per input function code
+    int commBaudRate = 9600;            ///< the modem baud rate of the tool
 
     // Capability answers, fixed when the print window loads.
     bool showCardID = false;

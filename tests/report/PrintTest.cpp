@@ -112,6 +112,7 @@ class PrintTest : public ReportTest
 TEST_F(PrintTest, PrintsThroughTheChosenPrinterAndRemovesTheCopy)
 {
     sel.copiesText = S("00");
+    sel.system.checked = false;
     ASSERT_TRUE(RunPrint(ctx, sel, hooks));
     EXPECT_EQ(printers.CurrentPrinter(), S("Ink"));
     EXPECT_EQ(printers.lastCopies, 1);
@@ -161,7 +162,7 @@ TEST_F(PrintTest, PrintToFileChecksTheNameAndReplacesTheFile)
     {
         QFile f(target);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(100000, 'z'));
+        f.write(QByteArray(100000, '\x01'));
     }
     chosen = {out.filePath(S("report.doc")), target};
     ASSERT_TRUE(RunPrint(ctx, sel, hooks));
@@ -171,7 +172,7 @@ TEST_F(PrintTest, PrintToFileChecksTheNameAndReplacesTheFile)
     QFile f(target);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
-    EXPECT_FALSE(bytes.contains('z')); // rewritten, not appended to
+    EXPECT_FALSE(bytes.contains('\x01')); // rewritten, not appended to
     EXPECT_TRUE(bytes.endsWith("\f\r\n"));
 
     // Cancelling the dialog: nothing written, no message.
