@@ -5,6 +5,7 @@
 #include "connect/ui/SystemDataCommands.h"
 #include "editors/calendar/ui/frmDate.h"
 #include "editors/stations/ui/StationCommands.h"
+#include "report/ui/frmPrint.h"
 #include "shell/ui/FileNewConvert.h"
 #include "shell/ui/FileOpenSave.h"
 #include "shell/ui/frmMaine.h"
@@ -21,6 +22,7 @@ void InstallCommands(frmMaine& main)
     InstallClockCommands(main);
     InstallAudioCommands(main);
     InstallStationCommands(main);
+    InstallReportCommands(main);
 }
 
 } // namespace qmb

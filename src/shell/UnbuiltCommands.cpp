@@ -20,7 +20,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuCopyStation",
     "mnuDayNightTiming",
     "mnuEmergency",
-    "mnuFilePrint",
     "mnuFirmware",
     "mnuForceGroup",
     "mnuInitializeTones",

@@ -8,6 +8,7 @@
 #include "connect/ui/ConnectCommands.h"
 #include "connect/ui/SystemDataCommands.h"
 #include "editors/calendar/ui/frmDate.h"
+#include "report/ui/frmPrint.h"
 #include "shell/ui/frmMaine.h"
 #include "support/DbTools.h"
 #include "support/ScratchFolder.h"
@@ -31,6 +32,7 @@ class MainWindowConnectTest : public ConnectTest
         InstallSystemDataCommands(*window);
         InstallClockCommands(*window);
         InstallAudioCommands(*window);
+        InstallReportCommands(*window);
         LinkHooks() = LinkWindowHooks{};
         SimController* s = sim.get();
         SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });

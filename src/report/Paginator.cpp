@@ -1,0 +1,51 @@
+#include "report/Paginator.h"
+
+#include "report/ReportWriter.h"
+
+namespace qmb
+{
+
+std::vector<Page> Paginate(const QStringList& lines, double lineHeight, double top, double limit)
+{
+    std::vector<Page> pages(1);
+    double y = top;
+    bool pending = false;
+    for (const QString& line : lines) {
+        if (line == QLatin1String("\f")) {
+            if (pending)
+                pages.emplace_back(); // the page the earlier section end began stays empty
+            pending = true;
+            y = top;
+            continue;
+        }
+        if (pending) {
+            pages.emplace_back();
+            pending = false;
+        }
+        if (y > limit) {
+            pages.emplace_back();
+            y = top;
+        }
+        pages.back().push_back({line, y});
+        y += lineHeight;
+    }
+    return pages;
+}
+
+QStringList ReportLines(const QByteArray& bytes)
+{
+    QStringList lines;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = bytes.indexOf("\r\n", from);
+        if (at < 0)
+            break;
+        lines.append(FromCp1252(bytes.mid(from, at - from)));
+        from = at + 2;
+    }
+    if (from < bytes.size())
+        lines.append(FromCp1252(bytes.mid(from)));
+    return lines;
+}
+
+} // namespace qmb

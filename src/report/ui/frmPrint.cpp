@@ -1,0 +1,292 @@
+#include "report/ui/frmPrint.h"
+
+#include "core/ErrorReport.h"
+#include "core/State.h"
+#include "core/ui/WindowUtil.h"
+#include "report/ui/ReportPrinters.h"
+#include "shell/ui/frmMaine.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace qmb
+{
+
+namespace
+{
+constexpr const char* kModule = "frmPrint";
+
+template <class W> W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+} // namespace
+
+frmPrint::frmPrint(QWidget* parent, IPrinterService* printers, bool specialListsEnabled)
+    : QDialog(parent), specialListsEnabled_(specialListsEnabled)
+{
+    setObjectName(QStringLiteral("frmPrint"));
+    setWindowTitle(QStringLiteral("Print Reports"));
+    setModal(true);
+    if (!printers) {
+        ownPrinters_ = std::make_unique<QtPrinterService>();
+        printers = ownPrinters_.get();
+    }
+    hooks.printers = printers;
+    hooks.askSavePath = [this](const QString& start) -> std::optional<QString> {
+        QFileDialog dlg(this, QStringLiteral("Save As"), start, QStringLiteral("Text Files (*.txt)"));
+        dlg.setObjectName(QStringLiteral("CommonDialog1"));
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        dlg.selectFile(QStringLiteral("Document.txt"));
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dlg.selectedFiles().front();
+    };
+    hooks.busy = [](bool on) {
+        if (on)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            ResetPointer();
+    };
+
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    root->addLayout(top);
+
+    frameBoards = named(new QGroupBox(QStringLiteral("Cards"), this), "frameBoards");
+    auto* boards = new QVBoxLayout(frameBoards);
+    for (int i = 0; i < kReportCardBoxes; ++i) {
+        chkBoard[std::size_t(i)] = new QCheckBox(QString::number(i + 1), frameBoards);
+        chkBoard[std::size_t(i)]->setObjectName(QStringLiteral("chkBoard_%1").arg(i));
+        boards->addWidget(chkBoard[std::size_t(i)]);
+    }
+    top->addWidget(frameBoards);
+
+    auto* right = new QVBoxLayout;
+    top->addLayout(right);
+    frameSchedules = named(new QGroupBox(QStringLiteral("Time Schedules"), this), "frameSchedules");
+    auto* scheds = new QVBoxLayout(frameSchedules);
+    lstScheds = named(new QListWidget(frameSchedules), "lstScheds");
+    lstScheds->setSelectionMode(QAbstractItemView::MultiSelection);
+    scheds->addWidget(lstScheds);
+    right->addWidget(frameSchedules);
+
+    frameOptions = named(new QGroupBox(QStringLiteral("Options"), this), "frameOptions");
+    auto* options = new QVBoxLayout(frameOptions);
+    chkSystem = named(new QCheckBox(QStringLiteral("System Features"), frameOptions), "chkSystem");
+    chkSpecial = named(new QCheckBox(QStringLiteral("Special Lists"), frameOptions), "chkSpecial");
+    chkDialPlan = named(new QCheckBox(QStringLiteral("Dialing Plan"), frameOptions), "chkDialPlan");
+    chkOstrel = named(new QCheckBox(QStringLiteral("Ostrel"), frameOptions), "chkOstrel");
+    for (QCheckBox* box : {chkSystem, chkSpecial, chkDialPlan, chkOstrel})
+        options->addWidget(box);
+    right->addWidget(frameOptions);
+
+    auto* copies = new QHBoxLayout;
+    lblCopies = named(new QLabel(QStringLiteral("Copies:"), this), "lblCopies");
+    txtCopies = named(new QLineEdit(QStringLiteral("1"), this), "txtCopies");
+    txtCopies->setMaxLength(2);
+    txtCopies->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtCopies));
+    UpDown1 = named(new QSpinBox(this), "UpDown1");
+    UpDown1->setRange(1, 99);
+    UpDown1->setSingleStep(1);
+    UpDown1->setValue(1);
+    connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) {
+        if (txtCopies->text() != QString::number(v))
+            txtCopies->setText(QString::number(v));
+    });
+    connect(txtCopies, &QLineEdit::textEdited, this, [this](const QString& text) {
+        bool ok = false;
+        const int v = text.toInt(&ok);
+        if (ok && v >= 1 && v <= 99) {
+            const QSignalBlocker block(UpDown1);
+            UpDown1->setValue(v);
+        }
+    });
+    copies->addWidget(lblCopies);
+    copies->addWidget(txtCopies);
+    copies->addWidget(UpDown1);
+    chkToFile = named(new QCheckBox(QStringLiteral("Print to File"), this), "chkToFile");
+    copies->addWidget(chkToFile);
+    right->addLayout(copies);
+
+    auto* printerRow = new QHBoxLayout;
+    lblPrinter = named(new QLabel(QStringLiteral("Printer:"), this), "lblPrinter");
+    cboPrinter = named(new QComboBox(this), "cboPrinter");
+    printerRow->addWidget(lblPrinter);
+    printerRow->addWidget(cboPrinter, 1);
+    root->addLayout(printerRow);
+
+    auto* buttons = new QHBoxLayout;
+    cmdAll = named(new QPushButton(QStringLiteral("&All"), this), "cmdAll");
+    cmdNone = named(new QPushButton(QStringLiteral("&None"), this), "cmdNone");
+    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
+    cmdPrint = named(new QPushButton(QStringLiteral("&Print"), this), "cmdPrint");
+    for (QPushButton* b : {cmdAll, cmdNone, cmdCancel, cmdPrint}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    root->addLayout(buttons);
+    connect(cmdAll, &QPushButton::clicked, this, [this] { cmdAll_Click(); });
+    connect(cmdNone, &QPushButton::clicked, this, [this] { cmdNone_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+}
+
+frmPrint::~frmPrint() = default;
+
+void frmPrint::showEvent(QShowEvent* event)
+{
+    if (!loaded_)
+        Form_Load();
+    QDialog::showEvent(event);
+}
+
+void frmPrint::Form_Load()
+{
+    loaded_ = true;
+    const Where where{kModule, "Form_Load"};
+    Attempt(where, [&] {
+        UseOwnerIcon(this);
+        ctx_ = ReportContext::FromConfig(Ctx().config);
+    });
+    Attempt(where, [&] {
+        const QStringList names = hooks.printers ? hooks.printers->PrinterNames() : QStringList();
+        const QString current = hooks.printers ? hooks.printers->CurrentPrinter() : QString();
+        sel_.Load(ctx_, names, current, specialListsEnabled_);
+    });
+    Attempt(where, [&] { Show(sel_); });
+}
+
+void frmPrint::Show(const ReportSelection& sel)
+{
+    for (int i = 0; i < kReportCardBoxes; ++i) {
+        QCheckBox* box = chkBoard[std::size_t(i)];
+        const ReportBox& b = sel.cards[std::size_t(i)];
+        box->setText(b.caption);
+        box->setVisible(b.visible);
+        box->setEnabled(b.enabled);
+        box->setChecked(b.checked);
+    }
+    const QSignalBlocker block(lstScheds);
+    if (lstScheds->count() != int(sel.schedules.size())) {
+        lstScheds->clear();
+        for (const ReportScheduleItem& item : sel.schedules) {
+            auto* entry = new QListWidgetItem(item.text, lstScheds);
+            entry->setData(Qt::UserRole, item.number);
+        }
+    }
+    for (int i = 0; i < lstScheds->count(); ++i)
+        lstScheds->item(i)->setSelected(sel.schedules[std::size_t(i)].selected);
+    auto option = [](QCheckBox* box, const ReportBox& b) {
+        box->setVisible(b.visible);
+        box->setEnabled(b.enabled);
+        box->setChecked(b.checked);
+    };
+    option(chkSystem, sel.system);
+    option(chkSpecial, sel.special);
+    option(chkDialPlan, sel.dialPlan);
+    option(chkOstrel, sel.ostrel);
+    if (cboPrinter->count() != sel.printers.size()) {
+        cboPrinter->clear();
+        cboPrinter->addItems(sel.printers);
+    }
+    cboPrinter->setCurrentIndex(sel.printerIndex);
+    txtCopies->setText(sel.copiesText);
+    chkToFile->setChecked(sel.toFile);
+}
+
+ReportSelection frmPrint::Selection() const
+{
+    ReportSelection sel = sel_;
+    sel.currFilePath = CurrFilePath;
+    for (int i = 0; i < kReportCardBoxes; ++i) {
+        const QCheckBox* box = chkBoard[std::size_t(i)];
+        ReportBox& b = sel.cards[std::size_t(i)];
+        b.visible = !box->isHidden();
+        b.enabled = box->isEnabled();
+        b.checked = box->isChecked();
+    }
+    for (int i = 0; i < lstScheds->count() && std::size_t(i) < sel.schedules.size(); ++i)
+        sel.schedules[std::size_t(i)].selected = lstScheds->item(i)->isSelected();
+    auto option = [](const QCheckBox* box, ReportBox& b) {
+        b.visible = !box->isHidden();
+        b.enabled = box->isEnabled();
+        b.checked = box->isChecked();
+    };
+    option(chkSystem, sel.system);
+    option(chkSpecial, sel.special);
+    option(chkDialPlan, sel.dialPlan);
+    option(chkOstrel, sel.ostrel);
+    sel.printerIndex = cboPrinter->currentIndex();
+    sel.copiesText = txtCopies->text();
+    sel.toFile = chkToFile->isChecked();
+    return sel;
+}
+
+void frmPrint::cmdAll_Click()
+{
+    Attempt({kModule, "cmdAll_Click"}, [&] {
+        sel_ = Selection();
+        sel_.All();
+        Show(sel_);
+    });
+}
+
+void frmPrint::cmdNone_Click()
+{
+    Attempt({kModule, "cmdNone_Click"}, [&] {
+        sel_ = Selection();
+        sel_.None();
+        Show(sel_);
+    });
+}
+
+void frmPrint::cmdPrint_Click()
+{
+    sel_ = Selection();
+    bool done = false;
+    Attempt({kModule, "cmdPrint"}, [&] { done = RunPrint(ctx_, sel_, hooks); });
+    if (done)
+        accept();
+}
+
+IPrinterService*& ReportPrinters()
+{
+    static IPrinterService* printers = nullptr;
+    return printers;
+}
+
+void mnuFilePrint_Click(frmMaine& main)
+{
+    const Where where{"frmMaine", "mnuFilePrint_Click"};
+    Attempt(where, [&] { main.closeAllForms(1, true, true); });
+    Attempt(where, [&] {
+        QAction* special = main.Item(QStringLiteral("mnuSpecialLists"));
+        frmPrint dlg(&main, ReportPrinters(), special && special->isEnabled());
+        dlg.CurrFilePath = main.CurrentFolder();
+        dlg.exec();
+    });
+}
+
+void InstallReportCommands(frmMaine& main)
+{
+    main.SetCommandHandler(QStringLiteral("mnuFilePrint"), [&main] { mnuFilePrint_Click(main); });
+}
+
+} // namespace qmb

@@ -1,0 +1,208 @@
+// The Print button: the destination, the report file, the temporary copy,
+// the printers, and the pages the printing makes.
+#include "ReportFixture.h"
+
+#include "report/Paginator.h"
+#include "report/ReportPrint.h"
+#include "report/ui/ReportPrinters.h"
+#include "support/ScratchFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace qmb::test
+{
+namespace
+{
+
+QString S(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+int PdfPages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pdf = f.readAll();
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/") +
+               pdf.count("/Type /Page>"));
+}
+
+TEST(PaginatorTest, PagesBreakAtSectionEndsAndBelowTheLimit)
+{
+    const double h = 0.5;
+    // 0.7, 1.2, ... the 19th line starts at 9.7 and the 20th at 10.2: that one moves on.
+    QStringList many;
+    for (int i = 0; i < 20; ++i)
+        many << QString::number(i);
+    auto pages = Paginate(many, h);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].size(), 19u);
+    EXPECT_EQ(pages[1][0].text, S("19"));
+    EXPECT_DOUBLE_EQ(pages[1][0].y, 0.7);
+
+    pages = Paginate({S("a"), S("\f"), S("b"), S("\f"), S("\f"), S("c"), S("\f")}, h);
+    ASSERT_EQ(pages.size(), 4u); // the page between two section ends stays empty; none at the end
+    EXPECT_EQ(pages[1][0].text, S("b"));
+    EXPECT_TRUE(pages[2].empty());
+    EXPECT_EQ(pages[3][0].text, S("c"));
+    EXPECT_DOUBLE_EQ(pages[3][0].y, 0.7);
+
+    // A form feed with other characters is text.
+    pages = Paginate({S("x\f"), S("")}, h);
+    EXPECT_EQ(pages.size(), 1u);
+    EXPECT_EQ(Paginate({}, h).size(), 1u);
+}
+
+TEST(PaginatorTest, LinesOfTheReportFile)
+{
+    EXPECT_EQ(ReportLines("a\r\n\f\r\n\r\nb\r\n"), QStringList({S("a"), S("\f"), S(""), S("b")}));
+    EXPECT_EQ(ReportLines("a\r\nb"), QStringList({S("a"), S("b")}));
+}
+
+TEST(ReportFilePathTest, OnlyTextFileNamesAreTaken)
+{
+    const std::pair<const char*, const char*> cases[] = {{"/r/report", "/r/report.txt"},
+                                                         {"/r/report.doc", nullptr},
+                                                         {"/r/REPORT.TXT", "/r/REPORT.TXT"},
+                                                         {"/r/a.b/report", "/r/a.b/report.txt"},
+                                                         {"/r/a.b/report.txt", "/r/a.b/report.txt"}};
+    for (const auto& [chosen, path] : cases) {
+        const auto got = ReportFilePath(S(chosen));
+        if (path)
+            EXPECT_EQ(got.value_or(S("<none>")), S(path)) << chosen;
+        else
+            EXPECT_FALSE(got.has_value()) << chosen;
+    }
+}
+
+class PrintTest : public ReportTest
+{
+  protected:
+    PrintTest() : printers(pdf.path(), {S("Laser"), S("Ink")})
+    {
+        Ctx().mainWindow = &guard.mainWindow;
+        fit(1, S("A"));
+        run(S("INSERT INTO DEFINEDARCH (DArchID, Board, DArchStn, Arch) VALUES (1, 0, 1, '101')"));
+        sel.Load(ctx, printers.PrinterNames(), S("Ink"), false);
+        sel.All();
+        hooks.printers = &printers;
+        hooks.askSavePath = [this](const QString& start) -> std::optional<QString> {
+            starts << start;
+            if (chosen.isEmpty())
+                return std::nullopt;
+            return chosen.takeFirst();
+        };
+    }
+    QStringList tempFiles() const { return QDir(temp.path()).entryList(QDir::Files); }
+
+    ScratchFolder temp{"TMPDIR"};
+    QTemporaryDir pdf;
+    QTemporaryDir out;
+    PdfPrinterService printers;
+    PrintHooks hooks;
+    QStringList chosen;
+    QStringList starts;
+};
+
+TEST_F(PrintTest, PrintsThroughTheChosenPrinterAndRemovesTheCopy)
+{
+    sel.copiesText = S("00");
+    sel.system.checked = false;
+    ASSERT_TRUE(RunPrint(ctx, sel, hooks));
+    EXPECT_EQ(printers.CurrentPrinter(), S("Ink"));
+    EXPECT_EQ(printers.lastCopies, 1);
+    // The hardware page and the card's part A (no group rows, no graphics card).
+    EXPECT_EQ(PdfPages(printers.FileOf(S("Ink"))), 2);
+    EXPECT_TRUE(tempFiles().isEmpty());
+    EXPECT_EQ(guard.mainWindow.statusMessages, QStringList({S("Preparing to print..."), S("Printing..."), S("Ready")}));
+    sel.copiesText = S("99");
+    ASSERT_TRUE(RunPrint(ctx, sel, hooks));
+    EXPECT_EQ(printers.lastCopies, 99);
+}
+
+TEST_F(PrintTest, APrinterGoneBeforePrintingIsReported)
+{
+    printers.Remove(S("Ink"));
+    EXPECT_FALSE(RunPrint(ctx, sel, hooks));
+    EXPECT_EQ(guard.messages.texts(), QStringList({S("Printer does not respond or is unavailable.")}));
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(PrintTest, WithoutPrintersTheReportMayGoToAFile)
+{
+    sel.Load(ctx, {}, {}, false);
+    sel.All();
+    guard.messages.answers = {MsgAnswer::No};
+    EXPECT_FALSE(RunPrint(ctx, sel, hooks));
+    EXPECT_EQ(guard.messages.texts(), QStringList({S("No printers are available.  Print to a file instead?")}));
+    EXPECT_TRUE(starts.isEmpty());
+
+    guard.messages.answers = {MsgAnswer::Yes};
+    chosen = {out.filePath(S("report"))};
+    EXPECT_TRUE(RunPrint(ctx, sel, hooks));
+    EXPECT_TRUE(QFile::exists(out.filePath(S("report.txt"))));
+    EXPECT_EQ(starts.back(), QDir::homePath()); // a new configuration starts in the home folder
+
+    sel.printers = {S("Laser")};
+    sel.printerIndex = -1;
+    EXPECT_FALSE(RunPrint(ctx, sel, hooks));
+    EXPECT_EQ(guard.messages.texts().back(), S("A valid printer must be selected."));
+}
+
+TEST_F(PrintTest, PrintToFileChecksTheNameAndReplacesTheFile)
+{
+    sel.toFile = true;
+    sel.currFilePath = out.path();
+    const QString target = out.filePath(S("old.TXT"));
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(100000, '\x01'));
+    }
+    chosen = {out.filePath(S("report.doc")), target};
+    ASSERT_TRUE(RunPrint(ctx, sel, hooks));
+    EXPECT_EQ(guard.messages.texts(),
+              QStringList({out.filePath(S("report.doc")) + S("\r\n\r\nThe above filename is invalid.")}));
+    EXPECT_EQ(starts, QStringList({out.path(), out.path()}));
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.contains('\x01')); // rewritten, not appended to
+    EXPECT_TRUE(bytes.endsWith("\f\r\n"));
+
+    // Cancelling the dialog: nothing written, no message.
+    chosen.clear();
+    EXPECT_FALSE(RunPrint(ctx, sel, hooks));
+    EXPECT_EQ(guard.messages.texts().size(), 1);
+}
+
+TEST_F(PrintTest, AnUnwritableTargetIsReportedOnce)
+{
+    sel.toFile = true;
+    const QString target = out.filePath(S("missing/report.txt"));
+    chosen = {target};
+    EXPECT_FALSE(RunPrint(ctx, sel, hooks));
+    EXPECT_EQ(guard.messages.texts(), QStringList({S("The file ") + target + S(" could not be written.")}));
+    EXPECT_EQ(guard.messages.asked.back().title, S("File Error"));
+}
+
+TEST(PdfTest, PagesOfThePrintedReport)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(S("r.pdf"));
+    QStringList lines;
+    for (int i = 0; i < 100; ++i)
+        lines << S("line %1").arg(i);
+    lines << S("\f") << S("last") << S("\f");
+    ASSERT_TRUE(PrintLinesToPdf(path, lines));
+    // 10 pt lines (about 0.16 in) from 0.7 in: about 57 to a page, so 100 lines take two pages, then one more.
+    EXPECT_EQ(PdfPages(path), 3);
+}
+
+} // namespace
+} // namespace qmb::test
