@@ -152,10 +152,13 @@ bool EnterCommandMode(const QString& password)
         case 6: codes = {QStringLiteral("63")}; break;
         default: break;
         }
+        // The login text is the field that carries the password. The password
+        // on its own is masked only where it stands alone and only when it is
+        // long enough not to be mistaken for an unrelated number: a password
+        // "0" must leave "Connect Comport = 0" as it is.
+        if (password.size() >= 4)
+            RegisterSecret(password);
         for (const QString& code : codes) {
-            // The login text is the field that carries the password; the
-            // password alone is not registered, so a short one never masks
-            // unrelated text ("0" in "9600").
             if (!password.isEmpty())
                 RegisterSecret(code + password);
             if (!ProcessQMBCommand(code + password))

@@ -206,7 +206,7 @@ TEST_F(SecretMaskTest, ASecretIsMaskedOnlyWhereItStandsAsAFieldOfItsOwn)
     EXPECT_EQ(Logged(QStringLiteral("port 47110")), QStringLiteral("port 47110"));
 }
 
-TEST_F(SecretMaskTest, ALoginTriedMasksItsCommandTextButNotThePasswordElsewhere)
+TEST_F(SecretMaskTest, AShortPasswordTriedNeverAltersUnrelatedText)
 {
     sim->config.password = QStringLiteral("1234");
     ASSERT_TRUE(Open(Wire::Tcp));
@@ -217,4 +217,6 @@ TEST_F(SecretMaskTest, ALoginTriedMasksItsCommandTextButNotThePasswordElsewhere)
     EXPECT_EQ(Logged(QStringLiteral("Connect Comport = 0")), QStringLiteral("Connect Comport = 0"));
     EXPECT_EQ(Logged(QStringLiteral("sent 551234 then 540")), QStringLiteral("sent **** then ****"));
     EXPECT_EQ(Logged(QStringLiteral("sent 1942FFFFFF")), QStringLiteral("sent ****"));
+    EXPECT_EQ(Logged(QStringLiteral("tried 1234")), QStringLiteral("tried ****"));
+    EXPECT_EQ(Logged(QStringLiteral("port 11234")), QStringLiteral("port 11234"));
 }
