@@ -13,6 +13,7 @@
 #include "startup/Settings.h"
 #include "support/ModalDriver.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -59,6 +60,9 @@ class SystemData : public MainWindowConnectTest
         driver.start();
         window->RunMenuCommand(QString::fromLatin1(item));
         EXPECT_TRUE(driver.done()) << item;
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << item << ": the pointer is back";
+        EXPECT_TRUE(window->isEnabled()) << item;
+        EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("sbPanel1"))->text(), QStringLiteral("Ready")) << item;
     }
     void run(const char* item)
     {

@@ -200,6 +200,16 @@ class DateTimeBoxes : public ::testing::Test
     FieldForm form;
 };
 
+TEST_F(DateTimeBoxes, TheFirstBoxOfANewWindowIsVisited)
+{
+    ASSERT_EQ(QApplication::focusWidget(), form.month);
+    EXPECT_EQ(form.month->selectedText(), QStringLiteral("03"));
+    EXPECT_EQ(form.dateBar->minimum(), -12);
+    type(form.month, "12");
+    EXPECT_EQ(form.month->text(), QStringLiteral("12"));
+    EXPECT_EQ(QApplication::focusWidget(), form.day);
+}
+
 TEST_F(DateTimeBoxes, AFullBoxMovesOnAlongTheTabOrder)
 {
     enter(form.hour);

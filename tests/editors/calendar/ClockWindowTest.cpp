@@ -4,6 +4,7 @@
 
 #include "editors/calendar/ui/frmDate.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -158,6 +159,7 @@ TEST_F(ClockWindow, ADroppedLinkFailsRefreshAndUpdate)
     EXPECT_EQ(sim->config.clock, QStringLiteral("1123128235958"));
     EXPECT_TRUE(d->isEnabled());
     EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(answers.asked.empty()) << "failures show in the status line only";
 }
 
