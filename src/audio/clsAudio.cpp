@@ -201,10 +201,9 @@ bool clsAudio::InitCachePath() const
 {
     if (cachePath_.isEmpty())
         return false;
-    QDir dir(cachePath_);
-    if (!dir.exists() && !QDir().mkpath(cachePath_))
+    if (!QDir(cachePath_).exists() && !QDir().mkpath(cachePath_))
         logFailure("InitCachePath", QStringLiteral("Cannot create ") + cachePath_);
-    return dir.exists();
+    return QDir(cachePath_).exists();
 }
 
 QString clsAudio::GetTempAudioFile(std::int32_t kind) const

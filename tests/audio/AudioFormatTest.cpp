@@ -262,6 +262,13 @@ TEST_F(AudioTest, TemporaryNamesAreTakenExclusivelyAndGiveUpAfterTen)
     EXPECT_EQ(cache.filePath(QStringLiteral("03042026050607-77.raw")), audio.GetTempAudioFile(0));
 
     EXPECT_EQ(cache.filePath(QStringLiteral("Preview3.wav")), audio.GetPreviewFileName(3));
+    // The cache folder is made on first need.
+    clsAudio fresh(cache.filePath(QStringLiteral("sub/AudioCache")));
+    fresh.now = audio.now;
+    fresh.draw = [] { return 1; };
+    const QString made = fresh.GetTempAudioFile(0);
+    EXPECT_EQ(cache.filePath(QStringLiteral("sub/AudioCache/03042026050607-1.raw")), made);
+    QDir(cache.filePath(QStringLiteral("sub"))).removeRecursively();
     write(QStringLiteral("keep.txt"), "x");
     QFile(cache.filePath(QStringLiteral("notes.txt"))).open(QIODevice::WriteOnly);
     audio.ClearFileCache();
