@@ -9,10 +9,15 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace qmb::test {
-namespace {
+namespace qmb::test
+{
+namespace
+{
 
-QString S(const char* text) { return QString::fromLatin1(text); }
+QString S(const char* text)
+{
+    return QString::fromLatin1(text);
+}
 
 /// The first differing line with three lines around it on both sides, blanks visible.
 ::testing::AssertionResult SameReport(const QByteArray& expected, const QByteArray& actual)
@@ -27,8 +32,10 @@ QString S(const char* text) { return QString::fromLatin1(text); }
     auto around = [&](const QStringList& lines) {
         QString out;
         for (qsizetype i = std::max<qsizetype>(0, at - 3); i < std::min(lines.size(), at + 4); ++i)
-            out += QStringLiteral("%1%2: %3\n").arg(i == at ? S("> ") : S("  ")).arg(i + 1).arg(
-                QString::fromStdString(Visible(lines[i])));
+            out += QStringLiteral("%1%2: %3\n")
+                       .arg(i == at ? S("> ") : S("  "))
+                       .arg(i + 1)
+                       .arg(QString::fromStdString(Visible(lines[i])));
         return out;
     };
     return ::testing::AssertionFailure() << "reports differ from line " << at + 1 << " (" << e.size() << " and "
@@ -85,9 +92,15 @@ void CompareWithGolden(const SetFormat& format, const char* name)
     EXPECT_TRUE(SameReport(golden.readAll(), report)) << name;
 }
 
-TEST(GoldenReportTest, LegacyFormat401) { CompareWithGolden(ToolSetFormats().front(), "report-401.txt"); }
+TEST(GoldenReportTest, LegacyFormat401)
+{
+    CompareWithGolden(ToolSetFormats().front(), "report-401.txt");
+}
 
-TEST(GoldenReportTest, EnhancedFormat508) { CompareWithGolden(ToolSetFormats().back(), "report-508.txt"); }
+TEST(GoldenReportTest, EnhancedFormat508)
+{
+    CompareWithGolden(ToolSetFormats().back(), "report-508.txt");
+}
 
 } // namespace
 } // namespace qmb::test
