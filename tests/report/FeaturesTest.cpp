@@ -285,6 +285,10 @@ TEST_F(FeaturesTest, ShortFeatureSections)
     EXPECT_EQ(tones[7], Cols({{1, S("Tornado")}, {13, ctx.toneNames[3].mid(1)}, {37, S(" 0.5")}, {47, S("----")}}));
     EXPECT_EQ(tones[8], Cols({{1, S("Fire")}, {13, S("0 - Disabled")}, {37, S("12.5")}, {47, S(" 2.0")}}));
     EXPECT_EQ(tones[9].mid(12, 24).trimmed(), ctx.toneNames[11]);
+    ctx.locale = QLocale(QLocale::German); // the locale's own separator, without a second fraction
+    EXPECT_EQ(lines(InitTones)[7].mid(36), S(" 0,5      ----"));
+    EXPECT_EQ(lines(InitTones)[8].mid(36), S("12,5       2,0"));
+    ctx.locale = QLocale::c();
     EXPECT_EQ(feature(Tones),
               Lines({S("Tone Programming"), S(""), S("Privacy Tone      : Y"), S("Confirmation Tone : N"),
                      S("Pre-Announce Tone : N"), S("    One-Way       : Phrase 24 - Fire"),
