@@ -86,6 +86,7 @@ QByteArray Report(const SetFormat& format, std::uint32_t seed)
     header.close();
     lines[1] = "01/02/27\r";
     lines[2] = "03:04:05\r";
+    lines[24] = "1\r"; // the display driver card in module position 2
     if (!header.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {};
     header.write(lines.join('\n'));
