@@ -23,8 +23,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-namespace qmb::test {
-namespace {
+namespace qmb::test
+{
+namespace
+{
 
 void typePathAnd(QWidget* w, const QString& path, const char* button)
 {
@@ -34,8 +36,9 @@ void typePathAnd(QWidget* w, const QString& path, const char* button)
         ClickButton(w, "cmdCancel");
 }
 
-class ConfigurationRoundTrip : public ::testing::Test {
-protected:
+class ConfigurationRoundTrip : public ::testing::Test
+{
+  protected:
     ConfigurationRoundTrip()
     {
         // A main window closed by an earlier test ends the application's
