@@ -1,6 +1,7 @@
 // Program entry: the start-up sequence with its windows, then the main
 // window's event loop.
 #include "connect/ui/ConnectCommands.h"
+#include "connect/ui/ModemSetupCommands.h"
 #include "core/State.h"
 #include "core/ui/QtMessages.h"
 #include "shell/ui/FileNewConvert.h"
@@ -29,7 +30,9 @@ int main(int argc, char** argv)
         qmb::InstallFileNewConvert(main);
         qmb::InstallFileOpenSave(main);
         qmb::InstallConnectCommands(main);
+        qmb::InstallModemSetupCommands(main);
     };
+    windows.showFirstStart = qmb::ShowFirstStartWindow;
     qmb::StartupSequence startup(windows);
     if (startup.Run() == qmb::StartupResult::Ended)
         return 1;

@@ -5,6 +5,7 @@
 #include "ConnectFixture.h"
 
 #include "connect/ui/ConnectCommands.h"
+#include "connect/ui/ModemSetupCommands.h"
 #include "shell/ui/frmMaine.h"
 #include "support/DbTools.h"
 #include "support/ScratchFolder.h"
@@ -25,6 +26,7 @@ class MainWindowConnectTest : public ConnectTest
         window = std::make_unique<frmMaine>();
         Ctx().mainWindow = window.get();
         InstallConnectCommands(*window);
+        InstallModemSetupCommands(*window);
         LinkHooks() = LinkWindowHooks{};
         SimController* s = sim.get();
         SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });

@@ -8,7 +8,12 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <QFile>
+#include <QTimer>
+
 #include <csignal>
+
+using QOption = QCommandLineOption;
 
 int main(int argc, char** argv)
 {
@@ -33,6 +38,15 @@ int main(int argc, char** argv)
     const QCommandLineOption type(QStringList{QStringLiteral("type")}, QStringLiteral("System type profile (1, 4, 5)."),
                                   QStringLiteral("type"), QStringLiteral("4"));
     p.addOptions({tcp, pty, modem, files, rev, id, password, type});
+    // The Hayes modem's script and the simulator's own end.
+    const QOption outcome(QStringList{QStringLiteral("modem-outcome")},
+                          QStringLiteral("Answer to every dial (\"\" for silence)."), QStringLiteral("text"));
+    const QOption modemLog(QStringList{QStringLiteral("modem-log")},
+                           QStringLiteral("Write what the modem received to this file when the simulator ends."),
+                           QStringLiteral("file"));
+    const QOption quitAfter(QStringList{QStringLiteral("quit-after")},
+                            QStringLiteral("End by itself after this many seconds."), QStringLiteral("seconds"));
+    p.addOptions({outcome, modemLog, quitAfter});
     p.process(app);
 
     qmb::test::SimConfig cfg;
@@ -41,6 +55,8 @@ int main(int argc, char** argv)
     cfg.password = p.value(password);
     cfg.systemType = p.value(type).toInt();
     cfg.modem = p.isSet(modem);
+    if (p.isSet(outcome))
+        cfg.modemScript.defaultOutcome = p.value(outcome);
     qmb::test::SimController sim(cfg);
     QTextStream out(stdout);
     if (p.isSet(files))
@@ -58,5 +74,13 @@ int main(int argc, char** argv)
     out.flush();
     std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-    return app.exec();
+    if (p.isSet(quitAfter))
+        QTimer::singleShot(p.value(quitAfter).toInt() * 1000, &app, &QCoreApplication::quit);
+    const int code = app.exec();
+    if (p.isSet(modemLog)) {
+        QFile log(p.value(modemLog));
+        if (log.open(QIODevice::WriteOnly))
+            log.write(sim.modemReceived);
+    }
+    return code;
 }
