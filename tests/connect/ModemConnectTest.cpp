@@ -174,3 +174,15 @@ TEST_F(ModemConnect, AnUnreadableIdentityIsNotAskedAgain)
     EXPECT_TRUE(hungUp());
     EXPECT_FALSE(SerialLink().isOpen());
 }
+
+TEST_F(ModemConnect, ADialStringWithAControlByteIsNeverSent)
+{
+    for (const char* number : {"555\r0100", "555\n", "\x01"}) {
+        answers.asked.clear();
+        EXPECT_FALSE(ModemConnectSequence(QString::fromLatin1(number), typing({})));
+        EXPECT_EQ(answers.texts(),
+                  QStringList{QStringLiteral("The number holds a control character and cannot be dialed.")});
+        EXPECT_TRUE(sim->modemReceived.isEmpty());
+        EXPECT_FALSE(SerialLink().isOpen());
+    }
+}

@@ -11,6 +11,7 @@
 #include "core/ui/WindowUtil.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -93,6 +94,16 @@ void frmManConnect::reject()
     // Cancel is not bound to Esc; the close box acts as Cancel unless an attempt runs.
     if (!running_)
         cmdCancel_Click();
+}
+
+void frmManConnect::keyPressEvent(QKeyEvent* event)
+{
+    // Esc does nothing here: leaving releases the modem, which only Cancel does.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmManConnect::showInstructions(bool on)

@@ -35,6 +35,7 @@ class frmManConnect : public QDialog
 
   protected:
     void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void showInstructions(bool on);
