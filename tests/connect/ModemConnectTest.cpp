@@ -49,9 +49,9 @@ class ModemConnect : public ConnectTest
 
 TEST_F(ModemConnect, DialsTheNumberAsTypedAndLogsIn)
 {
-    const QString number = QStringLiteral(" 9, 555-0100"); // the simulated modem trims trailing blanks
+    const QString number = QStringLiteral(" 9, 555-0100  "); // blanks, commas and dashes are dial modifiers
     ASSERT_TRUE(ModemConnectSequence(number, typing({})));
-    EXPECT_TRUE(sim->modemCommands.contains(QStringLiteral("ATDT") + number));
+    EXPECT_EQ(sim->dialStrings, QStringList{number});
     EXPECT_TRUE(Ctx().link.Connected);
     EXPECT_TRUE(Ctx().link.ModemInitialized);
     EXPECT_EQ(Ctx().link.ConnectedSystemID, QStringLiteral("SIM00001"));

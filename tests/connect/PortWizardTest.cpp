@@ -83,7 +83,6 @@ class PortSearch : public PortsTest
   protected:
     void prepareSimulator() override
     {
-        guard.allowErrors(); // a port that will not open is reported by the port layer
         frmCommResults::StartDelayMs = 10;
         Wizard() = WizardState{};
     }

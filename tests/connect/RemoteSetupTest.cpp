@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 using namespace qmb;
 using namespace qmb::test;
@@ -215,4 +216,20 @@ TEST_F(RemoteSetup, OtherChildWindowsAreHeldWhileTheSetUpIsOpen)
     r->parentWidget()->close(); // the close box
     EXPECT_TRUE(other->isEnabled());
     expectClosedCleanly();
+}
+
+TEST_F(RemoteSetup, RemoteModemCommandsOpensTheListWithoutTheCommandLine)
+{
+    ModalDriver driver;
+    driver.then(QStringLiteral("frmRemoteCommands"), [](QWidget* w) {
+        auto* c = static_cast<frmRemoteCommands*>(w);
+        EXPECT_FALSE(c->AllowEnter);
+        EXPECT_TRUE(c->cmdEnter->isHidden());
+        EXPECT_GT(c->grid1->rowCount(), 0) << "the shipped rows of the 9600 baud table";
+        ClickButton(w, "cmdClose");
+    });
+    driver.start();
+    window->RunMenuCommand(QStringLiteral("mnuRemoteCommands"));
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(sim->modemReceived.isEmpty());
 }
