@@ -86,10 +86,18 @@ bool planCommit(const FolderListing& listing, int t, Single v, bool useMessageSi
     return true;
 }
 
-void rollBack(const std::vector<QString>& placed, const std::vector<Backup>& backups)
+/// A twin moved to its final name.
+struct Placed {
+    QString final;
+    QString twin;
+};
+
+void rollBack(const std::vector<Placed>& placed, const std::vector<Backup>& backups)
 {
-    for (const QString& p : placed)
-        QFile::remove(p);
+    // Twins go back where they were, so a failed commit leaves them as it found them.
+    for (const Placed& p : placed)
+        if (!QFile::rename(p.final, p.twin))
+            QFile::remove(p.final);
     for (auto it = backups.rbegin(); it != backups.rend(); ++it)
         if (!QFile::rename(it->backup, it->original))
             ReportError(75, QStringLiteral("Cannot restore ") + it->original + QStringLiteral(" from ") + it->backup,
@@ -118,20 +126,21 @@ bool commit(const QString& folder0, int t, Single v, bool useMessageSign)
             backups.push_back({existing, aside});
         }
     }
-    // ... then every twin is copied to its final name; any failure puts the
-    // old set back as it was.
-    std::vector<QString> placed;
+    // ... then every twin is renamed to its final name (the same folder, so
+    // each step is whole or not at all); any failure puts the old set back
+    // as it was.
+    std::vector<Placed> placed;
     for (const CommitOp& op : ops) {
         if (op.twinPath.isEmpty())
             continue;
         const QString target = folder + op.finalName;
-        if (!QFile::copy(op.twinPath, target) || !QFileInfo(target).isFile()) {
-            if (QFileInfo(target).isFile())
-                placed.push_back(target);
+        if (!QFile::rename(op.twinPath, target) || !QFileInfo(target).isFile()) {
+            if (QFileInfo(target).isFile() && !QFileInfo::exists(op.twinPath))
+                placed.push_back({target, op.twinPath});
             rollBack(placed, backups);
             return false;
         }
-        placed.push_back(target);
+        placed.push_back({target, op.twinPath});
     }
     for (const Backup& b : backups)
         if (!QFile::remove(b.backup))
