@@ -246,6 +246,20 @@ TEST_F(NewDefaultsTest, ARefusedRowCostsOnlyThatRow)
     EXPECT_EQ(0, count(QStringLiteral("PAGEGROUPS WHERE PageGroup=5")));
 }
 
+TEST_F(NewDefaultsTest, InTheWholeFillARefusedRowStillCostsOnlyThatRow)
+{
+    guard.allowErrors();
+    db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON PAGEGROUPS WHEN NEW.PageGroup = 5 "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    DefaultNewFile(typicalSet(), 4, kVer5_08);
+    EXPECT_EQ(1u, guard.errors().size());
+    EXPECT_EQ(71, count(QStringLiteral("PAGEGROUPS")));
+    // The fillers after it ran, and the fill is committed.
+    EXPECT_EQ(15, count(QStringLiteral("LINKXPT")));
+    EXPECT_EQ(128, count(QStringLiteral("VOICEVOLUMES")));
+    EXPECT_EQ(0, db.transactionDepth());
+}
+
 TEST_F(NewDefaultsTest, EveryFamilyTypeGetsACompleteConfigurationWithoutErrors)
 {
     struct Case {
