@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <map>
 #include <memory>
 
 namespace qmb
@@ -49,11 +50,12 @@ struct Connection {
 /// spliced in would otherwise grow the table without bound).
 constexpr int kMaxStatements = 512;
 
-QHash<QString, Connection>& connections()
+/// By name; a std::map, so a record stays where it is while others come and go.
+std::map<QString, Connection>& connections()
 {
     // Never destroyed: the connections are closed before the program ends,
     // and no QSqlDatabase may outlive the driver registry at exit.
-    static auto* table = new QHash<QString, Connection>();
+    static auto* table = new std::map<QString, Connection>();
     return *table;
 }
 
@@ -61,9 +63,9 @@ Connection* findConnection(const QString& name)
 {
     auto& table = connections();
     const auto it = table.find(name);
-    if (it == table.end() || !it->db.isOpen())
+    if (it == table.end() || !it->second.db.isOpen())
         return nullptr;
-    return &*it;
+    return &it->second;
 }
 
 /// Text that yields rows to its caller.
@@ -153,7 +155,7 @@ Connection* liveConnection(const QString& name)
         return nullptr;
     Connection c;
     c.db = db;
-    return &*connections().insert(name, std::move(c));
+    return &connections().insert_or_assign(name, std::move(c)).first->second;
 }
 
 Connection& openConnection(const QString& name)
@@ -214,14 +216,14 @@ bool Db::open(const QString& connection, const QString& path, bool fast, QString
     }
     Connection c;
     c.db = db;
-    connections().insert(connection, std::move(c));
+    connections().insert_or_assign(connection, std::move(c));
     return true;
 }
 
 void Db::close(const QString& connection)
 {
     // The kept statements go first: they belong to this connection.
-    connections().remove(connection);
+    connections().erase(connection);
     if (!QSqlDatabase::contains(connection))
         return;
     {
