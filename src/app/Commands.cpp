@@ -3,6 +3,7 @@
 #include "audio/ui/AudioCommands.h"
 #include "connect/ui/ConnectCommands.h"
 #include "connect/ui/SystemDataCommands.h"
+#include "editors/calendar/ui/CalendarCommands.h"
 #include "editors/calendar/ui/frmDate.h"
 #include "editors/stations/ui/StationCommands.h"
 #include "report/ui/frmPrint.h"
@@ -20,6 +21,7 @@ void InstallCommands(frmMaine& main)
     InstallConnectCommands(main);
     InstallSystemDataCommands(main);
     InstallClockCommands(main);
+    InstallCalendarCommands(main);
     InstallAudioCommands(main);
     InstallStationCommands(main);
     InstallReportCommands(main);
