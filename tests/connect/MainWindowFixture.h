@@ -10,6 +10,7 @@
 #include "editors/calendar/ui/CalendarCommands.h"
 #include "editors/calendar/ui/frmDate.h"
 #include "report/ui/frmPrint.h"
+#include "connect/ui/ModemSetupCommands.h"
 #include "shell/ui/frmMaine.h"
 #include "support/DbTools.h"
 #include "support/ScratchFolder.h"
@@ -35,6 +36,7 @@ class MainWindowConnectTest : public ConnectTest
         InstallCalendarCommands(*window);
         InstallAudioCommands(*window);
         InstallReportCommands(*window);
+        InstallModemSetupCommands(*window);
         LinkHooks() = LinkWindowHooks{};
         SimController* s = sim.get();
         SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });
