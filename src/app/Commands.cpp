@@ -4,6 +4,7 @@
 #include "connect/ui/ConnectCommands.h"
 #include "connect/ui/ModemSetupCommands.h"
 #include "connect/ui/SystemDataCommands.h"
+#include "editors/calendar/ui/CalendarCommands.h"
 #include "editors/calendar/ui/frmDate.h"
 #include "editors/stations/ui/StationCommands.h"
 #include "report/ui/frmPrint.h"
@@ -22,6 +23,7 @@ void InstallCommands(frmMaine& main)
     InstallModemSetupCommands(main);
     InstallSystemDataCommands(main);
     InstallClockCommands(main);
+    InstallCalendarCommands(main);
     InstallAudioCommands(main);
     InstallStationCommands(main);
     InstallReportCommands(main);

@@ -7,6 +7,7 @@
 #include "audio/ui/AudioCommands.h"
 #include "connect/ui/ConnectCommands.h"
 #include "connect/ui/SystemDataCommands.h"
+#include "editors/calendar/ui/CalendarCommands.h"
 #include "editors/calendar/ui/frmDate.h"
 #include "report/ui/frmPrint.h"
 #include "connect/ui/ModemSetupCommands.h"
@@ -32,6 +33,7 @@ class MainWindowConnectTest : public ConnectTest
         InstallConnectCommands(*window);
         InstallSystemDataCommands(*window);
         InstallClockCommands(*window);
+        InstallCalendarCommands(*window);
         InstallAudioCommands(*window);
         InstallReportCommands(*window);
         InstallModemSetupCommands(*window);
