@@ -211,7 +211,7 @@ TEST_F(SectionsTest, StationMainPartOfATalkbackCard)
     fit(1, S("A"));
     run(S("INSERT INTO DEFINEDARCH (DArchID, Board, DArchStn, Arch, CallerID, AccessDN, VectoredDay1, VectoredDay2, "
           "VectoredNight1, VectoredNight2, VoiceChipPhrase) VALUES (1, 0, 1, '101', 'Lobby', 65, 128, 2, 128, 0, 30), "
-          "(2, 0, 2, NULL, NULL, 34, 0, 0, 0, 0, 0), (27, 0, 27, '999', NULL, 0, 0, 0, 0, 0, 0)"));
+          "(2, 0, 2, NULL, NULL, 34, 0, 0, 0, 0, 0)"));
     const QStringList expected = {S("Station Card 1, Part A"), S(""),
                                   Cols({{28, S("Access")}, {36, S("Access")}, {44, S("Admin")}, {51, S("Admin")}}),
                                   Cols({{1, S("Pnt")},
@@ -241,12 +241,8 @@ TEST_F(SectionsTest, StationMainPartOfATalkbackCard)
                                         {53, S("")},
                                         {60, S("0")}}),
                                   S("\f")};
-    // The third row's point (27 → 3 on slot 2's numbering) lies on another card layout; it is listed as point 3.
     const QString out = write([](ReportRun& r) { PrintStationMain(r, 0, S("A")); });
-    EXPECT_TRUE(out.startsWith(header()));
-    QStringList lines = out.mid(header().size()).split(S("\r\n"));
-    lines.removeAt(7); // the row with identifier 27
-    EXPECT_TRUE(SameText(Lines(expected), lines.join(S("\r\n"))));
+    EXPECT_TRUE(SameText(header() + Lines(expected), out));
 }
 
 TEST_F(SectionsTest, StationMainTimeGroupsOnALegacyConfiguration)
@@ -430,7 +426,7 @@ TEST_F(SectionsTest, GraphicsCardOutputsAndRelays)
           "(7, 128, 6, 0)"));
     for (int no = 0; no < 13; ++no)
         run(S("INSERT INTO GRAPHICS (GraphicsNo, Byte1, Byte2, Byte3) VALUES (?, 0, 0, ?)"),
-            {no + 20 > 32 ? no : no, no == 3 ? 144 + 8 + 2 : 144 + 2});
+            {no, no == 3 ? 144 + 8 + 2 : 144 + 2});
     const QString head = header() + S("PX-116 Card Location 9\r\n\r\n");
     EXPECT_TRUE(SameText(head + Lines({S("LED Assignment"), S(""), S("Led: 5    Point: 005"), S("\f")}),
                          write([](ReportRun& r) { PrintGraphicsOutput(r, 8, S("I")); })));

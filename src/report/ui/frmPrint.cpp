@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qmb
@@ -28,6 +29,20 @@ namespace qmb
 namespace
 {
 constexpr const char* kModule = "frmPrint";
+
+/// Selects the whole text of a box whenever it takes the focus.
+class SelectOnFocus : public QObject
+{
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            if (auto* edit = qobject_cast<QLineEdit*>(watched))
+                QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+        return false;
+    }
+};
 
 template <class W> W* named(W* w, const char* name)
 {
@@ -100,6 +115,7 @@ frmPrint::frmPrint(QWidget* parent, IPrinterService* printers, bool specialLists
     lblCopies = named(new QLabel(QStringLiteral("Copies:"), this), "lblCopies");
     txtCopies = named(new QLineEdit(QStringLiteral("1"), this), "txtCopies");
     txtCopies->setMaxLength(2);
+    txtCopies->installEventFilter(new SelectOnFocus(txtCopies));
     txtCopies->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtCopies));
     UpDown1 = named(new QSpinBox(this), "UpDown1");
