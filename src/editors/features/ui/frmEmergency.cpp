@@ -110,6 +110,7 @@ EmergencyValues frmEmergency::shown() const
 
 void frmEmergency::FillBoxes()
 {
+    time_->SetInitDone(false); // values from the row are no typing: no range check, no moving on
     Attempt({module(), "FillBoxes"}, [&] {
         const EmergencyValues v = LoadEmergency(numAdmins_, cboAudioGroup->count(), shown());
         if (numAdmins_ > 1)
