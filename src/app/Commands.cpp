@@ -6,6 +6,7 @@
 #include "connect/ui/SystemDataCommands.h"
 #include "editors/calendar/ui/CalendarCommands.h"
 #include "editors/calendar/ui/frmDate.h"
+#include "editors/features/ui/FeatureCommands.h"
 #include "editors/stations/ui/StationCommands.h"
 #include "report/ui/frmPrint.h"
 #include "shell/ui/FileNewConvert.h"
@@ -26,6 +27,7 @@ void InstallCommands(frmMaine& main)
     InstallCalendarCommands(main);
     InstallAudioCommands(main);
     InstallStationCommands(main);
+    InstallFeatureCommands(main);
     InstallReportCommands(main);
 }
 

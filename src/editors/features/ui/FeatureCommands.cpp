@@ -1,0 +1,39 @@
+#include "editors/features/ui/FeatureCommands.h"
+
+#include "editors/features/ui/frmEmergency.h"
+#include "editors/features/ui/frmInitTones.h"
+#include "editors/features/ui/frmQueueTimeout.h"
+#include "editors/features/ui/frmQuoSystemInfo.h"
+#include "editors/features/ui/frmSampleTones.h"
+#include "editors/features/ui/frmSystemFeatures.h"
+#include "editors/features/ui/frmToneControl.h"
+#include "shell/ui/EditorCommands.h"
+#include "shell/ui/frmMaine.h"
+
+namespace qmb
+{
+
+namespace
+{
+
+template <class Window> void install(frmMaine& main, const char* name)
+{
+    EditorWindowHooks hooks;
+    hooks.create = [](frmMaine&) -> QWidget* { return new Window; };
+    InstallEditorWindow(main, QString::fromLatin1(name), std::move(hooks));
+}
+
+} // namespace
+
+void InstallFeatureCommands(frmMaine& main)
+{
+    install<frmSystemFeatures>(main, "frmSystemFeatures");
+    install<frmEmergency>(main, "frmEmergency");
+    install<frmQueueTimeout>(main, "frmQueueTimeout");
+    install<frmQuoSystemInfo>(main, "frmQuoSystemInfo");
+    install<frmInitTones>(main, "frmInitTones");
+    install<frmToneControl>(main, "frmToneControl");
+    install<frmSampleTones>(main, "frmSampleTones");
+}
+
+} // namespace qmb

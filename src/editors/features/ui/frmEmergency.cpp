@@ -1,0 +1,197 @@
+#include "editors/features/ui/frmEmergency.h"
+
+#include "core/Capabilities.h"
+#include "core/DateTimeFields.h"
+#include "core/ErrorReport.h"
+#include "core/MainServices.h"
+#include "core/State.h"
+#include "core/StoreEdits.h"
+#include "core/ui/clsDateTime.h"
+#include "editors/features/OptionSettings.h"
+#include "editors/features/ui/Controls.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace qmb
+{
+
+frmEmergency::frmEmergency(QWidget* parent) : OptionWindow("frmEmergency", QStringLiteral("Emergency"), parent)
+{
+    Frame1 = NamedFrame(this, "Frame1", "");
+    auto* grid = new QGridLayout(Frame1);
+    lblAdmin = NamedLabel(Frame1, "lblAdmin", "Emergency Secondary Admin:");
+    cboEmergAdmin = NamedList(Frame1, "cboEmergAdmin");
+    ckTransfer = NamedCheck(Frame1, "ckTransfer", "Transfer To Overhead Page:");
+    lblAudio = NamedLabel(Frame1, "lblAudio", "Audio Group:");
+    cboAudioGroup = NamedList(Frame1, "cboAudioGroup");
+    ckPageTimeout = NamedCheck(Frame1, "ckPageTimeout", "Overhead Page Timeout:");
+    lblTimeoutVal = NamedLabel(Frame1, "lblTimeoutVal", "Timeout Value (HH:MM):");
+    txtHourDay = NamedText(Frame1, "txtHourDay", 2);
+    lblColon = NamedLabel(Frame1, "lblColon", ":");
+    txtMinDay = NamedText(Frame1, "txtMinDay", 2);
+    VSDay = new QScrollBar(Qt::Vertical, Frame1);
+    VSDay->setObjectName(QStringLiteral("VSDay"));
+    for (QLineEdit* box : {txtHourDay, txtMinDay})
+        box->setMaximumWidth(32);
+    auto* time = new QHBoxLayout;
+    time->addWidget(txtHourDay);
+    time->addWidget(lblColon);
+    time->addWidget(txtMinDay);
+    time->addWidget(VSDay);
+    time->addStretch();
+    grid->addWidget(lblAdmin, 0, 0);
+    grid->addWidget(cboEmergAdmin, 0, 1);
+    grid->addWidget(ckTransfer, 1, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(lblAudio, 2, 0);
+    grid->addWidget(cboAudioGroup, 2, 1);
+    grid->addWidget(ckPageTimeout, 3, 0, 1, 2, Qt::AlignLeft);
+    grid->addWidget(lblTimeoutVal, 4, 0);
+    grid->addLayout(time, 4, 1);
+    body()->addWidget(Frame1);
+
+    time_ = new clsDateTime(this);
+    connect(ckTransfer, &QCheckBox::toggled, this, [this] { ckTransfer_Click(); });
+    connect(ckPageTimeout, &QCheckBox::toggled, this, [this] { ckPageTimeout_Click(); });
+    connect(cboEmergAdmin, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
+    connect(cboAudioGroup, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
+    for (auto [box, kind] : {std::pair{txtHourDay, int(kFieldHour)}, std::pair{txtMinDay, int(kFieldMinute)}}) {
+        QLineEdit* b = box;
+        const int k = kind;
+        clsDateTime::WatchField(
+            b, [this, b, k] { txt_GotFocus(b, k); }, [this, b] { txt_LostFocus(b); });
+        connect(b, &QLineEdit::textChanged, this, [this, b] { txt_Change(b); });
+    }
+    connect(VSDay, &QScrollBar::valueChanged, this, [this] { VSDay_Change(); });
+
+    LoadWindow(QStringLiteral("Loading Emergency Options..."), [this] {
+        time_->SetInitDone(false);
+        const int sysType = Ctx().config.CurSystemType;
+        numAdmins_ = SysNumAdminsUsed(sysType);
+        cboEmergAdmin->clear();
+        for (int i = 1; i <= numAdmins_; ++i)
+            cboEmergAdmin->addItem(QStringLiteral("Admin ") + QString::number(i));
+        if (numAdmins_ > 0)
+            cboEmergAdmin->setCurrentIndex(0);
+        const bool showAdmin = numAdmins_ > 1;
+        lblAdmin->setVisible(showAdmin);
+        cboEmergAdmin->setVisible(showAdmin);
+        setWindowTitle(showAdmin ? QStringLiteral("Emergency") : QStringLiteral("Emergency Overhead Page"));
+        ckPageTimeout->setChecked(true);
+        ckTransfer->setChecked(true);
+        txtHourDay->setText(QStringLiteral("00"));
+        txtMinDay->setText(QStringLiteral("10"));
+        for (int g = 1; g <= SysNumAudioGroups(sysType); ++g)
+            cboAudioGroup->addItem(QString::number(g));
+        cboAudioGroup->setCurrentIndex(0);
+        FillBoxes();
+    });
+}
+
+EmergencyValues frmEmergency::shown() const
+{
+    EmergencyValues v;
+    v.adminPos = cboEmergAdmin->currentIndex();
+    v.transfer = ckTransfer->isChecked();
+    v.groupPos = cboAudioGroup->currentIndex();
+    v.pageTimeout = ckPageTimeout->isChecked();
+    v.hours = txtHourDay->text();
+    v.minutes = txtMinDay->text();
+    return v;
+}
+
+void frmEmergency::FillBoxes()
+{
+    time_->SetInitDone(false); // values from the row are no typing: no range check, no moving on
+    Attempt({module(), "FillBoxes"}, [&] {
+        const EmergencyValues v = LoadEmergency(numAdmins_, cboAudioGroup->count(), shown());
+        if (numAdmins_ > 1)
+            cboEmergAdmin->setCurrentIndex(v.adminPos);
+        ckTransfer->setChecked(v.transfer);
+        if (v.transfer) {
+            cboAudioGroup->setCurrentIndex(v.groupPos);
+            ckPageTimeout->setChecked(v.pageTimeout);
+            txtHourDay->setText(v.hours);
+            txtMinDay->setText(v.minutes);
+        }
+    });
+    // The spin bar starts on the hour box.
+    time_->SetInitDone(false);
+    time_->SetCurrentField(kFieldHour);
+    time_->SetIgnoreScroll(true);
+    VSDay->setRange(-23, 0);
+    VSDay->setValue(-txtHourDay->text().toInt());
+    time_->SetIgnoreScroll(false);
+    time_->SetInitDone(true);
+}
+
+void frmEmergency::ckTransfer_Click()
+{
+    const bool on = ckTransfer->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{lblAudio, cboAudioGroup, ckPageTimeout, lblTimeoutVal, txtHourDay,
+                                                      txtMinDay, lblColon, VSDay})
+        w->setEnabled(on);
+    if (on)
+        ckPageTimeout_Click();
+    SetChanged();
+}
+
+void frmEmergency::ckPageTimeout_Click()
+{
+    const bool on = ckPageTimeout->isChecked() && ckPageTimeout->isEnabled();
+    for (QWidget* w : std::initializer_list<QWidget*>{lblTimeoutVal, txtHourDay, txtMinDay, lblColon, VSDay})
+        w->setEnabled(on);
+    SetChanged();
+}
+
+void frmEmergency::txt_GotFocus(QLineEdit* box, int kind)
+{
+    time_->txtGotFocus(box, VSDay, std::int16_t(kind), 0, 0);
+    Ctx().mainWindow->SetStatusMsg(QStringLiteral("18 hour max timeout allowed"));
+}
+
+void frmEmergency::txt_LostFocus(QLineEdit* box)
+{
+    if (!time_->txtLostFocus(box, VSDay))
+        Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready"));
+}
+
+void frmEmergency::txt_Change(QLineEdit* box)
+{
+    time_->txtChange(box, VSDay, box);
+    SetChanged();
+}
+
+void frmEmergency::VSDay_Change()
+{
+    time_->VS_Change(time_->GetCurrentField() == kFieldHour ? txtHourDay : txtMinDay, VSDay);
+}
+
+bool frmEmergency::SaveData()
+{
+    if (!InfoChanged())
+        return true;
+    const EmergencyValues v = shown();
+    if (!StoreEdits({module(), "SaveData"}, [&] { StoreEmergency(numAdmins_, v); }))
+        return false;
+    filling_ = true;
+    FillBoxes();
+    filling_ = false;
+    return FinishSave(true);
+}
+
+void frmEmergency::closeEvent(QCloseEvent* event)
+{
+    OptionWindow::closeEvent(event);
+    Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready"));
+}
+
+} // namespace qmb
