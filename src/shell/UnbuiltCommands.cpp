@@ -36,7 +36,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuSMDROptions",
     "mnuSampleTones",
     "mnuSchedDates",
-    "mnuSchedEvents",
     "mnuServerSetup",
     "mnuSpecialLists",
     "mnuSystemFeatures",
