@@ -253,6 +253,7 @@ void frmScheds::showEvent(QShowEvent* event)
         auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
         if (!sub)
             return;
+        CenterMDIScreen(this, MainWindow());
         const QScreen* screen = this->screen();
         const QSize size = screen ? screen->size() : QSize();
         if (size.width() >= 1024 && size.height() >= 768 &&
