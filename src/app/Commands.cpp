@@ -7,6 +7,7 @@
 #include "editors/calendar/ui/CalendarCommands.h"
 #include "editors/calendar/ui/frmDate.h"
 #include "editors/features/ui/FeatureCommands.h"
+#include "editors/schedules/ui/ScheduleCommands.h"
 #include "editors/stations/ui/StationCommands.h"
 #include "report/ui/frmPrint.h"
 #include "shell/ui/FileNewConvert.h"
@@ -28,6 +29,7 @@ void InstallCommands(frmMaine& main)
     InstallAudioCommands(main);
     InstallStationCommands(main);
     InstallFeatureCommands(main);
+    InstallScheduleCommands(main);
     InstallReportCommands(main);
 }
 

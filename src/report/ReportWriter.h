@@ -5,6 +5,8 @@
 // a line holding only a form feed ends a section (the printing starts a new
 // page there). Columns count from 1: the column is the number of characters
 // written since the last line end, plus one.
+#include "core/Cp1252.h"
+
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
@@ -17,11 +19,6 @@ namespace qmb
 
 /// The form feed that ends a section, alone on its line.
 inline constexpr char kFormFeed = '\f';
-
-/// Windows-1252 bytes of a text; characters the code page lacks become "?".
-QByteArray ToCp1252(const QString& text);
-/// The text of Windows-1252 bytes (the five unassigned bytes pass through).
-QString FromCp1252(const QByteArray& bytes);
 
 class ReportWriter
 {

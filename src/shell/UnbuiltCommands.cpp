@@ -24,7 +24,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuMusicGroups",
     "mnuRelays",
     "mnuSMDROptions",
-    "mnuSchedEvents",
     "mnuServerSetup",
     "mnuSpecialLists",
     "mnuTimeClockSynch",
