@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -85,6 +86,20 @@ void selectFirst(QComboBox* combo)
     if (combo->count() > 0)
         combo->setCurrentIndex(0);
 }
+
+/// Selects a box's whole text when it takes the focus.
+class SelectOnFocus : public QObject
+{
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            Attempt({kModule, "txtGIO2ID_GotFocus"},
+                    [&] { QMetaObject::invokeMethod(watched, "selectAll", Qt::QueuedConnection); });
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 void showAll(std::initializer_list<QWidget*> widgets, bool visible)
 {
@@ -205,6 +220,7 @@ void GioScreen::build()
     chkGIO2Activate->setText(QStringLiteral("Activate Security Relay:"));
     txtGIO2Id = named<QLineEdit>(f2, "txtGIO2Id");
     txtGIO2Id->setMaxLength(4);
+    txtGIO2Id->installEventFilter(new SelectOnFocus(txtGIO2Id));
     txtGIO2Id->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtGIO2Id));
     row(2, 0, label(f2, "lblGIO2Day", "Admin Day:"), cboGIO2AdminDay);
     row(2, 1, label(f2, "lblGIO2Night", "Admin Night:"), cboGIO2AdminNight);
