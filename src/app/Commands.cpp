@@ -8,6 +8,7 @@
 #include "editors/calendar/ui/frmDate.h"
 #include "editors/features/ui/FeatureCommands.h"
 #include "editors/schedules/ui/ScheduleCommands.h"
+#include "editors/cards/ui/CardScreens.h"
 #include "editors/stations/ui/StationCommands.h"
 #include "report/ui/frmPrint.h"
 #include "shell/ui/FileNewConvert.h"
@@ -30,6 +31,7 @@ void InstallCommands(frmMaine& main)
     InstallStationCommands(main);
     InstallFeatureCommands(main);
     InstallScheduleCommands(main);
+    InstallCardScreens();
     InstallReportCommands(main);
 }
 

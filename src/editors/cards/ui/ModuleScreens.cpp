@@ -1,0 +1,449 @@
+#include "core/ErrorReport.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "editors/cards/ModuleCards.h"
+#include "editors/cards/ui/CardScreens.h"
+#include "editors/stations/ui/frmSystemConfig.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace qmb
+{
+
+namespace
+{
+
+constexpr const char* kModule = "frmSystemConfig";
+
+template <class T> T* named(QWidget* parent, const char* name, const char* text = nullptr)
+{
+    auto* w = new T(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    if constexpr (requires(T * t) { t->setText(QString()); })
+        if (text)
+            w->setText(QString::fromLatin1(text));
+    return w;
+}
+
+QGroupBox* frame(QWidget* parent, const char* name, const char* title)
+{
+    auto* f = named<QGroupBox>(parent, name);
+    f->setTitle(QString::fromLatin1(title));
+    return f;
+}
+
+void fill(QComboBox* combo, const ChoiceList& items)
+{
+    combo->clear();
+    for (const ListItem& item : items)
+        combo->addItem(item.text, item.data ? QVariant(*item.data) : QVariant());
+}
+
+void selectIndex(QComboBox* combo, int i)
+{
+    if (i >= 0 && i < combo->count())
+        combo->setCurrentIndex(i);
+}
+
+PrintBoxes boxesOf(QCheckBox* sysMsg, QCheckBox* emergency, QCheckBox* security, QCheckBox* normal, QCheckBox* hardware)
+{
+    return {sysMsg->isChecked(), emergency->isChecked(), security->isChecked(), normal->isChecked(),
+            hardware->isChecked()};
+}
+
+void tick(const PrintBoxes& b, QCheckBox* sysMsg, QCheckBox* emergency, QCheckBox* security, QCheckBox* normal,
+          QCheckBox* hardware)
+{
+    sysMsg->setChecked(b.sysMsg);
+    emergency->setChecked(b.emergency);
+    security->setChecked(b.security);
+    normal->setChecked(b.normal);
+    hardware->setChecked(b.hardware);
+}
+
+/// The print boxes of a screen: the hardware box takes the security box's
+/// place on an enhanced system without security.
+void layBoxes(QGridLayout* g, int top, QCheckBox* normal, QCheckBox* sysMsg, QCheckBox* emergency, QCheckBox* security,
+              QCheckBox* hardware, bool enhanced, bool hasSecurity)
+{
+    g->addWidget(normal, top, 0, 1, 2);
+    g->addWidget(sysMsg, top + 1, 0, 1, 2);
+    g->addWidget(emergency, top + 2, 0, 1, 2);
+    g->addWidget(security, top + 3, 0, 1, 2);
+    g->addWidget(hardware, enhanced && !hasSecurity ? top + 3 : top + 4, 0, 1, 2);
+}
+
+} // namespace
+
+// --- ROM card -------------------------------------------------------------------
+
+RomScreen::RomScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
+{
+    frameROM = frame(parent, "frameROM", "ROM");
+    auto* v = new QVBoxLayout(frameROM);
+    auto* top = new QGridLayout;
+    top->addWidget(named<QLabel>(frameROM, "lblROMPort", "Serial Port:"), 0, 0);
+    cboROMPort = named<QComboBox>(frameROM, "cboROMPort");
+    top->addWidget(cboROMPort, 0, 1);
+    v->addLayout(top);
+    frameROM1 = frame(frameROM, "frameROM1", "Print SMDR");
+    auto* g1 = new QGridLayout(frameROM1);
+    g1->addWidget(named<QLabel>(frameROM1, "lblROMBaud", "Printer Baud Rate:"), 0, 0);
+    cboROMBaud = named<QComboBox>(frameROM1, "cboROMBaud");
+    g1->addWidget(cboROMBaud, 0, 1);
+    chkROMNormal = named<QCheckBox>(frameROM1, "chkROMNormal", "Print Normal Calls:");
+    chkROMSysMsg = named<QCheckBox>(frameROM1, "chkROMSysMsg", "Print System Messages:");
+    chkROMEmergency = named<QCheckBox>(frameROM1, "chkROMEmergency", "Print Emergency Calls:");
+    chkROMSecurity = named<QCheckBox>(frameROM1, "chkROMSecurity", "Print Security Calls");
+    chkROMHardware = named<QCheckBox>(frameROM1, "chkROMHardware", "Print Hardware Messages");
+    const ConfigWindowState& s = w_.State();
+    layBoxes(g1, 1, chkROMNormal, chkROMSysMsg, chkROMEmergency, chkROMSecurity, chkROMHardware, s.IsEnhanced,
+             s.HasSecurity);
+    v->addWidget(frameROM1);
+    frameROM2 = frame(frameROM, "frameROM2", "Large Display");
+    auto* g2 = new QGridLayout(frameROM2);
+    g2->addWidget(named<QLabel>(frameROM2, "lblROMPrintAdmin", "Print Admin:"), 0, 0);
+    cboROM2Admin = named<QComboBox>(frameROM2, "cboROM2Admin");
+    g2->addWidget(cboROM2Admin, 0, 1);
+    v->addWidget(frameROM2);
+    frameROM1->hide();
+    frameROM2->hide();
+
+    QObject* ctx = frameROM;
+    QObject::connect(cboROMPort, &QComboBox::currentIndexChanged, ctx, [this] {
+        Attempt({kModule, "cboROMPort_Click"}, [&] { cboROMPort_Click(); });
+    });
+    auto marks = [this] { w_.MarkScreenChanged(w_.State().ROMChanged); };
+    for (QComboBox* c : {cboROMBaud, cboROM2Admin})
+        QObject::connect(c, &QComboBox::currentIndexChanged, ctx, marks);
+    for (QCheckBox* c : {chkROMSysMsg, chkROMEmergency, chkROMSecurity, chkROMNormal, chkROMHardware})
+        QObject::connect(c, &QCheckBox::toggled, ctx, marks);
+}
+
+QWidget* RomScreen::Frame()
+{
+    return frameROM;
+}
+
+bool RomScreen::Changed() const
+{
+    return w_.State().ROMChanged;
+}
+
+void RomScreen::Show(bool)
+{
+    ShowROMScreen();
+}
+
+void RomScreen::cboROMPort_Click()
+{
+    const int use = LeadingNumber(cboROMPort->currentText());
+    const ConfigWindowState& s = w_.State();
+    frameROM1->setVisible(use == 1);
+    frameROM1->setEnabled(use == 1);
+    frameROM2->setVisible(use == 2);
+    frameROM2->setEnabled(use == 2);
+    if (use == 1) {
+        chkROMSecurity->setVisible(s.HasSecurity);
+        chkROMHardware->setVisible(s.IsEnhanced);
+    }
+    w_.MarkScreenChanged(w_.State().ROMChanged);
+}
+
+void RomScreen::ShowROMScreen()
+{
+    ConfigWindowState& s = w_.State();
+    const bool filling = s.Filling;
+    s.Filling = true;
+    Attempt({kModule, "ShowROMScreen"}, [&] {
+        if (cboROMBaud->count() == 0) {
+            fill(cboROMBaud, w_.Lists().romBaud);
+            fill(cboROM2Admin, w_.Lists().romAdmins);
+        }
+        const int m = s.CurrentTab - 19;
+        cboROMPort->clear();
+        cboROMPort->addItems(PortUseItems(m, Ctx().config.CurSystemType, true));
+        cboROMPort->setCurrentIndex(0);
+        tick(PrintBoxes{true, true, true, true, s.IsEnhanced}, chkROMSysMsg, chkROMEmergency, chkROMSecurity,
+             chkROMNormal, chkROMHardware);
+        cboROMBaud->setCurrentIndex(2);
+        cboROM2Admin->setCurrentIndex(0);
+    });
+    FillROMBoxes();
+    s.Filling = filling;
+}
+
+void RomScreen::FillROMBoxes()
+{
+    ConfigWindowState& s = w_.State();
+    Attempt({kModule, "FillROMBoxes"}, [&] {
+        const ModuleRow row = ReadModuleRow(s.CurrentTab - 19, "FillROMBoxes");
+        const int use = row.portType & 15;
+        const int admin = (row.portType >> 4) & 15;
+        for (int i = 0; i < cboROMPort->count(); ++i)
+            if (LeadingNumber(cboROMPort->itemText(i)) == use) {
+                cboROMPort->setCurrentIndex(i);
+                break;
+            }
+        cboROMPort_Click();
+        if (use == 2) {
+            const int i = cboROM2Admin->findData(admin);
+            if (i >= 0)
+                cboROM2Admin->setCurrentIndex(i);
+        }
+        if (use == 1 && LeadingNumber(cboROMPort->currentText()) == 1) {
+            selectIndex(cboROMBaud, row.baud);
+            tick(PrintBoxesOf(ReadPrintOptions("FillROMBoxes")), chkROMSysMsg, chkROMEmergency, chkROMSecurity,
+                 chkROMNormal, chkROMHardware);
+        }
+    });
+    s.ROMChanged = false;
+}
+
+bool RomScreen::Save()
+{
+    return SaveROMInfo();
+}
+
+bool RomScreen::SaveROMInfo()
+{
+    ConfigWindowState& s = w_.State();
+    if (!s.ROMChanged)
+        return true;
+    RomValues v;
+    v.code = cboROMPort->currentIndex() < 0 ? 0 : LeadingNumber(cboROMPort->currentText());
+    v.baud = std::max(0, cboROMBaud->currentIndex());
+    v.adminData = cboROM2Admin->currentData().toInt();
+    v.boxes = boxesOf(chkROMSysMsg, chkROMEmergency, chkROMSecurity, chkROMNormal, chkROMHardware);
+    if (!SaveRomCard(s.CurrentTab - 19, v, s.IsEnhanced, s.HasSecurity)) {
+        w_.SetTabQuietly(s.CurrentTab);
+        return false;
+    }
+    s.ROMChanged = false;
+    return true;
+}
+
+// --- Clock card -----------------------------------------------------------------
+
+ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
+{
+    frameSer = named<QGroupBox>(parent, "frameSer");
+    auto* v = new QVBoxLayout(frameSer);
+    frameBCDClock = frame(frameSer, "frameBCDClock", "Clock");
+    auto* g = new QGridLayout(frameBCDClock);
+    lblBCDDirection = named<QLabel>(frameBCDClock, "lblBCDDirection", "Digital Direction:");
+    cboBCDDir = named<QComboBox>(frameBCDClock, "cboBCDDir");
+    lblBCDType = named<QLabel>(frameBCDClock, "lblBCDType", "Digital Type:");
+    cboBCDType = named<QComboBox>(frameBCDClock, "cboBCDType");
+    cboBCDClock1 = named<QComboBox>(frameBCDClock, "cboBCDClock1");
+    lblClock1Desc = named<QLabel>(frameBCDClock, "lblClock1Desc");
+    cboBCDClock2 = named<QComboBox>(frameBCDClock, "cboBCDClock2");
+    lblClock2Desc = named<QLabel>(frameBCDClock, "lblClock2Desc");
+    // On a system that is not enhanced the hidden direction rows take no room.
+    g->addWidget(lblBCDDirection, 0, 0);
+    g->addWidget(cboBCDDir, 0, 1);
+    g->addWidget(lblBCDType, 1, 0);
+    g->addWidget(cboBCDType, 1, 1);
+    g->addWidget(named<QLabel>(frameBCDClock, "lblBCDClock1", "Clock 1:"), 2, 0);
+    g->addWidget(cboBCDClock1, 2, 1);
+    g->addWidget(lblClock1Desc, 3, 1);
+    g->addWidget(named<QLabel>(frameBCDClock, "lblBCDClock2", "Clock 2:"), 4, 0);
+    g->addWidget(cboBCDClock2, 4, 1);
+    g->addWidget(lblClock2Desc, 5, 1);
+    v->addWidget(frameBCDClock);
+
+    frameSMDR = frame(frameSer, "frameSMDR", "SMDR");
+    auto* s = new QGridLayout(frameSMDR);
+    s->addWidget(named<QLabel>(frameSMDR, "lblSMDRPort", "Serial Port:"), 0, 0);
+    cboSMDRPort = named<QComboBox>(frameSMDR, "cboSMDRPort");
+    s->addWidget(cboSMDRPort, 0, 1);
+    lblSMDFBaud = named<QLabel>(frameSMDR, "lblSMDFBaud", "Printer Baud Rate:");
+    cboSMDRBaud = named<QComboBox>(frameSMDR, "cboSMDRBaud");
+    s->addWidget(lblSMDFBaud, 1, 0);
+    s->addWidget(cboSMDRBaud, 1, 1);
+    chkSMDRNormal = named<QCheckBox>(frameSMDR, "chkSMDRNormal", "Print Normal Calls:");
+    chkSMDRSysMsg = named<QCheckBox>(frameSMDR, "chkSMDRSysMsg", "Print System Messages:");
+    chkEmergency = named<QCheckBox>(frameSMDR, "chkEmergency", "Print Emergency Calls:");
+    chkSecurity = named<QCheckBox>(frameSMDR, "chkSecurity", "Print Security Calls");
+    chkSMDRHardware = named<QCheckBox>(frameSMDR, "chkSMDRHardware", "Print Hardware Messages");
+    layBoxes(s, 2, chkSMDRNormal, chkSMDRSysMsg, chkEmergency, chkSecurity, chkSMDRHardware, w_.State().IsEnhanced,
+             w_.State().HasSecurity);
+    v->addWidget(frameSMDR);
+
+    QObject* ctx = frameSer;
+    auto marks = [this] { w_.MarkScreenChanged(w_.State().SERChanged); };
+    QObject::connect(cboSMDRPort, &QComboBox::currentIndexChanged, ctx, [this] {
+        Attempt({kModule, "cboSMDRPort_Click"}, [&] { cboSMDRPort_Click(); });
+    });
+    for (QComboBox* c : {cboBCDDir, cboBCDType, cboSMDRBaud})
+        QObject::connect(c, &QComboBox::currentIndexChanged, ctx, marks);
+    for (QCheckBox* c : {chkSMDRSysMsg, chkEmergency, chkSecurity, chkSMDRNormal, chkSMDRHardware})
+        QObject::connect(c, &QCheckBox::toggled, ctx, marks);
+    const std::array<std::pair<QComboBox*, QLabel*>, 2> clocks{
+        {{cboBCDClock1, lblClock1Desc}, {cboBCDClock2, lblClock2Desc}}};
+    for (const auto& [list, desc] : clocks)
+        QObject::connect(list, &QComboBox::currentIndexChanged, ctx, [this, desc](int i) {
+            Attempt({kModule, "cboBCDClock1_Click"}, [&] {
+                w_.MarkScreenChanged(w_.State().SERChanged);
+                desc->setText(GetClockCaption(i + 1, Ctx().config.CurSystemType));
+            });
+        });
+}
+
+QWidget* ClockScreen::Frame()
+{
+    return frameSer;
+}
+
+bool ClockScreen::Changed() const
+{
+    return w_.State().SERChanged;
+}
+
+void ClockScreen::Show(bool)
+{
+    ShowSERScreen();
+}
+
+void ClockScreen::cboSMDRPort_Click()
+{
+    const bool on = LeadingNumber(cboSMDRPort->currentText()) != 0 && cboSMDRPort->currentIndex() >= 0;
+    const ConfigWindowState& s = w_.State();
+    for (QWidget* w : std::initializer_list<QWidget*>{chkSMDRSysMsg, chkEmergency, chkSecurity, chkSMDRNormal,
+                                                      chkSMDRHardware, cboSMDRBaud, lblSMDFBaud}) {
+        w->setEnabled(on);
+        w->setVisible(on);
+    }
+    if (on) {
+        chkSecurity->setVisible(s.HasSecurity);
+        chkSMDRHardware->setVisible(s.IsEnhanced);
+    }
+    w_.MarkScreenChanged(w_.State().SERChanged);
+}
+
+void ClockScreen::ShowSERScreen()
+{
+    ConfigWindowState& s = w_.State();
+    const bool filling = s.Filling;
+    s.Filling = true;
+    Attempt({kModule, "ShowSERScreen"}, [&] {
+        if (cboSMDRBaud->count() == 0) {
+            const ConfigLists& l = w_.Lists();
+            fill(cboSMDRBaud, l.smdrBaud);
+            fill(cboBCDDir, l.bcdDir);
+            fill(cboBCDType, l.bcdType);
+            fill(cboBCDClock1, l.clocks);
+            fill(cboBCDClock2, l.clocks);
+        }
+        const int m = s.CurrentTab - 19;
+        for (QWidget* w : std::initializer_list<QWidget*>{lblBCDDirection, lblBCDType, cboBCDDir, cboBCDType}) {
+            w->setVisible(s.IsEnhanced);
+            w->setEnabled(s.IsEnhanced);
+        }
+        if (!s.IsEnhanced)
+            cboBCDDir->setCurrentIndex(-1);
+        cboSMDRPort->clear();
+        cboSMDRPort->addItems(PortUseItems(m, Ctx().config.CurSystemType, false));
+        cboSMDRPort->setCurrentIndex(-1);
+        tick(PrintBoxes{true, true, true, true, s.IsEnhanced}, chkSMDRSysMsg, chkEmergency, chkSecurity, chkSMDRNormal,
+             chkSMDRHardware);
+        cboSMDRBaud->setCurrentIndex(2);
+        cboBCDClock1->setCurrentIndex(0);
+        cboBCDClock2->setCurrentIndex(0);
+    });
+    FillSerBoxes();
+    s.Filling = filling;
+}
+
+void ClockScreen::FillSerBoxes()
+{
+    ConfigWindowState& s = w_.State();
+    Attempt({kModule, "FillSerBoxes"}, [&] {
+        const ModuleRow row = ReadModuleRow(s.CurrentTab - 19, "FillSerBoxes");
+        if (s.IsEnhanced) {
+            selectIndex(cboBCDDir, row.bcdDir);
+            selectIndex(cboBCDType, row.bcdType);
+        }
+        // A stored 0 chooses no clock system.
+        for (auto [list, stored] : {std::pair{cboBCDClock1, row.aClock}, std::pair{cboBCDClock2, row.bClock}})
+            if (stored == 0)
+                list->setCurrentIndex(-1);
+            else
+                selectIndex(list, stored - 1);
+        cboSMDRPort->setCurrentIndex(row.portType >= 0 && row.portType < cboSMDRPort->count() ? row.portType : -1);
+        cboSMDRPort_Click();
+        if (row.portType == 1 && cboSMDRPort->currentIndex() == 1) {
+            selectIndex(cboSMDRBaud, row.baud);
+            tick(PrintBoxesOf(ReadPrintOptions("FillSerBoxes")), chkSMDRSysMsg, chkEmergency, chkSecurity,
+                 chkSMDRNormal, chkSMDRHardware);
+        }
+    });
+    s.SERChanged = false;
+}
+
+bool ClockScreen::Save()
+{
+    return SaveSERInfo();
+}
+
+bool ClockScreen::SaveSERInfo()
+{
+    ConfigWindowState& s = w_.State();
+    if (!s.SERChanged)
+        return true;
+    ClockValues v;
+    v.dir = cboBCDDir->currentIndex();
+    v.type = cboBCDType->currentIndex();
+    v.clock1 = cboBCDClock1->currentIndex();
+    v.clock2 = cboBCDClock2->currentIndex();
+    v.code = cboSMDRPort->currentIndex() < 0 ? 0 : LeadingNumber(cboSMDRPort->currentText());
+    v.baud = std::max(0, cboSMDRBaud->currentIndex());
+    v.boxes = boxesOf(chkSMDRSysMsg, chkEmergency, chkSecurity, chkSMDRNormal, chkSMDRHardware);
+    const ConfigState& cfg = Ctx().config;
+    ClockSaveResult r;
+    Attempt({kModule, "SaveSERInfo"}, [&] {
+        r = SaveClockCard(
+            s.CurrentTab - 19, v, s.IsEnhanced, s.HasSecurity, cfg.CurSystemType, cfg.CurFileVersion, [&] {
+                w_.SetTabQuietly(s.CurrentTab);
+                const MsgAnswer a =
+                    MsgBox(QStringLiteral("Digital In cannot be used while the Internet Time Server is active.  "
+                                          "Would you like to use Digital In instead of the Time Server?\r\n\r\n"
+                                          "Note: Auto DST settings may need to be readjusted."),
+                           MsgButtons::YesNoCancel, MsgIcon::Information, QStringLiteral("Disable Time Server"));
+                return a == MsgAnswer::Yes  ? TimeServerChoice::UseDigitalIn
+                       : a == MsgAnswer::No ? TimeServerChoice::KeepServer
+                                            : TimeServerChoice::Cancel;
+            });
+    });
+    if (!r.stored) {
+        w_.SetTabQuietly(s.CurrentTab);
+        return false;
+    }
+    if (s.IsEnhanced && r.dir >= 0) {
+        const bool filling = s.Filling;
+        s.Filling = true;
+        cboBCDDir->setCurrentIndex(r.dir);
+        s.Filling = filling;
+    }
+    s.SERChanged = false;
+    return true;
+}
+
+// --- Registration ---------------------------------------------------------------
+
+void InstallCardScreens()
+{
+    RegisterConfigScreen(ConfigScreenKind::GeneralIO,
+                         [](frmSystemConfig& w, QWidget* parent) { return new GioScreen(w, parent); });
+    RegisterConfigScreen(ConfigScreenKind::Rom,
+                         [](frmSystemConfig& w, QWidget* parent) { return new RomScreen(w, parent); });
+    RegisterConfigScreen(ConfigScreenKind::Clock,
+                         [](frmSystemConfig& w, QWidget* parent) { return new ClockScreen(w, parent); });
+}
+
+} // namespace qmb
