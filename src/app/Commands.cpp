@@ -5,6 +5,7 @@
 #include "connect/ui/ModemSetupCommands.h"
 #include "connect/ui/SystemDataCommands.h"
 #include "editors/calendar/ui/frmDate.h"
+#include "editors/dialplan/ui/DialplanCommands.h"
 #include "editors/stations/ui/StationCommands.h"
 #include "report/ui/frmPrint.h"
 #include "shell/ui/FileNewConvert.h"
@@ -24,6 +25,7 @@ void InstallCommands(frmMaine& main)
     InstallClockCommands(main);
     InstallAudioCommands(main);
     InstallStationCommands(main);
+    InstallDialplanCommands(main);
     InstallReportCommands(main);
 }
 

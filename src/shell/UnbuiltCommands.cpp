@@ -11,12 +11,9 @@ namespace
 // One menu item name a line, sorted. When the window behind a command is
 // built, its line goes; the list is empty once every command is built.
 const std::initializer_list<const char*> kUnbuilt = {
-    "mnuAdmin",
-    "mnuArchSeq",
     "mnuAssignHolidays",
     "mnuAudioGroups",
     "mnuAutoDST",
-    "mnuCopyStation",
     "mnuDayNightTiming",
     "mnuEmergency",
     "mnuFirmware",
@@ -34,7 +31,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuSchedDates",
     "mnuSchedEvents",
     "mnuServerSetup",
-    "mnuSpecialLists",
     "mnuSystemFeatures",
     "mnuSystemInfo",
     "mnuTimeClockSynch",
@@ -45,9 +41,7 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuTransferRA",
     "mnuTransferSettings",
     "mnuTransferVCI",
-    "mnuUnassignArchs",
     "mnuUnassignLEDS",
-    "mnuWiringFault",
 };
 } // namespace
 
