@@ -52,9 +52,9 @@ qint64 AddModemCommand(const QString& table, const QString& modem, const QString
 {
     qint64 id = 0;
     Attempt({kModule, "cmdAdd_Click"}, [&] {
-        const QSqlQuery q =
-            SysDb().exec(forTable(table, "INSERT INTO $T (Modem, Command) VALUES (?, ?)"), {modem, command});
-        id = q.lastInsertId().toLongLong();
+        const Db db = SysDb();
+        if (db.execCount(forTable(table, "INSERT INTO $T (Modem, Command) VALUES (?, ?)"), {modem, command}) > 0)
+            id = db.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
     });
     return id;
 }

@@ -11,6 +11,8 @@
 #include "core/Stations.h"
 #include "core/Utility.h"
 
+#include "report/ReportRows.h"
+
 #include <QSqlRecord>
 
 namespace qmb
@@ -21,17 +23,8 @@ namespace
 
 constexpr const char* kModule = "frmPrint";
 
-std::vector<QSqlRecord> Rows(const QString& sql, const QVariantList& binds = {})
-{
-    std::vector<QSqlRecord> rows;
-    ConfigDb().forEach(sql, binds, [&](const QSqlQuery& q) { rows.push_back(q.record()); });
-    return rows;
-}
-
-QString TextOf(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
+using report::Rows;
+using report::TextOf;
 
 /// The number of a field, failing (reported by the caller's step) on Null.
 int IntOf(const QVariant& v)

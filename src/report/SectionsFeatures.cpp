@@ -11,6 +11,8 @@
 #include "core/EventCodes.h"
 #include "core/Utility.h"
 
+#include "report/ReportRows.h"
+
 #include <QSqlRecord>
 
 namespace qmb
@@ -21,13 +23,7 @@ namespace
 
 constexpr const char* kModule = "frmPrint";
 
-std::vector<QSqlRecord> Rows(const QString& sql, const QVariantList& binds = {})
-{
-    std::vector<QSqlRecord> rows;
-    ConfigDb().forEach(sql, binds, [&](const QSqlQuery& q) { rows.push_back(q.record()); });
-    return rows;
-}
-
+using report::Rows;
 /// The first row of a query; throws when there is none.
 QSqlRecord FirstRow(const QString& sql, const QVariantList& binds = {})
 {

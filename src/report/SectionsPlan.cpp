@@ -8,6 +8,8 @@
 #include "core/Stations.h"
 #include "core/Utility.h"
 
+#include "report/ReportRows.h"
+
 #include <QSqlRecord>
 
 namespace qmb
@@ -18,18 +20,8 @@ namespace
 
 constexpr const char* kModule = "frmPrint";
 
-/// The rows of a query, read at once.
-std::vector<QSqlRecord> Rows(const QString& sql, const QVariantList& binds = {})
-{
-    std::vector<QSqlRecord> rows;
-    ConfigDb().forEach(sql, binds, [&](const QSqlQuery& q) { rows.push_back(q.record()); });
-    return rows;
-}
-
-QString TextOf(const QVariant& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
+using report::Rows;
+using report::TextOf;
 
 /// A name, full stops up to column 30, and the dialled code.
 void DottedLine(ReportWriter& w, const QString& name, const QString& code)

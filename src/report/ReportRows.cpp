@@ -1,0 +1,22 @@
+#include "report/ReportRows.h"
+
+#include "core/Database.h"
+
+#include <QSqlQuery>
+
+namespace qmb::report
+{
+
+std::vector<QSqlRecord> Rows(const QString& sql, const QVariantList& binds)
+{
+    std::vector<QSqlRecord> rows;
+    ConfigDb().forEach(sql, binds, [&](const QSqlQuery& q) { rows.push_back(q.record()); });
+    return rows;
+}
+
+QString TextOf(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+} // namespace qmb::report

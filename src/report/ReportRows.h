@@ -1,0 +1,18 @@
+#pragma once
+// Small reading helpers the report's section writers share.
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <vector>
+
+namespace qmb::report
+{
+
+/// The rows of a query on the working database, read at once.
+std::vector<QSqlRecord> Rows(const QString& sql, const QVariantList& binds = {});
+
+/// A field as text: a null field gives "".
+QString TextOf(const QVariant& v);
+
+} // namespace qmb::report
