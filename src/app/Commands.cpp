@@ -6,9 +6,10 @@
 #include "connect/ui/SystemDataCommands.h"
 #include "editors/calendar/ui/CalendarCommands.h"
 #include "editors/calendar/ui/frmDate.h"
+#include "editors/cards/ui/CardScreens.h"
+#include "editors/dialplan/ui/DialplanCommands.h"
 #include "editors/features/ui/FeatureCommands.h"
 #include "editors/schedules/ui/ScheduleCommands.h"
-#include "editors/cards/ui/CardScreens.h"
 #include "editors/stations/ui/StationCommands.h"
 #include "report/ui/frmPrint.h"
 #include "shell/ui/FileNewConvert.h"
@@ -32,6 +33,7 @@ void InstallCommands(frmMaine& main)
     InstallFeatureCommands(main);
     InstallScheduleCommands(main);
     InstallCardScreens();
+    InstallDialplanCommands(main);
     InstallReportCommands(main);
 }
 

@@ -11,10 +11,7 @@ namespace
 // One menu item name a line, sorted. When the window behind a command is
 // built, its line goes; the list is empty once every command is built.
 const std::initializer_list<const char*> kUnbuilt = {
-    "mnuAdmin",
-    "mnuArchSeq",
     "mnuAudioGroups",
-    "mnuCopyStation",
     "mnuFirmware",
     "mnuForceGroup",
     "mnuInputs",
@@ -25,7 +22,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuRelays",
     "mnuSMDROptions",
     "mnuServerSetup",
-    "mnuSpecialLists",
     "mnuTimeClockSynch",
     "mnuTimeGroups",
     "mnuTimeServer",
@@ -33,9 +29,7 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuTransferRA",
     "mnuTransferSettings",
     "mnuTransferVCI",
-    "mnuUnassignArchs",
     "mnuUnassignLEDS",
-    "mnuWiringFault",
 };
 } // namespace
 
