@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include "audio/ui/AudioCommands.h"
+#include "audio/ui/FtpCommands.h"
 #include "connect/ui/ConnectCommands.h"
 #include "connect/ui/ModemSetupCommands.h"
 #include "connect/ui/SystemDataCommands.h"
@@ -23,6 +24,7 @@ void InstallCommands(frmMaine& main)
     InstallSystemDataCommands(main);
     InstallClockCommands(main);
     InstallAudioCommands(main);
+    InstallFtpCommands(main);
     InstallStationCommands(main);
     InstallReportCommands(main);
 }
