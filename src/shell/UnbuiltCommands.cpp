@@ -23,7 +23,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuInitializeTones",
     "mnuInputs",
     "mnuLEDSeq",
-    "mnuMessages",
     "mnuMusicGroups",
     "mnuQueueTimeout",
     "mnuRelays",

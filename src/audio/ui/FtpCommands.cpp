@@ -2,6 +2,7 @@
 
 #include "audio/FtpTransfers.h"
 #include "audio/ui/TransferWindows.h"
+#include "audio/ui/frmMessages.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/State.h"
@@ -155,6 +156,12 @@ void mnuLoadRAFiles_Click(frmMaine& main)
                QStringLiteral("Load Error"));
 }
 
+void mnuMessages_Click(frmMaine& main)
+{
+    frmMessages dlg(&main);
+    dlg.exec();
+}
+
 void InstallFtpCommands(frmMaine& main)
 {
     if (!MakeFtpClient())
@@ -164,6 +171,7 @@ void InstallFtpCommands(frmMaine& main)
     main.SetCommandHandler(QStringLiteral("mnuFirmware"), [m] { mnuFirmware_Click(*m); });
     main.SetCommandHandler(QStringLiteral("mnuTransferVCI"), [m] { mnuTransferVCI_Click(*m); });
     main.SetCommandHandler(QStringLiteral("mnuLoadRAFiles"), [m] { mnuLoadRAFiles_Click(*m); });
+    main.SetCommandHandler(QStringLiteral("mnuMessages"), [m] { mnuMessages_Click(*m); });
 }
 
 } // namespace qmb
