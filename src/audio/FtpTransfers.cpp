@@ -59,7 +59,7 @@ std::unique_ptr<IFtpClient> NewFtpClient()
     auto ftp = MakeFtpClient();
     if (ftp)
         ftp->SetLogFile(Ctx().link.TransferLogPath.isEmpty() ? DataFile(QStringLiteral("FileTransfer.log"))
-                                                              : Ctx().link.TransferLogPath);
+                                                             : Ctx().link.TransferLogPath);
     return ftp;
 }
 
@@ -77,8 +77,10 @@ QString GetSendStatusMsg(const QString& status, long firstSeconds, long secondSe
     if (status == QStringLiteral("0002"))
         return QStringLiteral("Failed : An active page is currently using system resources");
     if (status == QStringLiteral("0003"))
-        return QStringLiteral("Failed : Time Required = ") + clsAudio::BuildTimeString(static_cast<std::int32_t>(firstSeconds)) +
-               QStringLiteral(", Time Available = ") + clsAudio::BuildTimeString(static_cast<std::int32_t>(secondSeconds));
+        return QStringLiteral("Failed : Time Required = ") +
+               clsAudio::BuildTimeString(static_cast<std::int32_t>(firstSeconds)) +
+               QStringLiteral(", Time Available = ") +
+               clsAudio::BuildTimeString(static_cast<std::int32_t>(secondSeconds));
     return QStringLiteral("Failed : Errors occurred and the file could not be sent");
 }
 

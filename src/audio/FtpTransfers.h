@@ -15,8 +15,7 @@ namespace qmb
 class IFtpClient;
 
 /// The colours of the audio windows' status line.
-enum class StatusKind
-{
+enum class StatusKind {
     Progress, ///< blue: work in progress
     Failure,  ///< red
     Success,  ///< green
@@ -41,8 +40,7 @@ inline const QString kVciScratchName = QStringLiteral("phrases.tmp");
 
 /// Connects, asks the controller's permission, puts the image and has the
 /// controller store it; every step is reported through show.
-void SendVciFile(const QString& ip, const QString& password, const QString& path, long length,
-                 const StatusSink& show);
+void SendVciFile(const QString& ip, const QString& password, const QString& path, long length, const StatusSink& show);
 /// Fetches the controller's image through the scratch file into target.
 void ReceiveVciFile(const QString& ip, const QString& password, const QString& target, const StatusSink& show);
 
@@ -55,8 +53,7 @@ bool SaveVciDirectory(const QString& path);
 // ---- Firmware -------------------------------------------------------------------
 inline const QString kFirmwareRemoteName = QStringLiteral("update.tar");
 
-struct FirmwareResult
-{
+struct FirmwareResult {
     bool programmed = false;
     QString failure; ///< the failure text ("" when programmed)
 };
@@ -64,8 +61,7 @@ struct FirmwareResult
 FirmwareResult ProgramFirmware(const QString& ip, const QString& password, const QString& path);
 
 // ---- Announcement descriptions ------------------------------------------------------
-struct PhraseLoadResult
-{
+struct PhraseLoadResult {
     bool loaded = false;
     bool changed = false; ///< RAFILES rows were rewritten
     QString error;        ///< the reason after "Load Failed : "

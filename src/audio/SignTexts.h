@@ -32,8 +32,7 @@ class SignTexts
     bool Save() const;
 
   private:
-    struct Row
-    {
+    struct Row {
         int number = 0;
         QString text;
     };

@@ -6,8 +6,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QSettings>
 #include <QFile>
+#include <QSettings>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -35,8 +35,7 @@ void GlobalInit()
     (void)done;
 }
 
-struct FileSink
-{
+struct FileSink {
     FILE* f = nullptr;
 };
 
@@ -208,7 +207,7 @@ bool clsFTP::perform(const QString& remotePath, const QString& localPath, bool u
         std::fclose(sink.f);
     if (rc != CURLE_OK) {
         QString text = rc == CURLE_ABORTED_BY_CALLBACK ? QStringLiteral("Transfer cancelled")
-                                                        : QString::fromLatin1(curl_easy_strerror(rc));
+                                                       : QString::fromLatin1(curl_easy_strerror(rc));
         if (error_[0] && rc != CURLE_ABORTED_BY_CALLBACK)
             text += QStringLiteral(" : ") + QString::fromLatin1(error_);
         if (!password_.isEmpty())
@@ -242,7 +241,8 @@ bool clsFTP::Connect(const QString& host, const QString& password, int mode)
     host_ = host;
     password_ = password;
     passive_ = mode != 1;
-    WriteToLog(QStringLiteral("Connect to %1 as root (%2)").arg(host, passive_ ? QStringLiteral("passive") : QStringLiteral("active")));
+    WriteToLog(QStringLiteral("Connect to %1 as root (%2)")
+                   .arg(host, passive_ ? QStringLiteral("passive") : QStringLiteral("active")));
     // Logging in and reading the current folder proves the login.
     return perform(QStringLiteral("/"), QString(), false);
 }

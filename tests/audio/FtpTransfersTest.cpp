@@ -35,8 +35,7 @@ void WriteAll(const QString& path, const QByteArray& data)
     f.write(data);
 }
 
-struct Shown
-{
+struct Shown {
     StatusKind kind;
     QString text;
 };
@@ -106,8 +105,7 @@ TEST_F(FtpTransfersTest, EachFailureOfASendHasItsTextAndStopsThere)
 {
     const QString image = local.filePath(QStringLiteral("mine.vci"));
     WriteAll(image, QByteArray(4096, 'v'));
-    struct Case
-    {
+    struct Case {
         const char* name;
         QStringList replies;
         FtpServer::Config ftp;
@@ -121,14 +119,34 @@ TEST_F(FtpTransfersTest, EachFailureOfASendHasItsTextAndStopsThere)
     FtpServer::Config dropped;
     dropped.dropAfterBytes = 100;
     const std::vector<Case> cases = {
-        {"announce 0003", {"000305000205"}, good, "Failed : Time Required = 05:00, Time Available = 02:05", false, false},
+        {"announce 0003",
+         {"000305000205"},
+         good,
+         "Failed : Time Required = 05:00, Time Available = 02:05",
+         false,
+         false},
         {"announce 0004", {"000401000200"}, good, "Failed : The system is currently busy", false, false},
-        {"announce 0002", {"000201000200"}, good, "Failed : An active page is currently using system resources", false, false},
-        {"announce 0009", {"000901000200"}, good, "Failed : Errors occurred and the file could not be sent", false, false},
+        {"announce 0002",
+         {"000201000200"},
+         good,
+         "Failed : An active page is currently using system resources",
+         false,
+         false},
+        {"announce 0009",
+         {"000901000200"},
+         good,
+         "Failed : Errors occurred and the file could not be sent",
+         false,
+         false},
         {"login refused", {}, refused, "Failed : Unable to connect to system for file transfer", false, false},
         {"put dropped", {"000001000200"}, dropped, "Failed : Unable to transfer file to the system", true, false},
         {"commit 0004", {"000001000200", "000401000200"}, good, "Failed : The system is currently busy", true, true},
-        {"commit 0003", {"000001000200", "000300100000"}, good, "Failed : Time Required = 00:10, Time Available = 00:00", true, true},
+        {"commit 0003",
+         {"000001000200", "000300100000"},
+         good,
+         "Failed : Time Required = 00:10, Time Available = 00:00",
+         true,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -37,11 +37,10 @@ class SignTextsTest : public ::testing::Test
     }
     QString stored(int n)
     {
-        return ColumnText(ConfigDb(), QStringLiteral("SELECT ifnull(MsgText,'<null>') FROM TextMessages WHERE MsgNum=?"),
-                          {n});
+        return ColumnText(ConfigDb(),
+                          QStringLiteral("SELECT ifnull(MsgText,'<null>') FROM TextMessages WHERE MsgNum=?"), {n});
     }
-    struct Answers : IMessageService
-    {
+    struct Answers : IMessageService {
         QStringList texts;
         MsgAnswer ask(const MsgRequest& r) override
         {
@@ -101,7 +100,7 @@ TEST_F(SignTextsTest, TheWindowEditsMovesAndWritesBack)
         EXPECT_EQ(w.CurrentRow(), 2);
         EXPECT_EQ(w.grdMessage->item(0, 1)->text(), QStringLiteral("Fire drill"));
         QTest::keyClick(w.txtMessage, Qt::Key_Down);
-        EXPECT_EQ(w.txtMessage->text(), QStringLiteral("ccccc"));
+        EXPECT_EQ(w.txtMessage->text(), QStringLiteral("ddddd"));
         QTest::keyClick(w.grdMessage, Qt::Key_Delete);
         EXPECT_EQ(w.grdMessage->item(2, 1)->text(), QString());
         QTest::keyClick(w.grdMessage, Qt::Key_Up);

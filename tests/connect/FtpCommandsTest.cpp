@@ -56,8 +56,11 @@ class FtpCommands : public MainWindowConnectTest
     }
     bool connectTcp()
     {
-        const bool ok = ConnectTcp(QStringLiteral("1234"));
+        const bool ok = ConnectTcp();
         ApplyLinkMenus(*window);
+        FtpServer::Config ftp; // the FTP service takes the system password
+        ftp.password = NetworkLink().Password.toLatin1();
+        server.setConfig(ftp);
         sim->config.systemType = 5;
         sim->log.clear();
         return ok && Ctx().link.Connected;
@@ -105,7 +108,7 @@ TEST_F(FtpCommands, TransferSettingsStoreTheModeTheClientFollows)
     WriteAll(archive, "tar");
     SaveSetting(QStringLiteral("FTPMode"), QStringLiteral("1"));
     sim->config.firmwareReply = QStringLiteral("0004");
-    ProgramFirmware(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), archive);
+    ProgramFirmware(QStringLiteral("127.0.0.1"), NetworkLink().Password, archive);
     EXPECT_FALSE(server.commands().filter(QStringLiteral("PORT")).isEmpty());
     EXPECT_TRUE(server.commands().filter(QStringLiteral("PASV")).isEmpty());
 }

@@ -1,15 +1,15 @@
 // The FTP client against the tests' own FTP server on 127.0.0.1.
-#include "link/clsFTP.h"
 #include "core/Paths.h"
+#include "link/clsFTP.h"
 #include "support/FtpServer.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -115,7 +115,8 @@ TEST_F(FtpClientTest, TheLogHoldsEveryStepAndNoPassword)
         ftp.Disconnect();
     }
     const QString text = QString::fromLatin1(ReadAll(log));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n\r\n")).match(text).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n\r\n")).match(text).hasMatch())
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Local file does not exist : ") + data.filePath(QStringLiteral("none"))));
     EXPECT_TRUE(text.contains(QStringLiteral("STOR /tmp/x")));

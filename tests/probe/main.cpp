@@ -278,7 +278,7 @@ void printErrors(const ErrorRecord& r)
 // ---- --dial: the dialled-modem road --------------------------------------
 
 /// Prints every message; answers No to questions, so nothing loops.
-class PrintedMessages : public IMessageService {
+class DialMessages : public IMessageService {
 public:
     MsgAnswer ask(const MsgRequest& r) override
     {
@@ -296,7 +296,7 @@ int runDial(const QCommandLineParser& args)
 {
     if (args.positionalArguments().size() != 1)
         return fail(QStringLiteral("--dial wants DEVICE and one NUMBER"));
-    static PrintedMessages messages;
+    static DialMessages messages;
     Ctx().messages = &messages;
     OverrideComPortPath(1, args.value("dial"));
     SerialLink().SetComport(1);

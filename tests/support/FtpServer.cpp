@@ -229,8 +229,8 @@ void FtpServer::session(int fd)
                 ::close(pasvFd);
             int p = 0;
             pasvFd = ListenLocal(p);
-            const QByteArray text =
-                QByteArray("227 Entering Passive Mode (127,0,0,1,") + QByteArray::number(p / 256) + ',' + QByteArray::number(p % 256) + ')';
+            const QByteArray text = QByteArray("227 Entering Passive Mode (127,0,0,1,") + QByteArray::number(p / 256) +
+                                    ',' + QByteArray::number(p % 256) + ')';
             SendAll(fd, text + "\r\n");
         } else if (verb == "PORT") {
             const QList<QByteArray> parts = arg.split(',');

@@ -21,8 +21,7 @@ namespace qmb::test
 class FtpServer
 {
   public:
-    struct Config
-    {
+    struct Config {
         QByteArray password = "1234";
         bool refuseLogin = false;
         long dropAfterBytes = -1;  ///< close the data connection after this many bytes

@@ -257,8 +257,9 @@ void frmFirmware::cmdBrowse_Click()
     if (active_)
         return;
     Attempt({"frmFirmware", "cmdBrowse_Click"}, [&] {
-        const QString path = AskTransferFile(
-            this, {QStringLiteral("Select Firmware File"), QStringLiteral("Firmware File (*.tar)"), false, QString(), QString()});
+        const QString path =
+            AskTransferFile(this, {QStringLiteral("Select Firmware File"), QStringLiteral("Firmware File (*.tar)"),
+                                   false, QString(), QString()});
         if (path.isEmpty())
             return;
         txtFile->setText(path);

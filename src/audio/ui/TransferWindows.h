@@ -16,13 +16,12 @@ namespace qmb
 {
 
 /// What a file dialog of these windows asks for.
-struct FileRequest
-{
+struct FileRequest {
     QString title;
-    QString filter;     ///< e.g. "VC Image files (*.vci)"
-    bool save = false;  ///< a save dialog (overwrite question) instead of an open dialog
-    QString proposed;   ///< the proposed file name
-    QString startDir;   ///< "" for the dialog's own choice
+    QString filter;    ///< e.g. "VC Image files (*.vci)"
+    bool save = false; ///< a save dialog (overwrite question) instead of an open dialog
+    QString proposed;  ///< the proposed file name
+    QString startDir;  ///< "" for the dialog's own choice
 };
 /// Answers the chosen path, "" when cancelled. The default is the file
 /// dialog; tests install a stand-in. An empty function restores it.
