@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include "audio/ui/AudioCommands.h"
+#include "audio/ui/FtpCommands.h"
 #include "connect/ui/ConnectCommands.h"
 #include "connect/ui/ModemSetupCommands.h"
 #include "connect/ui/SystemDataCommands.h"
@@ -29,6 +30,7 @@ void InstallCommands(frmMaine& main)
     InstallClockCommands(main);
     InstallCalendarCommands(main);
     InstallAudioCommands(main);
+    InstallFtpCommands(main);
     InstallStationCommands(main);
     InstallFeatureCommands(main);
     InstallScheduleCommands(main);

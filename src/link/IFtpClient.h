@@ -26,6 +26,11 @@ class IFtpClient
     virtual bool PutFile(const QString& localPath, const QString& remoteName, int transferType) = 0;
     /// Fetches a remote file from the controller's temporary folder into a local path.
     virtual bool GetFile(const QString& remoteName, const QString& localPath, int transferType) = 0;
+    /// Fetches a remote file from the controller's audio folder into a local path.
+    virtual bool GetAudioFile(const QString& /*remoteName*/, const QString& /*localPath*/, int /*transferType*/)
+    {
+        return false;
+    }
     /// Abandons the command in progress.
     virtual void CancelCommand() = 0;
     virtual void Disconnect() = 0;

@@ -12,12 +12,9 @@ namespace
 // built, its line goes; the list is empty once every command is built.
 const std::initializer_list<const char*> kUnbuilt = {
     "mnuAudioGroups",
-    "mnuFirmware",
     "mnuForceGroup",
     "mnuInputs",
     "mnuLEDSeq",
-    "mnuLoadRAFiles",
-    "mnuMessages",
     "mnuMusicGroups",
     "mnuRelays",
     "mnuSMDROptions",
@@ -27,8 +24,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuTimeServer",
     "mnuToneMessages",
     "mnuTransferRA",
-    "mnuTransferSettings",
-    "mnuTransferVCI",
     "mnuUnassignLEDS",
 };
 } // namespace

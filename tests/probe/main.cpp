@@ -5,6 +5,8 @@
 //              [--command DIGITS] [--send N FILE] [--receive N FILE]
 //              [--send-set FOLDER] [--receive-set FOLDER]
 //   link-probe --dial DEVICE NUMBER [--password P]
+//   link-probe --ftp-put HOST | --ftp-get HOST  [--password P] [--ftp-mode 0|1]
+//              [--ftp-port PORT] REMOTE LOCAL
 //
 // Connects, logs in, then runs the one action asked for: a command whose
 // reply lines are printed, a file sent as file number N ("04"), file number N
@@ -13,7 +15,10 @@
 // file, the commit). Questions are printed and answered Yes, as a user who
 // asked for the transfer would. With --dial it runs the dial window's connect
 // sequence through the modem on DEVICE and prints the controller's identity.
-// The exit status is 0 on success.
+// With --ftp-put or --ftp-get it runs the tool's FTP client alone: LOCAL is
+// put as /tmp/REMOTE, or REMOTE ("/tmp/NAME" or "/mnt/audio/NAME") is fetched
+// into LOCAL, in passive (0) or active (1) mode, and the transfer log is
+// printed. The exit status is 0 on success.
 #include "connect/FileSetTransfer.h"
 #include "connect/ModemConnect.h"
 #include "connect/NetConnect.h"
@@ -21,10 +26,12 @@
 #include "core/Cards.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/Paths.h"
 #include "core/State.h"
 #include "link/ControllerCommands.h"
 #include "link/LinkSession.h"
 #include "link/SerialDevice.h"
+#include "link/clsFTP.h"
 #include "link/modQMBCommands.h"
 #include "link/modQMBFileXFer.h"
 #include "link/modWinCom.h"
@@ -32,7 +39,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
 
@@ -313,6 +323,52 @@ int runDial(const QCommandLineParser& args)
     return ok ? 0 : fail(QStringLiteral("dial failed"));
 }
 
+/// One FTP put or get with the tool's client; the log is printed afterwards.
+int runFtp(const QCommandLineParser& args, const QString& password)
+{
+    const bool put = args.isSet("ftp-put");
+    const QString host = args.value(put ? "ftp-put" : "ftp-get");
+    const QStringList files = args.positionalArguments();
+    if (files.size() != 2) {
+        std::fprintf(stderr, "--ftp-put and --ftp-get need REMOTE and LOCAL\n");
+        return 2;
+    }
+    // The port is set for this run only.
+    const auto settings = OpenSettings();
+    settings->beginGroup(QStringLiteral("Settings"));
+    const QVariant oldPort = settings->value(QStringLiteral("FTPPort"));
+    if (args.isSet("ftp-port"))
+        settings->setValue(QStringLiteral("FTPPort"), args.value("ftp-port"));
+    settings->sync();
+    QTemporaryDir logDir;
+    const QString log = logDir.filePath(QStringLiteral("FileTransfer.log"));
+    bool ok = false;
+    {
+        clsFTP ftp;
+        ftp.SetLogFile(log);
+        if (ftp.Connect(host, password, args.value("ftp-mode").toInt())) {
+            QString remote = files[0];
+            if (put) {
+                ok = ftp.PutFile(files[1], remote.section(QLatin1Char('/'), -1), IFtpClient::kBinary);
+            } else {
+                const bool audio = remote.startsWith(QStringLiteral("/mnt/audio/"));
+                ok = ftp.GetFile(remote.section(QLatin1Char('/'), -1), files[1], IFtpClient::kBinary, audio);
+            }
+        }
+        ftp.Disconnect();
+    }
+    if (oldPort.isValid())
+        settings->setValue(QStringLiteral("FTPPort"), oldPort);
+    else
+        settings->remove(QStringLiteral("FTPPort"));
+    settings->sync();
+    QFile f(log);
+    if (f.open(QIODevice::ReadOnly))
+        std::printf("%s", f.readAll().constData());
+    std::printf("%s\n", ok ? "FTP transfer done." : "FTP transfer failed.");
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -334,6 +390,12 @@ int main(int argc, char** argv)
                     QStringLiteral("folder")});
     args.addOption({QStringLiteral("receive-set"), QStringLiteral("Receive the controller's file set into FOLDER."),
                     QStringLiteral("folder")});
+    args.addOption({QStringLiteral("ftp-put"), QStringLiteral("Put LOCAL as /tmp/REMOTE on HOST by FTP."),
+                    QStringLiteral("host")});
+    args.addOption({QStringLiteral("ftp-get"), QStringLiteral("Get REMOTE from HOST into LOCAL by FTP."),
+                    QStringLiteral("host")});
+    args.addOption({QStringLiteral("ftp-mode"), QStringLiteral("0 passive (default), 1 active."), QStringLiteral("mode")});
+    args.addOption({QStringLiteral("ftp-port"), QStringLiteral("FTP port (default 21)."), QStringLiteral("port")});
     args.addPositionalArgument(QStringLiteral("file"), QStringLiteral("File for --send or --receive."));
     args.process(app);
 
@@ -345,6 +407,8 @@ int main(int argc, char** argv)
     modWinCom::Instantiate();
     if (args.isSet("dial"))
         return runDial(args);
+    if (args.isSet("ftp-put") || args.isSet("ftp-get"))
+        return runFtp(args, password);
 
     const int status =
         (args.isSet("send-set") || args.isSet("receive-set")) ? runSet(args, password) : runSingle(args, password);

@@ -690,7 +690,8 @@ void SimController::handleLine(const QString& line)
         return;
     }
     if (type == 5 && line.startsWith(QLatin1String("60"))) {
-        answer(line, true, {latin1(config.audioReply)}, prompt(), 0, fault);
+        const QString reply = config.audioReplies.isEmpty() ? config.audioReply : config.audioReplies.takeFirst();
+        answer(line, true, {latin1(reply)}, prompt(), 0, fault);
         return;
     }
     if (type == 5 && line == QLatin1String("62")) {

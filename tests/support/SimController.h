@@ -109,6 +109,8 @@ struct SimConfig {
     bool missingFileAnswersQuestion = false;
     bool promptAfterTransfer = false;
     QString audioReply = QStringLiteral("000001000200");
+    /// Replies to the next "60" commands in turn, before audioReply is used.
+    QStringList audioReplies;
     QString firmwareReply = QStringLiteral("0000");
     bool modem = false;           ///< a Hayes modem sits in front of the serial side
     ModemScript modemScript;

@@ -1,0 +1,341 @@
+#include "link/clsFTP.h"
+
+#include "core/ErrorReport.h"
+#include "core/Paths.h"
+#include "core/Utility.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QSettings>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <cstdio>
+
+namespace qmb
+{
+
+namespace
+{
+const QString kNoComponent = QStringLiteral("FTP Component has not been created");
+
+CURL* H(void* p)
+{
+    return static_cast<CURL*>(p);
+}
+
+void GlobalInit()
+{
+    static const bool done = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return true;
+    }();
+    (void)done;
+}
+
+struct FileSink {
+    FILE* f = nullptr;
+};
+
+size_t WriteToFile(char* data, size_t size, size_t n, void* user)
+{
+    auto* sink = static_cast<FileSink*>(user);
+    return std::fwrite(data, size, n, sink->f);
+}
+
+size_t ReadFromFile(char* data, size_t size, size_t n, void* user)
+{
+    auto* sink = static_cast<FileSink*>(user);
+    return std::fread(data, size, n, sink->f);
+}
+
+FILE* OpenLocal(const QString& path, const char* mode)
+{
+    return std::fopen(QFile::encodeName(path).constData(), mode);
+}
+} // namespace
+
+int clsFTP::ServicePort()
+{
+    auto s = OpenSettings();
+    s->beginGroup(QStringLiteral("Settings"));
+    bool ok = false;
+    const int port = s->value(QStringLiteral("FTPPort")).toString().trimmed().toInt(&ok);
+    return ok && port > 0 && port < 65536 ? port : 21;
+}
+
+clsFTP::clsFTP()
+{
+    GlobalInit();
+    curl_ = curl_easy_init();
+}
+
+clsFTP::~clsFTP()
+{
+    if (!busy_)
+        Disconnect();
+    if (curl_ && !busy_)
+        curl_easy_cleanup(H(curl_));
+    curl_ = nullptr;
+}
+
+void clsFTP::SetLogFile(const QString& path)
+{
+    logPath_ = path;
+    if (path.isEmpty())
+        return;
+    RemoveFile(path);
+    if (!IsFile(path))
+        WriteToLog(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")));
+}
+
+bool clsFTP::WriteToLog(const QString& text) const
+{
+    if (text.isEmpty())
+        return true;
+    if (logPath_.isEmpty())
+        return false;
+    QFile f(logPath_);
+    if (!f.open(QIODevice::Append))
+        return false;
+    f.write(text.toLocal8Bit() + "\r\n\r\n");
+    return true;
+}
+
+void clsFTP::CancelCommand()
+{
+    cancel_ = true;
+}
+
+QString clsFTP::url(const QString& remotePath) const
+{
+    // An absolute path on the server is written with an encoded leading slash.
+    QString path = remotePath;
+    if (path.startsWith(QLatin1Char('/')))
+        path = QStringLiteral("%2F") + QString::fromLatin1(QUrl::toPercentEncoding(path.mid(1), "/"));
+    else
+        path = QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+    return QStringLiteral("ftp://%1:%2/%3").arg(host_).arg(ServicePort()).arg(path);
+}
+
+void clsFTP::applyOptions()
+{
+    CURL* c = H(curl_);
+    curl_easy_reset(c);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_);
+    const QByteArray user = QByteArrayLiteral("root");
+    const QByteArray pass = password_.toLatin1();
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, pass.constData());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 5L);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 5L);
+    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 5000L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 10L);
+    curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);
+    curl_easy_setopt(c, CURLOPT_FTP_USE_EPRT, 0L);
+    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(c, CURLOPT_FTPPORT, passive_ ? nullptr : "-");
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &clsFTP::progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    // The library's own trace is taken through a filter that never keeps the password.
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &clsFTP::trace);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, currentType_ == kAscii ? 1L : 0L);
+    error_[0] = 0;
+}
+
+int clsFTP::progress(void* self, long long, long long, long long, long long)
+{
+    auto* me = static_cast<clsFTP*>(self);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return me->cancel_ ? 1 : 0;
+}
+
+int clsFTP::trace(void*, int kind, char* data, size_t size, void* self)
+{
+    auto* me = static_cast<clsFTP*>(self);
+    if (kind != CURLINFO_HEADER_OUT && kind != CURLINFO_HEADER_IN && kind != CURLINFO_TEXT)
+        return 0;
+    QString line = QString::fromLatin1(data, static_cast<qsizetype>(size)).trimmed();
+    if (line.isEmpty())
+        return 0;
+    if (line.startsWith(QStringLiteral("PASS"), Qt::CaseInsensitive))
+        line = QStringLiteral("PASS ****");
+    if (!me->password_.isEmpty())
+        line.replace(me->password_, QStringLiteral("****"));
+    const char* mark = kind == CURLINFO_HEADER_OUT ? "> " : kind == CURLINFO_HEADER_IN ? "< " : "* ";
+    me->trace_.append(QString::fromLatin1(mark) + line);
+    return 0;
+}
+
+bool clsFTP::perform(const QString& remotePath, const QString& localPath, bool upload)
+{
+    applyOptions();
+    CURL* c = H(curl_);
+    const QByteArray u = url(remotePath).toLatin1();
+    curl_easy_setopt(c, CURLOPT_URL, u.constData());
+    FileSink sink;
+    const bool transfer = !remotePath.isEmpty() && !remotePath.endsWith(QLatin1Char('/'));
+    if (transfer) {
+        // A fetched file is always created anew: never written through an existing file or link.
+        sink.f = OpenLocal(localPath, upload ? "rb" : "wbx");
+        if (!sink.f) {
+            WriteToLog(QStringLiteral("Unable to open local file : ") + localPath);
+            return false;
+        }
+        if (upload) {
+            curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(c, CURLOPT_READFUNCTION, &ReadFromFile);
+            curl_easy_setopt(c, CURLOPT_READDATA, &sink);
+        } else {
+            curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteToFile);
+            curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+        }
+    } else {
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    }
+    busy_ = true;
+    const CURLcode rc = curl_easy_perform(c);
+    busy_ = false;
+    if (sink.f)
+        std::fclose(sink.f);
+    if (rc != CURLE_OK) {
+        QString text = rc == CURLE_ABORTED_BY_CALLBACK ? QStringLiteral("Transfer cancelled")
+                                                       : QString::fromLatin1(curl_easy_strerror(rc));
+        if (error_[0] && rc != CURLE_ABORTED_BY_CALLBACK)
+            text += QStringLiteral(" : ") + QString::fromLatin1(error_);
+        if (!password_.isEmpty())
+            text.replace(password_, QStringLiteral("****"));
+        WriteToLog(text);
+        if (transfer && !upload)
+            RemoveFile(localPath); // no half-fetched copy is left behind
+        return false;
+    }
+    return true;
+}
+
+bool clsFTP::Connect(const QString& host, const QString& password, int mode)
+{
+    cancel_ = false;
+    currentType_ = 0;
+    typeChanges_ = 0;
+    if (!curl_) {
+        WriteToLog(kNoComponent);
+        return false;
+    }
+    if (busy_)
+        return false;
+    Disconnect();
+    curl_easy_cleanup(H(curl_)); // a fresh handle: no connection of an earlier login is reused
+    curl_ = curl_easy_init();
+    if (!curl_) {
+        WriteToLog(kNoComponent);
+        return false;
+    }
+    host_ = host;
+    password_ = password;
+    passive_ = mode != 1;
+    WriteToLog(QStringLiteral("Connect to %1 as root (%2)")
+                   .arg(host, passive_ ? QStringLiteral("passive") : QStringLiteral("active")));
+    // Logging in and reading the current folder proves the login.
+    return perform(QStringLiteral("/"), QString(), false);
+}
+
+void clsFTP::Disconnect()
+{
+    currentType_ = 0;
+    if (!curl_ || busy_)
+        return;
+    if (!host_.isEmpty()) {
+        curl_easy_cleanup(H(curl_)); // ends the login with QUIT when a connection is open
+        curl_ = curl_easy_init();
+        trace_.append(QStringLiteral("* Disconnected from ") + host_);
+        host_.clear();
+    }
+    if (!trace_.isEmpty()) {
+        WriteToLog(trace_.join(QStringLiteral("\r\n")));
+        trace_.clear();
+    }
+    password_.clear();
+}
+
+bool clsFTP::SetFTPType(int type)
+{
+    if (!curl_) {
+        WriteToLog(kNoComponent);
+        currentType_ = 0;
+        return false;
+    }
+    if (type != kBinary && type != kAscii)
+        type = kBinary;
+    if (type == currentType_)
+        return true;
+    currentType_ = type;
+    ++typeChanges_;
+    return true;
+}
+
+bool clsFTP::GetFile(const QString& remoteName, const QString& localPath, int transferType)
+{
+    return GetFile(remoteName, localPath, transferType, false);
+}
+
+bool clsFTP::GetAudioFile(const QString& remoteName, const QString& localPath, int transferType)
+{
+    return GetFile(remoteName, localPath, transferType, true);
+}
+
+bool clsFTP::GetFile(const QString& remoteName, const QString& localPath, int transferType, bool fromAudioFolder)
+{
+    if (!curl_) {
+        WriteToLog(kNoComponent);
+        return false;
+    }
+    if (busy_ || host_.isEmpty())
+        return false;
+    if (!RemoveFile(localPath)) {
+        WriteToLog(QStringLiteral("Unable to remove local file : ") + localPath);
+        return false;
+    }
+    if (!SetFTPType(transferType)) {
+        WriteToLog(QStringLiteral("Unable to set transfer type"));
+        return false;
+    }
+    const QString remote = (fromAudioFolder ? QStringLiteral("/mnt/audio/") : QStringLiteral("/tmp/")) + remoteName;
+    WriteToLog(QStringLiteral("Get ") + remote + QStringLiteral(" into ") + localPath);
+    if (!perform(remote, localPath, false))
+        return false;
+    if (!IsFile(localPath)) {
+        WriteToLog(QStringLiteral("Local file was not retrieved : ") + localPath);
+        return false;
+    }
+    return true;
+}
+
+bool clsFTP::PutFile(const QString& localPath, const QString& remoteName, int transferType)
+{
+    if (!curl_) {
+        WriteToLog(kNoComponent);
+        return false;
+    }
+    if (busy_ || host_.isEmpty())
+        return false;
+    if (!IsFile(localPath)) {
+        WriteToLog(QStringLiteral("Local file does not exist : ") + localPath);
+        return false;
+    }
+    if (!SetFTPType(transferType)) {
+        WriteToLog(QStringLiteral("Unable to set transfer type"));
+        return false;
+    }
+    WriteToLog(QStringLiteral("Put ") + localPath + QStringLiteral(" as /tmp/") + remoteName);
+    return perform(QStringLiteral("/tmp/") + remoteName, localPath, true);
+}
+
+} // namespace qmb
