@@ -118,6 +118,15 @@ TEST_F(GroupRecords, OnlyListedPointsAreRewritten)
     EXPECT_EQ(onFirst, members);
     EXPECT_TRUE(ReadMembers(MemberKind::Audio, 5, list).empty());
 
+    // The 12-point card in slot 2 keeps the bits of points 13 to 24.
+    const int n12 = CardCatalog().GetNumStnsFromLetter(QStringLiteral("N"));
+    ASSERT_LT(n12, 24);
+    db.exec(QStringLiteral("UPDATE GROUPS SET Byte1=255, Byte2=255, Byte3=255 WHERE Board=1 AND GroupNum=6"));
+    WriteMembers(MemberKind::Audio, 6, list, {25});
+    const int bits = intOf(QStringLiteral("SELECT Byte1 + 256*Byte2 + 65536*Byte3 FROM GROUPS WHERE Board=1 AND GroupNum=6"));
+    for (int p = 1; p <= 24; ++p)
+        EXPECT_EQ((bits >> (p - 1)) & 1, p == 1 || p > n12 ? 1 : 0) << "point " << p;
+
     WriteMembers(MemberKind::Time, 2, list, {2});
     EXPECT_EQ(intOf(QStringLiteral("SELECT Byte1 FROM EVENTDIST WHERE Board=0 AND GroupNum=2")), 2);
     WriteMembers(MemberKind::Music, 3, list, {1});
