@@ -4,6 +4,7 @@
 #include "connect/ui/ConnectCommands.h"
 #include "connect/ui/SystemDataCommands.h"
 #include "editors/calendar/ui/frmDate.h"
+#include "editors/groups/ui/GroupCommands.h"
 #include "editors/stations/ui/StationCommands.h"
 #include "report/ui/frmPrint.h"
 #include "shell/ui/FileNewConvert.h"
@@ -22,6 +23,7 @@ void InstallCommands(frmMaine& main)
     InstallClockCommands(main);
     InstallAudioCommands(main);
     InstallStationCommands(main);
+    InstallGroupCommands(main);
     InstallReportCommands(main);
 }
 

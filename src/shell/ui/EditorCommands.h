@@ -98,6 +98,15 @@ class IAudioGroupNames
     virtual void SetAudioGroupNames() = 0;
 };
 
+/// The System Features window's answer on which aux sources are switched
+/// on, from its check boxes whether stored or not (index 0 to 2).
+class IAuxSourceAvail
+{
+  public:
+    virtual ~IAuxSourceAvail() = default;
+    virtual bool GetAuxSourceAvail(int index) const = 0;
+};
+
 /// The admin station editor's refresh after a station save switched an
 /// admin station to voice announce.
 class IVoiceAnnounceView

@@ -26,8 +26,7 @@ namespace
 
 constexpr const char* kModule = "frmInputs";
 
-template <class T>
-T* Named(T* w, const QString& name)
+template <class T> T* Named(T* w, const QString& name)
 {
     w->setObjectName(name);
     return w;
@@ -46,8 +45,8 @@ frmInputs::frmInputs(QWidget* parent) : EditorWindow(parent)
     auto* fl = new QFormLayout(frameStnd);
     for (int i = 0; i < 6; ++i) {
         const auto x = std::size_t(i);
-        lblInputs[x] = Named(new QLabel(QStringLiteral("Input %1:").arg(i + 1), frameStnd),
-                             QStringLiteral("lblInputs_%1").arg(i));
+        lblInputs[x] =
+            Named(new QLabel(QStringLiteral("Input %1:").arg(i + 1), frameStnd), QStringLiteral("lblInputs_%1").arg(i));
         cboInputs[x] = Named(new QComboBox(frameStnd), QStringLiteral("cboInputs_%1").arg(i));
         fl->addRow(lblInputs[x], cboInputs[x]);
         connect(cboInputs[x], &QComboBox::currentIndexChanged, this,
@@ -60,17 +59,17 @@ frmInputs::frmInputs(QWidget* parent) : EditorWindow(parent)
         const auto x = std::size_t(i);
         frameInput[x] = Named(new QWidget(SSTab1), QStringLiteral("frameInput_%1").arg(i));
         auto* pl = new QFormLayout(frameInput[x]);
-        auto* lblValue = Named(new QLabel(QStringLiteral("Input Value:"), frameInput[x]),
-                               QStringLiteral("lblValue_%1").arg(i));
+        auto* lblValue =
+            Named(new QLabel(QStringLiteral("Input Value:"), frameInput[x]), QStringLiteral("lblValue_%1").arg(i));
         cboValue[x] = Named(new QComboBox(frameInput[x]), QStringLiteral("cboValue_%1").arg(i));
-        lblAction[x] = Named(new QLabel(QStringLiteral("Action:"), frameInput[x]),
-                             QStringLiteral("lblAction_%1").arg(i));
+        lblAction[x] =
+            Named(new QLabel(QStringLiteral("Action:"), frameInput[x]), QStringLiteral("lblAction_%1").arg(i));
         cboAction[x] = Named(new QComboBox(frameInput[x]), QStringLiteral("cboAction_%1").arg(i));
-        lblGroup[x] = Named(new QLabel(QStringLiteral("Audio Group:"), frameInput[x]),
-                            QStringLiteral("lblGroup_%1").arg(i));
+        lblGroup[x] =
+            Named(new QLabel(QStringLiteral("Audio Group:"), frameInput[x]), QStringLiteral("lblGroup_%1").arg(i));
         cboGroup[x] = Named(new QComboBox(frameInput[x]), QStringLiteral("cboGroup_%1").arg(i));
-        lblPriority[x] = Named(new QLabel(QStringLiteral("Priority:"), frameInput[x]),
-                               QStringLiteral("lblPriority_%1").arg(i));
+        lblPriority[x] =
+            Named(new QLabel(QStringLiteral("Priority:"), frameInput[x]), QStringLiteral("lblPriority_%1").arg(i));
         cboPriority[x] = Named(new QComboBox(frameInput[x]), QStringLiteral("cboPriority_%1").arg(i));
         pl->addRow(lblValue, cboValue[x]);
         pl->addRow(lblAction[x], cboAction[x]);

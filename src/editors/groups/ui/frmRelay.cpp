@@ -36,8 +36,8 @@ namespace
 constexpr const char* kModule = "frmRelay";
 const QString kMark = QStringLiteral("\u2713");
 const QString kNoFlag = QStringLiteral("---");
-const char* const kDayKeys[8] = {"Holiday", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
-                                 "Saturday"};
+const char* const kDayKeys[8] = {"Holiday",   "Sunday",   "Monday", "Tuesday",
+                                 "Wednesday", "Thursday", "Friday", "Saturday"};
 const char* const kDayLetters = "HSMTWTFS";
 
 /// A day letter on a clear or green square.
@@ -172,8 +172,7 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
     };
     listFrame(frameRelayStatus2, "frameRelayStatus2", "Time Schedule:", "lblSchedule", cboSchedule, "cboSchedule");
     listFrame(frameRelayStatus3, "frameRelayStatus3", "Time Group:", "lblTimeGroup", cboTimeGroup, "cboTimeGroup");
-    listFrame(frameRelayStatus10, "frameRelayStatus10", "Clock Type:", "lblClockType", cboClockType,
-              "cboClockType");
+    listFrame(frameRelayStatus10, "frameRelayStatus10", "Clock Type:", "lblClockType", cboClockType, "cboClockType");
 
     grdFollow = new QTableWidget(panels);
     grdFollow->setObjectName(QStringLiteral("grdFollow"));
@@ -528,14 +527,14 @@ void frmRelay::SetupFollowGrid()
 {
     grdFollow->setColumnCount(4);
     grdFollow->setRowCount(numGroups_ + 1);
-    grdFollow->setHorizontalHeaderLabels(
-        {QStringLiteral("Group"), QStringLiteral("Schedule Event"), QStringLiteral("Normal Page"),
-         QStringLiteral("Emergency Page")});
+    grdFollow->setHorizontalHeaderLabels({QStringLiteral("Group"), QStringLiteral("Schedule Event"),
+                                          QStringLiteral("Normal Page"), QStringLiteral("Emergency Page")});
     grdFollow->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     for (int r = 0; r <= numGroups_; ++r)
         for (int c = 0; c < 4; ++c) {
             auto* it = new QTableWidgetItem;
-            it->setTextAlignment(c == 0 ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignCenter));
+            it->setTextAlignment(c == 0 ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)
+                                        : Qt::Alignment(Qt::AlignCenter));
             grdFollow->setItem(r, c, it);
         }
     grdFollow->item(0, 1)->setText(kNoFlag);
