@@ -123,7 +123,8 @@ TEST_F(GroupRecords, OnlyListedPointsAreRewritten)
     ASSERT_LT(n12, 24);
     db.exec(QStringLiteral("UPDATE GROUPS SET Byte1=255, Byte2=255, Byte3=255 WHERE Board=1 AND GroupNum=6"));
     WriteMembers(MemberKind::Audio, 6, list, {25});
-    const int bits = intOf(QStringLiteral("SELECT Byte1 + 256*Byte2 + 65536*Byte3 FROM GROUPS WHERE Board=1 AND GroupNum=6"));
+    const int bits =
+        intOf(QStringLiteral("SELECT Byte1 + 256*Byte2 + 65536*Byte3 FROM GROUPS WHERE Board=1 AND GroupNum=6"));
     for (int p = 1; p <= 24; ++p)
         EXPECT_EQ((bits >> (p - 1)) & 1, p == 1 || p > n12 ? 1 : 0) << "point " << p;
 

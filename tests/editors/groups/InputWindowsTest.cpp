@@ -19,8 +19,7 @@ namespace
 class InputWindows : public GroupFixture
 {
   protected:
-    template <class W>
-    std::unique_ptr<W> open(Single version)
+    template <class W> std::unique_ptr<W> open(Single version)
     {
         openConfig(version);
         auto w = std::make_unique<W>();
