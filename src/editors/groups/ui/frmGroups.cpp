@@ -451,7 +451,6 @@ bool frmMusicGroups::SaveData()
         return true;
     if (!StoreGroup(curSource_ + 1))
         return false;
-    wroteAny_ = true;
     Ctx().config.DataChanged = true;
     ClearMarks();
     return true;

@@ -117,7 +117,6 @@ class frmMusicGroups : public GroupListDialog
     void cmdAdd_Click();
     int curSource_ = 0;
     bool resettingTab_ = false;
-    bool wroteAny_ = false;
     std::array<bool, 3> sourceAvail_{};
 };
 
