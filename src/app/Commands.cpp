@@ -2,6 +2,7 @@
 
 #include "audio/ui/AudioCommands.h"
 #include "connect/ui/ConnectCommands.h"
+#include "connect/ui/ModemSetupCommands.h"
 #include "connect/ui/SystemDataCommands.h"
 #include "editors/calendar/ui/frmDate.h"
 #include "editors/groups/ui/GroupCommands.h"
@@ -19,6 +20,7 @@ void InstallCommands(frmMaine& main)
     InstallFileNewConvert(main);
     InstallFileOpenSave(main);
     InstallConnectCommands(main);
+    InstallModemSetupCommands(main);
     InstallSystemDataCommands(main);
     InstallClockCommands(main);
     InstallAudioCommands(main);

@@ -2,6 +2,7 @@
 // window's event loop.
 #include "app/Commands.h"
 #include "app/ProgramIcon.h"
+#include "connect/ui/ModemSetupCommands.h"
 #include "core/Capabilities.h"
 #include "core/State.h"
 #include "core/ui/QtMessages.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
         main.onUnloaded = [] { QCoreApplication::exit(0); };
         qmb::InstallCommands(main);
     };
+    windows.showFirstStart = qmb::ShowFirstStartWindow;
     qmb::StartupSequence startup(windows);
     if (startup.Run() == qmb::StartupResult::Ended)
         return 1;

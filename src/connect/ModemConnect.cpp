@@ -42,10 +42,24 @@ QString AuthenticatingText(int attempt)
     return QStringLiteral("Authenticating") + QString(2 * attempt, QLatin1Char('.'));
 }
 
+bool RefuseDialString(const QString& number)
+{
+    for (const QChar ch : number) {
+        if (ch.unicode() < 0x20) {
+            MsgBox(QStringLiteral("The number holds a control character and cannot be dialed."), MsgButtons::OK,
+                   MsgIcon::Exclamation, QStringLiteral("Invalid Number"));
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ModemConnectSequence(const QString& number, const PasswordPrompt& prompt)
 {
     bool result = false;
     LinkState& l = Ctx().link;
+    if (RefuseDialString(number))
+        return false;
     Attempt(kWhere, [&] {
         busy(true);
         status(QStringLiteral("Initializing..."));
@@ -88,6 +102,67 @@ bool ModemConnectSequence(const QString& number, const PasswordPrompt& prompt)
         });
         Attempt(kWhere, [&] { SerialLink().Destroy(); });
     }
+    busy(false);
+    status(QStringLiteral("Ready"));
+    return result;
+}
+
+bool PrepareManualModem()
+{
+    bool ready = false;
+    Attempt({"frmMaine", "mnuModemManual_Click"}, [&] {
+        clsComm& port = SerialLink();
+        const int comport = port.GetComport();
+        port.Destroy();
+        busy(true);
+        status(QStringLiteral("Initializing..."));
+        ready = port.Init(comport, Ctx().link.CommSettings, 2) && port.ModemSetup();
+        if (!ready)
+            port.Destroy();
+    });
+    return ready;
+}
+
+bool DialManually(int baudRate, const PasswordPrompt& prompt)
+{
+    bool result = false;
+    Attempt({"frmManConnect", "cmdConnect_Click"}, [&] {
+        busy(true);
+        status(QStringLiteral("Connecting..."));
+        ReceiveQueue().ClearArray();
+        modWinCom::PutString(QStringLiteral("ATX1D\r"));
+        switch (SerialLink().ModemConnected(baudRate)) {
+        case 0:
+            result = ConnectManualModemToQMB(prompt);
+            break;
+        case -3:
+            connectionError(QStringLiteral("No dial tone."));
+            break;
+        case -4:
+            connectionError(QStringLiteral("Number dialed busy."));
+            break;
+        default:
+            connectionError(QStringLiteral("Modem connection failed."));
+            break;
+        }
+    });
+    return result;
+}
+
+bool ConnectManualModemToQMB(const PasswordPrompt& prompt)
+{
+    bool result = false;
+    Attempt({"frmManConnect", "ConnectManualModemToQMB"}, [&] {
+        busy(true);
+        if (!WakeAndLogout(kModemWakeTries)) {
+            busy(false);
+            status(QStringLiteral("Ready"));
+            connectionError(QStringLiteral("Unable to establish a connection."));
+            return;
+        }
+        status(QStringLiteral("Ready"));
+        result = LogInOverSerial(QStringLiteral("Connected manually via modem"), prompt);
+    });
     busy(false);
     status(QStringLiteral("Ready"));
     return result;

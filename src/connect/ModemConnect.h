@@ -23,4 +23,22 @@ QString AuthenticatingText(int attempt);
 /// modem on line. prompt asks for the password (LinkHooks().prompt when empty).
 bool ModemConnectSequence(const QString& number, const PasswordPrompt& prompt = {});
 
+/// True (after telling the user) when a dial string holds a byte below 0x20;
+/// such a number is never dialled.
+bool RefuseDialString(const QString& number);
+
+/// Opens the configured port afresh and sets up the local modem for a call
+/// the user dials by hand. False when either failed; the port is then closed.
+bool PrepareManualModem();
+
+/// Makes the local modem take over the line the user dialled ("ATX1D"),
+/// waits for the call result (notices on failure) and, when the call is up,
+/// logs in. True when the controller is linked and logged in. Neither
+/// releases the modem nor closes the port.
+bool DialManually(int baudRate, const PasswordPrompt& prompt = {});
+
+/// The login part of the manual road on a modem link that is already up:
+/// wakes the controller (5 tries), logs out, logs in.
+bool ConnectManualModemToQMB(const PasswordPrompt& prompt = {});
+
 } // namespace qmb

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <map>
 #include <memory>
 
 namespace qmb
@@ -49,11 +50,12 @@ struct Connection {
 /// spliced in would otherwise grow the table without bound).
 constexpr int kMaxStatements = 512;
 
-QHash<QString, Connection>& connections()
+/// By name; a std::map, so a record stays where it is while others come and go.
+std::map<QString, Connection>& connections()
 {
     // Never destroyed: the connections are closed before the program ends,
     // and no QSqlDatabase may outlive the driver registry at exit.
-    static auto* table = new QHash<QString, Connection>();
+    static auto* table = new std::map<QString, Connection>();
     return *table;
 }
 
@@ -61,9 +63,9 @@ Connection* findConnection(const QString& name)
 {
     auto& table = connections();
     const auto it = table.find(name);
-    if (it == table.end() || !it->db.isOpen())
+    if (it == table.end() || !it->second.db.isOpen())
         return nullptr;
-    return &*it;
+    return &it->second;
 }
 
 /// Text that yields rows to its caller.
@@ -111,37 +113,56 @@ std::shared_ptr<Statement> keptStatement(Connection& c, const QString& sql)
     return st;
 }
 
-/// Runs a kept statement. One that fails is dropped, so the next use of the
-/// text starts from a fresh statement.
-QSqlQuery runKept(Connection& c, const QString& sql, const QVariantList& binds, std::shared_ptr<Statement>* used)
+/// One run of a statement: the connection's kept statement of the text, or,
+/// while that one's rows are being walked, a statement of its own.
+struct Run {
+    std::shared_ptr<Statement> kept;
+    QSqlQuery own;
+    QSqlQuery& query() { return kept ? kept->query : own; }
+};
+
+/// Runs a statement through the kept one of its text. One that fails is
+/// dropped, so the next use of the text starts from a fresh statement.
+void runKept(Connection& c, const QString& sql, const QVariantList& binds, Run& run)
 {
     std::shared_ptr<Statement> st = keptStatement(c, sql);
     if (st->inUse) {
         // A caller is walking this query's rows: this use gets its own.
-        QSqlQuery q(c.db);
-        prepare(q, sql);
-        if (!bindAndRun(q, binds))
-            fail(q.lastError(), sql);
-        if (used)
-            used->reset();
-        return q;
+        run.own = QSqlQuery(c.db);
+        prepare(run.own, sql);
+        if (!bindAndRun(run.own, binds))
+            fail(run.own.lastError(), sql);
+        return;
     }
     if (!bindAndRun(st->query, binds)) {
         const QSqlError error = st->query.lastError();
         c.statements.remove(sql);
         fail(error, sql);
     }
-    if (used)
-        *used = st;
-    return st->query;
+    run.kept = st;
+}
+
+/// The layer's record of an open connection; a connection opened without
+/// Db::open is taken on as it is. Null when it is not open.
+Connection* liveConnection(const QString& name)
+{
+    if (Connection* c = findConnection(name))
+        return c;
+    if (!QSqlDatabase::contains(name))
+        return nullptr;
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (!db.isOpen())
+        return nullptr;
+    Connection c;
+    c.db = db;
+    return &connections().insert_or_assign(name, std::move(c)).first->second;
 }
 
 Connection& openConnection(const QString& name)
 {
-    Connection* c = findConnection(name);
-    if (!c)
-        throw DbError(3420, QStringLiteral("Database not open: ") + name);
-    return *c;
+    if (Connection* c = liveConnection(name))
+        return *c;
+    throw DbError(3420, QStringLiteral("Database not open: ") + name);
 }
 
 /// Runs a transaction-control statement (never kept).
@@ -195,14 +216,14 @@ bool Db::open(const QString& connection, const QString& path, bool fast, QString
     }
     Connection c;
     c.db = db;
-    connections().insert(connection, std::move(c));
+    connections().insert_or_assign(connection, std::move(c));
     return true;
 }
 
 void Db::close(const QString& connection)
 {
     // The kept statements go first: they belong to this connection.
-    connections().remove(connection);
+    connections().erase(connection);
     if (!QSqlDatabase::contains(connection))
         return;
     {
@@ -243,13 +264,19 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) const
             fail(q.lastError(), sql);
         return q;
     }
-    return runKept(c, sql, binds, nullptr);
+    Run run;
+    runKept(c, sql, binds, run);
+    // The kept statement stays with the connection: the caller gets an
+    // empty query (execCount answers the number of rows changed).
+    return QSqlQuery();
 }
 
 int Db::execCount(const QString& sql, const QVariantList& binds) const
 {
     Connection& c = openConnection(connection_);
-    QSqlQuery q = runKept(c, sql, binds, nullptr);
+    Run run;
+    runKept(c, sql, binds, run);
+    QSqlQuery& q = run.query();
     const int n = q.numRowsAffected();
     if (q.isSelect())
         q.finish();
@@ -267,8 +294,9 @@ int Db::counted(const QString& sql, const QVariantList& binds) const
 QVariant Db::scalar(const QString& sql, const QVariantList& binds) const
 {
     Connection& c = openConnection(connection_);
-    std::shared_ptr<Statement> st;
-    QSqlQuery q = runKept(c, sql, binds, &st);
+    Run run;
+    runKept(c, sql, binds, run);
+    QSqlQuery& q = run.query();
     QVariant v;
     if (q.next())
         v = q.value(0);
@@ -280,20 +308,20 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds) const
 void Db::forEach(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& fn) const
 {
     Connection& c = openConnection(connection_);
-    std::shared_ptr<Statement> st;
-    QSqlQuery q = runKept(c, sql, binds, &st);
+    Run run;
+    runKept(c, sql, binds, run);
+    QSqlQuery& q = run.query();
     struct Release {
-        std::shared_ptr<Statement>& st;
-        QSqlQuery& q;
+        Run& run;
         ~Release()
         {
-            q.finish();
-            if (st)
-                st->inUse = false;
+            run.query().finish();
+            if (run.kept)
+                run.kept->inUse = false;
         }
-    } release{st, q};
-    if (st)
-        st->inUse = true;
+    } release{run};
+    if (run.kept)
+        run.kept->inUse = true;
     while (q.next())
         fn(q);
 }
@@ -307,7 +335,7 @@ bool Db::hasTable(const QString& table) const
 
 void Db::begin() const
 {
-    Connection* c = findConnection(connection_);
+    Connection* c = liveConnection(connection_);
     if (!c)
         throw DbError(3034, QStringLiteral("Cannot begin a transaction on ") + connection_);
     QString why;
@@ -321,7 +349,7 @@ void Db::begin() const
 
 void Db::commit() const
 {
-    Connection* c = findConnection(connection_);
+    Connection* c = liveConnection(connection_);
     if (!c || c->depth == 0)
         throw DbError(3034, QStringLiteral("Cannot commit on ") + connection_ + QStringLiteral(": no transaction"));
     QString why;
@@ -334,7 +362,7 @@ void Db::commit() const
 
 void Db::rollback() const
 {
-    Connection* c = findConnection(connection_);
+    Connection* c = liveConnection(connection_);
     if (!c || c->depth == 0)
         return;
     if (c->depth == 1) {

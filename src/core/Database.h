@@ -50,9 +50,11 @@ class Db
     /// Path of the open file, or "".
     QString path() const;
 
-    /// Runs a statement with bound values ('?' placeholders). A statement
-    /// that changes rows reuses the connection's prepared statement of that
-    /// text; a query whose rows the caller reads gets its own statement.
+    /// Runs a statement with bound values ('?' placeholders). A query
+    /// (SELECT, WITH, PRAGMA ...) answers its rows in a statement of its
+    /// own. Any other statement runs through the connection's prepared
+    /// statement of that text and answers an empty query; execCount gives
+    /// the number of rows it changed.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
     /// Runs a statement and answers the number of rows it changed.
     int execCount(const QString& sql, const QVariantList& binds = {}) const;

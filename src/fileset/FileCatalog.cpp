@@ -230,4 +230,18 @@ QString FolderListing::find(const QString& name) const
     return v.isEmpty() ? QString() : v.first();
 }
 
+QStringList FolderListing::stillThere(const QString& name) const
+{
+    QStringList out;
+    if (name.isEmpty())
+        return out;
+    const QString exact = folder_ + name;
+    if (QFileInfo(exact).isFile())
+        out << exact;
+    for (const QString& path : variants(name))
+        if (path != exact && QFileInfo(path).isFile())
+            out << path;
+    return out;
+}
+
 } // namespace qmb

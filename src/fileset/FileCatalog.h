@@ -63,12 +63,19 @@ QStringList SetFileVariants(const QString& folder, const QString& name);
 class FolderListing {
 public:
     explicit FolderListing(const QString& folder);
+    /// The folder, ending in a separator.
+    const QString& folder() const { return folder_; }
     /// As SetFileVariants.
     QStringList variants(const QString& name) const;
     /// As FindSetFile.
     QString find(const QString& name) const;
     /// As SetFileExists.
     bool exists(const QString& name) const { return !find(name).isEmpty(); }
+    /// The entries of that name that are files now, the exact name first
+    /// (also when it came after the listing was made): a listing made before
+    /// a step wrote or removed files of the folder still answers rightly for
+    /// the names it is asked about.
+    QStringList stillThere(const QString& name) const;
 
 private:
     QString folder_;

@@ -2,6 +2,7 @@
 // Opening a whole file set into the working database and saving the working
 // database as a whole file set.
 #include "fileset/DatFile.h"
+#include "fileset/FileCatalog.h"
 #include "fileset/FileSetServices.h"
 
 #include <QList>
@@ -43,6 +44,10 @@ void FixEnhancedDiffs(int sysType, Single version, SlotLetterArray& slotLetters)
 /// file as its twin, the header twin, then the commit. True when the set was
 /// written and committed; the twins are removed in every case.
 bool SaveAllData2Files(const QString& folder, bool showProgress, IFileSetProgress* progress = nullptr);
+/// The same, with the folder as listed just before (for the overwrite
+/// question): the save lists the folder no more; every name it acts on is
+/// checked as it stands then.
+bool SaveAllData2Files(const FolderListing& listing, bool showProgress, IFileSetProgress* progress = nullptr);
 
 /// Puts the twins of a set in place of its final files. All or nothing: the
 /// old finals are kept aside until every twin is in place and are restored
@@ -51,9 +56,11 @@ bool CopyTmpFile2usr(const QString& folder, int sysType, Single version, bool us
 
 /// Deletes every twin of a set from the folder.
 void RemoveTmps(const QString& folder);
+void RemoveTmps(const FolderListing& listing);
 
 /// The folder holds any final file of a set.
 bool FilesAlreadyThere(const QString& folder);
+bool FilesAlreadyThere(const FolderListing& listing);
 
 /// Asks whether to overwrite the files of a set; true for Yes.
 bool OverwriteFiles();

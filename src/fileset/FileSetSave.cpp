@@ -50,7 +50,10 @@ QString backupName(const QString& folder, const QString& name)
 /// set needs is missing.
 bool planCommit(const FolderListing& listing, int t, Single v, bool useMessageSign, std::vector<CommitOp>& ops)
 {
-    auto twinOf = [&](const QString& twinName) { return listing.find(twinName); };
+    auto twinOf = [&](const QString& twinName) {
+        const QStringList there = listing.stillThere(twinName);
+        return there.isEmpty() ? QString() : there.first();
+    };
     for (int n = 0; n <= kMaxFileNo; ++n) {
         const QString name = UsrFileName(n);
         if (name.isEmpty())
@@ -86,22 +89,29 @@ bool planCommit(const FolderListing& listing, int t, Single v, bool useMessageSi
     return true;
 }
 
-void rollBack(const std::vector<QString>& placed, const std::vector<Backup>& backups)
+/// A twin moved to its final name.
+struct Placed {
+    QString final;
+    QString twin;
+};
+
+void rollBack(const std::vector<Placed>& placed, const std::vector<Backup>& backups)
 {
-    for (const QString& p : placed)
-        QFile::remove(p);
+    // Twins go back where they were, so a failed commit leaves them as it found them.
+    for (const Placed& p : placed)
+        if (!QFile::rename(p.final, p.twin))
+            QFile::remove(p.final);
     for (auto it = backups.rbegin(); it != backups.rend(); ++it)
         if (!QFile::rename(it->backup, it->original))
             ReportError(75, QStringLiteral("Cannot restore ") + it->original + QStringLiteral(" from ") + it->backup,
                         Ctx().ProgramName, QString::fromLatin1(kXferModule), QStringLiteral("CopyTmpFile2usr"));
 }
 
-bool commit(const QString& folder0, int t, Single v, bool useMessageSign)
+bool commit(const QString& folder0, const FolderListing& listing, int t, Single v, bool useMessageSign)
 {
     const QString folder = WithSeparator(folder0);
-    // One listing serves the plan and the backups: nothing else changes the
-    // folder until the finals are set aside.
-    const FolderListing listing(folder);
+    // The listing may be older than the twins: every name is checked as it
+    // stands now.
     std::vector<CommitOp> ops;
     if (!planCommit(listing, t, v, useMessageSign, ops))
         return false;
@@ -109,7 +119,7 @@ bool commit(const QString& folder0, int t, Single v, bool useMessageSign)
     // Every old final (in whatever case it lies there) is set aside first ...
     std::vector<Backup> backups;
     for (const CommitOp& op : ops) {
-        for (const QString& existing : listing.variants(op.finalName)) {
+        for (const QString& existing : listing.stillThere(op.finalName)) {
             const QString aside = backupName(folder, op.finalName);
             if (!QFile::rename(existing, aside)) {
                 rollBack({}, backups);
@@ -118,20 +128,21 @@ bool commit(const QString& folder0, int t, Single v, bool useMessageSign)
             backups.push_back({existing, aside});
         }
     }
-    // ... then every twin is copied to its final name; any failure puts the
-    // old set back as it was.
-    std::vector<QString> placed;
+    // ... then every twin is renamed to its final name (the same folder, so
+    // each step is whole or not at all); any failure puts the old set back
+    // as it was.
+    std::vector<Placed> placed;
     for (const CommitOp& op : ops) {
         if (op.twinPath.isEmpty())
             continue;
         const QString target = folder + op.finalName;
-        if (!QFile::copy(op.twinPath, target) || !QFileInfo(target).isFile()) {
-            if (QFileInfo(target).isFile())
-                placed.push_back(target);
+        if (!QFile::rename(op.twinPath, target) || !QFileInfo(target).isFile()) {
+            if (QFileInfo(target).isFile() && !QFileInfo::exists(op.twinPath))
+                placed.push_back({target, op.twinPath});
             rollBack(placed, backups);
             return false;
         }
-        placed.push_back(target);
+        placed.push_back({target, op.twinPath});
     }
     for (const Backup& b : backups)
         if (!QFile::remove(b.backup))
@@ -219,11 +230,16 @@ bool writesFile(int n, int t, Single v)
 bool CopyTmpFile2usr(const QString& folder, int sysType, Single version, bool useMessageSign)
 {
     bool ok = false;
-    Attempt({kXferModule, "CopyTmpFile2usr"}, [&] { ok = commit(folder, sysType, version, useMessageSign); });
+    Attempt({kXferModule, "CopyTmpFile2usr"}, [&] {
+        const FolderListing listing(folder);
+        ok = commit(folder, listing, sysType, version, useMessageSign);
+    });
     return ok;
 }
 
-void RemoveTmps(const QString& folder)
+void RemoveTmps(const QString& folder) { RemoveTmps(FolderListing(folder)); }
+
+void RemoveTmps(const FolderListing& listing)
 {
     Attempt({kXferModule, "RemoveTmps"}, [&] {
         QStringList names;
@@ -232,18 +248,18 @@ void RemoveTmps(const QString& folder)
                 names << TmpFileName(n);
         names << kHeaderTmpFile << kOstrelExportTmpFile << kRAFileNamesFile + QStringLiteral(".tmp")
               << kRAFileSizesFile + QStringLiteral(".tmp");
-        const FolderListing listing(folder);
         for (const QString& name : names)
-            for (const QString& path : listing.variants(name))
+            for (const QString& path : listing.stillThere(name))
                 QFile::remove(path);
     });
 }
 
-bool FilesAlreadyThere(const QString& folder)
+bool FilesAlreadyThere(const QString& folder) { return FilesAlreadyThere(FolderListing(folder)); }
+
+bool FilesAlreadyThere(const FolderListing& listing)
 {
     bool there = false;
     Attempt({kXferModule, "FilesAlreadyThere"}, [&] {
-        const FolderListing listing(folder);
         for (int n = 0; n <= kMaxFileNo && !there; ++n)
             if (!UsrFileName(n).isEmpty() && listing.exists(UsrFileName(n)))
                 there = true;
@@ -260,8 +276,14 @@ bool OverwriteFiles()
                   MsgIcon::Exclamation, QStringLiteral("Files Exist"), 1) == MsgAnswer::Yes;
 }
 
-bool SaveAllData2Files(const QString& folder0, bool showProgress, IFileSetProgress* progress)
+bool SaveAllData2Files(const QString& folder, bool showProgress, IFileSetProgress* progress)
 {
+    return SaveAllData2Files(FolderListing(folder), showProgress, progress);
+}
+
+bool SaveAllData2Files(const FolderListing& listing, bool showProgress, IFileSetProgress* progress)
+{
+    const QString& folder0 = listing.folder();
     const QString folder = WithSeparator(folder0);
     auto& cfg = Ctx().config;
     const int t = cfg.CurSystemType;
@@ -322,7 +344,7 @@ bool SaveAllData2Files(const QString& folder0, bool showProgress, IFileSetProgre
     if (result) {
         setProgress(92);
         bool ok = false;
-        Attempt({kXferModule, "CopyTmpFile2usr"}, [&] { ok = commit(folder, t, v, cfg.OstrelInUse); });
+        Attempt({kXferModule, "CopyTmpFile2usr"}, [&] { ok = commit(folder, listing, t, v, cfg.OstrelInUse); });
         if (ok)
             cfg.FileSetRevision = cfg.CurFileRevision;
         else
@@ -330,7 +352,7 @@ bool SaveAllData2Files(const QString& folder0, bool showProgress, IFileSetProgre
     }
 
     setProgress(96);
-    RemoveTmps(folder);
+    RemoveTmps(listing);
     setProgress(100);
     return result;
 }

@@ -232,6 +232,23 @@ bool UpdateAddress(const QString& name, const QString& ip, long port, const QStr
     return ok;
 }
 
+bool ReleaseModemAskingAgain()
+{
+    bool released = false;
+    for (bool again = true; again;) {
+        again = false;
+        status(QStringLiteral("Releasing Modem..."));
+        released = SerialLink().ReleaseModem();
+        if (!released) {
+            status(QStringLiteral("Ready"));
+            again = MsgBox(QStringLiteral("Modem Release Unsuccessful. Do you want to try again?"), MsgButtons::YesNo,
+                           MsgIcon::Exclamation, QStringLiteral("Modem Release")) == MsgAnswer::Yes;
+        }
+        status(QStringLiteral("Ready"));
+    }
+    return released;
+}
+
 void DisconnectLink(const std::function<void()>& closeLinkWindows)
 {
     const Where where{"frmMaine", "mnuDisconnect_Click"};
@@ -242,20 +259,8 @@ void DisconnectLink(const std::function<void()>& closeLinkWindows)
     const int type = Ctx().link.LinkType;
     Attempt(where, [&] {
         if (type == 1 || type == 2) {
-            if (type == 2) {
-                bool again = true;
-                while (again) {
-                    again = false;
-                    status(QStringLiteral("Releasing Modem..."));
-                    if (!SerialLink().ReleaseModem()) {
-                        status(QStringLiteral("Ready"));
-                        again = MsgBox(QStringLiteral("Modem Release Unsuccessful. Do you want to try again?"),
-                                       MsgButtons::YesNo, MsgIcon::Exclamation,
-                                       QStringLiteral("Modem Release")) == MsgAnswer::Yes;
-                    }
-                    status(QStringLiteral("Ready"));
-                }
-            }
+            if (type == 2)
+                ReleaseModemAskingAgain();
             SerialLink().Destroy();
         } else if (type == 3) {
             NetworkLink().Destroy();

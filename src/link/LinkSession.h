@@ -72,6 +72,11 @@ void ShowConnectMsg();
 /// True when a row was updated.
 bool UpdateAddress(const QString& name, const QString& ip, long port, const QString& password);
 
+/// Releases the modem (attention, hang-up), asking "Modem Release
+/// Unsuccessful. Do you want to try again?" while it fails and the user says
+/// Yes. True when a release worked.
+bool ReleaseModemAskingAgain();
+
 /// The link's part of a disconnect: logout, modem release (asking to retry),
 /// closing the port or the socket. The caller closes the link windows after
 /// the logout step (closeLinkWindows) and switches the menus afterwards.

@@ -22,6 +22,8 @@ struct LinkTimings {
     int modemResultMs = 45000;    ///< dialling: wait for the call result
     int modemHangupPauseMs = 100; ///< after "ATH"
     int loadFromRomPauseMs = 2000; ///< pause after "0702" before the check
+    int portProbePauseMs = 300;   ///< port search: pause after the lone CR before the blank command
+    int modemCommandPauseMs = 500; ///< modem set-up: pause after a command before its answer is read
 
     /// All values multiplied by factor (at least 1 ms each); counts stay as they are.
     LinkTimings scaled(double factor) const;

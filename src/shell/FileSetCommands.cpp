@@ -13,6 +13,7 @@
 #include "startup/WorkingDb.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace qmb {
 
@@ -189,16 +190,22 @@ SaveIntoOutcome SaveSetIntoFolder(const QString& folder, const QString& currFile
 {
     const Where where{"frmSaveFiles", "cmdSave_Click"};
     bool go = true;
+    // One listing of the folder serves the question and the whole save.
+    std::optional<FolderListing> listing;
     Attempt(where, [&] {
+        listing.emplace(folder);
         // Saving into the configuration's own folder never asks; the exact
         // comparison is the rule, so a folder typed in another case asks.
-        if (folder != currFilePath && FilesAlreadyThere(folder) && !OverwriteFiles())
+        if (folder != currFilePath && FilesAlreadyThere(*listing) && !OverwriteFiles())
             go = false;
     });
     if (!go)
         return SaveIntoOutcome::Declined;
     bool written = false;
-    Attempt(where, [&] { written = SaveAllData2Files(folder, progress != nullptr, progress); });
+    Attempt(where, [&] {
+        written = listing ? SaveAllData2Files(*listing, progress != nullptr, progress)
+                          : SaveAllData2Files(folder, progress != nullptr, progress);
+    });
     return written ? SaveIntoOutcome::Written : SaveIntoOutcome::Failed;
 }
 

@@ -100,14 +100,6 @@ TableRows changedTables()
     return out;
 }
 
-std::size_t rowCount(const TableRows& t)
-{
-    std::size_t n = 0;
-    for (const auto& [name, rows] : t)
-        n += rows.size();
-    return n;
-}
-
 /// Raw SQLite: a fresh template copy, opened as the working database is,
 /// the changed tables emptied and every row inserted through one prepared
 /// statement per table, in one transaction.

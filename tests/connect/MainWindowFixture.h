@@ -9,6 +9,7 @@
 #include "connect/ui/SystemDataCommands.h"
 #include "editors/calendar/ui/frmDate.h"
 #include "report/ui/frmPrint.h"
+#include "connect/ui/ModemSetupCommands.h"
 #include "shell/ui/frmMaine.h"
 #include "support/DbTools.h"
 #include "support/ScratchFolder.h"
@@ -33,6 +34,7 @@ class MainWindowConnectTest : public ConnectTest
         InstallClockCommands(*window);
         InstallAudioCommands(*window);
         InstallReportCommands(*window);
+        InstallModemSetupCommands(*window);
         LinkHooks() = LinkWindowHooks{};
         SimController* s = sim.get();
         SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });

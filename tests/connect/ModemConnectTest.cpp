@@ -49,9 +49,9 @@ class ModemConnect : public ConnectTest
 
 TEST_F(ModemConnect, DialsTheNumberAsTypedAndLogsIn)
 {
-    const QString number = QStringLiteral(" 9, 555-0100"); // the simulated modem trims trailing blanks
+    const QString number = QStringLiteral(" 9, 555-0100  "); // blanks, commas and dashes are dial modifiers
     ASSERT_TRUE(ModemConnectSequence(number, typing({})));
-    EXPECT_TRUE(sim->modemCommands.contains(QStringLiteral("ATDT") + number));
+    EXPECT_EQ(sim->dialStrings, QStringList{number});
     EXPECT_TRUE(Ctx().link.Connected);
     EXPECT_TRUE(Ctx().link.ModemInitialized);
     EXPECT_EQ(Ctx().link.ConnectedSystemID, QStringLiteral("SIM00001"));
@@ -173,4 +173,16 @@ TEST_F(ModemConnect, AnUnreadableIdentityIsNotAskedAgain)
     EXPECT_EQ(prompts, 0);
     EXPECT_TRUE(hungUp());
     EXPECT_FALSE(SerialLink().isOpen());
+}
+
+TEST_F(ModemConnect, ADialStringWithAControlByteIsNeverSent)
+{
+    for (const char* number : {"555\r0100", "555\n", "\x01"}) {
+        answers.asked.clear();
+        EXPECT_FALSE(ModemConnectSequence(QString::fromLatin1(number), typing({})));
+        EXPECT_EQ(answers.texts(),
+                  QStringList{QStringLiteral("The number holds a control character and cannot be dialed.")});
+        EXPECT_TRUE(sim->modemReceived.isEmpty());
+        EXPECT_FALSE(SerialLink().isOpen());
+    }
 }

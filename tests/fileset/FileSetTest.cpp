@@ -274,6 +274,28 @@ TEST_F(FileSetTest, TheCommitIsAllOrNothing)
     EXPECT_EQ(Ctx().config.FileSetRevision, "before");
 }
 
+TEST_F(FileSetTest, AFailedCommitLeavesTheTwinsAndTheFinalsAsItFoundThem)
+{
+    ASSERT_TRUE(SaveAllData2Files(folder, false));
+    // Twins of every final, each a little different from its final.
+    for (const QString& name : QDir(setDir.path()).entryList(QDir::Files)) {
+        QString twin = name == QLatin1String("QMB_FILE.DAT") ? QStringLiteral("QMB_FILE.TMP") : QString();
+        for (int n = 1; n <= kMaxFileNo && twin.isEmpty(); ++n)
+            if (UsrFileName(n) == name)
+                twin = TmpFileName(n);
+        ASSERT_FALSE(twin.isEmpty()) << name.toStdString();
+        QFile f(folder + twin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(readFile(folder + name) + "twin");
+    }
+    ASSERT_TRUE(QFile::remove(folder + "qmb_rly.usr"));
+    ASSERT_TRUE(QDir(setDir.path()).mkdir("qmb_rly.usr"));
+    const auto before = snapshot();
+
+    EXPECT_FALSE(CopyTmpFile2usr(folder, 4, 5.08f, false));
+    EXPECT_EQ(snapshot(), before) << "finals back in place, twins where they were, no backup left";
+}
+
 TEST_F(FileSetTest, AFailingWriterLeavesTheFolderAsItWas)
 {
     ASSERT_TRUE(SaveAllData2Files(folder, false));

@@ -4,14 +4,18 @@
 //   link-probe --tcp HOST:PORT | --serial DEVICE  [--password P]
 //              [--command DIGITS] [--send N FILE] [--receive N FILE]
 //              [--send-set FOLDER] [--receive-set FOLDER]
+//   link-probe --dial DEVICE NUMBER [--password P]
 //
 // Connects, logs in, then runs the one action asked for: a command whose
 // reply lines are printed, a file sent as file number N ("04"), file number N
 // received ("03") into FILE, or a whole set sent from or received into FOLDER
 // by the same jobs the send and receive windows run (checks, commands, every
 // file, the commit). Questions are printed and answered Yes, as a user who
-// asked for the transfer would. The exit status is 0 on success.
+// asked for the transfer would. With --dial it runs the dial window's connect
+// sequence through the modem on DEVICE and prints the controller's identity.
+// The exit status is 0 on success.
 #include "connect/FileSetTransfer.h"
+#include "connect/ModemConnect.h"
 #include "connect/NetConnect.h"
 #include "core/Capabilities.h"
 #include "core/Cards.h"
@@ -261,6 +265,54 @@ void printErrors(const ErrorRecord& r)
                  qPrintable(r.description));
 }
 
+// ---- --dial: the dialled-modem road --------------------------------------
+
+/// Prints every message; answers No to questions, so nothing loops.
+class DialMessages : public IMessageService {
+public:
+    MsgAnswer ask(const MsgRequest& r) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
+        switch (r.buttons) {
+        case MsgButtons::OK: return MsgAnswer::OK;
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel: return MsgAnswer::No;
+        default: return MsgAnswer::Cancel;
+        }
+    }
+};
+
+int runDial(const QCommandLineParser& args)
+{
+    if (args.positionalArguments().size() != 1)
+        return fail(QStringLiteral("--dial wants DEVICE and one NUMBER"));
+    static DialMessages messages;
+    Ctx().messages = &messages;
+    OverrideComPortPath(1, args.value("dial"));
+    SerialLink().SetComport(1);
+    Ctx().link.LinkType = 2;
+    SerialLink().SetPolling(true);
+    const QString password = args.value("password");
+    bool asked = false;
+    const PasswordPrompt prompt = [&](QString& typed) {
+        if (asked)
+            return false;
+        asked = true;
+        typed = password;
+        return true;
+    };
+    const bool ok = ModemConnectSequence(args.positionalArguments().first(), prompt);
+    if (ok) {
+        std::printf("connected %s %s\n", qPrintable(Ctx().link.ConnectedSystemID),
+                    qPrintable(Ctx().link.ConnectedVersionText));
+        ExitCommandMode();
+        SerialLink().ReleaseModem();
+    }
+    SerialLink().Destroy();
+    modWinCom::Shutdown();
+    return ok ? 0 : fail(QStringLiteral("dial failed"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -272,6 +324,8 @@ int main(int argc, char** argv)
     args.addOption({QStringLiteral("tcp"), QStringLiteral("Controller address."), QStringLiteral("host:port")});
     args.addOption({QStringLiteral("serial"), QStringLiteral("Serial device."), QStringLiteral("device")});
     args.addOption({QStringLiteral("password"), QStringLiteral("System password."), QStringLiteral("password")});
+    args.addOption({QStringLiteral("dial"), QStringLiteral("Dial NUMBER through the modem on DEVICE."),
+                    QStringLiteral("device")});
     args.addOption({QStringLiteral("command"), QStringLiteral("Command digits to run."), QStringLiteral("digits")});
     args.addOption({QStringLiteral("send"), QStringLiteral("Send FILE as file number N."), QStringLiteral("N")});
     args.addOption(
@@ -289,6 +343,8 @@ int main(int argc, char** argv)
     Ctx().errorObserver = printErrors;
     const QString password = args.value("password");
     modWinCom::Instantiate();
+    if (args.isSet("dial"))
+        return runDial(args);
 
     const int status =
         (args.isSet("send-set") || args.isSet("receive-set")) ? runSet(args, password) : runSingle(args, password);

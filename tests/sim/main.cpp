@@ -11,7 +11,12 @@
 #include <QHostAddress>
 #include <QTextStream>
 
+#include <QFile>
+#include <QTimer>
+
 #include <csignal>
+
+using QOption = QCommandLineOption;
 
 int main(int argc, char** argv)
 {
@@ -42,6 +47,15 @@ int main(int argc, char** argv)
                                       QStringLiteral("Pace bytes like a serial line of this speed (0: no pacing)."),
                                       QStringLiteral("baud"), QStringLiteral("0"));
     p.addOptions({tcp, listen, pty, modem, files, rev, id, password, type, lineRate});
+    // The Hayes modem's script and the simulator's own end.
+    const QOption outcome(QStringList{QStringLiteral("modem-outcome")},
+                          QStringLiteral("Answer to every dial (\"\" for silence)."), QStringLiteral("text"));
+    const QOption modemLog(QStringList{QStringLiteral("modem-log")},
+                           QStringLiteral("Write what the modem received to this file when the simulator ends."),
+                           QStringLiteral("file"));
+    const QOption quitAfter(QStringList{QStringLiteral("quit-after")},
+                            QStringLiteral("End by itself after this many seconds."), QStringLiteral("seconds"));
+    p.addOptions({outcome, modemLog, quitAfter});
     p.process(app);
 
     QTextStream out(stdout);
@@ -64,6 +78,8 @@ int main(int argc, char** argv)
     cfg.systemType = p.value(type).toInt();
     cfg.modem = p.isSet(modem);
     cfg.lineRate = rate;
+    if (p.isSet(outcome))
+        cfg.modemScript.defaultOutcome = p.value(outcome);
     qmb::test::SimController sim(cfg);
     if (p.isSet(files))
         out << "Loaded " << sim.loadFiles(p.value(files)) << " files\n";
@@ -80,5 +96,13 @@ int main(int argc, char** argv)
     out.flush();
     std::signal(SIGINT, [](int) { QCoreApplication::quit(); });
     std::signal(SIGTERM, [](int) { QCoreApplication::quit(); });
-    return app.exec();
+    if (p.isSet(quitAfter))
+        QTimer::singleShot(p.value(quitAfter).toInt() * 1000, &app, &QCoreApplication::quit);
+    const int code = app.exec();
+    if (p.isSet(modemLog)) {
+        QFile log(p.value(modemLog));
+        if (log.open(QIODevice::WriteOnly))
+            log.write(sim.modemReceived);
+    }
+    return code;
 }

@@ -130,13 +130,17 @@ TEST_F(NewDefaultsTest, ModuleDefaultsFollowTheCardsInSlots21And22)
         {"D", "D", "1,242,0,0"}, {"C", "-", "1,0,0,0"}, {"C", "C", "1,0,0,0"},
         {"-", "D", "0,242,0,0"}, {"Z", "Z", "0,0,0,0"}, // letters the catalogue lacks count as empty
     };
+    const QString clockSql = QStringLiteral("SELECT Baud||BCDDir||BCDType||AClockType||BClockType FROM DEFAUX ORDER BY CardNo");
+    // The template holds what a module reset writes.
+    EXPECT_EQ("21311,21311,21311,21311", col(clockSql));
     for (const Case& c : cases) {
         db.exec(QStringLiteral("UPDATE DEFAUX SET PortType=0"));
         DefaultModules(letters({{21, c.slot21}, {22, c.slot22}}), 4, kVer5_08);
         EXPECT_EQ(c.portTypes, col(QStringLiteral("SELECT PortType FROM DEFAUX ORDER BY CardNo")))
             << c.slot21 << c.slot22;
     }
-    EXPECT_EQ(0, count(QStringLiteral("DEFAUX WHERE BCDDir<>0 OR BClockType<>0")));
+    // With module positions the clock settings stay as the template has them.
+    EXPECT_EQ("21311,21311,21311,21311", col(clockSql));
 }
 
 TEST_F(NewDefaultsTest, TypeSettingsOfTheTemplateRowsDependOnTheSystemType)
@@ -240,6 +244,20 @@ TEST_F(NewDefaultsTest, ARefusedRowCostsOnlyThatRow)
     EXPECT_EQ(1u, guard.errors().size());
     EXPECT_EQ(71, count(QStringLiteral("PAGEGROUPS")));
     EXPECT_EQ(0, count(QStringLiteral("PAGEGROUPS WHERE PageGroup=5")));
+}
+
+TEST_F(NewDefaultsTest, InTheWholeFillARefusedRowStillCostsOnlyThatRow)
+{
+    guard.allowErrors();
+    db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON PAGEGROUPS WHEN NEW.PageGroup = 5 "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    DefaultNewFile(typicalSet(), 4, kVer5_08);
+    EXPECT_EQ(1u, guard.errors().size());
+    EXPECT_EQ(71, count(QStringLiteral("PAGEGROUPS")));
+    // The fillers after it ran, and the fill is committed.
+    EXPECT_EQ(15, count(QStringLiteral("LINKXPT")));
+    EXPECT_EQ(128, count(QStringLiteral("VOICEVOLUMES")));
+    EXPECT_EQ(0, db.transactionDepth());
 }
 
 TEST_F(NewDefaultsTest, EveryFamilyTypeGetsACompleteConfigurationWithoutErrors)

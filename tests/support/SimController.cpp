@@ -968,6 +968,7 @@ void SimController::modemByte(char b)
         onByte(b);
         return;
     }
+    modemReceived += b;
     if (config.modemScript.silentSetup)
         return;
     out(QByteArray(1, b)); // echo (E1)
@@ -982,8 +983,15 @@ void SimController::modemByte(char b)
         }
         return;
     }
-    const QString line = QString::fromLatin1(modemLine_).trimmed().toUpper();
+    const QByteArray raw = modemLine_;
     modemLine_.clear();
+    const QString line = QString::fromLatin1(raw).trimmed().toUpper();
+    // The dial string as it came, blanks and all (only the "AT" word is cased).
+    const QByteArray head = raw.left(5).toUpper();
+    if (head.startsWith("ATX1D"))
+        dialStrings << QString::fromLatin1(raw.mid(5));
+    else if (head.startsWith("ATDT"))
+        dialStrings << QString::fromLatin1(raw.mid(4));
     modemCommand(line);
 }
 
@@ -1011,6 +1019,13 @@ void SimController::modemCommand(const QString& line)
     if (line.startsWith(QLatin1String("ATH"))) {
         modemOnline_ = false;
         modemResult(QStringLiteral("OK"));
+        return;
+    }
+    auto scripted = config.modemScript.errors.find(line);
+    if (scripted != config.modemScript.errors.end() && scripted.value() != 0) {
+        if (scripted.value() > 0)
+            --scripted.value();
+        modemResult(QStringLiteral("ERROR"));
         return;
     }
     if (line.startsWith(QLatin1String("AT")))

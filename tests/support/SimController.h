@@ -74,6 +74,9 @@ struct ModemScript {
     QMap<QString, QString> outcomes; ///< phone number -> result text
     int dialDelayMs = 50;
     bool silentSetup = false;        ///< answers nothing in command state
+    /// Command lines (as received, upper case, e.g. "AT&W") answered "ERROR"
+    /// instead of "OK": the count of times, or -1 for always.
+    QMap<QString, int> errors;
 };
 
 struct SimConfig {
@@ -195,7 +198,9 @@ public:
     int lastReceivedFileNo = -1;
     bool transferActive() const { return mode_ == Mode::Receiving || mode_ == Mode::Sending; }
     bool modemOnline() const { return modemOnline_; }
-    QStringList modemCommands;      ///< AT lines seen in command state
+    QStringList modemCommands;      ///< AT lines seen in command state (trimmed, upper case)
+    QStringList dialStrings;        ///< what followed "ATDT" or "ATX1D", exactly as received
+    QByteArray modemReceived;       ///< every byte the modem got in command state
     int tcpConnections = 0;
 
     /// Called by front ends with the bytes they received.

@@ -7,6 +7,7 @@
 #include "core/EventCodes.h"
 #include "core/State.h"
 #include "core/VersionInfo.h"
+#include "startup/VoiceChipImage.h"
 
 #include <QSqlQuery>
 
@@ -34,13 +35,15 @@ PhraseNames ReadPhraseNames(int sysType, Single version)
 {
     PhraseNames names;
     Attempt({kModule, "FillListsOnLoad"}, [&] {
-        const Db db = ConfigDb();
-        if (SysAllowsVCIPhrases(sysType, version))
-            db.forEach(QStringLiteral("SELECT PhraseID, PhraseDesc FROM VOICECHIP WHERE PhraseID BETWEEN 24 AND 127"),
-                       {}, [&](const QSqlQuery& q) { names[std::size_t(q.value(0).toInt())] = q.value(1).toString(); });
-        if (SysHasVoiceRAFiles(sysType, version))
-            db.forEach(QStringLiteral("SELECT FileID, FileDesc FROM RAFILES WHERE FileID BETWEEN 128 AND 227"), {},
-                       [&](const QSqlQuery& q) { names[std::size_t(q.value(0).toInt())] = q.value(1).toString(); });
+        // The descriptions come from the phrase catalogue; which ranges a
+        // station may pick from follows what the system allows.
+        PhraseCatalog catalog;
+        GetAllPhraseInfo(static_cast<std::int16_t>(sysType), version, catalog);
+        const bool vci = SysAllowsVCIPhrases(sysType, version);
+        const bool ra = SysHasVoiceRAFiles(sysType, version);
+        for (std::size_t i = 0; i < names.size() && i < catalog.size(); ++i)
+            if ((vci && i >= 24 && i <= 127) || (ra && i >= 128 && i <= 227))
+                names[i] = catalog[i].PhraseDesc;
     });
     return names;
 }

@@ -125,8 +125,7 @@ void ReportMissingRow(const char* module, const char* procedure, const QString& 
 
 QString ReadCardDesc(int board)
 {
-    const QSqlQuery q = ConfigDb().exec(QStringLiteral("SELECT Description FROM CARDDATA WHERE Board=?"), {board});
-    QSqlQuery row = q;
+    QSqlQuery row = ConfigDb().exec(QStringLiteral("SELECT Description FROM CARDDATA WHERE Board=?"), {board});
     if (!row.next()) {
         ReportMissingRow(kModule, "FillCardDesc", QStringLiteral("CARDDATA %1").arg(board));
         return QString();
@@ -141,11 +140,6 @@ void WriteCardDesc(int board, const QString& text)
     if (n == 0)
         ReportMissingRow(kModule, "SaveCardDesc", QStringLiteral("CARDDATA %1").arg(board));
 }
-
-} // namespace qmb
-
-namespace qmb
-{
 
 StationCardLayout StationLayoutFor(const QString& letter, int slot, const ConfigWindowState& state, int sysType,
                                    Single version)

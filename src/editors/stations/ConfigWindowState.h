@@ -90,11 +90,6 @@ void WriteCardDesc(int board, const QString& text);
 /// stopping the caller: the editor goes on with what it has.
 void ReportMissingRow(const char* module, const char* procedure, const QString& what);
 
-} // namespace qmb
-
-namespace qmb
-{
-
 /// What the station screen offers for a card, laid out when its tab is chosen.
 struct StationCardLayout {
     QString frameCaption;

@@ -118,6 +118,16 @@ TEST(StationFields, LevelsAdminsAndFlagsPackIntoTheirBytes)
     f = StationFieldsFor(row, single, 1);
     EXPECT_EQ(f.voiceAnnounceAdmins, std::vector<int>{0}) << "with one admin station it is chosen by day";
 
+    // An area-of-rescue station: its levels are fixed, and its admin is decided with level 2.
+    StationRow rescue = row;
+    rescue.AccessDN = 0x66;
+    StationScreenValues fixed = talkback(6, 6, 1, 2, 0);
+    fixed.accessEnabled = false;
+    f = StationFieldsFor(rescue, fixed, 4);
+    EXPECT_EQ(f.AccessDN, 0x66);
+    EXPECT_EQ(f.VectoredDay2, 1);
+    EXPECT_EQ(f.VectoredNight2, 2);
+
     StationScreenValues other; // a point that is not a talkback point
     other.phrase = 40;
     f = StationFieldsFor(row, other, 4);

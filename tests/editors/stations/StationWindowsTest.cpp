@@ -211,6 +211,7 @@ TEST_F(StationWindows, GroupWindowSetsOnlyThisPointsBit)
         dlg.cmdCancel->click();
     }
     EXPECT_EQ(count(QStringLiteral("GROUPS WHERE Board=0 AND Byte3<>0")), 0) << "Cancel writes nothing";
+    EXPECT_TRUE(Ctx().config.UnloadCancelled);
     EXPECT_FALSE(Ctx().config.DataChanged);
     {
         frmStationGroups dlg(GroupKind::Audio);

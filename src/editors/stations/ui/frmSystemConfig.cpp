@@ -389,8 +389,9 @@ void frmSystemConfig::SSTab1_Click()
     const int shownTab = state_.CurrentTab;
     if (state_.InfoChanged)
         Attempt(where, [&] { answer = SaveData(); });
-    // A store that failed without a prompt of its own has not put the tab back.
-    if (!answer && SSTab1->currentIndex() != shownTab && state_.AnyScreenChanged())
+    // A refused store keeps the screen on show; a store that failed without a
+    // prompt of its own has not put the tab back yet.
+    if (!answer && SSTab1->currentIndex() != shownTab)
         SetTabQuietly(shownTab);
     bool tabChanged = false;
     Attempt(where, [&] {

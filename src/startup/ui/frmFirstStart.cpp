@@ -1,0 +1,115 @@
+#include "startup/ui/frmFirstStart.h"
+
+#include "core/Capabilities.h"
+#include "core/ErrorReport.h"
+#include "core/State.h"
+#include "core/ui/WindowUtil.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace qmb
+{
+
+namespace
+{
+constexpr const char* kModule = "frmFirstStart";
+} // namespace
+
+FirstStartSetups& FirstStartActions()
+{
+    static FirstStartSetups actions;
+    return actions;
+}
+
+frmFirstStart::frmFirstStart(QWidget* owner) : QDialog(owner)
+{
+    setObjectName(QStringLiteral("frmFirstStart"));
+    setWindowTitle(QStringLiteral("Welcome"));
+    setModal(true);
+    lblIntro = new QLabel(this);
+    lblIntro->setObjectName(QStringLiteral("lblIntro"));
+    lblIntro->setWordWrap(true);
+    frmActions = new QFrame(this);
+    frmActions->setObjectName(QStringLiteral("frmActions"));
+    frmActions->setFrameShape(QFrame::StyledPanel);
+    auto action = [this](const char* name, const char* caption, QStyle::StandardPixmap picture) {
+        auto* b = new QPushButton(style()->standardIcon(picture), QString::fromLatin1(caption), frmActions);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        b->setIconSize(QSize(32, 32));
+        return b;
+    };
+    cmdComport = action("cmdComport", "&Setup Comport", QStyle::SP_DriveNetIcon);
+    cmdNetwork = action("cmdNetwork", "Edit &Network Addresses", QStyle::SP_DirHomeIcon);
+    cmdModem = action("cmdModem", "Edit &Modem Numbers", QStyle::SP_FileDialogDetailedView);
+    auto* actions = new QVBoxLayout(frmActions);
+    actions->addWidget(cmdComport);
+    actions->addWidget(cmdNetwork);
+    actions->addWidget(cmdModem);
+    cmdClose = new QPushButton(QStringLiteral("&Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setDefault(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblIntro);
+    layout->addWidget(frmActions);
+    layout->addWidget(cmdClose, 0, Qt::AlignHCenter);
+
+    connect(cmdComport, &QPushButton::clicked, this, &frmFirstStart::cmdComport_Click);
+    connect(cmdNetwork, &QPushButton::clicked, this, &frmFirstStart::cmdNetwork_Click);
+    connect(cmdModem, &QPushButton::clicked, this, &frmFirstStart::cmdModem_Click);
+    connect(cmdClose, &QPushButton::clicked, this, &frmFirstStart::cmdClose_Click);
+    FormLoad();
+}
+
+void frmFirstStart::FormLoad()
+{
+    Attempt({kModule, "FormLoad"}, [&] {
+        const QString title = Ctx().build.ToolTitle;
+        setWindowTitle(QStringLiteral("Welcome to the ") + title);
+        UseOwnerIcon(this);
+        lblIntro->setText(QStringLiteral("Before using the ") + title +
+                          QStringLiteral(", the following actions may need to be performed.  Please click on the "
+                                         "appropriate buttons to perform the necessary actions."));
+        if (SysUsesNetworkOnly(Ctx().build.ToolSysType)) {
+            cmdComport->hide();
+            cmdModem->hide();
+        }
+        adjustSize();
+        CenterScreen(this);
+    });
+}
+
+void frmFirstStart::cmdComport_Click()
+{
+    Attempt({kModule, "cmdComport"}, [&] {
+        if (FirstStartActions().comport)
+            FirstStartActions().comport(this);
+    });
+}
+
+void frmFirstStart::cmdNetwork_Click()
+{
+    Attempt({kModule, "cmdNetwork"}, [&] {
+        if (FirstStartActions().network)
+            FirstStartActions().network(this);
+    });
+}
+
+void frmFirstStart::cmdModem_Click()
+{
+    Attempt({kModule, "cmdModem"}, [&] {
+        if (FirstStartActions().modem)
+            FirstStartActions().modem(this);
+    });
+}
+
+void frmFirstStart::cmdClose_Click()
+{
+    Attempt({kModule, "cmdClose"}, [&] { accept(); });
+}
+
+} // namespace qmb

@@ -1,0 +1,77 @@
+// The first-start window: its three set-ups and Close, and its shorter form
+// on a system type that uses network links only.
+#include "PortsFixture.h"
+
+#include "connect/ui/ModemSetupCommands.h"
+#include "connect/ui/frmComPort.h"
+#include "startup/ui/frmFirstStart.h"
+
+#include "core/Capabilities.h"
+#include "support/ModalDriver.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace qmb;
+using namespace qmb::test;
+
+namespace
+{
+
+class FirstStart : public MainWindowConnectTest
+{
+};
+
+} // namespace
+
+TEST_F(FirstStart, EachButtonOpensItsSetUpAndCloseEnds)
+{
+    bool pollWhileOpen = false;
+    ModalDriver driver;
+    driver.then(QStringLiteral("frmFirstStart"), Later([](QWidget* w) {
+                    auto* f = static_cast<frmFirstStart*>(w);
+                    EXPECT_EQ(f->windowTitle(), QStringLiteral("Welcome to the ") + Ctx().build.ToolTitle);
+                    EXPECT_TRUE(f->lblIntro->text().startsWith(QStringLiteral("Before using the ") +
+                                                               Ctx().build.ToolTitle +
+                                                               QStringLiteral(", the following actions may need")));
+                    EXPECT_TRUE(f->cmdComport->isVisible());
+                    EXPECT_TRUE(f->cmdModem->isVisible());
+                    EXPECT_TRUE(f->cmdClose->isDefault());
+                    f->cmdComport->click();
+                    f->cmdNetwork->click();
+                    f->cmdModem->click();
+                    f->cmdComport->click();
+                    f->cmdClose->click();
+                }));
+    driver.then(QStringLiteral("frmComPort"), [&](QWidget* w) {
+        pollWhileOpen = SerialLink().IsPolling();
+        ClickButton(w, "cmdCancel");
+    });
+    driver.then(QStringLiteral("frmAddress"), [](QWidget* w) { ClickButton(w, "cmdOK"); });
+    driver.then(QStringLiteral("frmAEDPhoneList"), [](QWidget* w) { ClickButton(w, "cmdClose"); });
+    driver.then(QStringLiteral("frmComPort"), [](QWidget* w) {
+        static_cast<frmComPort*>(w)->cboPort->setCurrentIndex(8);
+        ClickButton(w, "cmdOK");
+    });
+    driver.start();
+    SerialLink().SetPolling(true); // whatever it was before, it is off afterwards
+    ShowFirstStartWindow(*window);
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(pollWhileOpen);
+    EXPECT_FALSE(SerialLink().IsPolling());
+    EXPECT_EQ(SerialLink().GetComport(), 9);
+}
+
+TEST_F(FirstStart, ANetworkOnlySystemOffersOnlyTheAddressBook)
+{
+    frmFirstStart full;
+    const int fullHeight = full.sizeHint().height();
+    Ctx().build.ToolSysType = 6;
+    ASSERT_TRUE(SysUsesNetworkOnly(6));
+    frmFirstStart w;
+    EXPECT_TRUE(w.cmdComport->isHidden());
+    EXPECT_TRUE(w.cmdModem->isHidden());
+    EXPECT_FALSE(w.cmdNetwork->isHidden());
+    EXPECT_LT(w.sizeHint().height(), fullHeight);
+}

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The probe's dial road against the simulated controller behind its Hayes
+# modem on a pseudo-terminal: the number goes out as typed and the login works.
+set -u
+sim=$1; probe=$2
+work=$(mktemp -d); pid=
+trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
+port=$(( 20000 + RANDOM % 20000 ))
+"$sim" --tcp "$port" --pty --modem --password 1234 --quit-after 80 --modem-log "$work/modem.log" \
+    >"$work/sim.out" 2>&1 & pid=$!
+dev=
+for _ in $(seq 50); do
+    dev=$(sed -n 's/^Serial //p' "$work/sim.out")
+    [ -n "$dev" ] && break
+    sleep 0.1
+done
+[ -n "$dev" ] || { echo "simulator gave no pseudo-terminal"; cat "$work/sim.out"; exit 1; }
+out=$("$probe" --dial "$dev" --password 1234 "9, 555-0100" 2>"$work/probe.err") \
+    || { echo "dial failed"; cat "$work/probe.err"; exit 1; }
+echo "$out" | grep -q 'connected SIM00001' || { echo "no identity: $out"; exit 1; }
+if "$probe" --dial "$dev" --password 9999 "5550100" >/dev/null 2>&1; then echo "wrong password accepted"; exit 1; fi
+kill -TERM $pid; wait $pid; pid=
+grep -q 'ATDT9, 555-0100' "$work/modem.log" || { echo "dial string not as typed"; exit 1; }
+echo "dial smoke passed"
