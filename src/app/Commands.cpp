@@ -10,6 +10,7 @@
 #include "editors/cards/ui/CardScreens.h"
 #include "editors/dialplan/ui/DialplanCommands.h"
 #include "editors/features/ui/FeatureCommands.h"
+#include "editors/groups/ui/GroupCommands.h"
 #include "editors/schedules/ui/ScheduleCommands.h"
 #include "editors/stations/ui/StationCommands.h"
 #include "report/ui/frmPrint.h"
@@ -36,6 +37,7 @@ void InstallCommands(frmMaine& main)
     InstallScheduleCommands(main);
     InstallCardScreens();
     InstallDialplanCommands(main);
+    InstallGroupCommands(main);
     InstallReportCommands(main);
 }
 

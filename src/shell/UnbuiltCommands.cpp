@@ -11,16 +11,10 @@ namespace
 // One menu item name a line, sorted. When the window behind a command is
 // built, its line goes; the list is empty once every command is built.
 const std::initializer_list<const char*> kUnbuilt = {
-    "mnuAudioGroups",
-    "mnuForceGroup",
-    "mnuInputs",
     "mnuLEDSeq",
-    "mnuMusicGroups",
-    "mnuRelays",
     "mnuSMDROptions",
     "mnuServerSetup",
     "mnuTimeClockSynch",
-    "mnuTimeGroups",
     "mnuTimeServer",
     "mnuToneMessages",
     "mnuTransferRA",

@@ -5,6 +5,8 @@
 // or a modal dialog, and the steps around it. An area makes its window
 // reachable by installing the window's hooks; the rows of windows nobody
 // installed get no handler here.
+#include "shell/AuxSourceAvail.h"
+
 #include <QString>
 #include <functional>
 #include <span>

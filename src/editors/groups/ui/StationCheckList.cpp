@@ -1,0 +1,179 @@
+#include "editors/groups/ui/StationCheckList.h"
+
+#include <QHeaderView>
+#include <QListView>
+#include <QStackedLayout>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+namespace qmb
+{
+
+namespace
+{
+constexpr int kIdRole = Qt::UserRole + 1;
+constexpr int kLastCheckRole = Qt::UserRole + 2;
+constexpr int kKeyRole = Qt::UserRole;
+} // namespace
+
+StationCheckList::StationCheckList(QWidget* parent)
+    : QWidget(parent), model_(new QStandardItemModel(this)), tree_(new QTreeView(this)), list_(new QListView(this)),
+      stack_(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("lv1"));
+    tree_->setObjectName(QStringLiteral("lv1Details"));
+    list_->setObjectName(QStringLiteral("lv1List"));
+    tree_->setModel(model_);
+    tree_->setRootIsDecorated(false);
+    tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setWordWrap(false);
+    tree_->header()->setSectionsMovable(false);
+    tree_->header()->setSectionsClickable(true);
+    list_->setModel(model_);
+    list_->setSelectionModel(tree_->selectionModel());
+    list_->setViewMode(QListView::ListMode);
+    list_->setFlow(QListView::TopToBottom);
+    list_->setWrapping(true);
+    list_->setResizeMode(QListView::Adjust);
+    list_->setUniformItemSizes(true);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    stack_->addWidget(tree_);
+    stack_->addWidget(list_);
+    connect(tree_->header(), &QHeaderView::sectionClicked, this, [this](int c) {
+        if (onColumnClick)
+            onColumnClick(c);
+    });
+    connect(model_, &QStandardItemModel::itemChanged, this, [this](QStandardItem* it) {
+        // Only a change of the check counts; text changes pass by.
+        if (it->column() != 0)
+            return;
+        const bool on = it->checkState() == Qt::Checked;
+        if (it->data(kLastCheckRole).toBool() == on)
+            return;
+        it->setData(on, kLastCheckRole);
+        if (onCheckChanged)
+            onCheckChanged(it->data(kIdRole).toInt());
+    });
+}
+
+void StationCheckList::SetStations(const std::vector<GroupStation>& stations, bool enhanced)
+{
+    stations_ = stations;
+    enhanced_ = enhanced;
+    model_->clear();
+    QStringList headers{QStringLiteral("Station"), QStringLiteral("Arch")};
+    if (enhanced)
+        headers << QStringLiteral("Caller ID");
+    model_->setHorizontalHeaderLabels(headers);
+    for (const GroupStation& s : stations) {
+        auto* first = new QStandardItem(StationText(s));
+        first->setCheckable(true);
+        first->setCheckState(Qt::Unchecked);
+        first->setData(false, kLastCheckRole);
+        first->setData(QStringLiteral("S%1").arg(s.id), kKeyRole);
+        first->setData(s.id, kIdRole);
+        QList<QStandardItem*> row{first, new QStandardItem(CodeText(s))};
+        if (enhanced)
+            row << new QStandardItem(CallerText(s));
+        for (QStandardItem* it : row)
+            it->setEditable(false);
+        model_->appendRow(row);
+    }
+    tree_->setColumnWidth(0, 70);
+    tree_->setColumnWidth(1, 70);
+}
+
+void StationCheckList::SetView(int view, int sort)
+{
+    view_ = view;
+    if (model_->rowCount() == 0)
+        return;
+    for (int r = 0; r < model_->rowCount(); ++r) {
+        QStandardItem* it = model_->item(r, 0);
+        const int id = it->data(kIdRole).toInt();
+        for (const GroupStation& s : stations_)
+            if (s.id == id) {
+                it->setText(ViewText(s, view));
+                break;
+            }
+    }
+    stack_->setCurrentWidget(view == 0 ? static_cast<QWidget*>(tree_) : list_);
+    model_->sort(view == 0 ? std::clamp(sort, 0, model_->columnCount() - 1) : 0, Qt::AscendingOrder);
+    const QModelIndex first = model_->index(0, 0);
+    tree_->setCurrentIndex(first);
+    tree_->scrollTo(first);
+    list_->scrollTo(first);
+}
+
+void StationCheckList::SortByColumn(int column)
+{
+    if (column < 0 || column >= model_->columnCount())
+        return;
+    model_->sort(column, Qt::AscendingOrder);
+    const QModelIndex cur = tree_->currentIndex();
+    if (cur.isValid())
+        tree_->scrollTo(cur);
+}
+
+int StationCheckList::Count() const
+{
+    return model_->rowCount();
+}
+
+QStandardItem* StationCheckList::find(int id) const
+{
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->item(r, 0)->data(kIdRole).toInt() == id)
+            return model_->item(r, 0);
+    return nullptr;
+}
+
+bool StationCheckList::HasKey(const QString& key) const
+{
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->item(r, 0)->data(kKeyRole).toString() == key)
+            return true;
+    return false;
+}
+
+bool StationCheckList::IsChecked(int id) const
+{
+    const QStandardItem* it = find(id);
+    return it && it->checkState() == Qt::Checked;
+}
+
+bool StationCheckList::SetChecked(int id, bool on)
+{
+    QStandardItem* it = find(id);
+    if (!it || (it->checkState() == Qt::Checked) == on)
+        return false;
+    it->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    return true;
+}
+
+std::set<int> StationCheckList::Checked() const
+{
+    std::set<int> ids;
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->item(r, 0)->checkState() == Qt::Checked)
+            ids.insert(model_->item(r, 0)->data(kIdRole).toInt());
+    return ids;
+}
+
+QStringList StationCheckList::ShownTexts() const
+{
+    QStringList l;
+    for (int r = 0; r < model_->rowCount(); ++r)
+        l << model_->item(r, 0)->text();
+    return l;
+}
+
+QStandardItem* StationCheckList::ItemAt(int row) const
+{
+    return row >= 0 && row < model_->rowCount() ? model_->item(row, 0) : nullptr;
+}
+
+} // namespace qmb

@@ -1,0 +1,201 @@
+#include "GroupFixture.h"
+
+#include "core/StoreEdits.h"
+#include "editors/groups/ui/frmRelay.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace qmb::test
+{
+namespace
+{
+
+class RelayWindow : public GroupFixture
+{
+  protected:
+    std::unique_ptr<frmRelay> open(Single version = kVer5_08)
+    {
+        openConfig(version);
+        auto w = std::make_unique<frmRelay>();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->show();
+        return w;
+    }
+    static void pickMode(frmRelay& w, int mode)
+    {
+        for (int i = 0; i < w.cboRelayStatus->count(); ++i)
+            if (EntryNumber(w.cboRelayStatus->itemText(i)) == mode)
+                w.cboRelayStatus->setCurrentIndex(i);
+        ASSERT_EQ(EntryNumber(w.cboRelayStatus->currentText()), mode);
+    }
+    static void setRow(frmRelay& w, int row, const char* h, const char* m, const char* s)
+    {
+        w.txtHour[std::size_t(row)]->setText(QLatin1String(h));
+        w.txtMin[std::size_t(row)]->setText(QLatin1String(m));
+        w.txtSec[std::size_t(row)]->setText(QLatin1String(s));
+    }
+    std::string relayRow(int relay) const
+    {
+        return col(QStringLiteral("SELECT State || ',' || GroupVal || ',' || SchedDays || ',' || OnSeconds || ',' || "
+                                  "OffSeconds || ',' || ifnull(RelayName, '<null>') FROM RELAYS WHERE RelayNo=?"),
+                   {relay});
+    }
+    int followSum(int relay) const
+    {
+        return intOf(QStringLiteral("SELECT sum(ByteVal) FROM FOLLOWGROUPS WHERE RelayNo=?"), {relay});
+    }
+    /// Presses the left button on a grid cell.
+    static void clickCell(frmRelay& w, int row, int col, Qt::MouseButton button = Qt::LeftButton)
+    {
+        w.grdFollow->scrollToItem(w.grdFollow->item(row, col));
+        const QRect r = w.grdFollow->visualItemRect(w.grdFollow->item(row, col));
+        QTest::mousePress(w.grdFollow->viewport(), button, {}, r.center());
+        QTest::mouseRelease(w.grdFollow->viewport(), button, {}, r.center());
+    }
+};
+
+TEST_F(RelayWindow, OpensCleanWithTheConfigurationsModes)
+{
+    auto w = open();
+    EXPECT_FALSE(w->InfoChanged());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("CPU Relays"));
+    EXPECT_TRUE(w->SSTab1->isTabVisible(7));
+    EXPECT_EQ(w->cboRelayStatus->findText(QStringLiteral("12 - Follow Audio Groups")), w->cboRelayStatus->count() - 1);
+    EXPECT_EQ(w->cboRelayStatus->findText(QStringLiteral("3 - Follow Time Group")), -1);
+    EXPECT_FALSE(w->txtRelayName->isHidden());
+    EXPECT_TRUE(w->cboMessage->isHidden()) << "the message row never shows in this build";
+    EXPECT_EQ(w->cboSchedule->count(), 16);
+    EXPECT_EQ(w->grdFollow->rowCount(), 73);
+    EXPECT_EQ(w->grdFollow->item(0, 1)->text(), QStringLiteral("---"));
+    EXPECT_FALSE(guard.mainWindow.savePossible);
+    EXPECT_FALSE(Ctx().config.DataChanged);
+}
+
+TEST_F(RelayWindow, OldFormatOffersTimeGroups)
+{
+    auto old = open(kVer4_01);
+    EXPECT_NE(old->cboRelayStatus->findText(QStringLiteral("3 - Follow Time Group")), -1);
+    EXPECT_EQ(old->cboRelayStatus->findText(QStringLiteral("12 - Follow Audio Groups")), -1);
+    EXPECT_TRUE(old->txtRelayName->isHidden());
+    EXPECT_EQ(old->cboSchedule->count(), 8);
+}
+
+TEST_F(RelayWindow, TabChangeStoresAndLoads)
+{
+    auto w = open();
+    pickMode(*w, 2);
+    w->cboSchedule->setCurrentIndex(10);
+    w->txtRelayName->setText(QStringLiteral("  Gym   Bell "));
+    EXPECT_TRUE(w->InfoChanged());
+    w->SSTab1->setCurrentIndex(1);
+    EXPECT_FALSE(w->InfoChanged());
+    EXPECT_TRUE(Ctx().config.DataChanged);
+    EXPECT_EQ(relayRow(1), "2,0,4,1,1,Gym Bell");
+    EXPECT_EQ(w->CurRelay(), 1);
+    EXPECT_EQ(w->txtRelayName->text(), QString());
+    w->SSTab1->setCurrentIndex(0);
+    EXPECT_EQ(w->cboSchedule->currentIndex(), 10);
+    EXPECT_EQ(w->txtRelayName->text(), QStringLiteral("Gym Bell"));
+    EXPECT_FALSE(w->InfoChanged()) << "loading marks nothing";
+}
+
+TEST_F(RelayWindow, RefusedCyclingKeepsTheTabAndWritesNothing)
+{
+    auto w = open();
+    db.exec(QStringLiteral("UPDATE FOLLOWGROUPS SET ByteVal=3 WHERE RelayNo=1 AND ByteNum=2"));
+    const std::string before = relayRow(1);
+    pickMode(*w, 1);
+    setRow(*w, 0, "08", "00", "01");
+    setRow(*w, 1, "08", "00", "00");
+    w->SSTab1->setCurrentIndex(2);
+    ASSERT_EQ(guard.messages.texts(), QStringList{QStringLiteral("Start time must come before stop time.")});
+    EXPECT_EQ(guard.messages.asked.back().title, QStringLiteral("Invalid Data"));
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(w->CurRelay(), 0);
+    EXPECT_TRUE(w->InfoChanged());
+    EXPECT_EQ(w->txtSec[0]->text(), QStringLiteral("01")) << "the typed values stay";
+    EXPECT_EQ(relayRow(1), before);
+    EXPECT_EQ(followSum(1), 3) << "not even the follow bytes are written";
+    EXPECT_FALSE(Ctx().config.DataChanged);
+
+    Ctx().config.UnloadCancelled = false;
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(Ctx().config.UnloadCancelled);
+
+    setRow(*w, 1, "17", "00", "00");
+    setRow(*w, 2, "00", "00", "30");
+    w->DayBar[5]->click();
+    EXPECT_EQ(frmRelay::ButtonImageKey(w->DayBar[5]), QStringLiteral("GreenT"));
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(relayRow(1), "1,0,32,30,1,<null>");
+    EXPECT_EQ(followSum(1), 0);
+}
+
+TEST_F(RelayWindow, FollowGridStoresHalfBytes)
+{
+    auto w = open();
+    pickMode(*w, 12);
+    EXPECT_TRUE(w->SaveData());
+    clickCell(*w, 0, 1); // "---" is never a flag
+    EXPECT_FALSE(w->InfoChanged());
+    clickCell(*w, 3, 1, Qt::RightButton);
+    EXPECT_FALSE(w->InfoChanged());
+    clickCell(*w, 0, 2);
+    clickCell(*w, 3, 1);
+    clickCell(*w, 3, 3);
+    EXPECT_TRUE(w->InfoChanged());
+    EXPECT_TRUE(w->SaveData());
+    EXPECT_EQ(col(QStringLiteral("SELECT ByteVal FROM FOLLOWGROUPS WHERE RelayNo=1 AND ByteVal<>0 ORDER BY ByteNum")),
+              "2,5");
+    EXPECT_EQ(intOf(QStringLiteral("SELECT ByteNum FROM FOLLOWGROUPS WHERE RelayNo=1 AND ByteVal=5")), 3);
+
+    // The header toggles a whole column; the schedule column leaves "---".
+    QTest::mousePress(w->grdFollow->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(w->grdFollow->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(w->grdFollow->item(0, 1)->text(), QStringLiteral("---"));
+    EXPECT_FALSE(w->grdFollow->item(72, 1)->text().isEmpty());
+    EXPECT_TRUE(w->SaveData());
+    EXPECT_EQ(intOf(QStringLiteral("SELECT ByteVal FROM FOLLOWGROUPS WHERE RelayNo=1 AND ByteNum=37")), 0x11);
+
+    pickMode(*w, 5);
+    EXPECT_TRUE(w->SaveData());
+    EXPECT_EQ(followSum(1), 0);
+}
+
+TEST_F(RelayWindow, FailedWriteKeepsTheEdits)
+{
+    auto w = open();
+    guard.allowErrors();
+    failWrites("RELAYS");
+    pickMode(*w, 5);
+    w->SSTab1->setCurrentIndex(1);
+    EXPECT_EQ(guard.messages.texts(), QStringList{StoreFailedText()});
+    EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+    EXPECT_TRUE(w->InfoChanged());
+    EXPECT_FALSE(Ctx().config.DataChanged);
+    EXPECT_EQ(followSum(1), 0);
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(Ctx().config.UnloadCancelled);
+}
+
+TEST_F(RelayWindow, UnofferedModeShowsTheFirstEntry)
+{
+    openConfig();
+    db.exec(QStringLiteral("UPDATE RELAYS SET State=10, GroupVal=6 WHERE RelayNo=1"));
+    frmRelay w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(w.cboRelayStatus->currentIndex(), 0);
+    EXPECT_FALSE(w.InfoChanged());
+    w.txtRelayName->setText(QStringLiteral("X"));
+    EXPECT_TRUE(w.SaveData());
+    EXPECT_EQ(relayRow(1), "0,0,0,1,1,X");
+}
+
+} // namespace
+} // namespace qmb::test
