@@ -5,6 +5,8 @@
 #include "core/MainServices.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "editors/calendar/ui/frmSchedDates.h"
+#include "shell/ui/frmMaine.h"
 #include "core/StoreEdits.h"
 #include "core/Utility.h"
 #include "core/ui/WindowUtil.h"
@@ -160,6 +162,7 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
     connect(cmdEdit, &QPushButton::clicked, this, &frmScheds::cmdEdit_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmScheds::cmdDelete_Click);
     connect(cmdCopy, &QPushButton::clicked, this, &frmScheds::cmdCopy_Click);
+    connect(cmdView, &QToolButton::clicked, this, &frmScheds::cmdView_Click);
     connect(cmdArchive, &QPushButton::clicked, this, &frmScheds::cmdArchive_Click);
     connect(cmdLoad, &QPushButton::clicked, this, &frmScheds::cmdLoad_Click);
     connect(grdSched, &QTableWidget::cellDoubleClicked, this, [this] {
@@ -200,8 +203,7 @@ void frmScheds::Form_Load()
             SetTabCaption(t, caps_.enhanced && t + 1 < names.size() ? names.at(t + 1) : QString());
         }
         cmdView->setVisible(caps_.extScheds);
-        // The calendar window is not part of this build yet.
-        cmdView->setEnabled(false);
+        cmdView->setEnabled(caps_.extScheds);
     });
     Attempt(where, [&] {
         cols_ = BuildGridColumns(caps_);
@@ -314,6 +316,10 @@ void frmScheds::SaveSchedMain(int tab, bool& ok)
         SetInfoChanged(false);
         SetSchedChanged();
         SetTabCaption(tab, name);
+        // An open calendar lists the schedules by name.
+        if (auto* main = dynamic_cast<frmMaine*>(Ctx().mainWindow))
+            if (frmSchedDates* cal = OpenScheduleCalendar(*main))
+                cal->SetScheduleName(tab + 1, name);
     }
     setEnabled(true);
 }
@@ -719,6 +725,16 @@ void frmScheds::cmdDelete_Click()
     SelectCurrentRow();
     if (!failure.isEmpty())
         MsgBox(failure, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Data Error"));
+}
+
+void frmScheds::cmdView_Click()
+{
+    Attempt({kModule, "cmdView_Click"}, [&] {
+        SaveData();
+        // The calendar is the window of Programming > Program Schedule Dates.
+        if (Ctx().mainWindow)
+            Ctx().mainWindow->RunMenuCommand(QStringLiteral("mnuSchedDates"));
+    });
 }
 
 void frmScheds::cmdCopy_Click()

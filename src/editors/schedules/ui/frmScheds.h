@@ -51,6 +51,7 @@ class frmScheds : public EditorWindow
     void cmdEdit_Click();
     void cmdDelete_Click();
     void cmdCopy_Click();
+    void cmdView_Click();
     void cmdArchive_Click();
     void cmdLoad_Click();
     bool AddEditEvent(int schedule, const EventInput& in, bool& reload);
