@@ -28,6 +28,11 @@ void status(const QString& text)
     Ctx().mainWindow->SetStatusMsg(text);
 }
 
+bool userCancelled()
+{
+    return LinkHooks().cancelled && LinkHooks().cancelled();
+}
+
 void busy(bool on)
 {
     if (LinkHooks().busy)
@@ -92,7 +97,7 @@ bool Password2QMBWorked(const QString& firstPassword, bool& cancelled, QString& 
 bool WakeAndLogout(int attempts)
 {
     bool answered = false;
-    for (int i = 0; i < attempts && !answered; ++i) {
+    for (int i = 0; i < attempts && !answered && !userCancelled(); ++i) {
         answered = modQMBCommands::SendBlankCommand();
         if (!answered)
             milliseconds(SessTimings().wakePauseMs);
@@ -159,9 +164,12 @@ bool DirectConnect2QMB()
         if (!WakeAndLogout(3)) {
             busy(false);
             status(QStringLiteral("Ready"));
-            MsgBox(kNoConnection, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Connection Error"));
+            if (!userCancelled())
+                MsgBox(kNoConnection, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Connection Error"));
             return;
         }
+        if (userCancelled())
+            return;
         result = LogInOverSerial(QStringLiteral("Directly Connected to System"));
     });
     if (!result)

@@ -19,6 +19,9 @@ struct LinkWindowHooks {
     PasswordPrompt prompt;
     /// Hourglass pointer on (true) or the default pointer (false).
     std::function<void(bool)> busy;
+    /// True once the user has cancelled the direct connect in progress; the
+    /// tries of the port stop at the next try.
+    std::function<bool()> cancelled;
 };
 LinkWindowHooks& LinkHooks();
 
@@ -54,7 +57,7 @@ bool LogInOverSerial(const QString& connectMsg, const PasswordPrompt& prompt = {
 bool WakeAndLogout(int attempts);
 
 /// The direct-cable connect sequence on the configured port. On False the
-/// port is closed again.
+/// port is closed again; a connect the user cancelled ends without a message.
 bool DirectConnect2QMB();
 
 /// The link check before every remote action: reconnects a dropped socket,

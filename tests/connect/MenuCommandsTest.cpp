@@ -4,12 +4,17 @@
 #include "MainWindowFixture.h"
 
 #include "connect/ui/ConnectCommands.h"
+#include "connect/ui/DirectConnectProgress.h"
+#include "link/LinkSession.h"
 
 #include "shell/ui/frmMaine.h"
 #include "support/DbTools.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 
@@ -20,6 +25,14 @@ namespace
 {
 
 using MenuCommands = MainWindowConnectTest;
+
+DirectConnectProgress* findProgress()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("frmDirectConnecting") && w->isVisible())
+            return static_cast<DirectConnectProgress*>(w);
+    return nullptr;
+}
 
 } // namespace
 
@@ -69,4 +82,35 @@ TEST_F(MenuCommands, SendWithALostLinkSaysSoAndDisconnects)
     EXPECT_TRUE(answers.saw(QStringLiteral("Lost communications with ")));
     EXPECT_FALSE(Ctx().link.Connected);
     EXPECT_FALSE(enabled("mnuTransfer"));
+}
+
+TEST_F(MenuCommands, ADirectConnectionShowsItsProgressAndCanBeCancelledWhileItTriesThePort)
+{
+    CommandFault silent;
+    silent.dropEcho = true;
+    silent.always = true;
+    sim->setFault(QString(), silent);
+
+    // Left alone, the tries end in the message of a port that does not answer.
+    bool shown = false;
+    QTimer::singleShot(0, [&] { shown = QApplication::activeModalWidget() != nullptr || findProgress() != nullptr; });
+    window->RunMenuCommand(QStringLiteral("mnuDirectConnect"));
+    EXPECT_TRUE(shown) << "the progress window is up while the port is tried";
+    EXPECT_TRUE(answers.saw(QStringLiteral("Unable to establish a connection.")));
+    EXPECT_EQ(findProgress(), nullptr);
+
+    // Cancelled during the first try: no further try, no message, no link.
+    answers.asked.clear();
+    QTimer::singleShot(0, [&] {
+        if (DirectConnectProgress* p = findProgress())
+            p->cmdCancel->click();
+    });
+    window->RunMenuCommand(QStringLiteral("mnuDirectConnect"));
+    EXPECT_FALSE(answers.saw(QStringLiteral("Unable to establish a connection.")));
+    EXPECT_FALSE(Ctx().link.Connected);
+    EXPECT_FALSE(SerialLink().isOpen());
+    EXPECT_TRUE(enabled("mnuDirectConnect"));
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_EQ(findProgress(), nullptr);
+    EXPECT_FALSE(LinkHooks().cancelled) << "the hook is taken back";
 }

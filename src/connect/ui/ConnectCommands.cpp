@@ -1,6 +1,7 @@
 #include "connect/ui/ConnectCommands.h"
 
 #include "connect/FileSetTransfer.h"
+#include "connect/ui/DirectConnectProgress.h"
 #include "connect/ui/frmAEDPhoneList.h"
 #include "connect/ui/frmAddress.h"
 #include "connect/ui/frmConnect.h"
@@ -94,7 +95,15 @@ void mnuDirectConnect_Click(frmMaine& main)
     SerialLink().SetPolling(true);
     Ctx().link.LinkType = 1;
     Ctx().link.Connected = false;
-    Attempt({"frmMaine", "mnuDirectConnect_Click"}, [&] { DirectConnect2QMB(); });
+    {
+        // The tries of the port take a while when nothing answers: show that
+        // they run, and let the user stop them.
+        DirectConnectProgress progress;
+        const std::function<bool()> before = LinkHooks().cancelled;
+        LinkHooks().cancelled = [&progress] { return progress.Cancelled(); };
+        Attempt({"frmMaine", "mnuDirectConnect_Click"}, [&] { DirectConnect2QMB(); });
+        LinkHooks().cancelled = before;
+    }
     ApplyLinkMenus(main);
     busy(false);
     main.SetStatusMsg(QStringLiteral("Ready"));

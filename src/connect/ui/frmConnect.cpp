@@ -109,9 +109,10 @@ frmConnect::frmConnect(QWidget* owner) : QDialog(owner)
     connect(cmdCancel, &QPushButton::clicked, this, &frmConnect::cmdCancel_Click);
 
     Attempt({kModule, "Form_Load"}, [&] {
-        CenterScreen(this);
         LoadListBox();
         List1_Click();
+        // Centred once it has its size.
+        FitToScreen(this);
         Ctx().link.Connected = false;
     });
 }

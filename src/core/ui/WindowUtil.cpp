@@ -5,18 +5,24 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTextEdit>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 constexpr const char* kModule = "modUtility";
 constexpr int kMinItemsToSize = 8;
@@ -48,6 +54,64 @@ void CenterScreen(QWidget* window)
         if (!screen)
             return;
         centreIn(window, screen->availableGeometry(), false);
+    });
+}
+
+namespace
+{
+// A scroll area that asks for the whole page (a plain one caps its wish at a
+// few dozen lines), so that it scrolls only when the screen is too small.
+class PageScrollArea : public QScrollArea
+{
+  public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int f = 2 * frameWidth();
+        QSize s = widget() ? widget()->sizeHint() : QSize();
+        s += QSize(f, f);
+        return s;
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * frameWidth();
+        const int line = fontMetrics().height();
+        return {qMin(sizeHint().width(), 8 * line + bar), qMin(sizeHint().height(), 4 * line + bar)};
+    }
+};
+} // namespace
+
+QScrollArea* ScrollingPage(QWidget* page)
+{
+    auto* area = new PageScrollArea;
+    area->setObjectName(page->objectName().isEmpty() ? QString() : page->objectName() + QStringLiteral("Scroll"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
+void FitToScreen(QWidget* window, QSize wanted)
+{
+    Attempt({kModule, "FitToScreen"}, [&] {
+        if (!window)
+            return;
+        QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
+            return;
+        window->ensurePolished();
+        if (window->layout())
+            window->layout()->activate();
+        QSize want = wanted.isValid() ? wanted : window->sizeHint().expandedTo(window->minimumSizeHint());
+        if (!want.isValid())
+            want = window->size();
+        // Leave room for the frame and title bar the window system adds.
+        const QRect free = screen->availableGeometry();
+        const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+        QSize room(free.width() - 16, free.height() - titleBar - 8);
+        room = room.expandedTo(window->minimumSize());
+        window->resize(want.boundedTo(room).expandedTo(window->minimumSize()));
+        centreIn(window, free, false);
     });
 }
 

@@ -2,17 +2,29 @@
 // Window helpers shared by every window: centring, drop-down lengths, the
 // select-all-on-focus habit of text boxes, asking whether a window is open,
 // and the busy pointer.
+#include <QSize>
 #include <QString>
 
 class QComboBox;
 class QHBoxLayout;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 
-namespace qmb {
+namespace qmb
+{
 
 /// Centres a window on its screen; a negative left or top becomes 0.
 void CenterScreen(QWidget* window);
+/// Sizes a window to its contents, no larger than the free area of its
+/// screen (a window whose contents need more room gets the whole free area
+/// and scrolls them, see ScrollingPage), then centres it there. Call it once
+/// the window holds its contents. wanted, when given, is the size to aim at
+/// instead of the one the contents ask for.
+void FitToScreen(QWidget* window, QSize wanted = QSize());
+/// Wraps a page of controls in a scroll area that shows the page whole when
+/// there is room and scrolls it when the screen is too small.
+QScrollArea* ScrollingPage(QWidget* page);
 /// Centres a child window in the main window's inner area (the client area
 /// of an MDI main window); a negative left or top becomes 0.
 void CenterMDIScreen(QWidget* child, QWidget* mainWindow);

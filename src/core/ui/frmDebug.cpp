@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <exception>
@@ -76,18 +77,15 @@ frmDebug::frmDebug(QWidget* parent) : QDialog(parent)
     connect(cmdClear, &QPushButton::clicked, this, &frmDebug::cmdClear_Click);
 
     // Load: centred on the screen, with the main window's icon, grid filled.
-    Step([&] {
-        int width = 0;
-        for (const Column& c : kColumns) width += TwipsToPixels(c.twips);
-        resize(width + 40, 360);
-        UseOwnerIcon(this);
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect r = frameGeometry();
-            r.moveCenter(screen->availableGeometry().center());
-            move(r.topLeft());
-        }
-    });
+    Step([&] { UseOwnerIcon(this); });
     FillGrid();
+    Step([&] {
+        int width = 2 * grid1->frameWidth() + grid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        for (int i = 0; i < 5; ++i)
+            width += grid1->columnWidth(i);
+        const QMargins m = this->layout()->contentsMargins();
+        FitToScreen(this, QSize(width + m.left() + m.right(), fontMetrics().height() * 24));
+    });
 }
 
 void frmDebug::FillGrid()
@@ -101,7 +99,6 @@ void frmDebug::FillGrid()
         for (const Column& c : kColumns) headers << QString::fromLatin1(c.header);
         grid1->setHorizontalHeaderLabels(headers);
         grid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        for (int i = 0; i < 5; ++i) grid1->setColumnWidth(i, TwipsToPixels(kColumns[i].twips));
     });
     Step([&] {
         // Rows in stored order: the first is the oldest report.
@@ -117,6 +114,16 @@ void frmDebug::FillGrid()
         }
     });
     Step([&] {
+        // Each column as wide as its heading and its texts (a long description
+        // is cut at about fifty characters), never below the designed width
+        // in the window's font.
+        const double scale = fontMetrics().averageCharWidth() / 6.0;
+        const int longest = fontMetrics().averageCharWidth() * 50;
+        for (int i = 0; i < 5; ++i) {
+            const int designed = int(TwipsToPixels(kColumns[i].twips) * scale);
+            const int needed = qMax(static_cast<QAbstractItemView*>(grid1)->sizeHintForColumn(i), grid1->horizontalHeader()->sectionSizeHint(i));
+            grid1->setColumnWidth(i, qMax(designed, qMin(needed, longest)));
+        }
         if (grid1->rowCount() > 0) grid1->setCurrentCell(0, 0);
     });
 }

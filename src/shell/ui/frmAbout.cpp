@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/ui/WindowUtil.h"
 #include "shell/Help.h"
 
 #include <QApplication>
@@ -67,6 +68,11 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
         connect(cmdOK, &QPushButton::clicked, this, [this] { Attempt({"frmAbout", "cmdOK_Click"}, [&] { accept(); }); });
         connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
         cmdSysInfo->setVisible(!SysInfoProgram().isEmpty());
+        // Wrapped texts would otherwise make the window narrow and tall.
+        const int chars = fontMetrics().averageCharWidth();
+        lblDisclaimer->setMinimumWidth(chars * 60);
+        lblCopyright->setMinimumWidth(chars * 40);
+        FitToScreen(this);
     });
 }
 

@@ -253,10 +253,15 @@ void frmNewFolder::showEvent(QShowEvent* event)
 void frmNewFolder::Form_Load()
 {
     loaded_ = true;
-    CenterScreen(this);
     NewFolder = FixPath(NewFolder);
     txtName->setText(QStringLiteral("New Folder"));
     txtName_Change();
+    // Wide enough for the whole path (as far as the screen allows), then centred.
+    const QFontMetrics fm = txtLoc->fontMetrics();
+    txtLoc->setMinimumWidth(fm.averageCharWidth() * 40);
+    QSize wanted = sizeHint();
+    wanted.rwidth() += qMax(0, fm.horizontalAdvance(txtLoc->text()) + fm.averageCharWidth() * 4 - txtLoc->sizeHint().width());
+    FitToScreen(this, wanted);
 }
 
 void frmNewFolder::txtName_Change() { txtLoc->setText(NewFolder + txtName->text()); }

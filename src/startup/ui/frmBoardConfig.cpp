@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScrollArea>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -50,8 +51,9 @@ frmBoardConfig::frmBoardConfig(QWidget* parent) : QDialog(parent)
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     auto* stations = new QWidget;
     auto* modules = new QWidget;
-    SSTab1->addTab(stations, QStringLiteral("Station Cards"));
-    SSTab1->addTab(modules, QStringLiteral("LCD and Module Cards"));
+    // Fifteen card rows do not fit a small screen: the pages scroll there.
+    SSTab1->addTab(ScrollingPage(stations), QStringLiteral("Station Cards"));
+    SSTab1->addTab(ScrollingPage(modules), QStringLiteral("LCD and Module Cards"));
 
     auto addRow = [&](QGridLayout* grid, int row, int slot, const QString& caption) {
         auto* label = new QLabel(caption);
@@ -162,7 +164,7 @@ void frmBoardConfig::Form_Load()
             SSTab1->setCurrentIndex(0);
         }
         SSTab1_Click(0);
-        CenterScreen(this);
+        FitToScreen(this);
     });
 }
 

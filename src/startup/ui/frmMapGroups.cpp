@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScrollArea>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,6 +35,8 @@ frmMapGroups::frmMapGroups(QWidget* parent) : QDialog(parent)
     lblMsg = new QLabel(this);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
     lblMsg->setWordWrap(true);
+    // A wrapped message would otherwise make the window narrow and tall.
+    lblMsg->setMinimumWidth(lblMsg->fontMetrics().averageCharWidth() * 60);
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* grid = new QGridLayout(Frame1);
@@ -52,7 +55,8 @@ frmMapGroups::frmMapGroups(QWidget* parent) : QDialog(parent)
     QHBoxLayout* buttons = OkCancelRow(this, cmdOK, cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblMsg);
-    layout->addWidget(Frame1);
+    // Eight rows of lists: on a small screen they scroll, the message and the buttons stay.
+    layout->addWidget(ScrollingPage(Frame1), 1);
     layout->addLayout(buttons);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmMapGroups::cmdOK_Click);
@@ -94,7 +98,6 @@ void frmMapGroups::Form_Load()
     Attempt(where, [&] {
         Ctx().mainWindow->SetStatusMsg(QStringLiteral("Preparing to convert files..."));
         UseOwnerIcon(this);
-        CenterScreen(this);
     });
     Attempt(where, [&] {
         WasCanceled = true;
@@ -108,6 +111,7 @@ void frmMapGroups::Form_Load()
                         QStringLiteral("be made about which stations to include in the new group."));
     });
     FillLists();
+    Attempt(where, [&] { FitToScreen(this); });
     QApplication::restoreOverrideCursor();
     Attempt(where, [&] { Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready")); });
 }

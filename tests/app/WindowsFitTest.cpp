@@ -1,0 +1,135 @@
+// The windows a new user meets first fit a 1366 x 768 screen at scale 1 and
+// at scale 2 (683 x 384 in the windows' own units), and sit on the screen.
+#include "app/ProgramIcon.h"
+#include "connect/ui/DirectConnectProgress.h"
+#include "connect/ui/frmConnect.h"
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/ErrorReport.h"
+#include "core/State.h"
+#include "core/Version.h"
+#include "core/ui/frmDebug.h"
+#include "shell/ui/frmAbout.h"
+#include "shell/ui/frmSaveFiles.h"
+#include "startup/CardSlotSetup.h"
+#include "startup/ui/frmBoardConfig.h"
+#include "startup/ui/frmMapGroups.h"
+#include "support/DbTools.h"
+#include "support/Fakes.h"
+#include "support/ScratchFolder.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QTableWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace qmb::test
+{
+namespace
+{
+
+class WindowsFitTest : public ::testing::Test
+{
+  protected:
+    WindowsFitTest()
+    {
+        InitSysOptions(4);
+        CardCatalog().InitSystemCards(4);
+        Ctx().config.CurSystemType = 4;
+        Ctx().config.CurFileVersion = kVer5_08;
+        Ctx().config.SlotLetters = NewConfigurationSlotLetters(4);
+    }
+
+    /// The window, once shown, lies on the screen, and its contents can
+    /// shrink to the free area of a 1366 x 768 screen at scale 2.
+    void expectFits(QWidget* w, const char* name)
+    {
+        w->show();
+        const QRect free = w->screen()->availableGeometry();
+        EXPECT_TRUE(free.contains(w->geometry())) << name << ": " << w->geometry().width() << "x"
+                                                  << w->geometry().height() << " at " << w->x() << "," << w->y();
+        const int titleBar = w->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+        const QSize smallest = w->minimumSizeHint().expandedTo(w->minimumSize());
+        EXPECT_LE(smallest.width(), 683 - 16) << name;
+        EXPECT_LE(smallest.height(), 384 - 40 - titleBar) << name << " (a task bar of 40)";
+        // Centred: the same room on the left and the right.
+        EXPECT_LE(std::abs((w->x() - free.left()) - (free.right() - w->geometry().right())), 4) << name;
+    }
+
+    ScratchFolder data_{"QMB_DATA_DIR"};
+    ContextGuard guard;
+    ScratchDatabases dbs;
+};
+
+TEST_F(WindowsFitTest, TheStartingWindowsFitASmallScreen)
+{
+    {
+        frmMapGroups w;
+        w.SetSysType(4);
+        expectFits(&w, "frmMapGroups");
+        EXPECT_GT(w.width(), w.height() / 2) << "the wrapped message does not make the window a narrow column";
+    }
+    {
+        frmBoardConfig w;
+        w.IsNewSystem = true;
+        expectFits(&w, "frmBoardConfig");
+    }
+    {
+        frmConnect w;
+        expectFits(&w, "frmConnect");
+    }
+    {
+        frmNewFolder w(nullptr);
+        w.NewFolder = data_.path() + QStringLiteral("/a rather long folder name/and another one below it/");
+        expectFits(&w, "frmNewFolder");
+        EXPECT_GE(w.txtLoc->width(), w.txtLoc->fontMetrics().horizontalAdvance(w.txtLoc->text()))
+            << "the whole path shows";
+    }
+    {
+        frmAbout w(nullptr);
+        expectFits(&w, "frmAbout");
+        EXPECT_GT(w.width(), w.height());
+    }
+    {
+        DirectConnectProgress w;
+        expectFits(&w, "frmDirectConnecting");
+    }
+}
+
+TEST_F(WindowsFitTest, ErrorLogColumnsShowTheirHeadingsAndTexts)
+{
+    guard.allowErrors();
+    ReportError(5, QStringLiteral("A description of what went wrong, long enough to need room"),
+                QStringLiteral("QMBTool"), QStringLiteral("modSomething"), QStringLiteral("SomeProcedureName"));
+    frmDebug w;
+    expectFits(&w, "frmDebug");
+    auto* grid = w.findChild<QTableWidget*>(QStringLiteral("grid1"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GE(grid->rowCount(), 1);
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+        if (c != 1) {
+            EXPECT_GE(grid->columnWidth(c), grid->fontMetrics().horizontalAdvance(grid->item(0, c)->text())) << c;
+        }
+    }
+}
+
+TEST(ProgramIcon, IsDrawnAtTheUsualSizes)
+{
+    const QIcon icon = ProgramIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (int size : {16, 32, 48, 256}) {
+        const QImage image = icon.pixmap(size, size).toImage();
+        EXPECT_EQ(image.width(), size);
+        EXPECT_NE(image.pixelColor(size / 2, size / 2), image.pixelColor(0, 0)) << "something is drawn at " << size;
+    }
+}
+
+} // namespace
+} // namespace qmb::test
