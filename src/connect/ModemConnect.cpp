@@ -1,5 +1,6 @@
 #include "connect/ModemConnect.h"
 
+#include "connect/StatusText.h"
 #include "link/Heartbeat.h"
 #include "link/modQMBCommands.h"
 #include "link/modWinCom.h"
@@ -17,12 +18,6 @@ namespace
 {
 
 const Where kWhere{"frmDialModem", "ConnectModemToQMB"};
-
-void status(const QString& text)
-{
-    if (Ctx().mainWindow)
-        Ctx().mainWindow->SetStatusMsg(text);
-}
 
 void busy(bool on)
 {
@@ -62,13 +57,13 @@ bool ModemConnectSequence(const QString& number, const PasswordPrompt& prompt)
         return false;
     Attempt(kWhere, [&] {
         busy(true);
-        status(QStringLiteral("Initializing..."));
+        ShowStatus(QStringLiteral("Initializing..."));
         clsComm& port = SerialLink();
         const int comport = port.GetComport();
         port.Destroy();
         l.ModemInitialized = false;
         if (!port.Init(comport, l.CommSettings, 2)) {
-            status(QStringLiteral("Ready"));
+            ShowStatus(QStringLiteral("Ready"));
             busy(false);
             connectionError(QStringLiteral("Unable to initialize port."));
             return;
@@ -77,14 +72,14 @@ bool ModemConnectSequence(const QString& number, const PasswordPrompt& prompt)
             return;
         bool answered = false;
         for (int attempt = 1; attempt <= kModemWakeTries && !answered; ++attempt) {
-            status(AuthenticatingText(attempt));
+            ShowStatus(AuthenticatingText(attempt));
             answered = modQMBCommands::SendBlankCommand();
             if (!answered)
                 milliseconds(SessTimings().wakePauseMs);
         }
         // Ends whatever login the controller still had open.
         modQMBCommands::ExitCommandMode();
-        status(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         if (!answered) {
             busy(false);
             connectionError(QStringLiteral("Unable to establish a connection."));
@@ -96,14 +91,14 @@ bool ModemConnectSequence(const QString& number, const PasswordPrompt& prompt)
         Attempt(kWhere, [&] {
             if (l.ModemInitialized) {
                 busy(true);
-                status(QStringLiteral("Releasing Modem..."));
+                ShowStatus(QStringLiteral("Releasing Modem..."));
                 SerialLink().ReleaseModem();
             }
         });
         Attempt(kWhere, [&] { SerialLink().Destroy(); });
     }
     busy(false);
-    status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
     return result;
 }
 
@@ -115,7 +110,7 @@ bool PrepareManualModem()
         const int comport = port.GetComport();
         port.Destroy();
         busy(true);
-        status(QStringLiteral("Initializing..."));
+        ShowStatus(QStringLiteral("Initializing..."));
         ready = port.Init(comport, Ctx().link.CommSettings, 2) && port.ModemSetup();
         if (!ready)
             port.Destroy();
@@ -128,7 +123,7 @@ bool DialManually(int baudRate, const PasswordPrompt& prompt)
     bool result = false;
     Attempt({"frmManConnect", "cmdConnect_Click"}, [&] {
         busy(true);
-        status(QStringLiteral("Connecting..."));
+        ShowStatus(QStringLiteral("Connecting..."));
         ReceiveQueue().ClearArray();
         modWinCom::PutString(QStringLiteral("ATX1D\r"));
         switch (SerialLink().ModemConnected(baudRate)) {
@@ -156,15 +151,15 @@ bool ConnectManualModemToQMB(const PasswordPrompt& prompt)
         busy(true);
         if (!WakeAndLogout(kModemWakeTries)) {
             busy(false);
-            status(QStringLiteral("Ready"));
+            ShowStatus(QStringLiteral("Ready"));
             connectionError(QStringLiteral("Unable to establish a connection."));
             return;
         }
-        status(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         result = LogInOverSerial(QStringLiteral("Connected manually via modem"), prompt);
     });
     busy(false);
-    status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
     return result;
 }
 

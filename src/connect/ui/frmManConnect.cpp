@@ -1,6 +1,7 @@
 #include "connect/ui/frmManConnect.h"
 
 #include "connect/ModemConnect.h"
+#include "connect/StatusText.h"
 #include "link/LinkSession.h"
 #include "link/modWinCom.h"
 #include "link/ui/frmConnectPass.h"
@@ -23,12 +24,6 @@ namespace
 {
 
 constexpr const char* kModule = "frmManConnect";
-
-void status(const QString& text)
-{
-    if (Ctx().mainWindow)
-        Ctx().mainWindow->SetStatusMsg(text);
-}
 
 /// The password prompt, owned by the window.
 PasswordPrompt askPassword(QWidget* owner)
@@ -133,14 +128,14 @@ void frmManConnect::cmdConnect_Click()
         if (!connected) {
             pointer.on();
             Label2->setText(QStringLiteral("Status : Releasing..."));
-            status(QStringLiteral("Releasing Modem..."));
+            ShowStatus(QStringLiteral("Releasing Modem..."));
             SerialLink().ReleaseModem();
         }
     });
     // Whatever happened above, the window is put back and closed.
     pointer.off();
     ResetPointer();
-    status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
     showInstructions(true);
     cmdConnect->setEnabled(true);
     cmdCancel->setVisible(true);

@@ -1,6 +1,7 @@
 #include "connect/ui/frmRemote.h"
 
 #include "connect/RemoteModem.h"
+#include "connect/StatusText.h"
 #include "connect/ui/frmComPort.h"
 #include "connect/ui/frmRemoteCommands.h"
 #include "link/modWinCom.h"
@@ -28,12 +29,6 @@ namespace
 {
 
 constexpr const char* kModule = "frmRemote";
-
-void status(const QString& text)
-{
-    if (Ctx().mainWindow)
-        Ctx().mainWindow->SetStatusMsg(text);
-}
 
 QPushButton* button(QWidget* owner, const char* name, const char* caption)
 {
@@ -248,9 +243,9 @@ void frmRemote::cmdYes_Click()
             for (;;) {
                 BusyPointer pointer;
                 pointer.on();
-                status(QStringLiteral("Setting modem defaults..."));
+                ShowStatus(QStringLiteral("Setting modem defaults..."));
                 const bool ok = SendModemDefaults(command);
-                status(QStringLiteral("Ready"));
+                ShowStatus(QStringLiteral("Ready"));
                 pointer.off();
                 if (!ok) {
                     const MsgAnswer a = abortRetryIgnore("Problems setting modem defaults.");
@@ -272,9 +267,9 @@ void frmRemote::cmdYes_Click()
         case 4: {
             BusyPointer pointer;
             pointer.on();
-            status(QStringLiteral("Saving settings to modem..."));
+            ShowStatus(QStringLiteral("Saving settings to modem..."));
             SendModemSave(command);
-            status(QStringLiteral("Ready"));
+            ShowStatus(QStringLiteral("Ready"));
             pointer.off();
             if (UsingSportster) {
                 showSetup(false);
@@ -312,7 +307,7 @@ void frmRemote::cmdNo_Click()
             break;
         case 4:
             StepFailed = true;
-            status(QStringLiteral("Ready"));
+            ShowStatus(QStringLiteral("Ready"));
             ResetPointer();
             if (UsingSportster) {
                 showSetup(false);
@@ -407,7 +402,7 @@ void frmRemote::Form_Unload()
             main->EnableButtons();
         }
     });
-    status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
     ResetPointer();
 }
 

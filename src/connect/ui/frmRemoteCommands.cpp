@@ -1,6 +1,7 @@
 #include "connect/ui/frmRemoteCommands.h"
 
 #include "connect/ModemCommands.h"
+#include "connect/StatusText.h"
 #include "link/ui/frmConnectPass.h"
 
 #include "core/ErrorReport.h"
@@ -42,12 +43,6 @@ void appendRow(QTableWidget* grid, const ModemCommandRow& r)
     grid->setItem(n, 0, new QTableWidgetItem(r.modem));
     grid->setItem(n, 1, new QTableWidgetItem(r.command));
     grid->setItem(n, 2, new QTableWidgetItem(QString::number(r.id)));
-}
-
-void status(const QString& text)
-{
-    if (Ctx().mainWindow)
-        Ctx().mainWindow->SetStatusMsg(text);
 }
 
 QPushButton* button(QWidget* owner, const char* name, const char* caption)
@@ -367,9 +362,9 @@ void frmRemoteCommands::cmdEnter_Click()
             return;
         }
         pointer.on();
-        status(QStringLiteral("Sending commands to modem..."));
+        ShowStatus(QStringLiteral("Sending commands to modem..."));
         const ConsoleRun run = RunModemCommands(text);
-        status(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         pointer.off();
         setControlsEnabled(true);
         if (run.allSent) {

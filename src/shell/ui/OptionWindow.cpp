@@ -7,6 +7,7 @@
 #include "shell/ui/frmMaine.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -77,6 +78,27 @@ void OptionWindow::showEvent(QShowEvent* event)
     }
 }
 
+void OptionWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (keysPressButtons_) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            event->accept();
+            cmdOK->click();
+            return;
+        case Qt::Key_Escape:
+            event->accept();
+            if (cmdApply->isEnabled())
+                cmdApply->click();
+            return;
+        default:
+            break;
+        }
+    }
+    EditorWindow::keyPressEvent(event);
+}
+
 void OptionWindow::SetChanged()
 {
     if (filling_)
@@ -125,7 +147,8 @@ void OptionWindow::cmdOK_Click()
 void OptionWindow::cmdCancel_Click()
 {
     Attempt({module(), "cmdCancel_Click"}, [&] {
-        Ctx().config.UnloadCancelled = true;
+        if (cancelMarksUnload_)
+            Ctx().config.UnloadCancelled = true;
         SetNotChanged();
         SetAskSave(false);
         closeWindow();

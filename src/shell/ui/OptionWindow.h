@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QPushButton;
 class QVBoxLayout;
 
@@ -30,8 +31,8 @@ class OptionWindow : public EditorWindow
     void cmdApply_Click();
     /// OK: closes; the close saves the edits without asking.
     void cmdOK_Click();
-    /// Cancel: drops the edits and closes; the main window learns that an
-    /// unload was cancelled.
+    /// Cancel: drops the edits and closes; unless switched off, the main
+    /// window learns that an unload was cancelled.
     void cmdCancel_Click();
 
     QPushButton* cmdOK = nullptr;
@@ -61,7 +62,15 @@ class OptionWindow : public EditorWindow
     /// Closes the window (its sub-window inside the main window).
     void closeWindow();
 
+    /// With this on, Enter presses OK and Escape presses Apply while Apply
+    /// is enabled (with no edits Escape does nothing). Off by default.
+    void SetKeysPressButtons(bool on) { keysPressButtons_ = on; }
+    /// Whether Cancel sets the main window's unload-cancelled flag. On by
+    /// default.
+    void SetCancelMarksUnload(bool on) { cancelMarksUnload_ = on; }
+
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     bool filling_ = false;
 
@@ -69,6 +78,8 @@ class OptionWindow : public EditorWindow
     QByteArray module_;
     QVBoxLayout* body_ = nullptr;
     bool placed_ = false;
+    bool keysPressButtons_ = false;
+    bool cancelMarksUnload_ = true;
 };
 
 } // namespace qmb

@@ -266,9 +266,12 @@ TEST_F(CalendarWindows, DayNightWindowRefusesEqualTimesAndStoresInPlace)
     w->cmdApply->click();
     EXPECT_EQ(stored("SELECT Hour || ':' || Minute FROM DAYNIGHTTIMES WHERE Day=0 AND Desc='Sun'"),
               QStringLiteral("7:30"));
+    // Cancel closes without telling the main window that an unload was refused.
+    Ctx().config.UnloadCancelled = false;
     w->cmdCancel->click();
     QApplication::processEvents();
     EXPECT_EQ(child<frmDayNightTiming>("frmDayNightTiming"), nullptr);
+    EXPECT_FALSE(Ctx().config.UnloadCancelled);
     EXPECT_EQ(stored("SELECT Hour || ':' || Minute FROM DAYNIGHTTIMES WHERE Day=0 AND Desc='Sun'"),
               QStringLiteral("7:30"));
 }

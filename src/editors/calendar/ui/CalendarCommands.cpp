@@ -21,7 +21,7 @@ void InstallCalendarCommands(frmMaine& main)
     InstallEditorWindow(main, QStringLiteral("frmHoliday"), std::move(holidays));
 
     EditorWindowHooks dayNight;
-    dayNight.create = [](frmMaine& m) -> QWidget* { return new frmDayNightTiming(&m); };
+    dayNight.create = [](frmMaine&) -> QWidget* { return new frmDayNightTiming; };
     InstallEditorWindow(main, QStringLiteral("frmDayNightTiming"), std::move(dayNight));
 
     EditorWindowHooks dst;

@@ -2,13 +2,9 @@
 
 #include "core/DateTimeFields.h"
 #include "core/ErrorReport.h"
-#include "core/MainServices.h"
-#include "core/State.h"
-#include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/calendar/TimeSettings.h"
 #include "editors/calendar/ui/CalendarWidgets.h"
-#include "shell/ui/frmMaine.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 namespace qmb
 {
@@ -28,10 +23,11 @@ const char* const kRowNames[] = {"Sunday",   "Monday", "Tuesday",  "Wednesday",
                                  "Thursday", "Friday", "Saturday", "Holiday"};
 } // namespace
 
-frmDayNightTiming::frmDayNightTiming(frmMaine* main, QWidget* parent) : OkApplyEditorWindow(parent), main_(main)
+frmDayNightTiming::frmDayNightTiming(QWidget* parent)
+    : OptionWindow(kModule, QStringLiteral("Day / Night Timing"), parent)
 {
-    setObjectName(QString::fromLatin1(kModule));
-    setWindowTitle(QStringLiteral("Day / Night Timing"));
+    SetKeysPressButtons(true);
+    SetCancelMarksUnload(false);
     Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* grid = new QGridLayout(Frame1);
@@ -103,9 +99,7 @@ frmDayNightTiming::frmDayNightTiming(frmMaine* main, QWidget* parent) : OkApplyE
     order << cmdOK << cmdCancel << cmdApply;
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Frame1);
-    layout->addLayout(ButtonRow());
+    body()->addWidget(Frame1);
 }
 
 void frmDayNightTiming::showEvent(QShowEvent* event)
@@ -114,20 +108,12 @@ void frmDayNightTiming::showEvent(QShowEvent* event)
         loaded_ = true;
         Form_Load();
     }
-    OkApplyEditorWindow::showEvent(event);
+    OptionWindow::showEvent(event);
 }
 
 void frmDayNightTiming::Form_Load()
 {
-    BusyPointer busy;
-    busy.on();
-    Ctx().mainWindow->SetStatusMsg(QStringLiteral("Loading Day/Night Timing..."));
-    Filling = true;
-    Attempt({kModule, "Form_Load"}, [&] {
-        if (main_) {
-            CenterMDIScreen(this, main_);
-            setWindowIcon(main_->windowIcon());
-        }
+    LoadWindow(QStringLiteral("Loading Day/Night Timing..."), [this] {
         dt_->SetInitDone(false);
         for (int i = 0; i < kRows; ++i) {
             txtHourDay[size_t(i)]->setText(QStringLiteral("12"));
@@ -150,11 +136,6 @@ void frmDayNightTiming::Form_Load()
     });
     dt_->SetIgnoreScroll(false);
     dt_->SetInitDone(true);
-    SetAskSave(true);
-    SetNotChanged();
-    Filling = false;
-    busy.off();
-    Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready"));
 }
 
 void frmDayNightTiming::FillBoxes()
@@ -186,9 +167,7 @@ bool frmDayNightTiming::SaveData()
             txtHourDay[size_t(failedRow)]->setFocus();
         return false;
     }
-    SetNotChanged();
-    Ctx().config.DataChanged = true;
-    return true;
+    return FinishSave(true);
 }
 
 } // namespace qmb

@@ -1,7 +1,7 @@
 #pragma once
 // "Day / Night Timing": the day and the night switch time of Sunday to
 // Saturday and the holidays, stored on OK, Apply or closing.
-#include "editors/calendar/ui/OkApplyEditorWindow.h"
+#include "shell/ui/OptionWindow.h"
 
 #include <array>
 #include <cstdint>
@@ -15,13 +15,12 @@ namespace qmb
 {
 
 class clsDateTime;
-class frmMaine;
 
-class frmDayNightTiming : public OkApplyEditorWindow
+class frmDayNightTiming : public OptionWindow
 {
   public:
     static constexpr int kRows = 8;
-    explicit frmDayNightTiming(frmMaine* main = nullptr, QWidget* parent = nullptr);
+    explicit frmDayNightTiming(QWidget* parent = nullptr);
 
     bool SaveData() override;
 
@@ -41,7 +40,6 @@ class frmDayNightTiming : public OkApplyEditorWindow
     void Form_Load();
     void FillBoxes();
 
-    frmMaine* main_;
     clsDateTime* dt_ = nullptr;
     std::array<std::int16_t, kRows> curDayField_{};
     std::array<std::int16_t, kRows> curNightField_{};

@@ -2,8 +2,6 @@
 
 #include "core/DateTimeFields.h"
 #include "core/ErrorReport.h"
-#include "core/MainServices.h"
-#include "core/State.h"
 #include "core/Utility.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
@@ -20,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 namespace qmb
 {
@@ -30,10 +27,11 @@ namespace
 constexpr const char* kModule = "frmHoliday";
 } // namespace
 
-frmHoliday::frmHoliday(frmMaine* main, QWidget* parent) : OkApplyEditorWindow(parent), main_(main)
+frmHoliday::frmHoliday(frmMaine* main, QWidget* parent)
+    : OptionWindow(kModule, QStringLiteral("Holidays"), parent), main_(main)
 {
-    setObjectName(QString::fromLatin1(kModule));
-    setWindowTitle(QStringLiteral("Holidays"));
+    SetKeysPressButtons(true);
+    SetCancelMarksUnload(false);
     Frame1 = new QGroupBox(QStringLiteral("Holidays"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     auto* grid = new QGridLayout(Frame1);
@@ -106,9 +104,7 @@ frmHoliday::frmHoliday(frmMaine* main, QWidget* parent) : OkApplyEditorWindow(pa
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Frame1);
-    layout->addLayout(ButtonRow());
+    body()->addWidget(Frame1);
 }
 
 void frmHoliday::showEvent(QShowEvent* event)
@@ -117,20 +113,12 @@ void frmHoliday::showEvent(QShowEvent* event)
         loaded_ = true;
         Form_Load();
     }
-    OkApplyEditorWindow::showEvent(event);
+    OptionWindow::showEvent(event);
 }
 
 void frmHoliday::Form_Load()
 {
-    BusyPointer busy;
-    busy.on();
-    Ctx().mainWindow->SetStatusMsg(QStringLiteral("Loading Holidays..."));
-    Filling = true;
-    Attempt({kModule, "Form_Load"}, [&] {
-        if (main_) {
-            CenterMDIScreen(this, main_);
-            setWindowIcon(main_->windowIcon());
-        }
+    LoadWindow(QStringLiteral("Loading Holidays..."), [this] {
         dt_->SetInitDone(false);
         for (int i = 0; i < kRows; ++i) {
             txtMonth[size_t(i)]->setText(QStringLiteral("01"));
@@ -147,11 +135,6 @@ void frmHoliday::Form_Load()
     });
     dt_->SetIgnoreScroll(false);
     dt_->SetInitDone(true);
-    SetAskSave(true);
-    SetNotChanged();
-    Filling = false;
-    busy.off();
-    Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready"));
 }
 
 void frmHoliday::resetBar(int row)
@@ -219,11 +202,7 @@ bool frmHoliday::SaveData()
         rows.push_back({chkEnable[size_t(i)]->isChecked(), txtMonth[size_t(i)]->text(), txtDay[size_t(i)]->text()});
     bool stored = false;
     Attempt({kModule, "SaveData"}, [&] { stored = SaveHolidays(rows, CalendarToday().year()); });
-    if (!stored)
-        return false;
-    SetNotChanged();
-    Ctx().config.DataChanged = true;
-    return true;
+    return FinishSave(stored);
 }
 
 } // namespace qmb

@@ -1,7 +1,7 @@
 #pragma once
 // "Holidays": the fifteen yearly holidays, each a month and a day with its
 // spin bar and a date picker, stored on OK, Apply or closing.
-#include "editors/calendar/ui/OkApplyEditorWindow.h"
+#include "shell/ui/OptionWindow.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +19,7 @@ namespace qmb
 class clsDateTime;
 class frmMaine;
 
-class frmHoliday : public OkApplyEditorWindow
+class frmHoliday : public OptionWindow
 {
   public:
     static constexpr int kRows = 15;
