@@ -7,6 +7,7 @@
 #include "editors/calendar/ui/CalendarCommands.h"
 #include "editors/calendar/ui/frmDate.h"
 #include "editors/cards/ui/CardScreens.h"
+#include "editors/cards/ui/LedWindows.h"
 #include "editors/dialplan/ui/DialplanCommands.h"
 #include "editors/features/ui/FeatureCommands.h"
 #include "editors/schedules/ui/ScheduleCommands.h"
@@ -33,6 +34,7 @@ void InstallCommands(frmMaine& main)
     InstallFeatureCommands(main);
     InstallScheduleCommands(main);
     InstallCardScreens();
+    InstallLedCommands(main);
     InstallDialplanCommands(main);
     InstallReportCommands(main);
 }

@@ -15,7 +15,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuFirmware",
     "mnuForceGroup",
     "mnuInputs",
-    "mnuLEDSeq",
     "mnuLoadRAFiles",
     "mnuMessages",
     "mnuMusicGroups",
@@ -29,7 +28,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuTransferRA",
     "mnuTransferSettings",
     "mnuTransferVCI",
-    "mnuUnassignLEDS",
 };
 } // namespace
 
