@@ -7,6 +7,7 @@
 #include "editors/calendar/ui/CalendarCommands.h"
 #include "editors/calendar/ui/frmDate.h"
 #include "editors/cards/ui/CardScreens.h"
+#include "editors/cards/ui/GraphicsWindows.h"
 #include "editors/cards/ui/LedWindows.h"
 #include "editors/dialplan/ui/DialplanCommands.h"
 #include "editors/features/ui/FeatureCommands.h"
@@ -35,6 +36,7 @@ void InstallCommands(frmMaine& main)
     InstallScheduleCommands(main);
     InstallCardScreens();
     InstallLedCommands(main);
+    InstallGraphicsWindows();
     InstallDialplanCommands(main);
     InstallReportCommands(main);
 }

@@ -1,0 +1,193 @@
+#include "editors/cards/ui/GraphicsWindows.h"
+
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/ErrorReport.h"
+#include "core/MainServices.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "core/Stations.h"
+#include "core/ui/WindowUtil.h"
+#include "editors/cards/GraphicsOutput.h"
+#include "editors/cards/LedOutputs.h"
+#include "editors/stations/ui/ConfigScreen.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qmb
+{
+
+namespace
+{
+template <class W> W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+const QStringList& RateTexts()
+{
+    static const QStringList texts{QStringLiteral("0 - Off"), QStringLiteral("1 - Slow Flash"),
+                                   QStringLiteral("2 - Fast Flash"), QStringLiteral("3 - On")};
+    return texts;
+}
+} // namespace
+
+void InstallGraphicsWindows()
+{
+    SetGraphicsWindowOpener([](const QString& window, int stationId) {
+        QWidget* owner = dynamic_cast<QWidget*>(Ctx().mainWindow);
+        if (window == QLatin1String("frmGraphicsOut")) {
+            frmGraphicsOut w(stationId, owner);
+            w.exec();
+        } else {
+            MsgBox(QStringLiteral("This command is not available in this version."));
+        }
+    });
+}
+
+frmGraphicsOut::frmGraphicsOut(int stationId, QWidget* parent) : QDialog(parent), StationID(stationId)
+{
+    setObjectName(QStringLiteral("frmGraphicsOut"));
+    setWindowTitle(QStringLiteral("Graphics Output"));
+    auto* outer = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    lblCard = named(new QLabel(QStringLiteral("Graphics Card:")), "lblCard");
+    cboCard = named(new QComboBox, "cboCard");
+    lblLED = named(new QLabel(QStringLiteral("LED Number:")), "lblLED");
+    cboLED = named(new QComboBox, "cboLED");
+    lblRing = named(new QLabel(QStringLiteral("Ring Rate:")), "lblRing");
+    cboRing = named(new QComboBox, "cboRing");
+    lblConnect = named(new QLabel(QStringLiteral("Connect Rate")), "lblConnect");
+    cboConnect = named(new QComboBox, "cboConnect");
+    form->addRow(lblCard, cboCard);
+    form->addRow(lblLED, cboLED);
+    form->addRow(lblRing, cboRing);
+    form->addRow(lblConnect, cboConnect);
+    outer->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    cmdOK = named(new QPushButton(QStringLiteral("&OK")), "cmdOK");
+    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel");
+    cmdOK->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    outer->addLayout(buttons);
+
+    connect(cboCard, &QComboBox::currentIndexChanged, this, [this] { cboCard_Click(); });
+    for (QComboBox* c : {cboLED, cboRing, cboConnect})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { done(Accepted); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        Ctx().config.UnloadCancelled = true;
+        Changed = false;
+        done(Rejected);
+    });
+
+    Filling = true;
+    CenterScreen(this);
+    UseOwnerIcon(this);
+    Attempt({"frmGraphicsOut", "Form_Load"}, [&] {
+        const int sysType = Ctx().config.CurSystemType;
+        if (SysShowsGraphicsID(sysType))
+            setWindowTitle(QStringLiteral("LED Output"));
+        lblCard->setText(GraphicsCardCaption(sysType));
+        cboCard->addItem(QStringLiteral("None"));
+        for (int slot = 1; slot <= kNumSlots && slot <= 15; ++slot)
+            if (CardCatalog().IsGraphicsCard(Ctx().config.SlotLetters[std::size_t(slot - 1)]))
+                cboCard->addItem(QString::number(slot));
+    });
+    for (int led = 1; led <= 72; ++led)
+        cboLED->addItem(QString::number(led));
+    cboRing->addItems(RateTexts());
+    cboConnect->addItems(RateTexts());
+    cboCard->setCurrentIndex(0);
+    cboCard_Click();
+    FillBoxes();
+    Changed = false;
+    Filling = false;
+}
+
+void frmGraphicsOut::FillBoxes()
+{
+    const LedOutput o = ReadLedOutput(StationID);
+    const int found = o.slot == 0 ? -1 : cboCard->findText(QString::number(o.slot), Qt::MatchExactly);
+    if (found > 0) {
+        cboCard->setCurrentIndex(found);
+        cboLED->setCurrentIndex(std::clamp(o.led, 0, 71));
+    } else {
+        cboCard->setCurrentIndex(0);
+        cboLED->setCurrentIndex(0);
+    }
+    cboRing->setCurrentIndex(o.ring);
+    cboConnect->setCurrentIndex(o.connect);
+}
+
+void frmGraphicsOut::cboCard_Click()
+{
+    const bool on = cboCard->currentText() != QLatin1String("None");
+    for (QWidget* w : std::initializer_list<QWidget*>{lblLED, lblRing, lblConnect, cboLED, cboRing, cboConnect})
+        w->setEnabled(on);
+    SetChanged();
+}
+
+void frmGraphicsOut::SetChanged()
+{
+    if (Filling)
+        return;
+    Changed = true;
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->SetSavePossible(true);
+}
+
+bool frmGraphicsOut::SaveData()
+{
+    LedOutput out;
+    if (cboCard->currentIndex() > 0) {
+        out.slot = cboCard->currentText().toInt();
+        out.led = cboLED->currentIndex();
+        out.ring = cboRing->currentIndex();
+        out.connect = cboConnect->currentIndex();
+    } else {
+        return StoreLedOutput(StationID, out, 0);
+    }
+    const int holder = OutputUsed(out.slot, out.led, StationID);
+    if (holder != 0) {
+        const int n = GetDArchStn(std::int16_t(holder));
+        const QString text =
+            n >= 1 ? QStringLiteral("This output is already programmed by Station %1.  Do you want to remove the "
+                                    "output from Station %1?")
+                         .arg(n)
+                   : QStringLiteral("This output is already programmed by another station.  Do you want ") +
+                         QStringLiteral("to remove the output from that station?");
+        if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Output in Use"), 1) != MsgAnswer::Yes)
+            return false;
+    }
+    return StoreLedOutput(StationID, out, holder);
+}
+
+void frmGraphicsOut::done(int r)
+{
+    if (Changed) {
+        BusyPointer busy;
+        busy.on();
+        const bool ok = SaveData();
+        busy.off();
+        if (!ok) {
+            Ctx().config.UnloadCancelled = true;
+            return;
+        }
+        Ctx().config.DataChanged = true;
+        Changed = false;
+    }
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->UpdateFileSaveOption();
+    QDialog::done(r);
+}
+
+} // namespace qmb
