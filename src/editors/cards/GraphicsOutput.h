@@ -31,3 +31,26 @@ int OutputUsed(int slot, int led, int stationId);
 bool StoreLedOutput(int stationId, const LedOutput& out, int holder);
 
 } // namespace qmb
+
+namespace qmb
+{
+
+/// Byte3 of a relay: slot * 16, plus 8 for "[#] Activates", plus the relay 0 to 7; 0 for no card.
+constexpr int RelayByte3(int slot, int relay, bool activate)
+{
+    return slot >= 1 && slot <= 15 ? slot * 16 + (activate ? 8 : 0) + relay : 0;
+}
+
+/// True when the graphics I/O card in `slot` uses `relay` as its monitor relay.
+bool IsMonitorRelay(int slot, int relay);
+
+/// Gives a station without an LED output the highest LED of the card that no
+/// other station holds. Throws on a failed statement.
+void AssignGIOOutput(int stationId, int slot);
+
+/// Writes the station's relay byte, first taking the relay from the card's
+/// monitor use when `clearMonitor` is set, and gives the station an LED of the
+/// card when it has none. Answers False, with nothing written, when a write fails.
+bool StoreRelay(int stationId, int slot, int relay, bool activate, bool clearMonitor);
+
+} // namespace qmb

@@ -2,6 +2,7 @@
 // The station windows of the graphics cards, opened from the station screen.
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -27,6 +28,32 @@ class frmGraphicsOut : public QDialog
     QComboBox* cboRing = nullptr;
     QLabel* lblConnect = nullptr;
     QComboBox* cboConnect = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+  private:
+    void FillBoxes();
+    bool SaveData();
+    void SetChanged();
+    void cboCard_Click();
+
+    int StationID;
+    bool Changed = false;
+    bool Filling = true;
+};
+
+class frmGraphicsRelay : public QDialog
+{
+  public:
+    explicit frmGraphicsRelay(int stationId, QWidget* parent = nullptr);
+    void done(int r) override;
+    bool IsChanged() const { return Changed; }
+
+    QLabel* Label1 = nullptr;
+    QComboBox* cboCard = nullptr;
+    QLabel* Label2 = nullptr;
+    QComboBox* cboRelay = nullptr;
+    QCheckBox* chkActivate = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 
