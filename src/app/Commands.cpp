@@ -8,6 +8,8 @@
 #include "editors/calendar/ui/CalendarCommands.h"
 #include "editors/calendar/ui/frmDate.h"
 #include "editors/cards/ui/CardScreens.h"
+#include "editors/cards/ui/GraphicsWindows.h"
+#include "editors/cards/ui/LedWindows.h"
 #include "editors/dialplan/ui/DialplanCommands.h"
 #include "editors/features/ui/FeatureCommands.h"
 #include "editors/groups/ui/GroupCommands.h"
@@ -36,6 +38,8 @@ void InstallCommands(frmMaine& main)
     InstallFeatureCommands(main);
     InstallScheduleCommands(main);
     InstallCardScreens();
+    InstallLedCommands(main);
+    InstallGraphicsWindows();
     InstallDialplanCommands(main);
     InstallGroupCommands(main);
     InstallReportCommands(main);

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
+#include "core/StationPicks.h"
 #include "core/Stations.h"
 #include "core/Utility.h"
 
@@ -30,9 +31,7 @@ QStringList UnassignedArchLines(int sysType)
                     const int point = GetBoardPort(std::int16_t(q.value(0).toInt()));
                     if (point > n)
                         return;
-                    lines << LeadingZeroes(q.value(1).toString(), 3) + QStringLiteral("      Card: ") +
-                                 LeadingZeroes(QString::number(slot), 2) + QStringLiteral("   Point: ") +
-                                 QString::number(point);
+                    lines << StationReportLine(q.value(1).toString(), slot, point);
                 });
         });
     }

@@ -2,6 +2,7 @@
 // The dialling-plan and station-range dialogs: sequential codes, copy
 // station, wiring-fault detection, the unassigned-codes report and the
 // special code lists.
+#include "core/ui/StationPickCombo.h"
 #include "editors/dialplan/StationPicks.h"
 
 #include <QDialog>
@@ -17,11 +18,6 @@ class QTabWidget;
 
 namespace qmb
 {
-
-/// Fills a station list with the pick-list items (text DArchStn, data DArchID).
-void FillPickCombo(QComboBox* combo, const std::vector<StationPick>& picks);
-/// The list of the range windows' current items, read back from a combo.
-std::vector<StationPick> PicksOf(const QComboBox* combo);
 
 class frmArchSeq : public QDialog
 {

@@ -1,0 +1,329 @@
+#include "editors/cards/ui/GraphicsWindows.h"
+
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/MainServices.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "core/Stations.h"
+#include "core/ui/WindowUtil.h"
+#include "editors/cards/GraphicsOutput.h"
+#include "editors/cards/LedOutputs.h"
+#include "editors/stations/ui/ConfigScreen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qmb
+{
+
+namespace
+{
+template <class W> W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+void FillCardList(QComboBox* combo)
+{
+    combo->addItem(QStringLiteral("None"));
+    for (int slot = 1; slot <= kNumSlots && slot <= 15; ++slot)
+        if (CardCatalog().IsGraphicsCard(Ctx().config.SlotLetters[std::size_t(slot - 1)]))
+            combo->addItem(QString::number(slot));
+}
+
+const QStringList& RateTexts()
+{
+    static const QStringList texts{QStringLiteral("0 - Off"), QStringLiteral("1 - Slow Flash"),
+                                   QStringLiteral("2 - Fast Flash"), QStringLiteral("3 - On")};
+    return texts;
+}
+} // namespace
+
+void InstallGraphicsWindows()
+{
+    SetGraphicsWindowOpener([](const QString& window, int stationId) {
+        QWidget* owner = dynamic_cast<QWidget*>(Ctx().mainWindow);
+        if (window == QLatin1String("frmGraphicsOut")) {
+            frmGraphicsOut w(stationId, owner);
+            w.exec();
+        } else if (window == QLatin1String("frmGraphicsRelay")) {
+            frmGraphicsRelay w(stationId, owner);
+            w.exec();
+        } else {
+            MsgBox(QStringLiteral("This command is not available in this version."));
+        }
+    });
+}
+
+frmGraphicsOut::frmGraphicsOut(int stationId, QWidget* parent) : QDialog(parent), StationID(stationId)
+{
+    setObjectName(QStringLiteral("frmGraphicsOut"));
+    setWindowTitle(QStringLiteral("Graphics Output"));
+    auto* outer = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    lblCard = named(new QLabel(QStringLiteral("Graphics Card:")), "lblCard");
+    cboCard = named(new QComboBox, "cboCard");
+    lblLED = named(new QLabel(QStringLiteral("LED Number:")), "lblLED");
+    cboLED = named(new QComboBox, "cboLED");
+    lblRing = named(new QLabel(QStringLiteral("Ring Rate:")), "lblRing");
+    cboRing = named(new QComboBox, "cboRing");
+    lblConnect = named(new QLabel(QStringLiteral("Connect Rate")), "lblConnect");
+    cboConnect = named(new QComboBox, "cboConnect");
+    form->addRow(lblCard, cboCard);
+    form->addRow(lblLED, cboLED);
+    form->addRow(lblRing, cboRing);
+    form->addRow(lblConnect, cboConnect);
+    outer->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    cmdOK = named(new QPushButton(QStringLiteral("&OK")), "cmdOK");
+    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel");
+    cmdOK->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    outer->addLayout(buttons);
+
+    connect(cboCard, &QComboBox::currentIndexChanged, this, [this] { cboCard_Click(); });
+    for (QComboBox* c : {cboLED, cboRing, cboConnect})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { done(Accepted); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        Ctx().config.UnloadCancelled = true;
+        Changed = false;
+        done(Rejected);
+    });
+
+    Filling = true;
+    CenterScreen(this);
+    UseOwnerIcon(this);
+    Attempt({"frmGraphicsOut", "Form_Load"}, [&] {
+        const int sysType = Ctx().config.CurSystemType;
+        if (SysShowsGraphicsID(sysType))
+            setWindowTitle(QStringLiteral("LED Output"));
+        lblCard->setText(GraphicsCardCaption(sysType));
+        FillCardList(cboCard);
+    });
+    for (int led = 1; led <= 72; ++led)
+        cboLED->addItem(QString::number(led));
+    cboRing->addItems(RateTexts());
+    cboConnect->addItems(RateTexts());
+    cboCard->setCurrentIndex(0);
+    cboCard_Click();
+    FillBoxes();
+    Changed = false;
+    Filling = false;
+}
+
+void frmGraphicsOut::FillBoxes()
+{
+    const LedOutput o = ReadLedOutput(StationID);
+    const int found = o.slot == 0 ? -1 : cboCard->findText(QString::number(o.slot), Qt::MatchExactly);
+    if (found > 0) {
+        cboCard->setCurrentIndex(found);
+        cboLED->setCurrentIndex(std::clamp(o.led, 0, 71));
+    } else {
+        cboCard->setCurrentIndex(0);
+        cboLED->setCurrentIndex(0);
+    }
+    cboRing->setCurrentIndex(o.ring);
+    cboConnect->setCurrentIndex(o.connect);
+}
+
+void frmGraphicsOut::cboCard_Click()
+{
+    const bool on = cboCard->currentText() != QLatin1String("None");
+    for (QWidget* w : std::initializer_list<QWidget*>{lblLED, lblRing, lblConnect, cboLED, cboRing, cboConnect})
+        w->setEnabled(on);
+    SetChanged();
+}
+
+void frmGraphicsOut::SetChanged()
+{
+    if (Filling)
+        return;
+    Changed = true;
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->SetSavePossible(true);
+}
+
+bool frmGraphicsOut::SaveData()
+{
+    LedOutput out;
+    if (cboCard->currentIndex() > 0) {
+        out.slot = cboCard->currentText().toInt();
+        out.led = cboLED->currentIndex();
+        out.ring = cboRing->currentIndex();
+        out.connect = cboConnect->currentIndex();
+    } else {
+        return StoreLedOutput(StationID, out, 0);
+    }
+    const int holder = OutputUsed(out.slot, out.led, StationID);
+    if (holder != 0) {
+        const int n = GetDArchStn(std::int16_t(holder));
+        const QString text =
+            n >= 1 ? QStringLiteral("This output is already programmed by Station %1.  Do you want to remove the "
+                                    "output from Station %1?")
+                         .arg(n)
+                   : QStringLiteral("This output is already programmed by another station.  Do you want ") +
+                         QStringLiteral("to remove the output from that station?");
+        if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Output in Use"), 1) != MsgAnswer::Yes)
+            return false;
+    }
+    return StoreLedOutput(StationID, out, holder);
+}
+
+void frmGraphicsOut::done(int r)
+{
+    if (Changed) {
+        BusyPointer busy;
+        busy.on();
+        const bool ok = SaveData();
+        busy.off();
+        if (!ok) {
+            Ctx().config.UnloadCancelled = true;
+            return;
+        }
+        Ctx().config.DataChanged = true;
+        Changed = false;
+    }
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->UpdateFileSaveOption();
+    QDialog::done(r);
+}
+
+// --- Relay ---------------------------------------------------------------------------
+
+frmGraphicsRelay::frmGraphicsRelay(int stationId, QWidget* parent) : QDialog(parent), StationID(stationId)
+{
+    setObjectName(QStringLiteral("frmGraphicsRelay"));
+    setWindowTitle(QStringLiteral("Graphics Relay"));
+    auto* outer = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    Label1 = named(new QLabel(QStringLiteral("Graphics Card:")), "Label1");
+    cboCard = named(new QComboBox, "cboCard");
+    Label2 = named(new QLabel(QStringLiteral("Relay Number:")), "Label2");
+    cboRelay = named(new QComboBox, "cboRelay");
+    chkActivate = named(new QCheckBox(QStringLiteral("[#] Activates:")), "chkActivate");
+    form->addRow(Label1, cboCard);
+    form->addRow(Label2, cboRelay);
+    form->addRow(chkActivate);
+    outer->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    cmdOK = named(new QPushButton(QStringLiteral("&OK")), "cmdOK");
+    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel");
+    cmdOK->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    outer->addLayout(buttons);
+
+    connect(cboCard, &QComboBox::currentIndexChanged, this, [this] { cboCard_Click(); });
+    connect(cboRelay, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
+    connect(chkActivate, &QCheckBox::clicked, this, [this] { SetChanged(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { done(Accepted); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        Ctx().config.UnloadCancelled = true;
+        Changed = false;
+        done(Rejected);
+    });
+
+    Filling = true;
+    CenterScreen(this);
+    UseOwnerIcon(this);
+    Attempt({"frmGraphicsRelay", "Form_Load"}, [&] {
+        const int sysType = Ctx().config.CurSystemType;
+        const QString part = CardCatalog().GetPartIDFromType(10);
+        if (SysShowsGraphicsID(sysType) && !part.isEmpty()) {
+            setWindowTitle(part + QStringLiteral(" Relay"));
+            Label1->setText(part + QStringLiteral(" Card:"));
+        }
+        FillCardList(cboCard);
+    });
+    for (int relay = 1; relay <= 8; ++relay)
+        cboRelay->addItem(QString::number(relay));
+    cboCard->setCurrentIndex(0);
+    cboCard_Click();
+    FillBoxes();
+    Changed = false;
+    Filling = false;
+}
+
+void frmGraphicsRelay::FillBoxes()
+{
+    Attempt({"frmGraphicsRelay", "FillBoxes"}, [&] {
+        const int b3 =
+            ConfigDb().scalar(QStringLiteral("SELECT Byte3 FROM GRAPHICS WHERE GraphicsNo=?"), {StationID - 1}).toInt();
+        const int slot = (b3 / 16) & 15;
+        const int found = slot == 0 ? -1 : cboCard->findText(QString::number(slot), Qt::MatchExactly);
+        cboCard->setCurrentIndex(found > 0 ? found : 0);
+        if ((b3 & 8) == 8)
+            chkActivate->setChecked(true);
+        cboRelay->setCurrentIndex(b3 & 7);
+    });
+}
+
+void frmGraphicsRelay::cboCard_Click()
+{
+    const bool on = cboCard->currentText() != QLatin1String("None");
+    for (QWidget* w : std::initializer_list<QWidget*>{Label2, cboRelay, chkActivate})
+        w->setEnabled(on);
+    SetChanged();
+}
+
+void frmGraphicsRelay::SetChanged()
+{
+    if (Filling)
+        return;
+    Changed = true;
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->SetSavePossible(true);
+}
+
+bool frmGraphicsRelay::SaveData()
+{
+    int slot = 0;
+    int relay = 0;
+    bool clearMonitor = false;
+    if (cboCard->currentIndex() > 0) {
+        slot = cboCard->currentText().toInt();
+        relay = cboRelay->currentIndex();
+        if (IsMonitorRelay(slot, relay)) {
+            if (MsgBox(QStringLiteral("This relay is already programmed for Monitor use.\nDo you want to remove the "
+                                      "Monitor Relay use?"),
+                       MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Relay in Use"), 1) != MsgAnswer::Yes)
+                return false;
+            clearMonitor = true;
+        }
+    }
+    return StoreRelay(StationID, slot, relay, chkActivate->isChecked(), clearMonitor);
+}
+
+void frmGraphicsRelay::done(int r)
+{
+    if (Changed) {
+        BusyPointer busy;
+        busy.on();
+        const bool ok = SaveData();
+        busy.off();
+        if (!ok) {
+            Ctx().config.UnloadCancelled = true;
+            return;
+        }
+        Ctx().config.DataChanged = true;
+        Changed = false;
+    }
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->UpdateFileSaveOption();
+    QDialog::done(r);
+}
+
+} // namespace qmb

@@ -1,0 +1,245 @@
+#include "editors/cards/ui/LedWindows.h"
+
+#include "core/Cards.h"
+#include "core/ErrorReport.h"
+#include "core/MainServices.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "core/ui/StationPickCombo.h"
+#include "core/ui/WindowUtil.h"
+#include "editors/cards/LedOutputs.h"
+#include "shell/ui/EditorCommands.h"
+#include "shell/ui/frmMaine.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qmb
+{
+
+namespace
+{
+template <class W> W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+void Status(const QString& text)
+{
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->SetStatusMsg(text);
+}
+
+void ShowPickLabel(QComboBox* combo, QLabel* label)
+{
+    label->setText(combo->currentIndex() < 0 ? QString() : PickLabel(combo->currentData().toInt()));
+}
+
+void Written()
+{
+    Ctx().config.DataChanged = true;
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->UpdateFileSaveOption();
+}
+
+template <class W> void Install(frmMaine& main, const char* name)
+{
+    EditorWindowHooks hooks;
+    hooks.create = [](frmMaine& m) -> QWidget* { return new W(&m); };
+    InstallEditorWindow(main, QLatin1String(name), std::move(hooks));
+}
+} // namespace
+
+void InstallLedCommands(frmMaine& main)
+{
+    Install<frmLEDSeq>(main, "frmLEDSeq");
+    Install<frmUnassignLEDS>(main, "frmUnassignLEDS");
+}
+
+// --- LED range programming --------------------------------------------------------
+
+frmLEDSeq::frmLEDSeq(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmLEDSeq"));
+    setWindowTitle(QStringLiteral("LED Number Sequential Programming"));
+    BusyPointer busy;
+    busy.on();
+    Status(QStringLiteral("Loading..."));
+    auto* outer = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    lblGraphics = named(new QLabel(QStringLiteral("Graphics Card:")), "lblGraphics");
+    cboGraphics = named(new QComboBox, "cboGraphics");
+    cboLED = named(new QComboBox, "cboLED");
+    cboFrom = named(new QComboBox, "cboFrom");
+    cboTo = named(new QComboBox, "cboTo");
+    lblFStation = named(new QLabel, "lblFStation");
+    lblTStation = named(new QLabel, "lblTStation");
+    form->addRow(lblGraphics, cboGraphics);
+    form->addRow(named(new QLabel(QStringLiteral("LED Number:")), "lblLED"), cboLED);
+    auto pickRow = [&](const char* name, const QString& caption, QComboBox* combo, QLabel* label) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(combo);
+        row->addWidget(label, 1);
+        form->addRow(named(new QLabel(caption), name), row);
+    };
+    pickRow("lblFrom", QStringLiteral("FROM Station Number:"), cboFrom, lblFStation);
+    pickRow("lblTo", QStringLiteral("TO Station Number:"), cboTo, lblTStation);
+    outer->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    cmdProgram = named(new QPushButton(QStringLiteral("&Program")), "cmdProgram");
+    cmdClose = named(new QPushButton(QStringLiteral("&Close")), "cmdClose");
+    cmdProgram->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(cmdProgram);
+    buttons->addWidget(cmdClose);
+    outer->addLayout(buttons);
+
+    connect(cboFrom, &QComboBox::currentIndexChanged, this, [this](int i) {
+        ShowPickLabel(cboFrom, lblFStation);
+        cboTo->setCurrentIndex(i);
+    });
+    connect(cboTo, &QComboBox::currentIndexChanged, this, [this] { ShowPickLabel(cboTo, lblTStation); });
+    connect(cmdProgram, &QPushButton::clicked, this, [this] { cmdProgram_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    Attempt({"frmLEDSeq", "Form_Load"}, [&] { lblGraphics->setText(GraphicsCardCaption(Ctx().config.CurSystemType)); });
+    CenterScreen(this);
+    UseOwnerIcon(this);
+    FillBoxes();
+    busy.off();
+    Status(QStringLiteral("Ready"));
+}
+
+void frmLEDSeq::FillBoxes()
+{
+    cboGraphics->clear();
+    cboGraphics->addItem(QStringLiteral("None"));
+    std::vector<StationPick> picks;
+    Attempt({"frmLEDSeq", "FillBoxes"}, [&] {
+        const int sysType = Ctx().config.CurSystemType;
+        for (int slot : GraphicsCardSlots(sysType))
+            cboGraphics->addItem(QString::number(slot));
+        picks = StationPickList(sysType, [](const QString& letter) { return CardCatalog().IsStationCard(letter); });
+    });
+    FillPickCombo(cboFrom, picks);
+    FillPickCombo(cboTo, picks);
+    if (!picks.empty()) {
+        cboFrom->setCurrentIndex(0);
+        cboTo->setCurrentIndex(0);
+    }
+    cboGraphics->setCurrentIndex(0);
+    cboLED->clear();
+    for (int led = 1; led <= 72; ++led)
+        cboLED->addItem(QString::number(led));
+    cboLED->setCurrentIndex(0);
+}
+
+void frmLEDSeq::cmdProgram_Click()
+{
+    setEnabled(false);
+    const int from = cboFrom->currentIndex();
+    const int to = cboTo->currentIndex();
+    const int slot = cboGraphics->currentIndex() <= 0 ? 0 : cboGraphics->currentText().toInt();
+    const int firstLed = cboLED->currentIndex();
+    if (from < 0 || to < 0 || to < from) {
+        MsgBox(QStringLiteral("The From Station must come before the To Station."), MsgButtons::OK,
+               MsgIcon::Exclamation, QStringLiteral("Invalid Data"));
+        setEnabled(true);
+        cboTo->setFocus();
+        return;
+    }
+    std::vector<int> ids;
+    for (int i = from; i <= to; ++i)
+        ids.push_back(cboFrom->itemData(i).toInt());
+    BusyPointer busy;
+    if (slot == 0) {
+        busy.on();
+        const bool ok = ClearLedOutputs(ids);
+        busy.off();
+        if (ok) {
+            Written();
+            MsgBox(QStringLiteral("LED programming completed for selected stations."), MsgButtons::OK,
+                   MsgIcon::Information, QStringLiteral("Programming Complete"));
+        }
+        setEnabled(true);
+        return;
+    }
+    if (MsgBox(QStringLiteral("If any station uses an LED in this range, it will be cleared ") +
+                   QStringLiteral("so that it can be assigned to the new station.  Do you ") +
+                   QStringLiteral("want to continue?"),
+               MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Clear LEDS"), 1) != MsgAnswer::Yes) {
+        setEnabled(true);
+        return;
+    }
+    busy.on();
+    int programmed = 0;
+    const bool ok = AssignLedOutputs(ids, slot, firstLed, programmed);
+    busy.off();
+    if (ok) {
+        Written();
+        const int last = from + programmed - 1;
+        if (last == to) {
+            MsgBox(QStringLiteral("LED programming completed for selected stations."), MsgButtons::OK,
+                   MsgIcon::Information, QStringLiteral("Programming Complete"));
+        } else {
+            QString text = QStringLiteral("Incomplete Programming.");
+            if (last >= 0 && last < cboTo->count() && cboTo->itemText(last).toInt() > 0)
+                text += QStringLiteral("  Stopped after Station ") + cboTo->itemText(last) + QLatin1Char('.');
+            MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Incomplete Programming"));
+        }
+    }
+    setEnabled(true);
+}
+
+// --- Unassigned LEDs ---------------------------------------------------------------
+
+frmUnassignLEDS::frmUnassignLEDS(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmUnassignLEDS"));
+    setWindowTitle(QStringLiteral("Unassigned LEDS"));
+    BusyPointer busy;
+    busy.on();
+    Status(QStringLiteral("Loading Unassigned LEDS..."));
+    UseOwnerIcon(this);
+    auto* outer = new QVBoxLayout(this);
+    Label1 = named(new QLabel, "Label1");
+    Label2 = named(new QLabel, "Label2");
+    Label1->setAlignment(Qt::AlignCenter);
+    Label2->setAlignment(Qt::AlignCenter);
+    lstStations = named(new QListWidget, "lstStations");
+    QFont mono(QStringLiteral("Liberation Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    lstStations->setFont(mono);
+    cmdOK = named(new QPushButton(QStringLiteral("&OK")), "cmdOK");
+    cmdOK->setDefault(true);
+    outer->addWidget(Label1);
+    outer->addWidget(Label2);
+    outer->addWidget(lstStations);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addStretch();
+    outer->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    const QStringList lines = UnassignedLedLines(Ctx().config.CurSystemType);
+    lstStations->addItems(lines);
+    if (lines.isEmpty()) {
+        Label1->setText(QStringLiteral("All stations have been assigned a LED."));
+        Label2->setText(QString());
+    } else {
+        Label1->setText(QStringLiteral("The following stations have not been"));
+        Label2->setText(QStringLiteral("assigned a LED:"));
+    }
+    CenterScreen(this);
+    busy.off();
+    Status(QStringLiteral("Ready"));
+}
+
+} // namespace qmb
