@@ -62,7 +62,7 @@ set(QMB_PCH_UI ${QMB_PCH_LOGIC}
     <QLabel> <QLineEdit> <QListWidget> <QMainWindow> <QPushButton> <QTableWidget> <QVBoxLayout> <QWidget>)
 set(QMB_PCH_TEST ${QMB_PCH_UI} <QTemporaryDir> <QTest> <gmock/gmock.h> <gtest/gtest.h>)
 
-set(_pch_dir ${CMAKE_BINARY_DIR}/pch CACHE INTERNAL "")
+set(_pch_dir ${CMAKE_BINARY_DIR}/pch)
 file(MAKE_DIRECTORY ${_pch_dir})
 file(WRITE ${_pch_dir}/empty.cpp "// Holds the precompiled headers that other targets reuse.\n")
 
@@ -79,18 +79,14 @@ _qmb_pch_holder(qmb_pch_ui STATIC "${QMB_PCH_UI}" Qt6::Core Qt6::Sql Qt6::Networ
                 Qt6::PrintSupport)
 target_compile_definitions(qmb_pch_ui PRIVATE QMB_BUILD_SHARE_DIR="${QMB_SHARE_DIR}")
 # Test programs are executables (position-independent executables, not
-# libraries), and Qt's test module names the folder of each test target in a
-# definition: their holder is an executable made in the tests' own folder,
-# by qmb_test_pch_holder() there.
-function(qmb_test_pch_holder)
-  file(WRITE ${_pch_dir}/main.cpp "// Holds the precompiled headers that the tests reuse.\nint main() { return 0; }\n")
-  add_executable(qmb_pch_test ${_pch_dir}/main.cpp)
-  set_target_properties(qmb_pch_test PROPERTIES AUTOMOC OFF)
-  target_link_libraries(qmb_pch_test PRIVATE Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::Widgets
-                        Qt6::PrintSupport Qt6::Test GTest::gtest GTest::gmock)
-  target_compile_definitions(qmb_pch_test PRIVATE QMB_BUILD_SHARE_DIR="${QMB_SHARE_DIR}")
-  target_precompile_headers(qmb_pch_test PRIVATE ${QMB_PCH_TEST})
-endfunction()
+# libraries): their holder is one too.
+file(WRITE ${_pch_dir}/main.cpp "// Holds the precompiled headers that the tests reuse.\nint main() { return 0; }\n")
+add_executable(qmb_pch_test ${_pch_dir}/main.cpp)
+set_target_properties(qmb_pch_test PROPERTIES AUTOMOC OFF)
+target_link_libraries(qmb_pch_test PRIVATE Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::Widgets
+                      Qt6::PrintSupport Qt6::Test GTest::gtest GTest::gmock)
+target_compile_definitions(qmb_pch_test PRIVATE QMB_BUILD_SHARE_DIR="${QMB_SHARE_DIR}")
+target_precompile_headers(qmb_pch_test PRIVATE ${QMB_PCH_TEST})
 
 # Lets a target reuse the precompiled headers of its kind: logic, ui or test.
 function(qmb_use_pch target kind)
