@@ -1,0 +1,93 @@
+// A general I/O input, the display-driver card's port use and a clock card
+// setting stored on a new configuration travel with the file set: saved,
+// closed, opened again as File > Open does, the same values come back.
+#include "CardsFixture.h"
+
+#include "core/Capabilities.h"
+#include "editors/cards/GioInputs.h"
+#include "editors/cards/ModuleCards.h"
+#include "fileset/files/RegisterAll.h"
+#include "shell/FileSetCommands.h"
+#include "startup/WorkingDb.h"
+#include "support/ScratchFolder.h"
+
+#include <QTemporaryDir>
+
+namespace qmb::test
+{
+namespace
+{
+
+class CardFileSet : public CardsFixture, public ::testing::WithParamInterface<Single>
+{
+  protected:
+    ScratchFolder data_{"QMB_DATA_DIR"};
+};
+
+TEST_P(CardFileSet, DISABLED_CardSettingsComeBackFromTheSet)
+{
+    const Single version = GetParam();
+    RegisterAllFileHandlers();
+    openCards(version);
+    ConfigState& cfg = Ctx().config;
+    cfg.FileSetRevision = SetFileRevStr(4, version);
+    cfg.CurFileRevision = cfg.FileSetRevision;
+    const bool enhanced = SysEnhanced(4, version);
+    const bool security = SysHasSecurity(4);
+
+    GioValues basic;
+    basic.kind = 1;
+    basic.function = 3;
+    std::vector<InputRefusal> refusals;
+    ASSERT_EQ(SaveGioInput(4, 3, basic, enhanced, 4, [&](const InputRefusal& r) { refusals.push_back(r); }),
+              InputSaveResult::Stored);
+    ASSERT_TRUE(refusals.empty());
+    const InputRow stored = row(3);
+    EXPECT_EQ(InputKindOf(stored, 4), 1);
+
+    RomValues rom;
+    rom.code = 1;
+    rom.baud = 3;
+    ASSERT_TRUE(SaveRomCard(1, rom, enhanced, security));
+
+    ClockValues clock;
+    clock.dir = 1;
+    clock.type = 1;
+    clock.clock1 = 23;
+    const ClockSaveResult saved =
+        SaveClockCard(2, clock, enhanced, security, 4, version, [] { return TimeServerChoice::Cancel; });
+    ASSERT_TRUE(saved.stored);
+
+    const ModuleRow romRow = ReadModuleRow(1, "test");
+    const ModuleRow clockRow = ReadModuleRow(2, "test");
+    EXPECT_EQ(romRow.portType, 1);
+    EXPECT_EQ(romRow.baud, 3);
+    EXPECT_EQ(clockRow.aClock, 24);
+    const int options = ReadPrintOptions("test");
+
+    QTemporaryDir folder;
+    ASSERT_EQ(SaveSetIntoFolder(folder.path(), QString()), SaveIntoOutcome::Written);
+    CloseWorkingDatabase();
+    cfg.DataChanged = false;
+
+    ASSERT_EQ(OpenSetAndFinalize(folder.path(), true), OpenOutcome::Opened);
+    EXPECT_FALSE(cfg.DataChanged);
+    EXPECT_EQ(ReadInputRow(3), stored);
+    const ModuleRow romBack = ReadModuleRow(1, "test");
+    const ModuleRow clockBack = ReadModuleRow(2, "test");
+    EXPECT_EQ(romBack.portType, romRow.portType);
+    EXPECT_EQ(romBack.baud, romRow.baud);
+    EXPECT_EQ(clockBack.aClock, clockRow.aClock);
+    EXPECT_EQ(clockBack.bClock, clockRow.bClock);
+    EXPECT_EQ(clockBack.bcdDir, clockRow.bcdDir);
+    EXPECT_EQ(clockBack.bcdType, clockRow.bcdType);
+    EXPECT_EQ(ReadPrintOptions("test"), options);
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+    CloseWorkingDatabase();
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolFormats, CardFileSet, ::testing::Values(kVer4_01, kVer5_08),
+                         [](const auto& info) { return info.param == kVer4_01 ? "v401" : "v508"; });
+
+} // namespace
+} // namespace qmb::test

@@ -1,0 +1,90 @@
+// A relay, an input, an audio group's members and a group name edited on a
+// new configuration travel with the file set: saved, closed, opened again
+// as File > Open does, the same values come back unchanged.
+#include "GroupFixture.h"
+
+#include "core/Cards.h"
+#include "editors/groups/GroupMembers.h"
+#include "editors/groups/InputRecords.h"
+#include "editors/groups/RelayRecords.h"
+#include "fileset/files/RegisterAll.h"
+#include "shell/FileSetCommands.h"
+#include "startup/WorkingDb.h"
+#include "support/ScratchFolder.h"
+
+#include <QTemporaryDir>
+
+#include <optional>
+#include <set>
+
+namespace qmb::test
+{
+namespace
+{
+
+class GroupFileSet : public GroupFixture, public ::testing::WithParamInterface<Single>
+{
+  protected:
+    ScratchFolder data_{"QMB_DATA_DIR"};
+};
+
+TEST_P(GroupFileSet, DISABLED_EditsComeBackFromTheSet)
+{
+    const Single version = GetParam();
+    RegisterAllFileHandlers();
+    openConfig(version);
+    Ctx().config.FileSetRevision = SetFileRevStr(4, version);
+    Ctx().config.CurFileRevision = Ctx().config.FileSetRevision;
+
+    RelayEdit relay;
+    relay.mode = 1;
+    relay.days = 0x81;
+    relay.times = {{{QStringLiteral("08"), QStringLiteral("00"), QStringLiteral("00")},
+                    {QStringLiteral("17"), QStringLiteral("30"), QStringLiteral("15")},
+                    {QStringLiteral("00"), QStringLiteral("01"), QStringLiteral("05")},
+                    {QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("09")}}};
+    ASSERT_EQ(CheckRelay(relay), RelayCheck::Ok);
+    const RelayRow row = EncodeRelay(relay, true, false);
+    WriteRelay(2, row);
+
+    std::array<InputRow, 6> inputs = ReadInputs();
+    inputs[1] = EncodeInput(1, 6, true, {48, 5, 3, 4});
+    WriteInputs(inputs);
+
+    const auto stations = ListGroupStations(SysNumStnCardsUsed(4), Ctx().config.SlotLetters);
+    WriteMembers(MemberKind::Audio, 4, stations, {1, 3});
+    ASSERT_EQ(WriteGroupName(MemberKind::Audio, 4, QStringLiteral("  North   Wing ")), QStringLiteral("North Wing"));
+
+    QTemporaryDir folder;
+    ASSERT_EQ(SaveSetIntoFolder(folder.path(), QString()), SaveIntoOutcome::Written);
+    CloseWorkingDatabase();
+    Ctx().config.DataChanged = false;
+
+    ASSERT_EQ(OpenSetAndFinalize(folder.path(), true), OpenOutcome::Opened);
+    EXPECT_FALSE(Ctx().config.DataChanged);
+    const std::optional<RelayRow> back = ReadRelay(2);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->state, row.state);
+    EXPECT_EQ(back->schedDays, row.schedDays);
+    EXPECT_EQ(back->on, row.on);
+    EXPECT_EQ(back->off, row.off);
+    EXPECT_EQ(back->onSeconds, row.onSeconds);
+    EXPECT_EQ(back->offSeconds, row.offSeconds);
+    const InputRow in = ReadInputs()[1];
+    EXPECT_EQ(in.type * 1000 + in.byte1 * 100 + in.byte2 * 10 + in.byte3, 48534);
+    const auto again = ListGroupStations(SysNumStnCardsUsed(4), Ctx().config.SlotLetters);
+    std::set<int> onFirst;
+    for (int id : ReadMembers(MemberKind::Audio, 4, again))
+        if (id <= 24)
+            onFirst.insert(id);
+    EXPECT_EQ(onFirst, (std::set<int>{1, 3}));
+    EXPECT_EQ(ReadGroupName(MemberKind::Audio, 4), QStringLiteral("North Wing"));
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+    CloseWorkingDatabase();
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolFormats, GroupFileSet, ::testing::Values(kVer4_01, kVer5_08),
+                         [](const auto& info) { return info.param == kVer4_01 ? "v401" : "v508"; });
+
+} // namespace
+} // namespace qmb::test
