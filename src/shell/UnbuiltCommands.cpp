@@ -20,7 +20,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuMessages",
     "mnuMusicGroups",
     "mnuRelays",
-    "mnuSMDROptions",
     "mnuServerSetup",
     "mnuTimeClockSynch",
     "mnuTimeGroups",

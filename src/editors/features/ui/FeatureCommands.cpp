@@ -4,6 +4,7 @@
 #include "editors/features/ui/frmInitTones.h"
 #include "editors/features/ui/frmQueueTimeout.h"
 #include "editors/features/ui/frmQuoSystemInfo.h"
+#include "editors/features/ui/frmSMDRInfo.h"
 #include "editors/features/ui/frmSampleTones.h"
 #include "editors/features/ui/frmSystemFeatures.h"
 #include "editors/features/ui/frmToneControl.h"
@@ -34,6 +35,7 @@ void InstallFeatureCommands(frmMaine& main)
     install<frmInitTones>(main, "frmInitTones");
     install<frmToneControl>(main, "frmToneControl");
     install<frmSampleTones>(main, "frmSampleTones");
+    install<frmSMDRInfo>(main, "frmSMDRInfo");
 }
 
 } // namespace qmb
