@@ -23,7 +23,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuServerSetup",
     "mnuTimeClockSynch",
     "mnuTimeGroups",
-    "mnuTimeServer",
     "mnuToneMessages",
     "mnuTransferRA",
     "mnuTransferSettings",

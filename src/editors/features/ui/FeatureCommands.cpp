@@ -7,6 +7,7 @@
 #include "editors/features/ui/frmSMDRInfo.h"
 #include "editors/features/ui/frmSampleTones.h"
 #include "editors/features/ui/frmSystemFeatures.h"
+#include "editors/features/ui/frmTimeServer.h"
 #include "editors/features/ui/frmToneControl.h"
 #include "shell/ui/EditorCommands.h"
 #include "shell/ui/frmMaine.h"
@@ -36,6 +37,13 @@ void InstallFeatureCommands(frmMaine& main)
     install<frmToneControl>(main, "frmToneControl");
     install<frmSampleTones>(main, "frmSampleTones");
     install<frmSMDRInfo>(main, "frmSMDRInfo");
+    EditorWindowHooks timeServer;
+    timeServer.create = [](frmMaine& m) -> QWidget* { return new frmTimeServer(&m); };
+    timeServer.reloadAfter = [](QWidget* w) {
+        auto* d = dynamic_cast<frmTimeServer*>(w);
+        return d && d->BCDReset;
+    };
+    InstallEditorWindow(main, QStringLiteral("frmTimeServer"), std::move(timeServer));
 }
 
 } // namespace qmb
