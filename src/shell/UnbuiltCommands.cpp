@@ -11,10 +11,6 @@ namespace
 // One menu item name a line, sorted. When the window behind a command is
 // built, its line goes; the list is empty once every command is built.
 const std::initializer_list<const char*> kUnbuilt = {
-    "mnuSMDROptions",
-    "mnuServerSetup",
-    "mnuTimeClockSynch",
-    "mnuTimeServer",
     "mnuToneMessages",
     "mnuTransferRA",
 };

@@ -4,8 +4,10 @@
 #include "editors/features/ui/frmInitTones.h"
 #include "editors/features/ui/frmQueueTimeout.h"
 #include "editors/features/ui/frmQuoSystemInfo.h"
+#include "editors/features/ui/frmSMDRInfo.h"
 #include "editors/features/ui/frmSampleTones.h"
 #include "editors/features/ui/frmSystemFeatures.h"
+#include "editors/features/ui/frmTimeServer.h"
 #include "editors/features/ui/frmToneControl.h"
 #include "shell/ui/EditorCommands.h"
 #include "shell/ui/frmMaine.h"
@@ -34,6 +36,14 @@ void InstallFeatureCommands(frmMaine& main)
     install<frmInitTones>(main, "frmInitTones");
     install<frmToneControl>(main, "frmToneControl");
     install<frmSampleTones>(main, "frmSampleTones");
+    install<frmSMDRInfo>(main, "frmSMDRInfo");
+    EditorWindowHooks timeServer;
+    timeServer.create = [](frmMaine& m) -> QWidget* { return new frmTimeServer(&m); };
+    timeServer.reloadAfter = [](QWidget* w) {
+        auto* d = dynamic_cast<frmTimeServer*>(w);
+        return d && d->BCDReset;
+    };
+    InstallEditorWindow(main, QStringLiteral("frmTimeServer"), std::move(timeServer));
 }
 
 } // namespace qmb

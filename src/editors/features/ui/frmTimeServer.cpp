@@ -1,0 +1,286 @@
+#include "editors/features/ui/frmTimeServer.h"
+
+#include "core/Capabilities.h"
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/EventCodes.h"
+#include "core/MainServices.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "core/StoreEdits.h"
+#include "core/ui/clsDateTime.h"
+#include "editors/cards/ModuleCards.h"
+#include "editors/features/TimeServerSettings.h"
+#include "editors/features/ui/Controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qmb
+{
+
+namespace
+{
+
+constexpr const char* kModule = "frmTimeServer";
+const QString kNone = QStringLiteral("0.0.0.0");
+
+QString signedText(int v)
+{
+    return v > 0 ? QStringLiteral("+%1").arg(v) : QString::number(v);
+}
+
+QString zoneName(int offset)
+{
+    switch (offset) {
+    case 0:
+        return QStringLiteral("( Coordinated Universal Time )");
+    case -5:
+        return QStringLiteral("( Eastern Time )");
+    case -6:
+        return QStringLiteral("( Central Time )");
+    case -7:
+        return QStringLiteral("( Mountain Time )");
+    case -8:
+        return QStringLiteral("( Pacific Time )");
+    case -9:
+        return QStringLiteral("( Alaskan Time )");
+    case -10:
+        return QStringLiteral("( Hawaiian Time )");
+    default:
+        return {};
+    }
+}
+
+QString twoDigits(int v)
+{
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+frmTimeServer::frmTimeServer(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmTimeServer"));
+    setWindowTitle(QStringLiteral("Time Server"));
+    setModal(true);
+    filling_ = true;
+    const ConfigState& cfg = Ctx().config;
+    Kind = SysTimeServerType(cfg.CurSystemType, cfg.CurFileVersion);
+    const QString protocol = Kind == 2 ? QStringLiteral("NIST") : Kind == 3 ? QStringLiteral("NTP") : QString();
+
+    auto* v = new QVBoxLayout(this);
+    QString caption = protocol + QStringLiteral(" Internet Time Server");
+    if (cfg.CurSystemType == 3)
+        caption += QStringLiteral(" :  Requires CPU Rev. 3.06+");
+    frameServer = NamedFrame(this, "frameServer", "");
+    frameServer->setTitle(caption);
+    if (cfg.CurSystemType == 3)
+        frameServer->setStyleSheet(QStringLiteral("QGroupBox::title { color: rgb(0, 0, 192); }"));
+    auto* g = new QGridLayout(frameServer);
+    const char* ipCaption[2] = {"Primary Server IP Address:", "Alternate Server IP Address:"};
+    const char* portCaption[2] = {"Primary Server Port:", "Alternate Server Port:"};
+    for (int i = 0; i < 2; ++i) {
+        const auto n = std::size_t(i);
+        g->addWidget(NamedLabel(frameServer, "lblServerIP", ipCaption[i]), i * 2, 0);
+        txtServerIP[n] = NamedText(frameServer, "txtServerIP", 15);
+        g->addWidget(txtServerIP[n], i * 2, 1);
+        auto* portLabel = NamedLabel(frameServer, "lblServerPort", portCaption[i]);
+        txtServerPort[n] = NamedText(frameServer, "txtServerPort", 5);
+        DigitKeysOnly(txtServerPort[n]);
+        g->addWidget(portLabel, i * 2 + 1, 0);
+        g->addWidget(txtServerPort[n], i * 2 + 1, 1);
+        portLabel->setVisible(Kind != 3);
+        txtServerPort[n]->setVisible(Kind != 3);
+        for (QLineEdit* box : {txtServerIP[n], txtServerPort[n]}) {
+            WatchFocus(
+                box, [box] { box->selectAll(); }, nullptr);
+            connect(box, &QLineEdit::textChanged, this, [this] { SetChanged(); });
+        }
+    }
+    g->addWidget(NamedLabel(frameServer, "lblOffsetHour", "Hours Offset From UTC:"), 4, 0);
+    cboOffsetHour = NamedList(frameServer, "cboOffsetHour");
+    for (int h = -12; h <= 14; ++h)
+        cboOffsetHour->addItem(signedText(h), h);
+    g->addWidget(cboOffsetHour, 4, 1);
+    lblTimeZone = NamedLabel(frameServer, "lblTimeZone", "");
+    g->addWidget(lblTimeZone, 4, 2);
+    g->addWidget(NamedLabel(frameServer, "lblOffsetMin", "Additional Minutes Offset:"), 5, 0);
+    cboOffsetMin = NamedList(frameServer, "cboOffsetMin");
+    for (int m = -59; m <= 59; ++m)
+        cboOffsetMin->addItem(signedText(m), m);
+    g->addWidget(cboOffsetMin, 5, 1);
+    chkAuto = NamedCheck(frameServer, "chkAuto", "Perform Automatic Time Updates");
+    g->addWidget(chkAuto, 6, 0, 1, 2);
+    auto* timeRow = new QHBoxLayout;
+    auto* lblUpdateTime = NamedLabel(frameServer, "lblUpdateTime", "Auto Update Time At:");
+    txtHour = NamedText(frameServer, "txtHour", 2);
+    auto* lblColon = NamedLabel(frameServer, "lblColon", ":");
+    txtMin = NamedText(frameServer, "txtMin", 2);
+    auto* lblHourMin = NamedLabel(frameServer, "lblHourMin", "( HH:MM )");
+    DigitKeysOnly(txtHour);
+    DigitKeysOnly(txtMin);
+    timeControls_ = {lblUpdateTime, txtHour, lblColon, txtMin, lblHourMin};
+    for (QWidget* w : timeControls_)
+        timeRow->addWidget(w);
+    g->addLayout(timeRow, 7, 0, 1, 3);
+    v->addWidget(frameServer);
+
+    auto* buttons = new QHBoxLayout;
+    cmdTest = new QPushButton(QStringLiteral("&Test Server Connections"), this);
+    cmdTest->setObjectName(QStringLiteral("cmdTest"));
+    cmdTest->setVisible(Kind == 2 || Kind == 3);
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    buttons->addWidget(cmdTest);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    v->addLayout(buttons);
+
+    connect(cboOffsetHour, &QComboBox::currentIndexChanged, this, [this] {
+        lblTimeZone->setText(zoneName(cboOffsetHour->currentData().toInt()));
+        SetChanged();
+    });
+    connect(cboOffsetMin, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
+    connect(chkAuto, &QCheckBox::toggled, this, [this](bool on) {
+        for (QWidget* w : timeControls_)
+            w->setEnabled(on);
+        SetChanged();
+    });
+    for (QLineEdit* box : {txtHour, txtMin})
+        connect(box, &QLineEdit::textChanged, this, [this] { SetChanged(); });
+    connect(cmdTest, &QPushButton::clicked, this,
+            [] { MsgBox(QStringLiteral("This command is not available in this version.")); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        InfoChanged = false;
+        reject();
+    });
+
+    cboOffsetHour->setCurrentIndex(cboOffsetHour->findData(0));
+    cboOffsetMin->setCurrentIndex(cboOffsetMin->findData(0));
+    lblTimeZone->setText(zoneName(0));
+    txtHour->setText(QStringLiteral("02"));
+    txtMin->setText(QStringLiteral("45"));
+    Attempt({kModule, "Form_Load"}, [this] { FillBoxes(); });
+    BCDReset = false;
+    InfoChanged = false;
+    filling_ = false;
+}
+
+void frmTimeServer::SetChanged()
+{
+    if (!filling_)
+        InfoChanged = true;
+}
+
+void frmTimeServer::showServers(const std::array<QString, 2>& ip, const std::array<int, 2>& port)
+{
+    for (std::size_t i = 0; i < 2; ++i) {
+        txtServerIP[i]->setText(ip[i] == kNone ? QString() : ip[i]);
+        txtServerPort[i]->setText(QString::number(port[i]));
+    }
+}
+
+void frmTimeServer::FillBoxes()
+{
+    const TimeServerRow r = ReadTimeServer();
+    txtHour->setText(twoDigits(r.autoHour));
+    txtMin->setText(twoDigits(r.autoMin));
+    chkAuto->setChecked(r.autoCorrect);
+    for (QWidget* w : timeControls_)
+        w->setEnabled(r.autoCorrect);
+    showServers(r.ip, r.port);
+    const int h = cboOffsetHour->findData(r.offsetHour);
+    if (h >= 0)
+        cboOffsetHour->setCurrentIndex(h);
+    const int m = cboOffsetMin->findData(r.offsetMin);
+    if (m >= 0)
+        cboOffsetMin->setCurrentIndex(m);
+}
+
+bool frmTimeServer::SaveData()
+{
+    if (!InfoChanged)
+        return true;
+    const ConfigState& cfg = Ctx().config;
+    TimeServerRow row;
+    row.autoCorrect = chkAuto->isChecked();
+    if (row.autoCorrect) {
+        if (!clsDateTime::CheckTime(txtHour->text(), txtMin->text(), QStringLiteral("00"))) {
+            MsgBox(QStringLiteral("The Auto Update Time that was entered is invalid."), MsgButtons::OK,
+                   MsgIcon::Exclamation, QStringLiteral("Invalid Time"));
+            txtHour->setFocus();
+            return false;
+        }
+        row.autoHour = txtHour->text().toInt();
+        row.autoMin = txtMin->text().toInt();
+    }
+    const ServerCheckResult c =
+        CheckServers({txtServerIP[0]->text(), txtServerIP[1]->text()},
+                     {txtServerPort[0]->text(), txtServerPort[1]->text()}, Kind, row.autoCorrect);
+    if (c.result != ServerCheck::Ok) {
+        MsgBox(ServerCheckMessage(c.result, c.index), MsgButtons::OK, MsgIcon::Exclamation, ServerCheckTitle(c.result));
+        (c.result == ServerCheck::BadPort ? txtServerPort : txtServerIP)[std::size_t(c.index)]->setFocus();
+        return false;
+    }
+    row.ip = c.ip;
+    row.port = c.port;
+    row.offsetHour = cboOffsetHour->currentData().toInt();
+    row.offsetMin = cboOffsetMin->currentData().toInt();
+
+    bool disableDigitalIn = false;
+    if ((row.ip[0] != kNone || row.ip[1] != kNone) && BCDInActive(std::int16_t(cfg.CurSystemType))) {
+        const MsgAnswer a = MsgBox(
+            QStringLiteral("The Internet Time Server cannot be used while a Clock card is set to use Digital In.  "
+                           "Would you like to use the Internet Time Server instead of Digital In?"),
+            MsgButtons::YesNo, MsgIcon::Information, QStringLiteral("Disable Digital In"));
+        if (a != MsgAnswer::Yes) {
+            InfoChanged = false;
+            return true;
+        }
+        disableDigitalIn = true;
+    }
+    const bool stored = StoreEdits({kModule, "SaveData"}, [&] {
+        if (disableDigitalIn) {
+            DisableDigitalIn(cfg.CurSystemType);
+            if (BCDInActive(std::int16_t(cfg.CurSystemType)))
+                throw DbError(3146, QStringLiteral("The Digital In option on the Clock card could not be disabled."));
+        }
+        StoreTimeServer(row, cfg.CurSystemType, cfg.CurFileVersion);
+    });
+    if (!stored)
+        return false;
+    if (disableDigitalIn)
+        BCDReset = true;
+    Attempt({kModule, "SaveData"}, [this] {
+        const TimeServerRow back = ReadTimeServer();
+        showServers(back.ip, back.port);
+    });
+    InfoChanged = false;
+    return true;
+}
+
+void frmTimeServer::cmdOK_Click()
+{
+    if (InfoChanged) {
+        if (!SaveData())
+            return;
+        InfoChanged = false;
+        Ctx().config.DataChanged = true;
+        Ctx().mainWindow->UpdateFileSaveOption();
+    }
+    accept();
+}
+
+} // namespace qmb
