@@ -11,6 +11,8 @@ namespace
 // One menu item name a line, sorted. When the window behind a command is
 // built, its line goes; the list is empty once every command is built.
 const std::initializer_list<const char*> kUnbuilt = {
+    "mnuServerSetup",
+    "mnuTimeClockSynch",
     "mnuToneMessages",
     "mnuTransferRA",
 };
