@@ -44,8 +44,9 @@ TEST_F(Emergency, StoredTimeOutsShowAsHoursAndMinutes)
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(shown(w), text) << stored;
         EXPECT_EQ(w->txtHourDay->isEnabled(), stored != 0) << stored;
-        if (stored == 0)
+        if (stored == 0) {
             EXPECT_EQ(w->txtHourDay->text() + w->txtMinDay->text(), QStringLiteral("0010"));
+        }
         EXPECT_FALSE(w->InfoChanged());
         closeIt(w);
     }
