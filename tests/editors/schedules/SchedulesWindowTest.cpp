@@ -121,7 +121,7 @@ TEST_F(SchedulesWindow, EnhancedFormatHasSixteenSchedulesAndTheCalendarButton)
     EXPECT_EQ(w->SSTab1->count(), 16);
     EXPECT_TRUE(w->frameDays->isHidden());
     EXPECT_FALSE(w->cmdView->isHidden());
-    EXPECT_FALSE(w->cmdView->isEnabled()) << "the calendar window is not built";
+    EXPECT_TRUE(w->cmdView->isEnabled()) << "the calendar button opens the schedule calendar";
     EXPECT_EQ(w->cmdView->toolTip(), QStringLiteral("View Schedule Dates"));
     EXPECT_EQ(w->grdSched->columnCount(), 78);
     // A second menu command brings the same window forward, on its tab.
