@@ -2,6 +2,13 @@
 
 #include <QComboBox>
 
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace qmb
 {
 
@@ -18,6 +25,36 @@ std::vector<StationPick> PicksOf(const QComboBox* combo)
     for (int i = 0; i < combo->count(); ++i)
         out.push_back({combo->itemText(i).toInt(), combo->itemData(i).toInt()});
     return out;
+}
+
+StationReportControls BuildStationReport(QDialog* dialog)
+{
+    StationReportControls c;
+    auto* outer = new QVBoxLayout(dialog);
+    c.Label1 = new QLabel;
+    c.Label1->setObjectName(QStringLiteral("Label1"));
+    c.Label2 = new QLabel;
+    c.Label2->setObjectName(QStringLiteral("Label2"));
+    c.Label1->setAlignment(Qt::AlignCenter);
+    c.Label2->setAlignment(Qt::AlignCenter);
+    c.lstStations = new QListWidget;
+    c.lstStations->setObjectName(QStringLiteral("lstStations"));
+    QFont mono(QStringLiteral("Liberation Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    c.lstStations->setFont(mono);
+    c.cmdOK = new QPushButton(QStringLiteral("&OK"));
+    c.cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    c.cmdOK->setDefault(true);
+    outer->addWidget(c.Label1);
+    outer->addWidget(c.Label2);
+    outer->addWidget(c.lstStations);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(c.cmdOK);
+    buttons->addStretch();
+    outer->addLayout(buttons);
+    QObject::connect(c.cmdOK, &QPushButton::clicked, dialog, &QDialog::accept);
+    return c;
 }
 
 } // namespace qmb

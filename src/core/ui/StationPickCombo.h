@@ -5,7 +5,10 @@
 #include <vector>
 
 class QComboBox;
+class QDialog;
 class QLabel;
+class QListWidget;
+class QPushButton;
 
 namespace qmb
 {
@@ -14,5 +17,16 @@ namespace qmb
 void FillPickCombo(QComboBox* combo, const std::vector<StationPick>& picks);
 /// The list of the range windows' current items, read back from a combo.
 std::vector<StationPick> PicksOf(const QComboBox* combo);
+
+/// The controls of a report of stations without a value: two centred
+/// headings, a monospace list and an OK button that closes the dialog.
+struct StationReportControls {
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QListWidget* lstStations = nullptr;
+    QPushButton* cmdOK = nullptr;
+};
+/// Lays out those controls in the dialog.
+StationReportControls BuildStationReport(QDialog* dialog);
 
 } // namespace qmb

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
+#include "core/ui/StationPickCombo.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/dialplan/ArchSequence.h"
 #include "editors/dialplan/CopyStation.h"
@@ -435,26 +436,11 @@ frmUnassignArchs::frmUnassignArchs(QWidget* parent) : QDialog(parent)
     busy.on();
     Status(QStringLiteral("Loading Unassigned Archs..."));
     UseOwnerIcon(this);
-    auto* outer = new QVBoxLayout(this);
-    Label1 = named(new QLabel, "Label1");
-    Label2 = named(new QLabel, "Label2");
-    Label1->setAlignment(Qt::AlignCenter);
-    Label2->setAlignment(Qt::AlignCenter);
-    lstStations = named(new QListWidget, "lstStations");
-    QFont mono(QStringLiteral("Liberation Mono"));
-    mono.setStyleHint(QFont::Monospace);
-    lstStations->setFont(mono);
-    cmdOK = named(new QPushButton(QStringLiteral("&OK")), "cmdOK");
-    cmdOK->setDefault(true);
-    outer->addWidget(Label1);
-    outer->addWidget(Label2);
-    outer->addWidget(lstStations);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addStretch();
-    outer->addLayout(buttons);
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    const StationReportControls c = BuildStationReport(this);
+    Label1 = c.Label1;
+    Label2 = c.Label2;
+    lstStations = c.lstStations;
+    cmdOK = c.cmdOK;
 
     QStringList lines;
     Attempt({"frmUnassignArchs", "FillList"}, [&] { lines = UnassignedArchLines(Ctx().config.CurSystemType); });
