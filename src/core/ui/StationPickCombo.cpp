@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include <QDialog>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -25,6 +26,41 @@ std::vector<StationPick> PicksOf(const QComboBox* combo)
     for (int i = 0; i < combo->count(); ++i)
         out.push_back({combo->itemText(i).toInt(), combo->itemData(i).toInt()});
     return out;
+}
+
+void FillPickCombos(std::initializer_list<QComboBox*> combos, const std::vector<StationPick>& picks)
+{
+    for (QComboBox* c : combos) {
+        FillPickCombo(c, picks);
+        if (!picks.empty())
+            c->setCurrentIndex(0);
+    }
+}
+
+void ShowPickLabel(QComboBox* combo, QLabel* label)
+{
+    label->setText(combo->currentIndex() < 0 ? QString() : PickLabel(combo->currentData().toInt()));
+}
+
+void AddPickRow(QFormLayout* form, const char* labelName, const QString& caption, QComboBox* combo, QLabel* label)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(combo);
+    row->addWidget(label, 1);
+    auto* cap = new QLabel(caption);
+    cap->setObjectName(QLatin1String(labelName));
+    form->addRow(cap, row);
+}
+
+void FollowPicks(QComboBox* lead, QLabel* leadLabel, QComboBox* follower, QLabel* followerLabel)
+{
+    QObject::connect(lead, &QComboBox::currentIndexChanged, leadLabel, [=](int i) {
+        ShowPickLabel(lead, leadLabel);
+        if (i >= 0)
+            follower->setCurrentIndex(i);
+    });
+    QObject::connect(follower, &QComboBox::currentIndexChanged, followerLabel,
+                     [=] { ShowPickLabel(follower, followerLabel); });
 }
 
 StationReportControls BuildStationReport(QDialog* dialog)

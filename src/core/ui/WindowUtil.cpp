@@ -163,6 +163,15 @@ QHBoxLayout* OkCancelRow(QWidget* window, QPushButton*& ok, QPushButton*& cancel
     return row;
 }
 
+QHBoxLayout* RightButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
 void UseOwnerIcon(QWidget* window)
 {
     QWidget* owner = window->parentWidget();

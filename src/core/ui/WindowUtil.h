@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 // Window helpers shared by every window: centring, drop-down lengths, the
 // select-all-on-focus habit of text boxes, asking whether a window is open,
 // and the busy pointer.
@@ -36,6 +37,8 @@ void SizeComboInFrame(QWidget* window, QComboBox* combo, QWidget* frame, int row
 /// Makes a dialog's "&OK" (the default button) and "&Cancel" buttons, named
 /// cmdOK and cmdCancel, and answers a row that holds them on the right.
 QHBoxLayout* OkCancelRow(QWidget* window, QPushButton*& ok, QPushButton*& cancel);
+/// A row holding the buttons on the right, in order.
+QHBoxLayout* RightButtonRow(std::initializer_list<QPushButton*> buttons);
 /// Gives a window the icon of the window that owns it (the program's icon
 /// when it has no owner).
 void UseOwnerIcon(QWidget* window);

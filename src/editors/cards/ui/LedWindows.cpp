@@ -36,11 +36,6 @@ void Status(const QString& text)
         Ctx().mainWindow->SetStatusMsg(text);
 }
 
-void ShowPickLabel(QComboBox* combo, QLabel* label)
-{
-    label->setText(combo->currentIndex() < 0 ? QString() : PickLabel(combo->currentData().toInt()));
-}
-
 void Written()
 {
     Ctx().config.DataChanged = true;
@@ -82,29 +77,15 @@ frmLEDSeq::frmLEDSeq(QWidget* parent) : QDialog(parent)
     lblTStation = named(new QLabel, "lblTStation");
     form->addRow(lblGraphics, cboGraphics);
     form->addRow(named(new QLabel(QStringLiteral("LED Number:")), "lblLED"), cboLED);
-    auto pickRow = [&](const char* name, const QString& caption, QComboBox* combo, QLabel* label) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(combo);
-        row->addWidget(label, 1);
-        form->addRow(named(new QLabel(caption), name), row);
-    };
-    pickRow("lblFrom", QStringLiteral("FROM Station Number:"), cboFrom, lblFStation);
-    pickRow("lblTo", QStringLiteral("TO Station Number:"), cboTo, lblTStation);
+    AddPickRow(form, "lblFrom", QStringLiteral("FROM Station Number:"), cboFrom, lblFStation);
+    AddPickRow(form, "lblTo", QStringLiteral("TO Station Number:"), cboTo, lblTStation);
     outer->addLayout(form);
-    auto* buttons = new QHBoxLayout;
     cmdProgram = named(new QPushButton(QStringLiteral("&Program")), "cmdProgram");
     cmdClose = named(new QPushButton(QStringLiteral("&Close")), "cmdClose");
     cmdProgram->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(cmdProgram);
-    buttons->addWidget(cmdClose);
-    outer->addLayout(buttons);
+    outer->addLayout(RightButtonRow({cmdProgram, cmdClose}));
 
-    connect(cboFrom, &QComboBox::currentIndexChanged, this, [this](int i) {
-        ShowPickLabel(cboFrom, lblFStation);
-        cboTo->setCurrentIndex(i);
-    });
-    connect(cboTo, &QComboBox::currentIndexChanged, this, [this] { ShowPickLabel(cboTo, lblTStation); });
+    FollowPicks(cboFrom, lblFStation, cboTo, lblTStation);
     connect(cmdProgram, &QPushButton::clicked, this, [this] { cmdProgram_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -127,12 +108,7 @@ void frmLEDSeq::FillBoxes()
             cboGraphics->addItem(QString::number(slot));
         picks = StationPickList(sysType, [](const QString& letter) { return CardCatalog().IsStationCard(letter); });
     });
-    FillPickCombo(cboFrom, picks);
-    FillPickCombo(cboTo, picks);
-    if (!picks.empty()) {
-        cboFrom->setCurrentIndex(0);
-        cboTo->setCurrentIndex(0);
-    }
+    FillPickCombos({cboFrom, cboTo}, picks);
     cboGraphics->setCurrentIndex(0);
     cboLED->clear();
     for (int led = 1; led <= 72; ++led)

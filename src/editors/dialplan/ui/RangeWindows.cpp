@@ -50,22 +50,6 @@ void Invalid(const QString& text)
     MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Invalid Data"));
 }
 
-/// The label under a station list: "Card: n  Point: p", or empty.
-void ShowPickLabel(QComboBox* combo, QLabel* label)
-{
-    label->setText(combo->currentIndex() < 0 ? QString() : PickLabel(combo->currentData().toInt()));
-}
-
-/// A row: caption, station list, the list's label.
-void AddPickRow(QFormLayout* form, const char* labelName, const QString& caption, QComboBox* combo, QLabel* label)
-{
-    auto* row = new QHBoxLayout;
-    row->addWidget(combo);
-    row->addWidget(label, 1);
-    auto* cap = named(new QLabel(caption), labelName);
-    form->addRow(cap, row);
-}
-
 /// Digits only, Backspace through (the key filter of the code boxes).
 class DigitKeys : public QObject
 {
@@ -120,30 +104,16 @@ frmArchSeq::frmArchSeq(QWidget* parent) : QDialog(parent)
     AddPickRow(form, "lblTo", QStringLiteral("TO Station Number:"), cboTo, lblTStation);
     form->addRow(QStringLiteral("First Arch Number:"), txtArch);
     outer->addLayout(form);
-    auto* buttons = new QHBoxLayout;
     cmdProgram = named(new QPushButton(QStringLiteral("&Program")), "cmdProgram");
     cmdClose = named(new QPushButton(QStringLiteral("&Close")), "cmdClose");
     cmdProgram->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(cmdProgram);
-    buttons->addWidget(cmdClose);
-    outer->addLayout(buttons);
+    outer->addLayout(RightButtonRow({cmdProgram, cmdClose}));
 
-    connect(cboFrom, &QComboBox::currentIndexChanged, this, [this](int i) {
-        ShowPickLabel(cboFrom, lblFStation);
-        cboTo->setCurrentIndex(i);
-    });
-    connect(cboTo, &QComboBox::currentIndexChanged, this, [this] { ShowPickLabel(cboTo, lblTStation); });
+    FollowPicks(cboFrom, lblFStation, cboTo, lblTStation);
     connect(cmdProgram, &QPushButton::clicked, this, [this] { cmdProgram_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    const auto picks = StationPickList(Ctx().config.CurSystemType);
-    FillPickCombo(cboFrom, picks);
-    FillPickCombo(cboTo, picks);
-    if (!picks.empty()) {
-        cboFrom->setCurrentIndex(0);
-        cboTo->setCurrentIndex(0);
-    }
+    FillPickCombos({cboFrom, cboTo}, StationPickList(Ctx().config.CurSystemType));
     CenterScreen(this);
     busy.off();
     Status(QStringLiteral("Ready"));
@@ -257,20 +227,12 @@ frmCopyStation::frmCopyStation(QWidget* parent) : QDialog(parent)
     AddPickRow(form, "lblStart", QStringLiteral("TO Start Station:"), cboStart, lblStartStation);
     AddPickRow(form, "lblStop", QStringLiteral("TO Stop Station:"), cboStop, lblStopStation);
     outer->addWidget(frame);
-    auto* buttons = new QHBoxLayout;
     cmdCopy = named(new QPushButton(QStringLiteral("Co&py")), "cmdCopy");
     cmdClose = named(new QPushButton(QStringLiteral("&Close")), "cmdClose");
-    buttons->addStretch();
-    buttons->addWidget(cmdCopy);
-    buttons->addWidget(cmdClose);
-    outer->addLayout(buttons);
+    outer->addLayout(RightButtonRow({cmdCopy, cmdClose}));
 
     connect(cboFrom, &QComboBox::currentIndexChanged, this, [this] { ShowPickLabel(cboFrom, lblFromStation); });
-    connect(cboStart, &QComboBox::currentIndexChanged, this, [this](int i) {
-        ShowPickLabel(cboStart, lblStartStation);
-        cboStop->setCurrentIndex(i);
-    });
-    connect(cboStop, &QComboBox::currentIndexChanged, this, [this] { ShowPickLabel(cboStop, lblStopStation); });
+    FollowPicks(cboStart, lblStartStation, cboStop, lblStopStation);
     connect(cmdCopy, &QPushButton::clicked, this, [this] { cmdCopy_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
     FillBoxes();
@@ -364,35 +326,19 @@ frmWiringSeq::frmWiringSeq(QWidget* parent) : QDialog(parent)
     AddPickRow(form, "lblFrom", QStringLiteral("FROM Station Number:"), cboFrom, lblFromStation);
     AddPickRow(form, "lblTo", QStringLiteral("TO Station Number:"), cboTo, lblToStation);
     outer->addWidget(frame);
-    auto* buttons = new QHBoxLayout;
     cmdEnable = named(new QPushButton(QStringLiteral("&Enable")), "cmdEnable");
     cmdDisable = named(new QPushButton(QStringLiteral("&Disable")), "cmdDisable");
     cmdClose = named(new QPushButton(QStringLiteral("&Close")), "cmdClose");
     cmdClose->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(cmdEnable);
-    buttons->addWidget(cmdDisable);
-    buttons->addWidget(cmdClose);
-    outer->addLayout(buttons);
+    outer->addLayout(RightButtonRow({cmdEnable, cmdDisable, cmdClose}));
 
-    connect(cboFrom, &QComboBox::currentIndexChanged, this, [this](int i) {
-        ShowPickLabel(cboFrom, lblFromStation);
-        if (i >= 0)
-            cboTo->setCurrentIndex(i);
-    });
-    connect(cboTo, &QComboBox::currentIndexChanged, this, [this] { ShowPickLabel(cboTo, lblToStation); });
+    FollowPicks(cboFrom, lblFromStation, cboTo, lblToStation);
     connect(cmdEnable, &QPushButton::clicked, this, [this] { SetWiringVals(true); });
     connect(cmdDisable, &QPushButton::clicked, this, [this] { SetWiringVals(false); });
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::reject);
 
     Attempt({"frmWiringSeq", "FillBoxes"}, [&] {
-        const auto picks = WiringPickList(Ctx().config.CurSystemType);
-        FillPickCombo(cboFrom, picks);
-        FillPickCombo(cboTo, picks);
-        if (!picks.empty()) {
-            cboFrom->setCurrentIndex(0);
-            cboTo->setCurrentIndex(0);
-        }
+        FillPickCombos({cboFrom, cboTo}, WiringPickList(Ctx().config.CurSystemType));
     });
     CenterScreen(this);
     busy.off();
