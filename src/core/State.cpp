@@ -3,12 +3,15 @@
 #include "core/MainServices.h"
 #include "core/Messages.h"
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
-class DefaultMessages final : public IMessageService {
-public:
+class DefaultMessages final : public IMessageService
+{
+  public:
     MsgAnswer ask(const MsgRequest& r) override { return AnswerForButton(r.buttons, r.defaultButton); }
 };
 
@@ -36,6 +39,12 @@ AppContext& Ctx()
         return c;
     }();
     return ctx;
+}
+
+void ShowStatus(const QString& text)
+{
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->SetStatusMsg(text);
 }
 
 } // namespace qmb

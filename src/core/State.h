@@ -8,7 +8,8 @@
 #include <array>
 #include <functional>
 
-namespace qmb {
+namespace qmb
+{
 
 class IMessageService;
 class IMainWindow;
@@ -17,15 +18,15 @@ inline constexpr int kNumSlots = 24;
 
 /// The open configuration: its identity, its card set and its save state.
 struct ConfigState {
-    int CurSystemType = 0;            ///< 0 = no configuration open
+    int CurSystemType = 0; ///< 0 = no configuration open
     Single CurFileVersion = 0.0f;
     QString FileSetRevision;
     QString CurFileRevision;
     bool OstrelInUse = false;
     std::array<QString, kNumSlots> SlotLetters; ///< card letter per slot, index slot - 1
-    bool DataChanged = false;         ///< working database differs from the file set
-    bool UnloadCancelled = false;     ///< a window refused to close (its save was cancelled or failed)
-    QString CurDataDir;               ///< folder of the open file set
+    bool DataChanged = false;                   ///< working database differs from the file set
+    bool UnloadCancelled = false;               ///< a window refused to close (its save was cancelled or failed)
+    QString CurDataDir;                         ///< folder of the open file set
     int CurGroupView = 0;
     int CurGroupSort = 0;
     std::array<QString, 13> ToneNames;  ///< display name per tone code; empty = no such tone
@@ -36,15 +37,15 @@ struct ConfigState {
 /// The controller link as the rest of the program sees it.
 struct LinkState {
     bool Connected = false;
-    int LinkType = 0;                 ///< 0 none, 1 direct cable, 2 modem, 3 network
-    bool ModemInitialized = false;    ///< the local modem answered its set-up
+    int LinkType = 0;              ///< 0 none, 1 direct cable, 2 modem, 3 network
+    bool ModemInitialized = false; ///< the local modem answered its set-up
     int ConnectedSystemLevel = 0;
     Single ConnectedVersion = 0.0f;
     QString ConnectedSystemID;
     QString ConnectedVersionText;
     QString ConnectedVersionDesc;
     bool HeartbeatEnabled = false;
-    bool ROMCardFitted = false;       ///< a ROM card is among the connected controller's cards
+    bool ROMCardFitted = false; ///< a ROM card is among the connected controller's cards
     bool AskExitAfterSend = true;
     int CommBaudRate = 9600;
     QString CommSettings = QStringLiteral("9600,n,8,1");
@@ -100,5 +101,7 @@ struct AppContext {
 
 /// The one context of the run.
 AppContext& Ctx();
+/// Shows a text in the main window's status bar (nothing without a main window).
+void ShowStatus(const QString& text);
 
 } // namespace qmb

@@ -20,12 +20,6 @@ namespace
 
 constexpr const char* kModule = "frmPrint";
 
-void Status(const QString& text)
-{
-    if (Ctx().mainWindow)
-        Ctx().mainWindow->SetStatusMsg(text);
-}
-
 void Warn(const QString& text, const QString& title)
 {
     MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, title);
@@ -81,14 +75,14 @@ bool RunPrint(ReportContext& ctx, const ReportSelection& sel, const PrintHooks& 
             Warn(*chosen + QStringLiteral("\r\n\r\nThe above filename is invalid."), QStringLiteral("File Error"));
         }
         busy(true);
-        Status(QStringLiteral("Printing..."));
+        ShowStatus(QStringLiteral("Printing..."));
         // The old file stays until the new one is complete.
         QSaveFile file(path);
         bool written = false;
         Attempt(where,
                 [&] { written = file.open(QIODevice::WriteOnly) && CreatePrintFile(file, ctx, sel) && file.commit(); });
         busy(false);
-        Status(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         if (!written) {
             file.cancelWriting();
             Warn(QStringLiteral("The file ") + path + QStringLiteral(" could not be written."),
@@ -99,21 +93,21 @@ bool RunPrint(ReportContext& ctx, const ReportSelection& sel, const PrintHooks& 
     }
 
     busy(true);
-    Status(QStringLiteral("Preparing to print..."));
+    ShowStatus(QStringLiteral("Preparing to print..."));
     // The copy printed from lives in the temporary folder and goes with this object.
     QTemporaryFile temp(QDir::tempPath() + QStringLiteral("/tmpPrintXXXXXX"));
     if (!temp.open()) {
         busy(false);
-        Status(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         Warn(QStringLiteral("Unable to Print.  Error creating temporary print file."), QStringLiteral("Print Error"));
         return false;
     }
-    Status(QStringLiteral("Printing..."));
+    ShowStatus(QStringLiteral("Printing..."));
     bool written = false;
     Attempt(where, [&] { written = CreatePrintFile(temp, ctx, sel) && temp.flush(); });
     if (!written) {
         busy(false);
-        Status(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         Warn(QStringLiteral("Unable to print.  The temporary print file does not exist."),
              QStringLiteral("Print Error"));
         return false;
@@ -136,7 +130,7 @@ bool RunPrint(ReportContext& ctx, const ReportSelection& sel, const PrintHooks& 
         Warn(QStringLiteral("Printer does not respond or is unavailable."), QStringLiteral("Printer Error"));
     else
         done = true;
-    Status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
     return done;
 }
 

@@ -20,11 +20,6 @@ namespace qmb
 
 namespace
 {
-void Status(const QString& text)
-{
-    if (Ctx().mainWindow)
-        Ctx().mainWindow->SetStatusMsg(text);
-}
 } // namespace
 
 frmMessages::frmMessages(QWidget* owner) : QDialog(owner)
@@ -35,7 +30,7 @@ frmMessages::frmMessages(QWidget* owner) : QDialog(owner)
     ignore_ = true;
     BusyPointer pointer;
     pointer.on();
-    Status(QStringLiteral("Loading Ostrel messages..."));
+    ShowStatus(QStringLiteral("Loading Ostrel messages..."));
 
     auto* layout = new QVBoxLayout(this);
     grdMessage = new QTableWidget(0, 2, this);
@@ -84,7 +79,7 @@ frmMessages::frmMessages(QWidget* owner) : QDialog(owner)
     edited_ = false;
     InfoChanged = false;
     ignore_ = false;
-    Status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
 }
 
 void frmMessages::FillGrid()
@@ -217,7 +212,7 @@ bool frmMessages::SaveData()
     setEnabled(false);
     BusyPointer pointer;
     pointer.on();
-    Status(QStringLiteral("Saving messages..."));
+    ShowStatus(QStringLiteral("Saving messages..."));
     const bool saved = texts_.Save();
     if (saved) {
         NotifySignTextsSaved();
@@ -225,7 +220,7 @@ bool frmMessages::SaveData()
         if (Ctx().mainWindow)
             Ctx().mainWindow->UpdateFileSaveOption();
     }
-    Status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
     setEnabled(true);
     return saved;
 }

@@ -37,6 +37,13 @@ void SizeComboInFrame(QWidget* window, QComboBox* combo, QWidget* frame, int row
 /// Makes a dialog's "&OK" (the default button) and "&Cancel" buttons, named
 /// cmdOK and cmdCancel, and answers a row that holds them on the right.
 QHBoxLayout* OkCancelRow(QWidget* window, QPushButton*& ok, QPushButton*& cancel);
+/// Names a new control for the window's code and tests, and answers it.
+/// Names a new control for the window's code and tests, and answers it.
+template <class W> W* named(W* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
 /// A row holding the buttons on the right, in order.
 QHBoxLayout* RightButtonRow(std::initializer_list<QPushButton*> buttons);
 /// Gives a window the icon of the window that owns it (the program's icon

@@ -44,11 +44,6 @@ class SelectOnFocus : public QObject
     }
 };
 
-template <class W> W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 } // namespace
 
 frmPrint::frmPrint(QWidget* parent, IPrinterService* printers, bool specialListsEnabled)

@@ -26,11 +26,6 @@ namespace qmb
 
 namespace
 {
-template <class W> W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
 
 void FillCardList(QComboBox* combo)
 {

@@ -24,17 +24,6 @@ namespace qmb
 
 namespace
 {
-template <class W> W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-void Status(const QString& text)
-{
-    if (Ctx().mainWindow)
-        Ctx().mainWindow->SetStatusMsg(text);
-}
 
 void Written()
 {
@@ -65,7 +54,7 @@ frmLEDSeq::frmLEDSeq(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("LED Number Sequential Programming"));
     BusyPointer busy;
     busy.on();
-    Status(QStringLiteral("Loading..."));
+    ShowStatus(QStringLiteral("Loading..."));
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     lblGraphics = named(new QLabel(QStringLiteral("Graphics Card:")), "lblGraphics");
@@ -94,7 +83,7 @@ frmLEDSeq::frmLEDSeq(QWidget* parent) : QDialog(parent)
     UseOwnerIcon(this);
     FillBoxes();
     busy.off();
-    Status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
 }
 
 void frmLEDSeq::FillBoxes()
@@ -181,7 +170,7 @@ frmUnassignLEDS::frmUnassignLEDS(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Unassigned LEDS"));
     BusyPointer busy;
     busy.on();
-    Status(QStringLiteral("Loading Unassigned LEDS..."));
+    ShowStatus(QStringLiteral("Loading Unassigned LEDS..."));
     UseOwnerIcon(this);
     const StationReportControls c = BuildStationReport(this);
     Label1 = c.Label1;
@@ -200,7 +189,7 @@ frmUnassignLEDS::frmUnassignLEDS(QWidget* parent) : QDialog(parent)
     }
     CenterScreen(this);
     busy.off();
-    Status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
 }
 
 } // namespace qmb

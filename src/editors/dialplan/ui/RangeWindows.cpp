@@ -34,17 +34,6 @@ namespace qmb
 namespace
 {
 
-template <class W> W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-void Status(const QString& text)
-{
-    Ctx().mainWindow->SetStatusMsg(text);
-}
-
 void Invalid(const QString& text)
 {
     MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Invalid Data"));
@@ -89,7 +78,7 @@ frmArchSeq::frmArchSeq(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Arch Number Sequential Programming"));
     BusyPointer busy;
     busy.on();
-    Status(QStringLiteral("Loading..."));
+    ShowStatus(QStringLiteral("Loading..."));
     UseOwnerIcon(this);
     auto* outer = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -116,7 +105,7 @@ frmArchSeq::frmArchSeq(QWidget* parent) : QDialog(parent)
     FillPickCombos({cboFrom, cboTo}, StationPickList(Ctx().config.CurSystemType));
     CenterScreen(this);
     busy.off();
-    Status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
 }
 
 namespace
@@ -128,14 +117,14 @@ class SeqQuestion : public IArchSeqUi
     bool RemoveConflicts() override
     {
         busy->off();
-        Status(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         const bool yes =
             MsgBox(QStringLiteral("Arch numbers created will conflict with current Arch numbers.\r\n"
                                   "Do you want to save the new numbers and remove the conflicts?"),
                    MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Conflicts"), 1) == MsgAnswer::Yes;
         busy->on();
         if (yes)
-            Status(QStringLiteral("Programming Arch Numbers..."));
+            ShowStatus(QStringLiteral("Programming Arch Numbers..."));
         return yes;
     }
 };
@@ -155,14 +144,14 @@ void frmArchSeq::cmdProgram_Click()
     const bool valid = !start.isEmpty() && AllDigits(start) && start.toInt() != 0;
     if (valid && first >= 0 && last >= first) {
         busy.on();
-        Status(QStringLiteral("Checking for conflicts..."));
+        ShowStatus(QStringLiteral("Checking for conflicts..."));
     }
     SeqQuestion ui;
     ui.busy = &busy;
     Attempt({"frmArchSeq", "cmdProgram_Click"},
             [&] { r = ProgramArchSequence(picks, first, last, start, Ctx().config.CurSystemType, ui); });
     busy.off();
-    Status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
     setEnabled(true);
     const QString conflict = QStringLiteral("These values would create numbers that would be in conflict ");
     switch (r.outcome) {
@@ -212,7 +201,7 @@ frmCopyStation::frmCopyStation(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Copy Station Programming"));
     BusyPointer busy;
     busy.on();
-    Status(QStringLiteral("Loading..."));
+    ShowStatus(QStringLiteral("Loading..."));
     UseOwnerIcon(this);
     auto* outer = new QVBoxLayout(this);
     auto* frame = named(new QGroupBox, "Frame1");
@@ -238,7 +227,7 @@ frmCopyStation::frmCopyStation(QWidget* parent) : QDialog(parent)
     FillBoxes();
     CenterScreen(this);
     busy.off();
-    Status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
 }
 
 void frmCopyStation::setInitialStation(int id)
@@ -287,7 +276,7 @@ void frmCopyStation::cmdCopy_Click()
     setEnabled(false);
     BusyPointer busy;
     busy.on();
-    Status(QStringLiteral("Copying station programming..."));
+    ShowStatus(QStringLiteral("Copying station programming..."));
     bool groups = false;
     if (auto* main = MainWindow())
         if (QAction* item = main->Item(QStringLiteral("mnuGroups")))
@@ -295,7 +284,7 @@ void frmCopyStation::cmdCopy_Click()
     bool ok = false;
     Attempt({"frmCopyStation", "cmdCopy_Click"},
             [&] { ok = CopyStationProgramming(PicksOf(cboFrom), from, start, stop, groups); });
-    Status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
     busy.off();
     if (ok)
         MsgBox(QStringLiteral("All station programming was successfully copied to the given range."), MsgButtons::OK,
@@ -314,7 +303,7 @@ frmWiringSeq::frmWiringSeq(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Wiring Fault Detection"));
     BusyPointer busy;
     busy.on();
-    Status(QStringLiteral("Loading..."));
+    ShowStatus(QStringLiteral("Loading..."));
     UseOwnerIcon(this);
     auto* outer = new QVBoxLayout(this);
     auto* frame = named(new QGroupBox, "Frame1");
@@ -342,7 +331,7 @@ frmWiringSeq::frmWiringSeq(QWidget* parent) : QDialog(parent)
     });
     CenterScreen(this);
     busy.off();
-    Status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
 }
 
 void frmWiringSeq::SetWiringVals(bool value)
@@ -358,10 +347,10 @@ void frmWiringSeq::SetWiringVals(bool value)
     }
     BusyPointer busy;
     busy.on();
-    Status(QStringLiteral("Programming Wiring Values..."));
+    ShowStatus(QStringLiteral("Programming Wiring Values..."));
     WiringOutcome r = WiringOutcome::Errors;
     Attempt({"frmWiringSeq", "SetWiringVals"}, [&] { r = qmb::SetWiringVals(PicksOf(cboFrom), from, to, value); });
-    Status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
     busy.off();
     if (r == WiringOutcome::Done)
         MsgBox(QStringLiteral("Programming completed for selected stations."), MsgButtons::OK, MsgIcon::Information,
@@ -380,7 +369,7 @@ frmUnassignArchs::frmUnassignArchs(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Unassigned Archs"));
     BusyPointer busy;
     busy.on();
-    Status(QStringLiteral("Loading Unassigned Archs..."));
+    ShowStatus(QStringLiteral("Loading Unassigned Archs..."));
     UseOwnerIcon(this);
     const StationReportControls c = BuildStationReport(this);
     Label1 = c.Label1;
@@ -400,7 +389,7 @@ frmUnassignArchs::frmUnassignArchs(QWidget* parent) : QDialog(parent)
     }
     CenterScreen(this);
     busy.off();
-    Status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
 }
 
 // --- Special code lists -----------------------------------------------------------
@@ -483,7 +472,7 @@ frmSpecialList::frmSpecialList(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Special Lists"));
     BusyPointer busy;
     busy.on();
-    Status(QStringLiteral("Loading Special Lists..."));
+    ShowStatus(QStringLiteral("Loading Special Lists..."));
     Loading = true;
     auto* outer = new QVBoxLayout(this);
     SSTab1 = named(new QTabWidget, "SSTab1");
@@ -541,7 +530,7 @@ frmSpecialList::frmSpecialList(QWidget* parent) : QDialog(parent)
     InfoChanged = false;
     Loading = false;
     busy.off();
-    Status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
 }
 
 QStringList frmSpecialList::entries(int i) const

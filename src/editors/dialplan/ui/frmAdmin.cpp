@@ -33,12 +33,6 @@ namespace
 {
 constexpr const char* kModule = "frmAdmin";
 
-template <class W> W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 void SelectData(QComboBox* combo, int data)
 {
     const int i = combo->findData(data);

@@ -40,12 +40,6 @@ QLabel* label(const char* name, const QString& text, QWidget* parent)
     return l;
 }
 
-template <class W> W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 void selectWhere(QComboBox* combo, const std::function<bool(int)>& match)
 {
     for (int i = 0; i < combo->count(); ++i)
