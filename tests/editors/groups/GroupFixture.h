@@ -3,6 +3,7 @@
 // configuration, for the relay, input and group editors' tests.
 #include "core/State.h"
 #include "core/VersionInfo.h"
+#include "startup/CardSlotSetup.h"
 #include "startup/NewConfigFixture.h"
 #include "startup/NewDefaults.h"
 
@@ -27,6 +28,25 @@ class GroupFixture : public NewConfigFixture
             cfg.SlotLetters[std::size_t(i)] = t[std::size_t(i)];
         SetToneNames(4, version);
         SetInputNames(4, version);
+        cfg.DataChanged = false;
+    }
+    /// A new configuration made as File > New makes it when the typical card
+    /// set is chosen in the card-slot dialog.
+    void newConfig(Single version)
+    {
+        ConfigState& cfg = Ctx().config;
+        cfg.CurSystemType = 4;
+        cfg.CurFileVersion = version;
+        cfg.FileSetRevision = SetFileRevStr(4, version);
+        cfg.CurFileRevision = cfg.FileSetRevision;
+        cfg.SlotLetters = NewConfigurationSlotLetters(4);
+        SetToneNames(4, version);
+        SetInputNames(4, version);
+        CardSlotOkRequest request;
+        request.types = ChoiceFromLetters(typicalSet(), CardSlotLayoutFor(4, version));
+        request.oldLetters = cfg.SlotLetters;
+        request.isNewSystem = true;
+        RunCardSlotOk(request);
         cfg.DataChanged = false;
     }
     int intOf(const QString& sql, const QVariantList& binds = {}) const { return db.scalar(sql, binds).toInt(); }
