@@ -3,7 +3,6 @@
 // configuration, for the relay, input and group editors' tests.
 #include "core/State.h"
 #include "core/VersionInfo.h"
-#include "startup/CardSlotSetup.h"
 #include "startup/NewConfigFixture.h"
 #include "startup/NewDefaults.h"
 
@@ -30,25 +29,8 @@ class GroupFixture : public NewConfigFixture
         SetInputNames(4, version);
         cfg.DataChanged = false;
     }
-    /// A new configuration made as File > New makes it when the typical card
-    /// set is chosen in the card-slot dialog.
-    void newConfig(Single version)
-    {
-        ConfigState& cfg = Ctx().config;
-        cfg.CurSystemType = 4;
-        cfg.CurFileVersion = version;
-        cfg.FileSetRevision = SetFileRevStr(4, version);
-        cfg.CurFileRevision = cfg.FileSetRevision;
-        cfg.SlotLetters = NewConfigurationSlotLetters(4);
-        SetToneNames(4, version);
-        SetInputNames(4, version);
-        CardSlotOkRequest request;
-        request.types = ChoiceFromLetters(typicalSet(), CardSlotLayoutFor(4, version));
-        request.oldLetters = cfg.SlotLetters;
-        request.isNewSystem = true;
-        RunCardSlotOk(request);
-        cfg.DataChanged = false;
-    }
+    /// The typical card set chosen for a File > New.
+    void newConfig(Single version) { newThroughCardSlots(typicalSet(), version); }
     int intOf(const QString& sql, const QVariantList& binds = {}) const { return db.scalar(sql, binds).toInt(); }
     /// Makes every write to a table fail, as a full or locked disk would.
     void failWrites(const char* table) const
