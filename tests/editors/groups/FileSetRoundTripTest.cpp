@@ -64,6 +64,12 @@ TEST_P(GroupFileSet, EditsComeBackFromTheSet)
     const auto stations = ListGroupStations(SysNumStnCardsUsed(4), Ctx().config.SlotLetters);
     WriteMembers(MemberKind::Audio, 4, stations, {1, 3});
     ASSERT_EQ(WriteGroupName(MemberKind::Audio, 4, QStringLiteral("  North   Wing ")), QStringLiteral("North Wing"));
+    WriteMembers(MemberKind::Music, 2, stations, {2, 4, 30});
+    ASSERT_EQ(WriteGroupName(MemberKind::Music, 2, QStringLiteral("Lobby")), QStringLiteral("Lobby"));
+    if (timeGroups) {
+        WriteMembers(MemberKind::Time, 3, stations, {5, 27});
+        ASSERT_EQ(WriteGroupName(MemberKind::Time, 3, QStringLiteral("Gym")), QStringLiteral("Gym"));
+    }
 
     QTemporaryDir folder;
     ASSERT_EQ(SaveSetIntoFolder(folder.path(), QString()), SaveIntoOutcome::Written);
@@ -90,6 +96,12 @@ TEST_P(GroupFileSet, EditsComeBackFromTheSet)
             onFirst.insert(id);
     EXPECT_EQ(onFirst, (std::set<int>{1, 3}));
     EXPECT_EQ(ReadGroupName(MemberKind::Audio, 4), QStringLiteral("North Wing"));
+    EXPECT_EQ(ReadMembers(MemberKind::Music, 2, again), (std::set<int>{2, 4, 30}));
+    EXPECT_EQ(ReadGroupName(MemberKind::Music, 2), QStringLiteral("Lobby"));
+    if (timeGroups) {
+        EXPECT_EQ(ReadMembers(MemberKind::Time, 3, again), (std::set<int>{5, 27}));
+        EXPECT_EQ(ReadGroupName(MemberKind::Time, 3), QStringLiteral("Gym"));
+    }
     EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
     CloseWorkingDatabase();
 }
