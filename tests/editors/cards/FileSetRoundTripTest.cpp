@@ -28,10 +28,10 @@ TEST_P(CardFileSet, CardSettingsComeBackFromTheSet)
 {
     const Single version = GetParam();
     RegisterAllFileHandlers();
-    openCards(version);
+    newThroughCardSlots(cardSet(), version);
     ConfigState& cfg = Ctx().config;
-    cfg.FileSetRevision = SetFileRevStr(4, version);
-    cfg.CurFileRevision = cfg.FileSetRevision;
+    ASSERT_EQ(GioCardNo(4), 1);
+    ASSERT_EQ(GioCardNo(6), 2);
     const bool enhanced = SysEnhanced(4, version);
     const bool security = SysHasSecurity(4);
 
