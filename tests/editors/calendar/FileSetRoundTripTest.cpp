@@ -141,6 +141,37 @@ TEST_P(CalendarFileSet, TimesHolidaysAndTheCalendarComeBackFromTheSet)
     CloseWorkingDatabase();
 }
 
+TEST_P(CalendarFileSet, EveryOfferedDaylightSavingMethodComesBackFromTheSet)
+{
+    const Single version = GetParam();
+    RegisterAllFileHandlers();
+    newThroughCardSlots(letters({{1, "A"}, {2, "N"}}), version);
+    const std::vector<DstEntry> offered = LoadDaylightSaving(4, version).entries;
+    ASSERT_GE(offered.size(), 3u);
+    const std::array<DstRow, 2> dates{{{QStringLiteral("04"), QStringLiteral("02"), QStringLiteral("05")},
+                                       {QStringLiteral("10"), QStringLiteral("29"), QStringLiteral("22")}}};
+    for (const DstEntry& entry : offered) {
+        SCOPED_TRACE(entry.text.toStdString());
+        ASSERT_TRUE(SaveDaylightSaving(entry.mode, dates, kYear));
+        QTemporaryDir folder;
+        ASSERT_EQ(SaveSetIntoFolder(folder.path(), QString()), SaveIntoOutcome::Written);
+        CloseWorkingDatabase();
+        Ctx().config.DataChanged = false;
+        ASSERT_EQ(OpenSetAndFinalize(folder.path(), true), OpenOutcome::Opened);
+        EXPECT_FALSE(Ctx().config.DataChanged);
+        const DstSettings back = LoadDaylightSaving(4, version);
+        EXPECT_EQ(back.mode, entry.mode);
+        if (entry.mode == kDstManual)
+            for (int r = 0; r < 2; ++r) {
+                EXPECT_EQ(back.rows[size_t(r)].month, dates[size_t(r)].month) << r;
+                EXPECT_EQ(back.rows[size_t(r)].day, dates[size_t(r)].day) << r;
+                EXPECT_EQ(back.rows[size_t(r)].hour, dates[size_t(r)].hour) << r;
+            }
+    }
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+    CloseWorkingDatabase();
+}
+
 INSTANTIATE_TEST_SUITE_P(ToolFormats, CalendarFileSet, ::testing::Values(kVer4_01, kVer5_08),
                          [](const auto& info) { return info.param == kVer4_01 ? "v401" : "v508"; });
 
