@@ -4,6 +4,9 @@
 #include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "core/Database.h"
+#include "core/State.h"
+#include "core/VersionInfo.h"
+#include "startup/CardSlotSetup.h"
 #include "startup/DefaultRows.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
@@ -35,6 +38,28 @@ class NewConfigFixture : public ::testing::Test
         for (const auto& [slot, letter] : fitted)
             t[slot - 1] = QString::fromLatin1(letter);
         return t;
+    }
+
+    /// A new type-4 configuration made as File > New makes it when the card
+    /// set is chosen in the card-slot dialog (the rows it fills, the slots
+    /// of the I/O cards, the fault-watch bytes), made the open configuration
+    /// with nothing marked changed.
+    void newThroughCardSlots(const SlotLetterTable& chosen, Single version)
+    {
+        ConfigState& cfg = Ctx().config;
+        cfg.CurSystemType = 4;
+        cfg.CurFileVersion = version;
+        cfg.FileSetRevision = SetFileRevStr(4, version);
+        cfg.CurFileRevision = cfg.FileSetRevision;
+        cfg.SlotLetters = NewConfigurationSlotLetters(4);
+        SetToneNames(4, version);
+        SetInputNames(4, version);
+        CardSlotOkRequest request;
+        request.types = ChoiceFromLetters(chosen, CardSlotLayoutFor(4, version));
+        request.oldLetters = cfg.SlotLetters;
+        request.isNewSystem = true;
+        RunCardSlotOk(request);
+        cfg.DataChanged = false;
     }
 
     /// The first column of a query's rows, joined by ','; nulls as "<null>".

@@ -24,14 +24,14 @@ class CardFileSet : public CardsFixture, public ::testing::WithParamInterface<Si
     ScratchFolder data_{"QMB_DATA_DIR"};
 };
 
-TEST_P(CardFileSet, DISABLED_CardSettingsComeBackFromTheSet)
+TEST_P(CardFileSet, CardSettingsComeBackFromTheSet)
 {
     const Single version = GetParam();
     RegisterAllFileHandlers();
-    openCards(version);
+    newThroughCardSlots(cardSet(), version);
     ConfigState& cfg = Ctx().config;
-    cfg.FileSetRevision = SetFileRevStr(4, version);
-    cfg.CurFileRevision = cfg.FileSetRevision;
+    ASSERT_EQ(GioCardNo(4), 1);
+    ASSERT_EQ(GioCardNo(6), 2);
     const bool enhanced = SysEnhanced(4, version);
     const bool security = SysHasSecurity(4);
 
@@ -44,6 +44,8 @@ TEST_P(CardFileSet, DISABLED_CardSettingsComeBackFromTheSet)
     ASSERT_TRUE(refusals.empty());
     const InputRow stored = row(3);
     EXPECT_EQ(InputKindOf(stored, 4), 1);
+
+    db.exec(QStringLiteral("UPDATE INPUTCARDINFO SET Relay=3 WHERE CardNo=1"));
 
     RomValues rom;
     rom.code = 1;
@@ -72,7 +74,16 @@ TEST_P(CardFileSet, DISABLED_CardSettingsComeBackFromTheSet)
 
     ASSERT_EQ(OpenSetAndFinalize(folder.path(), true), OpenOutcome::Opened);
     EXPECT_FALSE(cfg.DataChanged);
-    EXPECT_EQ(ReadInputRow(3), stored);
+    // The inputs file lists the unused card positions first and the cards
+    // by slot after them, so the card of slot 4 (card 1 when saved) comes
+    // back as card 4 and the one of slot 6 as card 5, each with its inputs.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM INPUTCARDS")).toInt(), 360);
+    EXPECT_EQ(GioCardNo(4), 4);
+    EXPECT_EQ(GioCardNo(6), 5);
+    EXPECT_EQ(ReadInputRow((GioCardNo(4) - 1) * kGioInputsPerCard + 3), stored);
+    EXPECT_EQ(ReadInputRow(3), InputRow{});
+    EXPECT_EQ(ReadMonitorRelay(4), 3);
+    EXPECT_EQ(ReadMonitorRelay(6), 255);
     const ModuleRow romBack = ReadModuleRow(1, "test");
     const ModuleRow clockBack = ReadModuleRow(2, "test");
     EXPECT_EQ(romBack.portType, romRow.portType);

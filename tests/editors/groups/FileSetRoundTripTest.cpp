@@ -3,6 +3,7 @@
 // as File > Open does, the same values come back unchanged.
 #include "GroupFixture.h"
 
+#include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "editors/groups/GroupMembers.h"
 #include "editors/groups/InputRecords.h"
@@ -28,13 +29,12 @@ class GroupFileSet : public GroupFixture, public ::testing::WithParamInterface<S
     ScratchFolder data_{"QMB_DATA_DIR"};
 };
 
-TEST_P(GroupFileSet, DISABLED_EditsComeBackFromTheSet)
+TEST_P(GroupFileSet, EditsComeBackFromTheSet)
 {
     const Single version = GetParam();
     RegisterAllFileHandlers();
-    openConfig(version);
-    Ctx().config.FileSetRevision = SetFileRevStr(4, version);
-    Ctx().config.CurFileRevision = Ctx().config.FileSetRevision;
+    newConfig(version);
+    ASSERT_EQ(Ctx().config.SlotLetters, typicalSet());
 
     RelayEdit relay;
     relay.mode = 1;
@@ -47,13 +47,29 @@ TEST_P(GroupFileSet, DISABLED_EditsComeBackFromTheSet)
     const RelayRow row = EncodeRelay(relay, true, false);
     WriteRelay(2, row);
 
+    // Function 48 with its action, group and priority exists from 5.0; the
+    // older format forces audio to a time group instead (function 11), and
+    // what each time group then plays is set apart.
+    const bool timeGroups = SysHasTimeGroups(4, version);
     std::array<InputRow, 6> inputs = ReadInputs();
-    inputs[1] = EncodeInput(1, 6, true, {48, 5, 3, 4});
+    inputs[1] = timeGroups ? EncodeInput(1, 6, false, {11}) : EncodeInput(1, 6, true, {48, 5, 3, 4});
     WriteInputs(inputs);
+    std::array<int, 8> forced = ReadForcedTones();
+    if (timeGroups) {
+        forced[2] = 9;
+        forced[5] = 30;
+        WriteForcedTones(forced);
+    }
 
     const auto stations = ListGroupStations(SysNumStnCardsUsed(4), Ctx().config.SlotLetters);
     WriteMembers(MemberKind::Audio, 4, stations, {1, 3});
     ASSERT_EQ(WriteGroupName(MemberKind::Audio, 4, QStringLiteral("  North   Wing ")), QStringLiteral("North Wing"));
+    WriteMembers(MemberKind::Music, 2, stations, {2, 4, 30});
+    ASSERT_EQ(WriteGroupName(MemberKind::Music, 2, QStringLiteral("Lobby")), QStringLiteral("Lobby"));
+    if (timeGroups) {
+        WriteMembers(MemberKind::Time, 3, stations, {5, 27});
+        ASSERT_EQ(WriteGroupName(MemberKind::Time, 3, QStringLiteral("Gym")), QStringLiteral("Gym"));
+    }
 
     QTemporaryDir folder;
     ASSERT_EQ(SaveSetIntoFolder(folder.path(), QString()), SaveIntoOutcome::Written);
@@ -71,7 +87,8 @@ TEST_P(GroupFileSet, DISABLED_EditsComeBackFromTheSet)
     EXPECT_EQ(back->onSeconds, row.onSeconds);
     EXPECT_EQ(back->offSeconds, row.offSeconds);
     const InputRow in = ReadInputs()[1];
-    EXPECT_EQ(in.type * 1000 + in.byte1 * 100 + in.byte2 * 10 + in.byte3, 48534);
+    EXPECT_EQ(in.type * 1000 + in.byte1 * 100 + in.byte2 * 10 + in.byte3, timeGroups ? 11000 : 48534);
+    EXPECT_EQ(ReadForcedTones(), forced);
     const auto again = ListGroupStations(SysNumStnCardsUsed(4), Ctx().config.SlotLetters);
     std::set<int> onFirst;
     for (int id : ReadMembers(MemberKind::Audio, 4, again))
@@ -79,6 +96,12 @@ TEST_P(GroupFileSet, DISABLED_EditsComeBackFromTheSet)
             onFirst.insert(id);
     EXPECT_EQ(onFirst, (std::set<int>{1, 3}));
     EXPECT_EQ(ReadGroupName(MemberKind::Audio, 4), QStringLiteral("North Wing"));
+    EXPECT_EQ(ReadMembers(MemberKind::Music, 2, again), (std::set<int>{2, 4, 30}));
+    EXPECT_EQ(ReadGroupName(MemberKind::Music, 2), QStringLiteral("Lobby"));
+    if (timeGroups) {
+        EXPECT_EQ(ReadMembers(MemberKind::Time, 3, again), (std::set<int>{5, 27}));
+        EXPECT_EQ(ReadGroupName(MemberKind::Time, 3), QStringLiteral("Gym"));
+    }
     EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
     CloseWorkingDatabase();
 }

@@ -10,6 +10,9 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
 #include <QTableWidget>
 
 namespace qmb::test
@@ -74,6 +77,43 @@ TEST_F(GroupCommands, ChildEditorsOpenOnceAndRelabelAfterTheAudioGroups)
     music.start();
     window->Item(QStringLiteral("mnuMusicGroups"))->trigger();
     EXPECT_TRUE(music.done());
+}
+
+TEST_F(GroupCommands, ChildEditorsOpenCentredWithTheProgramIcon)
+{
+    start(kVer4_01);
+    QPixmap pm(16, 16);
+    pm.fill(Qt::darkCyan);
+    window->setWindowIcon(QIcon(pm));
+    window->resize(1600, 1200);
+    const qint64 icon = window->windowIcon().cacheKey();
+    auto* area = window->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    for (const auto& [item, name] : {std::pair{"mnuRelays", "frmRelay"}, std::pair{"mnuInputs", "frmInputs"},
+                                     std::pair{"mnuForceGroup", "frmForceGroup"}}) {
+        window->Item(QLatin1String(item))->trigger();
+        QWidget* w = FindChildWindow(*window, QLatin1String(name));
+        ASSERT_NE(w, nullptr) << name;
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(sub, nullptr) << name;
+        const QRect room = area->viewport()->rect();
+        ASSERT_TRUE(room.width() >= sub->width() && room.height() >= sub->height()) << name;
+        EXPECT_LE(std::abs(sub->geometry().center().x() - room.center().x()), 2) << name;
+        EXPECT_LE(std::abs(sub->geometry().center().y() - room.center().y()), 2) << name;
+        EXPECT_EQ(w->windowIcon().cacheKey(), icon) << name;
+        sub->close();
+    }
+
+    ModalDriver driver;
+    qint64 dialogIcon = 0;
+    driver.then(QStringLiteral("frmTimeGroup"), [&](QWidget* w) {
+        dialogIcon = w->windowIcon().cacheKey();
+        ClickButton(w, "cmdClose");
+    });
+    driver.start();
+    window->Item(QStringLiteral("mnuTimeGroups"))->trigger();
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(dialogIcon, icon);
 }
 
 TEST_F(GroupCommands, TimeGroupsAtTheOldFormat)

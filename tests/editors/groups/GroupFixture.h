@@ -29,6 +29,8 @@ class GroupFixture : public NewConfigFixture
         SetInputNames(4, version);
         cfg.DataChanged = false;
     }
+    /// The typical card set chosen for a File > New.
+    void newConfig(Single version) { newThroughCardSlots(typicalSet(), version); }
     int intOf(const QString& sql, const QVariantList& binds = {}) const { return db.scalar(sql, binds).toInt(); }
     /// Makes every write to a table fail, as a full or locked disk would.
     void failWrites(const char* table) const

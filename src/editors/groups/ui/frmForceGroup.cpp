@@ -7,6 +7,7 @@
 #include "core/ui/WindowUtil.h"
 #include "editors/groups/InputRecords.h"
 #include "editors/groups/RelayRecords.h"
+#include "editors/groups/ui/Placement.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace qmb
@@ -127,6 +129,12 @@ void frmForceGroup::SetNotChanged()
 {
     SetInfoChanged(false);
     cmdApply->setEnabled(false);
+}
+
+void frmForceGroup::showEvent(QShowEvent* event)
+{
+    EditorWindow::showEvent(event);
+    PlaceInMainWindow(this, placed_);
 }
 
 } // namespace qmb

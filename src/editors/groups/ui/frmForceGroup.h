@@ -22,12 +22,16 @@ class frmForceGroup : public EditorWindow
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdApply = nullptr;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void LoadData();
     void SetChanged();
     void SetNotChanged();
 
     bool loading_ = false;
+    bool placed_ = false;
 };
 
 } // namespace qmb

@@ -215,6 +215,8 @@ frmGroups::frmGroups(MemberKind kind, QWidget* parent) : GroupListDialog(kind, p
     buttons->addWidget(cmdClose);
     layout->addLayout(buttons);
     resize(560, 420);
+    UseOwnerIcon(this);
+    CenterScreen(this);
 
     const Where where{module_, "Form_Load"};
     loading_ = true;
@@ -369,6 +371,8 @@ frmMusicGroups::frmMusicGroups(std::function<std::optional<std::array<bool, 3>>(
     buttons->addWidget(cmdClose);
     layout->addLayout(buttons);
     resize(540, 440);
+    UseOwnerIcon(this);
+    CenterScreen(this);
 
     const Where where{module_, "Form_Load"};
     loading_ = true;

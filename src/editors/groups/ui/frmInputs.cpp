@@ -8,6 +8,7 @@
 #include "core/StoreEdits.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/groups/RelayRecords.h"
+#include "editors/groups/ui/Placement.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -290,6 +292,12 @@ void frmInputs::SetAudioGroupNames()
                     g->setItemText(i, fresh[i]);
         loading_ = was;
     });
+}
+
+void frmInputs::showEvent(QShowEvent* event)
+{
+    EditorWindow::showEvent(event);
+    PlaceInMainWindow(this, placed_);
 }
 
 } // namespace qmb

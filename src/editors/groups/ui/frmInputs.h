@@ -42,6 +42,9 @@ class frmInputs : public EditorWindow, public IAudioGroupNames
 
     bool UseInputPages() const { return useInputPages_; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void SetupForm();
     void FillBoxes();
@@ -55,6 +58,7 @@ class frmInputs : public EditorWindow, public IAudioGroupNames
     bool loading_ = false;
     int numInputs_ = 6;
     bool useInputPages_ = false;
+    bool placed_ = false;
 };
 
 } // namespace qmb

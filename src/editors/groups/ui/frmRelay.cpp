@@ -9,6 +9,7 @@
 #include "core/StoreEdits.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
+#include "editors/groups/ui/Placement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -665,6 +667,12 @@ void frmRelay::closeEvent(QCloseEvent* event)
         Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready"));
     });
     event->accept();
+}
+
+void frmRelay::showEvent(QShowEvent* event)
+{
+    EditorWindow::showEvent(event);
+    PlaceInMainWindow(this, placed_);
 }
 
 } // namespace qmb

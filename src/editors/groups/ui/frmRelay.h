@@ -58,6 +58,7 @@ class frmRelay : public EditorWindow, public IAudioGroupNames
     static QString ButtonImageKey(const QToolButton* button);
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -92,6 +93,7 @@ class frmRelay : public EditorWindow, public IAudioGroupNames
     int curRelay_ = 0;
     std::array<int, 4> curField_{};
     clsDateTime* timeHelper_ = nullptr;
+    bool placed_ = false;
 };
 
 } // namespace qmb
