@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-namespace qmb {
+namespace qmb
+{
 
 /// Stores the slot (1 to 15, 0 = none) of link card 1 to 4. A secondary link
 /// card (2 to 4) that goes away, or appears where there was none, makes the
@@ -17,5 +18,11 @@ void SaveIndLink(std::int16_t& link, std::int16_t& slot);
 /// Sets the analog path count from the number of assigned link cards
 /// (0, 16, 24, 32, 40); marks the configuration changed when it differs.
 void SaveNumAnalog();
+
+/// The steps of SaveIndLink and SaveNumAnalog for a caller that runs them in
+/// a transaction of its own: a failed statement throws. StoreNumAnalog
+/// answers whether it changed the count.
+void StoreIndLink(int link, int slot);
+bool StoreNumAnalog();
 
 } // namespace qmb

@@ -9,6 +9,7 @@
 #include "core/State.h"
 #include "core/Stations.h"
 #include "core/ui/WindowUtil.h"
+#include "editors/cards/CallInputs.h"
 #include "editors/cards/GraphicsOutput.h"
 #include "editors/cards/LedOutputs.h"
 #include "editors/stations/ui/ConfigScreen.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -52,6 +54,9 @@ void InstallGraphicsWindows()
             w.exec();
         } else if (window == QLatin1String("frmGraphicsRelay")) {
             frmGraphicsRelay w(stationId, owner);
+            w.exec();
+        } else if (window == QLatin1String("frmGraphicsInput")) {
+            frmGraphicsInput w(stationId, owner);
             w.exec();
         } else {
             MsgBox(QStringLiteral("This command is not available in this version."));
@@ -309,6 +314,155 @@ void frmGraphicsRelay::done(int r)
         busy.on();
         const bool ok = SaveData();
         busy.off();
+        if (!ok) {
+            Ctx().config.UnloadCancelled = true;
+            return;
+        }
+        Ctx().config.DataChanged = true;
+        Changed = false;
+    }
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->UpdateFileSaveOption();
+    QDialog::done(r);
+}
+
+// --- Call inputs ----------------------------------------------------------------------
+
+namespace
+{
+const QString kNone = QStringLiteral("None");
+const QString kInvalid = QStringLiteral("Invalid Input Assigned");
+} // namespace
+
+frmGraphicsInput::frmGraphicsInput(int stationId, QWidget* parent) : QDialog(parent), StationID(stationId)
+{
+    setObjectName(QStringLiteral("frmGraphicsInput"));
+    setWindowTitle(QStringLiteral("Graphics Input"));
+    auto* outer = new QVBoxLayout(this);
+    Frame1 = named(new QGroupBox, "Frame1");
+    auto* form = new QFormLayout(Frame1);
+    lblInputDay = named(new QLabel(QStringLiteral("Input Day:")), "lblInputDay");
+    cboInputDay = named(new QComboBox, "cboInputDay");
+    lblInputNight = named(new QLabel(QStringLiteral("Input Night:")), "lblInputNight");
+    cboInputNight = named(new QComboBox, "cboInputNight");
+    form->addRow(lblInputDay, cboInputDay);
+    form->addRow(lblInputNight, cboInputNight);
+    outer->addWidget(Frame1);
+    lblMsg = named(new QLabel, "lblMsg");
+    lblMsg->setWordWrap(true);
+    outer->addWidget(lblMsg);
+    auto* buttons = new QHBoxLayout;
+    cmdOK = named(new QPushButton(QStringLiteral("&OK")), "cmdOK");
+    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel");
+    cmdOK->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    outer->addLayout(buttons);
+
+    connect(cboInputDay, &QComboBox::currentIndexChanged, this, [this] {
+        Attempt({"frmGraphicsInput", "cboInputDay_Click"}, [&] { SetChanged(); });
+    });
+    connect(cboInputNight, &QComboBox::currentIndexChanged, this, [this] {
+        Attempt({"frmGraphicsInput", "cboInputNight_Click"}, [&] { SetChanged(); });
+    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { done(Accepted); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        Ctx().config.UnloadCancelled = true;
+        Changed = false;
+        done(Rejected);
+    });
+
+    Filling = true;
+    Attempt({"frmGraphicsInput", "Form_Load"}, [&] {
+        CenterScreen(this);
+        UseOwnerIcon(this);
+        QString name;
+        const QString part = CardCatalog().GetPartIDFromType(10);
+        if (SysShowsGraphicsID(Ctx().config.CurSystemType) && !part.isEmpty()) {
+            setWindowTitle(part + QStringLiteral(" Input"));
+            name = part;
+        }
+        if (name.isEmpty())
+            name = QStringLiteral("Graphics");
+        lblMsg->setText(name + QStringLiteral(" inputs programmed for 'Control Voice Chip Phrase' may be ") +
+                        QStringLiteral("activated automatically when a call is initiated from this station."));
+    });
+    FillBoxes();
+    Changed = false;
+    Filling = false;
+}
+
+void frmGraphicsInput::FillBoxes()
+{
+    Attempt({"frmGraphicsInput", "FillBoxes"}, [&] {
+        for (QComboBox* list : {cboInputDay, cboInputNight}) {
+            list->clear();
+            list->addItem(kNone);
+            list->setCurrentIndex(0);
+        }
+        const CallInputMap m = ReadCallInputMap(StationID);
+        bool dayFound = m.dayCard == 0;
+        bool nightFound = m.nightCard == 0;
+        for (const CallInputOffer& offer : OfferedCallInputs(Ctx().config.CurSystemType)) {
+            cboInputDay->addItem(offer.text);
+            cboInputNight->addItem(offer.text);
+            if (offer.slot == m.dayCard && offer.input == m.dayInput) {
+                cboInputDay->setCurrentIndex(cboInputDay->count() - 1);
+                dayFound = true;
+            }
+            if (offer.slot == m.nightCard && offer.input == m.nightInput) {
+                cboInputNight->setCurrentIndex(cboInputNight->count() - 1);
+                nightFound = true;
+            }
+        }
+        if (!dayFound) {
+            cboInputDay->addItem(kInvalid);
+            cboInputDay->setCurrentIndex(cboInputDay->count() - 1);
+        }
+        if (!nightFound) {
+            cboInputNight->addItem(kInvalid);
+            cboInputNight->setCurrentIndex(cboInputNight->count() - 1);
+        }
+    });
+}
+
+void frmGraphicsInput::SetChanged()
+{
+    if (Filling)
+        return;
+    Changed = true;
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->SetSavePossible(true);
+}
+
+bool frmGraphicsInput::SaveData()
+{
+    // A list's choice: none, or the card and input its text names.
+    const auto pick = [](QComboBox* list, const char* feature, CallInputPick& out) {
+        const QString text = list->currentIndex() < 0 ? QString() : list->currentText();
+        if (text.isEmpty() || text == kNone)
+            return true;
+        if (text != kInvalid)
+            out = ParseCallInputText(text);
+        if (out.card >= 1 && out.card <= 15 && out.input >= 1 && out.input <= 72)
+            return true;
+        MsgBox(QStringLiteral("An invalid input is currently assigned to the %1 feature.").arg(QLatin1String(feature)),
+               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Invalid Input"));
+        list->setFocus();
+        return false;
+    };
+    CallInputPick day, night;
+    if (!pick(cboInputDay, "Input Day", day) || !pick(cboInputNight, "Input Night", night))
+        return false;
+    return StoreCallInputMap(StationID, day, night);
+}
+
+void frmGraphicsInput::done(int r)
+{
+    if (Changed) {
+        bool ok = false;
+        Attempt({"frmGraphicsInput", "Form_Unload"}, [&] { ok = SaveData(); });
         if (!ok) {
             Ctx().config.UnloadCancelled = true;
             return;

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -62,6 +63,32 @@ class frmGraphicsRelay : public QDialog
     bool SaveData();
     void SetChanged();
     void cboCard_Click();
+
+    int StationID;
+    bool Changed = false;
+    bool Filling = true;
+};
+
+class frmGraphicsInput : public QDialog
+{
+  public:
+    explicit frmGraphicsInput(int stationId, QWidget* parent = nullptr);
+    void done(int r) override;
+    bool IsChanged() const { return Changed; }
+
+    QGroupBox* Frame1 = nullptr;
+    QLabel* lblInputDay = nullptr;
+    QComboBox* cboInputDay = nullptr;
+    QLabel* lblInputNight = nullptr;
+    QComboBox* cboInputNight = nullptr;
+    QLabel* lblMsg = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+  private:
+    void FillBoxes();
+    bool SaveData();
+    void SetChanged();
 
     int StationID;
     bool Changed = false;

@@ -3,6 +3,7 @@
 #include "core/State.h"
 #include "editors/cards/ModuleCards.h"
 #include "editors/cards/ui/CardScreens.h"
+#include "editors/cards/ui/LinkWindows.h"
 #include "editors/stations/ui/frmSystemConfig.h"
 
 #include <QCheckBox>
@@ -444,6 +445,7 @@ void InstallCardScreens()
                          [](frmSystemConfig& w, QWidget* parent) { return new RomScreen(w, parent); });
     RegisterConfigScreen(ConfigScreenKind::Clock,
                          [](frmSystemConfig& w, QWidget* parent) { return new ClockScreen(w, parent); });
+    InstallLinkScreen();
 }
 
 } // namespace qmb
