@@ -151,26 +151,6 @@ TEST(DaytimeReply, Layout)
     EXPECT_EQ(NtpTimeText(0), QStringLiteral("01/01/1900 00:00:00"));
 }
 
-class FakeProbe : public ITimeProbe
-{
-  public:
-    QString PerformNTPRequest(const QString& host, int port, QString& error) override
-    {
-        asked.push_back(QStringLiteral("ntp %1:%2").arg(host).arg(port));
-        error = error_;
-        return reply_;
-    }
-    QString PerformNISTRequest(const QString& host, int port, QString& error) override
-    {
-        asked.push_back(QStringLiteral("daytime %1:%2").arg(host).arg(port));
-        error = error_;
-        return reply_;
-    }
-    QString reply_;
-    QString error_;
-    QStringList asked;
-};
-
 TEST(TimeServerTest, AddressRules)
 {
     for (const char* bad : {"127.0.0.1", "0.1.2.3", "224.0.0.1", "10.0.0.255", "1.2.3.4.5", "time.example.org"}) {

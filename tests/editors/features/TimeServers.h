@@ -3,9 +3,12 @@
 // NTP server that hands each request to the test, and a daytime server that
 // sends its chunks to every connection. Both answer from the test's own
 // event loop, which the probe runs while it waits.
+#include "editors/features/TimeServerProbe.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QNetworkDatagram>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -106,6 +109,35 @@ class ScriptedDaytimeServer
     std::vector<QByteArray> chunks_;
     int gapMs_;
     bool closeAfter_;
+};
+
+/// Answers every request alike and notes what was asked ("ntp HOST:PORT");
+/// during runs, when set, while the request waits.
+class FakeProbe : public ITimeProbe
+{
+  public:
+    QString PerformNTPRequest(const QString& host, int port, QString& error) override
+    {
+        return answer(QStringLiteral("ntp %1:%2").arg(host).arg(port), error);
+    }
+    QString PerformNISTRequest(const QString& host, int port, QString& error) override
+    {
+        return answer(QStringLiteral("daytime %1:%2").arg(host).arg(port), error);
+    }
+    QString reply_;
+    QString error_;
+    QStringList asked;
+    std::function<void()> during;
+
+  private:
+    QString answer(const QString& request, QString& error)
+    {
+        asked.push_back(request);
+        if (during)
+            during();
+        error = error_;
+        return reply_;
+    }
 };
 
 } // namespace qmb::test
