@@ -269,9 +269,10 @@ TEST_F(TimeServerMenu, TestFromTheMainWindowAtEachFormat)
         EXPECT_TRUE(driver.done()) << c.version;
         EXPECT_EQ(probe->asked, QStringList{QString::fromLatin1(c.asked)}) << c.version;
         EXPECT_TRUE(report.startsWith(QStringLiteral("Primary Time Server :"))) << report.toStdString();
-        if (c.version < kVer5_08)
+        if (c.version < kVer5_08) {
             EXPECT_TRUE(report.contains(QStringLiteral("UTC Time Returned : 12/13/2026 21:30:05\n\nRaw Data:")))
                 << report.toStdString();
+        }
     }
 }
 
