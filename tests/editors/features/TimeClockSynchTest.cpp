@@ -166,6 +166,18 @@ TEST_F(TimeClockWindow, TypedNumberWithBlanksSavesZeros)
     EXPECT_EQ(tc("Number").toString(), QStringLiteral("00000000000"));
 }
 
+TEST_F(TimeClockWindow, ShortStoredNumberShowsBlanks)
+{
+    setRow(QStringLiteral("Number='1234567'"));
+    frmTimeClockSynch* w = openIt();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->AccessNumber->displayText(), QStringLiteral("1-234-567-____"));
+    EXPECT_FALSE(w->InfoChanged());
+    w->DayButtons[1]->setChecked(true);
+    ASSERT_TRUE(w->SaveData());
+    EXPECT_EQ(tc("Number").toString(), QStringLiteral("12345670000"));
+}
+
 TEST_F(TimeClockWindow, InvalidTimeIsRefusedAndNothingWritten)
 {
     frmTimeClockSynch* w = openIt();
