@@ -11,6 +11,7 @@ PACKAGES=(
   sqlite3
   xvfb xauth
   fonts-liberation
+  chrony
 )
 
 missing=()

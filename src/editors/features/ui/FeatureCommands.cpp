@@ -7,6 +7,7 @@
 #include "editors/features/ui/frmSMDRInfo.h"
 #include "editors/features/ui/frmSampleTones.h"
 #include "editors/features/ui/frmSystemFeatures.h"
+#include "editors/features/ui/frmTimeClockSynch.h"
 #include "editors/features/ui/frmTimeServer.h"
 #include "editors/features/ui/frmToneControl.h"
 #include "shell/ui/EditorCommands.h"
@@ -37,6 +38,7 @@ void InstallFeatureCommands(frmMaine& main)
     install<frmToneControl>(main, "frmToneControl");
     install<frmSampleTones>(main, "frmSampleTones");
     install<frmSMDRInfo>(main, "frmSMDRInfo");
+    install<frmTimeClockSynch>(main, "frmTimeClockSynch");
     EditorWindowHooks timeServer;
     timeServer.create = [](frmMaine& m) -> QWidget* { return new frmTimeServer(&m); };
     timeServer.reloadAfter = [](QWidget* w) {

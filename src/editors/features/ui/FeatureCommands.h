@@ -7,7 +7,8 @@ namespace qmb
 class frmMaine;
 
 /// Installs the handlers of System Features, Emergency, Queue Timeout,
-/// System Information, Initialize Tones, Tone Control and Sample Tones.
+/// System Information, Initialize Tones, Tone Control, Sample Tones, SMDR
+/// Options, Time Clock Synch and Time Server.
 void InstallFeatureCommands(frmMaine& main);
 
 } // namespace qmb

@@ -2,25 +2,33 @@
 
 #include "core/Capabilities.h"
 #include "core/Database.h"
+#include "core/DateTimeFields.h"
 #include "core/ErrorReport.h"
 #include "core/EventCodes.h"
 #include "core/MainServices.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/SystemCalls.h"
+#include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/cards/ModuleCards.h"
+#include "editors/features/TimeServerProbe.h"
 #include "editors/features/TimeServerSettings.h"
 #include "editors/features/ui/Controls.h"
+#include "editors/features/ui/frmTimeServerResults.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace qmb
@@ -58,6 +66,10 @@ QString zoneName(int offset)
         return {};
     }
 }
+
+// Public pages that list time servers of each kind.
+const QString kDaytimeServerList = QStringLiteral("https://tf.nist.gov/tf-cgi/servers.cgi");
+const QString kNtpServerList = QStringLiteral("https://www.ntppool.org/");
 
 QString twoDigits(int v)
 {
@@ -121,17 +133,39 @@ frmTimeServer::frmTimeServer(QWidget* parent) : QDialog(parent)
     g->addWidget(chkAuto, 6, 0, 1, 2);
     auto* timeRow = new QHBoxLayout;
     auto* lblUpdateTime = NamedLabel(frameServer, "lblUpdateTime", "Auto Update Time At:");
+    auto* lbTimeBack = NamedLabel(frameServer, "lbTimeBack", "");
     txtHour = NamedText(frameServer, "txtHour", 2);
     auto* lblColon = NamedLabel(frameServer, "lblColon", ":");
     txtMin = NamedText(frameServer, "txtMin", 2);
+    VSTime = new QScrollBar(Qt::Vertical, frameServer);
+    VSTime->setObjectName(QStringLiteral("VSTime"));
     auto* lblHourMin = NamedLabel(frameServer, "lblHourMin", "( HH:MM )");
-    DigitKeysOnly(txtHour);
-    DigitKeysOnly(txtMin);
-    timeControls_ = {lblUpdateTime, txtHour, lblColon, txtMin, lblHourMin};
-    for (QWidget* w : timeControls_)
-        timeRow->addWidget(w);
+    for (QLineEdit* box : {txtHour, txtMin})
+        box->setMaximumWidth(32);
+    timeControls_ = {lblUpdateTime, lbTimeBack, txtHour, lblColon, txtMin, VSTime, lblHourMin};
+    timeRow->addWidget(lblUpdateTime);
+    timeRow->addWidget(lbTimeBack);
+    timeRow->addWidget(txtHour);
+    timeRow->addWidget(lblColon);
+    timeRow->addWidget(txtMin);
+    timeRow->addWidget(VSTime);
+    timeRow->addWidget(lblHourMin);
+    timeRow->addStretch();
     g->addLayout(timeRow, 7, 0, 1, 3);
     v->addWidget(frameServer);
+
+    lblLink = NamedLabel(this, "lblLink", "");
+    lblLink->setText(Kind == 2   ? QStringLiteral("NIST Time Servers")
+                     : Kind == 3 ? QStringLiteral("NTP Time Servers")
+                                 : QString());
+    lblLink->setVisible(Kind == 2 || Kind == 3);
+    lblLink->setStyleSheet(QStringLiteral("color: rgb(0, 0, 255);"));
+    QFont linkFont = lblLink->font();
+    linkFont.setUnderline(true);
+    lblLink->setFont(linkFont);
+    lblLink->setCursor(Qt::PointingHandCursor);
+    lblLink->installEventFilter(this);
+    v->addWidget(lblLink);
 
     auto* buttons = new QHBoxLayout;
     cmdTest = new QPushButton(QStringLiteral("&Test Server Connections"), this);
@@ -157,12 +191,25 @@ frmTimeServer::frmTimeServer(QWidget* parent) : QDialog(parent)
             w->setEnabled(on);
         SetChanged();
     });
-    for (QLineEdit* box : {txtHour, txtMin})
-        connect(box, &QLineEdit::textChanged, this, [this] { SetChanged(); });
-    connect(cmdTest, &QPushButton::clicked, this,
-            [] { MsgBox(QStringLiteral("This command is not available in this version.")); });
+    time_ = new clsDateTime(this);
+    for (auto [box, kind] : {std::pair{txtHour, int(kFieldHour)}, std::pair{txtMin, int(kFieldMinute)}}) {
+        QLineEdit* b = box;
+        const int k = kind;
+        clsDateTime::WatchField(
+            b, [this, b, k] { time_->txtGotFocus(b, VSTime, std::int16_t(k), 0, 0); },
+            [this, b] { time_->txtLostFocus(b, VSTime); });
+        connect(b, &QLineEdit::textChanged, this, [this, b] {
+            time_->txtChange(b, VSTime, b);
+            SetChanged();
+        });
+    }
+    connect(VSTime, &QScrollBar::valueChanged, this,
+            [this] { time_->VS_Change(time_->GetCurrentField() == kFieldHour ? txtHour : txtMin, VSTime); });
+    connect(cmdTest, &QPushButton::clicked, this, [this] { cmdTest_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        if (testing_)
+            return;
         InfoChanged = false;
         reject();
     });
@@ -170,13 +217,23 @@ frmTimeServer::frmTimeServer(QWidget* parent) : QDialog(parent)
     cboOffsetHour->setCurrentIndex(cboOffsetHour->findData(0));
     cboOffsetMin->setCurrentIndex(cboOffsetMin->findData(0));
     lblTimeZone->setText(zoneName(0));
+    time_->SetInitDone(false);
     txtHour->setText(QStringLiteral("02"));
     txtMin->setText(QStringLiteral("45"));
     Attempt({kModule, "Form_Load"}, [this] { FillBoxes(); });
+    // The spin bar starts on the hour box; it holds the negated hour.
+    time_->SetCurrentField(kFieldHour);
+    time_->SetIgnoreScroll(true);
+    VSTime->setRange(-23, 0);
+    VSTime->setValue(-txtHour->text().toInt());
+    time_->SetIgnoreScroll(false);
+    time_->SetInitDone(true);
     BCDReset = false;
     InfoChanged = false;
     filling_ = false;
 }
+
+frmTimeServer::~frmTimeServer() = default;
 
 void frmTimeServer::SetChanged()
 {
@@ -273,6 +330,8 @@ bool frmTimeServer::SaveData()
 
 void frmTimeServer::cmdOK_Click()
 {
+    if (testing_)
+        return;
     if (InfoChanged) {
         if (!SaveData())
             return;
@@ -281,6 +340,79 @@ void frmTimeServer::cmdOK_Click()
         Ctx().mainWindow->UpdateFileSaveOption();
     }
     accept();
+}
+
+} // namespace qmb
+
+namespace qmb
+{
+
+void frmTimeServer::done(int result)
+{
+    if (testing_)
+        return;
+    QDialog::done(result);
+}
+
+void frmTimeServer::closeEvent(QCloseEvent* event)
+{
+    if (testing_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+bool frmTimeServer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == lblLink && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        lblLink_Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmTimeServer::lblLink_Click()
+{
+    Attempt({kModule, "lblLink_Click"}, [this] {
+        if (Kind == 2)
+            StartDoc(kDaytimeServerList);
+        else if (Kind == 3)
+            StartDoc(kNtpServerList);
+    });
+}
+
+void frmTimeServer::cmdTest_Click()
+{
+    if (testing_)
+        return;
+    // While the requests wait, events run: the dialog refuses to close
+    // (see done and closeEvent), so it outlives the test.
+    testing_ = true;
+    BusyPointer busy;
+    busy.on();
+    Ctx().mainWindow->SetStatusMsg(QStringLiteral("Contacting Internet Time Servers..."));
+    QString report;
+    Attempt({kModule, "cmdTest_Click"}, [&] {
+        TimeServerRecords servers = CollectTimeServers({txtServerIP[0]->text(), txtServerIP[1]->text()},
+                                                       {txtServerPort[0]->text(), txtServerPort[1]->text()}, Kind);
+        std::shared_ptr<ITimeProbe> probe = probe_ ? probe_ : std::make_shared<TimeServerProbe>();
+        AskTimeServers(servers, Kind, *probe);
+        report = TimeServerReport(servers, Kind);
+    });
+    Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready"));
+    busy.off();
+    testing_ = false;
+    if (report.isEmpty()) {
+        MsgBox(QStringLiteral("An unspecified error occurred contacting the time servers."), MsgButtons::OK,
+               MsgIcon::Exclamation, QStringLiteral("Server Error"));
+    } else {
+        frmTimeServerResults results(this);
+        results.TextMessage = report;
+        results.exec();
+    }
+    cmdTest->setFocus();
 }
 
 } // namespace qmb
