@@ -39,10 +39,14 @@ void SizeComboInFrame(QWidget* window, QComboBox* combo, QWidget* frame, int row
 QHBoxLayout* OkCancelRow(QWidget* window, QPushButton*& ok, QPushButton*& cancel);
 /// Names a new control for the window's code and tests, and answers it.
 /// Names a new control for the window's code and tests, and answers it.
+template <class W> W* named(W* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
 template <class W> W* named(W* w, const char* name)
 {
-    w->setObjectName(QLatin1String(name));
-    return w;
+    return named(w, QString::fromLatin1(name));
 }
 /// A row holding the buttons on the right, in order.
 QHBoxLayout* RightButtonRow(std::initializer_list<QPushButton*> buttons);

@@ -104,12 +104,14 @@ TEST_F(GroupRecords, OnlyListedPointsAreRewritten)
     WriteMembers(MemberKind::Audio, 4, list, members);
     const int b1 = intOf(QStringLiteral("SELECT Byte1 FROM GROUPS WHERE Board=0 AND GroupNum=4"));
     const int b3 = intOf(QStringLiteral("SELECT Byte3 FROM GROUPS WHERE Board=0 AND GroupNum=4"));
-    if (n <= 8)
+    if (n <= 8) {
         EXPECT_EQ(b1 & ((1 << n) - 1), 5);
-    else
+    } else {
         EXPECT_EQ(b1, 5);
-    if (n <= 16)
+    }
+    if (n <= 16) {
         EXPECT_EQ(b3, 255) << "points 17-24 are not listed";
+    }
     const std::set<int> back = ReadMembers(MemberKind::Audio, 4, list);
     std::set<int> onFirst;
     for (int id : back)

@@ -30,16 +30,6 @@ namespace
 constexpr const char* kConfig = "frmSystemConfig";
 constexpr const char* kMapping = "frmLinkMapping";
 
-template <class W> W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-template <class W> W* named(W* w, const char* name)
-{
-    return named(w, QString::fromLatin1(name));
-}
 
 QString entryOf(int slot)
 {
