@@ -3,6 +3,7 @@
 // opening Phrase Volumes.
 #include "audio/ui/AudioCommands.h"
 #include "audio/clsAudio.h"
+#include "audio/ui/frmToneMessages.h"
 #include "audio/ui/frmVoiceVolumes.h"
 #include "core/Capabilities.h"
 #include "core/Cards.h"
@@ -247,4 +248,19 @@ TEST_F(AudioCommandsTest, PhraseVolumesOpensOnceAndIsRestored)
     EXPECT_EQ(1, window->mdiArea()->subWindowList().size());
     EXPECT_FALSE(sub->isMinimized());
     EXPECT_TRUE(window->closeAllForms(0, false, false));
+}
+
+TEST_F(AudioCommandsTest, ToneMessagesOpenOnceFromTheOstrelMenu)
+{
+    Ctx().config.OstrelInUse = true;
+    window->FileOpen_DoMenu_Options();
+    EXPECT_TRUE(window->Item(QStringLiteral("mnuToneMessages"))->isEnabled());
+    window->RunMenuCommand(QStringLiteral("mnuToneMessages"));
+    window->RunMenuCommand(QStringLiteral("mnuToneMessages"));
+    int open = 0;
+    for (QMdiSubWindow* sub : window->mdiArea()->subWindowList())
+        if (dynamic_cast<frmToneMessages*>(sub->widget()))
+            ++open;
+    EXPECT_EQ(open, 1);
+    EXPECT_TRUE(guard.messages.asked.empty()); // no "not available" message
 }
