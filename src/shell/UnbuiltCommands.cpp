@@ -14,7 +14,6 @@ const std::initializer_list<const char*> kUnbuilt = {
     "mnuServerSetup",
     "mnuTimeClockSynch",
     "mnuToneMessages",
-    "mnuTransferRA",
 };
 } // namespace
 
