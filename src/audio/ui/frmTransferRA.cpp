@@ -1,7 +1,9 @@
 #include "audio/ui/frmTransferRA.h"
 
 #include "core/ErrorReport.h"
+#include "core/MainServices.h"
 #include "core/Messages.h"
+#include "core/State.h"
 #include "core/Utility.h"
 #include "core/ui/SystemCalls.h"
 #include "core/ui/WindowUtil.h"
@@ -172,6 +174,10 @@ frmTransferRA::frmTransferRA(QWidget* owner, const QString& cachePath)
     v.openDocument = [](const QString& path) { return StartDoc(path); };
 
     // The parts of loading that need no controller.
+    BusyPointer pointer;
+    pointer.on();
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->SetStatusMsg(QStringLiteral("Building list of audio files..."));
     UseOwnerIcon(this);
     lblTimeAvail->clear();
     transfer_->FTPModeSetting = FtpModeSetting();
@@ -181,6 +187,8 @@ frmTransferRA::frmTransferRA(QWidget* owner, const QString& cachePath)
     drawList(ListSide::System);
     txtPath->setText(GetSetting(QStringLiteral("RAFilePath"), QString()));
     fillLocal();
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready"));
     resize(760, 640);
     CenterScreen(this);
 }
@@ -413,7 +421,11 @@ void frmTransferRA::drawList(ListSide side)
 void frmTransferRA::showRow(ListSide side, int index)
 {
     QTableWidget* grid = side == ListSide::Local ? grdLocal : grdSystem;
-    if (QTableWidgetItem* item = grid->item(index + 1, 0))
+    QTableWidgetItem* item = grid->item(index + 1, 0);
+    if (!item)
+        return;
+    const QRect cell = grid->visualItemRect(item);
+    if (!grid->viewport()->rect().contains(cell))
         grid->scrollToItem(item, QAbstractItemView::PositionAtTop);
 }
 
@@ -921,6 +933,23 @@ void frmTransferRA::GridMouseDown(QTableWidget* grid, const QPoint& pos)
     (isLocal ? cmdPreviewLocal : cmdPreviewSystem)->setEnabled(GetPreviewState(grid));
 }
 
+bool frmTransferRA::LocalKeyPress(QKeyEvent* event)
+{
+    const int row = grdLocal->currentRow();
+    const int column = grdLocal->currentColumn();
+    const bool editable = row >= 1 && (column == kLocalPhrase || column == kLocalDesc);
+    if (event->key() == Qt::Key_Delete) {
+        // Delete empties an editable cell at once.
+        if (editable && row - 1 < int(transfer_->local.size())) {
+            LocalRow& r = transfer_->local[std::size_t(row - 1)];
+            (column == kLocalPhrase ? r.phrase : r.desc).clear();
+            drawRow(ListSide::Local, row - 1);
+        }
+        return true;
+    }
+    return false;
+}
+
 bool frmTransferRA::eventFilter(QObject* watched, QEvent* event)
 {
     const bool systemView = watched == grdSystem->viewport();
@@ -934,6 +963,12 @@ bool frmTransferRA::eventFilter(QObject* watched, QEvent* event)
     }
     if ((systemView || localView) && event->type() == QEvent::MouseButtonDblClick)
         return true;
+    if (watched == grdLocal && event->type() == QEvent::KeyPress) {
+        if (working_)
+            return true;
+        if (LocalKeyPress(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
     if (watched == grdLocal && event->type() == QEvent::FocusIn)
         LocalColumnHint();
     if (watched == grdLocal && event->type() == QEvent::FocusOut)

@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -118,6 +119,7 @@ class frmTransferRA : public QDialog
     void SetControlsForSystem();
     void SetStatusOnLostFocus(const QString& partner);
     void LocalColumnHint();
+    bool LocalKeyPress(QKeyEvent* event);
     void collapse(QTableWidget* grid);
     bool runCommand(int command, QString& message);
     bool LaunchEditForm(QString& message);
