@@ -46,4 +46,20 @@ QString FromCp1252(const QByteArray& bytes)
     return out;
 }
 
+QString KeepSingleByteText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F))
+            continue;
+        const char b = toByte(c);
+        if (b == '?' && c != u'?')
+            continue;
+        out.append(ch);
+    }
+    return out;
+}
+
 } // namespace qmb

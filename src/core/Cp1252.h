@@ -11,5 +11,10 @@ namespace qmb
 QByteArray ToCp1252(const QString& text);
 /// The text of Windows-1252 bytes (the five unassigned bytes pass through).
 QString FromCp1252(const QByteArray& bytes);
+/// The text with every character that cannot travel as one printable byte
+/// of the code page left out: bytes below 0x20, 0x7F, the unassigned and
+/// control positions 0x80 to 0x9F, and characters the code page lacks.
+/// Texts that go into controller commands pass through it.
+QString KeepSingleByteText(const QString& text);
 
 } // namespace qmb

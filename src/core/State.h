@@ -45,6 +45,10 @@ struct LinkState {
     QString ConnectedVersionDesc;
     bool HeartbeatEnabled = false;
     bool ROMCardFitted = false;       ///< a ROM card is among the connected controller's cards
+    /// One audio window's controller command sequence is running; the
+    /// command timers of those windows take and free it, and the menus'
+    /// connected and not-connected states clear it.
+    bool CommandBusy = false;
     bool AskExitAfterSend = true;
     int CommBaudRate = 9600;
     QString CommSettings = QStringLiteral("9600,n,8,1");
@@ -57,6 +61,7 @@ struct LinkState {
         Connected = false;
         HeartbeatEnabled = false;
         ROMCardFitted = false;
+        CommandBusy = false;
         ConnectedSystemLevel = 0;
         ConnectedVersion = 0.0f;
         ConnectedSystemID.clear();

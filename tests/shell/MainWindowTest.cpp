@@ -151,12 +151,16 @@ TEST_F(MainWindowTest, LinkAndFileStatesReachTheMenus)
 {
     Ctx().link.ConnectedSystemLevel = 4;
     Ctx().link.ConnectedVersion = kVer5_08;
+    Ctx().link.CommandBusy = true;
     window->MenuConnected(3, false);
+    EXPECT_FALSE(Ctx().link.CommandBusy); // both menu states free the audio windows' command flag
     EXPECT_TRUE(window->Item(QStringLiteral("mnuDisconnect"))->isEnabled());
     EXPECT_TRUE(window->Item(QStringLiteral("mnuTransfer"))->isEnabled());
     EXPECT_FALSE(window->Item(QStringLiteral("mnuNetConnect"))->isEnabled());
     EXPECT_FALSE(window->Button(QStringLiteral("Network"))->isEnabled());
+    Ctx().link.CommandBusy = true;
     window->MenuNotConnected();
+    EXPECT_FALSE(Ctx().link.CommandBusy);
     EXPECT_FALSE(window->Item(QStringLiteral("mnuTransfer"))->isEnabled());
     EXPECT_EQ(Ctx().link.ConnectedSystemLevel, 0);
 

@@ -684,8 +684,10 @@ void frmMaine::CardSet_DoMenu_Options()
 
 void frmMaine::MenuConnected(int linkType, bool romCardFitted)
 {
-    Attempt({kModule, "MenuConnected"},
-            [&] { ApplyPlan(ConnectedPlan(CurrentLinkInputs(linkType, romCardFitted, ROMLockMinutes))); });
+    Attempt({kModule, "MenuConnected"}, [&] {
+        ApplyPlan(ConnectedPlan(CurrentLinkInputs(linkType, romCardFitted, ROMLockMinutes)));
+        Ctx().link.CommandBusy = false;
+    });
 }
 
 void frmMaine::MenuNotConnected()
