@@ -1,5 +1,6 @@
 #include "audio/AnnouncementTransfer.h"
 
+#include "core/Cp1252.h"
 #include "core/ErrorReport.h"
 #include "core/Paths.h"
 #include "core/Utility.h"
@@ -28,14 +29,14 @@ Where at(const char* procedure)
 
 QString CleanDescription(const QString& text)
 {
+    // The link and the description files carry one byte a character, its
+    // code being the character's own: what lies above 0xFF cannot go either.
     QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7F || u > 0xFF)
-            continue;
-        out.append(c);
-    }
+    const QString kept = KeepSingleByteText(text);
+    out.reserve(kept.size());
+    for (const QChar c : kept)
+        if (c.unicode() <= 0xFF)
+            out.append(c);
     return out;
 }
 

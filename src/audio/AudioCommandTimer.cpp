@@ -14,8 +14,7 @@ constexpr int kRetryTickMs = 100;
 
 bool& CommandBusyFlag()
 {
-    static bool busy = false;
-    return busy;
+    return Ctx().link.CommandBusy;
 }
 
 AudioCommandTimer::AudioCommandTimer(Runner run, Finisher finish, QObject* parent)

@@ -23,8 +23,8 @@ enum AudioCommand : int {
     kCmdEditDescs = 6,
 };
 
-/// The busy flag the audio windows share: set while one of their controller
-/// command sequences runs.
+/// The busy flag the audio windows share (the link state's CommandBusy): set
+/// while one of their controller command sequences runs.
 bool& CommandBusyFlag();
 
 class AudioCommandTimer : public QObject

@@ -210,3 +210,52 @@ TEST_F(TransferAudioWindow, BothListsAndTheButtonsEndToEnd)
     run(d);
     EXPECT_TRUE(window->Item(QStringLiteral("mnuTransfer"))->isEnabled());
 }
+
+TEST_F(TransferAudioWindow, ThePhraseAndDescriptionCellsAreEditedInPlace)
+{
+    ASSERT_TRUE(connectTcp());
+    putLists({});
+    WriteAll(local.filePath(QStringLiteral("150.wav")),
+             clsAudio::ControllerWaveHeader(800) + QByteArray(800, char(0x33)));
+    SaveSetting(QStringLiteral("RAFilePath"), local.path() + QLatin1Char('/'));
+    ModalDriver d;
+    d.then(QStringLiteral("frmTransferRA"), [&](QWidget* w) {
+        auto* ra = static_cast<frmTransferRA*>(w);
+        ASSERT_TRUE(WaitNormal(ra));
+        QTableWidget* grid = ra->grdLocal;
+        ASSERT_EQ(CellText(grid, 1, 2), QStringLiteral("150"));
+        auto type = [&](int column, const char* keys) {
+            Click(grid, 1, column);
+            EXPECT_NE(ra->StatusMsg(), QString()) << column; // the column's hint
+            const QString text = QString::fromLatin1(keys);
+            QTest::keyClicks(grid, text.left(1)); // the first key opens the editor ...
+            EXPECT_TRUE(ra->txtLocal->isVisible());
+            QTest::keyClicks(ra->txtLocal, text.mid(1)); // ... which takes the rest
+            QTest::keyClick(ra->txtLocal, Qt::Key_Return);
+            EXPECT_FALSE(ra->txtLocal->isVisible());
+        };
+        // Too small a phrase is refused; letters never reach the cell.
+        type(2, "12");
+        EXPECT_EQ(CellText(grid, 1, 2), QStringLiteral("150"));
+        type(2, "1a5b1");
+        EXPECT_EQ(CellText(grid, 1, 2), QStringLiteral("151"));
+        EXPECT_EQ(ra->Transfer().local[0].phrase, QStringLiteral("151"));
+        type(3, "Lobby bell");
+        EXPECT_EQ(CellText(grid, 1, 3), QStringLiteral("Lobby bell"));
+        EXPECT_EQ(ra->Transfer().local[0].desc, QStringLiteral("Lobby bell"));
+        // Delete empties the cell at once; a checked row without a phrase cannot be sent.
+        Click(grid, 1, 2);
+        QTest::keyClick(grid, Qt::Key_Delete);
+        EXPECT_EQ(CellText(grid, 1, 2), QString());
+        Click(grid, 1, 0);
+        ra->cmdSend->click();
+        EXPECT_TRUE(answers.saw(QStringLiteral("A destination phrase ID must be entered for every selected file.")));
+        EXPECT_FALSE(ra->Working());
+        // The file name column is not edited.
+        Click(grid, 1, 1);
+        QTest::keyClicks(grid, QStringLiteral("x"));
+        EXPECT_FALSE(ra->txtLocal->isVisible());
+        ra->close();
+    });
+    run(d);
+}

@@ -6,6 +6,7 @@
 #include "core/State.h"
 #include "core/Utility.h"
 #include "core/ui/SystemCalls.h"
+#include "core/ui/clsEditGrid.h"
 #include "core/ui/WindowUtil.h"
 #include "startup/Settings.h"
 
@@ -185,6 +186,7 @@ frmTransferRA::frmTransferRA(QWidget* owner, const QString& cachePath)
     chkProcessAudio->setChecked(false);
     chkProcessAudio->setVisible(transfer_->ConverterInstalled);
     drawList(ListSide::System);
+    SetupCellEditor();
     txtPath->setText(GetSetting(QStringLiteral("RAFilePath"), QString()));
     fillLocal();
     if (Ctx().mainWindow)
@@ -195,6 +197,8 @@ frmTransferRA::frmTransferRA(QWidget* owner, const QString& cachePath)
 
 frmTransferRA::~frmTransferRA()
 {
+    if (editor_)
+        editor_->Destroy();
     timer_->TimerCommand.stop();
     transfer_->view = {};
     transfer_->Close();
@@ -898,6 +902,60 @@ void frmTransferRA::cmdPreviewLocal_Click()
         MsgBox(message, MsgButtons::OK, MsgIcon::Exclamation, title);
 }
 
+// ---- Editing the Phrase and Description cells -----------------------------------------
+
+void frmTransferRA::SetupCellEditor()
+{
+    editor_ = std::make_unique<clsEditGrid>();
+    editor_->Instantiate(grdLocal, txtLocal);
+    for (int c = 0; c < grdLocal->columnCount(); ++c)
+        editor_->SetColumnState(c, false, 0);
+    editor_->SetColumnState(kLocalPhrase, true, 3);
+    editor_->SetColumnState(kLocalDesc, true, 15);
+    EditGridHooks hooks;
+    hooks.Blocked = [this] { return working_; };
+    auto digitsOnly = [](int& c) {
+        std::int16_t key = c > 0x7FFF ? 0 : std::int16_t(c);
+        Allow_digits_only(key);
+        c = key;
+    };
+    hooks.GridKeyPress = [this, digitsOnly](int& c) {
+        if (grdLocal->currentColumn() == kLocalPhrase)
+            digitsOnly(c);
+    };
+    hooks.TextKeyPress = [this, digitsOnly](int& c) {
+        if (editor_->GetCurrCol() == kLocalPhrase)
+            digitsOnly(c);
+    };
+    hooks.GridKeyDown = [this](int& key, Qt::KeyboardModifiers) {
+        // Delete empties an editable cell at once.
+        const int row = grdLocal->currentRow();
+        const int column = grdLocal->currentColumn();
+        if (key != 46 || row < 1 || row - 1 >= int(transfer_->local.size()))
+            return;
+        LocalRow& r = transfer_->local[std::size_t(row - 1)];
+        (column == kLocalPhrase ? r.phrase : r.desc).clear();
+        drawRow(ListSide::Local, row - 1);
+        key = 0;
+    };
+    hooks.EditEnded = [this] { LocalEditEnded(); };
+    editor_->SetHooks(std::move(hooks));
+}
+
+void frmTransferRA::LocalEditEnded()
+{
+    const int column = editor_->GetCurrCol();
+    const int row = editor_->GetCurrRow();
+    QString value;
+    if (!AcceptLocalEdit(column, editor_->GetCurrValue(), txtLocal->text(), value))
+        return;
+    editor_->SetGridValue(value);
+    if (row >= 1 && row - 1 < int(transfer_->local.size())) {
+        LocalRow& r = transfer_->local[std::size_t(row - 1)];
+        (column == kLocalPhrase ? r.phrase : r.desc) = value;
+    }
+}
+
 // ---- Mouse and keys on the lists -----------------------------------------------------------
 
 void frmTransferRA::GridMouseDown(QTableWidget* grid, const QPoint& pos)
@@ -933,23 +991,6 @@ void frmTransferRA::GridMouseDown(QTableWidget* grid, const QPoint& pos)
     (isLocal ? cmdPreviewLocal : cmdPreviewSystem)->setEnabled(GetPreviewState(grid));
 }
 
-bool frmTransferRA::LocalKeyPress(QKeyEvent* event)
-{
-    const int row = grdLocal->currentRow();
-    const int column = grdLocal->currentColumn();
-    const bool editable = row >= 1 && (column == kLocalPhrase || column == kLocalDesc);
-    if (event->key() == Qt::Key_Delete) {
-        // Delete empties an editable cell at once.
-        if (editable && row - 1 < int(transfer_->local.size())) {
-            LocalRow& r = transfer_->local[std::size_t(row - 1)];
-            (column == kLocalPhrase ? r.phrase : r.desc).clear();
-            drawRow(ListSide::Local, row - 1);
-        }
-        return true;
-    }
-    return false;
-}
-
 bool frmTransferRA::eventFilter(QObject* watched, QEvent* event)
 {
     const bool systemView = watched == grdSystem->viewport();
@@ -963,12 +1004,6 @@ bool frmTransferRA::eventFilter(QObject* watched, QEvent* event)
     }
     if ((systemView || localView) && event->type() == QEvent::MouseButtonDblClick)
         return true;
-    if (watched == grdLocal && event->type() == QEvent::KeyPress) {
-        if (working_)
-            return true;
-        if (LocalKeyPress(static_cast<QKeyEvent*>(event)))
-            return true;
-    }
     if (watched == grdLocal && event->type() == QEvent::FocusIn)
         LocalColumnHint();
     if (watched == grdLocal && event->type() == QEvent::FocusOut)

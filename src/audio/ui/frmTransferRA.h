@@ -16,7 +16,6 @@
 
 class QCheckBox;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,6 +25,8 @@ class QToolButton;
 
 namespace qmb
 {
+
+class clsEditGrid;
 
 class frmTransferRA : public QDialog
 {
@@ -75,6 +76,7 @@ class frmTransferRA : public QDialog
     QLineEdit* txtLocal = nullptr;
     QStatusBar* sb1 = nullptr;
     QMap<QString, QIcon> ImageList1;
+    clsEditGrid* CellEditor() const { return editor_.get(); }
 
     // Handlers (each does nothing while the window works, except Stop and the folder picture).
     void cmdSend_Click();
@@ -119,7 +121,8 @@ class frmTransferRA : public QDialog
     void SetControlsForSystem();
     void SetStatusOnLostFocus(const QString& partner);
     void LocalColumnHint();
-    bool LocalKeyPress(QKeyEvent* event);
+    void SetupCellEditor();
+    void LocalEditEnded();
     void collapse(QTableWidget* grid);
     bool runCommand(int command, QString& message);
     bool LaunchEditForm(QString& message);
@@ -127,6 +130,7 @@ class frmTransferRA : public QDialog
 
     std::unique_ptr<AnnouncementTransfer> transfer_;
     std::unique_ptr<AudioCommandTimer> timer_;
+    std::unique_ptr<clsEditGrid> editor_;
     QLabel* statusPanel_ = nullptr;
     bool working_ = false;
     bool loaded_ = false;
