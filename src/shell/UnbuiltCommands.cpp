@@ -13,7 +13,6 @@ namespace
 const std::initializer_list<const char*> kUnbuilt = {
     "mnuServerSetup",
     "mnuTimeClockSynch",
-    "mnuToneMessages",
 };
 } // namespace
 

@@ -555,6 +555,12 @@ void SimController::handleLine(const QString& line)
         answer(line, true, {}, {}, 0, fault, [this, line] { reboot(line == QLatin1String("0203")); });
         return;
     }
+    // A type-5 controller fetches its announcement descriptions from its own
+    // /tmp folder (put there by FTP): "0451" runs no block transfer.
+    if (type == 5 && line == QLatin1String("0451")) {
+        answer(line, true, {}, prompt(), 0, fault);
+        return;
+    }
     if ((line.startsWith(QLatin1String("03")) || line.startsWith(QLatin1String("04"))) && line.size() == 4 &&
         allDigits(line)) {
         const int n = line.mid(2).toInt();

@@ -1,6 +1,7 @@
 #include "audio/ui/AudioCommands.h"
 
 #include "audio/clsAudio.h"
+#include "audio/ui/frmToneMessages.h"
 #include "audio/ui/frmVoiceVolumes.h"
 #include "core/Capabilities.h"
 #include "core/Database.h"
@@ -186,6 +187,7 @@ void InstallAudioCommands(frmMaine& main)
     main.SetCommandHandler(QStringLiteral("mnuUnloadRAFiles"), [m] { mnuUnloadRAFiles_Click(*m); });
     main.SetCommandHandler(QStringLiteral("mnuClearCache"), [m] { mnuClearCache_Click(*m); });
     main.SetCommandHandler(QStringLiteral("mnuVoiceVolumes"), [m] { mnuVoiceVolumes_Click(*m); });
+    InstallToneMessagesWindow(main);
 }
 
 } // namespace qmb

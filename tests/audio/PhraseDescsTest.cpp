@@ -1,0 +1,352 @@
+// The announcement descriptions upload and its command timer, against the
+// tests' FTP server and the simulated controller's type-5 replies.
+#include "audio/PhraseDescs.h"
+#include "audio/ui/frmPhraseDescs.h"
+#include "link/IFtpClient.h"
+#include "link/LinkFixture.h"
+#include "link/LinkSession.h"
+#include "link/clsFTP.h"
+#include "link/modQMBCommands.h"
+#include "startup/Settings.h"
+#include "support/FtpServer.h"
+#include "support/ModalDriver.h"
+#include "support/ScratchFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qmb;
+using namespace qmb::test;
+
+namespace
+{
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+/// The real client, watched: where each put came from, how many controller
+/// commands had gone out by then, and a step run right after the put.
+class WatchedFtp : public IFtpClient
+{
+  public:
+    struct Watch {
+        QStringList putFrom;
+        QList<qsizetype> linesAtPut;
+        bool existedBefore = false;
+        std::function<void()> afterPut;
+        std::function<qsizetype()> lineCount;
+    };
+    explicit WatchedFtp(Watch& w) : watch_(w) {}
+    void SetLogFile(const QString& path) override { real_.SetLogFile(path); }
+    bool Connect(const QString& host, const QString& password, int mode) override
+    {
+        return real_.Connect(host, password, mode);
+    }
+    bool PutFile(const QString& localPath, const QString& remoteName, int type) override
+    {
+        watch_.putFrom << localPath;
+        watch_.linesAtPut << watch_.lineCount();
+        const bool ok = real_.PutFile(localPath, remoteName, type);
+        if (watch_.afterPut)
+            watch_.afterPut();
+        return ok;
+    }
+    bool GetFile(const QString& r, const QString& l, int t) override { return real_.GetFile(r, l, t); }
+    void CancelCommand() override { real_.CancelCommand(); }
+    void Disconnect() override { real_.Disconnect(); }
+
+  private:
+    Watch& watch_;
+    clsFTP real_;
+};
+
+class PhraseDescsTest : public LinkTest
+{
+  protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        ASSERT_TRUE(Open(Wire::Tcp));
+        ASSERT_TRUE(modQMBCommands::EnterCommandMode(QString()));
+        sim->config.systemType = 5;
+        QDir(root.path()).mkpath(QStringLiteral("tmp"));
+        ASSERT_NE(server.start(), 0);
+        SaveSetting(QStringLiteral("FTPPort"), QString::number(server.port()));
+        watch.lineCount = [this] { return sim->lines().size(); };
+        SetFtpClientMaker([this] { return std::make_unique<WatchedFtp>(watch); });
+        sim->log.clear();
+        for (int p = kFirstRAPhrase; p <= kLastRAPhrase; ++p)
+            descs.SetFileDescs(p, QStringLiteral("Phrase %1").arg(p));
+        descs.SystemIP = QStringLiteral("127.0.0.1");
+        descs.SystemPasswd = QStringLiteral("1234");
+        descs.Load();
+    }
+    void TearDown() override
+    {
+        SetFtpClientMaker({});
+        server.stop();
+        LinkTest::TearDown();
+    }
+    /// Every row as it came in, with phrase 130 changed.
+    std::vector<std::pair<int, QString>> editedRows(const QString& desc130 = QStringLiteral("Fire Drill"))
+    {
+        std::vector<std::pair<int, QString>> rows;
+        for (const PhraseDescRow& r : descs.Rows())
+            rows.emplace_back(r.phrase, r.phrase == 130 ? desc130 : r.description);
+        return rows;
+    }
+    QStringList scratchLeft() const
+    {
+        return QDir(data.path()).entryList({QStringLiteral("racFileDescs*")}, QDir::Files);
+    }
+
+    ScratchFolder data{"QMB_DATA_DIR"};
+    QTemporaryDir root;
+    FtpServer server{root.path()};
+    WatchedFtp::Watch watch;
+    PhraseDescs descs;
+};
+
+} // namespace
+
+TEST_F(PhraseDescsTest, TheListIsPutThenTakenAndCommitted)
+{
+    ASSERT_TRUE(descs.TakeEdits(editedRows()));
+    QString message;
+    ASSERT_TRUE(descs.UpdateDescriptions(message)) << message.toStdString();
+    EXPECT_TRUE(message.isEmpty());
+
+    const QByteArray put = ReadAll(root.filePath(QStringLiteral("tmp/racFileDescs")));
+    ASSERT_EQ(put.size(), 1600);
+    EXPECT_EQ(put.mid(2 * 16, 16), QByteArray("Fire Drill").leftJustified(16, '\0'));
+    EXPECT_EQ(put.mid(99 * 16, 16), QByteArray("Phrase 227").leftJustified(16, '\0'));
+    EXPECT_TRUE(server.commands().contains(QStringLiteral("TYPE I")));
+
+    // The link check, then the put, then blank, "0451", blank, "23".
+    ASSERT_EQ(watch.linesAtPut.size(), 1);
+    EXPECT_EQ(watch.linesAtPut[0], 1);
+    EXPECT_EQ(sim->lines(), (QStringList{"", "", "0451", "", "23"}));
+
+    // The scratch file was made in the per-user folder, and is gone.
+    ASSERT_EQ(watch.putFrom.size(), 1);
+    EXPECT_TRUE(watch.putFrom[0].startsWith(QDir(data.path()).absolutePath()));
+    EXPECT_FALSE(QFile::exists(watch.putFrom[0]));
+    EXPECT_TRUE(scratchLeft().isEmpty());
+
+    EXPECT_TRUE(descs.DescChanged());
+    EXPECT_EQ(descs.NewDescs(130), QStringLiteral("Fire Drill"));
+    EXPECT_EQ(descs.NewDescs(227), QStringLiteral("Phrase 227")); // every phrase, changed or not
+    EXPECT_EQ(descs.FileDescs(130), QStringLiteral("Fire Drill"));
+}
+
+TEST_F(PhraseDescsTest, EachFailingStepHasItsTextAndChangesNothing)
+{
+    const QString talk = QStringLiteral("Update Failed : Unable to communicate properly with the system");
+    struct Case {
+        const char* name;
+        QString ip;
+        std::function<void()> arrange;
+        std::function<void()> afterPut;
+        QString text;
+        QStringList lines; ///< what the controller got
+        bool put;
+    };
+    FtpServer::Config refused;
+    refused.refuseLogin = true;
+    FtpServer::Config dropped;
+    dropped.dropAfterBytes = 100;
+    const auto dropEcho = [this](const QString& cmd) { sim->setFault(cmd, CommandFault{.dropEcho = true}); };
+    const std::vector<Case> cases = {
+        {"no address", "", {}, {}, "Update Failed : System IP address is not properly defined", {}, false},
+        {"address 0.0.0.0", "0.0.0.0", {}, {}, "Update Failed : System IP address is not properly defined", {}, false},
+        {"link check", "127.0.0.1", [&] { dropEcho(""); }, {}, talk, {""}, false},
+        {"login refused",
+         "127.0.0.1",
+         [&] { server.setConfig(refused); },
+         {},
+         "Update Failed : Unable to connect to the system for data transfer",
+         {""},
+         false},
+        {"put dropped",
+         "127.0.0.1",
+         [&] { server.setConfig(dropped); },
+         {},
+         "Update Failed: Unable to transfer data to the system",
+         {""},
+         true},
+        {"blank after the put", "127.0.0.1", {}, [&] { dropEcho(""); }, talk, {"", ""}, true},
+        {"0451 refused",
+         "127.0.0.1",
+         [&] { sim->setFault("0451", CommandFault{.answerQuestion = true}); },
+         {},
+         talk,
+         {"", "", "0451"},
+         true},
+        {"no prompt after 0451",
+         "127.0.0.1",
+         [&] { sim->setFault("0451", CommandFault{.dropPrompt = true}); },
+         {},
+         talk,
+         {"", "", "0451"},
+         true},
+        {"commit",
+         "127.0.0.1",
+         [&] { dropEcho("23"); },
+         {},
+         "Update Failed : Unable to commit changes to the system",
+         {"", "", "0451", "", "23"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->log.clear();
+        sim->clearFaults();
+        server.setConfig({});
+        server.clearCommands();
+        watch.putFrom.clear();
+        watch.afterPut = c.afterPut;
+        if (c.arrange)
+            c.arrange();
+        descs.SystemIP = c.ip;
+        ASSERT_TRUE(descs.TakeEdits(editedRows()));
+        QString message;
+        EXPECT_FALSE(descs.UpdateDescriptions(message));
+        EXPECT_EQ(message, c.text);
+        EXPECT_FALSE(descs.DescChanged());
+        EXPECT_TRUE(descs.NewDescs(130).isEmpty());
+        EXPECT_EQ(descs.FileDescs(130), QStringLiteral("Phrase 130"));
+        EXPECT_EQ(descs.Working().at(130), QStringLiteral("Fire Drill")); // the edits are kept
+        EXPECT_EQ(sim->lines(), c.lines);
+        EXPECT_EQ(server.commands().contains(QStringLiteral("STOR /tmp/racFileDescs")), c.put);
+        EXPECT_TRUE(scratchLeft().isEmpty()) << scratchLeft().join(',').toStdString();
+        for (const QString& p : watch.putFrom)
+            EXPECT_FALSE(QFile::exists(p));
+        // A link that lost its way is made good again for the next case.
+        if (!modQMBCommands::SendBlankCommand())
+            modQMBCommands::SendBlankCommand();
+        sim->log.clear();
+    }
+}
+
+TEST_F(PhraseDescsTest, DescriptionsNeverCarryBytesThatCannotTravel)
+{
+    descs.SetFileDescs(131, QStringLiteral("Lunch\r0201"));
+    descs.SetFileDescs(132, QString::fromUtf8("  Caf\u00e9 \u65e5\x7f  "));
+    const std::vector<PhraseDescRow> rows = descs.Rows();
+    EXPECT_EQ(rows[3].description, QStringLiteral("Lunch0201"));
+    EXPECT_EQ(rows[4].description, QString::fromUtf8("Caf\u00e9"));
+    EXPECT_EQ(rows.size(), 100u);
+    EXPECT_EQ(rows.front().phrase, 128);
+    EXPECT_EQ(rows.back().phrase, 227);
+
+    // Unchanged rows: nothing to send, however the raw text looked.
+    std::vector<std::pair<int, QString>> same;
+    for (const PhraseDescRow& r : rows)
+        same.emplace_back(r.phrase, r.description);
+    EXPECT_FALSE(descs.TakeEdits(same));
+    // Letter case alone is a change.
+    EXPECT_TRUE(descs.TakeEdits(editedRows(QStringLiteral("phrase 130"))));
+
+    auto raw = editedRows();
+    raw[5].second = QStringLiteral("Bell\rRing");
+    ASSERT_TRUE(descs.TakeEdits(raw));
+    QString message;
+    ASSERT_TRUE(descs.UpdateDescriptions(message)) << message.toStdString();
+    const QByteArray put = ReadAll(root.filePath(QStringLiteral("tmp/racFileDescs")));
+    EXPECT_EQ(put.mid(5 * 16, 16), QByteArray("BellRing").leftJustified(16, '\0'));
+    EXPECT_FALSE(put.contains('\r'));
+}
+
+TEST_F(PhraseDescsTest, TheCommandTimerWaitsForTheLinkAndGivesUpOnThe50thBusyTick)
+{
+    BusyCommandTicker ticker;
+    int runs = 0;
+    const auto command = [&] {
+        ++runs;
+        EXPECT_TRUE(Ctx().link.CommandBusy); // held while it runs
+        return true;
+    };
+    Ctx().link.CommandBusy = true;
+    for (int i = 1; i < 10; ++i)
+        EXPECT_EQ(ticker.Tick(command), BusyCommandTicker::Outcome::Again);
+    Ctx().link.CommandBusy = false;
+    EXPECT_EQ(ticker.Tick(command), BusyCommandTicker::Outcome::Done);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(Ctx().link.CommandBusy);
+    EXPECT_EQ(ticker.Tick([] { return false; }), BusyCommandTicker::Outcome::GaveUp);
+    EXPECT_FALSE(Ctx().link.CommandBusy);
+
+    ticker.Reset();
+    Ctx().link.CommandBusy = true;
+    for (int i = 1; i < 50; ++i)
+        ASSERT_EQ(ticker.Tick(command), BusyCommandTicker::Outcome::Again) << i;
+    EXPECT_EQ(ticker.Tick(command), BusyCommandTicker::Outcome::GaveUp);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(sim->lines().isEmpty()); // no controller traffic while waiting
+    EXPECT_TRUE(Ctx().link.CommandBusy); // someone else's flag is left alone
+}
+
+TEST(PhraseDescsLists, IndexesOutsideTheListsReadEmptyAndAreNotWritten)
+{
+    ContextGuard guard;
+    PhraseDescs d;
+    for (int p : {-1, 228, 1000}) {
+        d.SetFileDescs(p, QStringLiteral("x"));
+        d.SetFileSizes(p, 5);
+        d.SetUsedFiles(p, true);
+        EXPECT_EQ(d.FileDescs(p), QString());
+        EXPECT_EQ(d.FileSizes(p), 0);
+        EXPECT_FALSE(d.UsedFiles(p));
+        EXPECT_EQ(d.NewDescs(p), QString());
+    }
+    d.SetUsedFiles(128, true);
+    d.SetFileSizes(128, 8000 * 75);
+    d.SetFileDescs(128, QStringLiteral("Hello"));
+    const PhraseDescRow r = d.Rows().front();
+    EXPECT_TRUE(r.active);
+    EXPECT_FALSE(r.length.isEmpty());
+    EXPECT_TRUE(d.Rows()[1].length.isEmpty()); // no size, no length
+    d.Unload();
+    EXPECT_EQ(d.FileDescs(128), QString());
+    EXPECT_FALSE(d.UsedFiles(128));
+}
+
+TEST_F(PhraseDescsTest, TheDialogUploadsAnEditAndHandsTheNewListBack)
+{
+    RAFlags used = NewRAFlags();
+    RASizes sizes = NewRASizes();
+    RADescs lists = NewRADescs();
+    for (int p = kFirstRAPhrase; p <= kLastRAPhrase; ++p)
+        lists[p] = QStringLiteral("Phrase %1").arg(p);
+    used[130] = true;
+    sizes[130] = 16000;
+    ModalDriver driver;
+    driver.then(QStringLiteral("frmPhraseDescs"), [](QWidget* w) {
+        auto* dlg = static_cast<frmPhraseDescs*>(w);
+        dlg->grdDesc->setCurrentCell(3, frmPhraseDescs::kColDesc);
+        dlg->grdDesc->setFocus();
+        QTest::keyClick(dlg->grdDesc, 'R'); // typing opens the editor with that character
+        QTest::keyClicks(dlg->txtDesc, "ecess");
+        QTest::keyClick(dlg->txtDesc, Qt::Key_Return);
+        dlg->cmdOK_Click();
+    });
+    driver.start();
+    const PhraseDescsOutcome out =
+        EditPhraseDescriptions(nullptr, used, sizes, lists, QStringLiteral("127.0.0.1"), QStringLiteral("1234"));
+    EXPECT_TRUE(driver.done());
+    ASSERT_TRUE(out.DescChanged);
+    EXPECT_EQ(out.NewDescs[130], QStringLiteral("Recess"));
+    EXPECT_EQ(out.NewDescs[131], QStringLiteral("Phrase 131"));
+    EXPECT_EQ(sim->lines(), (QStringList{"", "", "0451", "", "23"}));
+    EXPECT_EQ(ReadAll(root.filePath(QStringLiteral("tmp/racFileDescs"))).mid(2 * 16, 16),
+              QByteArray("Recess").leftJustified(16, '\0'));
+    EXPECT_FALSE(Ctx().link.CommandBusy);
+    EXPECT_TRUE(scratchLeft().isEmpty());
+}
