@@ -1,6 +1,5 @@
 #include "audio/AnnouncementTransfer.h"
 
-#include "core/Cp1252.h"
 #include "core/ErrorReport.h"
 #include "core/Paths.h"
 #include "core/Utility.h"
@@ -27,23 +26,21 @@ Where at(const char* procedure)
 
 // ---- Helpers ------------------------------------------------------------------------------
 
-QString CleanDescription(const QString& text)
+QString SendableDescription(const QString& text)
 {
-    // The link and the description files carry one byte a character, its
-    // code being the character's own: what lies above 0xFF cannot go either.
     QString out;
-    const QString kept = KeepSingleByteText(text);
+    const QString kept = CleanDescription(text);
     out.reserve(kept.size());
     for (const QChar c : kept)
         if (c.unicode() <= 0xFF)
             out.append(c);
-    return out;
+    return out.trimmed();
 }
 
-void CleanDescriptions(RADescs& descs)
+void SendableDescriptions(RADescs& descs)
 {
     for (QString& d : descs)
-        d = CleanDescription(d).trimmed();
+        d = SendableDescription(d);
 }
 
 int ExtractPhraseID(const QString& fileName)
@@ -90,7 +87,7 @@ bool AcceptLocalEdit(int column, const QString& old, const QString& typed, QStri
 {
     value = typed.trimmed();
     if (column == 3)
-        value = CleanDescription(value).trimmed();
+        value = SendableDescription(value);
     if (value == old)
         return false;
     if (column == 2) {
@@ -227,7 +224,7 @@ bool AnnouncementTransfer::FillGridLocal(const QString& folderText)
         const QString folder = FixPath(folderText);
         if (IsFile(folder + kLocalDescsName)) {
             if (ReadRAFileDescs(folder + kLocalDescsName, LocalFileDescs)) {
-                CleanDescriptions(LocalFileDescs);
+                SendableDescriptions(LocalFileDescs);
             } else {
                 ok = false;
                 LocalFileDescs = NewRADescs();
@@ -417,7 +414,7 @@ bool AnnouncementTransfer::RefreshSystemFiles()
         if (!ReadRAFileSizes(sizes, SystemFileSizes))
             ok = false;
         if (ReadRAFileDescs(descs, SystemFileDescs)) {
-            CleanDescriptions(SystemFileDescs);
+            SendableDescriptions(SystemFileDescs);
             descsRead = true;
         } else {
             ok = false;
@@ -525,7 +522,7 @@ bool AnnouncementTransfer::SendFilesToSystem(QString& message)
                     return;
                 }
                 const QString path = folder + name;
-                const QString desc = CleanDescription(local[row].desc).trimmed();
+                const QString desc = SendableDescription(local[row].desc);
                 const int phrase = removeSpace(local[row].phrase).toInt();
                 const int own = ExtractPhraseID(name);
                 const QString sysName = BuildSysFileName(phrase);
@@ -816,7 +813,7 @@ bool AnnouncementTransfer::PreviewSystemFile(int index, int phrase, QString& mes
 void AnnouncementTransfer::ApplyNewDescs(const RADescs& descs)
 {
     for (int p = kFirstRAPhrase; p <= kLastRAPhrase; ++p)
-        SystemFileDescs[p] = CleanDescription(descs.value(p)).trimmed();
+        SystemFileDescs[p] = SendableDescription(descs.value(p));
     for (int i = 0; i < int(system.size()); ++i) {
         const int p = system[i].phrase;
         if (IsRAPhrase(p)) {

@@ -6,6 +6,7 @@
 // window shows the two lists held here and calls these procedures; the
 // procedures tell it through View what to redraw.
 #include "audio/FtpTransfers.h"
+#include "audio/PhraseDescs.h"
 #include "audio/clsAudio.h"
 #include "fileset/files/RAListFiles.h"
 
@@ -24,11 +25,12 @@ class IFtpClient;
 
 inline const QString kLocalDescsName = QStringLiteral("racFileDescs.loc");
 
-/// A description as it may be shown, edited and sent: characters below a
-/// blank, DEL and characters the single-byte code page lacks are dropped.
-QString CleanDescription(const QString& text);
-/// The descriptions of a list, each cleaned.
-void CleanDescriptions(RADescs& descs);
+/// A description as the transfer window shows, edits and sends it: cleaned
+/// (CleanDescription), and without characters above 0xFF, which the link
+/// and the description files cannot carry as one byte of their own.
+QString SendableDescription(const QString& text);
+/// The descriptions of a list, each made sendable.
+void SendableDescriptions(RADescs& descs);
 
 /// The announcement (128 to 227) a local file name stands for: one to three
 /// digits before the last "."; 0 for any other name.

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "audio/ui/FtpCommands.h"
+#include "audio/ui/frmPhraseDescs.h"
 #include "audio/ui/frmTransferRA.h"
 #include "core/Utility.h"
 #include "link/clsFTP.h"
@@ -258,4 +259,52 @@ TEST_F(TransferAudioWindow, ThePhraseAndDescriptionCellsAreEditedInPlace)
         ra->close();
     });
     run(d);
+}
+
+TEST_F(TransferAudioWindow, EditedDescriptionsReachTheListWithoutARefresh)
+{
+    ASSERT_TRUE(connectTcp());
+    putLists({130, 200});
+    ModalDriver d;
+    ModalDriver inner; // a driver's own timer does not fire inside its step
+    bool busyWhileOpen = true;
+    d.then(QStringLiteral("frmTransferRA"), [&](QWidget* w) {
+        auto* ra = static_cast<frmTransferRA*>(w);
+        ASSERT_TRUE(WaitNormal(ra));
+        ASSERT_TRUE(ra->cmdEditSystem->isEnabled());
+        server.clearCommands();
+        inner.start();
+        ra->cmdEditSystem->click();
+        ASSERT_TRUE(WaitNormal(ra));
+        EXPECT_EQ(ra->StatusMsg(), QString());
+        EXPECT_EQ(CellText(ra->grdSystem, 1, 2), QStringLiteral("Phrase"));
+        EXPECT_EQ(CellText(ra->grdSystem, 2, 2), QStringLiteral("Evening"));
+        EXPECT_EQ(ra->Transfer().SystemFileDescs[200], QStringLiteral("Evening"));
+        // The lists are not fetched again.
+        EXPECT_FALSE(server.commands().contains(QStringLiteral("RETR /mnt/audio/racFileNames")));
+        EXPECT_TRUE(server.commands().contains(QStringLiteral("STOR /tmp/racFileDescs")));
+        EXPECT_TRUE(inner.done());
+        ra->close();
+    });
+    inner.then(QStringLiteral("frmPhraseDescs"), [&](QWidget* w) {
+        auto* descs = static_cast<frmPhraseDescs*>(w);
+        busyWhileOpen = Ctx().link.CommandBusy;
+        const int row = 200 - 128 + 1;
+        descs->grdDesc->setCurrentCell(row, frmPhraseDescs::kColDesc);
+        QTest::keyClicks(descs->grdDesc, QStringLiteral("E"));
+        QTest::keyClicks(descs->txtDesc, QStringLiteral("vening"));
+        QTest::keyClick(descs->txtDesc, Qt::Key_Return);
+        ClickButton(w, "cmdOK");
+        QElapsedTimer clock;
+        clock.start();
+        while (descs->isVisible() && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (descs->isVisible()) {
+            ADD_FAILURE() << "the upload did not end: " << answers.texts().join(" | ").toStdString();
+            descs->cmdCancel_Click();
+        }
+    });
+    run(d);
+    EXPECT_FALSE(busyWhileOpen);
+    EXPECT_TRUE(sim->lines().contains(QStringLiteral("0451")));
 }

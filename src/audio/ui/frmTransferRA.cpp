@@ -1,13 +1,14 @@
 #include "audio/ui/frmTransferRA.h"
 
+#include "audio/ui/frmPhraseDescs.h"
 #include "core/ErrorReport.h"
 #include "core/MainServices.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
 #include "core/ui/SystemCalls.h"
-#include "core/ui/clsEditGrid.h"
 #include "core/ui/WindowUtil.h"
+#include "core/ui/clsEditGrid.h"
 #include "startup/Settings.h"
 
 #include <QApplication>
@@ -100,12 +101,6 @@ class CentredPictureDelegate : public QStyledItemDelegate
     }
 };
 
-frmTransferRA::DescriptionEditor& Describer()
-{
-    static frmTransferRA::DescriptionEditor editor;
-    return editor;
-}
-
 QToolButton* PictureButton(QWidget* parent, const char* name, QStyle::StandardPixmap picture, const char* tip)
 {
     auto* b = new QToolButton(parent);
@@ -148,11 +143,6 @@ int RowData(QTableWidget* grid, int row)
 
 const char* kModule = "frmTransferRA";
 } // namespace
-
-void frmTransferRA::SetDescriptionEditor(DescriptionEditor editor)
-{
-    Describer() = std::move(editor);
-}
 
 frmTransferRA::frmTransferRA(QWidget* owner, const QString& cachePath)
     : QDialog(owner), transfer_(std::make_unique<AnnouncementTransfer>(cachePath))
@@ -631,19 +621,15 @@ bool frmTransferRA::runCommand(int command, QString& message)
 bool frmTransferRA::LaunchEditForm(QString& message)
 {
     message.clear();
-    if (!Describer()) {
-        MsgBox(QStringLiteral("This command is not available in this version."), MsgButtons::OK, MsgIcon::Exclamation);
-        return true;
-    }
-    RADescs newDescs = NewRADescs();
-    bool changed = false;
-    bool ok = false;
-    Attempt({kModule, "LaunchEditForm"}, [&] { ok = Describer()(*this, newDescs, changed); });
-    if (!ok)
+    PhraseDescsOutcome outcome;
+    if (!Attempt({kModule, "LaunchEditForm"}, [&] {
+            outcome = EditPhraseDescriptions(this, transfer_->SystemFileUsed, transfer_->SystemFileSizes,
+                                             transfer_->SystemFileDescs, SystemIP, SystemPasswd);
+        }))
         return false;
-    if (!changed)
+    if (!outcome.DescChanged)
         return true;
-    if (!Attempt({kModule, "LaunchEditForm"}, [&] { transfer_->ApplyNewDescs(newDescs); })) {
+    if (!Attempt({kModule, "LaunchEditForm"}, [&] { transfer_->ApplyNewDescs(outcome.NewDescs); })) {
         message = QStringLiteral("Errors occurred while refreshing the system file list");
         return false;
     }

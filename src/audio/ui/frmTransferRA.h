@@ -38,11 +38,6 @@ class frmTransferRA : public QDialog
     QString SystemIP;
     QString SystemPasswd;
 
-    /// Opens the description window for command 6 (installed by whoever
-    /// provides it); without one the command says it is not available.
-    using DescriptionEditor = std::function<bool(frmTransferRA& owner, RADescs& newDescs, bool& changed)>;
-    static void SetDescriptionEditor(DescriptionEditor editor);
-
     void SetStatusMsg(const QString& text);
     QString StatusMsg() const;
     bool Working() const { return working_; }
