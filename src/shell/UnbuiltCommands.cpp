@@ -12,7 +12,6 @@ namespace
 // built, its line goes; the list is empty once every command is built.
 const std::initializer_list<const char*> kUnbuilt = {
     "mnuServerSetup",
-    "mnuTransferRA",
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "audio/FtpTransfers.h"
 #include "audio/ui/TransferWindows.h"
 #include "audio/ui/frmMessages.h"
+#include "audio/ui/frmTransferRA.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/State.h"
@@ -126,6 +127,24 @@ void mnuTransferVCI_Click(frmMaine& main)
     main.Item(QStringLiteral("mnuTransfer"))->setEnabled(true);
 }
 
+void mnuTransferRA_Click(frmMaine& main)
+{
+    LinkCommandFrame frame(main);
+    if (!frame.linkCheck())
+        return;
+    Attempt({"frmMaine", "mnuTransferRA_Click"}, [&] {
+        if (Ctx().link.LinkType == 3) {
+            frmTransferRA dlg(&main);
+            dlg.SystemIP = NetworkLink().IPAddress;
+            dlg.SystemPasswd = NetworkLink().Password;
+            dlg.exec();
+        } else {
+            NetworkRequired(QStringLiteral("A network connection is required to transfer audio files."));
+        }
+    });
+    main.Item(QStringLiteral("mnuTransfer"))->setEnabled(true);
+}
+
 void mnuLoadRAFiles_Click(frmMaine& main)
 {
     if (!main.closeAllForms(1, true, true))
@@ -170,6 +189,7 @@ void InstallFtpCommands(frmMaine& main)
     main.SetCommandHandler(QStringLiteral("mnuTransferSettings"), [m] { mnuTransferSettings_Click(*m); });
     main.SetCommandHandler(QStringLiteral("mnuFirmware"), [m] { mnuFirmware_Click(*m); });
     main.SetCommandHandler(QStringLiteral("mnuTransferVCI"), [m] { mnuTransferVCI_Click(*m); });
+    main.SetCommandHandler(QStringLiteral("mnuTransferRA"), [m] { mnuTransferRA_Click(*m); });
     main.SetCommandHandler(QStringLiteral("mnuLoadRAFiles"), [m] { mnuLoadRAFiles_Click(*m); });
     main.SetCommandHandler(QStringLiteral("mnuMessages"), [m] { mnuMessages_Click(*m); });
 }

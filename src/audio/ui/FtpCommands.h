@@ -1,8 +1,9 @@
 #pragma once
 // The main window's commands for controllers that take their files by FTP:
 // File > Communications > Network > Transfer Settings, Transfer > Program
-// Firmware, Transfer > Manage Audio Files > Transfer VCI File and File > Load
-// Audio Phrases From System; and Ostrel > Messages, the sign texts.
+// Firmware, Transfer > Manage Audio Files > Transfer VCI File and Transfer
+// Audio Files, File > Load Audio Phrases From System; and Ostrel > Messages,
+// the sign texts.
 namespace qmb
 {
 
@@ -11,6 +12,7 @@ class frmMaine;
 void mnuTransferSettings_Click(frmMaine& main);
 void mnuFirmware_Click(frmMaine& main);
 void mnuTransferVCI_Click(frmMaine& main);
+void mnuTransferRA_Click(frmMaine& main);
 void mnuLoadRAFiles_Click(frmMaine& main);
 void mnuMessages_Click(frmMaine& main);
 
