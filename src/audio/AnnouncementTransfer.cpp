@@ -26,21 +26,10 @@ Where at(const char* procedure)
 
 // ---- Helpers ------------------------------------------------------------------------------
 
-QString SendableDescription(const QString& text)
-{
-    QString out;
-    const QString kept = CleanDescription(text);
-    out.reserve(kept.size());
-    for (const QChar c : kept)
-        if (c.unicode() <= 0xFF)
-            out.append(c);
-    return out.trimmed();
-}
-
 void SendableDescriptions(RADescs& descs)
 {
     for (QString& d : descs)
-        d = SendableDescription(d);
+        d = CleanDescription(d);
 }
 
 int ExtractPhraseID(const QString& fileName)
@@ -87,7 +76,7 @@ bool AcceptLocalEdit(int column, const QString& old, const QString& typed, QStri
 {
     value = typed.trimmed();
     if (column == 3)
-        value = SendableDescription(value);
+        value = CleanDescription(value);
     if (value == old)
         return false;
     if (column == 2) {
@@ -522,7 +511,7 @@ bool AnnouncementTransfer::SendFilesToSystem(QString& message)
                     return;
                 }
                 const QString path = folder + name;
-                const QString desc = SendableDescription(local[row].desc);
+                const QString desc = CleanDescription(local[row].desc);
                 const int phrase = removeSpace(local[row].phrase).toInt();
                 const int own = ExtractPhraseID(name);
                 const QString sysName = BuildSysFileName(phrase);
@@ -813,7 +802,7 @@ bool AnnouncementTransfer::PreviewSystemFile(int index, int phrase, QString& mes
 void AnnouncementTransfer::ApplyNewDescs(const RADescs& descs)
 {
     for (int p = kFirstRAPhrase; p <= kLastRAPhrase; ++p)
-        SystemFileDescs[p] = SendableDescription(descs.value(p));
+        SystemFileDescs[p] = CleanDescription(descs.value(p));
     for (int i = 0; i < int(system.size()); ++i) {
         const int p = system[i].phrase;
         if (IsRAPhrase(p)) {

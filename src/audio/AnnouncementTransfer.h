@@ -25,11 +25,7 @@ class IFtpClient;
 
 inline const QString kLocalDescsName = QStringLiteral("racFileDescs.loc");
 
-/// A description as the transfer window shows, edits and sends it: cleaned
-/// (CleanDescription), and without characters above 0xFF, which the link
-/// and the description files cannot carry as one byte of their own.
-QString SendableDescription(const QString& text);
-/// The descriptions of a list, each made sendable.
+/// The descriptions of a list, each cleaned (CleanDescription).
 void SendableDescriptions(RADescs& descs);
 
 /// The announcement (128 to 227) a local file name stands for: one to three

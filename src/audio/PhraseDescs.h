@@ -15,8 +15,12 @@ namespace qmb
 inline constexpr int kDescMaxChars = 15;
 
 /// A description as it may be shown, edited and sent: characters that cannot
-/// travel as one printable byte are left out, surrounding blanks removed.
+/// travel as one printable byte are left out (control bytes, 0x7F, and what
+/// lies above 0xFF, which the link and the description files cannot carry),
+/// surrounding blanks removed.
 QString CleanDescription(const QString& text);
+/// True when a typed character may stand in a description.
+bool DescriptionChar(char16_t c);
 
 /// One grid row of the dialog.
 struct PhraseDescRow {

@@ -81,10 +81,10 @@ TEST(AnnouncementNames, PhraseNumbersFromFileNames)
 
 TEST(AnnouncementNames, DescriptionsLoseControlBytesAndForeignCharacters)
 {
-    EXPECT_EQ(SendableDescription(QStringLiteral("Lobby\rbell")), QStringLiteral("Lobbybell"));
-    EXPECT_EQ(SendableDescription(QString::fromUtf8("Caf\xC3\xA9\x7F\t\xE2\x82\xAC!")),
+    EXPECT_EQ(CleanDescription(QStringLiteral("Lobby\rbell")), QStringLiteral("Lobbybell"));
+    EXPECT_EQ(CleanDescription(QString::fromUtf8("Caf\xC3\xA9\x7F\t\xE2\x82\xAC!")),
               QString::fromUtf8("Caf\xC3\xA9!"));
-    EXPECT_EQ(SendableDescription(QStringLiteral("Fire drill")), QStringLiteral("Fire drill"));
+    EXPECT_EQ(CleanDescription(QStringLiteral("Fire drill")), QStringLiteral("Fire drill"));
 }
 
 TEST(AnnouncementNames, EditRulesOfThePhraseAndDescriptionCells)

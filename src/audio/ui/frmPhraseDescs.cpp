@@ -124,7 +124,7 @@ void frmPhraseDescs::SetupGrid()
     };
     // Characters that could not reach the controller are never taken.
     hooks.GridKeyPress = [](int& c) {
-        if (c >= 32 && KeepSingleByteText(QString(QChar(char16_t(c)))).isEmpty())
+        if (c >= 32 && !DescriptionChar(char16_t(c)))
             c = 0;
     };
     hooks.TextKeyPress = hooks.GridKeyPress;
