@@ -64,11 +64,95 @@ void InstallGraphicsWindows()
     });
 }
 
-frmGraphicsOut::frmGraphicsOut(int stationId, QWidget* parent) : QDialog(parent), StationID(stationId)
+// --- Shared frame ---------------------------------------------------------------------
+
+GraphicsStationWindow::GraphicsStationWindow(const char* name, const QString& title, int stationId, QWidget* parent)
+    : QDialog(parent), StationID(stationId)
 {
-    setObjectName(QStringLiteral("frmGraphicsOut"));
-    setWindowTitle(QStringLiteral("Graphics Output"));
-    auto* outer = new QVBoxLayout(this);
+    setObjectName(QLatin1String(name));
+    setWindowTitle(title);
+    Outer = new QVBoxLayout(this);
+}
+
+void GraphicsStationWindow::AddButtons()
+{
+    auto* buttons = new QHBoxLayout;
+    cmdOK = named(new QPushButton(QStringLiteral("&OK")), "cmdOK");
+    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel");
+    cmdOK->setDefault(true);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    Outer->addLayout(buttons);
+    connect(cmdOK, &QPushButton::clicked, this, [this] { done(Accepted); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] {
+        Ctx().config.UnloadCancelled = true;
+        Changed = false;
+        done(Rejected);
+    });
+}
+
+void GraphicsStationWindow::BeginLoad()
+{
+    Filling = true;
+    CenterScreen(this);
+    UseOwnerIcon(this);
+}
+
+void GraphicsStationWindow::FinishLoad()
+{
+    FillBoxes();
+    Changed = false;
+    Filling = false;
+}
+
+void GraphicsStationWindow::EnableForCard(QComboBox* card, std::initializer_list<QWidget*> controls)
+{
+    const bool on = card->currentText() != QLatin1String("None");
+    for (QWidget* w : controls)
+        w->setEnabled(on);
+    SetChanged();
+}
+
+void GraphicsStationWindow::SetChanged()
+{
+    if (Filling)
+        return;
+    Changed = true;
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->SetSavePossible(true);
+}
+
+bool GraphicsStationWindow::SaveOnClose()
+{
+    BusyPointer busy;
+    busy.on();
+    const bool ok = SaveData();
+    busy.off();
+    return ok;
+}
+
+void GraphicsStationWindow::done(int r)
+{
+    if (Changed) {
+        if (!SaveOnClose()) {
+            Ctx().config.UnloadCancelled = true;
+            return;
+        }
+        Ctx().config.DataChanged = true;
+        Changed = false;
+    }
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->UpdateFileSaveOption();
+    QDialog::done(r);
+}
+
+// --- Output --------------------------------------------------------------------------
+
+frmGraphicsOut::frmGraphicsOut(int stationId, QWidget* parent)
+    : GraphicsStationWindow("frmGraphicsOut", QStringLiteral("Graphics Output"), stationId, parent)
+{
+    QVBoxLayout* outer = this->outer();
     auto* form = new QFormLayout;
     lblCard = named(new QLabel(QStringLiteral("Graphics Card:")), "lblCard");
     cboCard = named(new QComboBox, "cboCard");
@@ -83,28 +167,13 @@ frmGraphicsOut::frmGraphicsOut(int stationId, QWidget* parent) : QDialog(parent)
     form->addRow(lblRing, cboRing);
     form->addRow(lblConnect, cboConnect);
     outer->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    cmdOK = named(new QPushButton(QStringLiteral("&OK")), "cmdOK");
-    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel");
-    cmdOK->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    outer->addLayout(buttons);
 
     connect(cboCard, &QComboBox::currentIndexChanged, this, [this] { cboCard_Click(); });
     for (QComboBox* c : {cboLED, cboRing, cboConnect})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { done(Accepted); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        Ctx().config.UnloadCancelled = true;
-        Changed = false;
-        done(Rejected);
-    });
+    AddButtons();
 
-    Filling = true;
-    CenterScreen(this);
-    UseOwnerIcon(this);
+    BeginLoad();
     Attempt({"frmGraphicsOut", "Form_Load"}, [&] {
         const int sysType = Ctx().config.CurSystemType;
         if (SysShowsGraphicsID(sysType))
@@ -118,9 +187,12 @@ frmGraphicsOut::frmGraphicsOut(int stationId, QWidget* parent) : QDialog(parent)
     cboConnect->addItems(RateTexts());
     cboCard->setCurrentIndex(0);
     cboCard_Click();
-    FillBoxes();
-    Changed = false;
-    Filling = false;
+    FinishLoad();
+}
+
+void frmGraphicsOut::cboCard_Click()
+{
+    EnableForCard(cboCard, {lblLED, lblRing, lblConnect, cboLED, cboRing, cboConnect});
 }
 
 void frmGraphicsOut::FillBoxes()
@@ -136,23 +208,6 @@ void frmGraphicsOut::FillBoxes()
     }
     cboRing->setCurrentIndex(o.ring);
     cboConnect->setCurrentIndex(o.connect);
-}
-
-void frmGraphicsOut::cboCard_Click()
-{
-    const bool on = cboCard->currentText() != QLatin1String("None");
-    for (QWidget* w : std::initializer_list<QWidget*>{lblLED, lblRing, lblConnect, cboLED, cboRing, cboConnect})
-        w->setEnabled(on);
-    SetChanged();
-}
-
-void frmGraphicsOut::SetChanged()
-{
-    if (Filling)
-        return;
-    Changed = true;
-    if (Ctx().mainWindow)
-        Ctx().mainWindow->SetSavePossible(true);
 }
 
 bool frmGraphicsOut::SaveData()
@@ -181,32 +236,12 @@ bool frmGraphicsOut::SaveData()
     return StoreLedOutput(StationID, out, holder);
 }
 
-void frmGraphicsOut::done(int r)
-{
-    if (Changed) {
-        BusyPointer busy;
-        busy.on();
-        const bool ok = SaveData();
-        busy.off();
-        if (!ok) {
-            Ctx().config.UnloadCancelled = true;
-            return;
-        }
-        Ctx().config.DataChanged = true;
-        Changed = false;
-    }
-    if (Ctx().mainWindow)
-        Ctx().mainWindow->UpdateFileSaveOption();
-    QDialog::done(r);
-}
-
 // --- Relay ---------------------------------------------------------------------------
 
-frmGraphicsRelay::frmGraphicsRelay(int stationId, QWidget* parent) : QDialog(parent), StationID(stationId)
+frmGraphicsRelay::frmGraphicsRelay(int stationId, QWidget* parent)
+    : GraphicsStationWindow("frmGraphicsRelay", QStringLiteral("Graphics Relay"), stationId, parent)
 {
-    setObjectName(QStringLiteral("frmGraphicsRelay"));
-    setWindowTitle(QStringLiteral("Graphics Relay"));
-    auto* outer = new QVBoxLayout(this);
+    QVBoxLayout* outer = this->outer();
     auto* form = new QFormLayout;
     Label1 = named(new QLabel(QStringLiteral("Graphics Card:")), "Label1");
     cboCard = named(new QComboBox, "cboCard");
@@ -217,28 +252,13 @@ frmGraphicsRelay::frmGraphicsRelay(int stationId, QWidget* parent) : QDialog(par
     form->addRow(Label2, cboRelay);
     form->addRow(chkActivate);
     outer->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    cmdOK = named(new QPushButton(QStringLiteral("&OK")), "cmdOK");
-    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel");
-    cmdOK->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    outer->addLayout(buttons);
 
     connect(cboCard, &QComboBox::currentIndexChanged, this, [this] { cboCard_Click(); });
     connect(cboRelay, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
     connect(chkActivate, &QCheckBox::clicked, this, [this] { SetChanged(); });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { done(Accepted); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        Ctx().config.UnloadCancelled = true;
-        Changed = false;
-        done(Rejected);
-    });
+    AddButtons();
 
-    Filling = true;
-    CenterScreen(this);
-    UseOwnerIcon(this);
+    BeginLoad();
     Attempt({"frmGraphicsRelay", "Form_Load"}, [&] {
         const int sysType = Ctx().config.CurSystemType;
         const QString part = CardCatalog().GetPartIDFromType(10);
@@ -252,9 +272,12 @@ frmGraphicsRelay::frmGraphicsRelay(int stationId, QWidget* parent) : QDialog(par
         cboRelay->addItem(QString::number(relay));
     cboCard->setCurrentIndex(0);
     cboCard_Click();
-    FillBoxes();
-    Changed = false;
-    Filling = false;
+    FinishLoad();
+}
+
+void frmGraphicsRelay::cboCard_Click()
+{
+    EnableForCard(cboCard, {Label2, cboRelay, chkActivate});
 }
 
 void frmGraphicsRelay::FillBoxes()
@@ -269,23 +292,6 @@ void frmGraphicsRelay::FillBoxes()
             chkActivate->setChecked(true);
         cboRelay->setCurrentIndex(b3 & 7);
     });
-}
-
-void frmGraphicsRelay::cboCard_Click()
-{
-    const bool on = cboCard->currentText() != QLatin1String("None");
-    for (QWidget* w : std::initializer_list<QWidget*>{Label2, cboRelay, chkActivate})
-        w->setEnabled(on);
-    SetChanged();
-}
-
-void frmGraphicsRelay::SetChanged()
-{
-    if (Filling)
-        return;
-    Changed = true;
-    if (Ctx().mainWindow)
-        Ctx().mainWindow->SetSavePossible(true);
 }
 
 bool frmGraphicsRelay::SaveData()
@@ -307,25 +313,6 @@ bool frmGraphicsRelay::SaveData()
     return StoreRelay(StationID, slot, relay, chkActivate->isChecked(), clearMonitor);
 }
 
-void frmGraphicsRelay::done(int r)
-{
-    if (Changed) {
-        BusyPointer busy;
-        busy.on();
-        const bool ok = SaveData();
-        busy.off();
-        if (!ok) {
-            Ctx().config.UnloadCancelled = true;
-            return;
-        }
-        Ctx().config.DataChanged = true;
-        Changed = false;
-    }
-    if (Ctx().mainWindow)
-        Ctx().mainWindow->UpdateFileSaveOption();
-    QDialog::done(r);
-}
-
 // --- Call inputs ----------------------------------------------------------------------
 
 namespace
@@ -334,11 +321,10 @@ const QString kNone = QStringLiteral("None");
 const QString kInvalid = QStringLiteral("Invalid Input Assigned");
 } // namespace
 
-frmGraphicsInput::frmGraphicsInput(int stationId, QWidget* parent) : QDialog(parent), StationID(stationId)
+frmGraphicsInput::frmGraphicsInput(int stationId, QWidget* parent)
+    : GraphicsStationWindow("frmGraphicsInput", QStringLiteral("Graphics Input"), stationId, parent)
 {
-    setObjectName(QStringLiteral("frmGraphicsInput"));
-    setWindowTitle(QStringLiteral("Graphics Input"));
-    auto* outer = new QVBoxLayout(this);
+    QVBoxLayout* outer = this->outer();
     Frame1 = named(new QGroupBox, "Frame1");
     auto* form = new QFormLayout(Frame1);
     lblInputDay = named(new QLabel(QStringLiteral("Input Day:")), "lblInputDay");
@@ -351,14 +337,6 @@ frmGraphicsInput::frmGraphicsInput(int stationId, QWidget* parent) : QDialog(par
     lblMsg = named(new QLabel, "lblMsg");
     lblMsg->setWordWrap(true);
     outer->addWidget(lblMsg);
-    auto* buttons = new QHBoxLayout;
-    cmdOK = named(new QPushButton(QStringLiteral("&OK")), "cmdOK");
-    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel")), "cmdCancel");
-    cmdOK->setDefault(true);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    outer->addLayout(buttons);
 
     connect(cboInputDay, &QComboBox::currentIndexChanged, this, [this] {
         Attempt({"frmGraphicsInput", "cboInputDay_Click"}, [&] { SetChanged(); });
@@ -366,17 +344,10 @@ frmGraphicsInput::frmGraphicsInput(int stationId, QWidget* parent) : QDialog(par
     connect(cboInputNight, &QComboBox::currentIndexChanged, this, [this] {
         Attempt({"frmGraphicsInput", "cboInputNight_Click"}, [&] { SetChanged(); });
     });
-    connect(cmdOK, &QPushButton::clicked, this, [this] { done(Accepted); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        Ctx().config.UnloadCancelled = true;
-        Changed = false;
-        done(Rejected);
-    });
+    AddButtons();
 
-    Filling = true;
+    BeginLoad();
     Attempt({"frmGraphicsInput", "Form_Load"}, [&] {
-        CenterScreen(this);
-        UseOwnerIcon(this);
         QString name;
         const QString part = CardCatalog().GetPartIDFromType(10);
         if (SysShowsGraphicsID(Ctx().config.CurSystemType) && !part.isEmpty()) {
@@ -388,9 +359,7 @@ frmGraphicsInput::frmGraphicsInput(int stationId, QWidget* parent) : QDialog(par
         lblMsg->setText(name + QStringLiteral(" inputs programmed for 'Control Voice Chip Phrase' may be ") +
                         QStringLiteral("activated automatically when a call is initiated from this station."));
     });
-    FillBoxes();
-    Changed = false;
-    Filling = false;
+    FinishLoad();
 }
 
 void frmGraphicsInput::FillBoxes()
@@ -427,15 +396,6 @@ void frmGraphicsInput::FillBoxes()
     });
 }
 
-void frmGraphicsInput::SetChanged()
-{
-    if (Filling)
-        return;
-    Changed = true;
-    if (Ctx().mainWindow)
-        Ctx().mainWindow->SetSavePossible(true);
-}
-
 bool frmGraphicsInput::SaveData()
 {
     // A list's choice: none, or the card and input its text names.
@@ -458,21 +418,11 @@ bool frmGraphicsInput::SaveData()
     return StoreCallInputMap(StationID, day, night);
 }
 
-void frmGraphicsInput::done(int r)
+bool frmGraphicsInput::SaveOnClose()
 {
-    if (Changed) {
-        bool ok = false;
-        Attempt({"frmGraphicsInput", "Form_Unload"}, [&] { ok = SaveData(); });
-        if (!ok) {
-            Ctx().config.UnloadCancelled = true;
-            return;
-        }
-        Ctx().config.DataChanged = true;
-        Changed = false;
-    }
-    if (Ctx().mainWindow)
-        Ctx().mainWindow->UpdateFileSaveOption();
-    QDialog::done(r);
+    bool ok = false;
+    Attempt({"frmGraphicsInput", "Form_Unload"}, [&] { ok = SaveData(); });
+    return ok;
 }
 
 } // namespace qmb
