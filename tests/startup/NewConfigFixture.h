@@ -8,12 +8,15 @@
 #include "core/VersionInfo.h"
 #include "startup/CardSlotSetup.h"
 #include "startup/DefaultRows.h"
+#include "startup/NewDefaults.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
 
 #include <QSqlQuery>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace qmb::test
 {
@@ -60,6 +63,45 @@ class NewConfigFixture : public ::testing::Test
         request.isNewSystem = true;
         RunCardSlotOk(request);
         cfg.DataChanged = false;
+    }
+
+    /// Slot 1 a talkback card, then the set a new configuration commonly has.
+    SlotLetterTable typicalSet() const
+    {
+        return letters({{1, "A"}, {2, "N"}, {3, "K"}, {4, "I"}, {5, "M"}, {21, "D"}, {22, "D"}});
+    }
+
+    /// Makes a new configuration of that card set, system type and CPU
+    /// format with the default rows, and makes it the open configuration
+    /// with nothing marked changed. The input names are set up unless the
+    /// caller's editor does without them.
+    void openNew(const SlotLetterTable& t, int sysType, Single version, bool inputNames = true)
+    {
+        DefaultNewFile(t, sysType, version);
+        ConfigState& cfg = Ctx().config;
+        cfg.CurSystemType = sysType;
+        cfg.CurFileVersion = version;
+        for (int i = 0; i < 24; ++i)
+            cfg.SlotLetters[std::size_t(i)] = t[std::size_t(i)];
+        SetToneNames(sysType, version);
+        if (inputNames)
+            SetInputNames(sysType, version);
+        cfg.DataChanged = false;
+    }
+
+    /// A new type-4 configuration of the typical card set (or the given
+    /// one), made the open configuration.
+    void openConfig(Single version = kVer5_08, std::optional<SlotLetterTable> set = std::nullopt)
+    {
+        openNew(set ? *set : typicalSet(), 4, version);
+    }
+
+    /// Makes every write to a table fail, as a full or locked disk would.
+    void failWrites(const char* table) const
+    {
+        db.exec(QStringLiteral(
+                    "CREATE TRIGGER fail_%1 BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
+                    .arg(QLatin1String(table)));
     }
 
     /// The first column of a query's rows, joined by ','; nulls as "<null>".

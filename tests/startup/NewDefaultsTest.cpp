@@ -9,17 +9,10 @@ using namespace qmb;
 namespace
 {
 
-class NewDefaultsTest : public test::NewConfigFixture
-{
-  protected:
-    // A typical type-4 card set: talkback station card, 12-point 25 V card
-    // (13 stations), one-way paging card, relay interface card, supervised
-    // station card; display driver cards in both module slots.
-    SlotLetterTable typicalSet() const
-    {
-        return letters({{1, "A"}, {2, "N"}, {3, "K"}, {4, "I"}, {5, "M"}, {21, "D"}, {22, "D"}});
-    }
-};
+// typicalSet(): talkback station card, 12-point 25 V card (13 stations),
+// one-way paging card, relay interface card, supervised station card;
+// display driver cards in both module slots.
+using NewDefaultsTest = test::NewConfigFixture;
 
 struct Band {
     Single version;
@@ -130,7 +123,8 @@ TEST_F(NewDefaultsTest, ModuleDefaultsFollowTheCardsInSlots21And22)
         {"D", "D", "1,242,0,0"}, {"C", "-", "1,0,0,0"}, {"C", "C", "1,0,0,0"},
         {"-", "D", "0,242,0,0"}, {"Z", "Z", "0,0,0,0"}, // letters the catalogue lacks count as empty
     };
-    const QString clockSql = QStringLiteral("SELECT Baud||BCDDir||BCDType||AClockType||BClockType FROM DEFAUX ORDER BY CardNo");
+    const QString clockSql =
+        QStringLiteral("SELECT Baud||BCDDir||BCDType||AClockType||BClockType FROM DEFAUX ORDER BY CardNo");
     // The template holds what a module reset writes.
     EXPECT_EQ("21311,21311,21311,21311", col(clockSql));
     for (const Case& c : cases) {

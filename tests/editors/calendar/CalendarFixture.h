@@ -12,27 +12,9 @@ namespace qmb::test
 class CalendarFixture : public NewConfigFixture
 {
   protected:
-    void openConfig(Single version = kVer5_08)
-    {
-        const SlotLetterTable t = letters({{1, "A"}, {2, "N"}, {3, "K"}, {4, "I"}, {5, "M"}, {21, "D"}, {22, "D"}});
-        DefaultNewFile(t, 4, version);
-        ConfigState& cfg = Ctx().config;
-        cfg.CurSystemType = 4;
-        cfg.CurFileVersion = version;
-        for (int i = 0; i < 24; ++i)
-            cfg.SlotLetters[std::size_t(i)] = t[std::size_t(i)];
-        SetToneNames(4, version);
-        cfg.DataChanged = false;
-    }
+    void openConfig(Single version = kVer5_08) { openNew(typicalSet(), 4, version, false); }
     int intValue(const QString& sql, const QVariantList& binds = {}) const { return db.scalar(sql, binds).toInt(); }
     void exec(const QString& sql, const QVariantList& binds = {}) const { db.exec(sql, binds); }
-    /// Makes every write to a table fail, as a full or locked disk would.
-    void failWrites(const char* table) const
-    {
-        db.exec(QStringLiteral(
-                    "CREATE TRIGGER fail_%1 BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
-                    .arg(QLatin1String(table)));
-    }
 };
 
 } // namespace qmb::test

@@ -8,12 +8,7 @@
 #include "core/Utility.h"
 #include "editors/calendar/ScheduleCalendar.h"
 #include "editors/calendar/TimeSettings.h"
-#include "fileset/files/RegisterAll.h"
-#include "shell/FileSetCommands.h"
-#include "startup/WorkingDb.h"
-#include "support/ScratchFolder.h"
-
-#include <QTemporaryDir>
+#include "support/FileSetRoundTrip.h"
 
 namespace qmb::test
 {
@@ -22,7 +17,7 @@ namespace
 
 constexpr int kYear = 2026;
 
-class CalendarFileSet : public CalendarFixture, public ::testing::WithParamInterface<Single>
+class CalendarFileSet : public FileSetRoundTrip<CalendarFixture>
 {
   protected:
     static ScheduleCalendar calendar()
@@ -37,14 +32,11 @@ class CalendarFileSet : public CalendarFixture, public ::testing::WithParamInter
         ASSERT_NE(d.Month, 0) << month << "/" << day << " has no cell";
         c.GridMouseDown(d.GridIndex, d.GridRow, d.GridCol);
     }
-
-    ScratchFolder data_{"QMB_DATA_DIR"};
 };
 
 TEST_P(CalendarFileSet, TimesHolidaysAndTheCalendarComeBackFromTheSet)
 {
     const Single version = GetParam();
-    RegisterAllFileHandlers();
     newThroughCardSlots(letters({{1, "A"}, {2, "N"}, {3, "K"}, {4, "I"}, {5, "M"}, {21, "D"}, {22, "D"}}), version);
     const bool calendarFormat = SysHasExtScheds(4, version);
 
@@ -92,13 +84,7 @@ TEST_P(CalendarFileSet, TimesHolidaysAndTheCalendarComeBackFromTheSet)
         ASSERT_TRUE(edited->Days[size_t(GetDateNum(7, 4))].IsHoliday);
     }
 
-    QTemporaryDir folder;
-    ASSERT_EQ(SaveSetIntoFolder(folder.path(), QString()), SaveIntoOutcome::Written);
-    CloseWorkingDatabase();
-    Ctx().config.DataChanged = false;
-
-    ASSERT_EQ(OpenSetAndFinalize(folder.path(), true), OpenOutcome::Opened);
-    EXPECT_FALSE(Ctx().config.DataChanged);
+    ASSERT_NO_FATAL_FAILURE(saveCloseReopen());
 
     const DayNightTable timesBack = LoadDayNightTimes();
     for (int r = 0; r < kDayNightRows; ++r) {
@@ -137,14 +123,12 @@ TEST_P(CalendarFileSet, TimesHolidaysAndTheCalendarComeBackFromTheSet)
         EXPECT_TRUE(back.WeekdayDefaults[16][8]);
         EXPECT_TRUE(back.WeekdayDefaults[5][3]);
     }
-    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
-    CloseWorkingDatabase();
+    expectNoQuestionsAndClose();
 }
 
 TEST_P(CalendarFileSet, EveryOfferedDaylightSavingMethodComesBackFromTheSet)
 {
     const Single version = GetParam();
-    RegisterAllFileHandlers();
     newThroughCardSlots(letters({{1, "A"}, {2, "N"}}), version);
     const std::vector<DstEntry> offered = LoadDaylightSaving(4, version).entries;
     ASSERT_GE(offered.size(), 3u);
@@ -153,12 +137,7 @@ TEST_P(CalendarFileSet, EveryOfferedDaylightSavingMethodComesBackFromTheSet)
     for (const DstEntry& entry : offered) {
         SCOPED_TRACE(entry.text.toStdString());
         ASSERT_TRUE(SaveDaylightSaving(entry.mode, dates, kYear));
-        QTemporaryDir folder;
-        ASSERT_EQ(SaveSetIntoFolder(folder.path(), QString()), SaveIntoOutcome::Written);
-        CloseWorkingDatabase();
-        Ctx().config.DataChanged = false;
-        ASSERT_EQ(OpenSetAndFinalize(folder.path(), true), OpenOutcome::Opened);
-        EXPECT_FALSE(Ctx().config.DataChanged);
+        ASSERT_NO_FATAL_FAILURE(saveCloseReopen());
         const DstSettings back = LoadDaylightSaving(4, version);
         EXPECT_EQ(back.mode, entry.mode);
         if (entry.mode == kDstManual)
@@ -168,12 +147,10 @@ TEST_P(CalendarFileSet, EveryOfferedDaylightSavingMethodComesBackFromTheSet)
                 EXPECT_EQ(back.rows[size_t(r)].hour, dates[size_t(r)].hour) << r;
             }
     }
-    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
-    CloseWorkingDatabase();
+    expectNoQuestionsAndClose();
 }
 
-INSTANTIATE_TEST_SUITE_P(ToolFormats, CalendarFileSet, ::testing::Values(kVer4_01, kVer5_08),
-                         [](const auto& info) { return info.param == kVer4_01 ? "v401" : "v508"; });
+INSTANTIATE_TEST_SUITE_P(ToolFormats, CalendarFileSet, ::testing::Values(kVer4_01, kVer5_08), ToolFormatName);
 
 } // namespace
 } // namespace qmb::test

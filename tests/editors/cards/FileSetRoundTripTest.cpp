@@ -6,30 +6,19 @@
 #include "core/Capabilities.h"
 #include "editors/cards/GioInputs.h"
 #include "editors/cards/ModuleCards.h"
-#include "fileset/files/RegisterAll.h"
-#include "shell/FileSetCommands.h"
-#include "startup/WorkingDb.h"
-#include "support/ScratchFolder.h"
-
-#include <QTemporaryDir>
+#include "support/FileSetRoundTrip.h"
 
 namespace qmb::test
 {
 namespace
 {
 
-class CardFileSet : public CardsFixture, public ::testing::WithParamInterface<Single>
-{
-  protected:
-    ScratchFolder data_{"QMB_DATA_DIR"};
-};
+using CardFileSet = FileSetRoundTrip<CardsFixture>;
 
 TEST_P(CardFileSet, CardSettingsComeBackFromTheSet)
 {
     const Single version = GetParam();
-    RegisterAllFileHandlers();
     newThroughCardSlots(cardSet(), version);
-    ConfigState& cfg = Ctx().config;
     ASSERT_EQ(GioCardNo(4), 1);
     ASSERT_EQ(GioCardNo(6), 2);
     const bool enhanced = SysEnhanced(4, version);
@@ -67,13 +56,7 @@ TEST_P(CardFileSet, CardSettingsComeBackFromTheSet)
     EXPECT_EQ(clockRow.aClock, 24);
     const int options = ReadPrintOptions("test");
 
-    QTemporaryDir folder;
-    ASSERT_EQ(SaveSetIntoFolder(folder.path(), QString()), SaveIntoOutcome::Written);
-    CloseWorkingDatabase();
-    cfg.DataChanged = false;
-
-    ASSERT_EQ(OpenSetAndFinalize(folder.path(), true), OpenOutcome::Opened);
-    EXPECT_FALSE(cfg.DataChanged);
+    ASSERT_NO_FATAL_FAILURE(saveCloseReopen());
     // The inputs file lists the unused card positions first and the cards
     // by slot after them, so the card of slot 4 (card 1 when saved) comes
     // back as card 4 and the one of slot 6 as card 5, each with its inputs.
@@ -93,12 +76,10 @@ TEST_P(CardFileSet, CardSettingsComeBackFromTheSet)
     EXPECT_EQ(clockBack.bcdDir, clockRow.bcdDir);
     EXPECT_EQ(clockBack.bcdType, clockRow.bcdType);
     EXPECT_EQ(ReadPrintOptions("test"), options);
-    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
-    CloseWorkingDatabase();
+    expectNoQuestionsAndClose();
 }
 
-INSTANTIATE_TEST_SUITE_P(ToolFormats, CardFileSet, ::testing::Values(kVer4_01, kVer5_08),
-                         [](const auto& info) { return info.param == kVer4_01 ? "v401" : "v508"; });
+INSTANTIATE_TEST_SUITE_P(ToolFormats, CardFileSet, ::testing::Values(kVer4_01, kVer5_08), ToolFormatName);
 
 } // namespace
 } // namespace qmb::test

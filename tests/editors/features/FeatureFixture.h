@@ -25,15 +25,7 @@ class FeatureFixture : public NewConfigFixture
     void openConfig(int sysType = 4, Single version = kVer5_08, std::optional<SlotLetterTable> set = std::nullopt)
     {
         useCatalogue(sysType);
-        const SlotLetterTable t = set ? *set : plainSet();
-        DefaultNewFile(t, sysType, version);
-        ConfigState& cfg = Ctx().config;
-        cfg.CurSystemType = sysType;
-        cfg.CurFileVersion = version;
-        for (int i = 0; i < 24; ++i)
-            cfg.SlotLetters[std::size_t(i)] = t[std::size_t(i)];
-        SetToneNames(sysType, version);
-        cfg.DataChanged = false;
+        openNew(set ? *set : plainSet(), sysType, version, false);
     }
     QVariant misc(const char* field) const
     {
@@ -50,13 +42,6 @@ class FeatureFixture : public NewConfigFixture
     void setFileType(int row, int byte, int v) const
     {
         db.exec(QStringLiteral("UPDATE FILETYPE SET Byte%1=? WHERE FileNo=?").arg(byte), {v, row});
-    }
-    /// Makes every write to a table fail, as a full or locked disk would.
-    void failWrites(const char* table) const
-    {
-        db.exec(QStringLiteral(
-                    "CREATE TRIGGER fail_%1 BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
-                    .arg(QLatin1String(table)));
     }
 };
 

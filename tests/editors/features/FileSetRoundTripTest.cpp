@@ -11,24 +11,17 @@
 #include "editors/features/FeatureTables.h"
 #include "editors/features/OptionSettings.h"
 #include "editors/features/SystemFeatures.h"
-#include "fileset/files/RegisterAll.h"
-#include "shell/FileSetCommands.h"
-#include "startup/WorkingDb.h"
-#include "support/ScratchFolder.h"
-
-#include <QTemporaryDir>
+#include "support/FileSetRoundTrip.h"
 
 namespace qmb::test
 {
 namespace
 {
 
-class OptionFileSet : public FeatureFixture, public ::testing::WithParamInterface<Single>
+class OptionFileSet : public FileSetRoundTrip<FeatureFixture>
 {
   protected:
     static bool store(const std::function<void()>& step) { return StoreEdits({"OptionFileSet", "store"}, step); }
-
-    ScratchFolder data_{"QMB_DATA_DIR"};
 };
 
 void expectSameFeatures(const FeatureValues& a, const FeatureValues& b)
@@ -60,7 +53,6 @@ void expectSameFeatures(const FeatureValues& a, const FeatureValues& b)
 TEST_P(OptionFileSet, OptionsComeBackFromTheSet)
 {
     const Single version = GetParam();
-    RegisterAllFileHandlers();
     newThroughCardSlots(letters({{1, "A"}, {2, "N"}, {3, "K"}, {21, "D"}}), version);
     const int sysType = Ctx().config.CurSystemType;
     const bool enhanced = SysEnhanced(sysType, version);
@@ -135,13 +127,7 @@ TEST_P(OptionFileSet, OptionsComeBackFromTheSet)
     EXPECT_EQ(misc.HandsfreePhrase, tones.handsfree);
     EXPECT_EQ(misc.EmerTimeOut, 42);
 
-    QTemporaryDir folder;
-    ASSERT_EQ(SaveSetIntoFolder(folder.path(), QString()), SaveIntoOutcome::Written);
-    CloseWorkingDatabase();
-    Ctx().config.DataChanged = false;
-
-    ASSERT_EQ(OpenSetAndFinalize(folder.path(), true), OpenOutcome::Opened);
-    EXPECT_FALSE(Ctx().config.DataChanged);
+    ASSERT_NO_FATAL_FAILURE(saveCloseReopen());
 
     expectSameFeatures(LoadFeatureValues(FeatureCaps::FromConfig()), featuresStored);
     const EmergencyValues emergencyBack = LoadEmergency(numAdmins, numGroups, EmergencyValues{});
@@ -172,12 +158,10 @@ TEST_P(OptionFileSet, OptionsComeBackFromTheSet)
         EXPECT_EQ(ratesBack[i].onTime, rates[i].onTime) << i;
         EXPECT_EQ(ratesBack[i].offTime, rates[i].offTime) << i;
     }
-    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
-    CloseWorkingDatabase();
+    expectNoQuestionsAndClose();
 }
 
-INSTANTIATE_TEST_SUITE_P(ToolFormats, OptionFileSet, ::testing::Values(kVer4_01, kVer5_08),
-                         [](const auto& info) { return info.param == kVer4_01 ? "v401" : "v508"; });
+INSTANTIATE_TEST_SUITE_P(ToolFormats, OptionFileSet, ::testing::Values(kVer4_01, kVer5_08), ToolFormatName);
 
 } // namespace
 } // namespace qmb::test

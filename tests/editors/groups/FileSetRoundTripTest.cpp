@@ -8,12 +8,7 @@
 #include "editors/groups/GroupMembers.h"
 #include "editors/groups/InputRecords.h"
 #include "editors/groups/RelayRecords.h"
-#include "fileset/files/RegisterAll.h"
-#include "shell/FileSetCommands.h"
-#include "startup/WorkingDb.h"
-#include "support/ScratchFolder.h"
-
-#include <QTemporaryDir>
+#include "support/FileSetRoundTrip.h"
 
 #include <optional>
 #include <set>
@@ -23,16 +18,11 @@ namespace qmb::test
 namespace
 {
 
-class GroupFileSet : public GroupFixture, public ::testing::WithParamInterface<Single>
-{
-  protected:
-    ScratchFolder data_{"QMB_DATA_DIR"};
-};
+using GroupFileSet = FileSetRoundTrip<GroupFixture>;
 
 TEST_P(GroupFileSet, EditsComeBackFromTheSet)
 {
     const Single version = GetParam();
-    RegisterAllFileHandlers();
     newConfig(version);
     ASSERT_EQ(Ctx().config.SlotLetters, typicalSet());
 
@@ -71,13 +61,7 @@ TEST_P(GroupFileSet, EditsComeBackFromTheSet)
         ASSERT_EQ(WriteGroupName(MemberKind::Time, 3, QStringLiteral("Gym")), QStringLiteral("Gym"));
     }
 
-    QTemporaryDir folder;
-    ASSERT_EQ(SaveSetIntoFolder(folder.path(), QString()), SaveIntoOutcome::Written);
-    CloseWorkingDatabase();
-    Ctx().config.DataChanged = false;
-
-    ASSERT_EQ(OpenSetAndFinalize(folder.path(), true), OpenOutcome::Opened);
-    EXPECT_FALSE(Ctx().config.DataChanged);
+    ASSERT_NO_FATAL_FAILURE(saveCloseReopen());
     const std::optional<RelayRow> back = ReadRelay(2);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->state, row.state);
@@ -102,12 +86,10 @@ TEST_P(GroupFileSet, EditsComeBackFromTheSet)
         EXPECT_EQ(ReadMembers(MemberKind::Time, 3, again), (std::set<int>{5, 27}));
         EXPECT_EQ(ReadGroupName(MemberKind::Time, 3), QStringLiteral("Gym"));
     }
-    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
-    CloseWorkingDatabase();
+    expectNoQuestionsAndClose();
 }
 
-INSTANTIATE_TEST_SUITE_P(ToolFormats, GroupFileSet, ::testing::Values(kVer4_01, kVer5_08),
-                         [](const auto& info) { return info.param == kVer4_01 ? "v401" : "v508"; });
+INSTANTIATE_TEST_SUITE_P(ToolFormats, GroupFileSet, ::testing::Values(kVer4_01, kVer5_08), ToolFormatName);
 
 } // namespace
 } // namespace qmb::test

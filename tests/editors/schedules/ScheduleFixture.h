@@ -18,16 +18,7 @@ class ScheduleFixture : public NewConfigFixture
     /// Slot 1 a talkback card, slot 4 a relay card (8 relays).
     void openConfig(Single version = kVer5_08)
     {
-        const SlotLetterTable t = letters({{1, "A"}, {2, "N"}, {3, "K"}, {4, "I"}, {21, "D"}});
-        DefaultNewFile(t, 4, version);
-        ConfigState& cfg = Ctx().config;
-        cfg.CurSystemType = 4;
-        cfg.CurFileVersion = version;
-        for (int i = 0; i < 24; ++i)
-            cfg.SlotLetters[std::size_t(i)] = t[std::size_t(i)];
-        SetToneNames(4, version);
-        SetInputNames(4, version);
-        cfg.DataChanged = false;
+        openNew(letters({{1, "A"}, {2, "N"}, {3, "K"}, {4, "I"}, {21, "D"}}), 4, version);
     }
     static EventRecord ev(int h, int m, int code = 2, int dur = 5, int relays = 4, std::uint8_t g1 = 1)
     {

@@ -14,24 +14,6 @@ namespace qmb::test
 class StationFixture : public NewConfigFixture
 {
   protected:
-    /// Slot 1 a talkback card, then the set a new configuration commonly has.
-    SlotLetterTable typicalSet() const
-    {
-        return letters({{1, "A"}, {2, "N"}, {3, "K"}, {4, "I"}, {5, "M"}, {21, "D"}, {22, "D"}});
-    }
-    void openConfig(Single version = kVer5_08, std::optional<SlotLetterTable> set = std::nullopt)
-    {
-        const SlotLetterTable t = set ? *set : typicalSet();
-        DefaultNewFile(t, 4, version);
-        ConfigState& cfg = Ctx().config;
-        cfg.CurSystemType = 4;
-        cfg.CurFileVersion = version;
-        for (int i = 0; i < 24; ++i)
-            cfg.SlotLetters[std::size_t(i)] = t[std::size_t(i)];
-        SetToneNames(4, version);
-        SetInputNames(4, version);
-        cfg.DataChanged = false;
-    }
     QVariant field(int id, const char* name) const
     {
         return db.scalar(QStringLiteral("SELECT %1 FROM DEFINEDARCH WHERE DArchID=?").arg(QLatin1String(name)), {id});
@@ -39,13 +21,6 @@ class StationFixture : public NewConfigFixture
     void setField(int id, const char* name, const QVariant& v) const
     {
         db.exec(QStringLiteral("UPDATE DEFINEDARCH SET %1=? WHERE DArchID=?").arg(QLatin1String(name)), {v, id});
-    }
-    /// Makes every write to a table fail, as a full or locked disk would.
-    void failWrites(const char* table) const
-    {
-        db.exec(QStringLiteral(
-                    "CREATE TRIGGER fail_%1 BEFORE UPDATE ON %1 BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END")
-                    .arg(QLatin1String(table)));
     }
 };
 
