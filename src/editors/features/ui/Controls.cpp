@@ -1,14 +1,18 @@
 #include "editors/features/ui/Controls.h"
 
+#include "core/DateTimeFields.h"
 #include "core/Utility.h"
+#include "core/ui/clsDateTime.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QValidator>
 
 namespace qmb
@@ -137,6 +141,61 @@ void WatchFocus(QLineEdit* box, std::function<void()> gotFocus, std::function<vo
 void KeepCharacters(QLineEdit* box, std::function<bool(QChar)> allowed)
 {
     box->setValidator(new CharacterValidator(box, std::move(allowed)));
+}
+
+void HourMinuteBoxes::Build(QWidget* frame)
+{
+    hour = NamedText(frame, "txtHourDay", 2);
+    colon = NamedLabel(frame, "lblColon", ":");
+    minute = NamedText(frame, "txtMinDay", 2);
+    bar = new QScrollBar(Qt::Vertical, frame);
+    bar->setObjectName(QStringLiteral("VSDay"));
+    for (QLineEdit* box : {hour, minute})
+        box->setMaximumWidth(32);
+    row = new QHBoxLayout;
+    row->addWidget(hour);
+    row->addWidget(colon);
+    row->addWidget(minute);
+    row->addWidget(bar);
+    row->addStretch();
+}
+
+void HourMinuteBoxes::Watch(QWidget* window, std::function<void()> changed, std::function<void()> entered,
+                            std::function<void()> leftClean)
+{
+    time = new clsDateTime(window);
+    for (auto [box, kind] : {std::pair{hour, int(kFieldHour)}, std::pair{minute, int(kFieldMinute)}}) {
+        QLineEdit* b = box;
+        const std::int16_t k = std::int16_t(kind);
+        clsDateTime::WatchField(
+            b,
+            [this, b, k, entered] {
+                time->txtGotFocus(b, bar, k, 0, 0);
+                if (entered)
+                    entered();
+            },
+            [this, b, leftClean] {
+                if (!time->txtLostFocus(b, bar) && leftClean)
+                    leftClean();
+            });
+        QObject::connect(b, &QLineEdit::textChanged, window, [this, b, changed] {
+            time->txtChange(b, bar, b);
+            changed();
+        });
+    }
+    QObject::connect(bar, &QScrollBar::valueChanged, window,
+                     [this] { time->VS_Change(time->GetCurrentField() == kFieldHour ? hour : minute, bar); });
+}
+
+void HourMinuteBoxes::StartOnHour()
+{
+    time->SetInitDone(false);
+    time->SetCurrentField(kFieldHour);
+    time->SetIgnoreScroll(true);
+    bar->setRange(-23, 0);
+    bar->setValue(-hour->text().toInt());
+    time->SetIgnoreScroll(false);
+    time->SetInitDone(true);
 }
 
 } // namespace qmb

@@ -5,6 +5,8 @@
 #include <functional>
 
 class QCheckBox;
+class QHBoxLayout;
+class QScrollBar;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -13,6 +15,8 @@ class QWidget;
 
 namespace qmb
 {
+
+class clsDateTime;
 
 QLabel* NamedLabel(QWidget* parent, const char* name, const char* caption);
 /// A drop-down list that cannot be typed into.
@@ -28,5 +32,28 @@ void DigitKeysOnly(QLineEdit* box);
 void WatchFocus(QLineEdit* box, std::function<void()> gotFocus, std::function<void()> lostFocus);
 /// Whatever reaches the box keeps only the characters that allowed accepts.
 void KeepCharacters(QLineEdit* box, std::function<bool(QChar)> allowed);
+
+/// An hour box and a minute box with a colon between them and a spin bar
+/// after them, checked and stepped as the window's other time fields are.
+struct HourMinuteBoxes {
+    /// Makes the boxes in frame (txtHourDay, lblColon, txtMinDay, VSDay)
+    /// and the row that holds them, for the frame's layout to take.
+    void Build(QWidget* frame);
+    /// Starts the checks of typed and scrolled values; changed runs on
+    /// every edit, entered when a box takes the focus and leftClean when
+    /// one loses it with nothing to complain about.
+    void Watch(QWidget* window, std::function<void()> changed, std::function<void()> entered = {},
+               std::function<void()> leftClean = {});
+    /// Puts the spin bar on the hour box (it holds the negated hour) with
+    /// no range check, then lets typing be checked again.
+    void StartOnHour();
+
+    QLineEdit* hour = nullptr;
+    QLabel* colon = nullptr;
+    QLineEdit* minute = nullptr;
+    QScrollBar* bar = nullptr;
+    QHBoxLayout* row = nullptr;
+    clsDateTime* time = nullptr;
+};
 
 } // namespace qmb

@@ -35,19 +35,11 @@ frmEmergency::frmEmergency(QWidget* parent) : OptionWindow("frmEmergency", QStri
     cboAudioGroup = NamedList(Frame1, "cboAudioGroup");
     ckPageTimeout = NamedCheck(Frame1, "ckPageTimeout", "Overhead Page Timeout:");
     lblTimeoutVal = NamedLabel(Frame1, "lblTimeoutVal", "Timeout Value (HH:MM):");
-    txtHourDay = NamedText(Frame1, "txtHourDay", 2);
-    lblColon = NamedLabel(Frame1, "lblColon", ":");
-    txtMinDay = NamedText(Frame1, "txtMinDay", 2);
-    VSDay = new QScrollBar(Qt::Vertical, Frame1);
-    VSDay->setObjectName(QStringLiteral("VSDay"));
-    for (QLineEdit* box : {txtHourDay, txtMinDay})
-        box->setMaximumWidth(32);
-    auto* time = new QHBoxLayout;
-    time->addWidget(txtHourDay);
-    time->addWidget(lblColon);
-    time->addWidget(txtMinDay);
-    time->addWidget(VSDay);
-    time->addStretch();
+    clock_.Build(Frame1);
+    txtHourDay = clock_.hour;
+    lblColon = clock_.colon;
+    txtMinDay = clock_.minute;
+    VSDay = clock_.bar;
     grid->addWidget(lblAdmin, 0, 0);
     grid->addWidget(cboEmergAdmin, 0, 1);
     grid->addWidget(ckTransfer, 1, 0, 1, 2, Qt::AlignLeft);
@@ -55,25 +47,20 @@ frmEmergency::frmEmergency(QWidget* parent) : OptionWindow("frmEmergency", QStri
     grid->addWidget(cboAudioGroup, 2, 1);
     grid->addWidget(ckPageTimeout, 3, 0, 1, 2, Qt::AlignLeft);
     grid->addWidget(lblTimeoutVal, 4, 0);
-    grid->addLayout(time, 4, 1);
+    grid->addLayout(clock_.row, 4, 1);
     body()->addWidget(Frame1);
 
-    time_ = new clsDateTime(this);
     connect(ckTransfer, &QCheckBox::toggled, this, [this] { ckTransfer_Click(); });
     connect(ckPageTimeout, &QCheckBox::toggled, this, [this] { ckPageTimeout_Click(); });
     connect(cboEmergAdmin, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
     connect(cboAudioGroup, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
-    for (auto [box, kind] : {std::pair{txtHourDay, int(kFieldHour)}, std::pair{txtMinDay, int(kFieldMinute)}}) {
-        QLineEdit* b = box;
-        const int k = kind;
-        clsDateTime::WatchField(
-            b, [this, b, k] { txt_GotFocus(b, k); }, [this, b] { txt_LostFocus(b); });
-        connect(b, &QLineEdit::textChanged, this, [this, b] { txt_Change(b); });
-    }
-    connect(VSDay, &QScrollBar::valueChanged, this, [this] { VSDay_Change(); });
+    clock_.Watch(
+        this, [this] { SetChanged(); },
+        [] { Ctx().mainWindow->SetStatusMsg(QStringLiteral("18 hour max timeout allowed")); },
+        [] { Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready")); });
 
     LoadWindow(QStringLiteral("Loading Emergency Options..."), [this] {
-        time_->SetInitDone(false);
+        clock_.time->SetInitDone(false);
         const int sysType = Ctx().config.CurSystemType;
         numAdmins_ = SysNumAdminsUsed(sysType);
         cboEmergAdmin->clear();
@@ -110,7 +97,7 @@ EmergencyValues frmEmergency::shown() const
 
 void frmEmergency::FillBoxes()
 {
-    time_->SetInitDone(false); // values from the row are no typing: no range check, no moving on
+    clock_.time->SetInitDone(false); // values from the row are no typing: no range check, no moving on
     Attempt({module(), "FillBoxes"}, [&] {
         const EmergencyValues v = LoadEmergency(numAdmins_, cboAudioGroup->count(), shown());
         if (numAdmins_ > 1)
@@ -124,13 +111,7 @@ void frmEmergency::FillBoxes()
         }
     });
     // The spin bar starts on the hour box.
-    time_->SetInitDone(false);
-    time_->SetCurrentField(kFieldHour);
-    time_->SetIgnoreScroll(true);
-    VSDay->setRange(-23, 0);
-    VSDay->setValue(-txtHourDay->text().toInt());
-    time_->SetIgnoreScroll(false);
-    time_->SetInitDone(true);
+    clock_.StartOnHour();
 }
 
 void frmEmergency::ckTransfer_Click()
@@ -150,29 +131,6 @@ void frmEmergency::ckPageTimeout_Click()
     for (QWidget* w : std::initializer_list<QWidget*>{lblTimeoutVal, txtHourDay, txtMinDay, lblColon, VSDay})
         w->setEnabled(on);
     SetChanged();
-}
-
-void frmEmergency::txt_GotFocus(QLineEdit* box, int kind)
-{
-    time_->txtGotFocus(box, VSDay, std::int16_t(kind), 0, 0);
-    Ctx().mainWindow->SetStatusMsg(QStringLiteral("18 hour max timeout allowed"));
-}
-
-void frmEmergency::txt_LostFocus(QLineEdit* box)
-{
-    if (!time_->txtLostFocus(box, VSDay))
-        Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready"));
-}
-
-void frmEmergency::txt_Change(QLineEdit* box)
-{
-    time_->txtChange(box, VSDay, box);
-    SetChanged();
-}
-
-void frmEmergency::VSDay_Change()
-{
-    time_->VS_Change(time_->GetCurrentField() == kFieldHour ? txtHourDay : txtMinDay, VSDay);
 }
 
 bool frmEmergency::SaveData()

@@ -1,6 +1,7 @@
 #pragma once
 // Emergency: the emergency secondary admin, and the transfer of emergency
 // calls to an overhead page with its audio group and time-out.
+#include "editors/features/ui/Controls.h"
 #include "shell/ui/OptionWindow.h"
 
 class QCheckBox;
@@ -13,7 +14,6 @@ class QScrollBar;
 namespace qmb
 {
 
-class clsDateTime;
 struct EmergencyValues;
 
 class frmEmergency : public OptionWindow
@@ -42,14 +42,10 @@ class frmEmergency : public OptionWindow
     void FillBoxes();
     void ckTransfer_Click();
     void ckPageTimeout_Click();
-    void txt_GotFocus(QLineEdit* box, int kind);
-    void txt_LostFocus(QLineEdit* box);
-    void txt_Change(QLineEdit* box);
-    void VSDay_Change();
     EmergencyValues shown() const;
 
     int numAdmins_ = 0;
-    clsDateTime* time_ = nullptr;
+    HourMinuteBoxes clock_;
 };
 
 } // namespace qmb

@@ -84,20 +84,12 @@ frmTimeClockSynch::frmTimeClockSynch(QWidget* parent)
 
     Frame2 = NamedFrame(connection, "Frame2", "Access Times");
     auto* g2 = new QGridLayout(Frame2);
-    txtHourDay = NamedText(Frame2, "txtHourDay", 2);
-    txtMinDay = NamedText(Frame2, "txtMinDay", 2);
-    VSDay = new QScrollBar(Qt::Vertical, Frame2);
-    VSDay->setObjectName(QStringLiteral("VSDay"));
-    for (QLineEdit* box : {txtHourDay, txtMinDay})
-        box->setMaximumWidth(32);
-    auto* time = new QHBoxLayout;
-    time->addWidget(txtHourDay);
-    time->addWidget(NamedLabel(Frame2, "lblColon", ":"));
-    time->addWidget(txtMinDay);
-    time->addWidget(VSDay);
-    time->addStretch();
+    clock_.Build(Frame2);
+    txtHourDay = clock_.hour;
+    txtMinDay = clock_.minute;
+    VSDay = clock_.bar;
     g2->addWidget(NamedLabel(Frame2, "lblTime", "Time to  Dial:"), 0, 0);
-    g2->addLayout(time, 0, 1);
+    g2->addLayout(clock_.row, 0, 1);
     DayBar = new QWidget(Frame2);
     DayBar->setObjectName(QStringLiteral("DayBar"));
     auto* days = new QHBoxLayout(DayBar);
@@ -134,36 +126,22 @@ frmTimeClockSynch::frmTimeClockSynch(QWidget* parent)
     setupLayout->addWidget(Frame3);
     setupLayout->addStretch();
 
-    time_ = new clsDateTime(this);
     connect(cboOffset, &QComboBox::currentIndexChanged, this, [this] { cboOffset_Click(); });
     connect(cboAccess, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
     connect(cboAttempts, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
     connect(AccessNumber, &QLineEdit::textChanged, this, [this] { SetChanged(); });
     connect(AutoDTS, &QCheckBox::toggled, this, [this] { SetChanged(); });
-    for (auto [box, kind] : {std::pair{txtHourDay, int(kFieldHour)}, std::pair{txtMinDay, int(kFieldMinute)}}) {
-        QLineEdit* b = box;
-        const int k = kind;
-        clsDateTime::WatchField(
-            b, [this, b, k] { txt_GotFocus(b, k); }, [this, b] { txt_LostFocus(b); });
-        connect(b, &QLineEdit::textChanged, this, [this, b] { txt_Change(b); });
-    }
-    connect(VSDay, &QScrollBar::valueChanged, this, [this] { VSDay_Change(); });
+    clock_.Watch(this, [this] { SetChanged(); });
 
     LoadWindow(QStringLiteral("Loading Time Clock Synchronization..."), [this] {
         fillNumbers(cboOffset, kMinClockOffset, kMaxClockOffset);
         fillNumbers(cboAccess, 0, 99);
         fillNumbers(cboAttempts, 1, 9);
-        time_->SetInitDone(false);
+        clock_.time->SetInitDone(false);
         txtHourDay->setText(QStringLiteral("23"));
         txtMinDay->setText(QStringLiteral("00"));
         Attempt({module(), "FillBoxes"}, [this] { FillBoxes(); });
-        // The spin bar starts on the hour box; it holds the negated hour.
-        time_->SetCurrentField(kFieldHour);
-        time_->SetIgnoreScroll(true);
-        VSDay->setRange(-23, 0);
-        VSDay->setValue(-txtHourDay->text().toInt());
-        time_->SetIgnoreScroll(false);
-        time_->SetInitDone(true);
+        clock_.StartOnHour();
         SSTab1->setCurrentIndex(0);
         cboAttempts->setMaxVisibleItems(cboAttempts->count());
     });
@@ -191,27 +169,6 @@ void frmTimeClockSynch::cboOffset_Click()
     const std::optional<int> offset = chosen(cboOffset);
     lblTimeZone->setText(offset ? ClockZoneName(*offset) : QString());
     SetChanged();
-}
-
-void frmTimeClockSynch::txt_GotFocus(QLineEdit* box, int kind)
-{
-    time_->txtGotFocus(box, VSDay, std::int16_t(kind), 0, 0);
-}
-
-void frmTimeClockSynch::txt_LostFocus(QLineEdit* box)
-{
-    time_->txtLostFocus(box, VSDay);
-}
-
-void frmTimeClockSynch::txt_Change(QLineEdit* box)
-{
-    time_->txtChange(box, VSDay, box);
-    SetChanged();
-}
-
-void frmTimeClockSynch::VSDay_Change()
-{
-    time_->VS_Change(time_->GetCurrentField() == kFieldHour ? txtHourDay : txtMinDay, VSDay);
 }
 
 bool frmTimeClockSynch::eventFilter(QObject* watched, QEvent* event)

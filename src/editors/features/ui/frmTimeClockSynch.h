@@ -1,6 +1,7 @@
 #pragma once
 // Time Clock Synchronization: when and on which days the controller dials
 // out to set its clock, what it dials, and its offset from UTC.
+#include "editors/features/ui/Controls.h"
 #include "shell/ui/OptionWindow.h"
 
 #include <array>
@@ -16,8 +17,6 @@ class QToolButton;
 
 namespace qmb
 {
-
-class clsDateTime;
 
 class frmTimeClockSynch : public OptionWindow
 {
@@ -48,12 +47,8 @@ class frmTimeClockSynch : public OptionWindow
   private:
     void FillBoxes();
     void cboOffset_Click();
-    void txt_GotFocus(QLineEdit* box, int kind);
-    void txt_LostFocus(QLineEdit* box);
-    void txt_Change(QLineEdit* box);
-    void VSDay_Change();
 
-    clsDateTime* time_ = nullptr;
+    HourMinuteBoxes clock_;
 };
 
 } // namespace qmb
