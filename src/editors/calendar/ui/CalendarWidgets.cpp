@@ -1,5 +1,9 @@
 #include "editors/calendar/ui/CalendarWidgets.h"
 
+#include "core/DateTimeFields.h"
+#include "core/ui/clsDateTime.h"
+#include "editors/calendar/CalendarClock.h"
+
 #include <QFont>
 #include <QHash>
 #include <QLineEdit>
@@ -78,6 +82,42 @@ QIcon DayBarIcon(const QString& key)
     const QIcon icon(pm);
     cache.insert(key, icon);
     return icon;
+}
+
+void WatchMonthDay(QObject* window, clsDateTime* dt, QLineEdit* month, QLineEdit* day, QScrollBar* bar,
+                   std::int16_t* field, std::function<void()> changed)
+{
+    clsDateTime::WatchField(
+        month,
+        [dt, month, bar, field] {
+            *field = kFieldMonth;
+            dt->txtGotFocus(month, bar, kFieldMonth, 0, 0);
+        },
+        [dt, month, bar] { dt->txtLostFocus(month, bar); });
+    clsDateTime::WatchField(
+        day,
+        [dt, month, day, bar, field] {
+            *field = kFieldDay;
+            dt->txtGotFocus(day, bar, kFieldDay, std::int16_t(month->text().toInt()),
+                            std::int16_t(CalendarToday().year()));
+        },
+        [dt, day, bar] { dt->txtLostFocus(day, bar); });
+    QObject::connect(month, &QLineEdit::textChanged, window, [dt, month, day, bar, changed] {
+        dt->txtChange(month, bar, day);
+        changed();
+    });
+    QObject::connect(day, &QLineEdit::textChanged, window, [dt, day, bar, changed] {
+        dt->txtChange(day, bar, day);
+        changed();
+    });
+    QObject::connect(bar, &QScrollBar::valueChanged, window, [dt, month, day, bar, field] {
+        dt->SetCurrentField(*field);
+        const int kind = dt->GetCurrentField();
+        if (kind == kFieldMonth)
+            dt->VS_Change(month, bar);
+        else if (kind == kFieldDay)
+            dt->VS_Change(day, bar);
+    });
 }
 
 } // namespace qmb

@@ -81,22 +81,7 @@ frmDST::frmDST(QWidget* owner) : QDialog(owner)
         times->addWidget(VSTime[r], i + 1, 8);
         order << txtMonth[r] << txtDay[r] << vsDate[r] << txtHour[r] << txtMin[r] << VSTime[r];
 
-        clsDateTime::WatchField(
-            txtMonth[r],
-            [this, i] {
-                curDateField_[size_t(i)] = kFieldMonth;
-                dt_->txtGotFocus(txtMonth[size_t(i)], vsDate[size_t(i)], kFieldMonth, 0, 0);
-            },
-            [this, i] { dt_->txtLostFocus(txtMonth[size_t(i)], vsDate[size_t(i)]); });
-        clsDateTime::WatchField(
-            txtDay[r],
-            [this, i] {
-                curDateField_[size_t(i)] = kFieldDay;
-                dt_->txtGotFocus(txtDay[size_t(i)], vsDate[size_t(i)], kFieldDay,
-                                 std::int16_t(txtMonth[size_t(i)]->text().toInt()),
-                                 std::int16_t(CalendarToday().year()));
-            },
-            [this, i] { dt_->txtLostFocus(txtDay[size_t(i)], vsDate[size_t(i)]); });
+        WatchMonthDay(this, dt_, txtMonth[r], txtDay[r], vsDate[r], &curDateField_[r], [this] { SetChanged(); });
         clsDateTime::WatchField(
             txtHour[r],
             [this, i] {
@@ -107,25 +92,9 @@ frmDST::frmDST(QWidget* owner) : QDialog(owner)
                 if (!dt_->txtLostFocus(txtHour[size_t(i)], VSTime[size_t(i)]))
                     Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready"));
             });
-        connect(txtMonth[r], &QLineEdit::textChanged, this, [this, i] {
-            dt_->txtChange(txtMonth[size_t(i)], vsDate[size_t(i)], txtDay[size_t(i)]);
-            SetChanged();
-        });
-        connect(txtDay[r], &QLineEdit::textChanged, this, [this, i] {
-            dt_->txtChange(txtDay[size_t(i)], vsDate[size_t(i)], txtDay[size_t(i)]);
-            SetChanged();
-        });
         connect(txtHour[r], &QLineEdit::textChanged, this, [this, i] {
             dt_->txtChange(txtHour[size_t(i)], VSTime[size_t(i)], txtHour[size_t(i)]);
             SetChanged();
-        });
-        connect(vsDate[r], &QScrollBar::valueChanged, this, [this, i] {
-            dt_->SetCurrentField(curDateField_[size_t(i)]);
-            const int kind = dt_->GetCurrentField();
-            if (kind == kFieldMonth)
-                dt_->VS_Change(txtMonth[size_t(i)], vsDate[size_t(i)]);
-            else if (kind == kFieldDay)
-                dt_->VS_Change(txtDay[size_t(i)], vsDate[size_t(i)]);
         });
         connect(VSTime[r], &QScrollBar::valueChanged, this, [this, i] {
             dt_->SetCurrentField(kFieldHour);

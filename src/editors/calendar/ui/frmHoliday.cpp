@@ -65,38 +65,7 @@ frmHoliday::frmHoliday(frmMaine* main, QWidget* parent)
         grid->addWidget(cmdCalendar[r], gridRow, col + 6);
         order << chkEnable[r] << txtMonth[r] << txtDay[r] << vsDate[r] << cmdCalendar[r];
 
-        clsDateTime::WatchField(
-            txtMonth[r],
-            [this, i] {
-                curField_[size_t(i)] = kFieldMonth;
-                dt_->txtGotFocus(txtMonth[size_t(i)], vsDate[size_t(i)], kFieldMonth, 0, 0);
-            },
-            [this, i] { dt_->txtLostFocus(txtMonth[size_t(i)], vsDate[size_t(i)]); });
-        clsDateTime::WatchField(
-            txtDay[r],
-            [this, i] {
-                curField_[size_t(i)] = kFieldDay;
-                dt_->txtGotFocus(txtDay[size_t(i)], vsDate[size_t(i)], kFieldDay,
-                                 std::int16_t(txtMonth[size_t(i)]->text().toInt()),
-                                 std::int16_t(CalendarToday().year()));
-            },
-            [this, i] { dt_->txtLostFocus(txtDay[size_t(i)], vsDate[size_t(i)]); });
-        connect(txtMonth[r], &QLineEdit::textChanged, this, [this, i] {
-            dt_->txtChange(txtMonth[size_t(i)], vsDate[size_t(i)], txtDay[size_t(i)]);
-            SetChanged();
-        });
-        connect(txtDay[r], &QLineEdit::textChanged, this, [this, i] {
-            dt_->txtChange(txtDay[size_t(i)], vsDate[size_t(i)], txtDay[size_t(i)]);
-            SetChanged();
-        });
-        connect(vsDate[r], &QScrollBar::valueChanged, this, [this, i] {
-            dt_->SetCurrentField(curField_[size_t(i)]);
-            const int kind = dt_->GetCurrentField();
-            if (kind == kFieldMonth)
-                dt_->VS_Change(txtMonth[size_t(i)], vsDate[size_t(i)]);
-            else if (kind == kFieldDay)
-                dt_->VS_Change(txtDay[size_t(i)], vsDate[size_t(i)]);
-        });
+        WatchMonthDay(this, dt_, txtMonth[r], txtDay[r], vsDate[r], &curField_[r], [this] { SetChanged(); });
         connect(chkEnable[r], &QCheckBox::toggled, this, [this, i] { chkEnable_Click(i); });
         connect(cmdCalendar[r], &QPushButton::clicked, this, [this, i] { cmdCalendar_Click(i); });
     }
