@@ -8,6 +8,7 @@
 #include "editors/groups/InputRecords.h"
 #include "editors/groups/RelayRecords.h"
 #include "editors/groups/ui/Placement.h"
+#include "editors/groups/ui/WindowFrame.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -44,48 +45,24 @@ frmForceGroup::frmForceGroup(QWidget* parent) : EditorWindow(parent)
         connect(c, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
     }
     layout->addWidget(frame);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    cmdOk = new QPushButton(QStringLiteral("&OK"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdApply = new QPushButton(QStringLiteral("&Apply"), this);
-    cmdApply->setObjectName(QStringLiteral("cmdApply"));
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdApply);
-    layout->addLayout(buttons);
-    connect(cmdOk, &QPushButton::clicked, this, [this] {
-        SetAskSave(false);
-        close();
-    });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        SetNotChanged();
-        SetAskSave(false);
-        close();
-    });
-    connect(cmdApply, &QPushButton::clicked, this, [this] { SaveData(); });
+    const ApplyButtons buttons = AddApplyButtons(this, layout, QStringLiteral("cmdOk"), [this] { SetNotChanged(); });
+    cmdOk = buttons.ok;
+    cmdCancel = buttons.cancel;
+    cmdApply = buttons.apply;
 
-    const Where where{kModule, "Form_Load"};
-    BusyPointer busy;
-    busy.on();
-    Attempt(where, [&] { Ctx().mainWindow->SetStatusMsg(QStringLiteral("Loading Force Time Group Settings...")); });
-    loading_ = true;
-    Attempt({kModule, "FillComboBoxes"}, [&] {
-        const QStringList entries = ForceActionEntries(Ctx().config.CurSystemType, Ctx().config.CurFileVersion);
-        for (QComboBox* c : cboAction) {
-            c->clear();
-            c->addItems(entries);
-        }
-    });
-    Attempt({kModule, "LoadData"}, [&] { LoadData(); });
-    SetAskSave(true);
-    SetNotChanged();
-    loading_ = false;
-    busy.off();
-    Attempt(where, [&] { Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready")); });
+    LoadGroupWindow(
+        this, kModule, QStringLiteral("Loading Force Time Group Settings..."), loading_,
+        [this] {
+            Attempt({kModule, "FillComboBoxes"}, [&] {
+                const QStringList entries = ForceActionEntries(Ctx().config.CurSystemType, Ctx().config.CurFileVersion);
+                for (QComboBox* c : cboAction) {
+                    c->clear();
+                    c->addItems(entries);
+                }
+            });
+            Attempt({kModule, "LoadData"}, [&] { LoadData(); });
+        },
+        [this] { SetNotChanged(); });
 }
 
 void frmForceGroup::LoadData()

@@ -9,6 +9,7 @@
 #include "core/ui/WindowUtil.h"
 #include "editors/groups/RelayRecords.h"
 #include "editors/groups/ui/Placement.h"
+#include "editors/groups/ui/WindowFrame.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -87,41 +88,20 @@ frmInputs::frmInputs(QWidget* parent) : EditorWindow(parent)
     }
     layout->addWidget(SSTab1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    cmdOK = Named(new QPushButton(QStringLiteral("&OK"), this), QStringLiteral("cmdOK"));
-    cmdCancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("cmdCancel"));
-    cmdApply = Named(new QPushButton(QStringLiteral("&Apply"), this), QStringLiteral("cmdApply"));
-    cmdOK->setDefault(true);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    buttons->addWidget(cmdApply);
-    layout->addLayout(buttons);
-    connect(cmdOK, &QPushButton::clicked, this, [this] {
-        SetAskSave(false);
-        close();
-    });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        SetNotChanged();
-        SetAskSave(false);
-        close();
-    });
-    connect(cmdApply, &QPushButton::clicked, this, [this] { SaveData(); });
+    const ApplyButtons buttons = AddApplyButtons(this, layout, QStringLiteral("cmdOK"), [this] { SetNotChanged(); });
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
+    cmdApply = buttons.apply;
 
     // Opening.
-    const Where where{kModule, "Form_Load"};
     numInputs_ = 6;
-    BusyPointer busy;
-    busy.on();
-    Attempt(where, [&] { Ctx().mainWindow->SetStatusMsg(QStringLiteral("Loading Inputs...")); });
-    loading_ = true;
-    Attempt({kModule, "SetupForm"}, [&] { SetupForm(); });
-    Attempt({kModule, "FillBoxes"}, [&] { FillBoxes(); });
-    SetAskSave(true);
-    SetNotChanged();
-    loading_ = false;
-    busy.off();
-    Attempt(where, [&] { Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready")); });
+    LoadGroupWindow(
+        this, kModule, QStringLiteral("Loading Inputs..."), loading_,
+        [this] {
+            Attempt({kModule, "SetupForm"}, [&] { SetupForm(); });
+            Attempt({kModule, "FillBoxes"}, [&] { FillBoxes(); });
+        },
+        [this] { SetNotChanged(); });
 }
 
 int frmInputs::EntryNumberOf(const QString& text)
