@@ -8,6 +8,7 @@
 #include "link/modQMBCommands.h"
 #include "startup/Settings.h"
 #include "support/FtpServer.h"
+#include "support/FtpSiteFixture.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
@@ -23,19 +24,6 @@ using namespace qmb::test;
 namespace
 {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 QByteArray Samples(int n, char seed = 1)
 {
     QByteArray b(n, '\0');
@@ -49,7 +37,7 @@ struct Announcement {
     QByteArray desc;
 };
 
-class AnnouncementTransferTest : public LinkTest
+class AnnouncementTransferTest : public LinkTest, protected FtpSiteFixture
 {
   protected:
     void SetUp() override
@@ -58,11 +46,7 @@ class AnnouncementTransferTest : public LinkTest
         ASSERT_TRUE(Open(Wire::Tcp));
         ASSERT_TRUE(modQMBCommands::EnterCommandMode(QString()));
         sim->config.systemType = 5;
-        QDir(root.path()).mkpath(QStringLiteral("tmp"));
-        QDir(root.path()).mkpath(QStringLiteral("mnt/audio"));
-        ASSERT_NE(server.start(), 0);
-        SaveSetting(QStringLiteral("FTPPort"), QString::number(server.port()));
-        SetFtpClientMaker([] { return std::make_unique<clsFTP>(); });
+        ASSERT_TRUE(StartFtpSite());
         t = std::make_unique<AnnouncementTransfer>(cache.path());
         t->SystemIP = QStringLiteral("127.0.0.1");
         t->SystemPasswd = QStringLiteral("1234");
@@ -73,11 +57,9 @@ class AnnouncementTransferTest : public LinkTest
     void TearDown() override
     {
         t.reset();
-        SetFtpClientMaker({});
-        server.stop();
+        StopFtpSite();
         LinkTest::TearDown();
     }
-    QString rootFile(const QString& rel) const { return root.path() + QLatin1Char('/') + rel; }
     QString localFile(const QString& name) const { return local.filePath(name); }
 
     /// The controller's three lists for these announcements (and any raw slot bytes given).
@@ -122,10 +104,8 @@ class AnnouncementTransferTest : public LinkTest
     }
 
     ScratchFolder data{"QMB_DATA_DIR"};
-    QTemporaryDir root;
     QTemporaryDir local;
     QTemporaryDir cache;
-    FtpServer server{root.path()};
     std::unique_ptr<AnnouncementTransfer> t;
 };
 

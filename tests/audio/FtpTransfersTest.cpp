@@ -10,6 +10,7 @@
 #include "startup/Settings.h"
 #include "support/DbTools.h"
 #include "support/FtpServer.h"
+#include "support/FtpSiteFixture.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
@@ -22,25 +23,12 @@ using namespace qmb::test;
 namespace
 {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 struct Shown {
     StatusKind kind;
     QString text;
 };
 
-class FtpTransfersTest : public LinkTest
+class FtpTransfersTest : public LinkTest, protected FtpSiteFixture
 {
   protected:
     void SetUp() override
@@ -49,20 +37,14 @@ class FtpTransfersTest : public LinkTest
         ASSERT_TRUE(Open(Wire::Tcp));
         ASSERT_TRUE(modQMBCommands::EnterCommandMode(QString()));
         sim->config.systemType = 5; // the audio and firmware commands of a type-5 controller
-        QDir(root.path()).mkpath(QStringLiteral("tmp"));
-        QDir(root.path()).mkpath(QStringLiteral("mnt/audio"));
-        ASSERT_NE(server.start(), 0);
-        SaveSetting(QStringLiteral("FTPPort"), QString::number(server.port()));
-        SetFtpClientMaker([] { return std::make_unique<clsFTP>(); });
+        ASSERT_TRUE(StartFtpSite());
         sim->log.clear();
     }
     void TearDown() override
     {
-        SetFtpClientMaker({});
-        server.stop();
+        StopFtpSite();
         LinkTest::TearDown();
     }
-    QString rootFile(const QString& rel) const { return root.path() + QLatin1Char('/') + rel; }
     StatusSink sink()
     {
         return [this](StatusKind k, const QString& t) { shown.push_back({k, t}); };
@@ -76,9 +58,7 @@ class FtpTransfersTest : public LinkTest
     }
 
     ScratchFolder data{"QMB_DATA_DIR"};
-    QTemporaryDir root;
     QTemporaryDir local;
-    FtpServer server{root.path()};
     std::vector<Shown> shown;
 };
 

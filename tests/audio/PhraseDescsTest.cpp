@@ -9,6 +9,7 @@
 #include "link/modQMBCommands.h"
 #include "startup/Settings.h"
 #include "support/FtpServer.h"
+#include "support/FtpSiteFixture.h"
 #include "support/ModalDriver.h"
 #include "support/ScratchFolder.h"
 
@@ -24,12 +25,6 @@ using namespace qmb::test;
 
 namespace
 {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 /// The real client, watched: where each put came from, how many controller
 /// commands had gone out by then, and a step run right after the put.
@@ -67,7 +62,7 @@ class WatchedFtp : public IFtpClient
     clsFTP real_;
 };
 
-class PhraseDescsTest : public LinkTest
+class PhraseDescsTest : public LinkTest, protected FtpSiteFixture
 {
   protected:
     void SetUp() override
@@ -76,11 +71,8 @@ class PhraseDescsTest : public LinkTest
         ASSERT_TRUE(Open(Wire::Tcp));
         ASSERT_TRUE(modQMBCommands::EnterCommandMode(QString()));
         sim->config.systemType = 5;
-        QDir(root.path()).mkpath(QStringLiteral("tmp"));
-        ASSERT_NE(server.start(), 0);
-        SaveSetting(QStringLiteral("FTPPort"), QString::number(server.port()));
         watch.lineCount = [this] { return sim->lines().size(); };
-        SetFtpClientMaker([this] { return std::make_unique<WatchedFtp>(watch); });
+        ASSERT_TRUE(StartFtpSite([this] { return std::make_unique<WatchedFtp>(watch); }));
         sim->log.clear();
         for (int p = kFirstRAPhrase; p <= kLastRAPhrase; ++p)
             descs.SetFileDescs(p, QStringLiteral("Phrase %1").arg(p));
@@ -90,8 +82,7 @@ class PhraseDescsTest : public LinkTest
     }
     void TearDown() override
     {
-        SetFtpClientMaker({});
-        server.stop();
+        StopFtpSite();
         LinkTest::TearDown();
     }
     /// Every row as it came in, with phrase 130 changed.
@@ -108,8 +99,6 @@ class PhraseDescsTest : public LinkTest
     }
 
     ScratchFolder data{"QMB_DATA_DIR"};
-    QTemporaryDir root;
-    FtpServer server{root.path()};
     WatchedFtp::Watch watch;
     PhraseDescs descs;
 };
