@@ -2,13 +2,13 @@
 // server and the simulated controller's type-5 replies: the controller's
 // lists and time available, sending, receiving, deleting and previewing.
 #include "audio/AnnouncementTransfer.h"
+#include "audio/FtpLinkFixture.h"
 #include "link/LinkFixture.h"
 #include "link/LinkSession.h"
 #include "link/clsFTP.h"
 #include "link/modQMBCommands.h"
 #include "startup/Settings.h"
 #include "support/FtpServer.h"
-#include "support/FtpSiteFixture.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
@@ -37,16 +37,14 @@ struct Announcement {
     QByteArray desc;
 };
 
-class AnnouncementTransferTest : public LinkTest, protected FtpSiteFixture
+class AnnouncementTransferTest : public FtpLinkTest
 {
   protected:
     void SetUp() override
     {
-        LinkTest::SetUp();
-        ASSERT_TRUE(Open(Wire::Tcp));
-        ASSERT_TRUE(modQMBCommands::EnterCommandMode(QString()));
-        sim->config.systemType = 5;
-        ASSERT_TRUE(StartFtpSite());
+        FtpLinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
         t = std::make_unique<AnnouncementTransfer>(cache.path());
         t->SystemIP = QStringLiteral("127.0.0.1");
         t->SystemPasswd = QStringLiteral("1234");
@@ -57,8 +55,7 @@ class AnnouncementTransferTest : public LinkTest, protected FtpSiteFixture
     void TearDown() override
     {
         t.reset();
-        StopFtpSite();
-        LinkTest::TearDown();
+        FtpLinkTest::TearDown();
     }
     QString localFile(const QString& name) const { return local.filePath(name); }
 
@@ -103,7 +100,6 @@ class AnnouncementTransferTest : public LinkTest, protected FtpSiteFixture
         return QDir(data.filePath(QString())).entryList({QStringLiteral("racFile*")}, QDir::Files);
     }
 
-    ScratchFolder data{"QMB_DATA_DIR"};
     QTemporaryDir local;
     QTemporaryDir cache;
     std::unique_ptr<AnnouncementTransfer> t;

@@ -1,6 +1,7 @@
 // The whole-file transfers to a controller that takes its files by FTP,
 // against the tests' FTP server and the simulated controller's type-5 replies.
 #include "audio/FtpTransfers.h"
+#include "audio/FtpLinkFixture.h"
 #include "core/Database.h"
 #include "link/LinkFixture.h"
 #include "link/LinkSession.h"
@@ -10,7 +11,6 @@
 #include "startup/Settings.h"
 #include "support/DbTools.h"
 #include "support/FtpServer.h"
-#include "support/FtpSiteFixture.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
@@ -28,22 +28,15 @@ struct Shown {
     QString text;
 };
 
-class FtpTransfersTest : public LinkTest, protected FtpSiteFixture
+class FtpTransfersTest : public FtpLinkTest
 {
   protected:
     void SetUp() override
     {
-        LinkTest::SetUp();
-        ASSERT_TRUE(Open(Wire::Tcp));
-        ASSERT_TRUE(modQMBCommands::EnterCommandMode(QString()));
-        sim->config.systemType = 5; // the audio and firmware commands of a type-5 controller
-        ASSERT_TRUE(StartFtpSite());
+        FtpLinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
         sim->log.clear();
-    }
-    void TearDown() override
-    {
-        StopFtpSite();
-        LinkTest::TearDown();
     }
     StatusSink sink()
     {
@@ -57,7 +50,6 @@ class FtpTransfersTest : public LinkTest, protected FtpSiteFixture
         return false;
     }
 
-    ScratchFolder data{"QMB_DATA_DIR"};
     QTemporaryDir local;
     std::vector<Shown> shown;
 };

@@ -1,6 +1,7 @@
 // The announcement descriptions upload and its command timer, against the
 // tests' FTP server and the simulated controller's type-5 replies.
 #include "audio/PhraseDescs.h"
+#include "audio/FtpLinkFixture.h"
 #include "audio/ui/frmPhraseDescs.h"
 #include "link/IFtpClient.h"
 #include "link/LinkFixture.h"
@@ -9,7 +10,6 @@
 #include "link/modQMBCommands.h"
 #include "startup/Settings.h"
 #include "support/FtpServer.h"
-#include "support/FtpSiteFixture.h"
 #include "support/ModalDriver.h"
 #include "support/ScratchFolder.h"
 
@@ -62,17 +62,15 @@ class WatchedFtp : public IFtpClient
     clsFTP real_;
 };
 
-class PhraseDescsTest : public LinkTest, protected FtpSiteFixture
+class PhraseDescsTest : public FtpLinkTest
 {
   protected:
     void SetUp() override
     {
-        LinkTest::SetUp();
-        ASSERT_TRUE(Open(Wire::Tcp));
-        ASSERT_TRUE(modQMBCommands::EnterCommandMode(QString()));
-        sim->config.systemType = 5;
         watch.lineCount = [this] { return sim->lines().size(); };
-        ASSERT_TRUE(StartFtpSite([this] { return std::make_unique<WatchedFtp>(watch); }));
+        FtpLinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
         sim->log.clear();
         for (int p = kFirstRAPhrase; p <= kLastRAPhrase; ++p)
             descs.SetFileDescs(p, QStringLiteral("Phrase %1").arg(p));
@@ -80,10 +78,9 @@ class PhraseDescsTest : public LinkTest, protected FtpSiteFixture
         descs.SystemPasswd = QStringLiteral("1234");
         descs.Load();
     }
-    void TearDown() override
+    FtpClientMaker ftpClientMaker() override
     {
-        StopFtpSite();
-        LinkTest::TearDown();
+        return [this] { return std::make_unique<WatchedFtp>(watch); };
     }
     /// Every row as it came in, with phrase 130 changed.
     std::vector<std::pair<int, QString>> editedRows(const QString& desc130 = QStringLiteral("Fire Drill"))
@@ -98,7 +95,6 @@ class PhraseDescsTest : public LinkTest, protected FtpSiteFixture
         return QDir(data.path()).entryList({QStringLiteral("racFileDescs*")}, QDir::Files);
     }
 
-    ScratchFolder data{"QMB_DATA_DIR"};
     WatchedFtp::Watch watch;
     PhraseDescs descs;
 };
