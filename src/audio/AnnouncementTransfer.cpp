@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace qmb
 {
 
@@ -158,6 +160,79 @@ void AnnouncementTransfer::statusLine(const QString& text)
         view.statusLine(text);
 }
 
+bool AnnouncementTransfer::anyChecked(ListSide side) const
+{
+    const auto any = [](const auto& rows) {
+        return std::any_of(rows.begin(), rows.end(), [](const auto& r) { return r.checked; });
+    };
+    return side == ListSide::Local ? any(local) : any(system);
+}
+
+void AnnouncementTransfer::setCheck(ListSide side, int index, bool on)
+{
+    const auto set = [&](auto& rows) {
+        if (index < 0 || index >= int(rows.size()))
+            return false;
+        rows[index].checked = on;
+        return true;
+    };
+    if (side == ListSide::Local ? set(local) : set(system))
+        changed(side, index);
+}
+
+void AnnouncementTransfer::setFileStatus(ListSide side, int index, StatusKind kind, const QString& text)
+{
+    const auto set = [&](auto& rows) {
+        if (index < 0 || index >= int(rows.size()))
+            return false;
+        rows[index].status = text;
+        rows[index].kind = kind;
+        return true;
+    };
+    if (side == ListSide::Local ? set(local) : set(system))
+        changed(side, index);
+}
+
+bool AnnouncementTransfer::takeRow(ListSide side, int index)
+{
+    const bool checked = side == ListSide::Local ? local[index].checked : system[index].checked;
+    if (!checked)
+        return false;
+    if (CancelRequested) {
+        setFileStatus(side, index, StatusKind::Failure, QStringLiteral("Canceled"));
+        return false;
+    }
+    return true;
+}
+
+void AnnouncementTransfer::rowResult(ListSide side, int index, bool done, const QString& result)
+{
+    if (done)
+        setCheck(side, index, false);
+    setFileStatus(side, index, done ? StatusKind::Success : StatusKind::Failure, result);
+}
+
+void AnnouncementTransfer::dropRows(ListSide side, const std::vector<int>& indices)
+{
+    if (indices.empty())
+        return;
+    if (view.wait)
+        view.wait(kResultPauseMs);
+    const auto drop = [&](auto& rows) {
+        if (indices.size() == rows.size()) {
+            rows.clear();
+        } else {
+            for (auto it = indices.rbegin(); it != indices.rend(); ++it)
+                rows.erase(rows.begin() + *it);
+        }
+    };
+    if (side == ListSide::Local)
+        drop(local);
+    else
+        drop(system);
+    listChanged(side);
+}
+
 bool AnnouncementTransfer::connectFtp()
 {
     return ftp_ && ftp_->Connect(SystemIP, SystemPasswd, FTPModeSetting);
@@ -243,27 +318,17 @@ bool AnnouncementTransfer::FillGridLocal(const QString& folderText)
 
 bool AnnouncementTransfer::AnyCheckedLocal() const
 {
-    for (const LocalRow& r : local)
-        if (r.checked)
-            return true;
-    return false;
+    return anyChecked(ListSide::Local);
 }
 
 void AnnouncementTransfer::SetCheckLocal(int index, bool on)
 {
-    if (index < 0 || index >= int(local.size()))
-        return;
-    local[index].checked = on;
-    changed(ListSide::Local, index);
+    setCheck(ListSide::Local, index, on);
 }
 
 void AnnouncementTransfer::SetFileStatusLocal(int index, StatusKind kind, const QString& text)
 {
-    if (index < 0 || index >= int(local.size()))
-        return;
-    local[index].status = text;
-    local[index].kind = kind;
-    changed(ListSide::Local, index);
+    setFileStatus(ListSide::Local, index, kind, text);
 }
 
 QString AnnouncementTransfer::DeleteLocalFiles()
@@ -274,12 +339,8 @@ QString AnnouncementTransfer::DeleteLocalFiles()
         std::vector<int> removed;
         bool descsChanged = false;
         for (int i = 0; i < int(local.size()); ++i) {
-            if (!local[i].checked)
+            if (!takeRow(ListSide::Local, i))
                 continue;
-            if (CancelRequested) {
-                SetFileStatusLocal(i, StatusKind::Failure, QStringLiteral("Canceled"));
-                continue;
-            }
             show(ListSide::Local, i);
             SetFileStatusLocal(i, StatusKind::Progress, QStringLiteral("Deleting File..."));
             const QString name = local[i].file;
@@ -310,17 +371,7 @@ QString AnnouncementTransfer::DeleteLocalFiles()
             else
                 RemoveFile(folder + kLocalDescsName);
         }
-        if (removed.empty())
-            return;
-        if (view.wait)
-            view.wait(kResultPauseMs);
-        if (removed.size() == local.size()) {
-            local.clear();
-        } else {
-            for (auto it = removed.rbegin(); it != removed.rend(); ++it)
-                local.erase(local.begin() + *it);
-        }
-        listChanged(ListSide::Local);
+        dropRows(ListSide::Local, removed);
     });
     return message;
 }
@@ -350,27 +401,17 @@ bool AnnouncementTransfer::PreviewLocalFile(int index, QString& message, QString
 
 bool AnnouncementTransfer::AnyCheckedSystem() const
 {
-    for (const SystemRow& r : system)
-        if (r.checked)
-            return true;
-    return false;
+    return anyChecked(ListSide::System);
 }
 
 void AnnouncementTransfer::SetCheckSystem(int index, bool on)
 {
-    if (index < 0 || index >= int(system.size()))
-        return;
-    system[index].checked = on;
-    changed(ListSide::System, index);
+    setCheck(ListSide::System, index, on);
 }
 
 void AnnouncementTransfer::SetFileStatusSystem(int index, StatusKind kind, const QString& text)
 {
-    if (index < 0 || index >= int(system.size()))
-        return;
-    system[index].status = text;
-    system[index].kind = kind;
-    changed(ListSide::System, index);
+    setFileStatus(ListSide::System, index, kind, text);
 }
 
 bool AnnouncementTransfer::AnyMissingPhraseID() const
@@ -493,12 +534,8 @@ bool AnnouncementTransfer::SendFilesToSystem(QString& message)
             return;
         }
         for (int i = 0; i < int(local.size()); ++i) {
-            if (!local[i].checked)
+            if (!takeRow(ListSide::Local, i))
                 continue;
-            if (CancelRequested) {
-                SetFileStatusLocal(i, StatusKind::Failure, QStringLiteral("Canceled"));
-                continue;
-            }
             bool done = false;
             QString result;
             QString raw;
@@ -569,12 +606,9 @@ bool AnnouncementTransfer::SendFilesToSystem(QString& message)
                 RemoveFile(raw);
             if (result.isEmpty())
                 result = QStringLiteral("Failed");
-            if (done) {
-                SetCheckLocal(row, false);
-                SetFileStatusLocal(row, StatusKind::Success, result);
-            } else {
+            rowResult(ListSide::Local, row, done, result);
+            if (!done) {
                 failed = true;
-                SetFileStatusLocal(row, StatusKind::Failure, result);
                 message = QStringLiteral("Unable to send all selected files to the system");
             }
         }
@@ -617,12 +651,8 @@ bool AnnouncementTransfer::ReceiveFilesFromSystem(QString& message)
             return;
         }
         for (int i = 0; i < int(system.size()); ++i) {
-            if (!system[i].checked)
+            if (!takeRow(ListSide::System, i))
                 continue;
-            if (CancelRequested) {
-                SetFileStatusSystem(i, StatusKind::Failure, QStringLiteral("Canceled"));
-                continue;
-            }
             bool done = false;
             QString result;
             QString raw;
@@ -668,12 +698,9 @@ bool AnnouncementTransfer::ReceiveFilesFromSystem(QString& message)
                 RemoveFile(wave);
             if (result.isEmpty())
                 result = done ? QStringLiteral("Successful") : QStringLiteral("Failed");
-            if (done) {
-                SetCheckSystem(row, false);
-                SetFileStatusSystem(row, StatusKind::Success, result);
-            } else {
+            rowResult(ListSide::System, row, done, result);
+            if (!done) {
                 failed = true;
-                SetFileStatusSystem(row, StatusKind::Failure, result);
                 message = QStringLiteral("Unable to receive all selected files from the system");
             }
         }
@@ -708,12 +735,8 @@ bool AnnouncementTransfer::DeleteSystemFiles(QString& message)
     const bool ran = Attempt(at("DeleteSystemFiles"), [&] {
         std::vector<int> deleted;
         for (int i = 0; i < int(system.size()); ++i) {
-            if (!system[i].checked)
+            if (!takeRow(ListSide::System, i))
                 continue;
-            if (CancelRequested) {
-                SetFileStatusSystem(i, StatusKind::Failure, QStringLiteral("Canceled"));
-                continue;
-            }
             show(ListSide::System, i);
             SetFileStatusSystem(i, StatusKind::Progress, QStringLiteral("Deleting File..."));
             const int phrase = system[i].phrase;
@@ -731,15 +754,7 @@ bool AnnouncementTransfer::DeleteSystemFiles(QString& message)
         }
         if (deleted.empty())
             return;
-        if (view.wait)
-            view.wait(kResultPauseMs);
-        if (deleted.size() == system.size()) {
-            system.clear();
-        } else {
-            for (auto it = deleted.rbegin(); it != deleted.rend(); ++it)
-                system.erase(system.begin() + *it);
-        }
-        listChanged(ListSide::System);
+        dropRows(ListSide::System, deleted);
         SetTimeAvailable();
     });
     if (!ran)

@@ -150,6 +150,18 @@ class AnnouncementTransfer
     void show(ListSide side, int index);
     void listChanged(ListSide side);
     void statusLine(const QString& text);
+    // What both lists do alike, for the list of the side.
+    bool anyChecked(ListSide side) const;
+    void setCheck(ListSide side, int index, bool on);
+    void setFileStatus(ListSide side, int index, StatusKind kind, const QString& text);
+    /// Whether a row of a run over the checked rows is worked on: it is
+    /// checked and no cancel came (a cancel marks it "Canceled").
+    bool takeRow(ListSide side, int index);
+    /// The end of a row's send or receive: done unchecks it and shows the
+    /// result as a success; otherwise the result shows as a failure.
+    void rowResult(ListSide side, int index, bool done, const QString& result);
+    /// Removes the rows (ascending indices) after the pause that shows their results.
+    void dropRows(ListSide side, const std::vector<int>& indices);
     bool connectFtp();
     void endFtp();
     /// Sets a description of the list when the moved phrase's rule says so.

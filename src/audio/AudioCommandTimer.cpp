@@ -1,8 +1,5 @@
 #include "audio/AudioCommandTimer.h"
 
-#include "core/ErrorReport.h"
-#include "core/State.h"
-
 namespace qmb
 {
 
@@ -12,13 +9,8 @@ constexpr int kFirstTickMs = 10;
 constexpr int kRetryTickMs = 100;
 } // namespace
 
-bool& CommandBusyFlag()
-{
-    return Ctx().link.CommandBusy;
-}
-
 AudioCommandTimer::AudioCommandTimer(Runner run, Finisher finish, QObject* parent)
-    : QObject(parent), run_(std::move(run)), finish_(std::move(finish))
+    : QObject(parent), BusyCommandTicker("frmTransferRA"), run_(std::move(run)), finish_(std::move(finish))
 {
     TimerCommand.setSingleShot(true);
     connect(&TimerCommand, &QTimer::timeout, this, [this] { TimerCommand_Timer(); });
@@ -27,14 +19,14 @@ AudioCommandTimer::AudioCommandTimer(Runner run, Finisher finish, QObject* paren
 void AudioCommandTimer::StartNewCommand(int command)
 {
     PendingCommand = command;
-    BusyRetries = 0;
+    BusyCommandTicker::Reset();
     TimerCommand.start(kFirstTickMs);
 }
 
 void AudioCommandTimer::Reset()
 {
     PendingCommand = kCmdNone;
-    BusyRetries = 0;
+    BusyCommandTicker::Reset();
     PreviewRow = 0;
     PreviewPhrase = 0;
 }
@@ -42,37 +34,17 @@ void AudioCommandTimer::Reset()
 void AudioCommandTimer::TimerCommand_Timer()
 {
     TimerCommand.stop();
-    bool givenUp = false;
-    bool succeeded = false;
     QString message;
     const int command = PendingCommand;
     const int phrase = PreviewPhrase;
-    bool ran = false;
-    bool& busy = CommandBusyFlag();
-    Attempt({"frmTransferRA", "TimerCommand_Timer"}, [&] {
-        if (busy) {
-            if (++BusyRetries >= kBusyTicks)
-                givenUp = true;
-            return;
-        }
-        ran = true;
-        busy = true;
-        // The description window opened by command 6 takes the flag for its own upload.
-        if (command == kCmdEditDescs)
-            busy = false;
-        succeeded = run_ && run_(command, message);
-    });
-    if (ran) {
-        busy = false;
-        if (!succeeded)
-            givenUp = true;
-    }
-    if (message.isEmpty() && givenUp)
-        message = FailureText(command, phrase);
-    if (!givenUp && !succeeded) {
+    // The description window opened by command 6 takes the flag for its own upload.
+    const Outcome outcome = Tick([&] { return run_ && run_(command, message); }, command != kCmdEditDescs);
+    if (outcome == Outcome::Again) {
         TimerCommand.start(kRetryTickMs);
         return;
     }
+    if (message.isEmpty() && outcome == Outcome::GaveUp)
+        message = FailureText(command, phrase);
     if (finish_)
         finish_(message);
 }

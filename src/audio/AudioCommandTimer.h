@@ -3,6 +3,8 @@
 // command number, and it runs the command once no other audio window holds
 // the shared busy flag, retrying every 100 ms and giving up on the 50th busy
 // tick. When the command ends it hands the window its result text.
+#include "audio/BusyCommandTicker.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -23,11 +25,7 @@ enum AudioCommand : int {
     kCmdEditDescs = 6,
 };
 
-/// The busy flag the audio windows share (the link state's CommandBusy): set
-/// while one of their controller command sequences runs.
-bool& CommandBusyFlag();
-
-class AudioCommandTimer : public QObject
+class AudioCommandTimer : public QObject, public BusyCommandTicker
 {
   public:
     /// Runs a command; the message is "" on entry and may take the
@@ -46,7 +44,6 @@ class AudioCommandTimer : public QObject
     void Reset();
 
     int PendingCommand = kCmdNone;
-    int BusyRetries = 0;
     int PreviewRow = 0;
     int PreviewPhrase = 0;
     QTimer TimerCommand;
@@ -57,7 +54,7 @@ class AudioCommandTimer : public QObject
     static bool AllowsCancel(int command);
     static QString FailureText(int command, int phrase = 0);
 
-    static constexpr int kBusyTicks = 50;
+    static constexpr int kBusyTicks = kMaxBusyTicks;
 
   private:
     Runner run_;

@@ -209,18 +209,4 @@ bool UploadRAFileDescs(const QString& ip, const QString& password, const RADescs
     return done;
 }
 
-BusyCommandTicker::Outcome BusyCommandTicker::Tick(const std::function<bool()>& command)
-{
-    LinkState& link = Ctx().link;
-    if (link.CommandBusy) {
-        ++busyTicks_;
-        return busyTicks_ >= kMaxBusyTicks ? Outcome::GaveUp : Outcome::Again;
-    }
-    link.CommandBusy = true;
-    bool ok = false;
-    Attempt({kModule, "TimerCommand_Timer"}, [&] { ok = command(); });
-    link.CommandBusy = false;
-    return ok ? Outcome::Done : Outcome::GaveUp;
-}
-
 } // namespace qmb

@@ -1,8 +1,10 @@
 #pragma once
 // The announcement descriptions dialog without its window: the lists it is
 // handed and hands back, the rows of its grid, the rule that decides whether
-// anything changed, the upload of the list to the controller, and the
-// command timer that runs it only while no other audio command holds the link.
+// anything changed, and the upload of the list to the controller (run through
+// the audio windows' command ticker, so only while no other audio command holds
+// the link).
+#include "audio/BusyCommandTicker.h"
 #include "fileset/files/RAListFiles.h"
 
 #include <QString>
@@ -81,24 +83,5 @@ class PhraseDescs
 /// The descriptions list goes to an exclusively created scratch file in the
 /// per-user data folder, which is removed whatever happens.
 bool UploadRAFileDescs(const QString& ip, const QString& password, const RADescs& descs, QString& message);
-
-/// The command timer of the audio windows: a command runs only while it can
-/// take CommandBusy; a tick that finds the flag taken counts, and the 50th
-/// such tick gives up.
-class BusyCommandTicker
-{
-  public:
-    enum class Outcome { Again, Done, GaveUp };
-    static constexpr int kMaxBusyTicks = 50;
-    /// Takes the flag, runs the command, frees the flag: Done when it
-    /// answered True, GaveUp when False; Again while another command holds
-    /// the flag, GaveUp on its 50th tick.
-    Outcome Tick(const std::function<bool()>& command);
-    void Reset() { busyTicks_ = 0; }
-    int BusyTicks() const { return busyTicks_; }
-
-  private:
-    int busyTicks_ = 0;
-};
 
 } // namespace qmb

@@ -2,6 +2,7 @@
 // server and the simulated controller's type-5 replies: the controller's
 // lists and time available, sending, receiving, deleting and previewing.
 #include "audio/AnnouncementTransfer.h"
+#include "audio/FtpLinkFixture.h"
 #include "link/LinkFixture.h"
 #include "link/LinkSession.h"
 #include "link/clsFTP.h"
@@ -23,19 +24,6 @@ using namespace qmb::test;
 namespace
 {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 QByteArray Samples(int n, char seed = 1)
 {
     QByteArray b(n, '\0');
@@ -49,20 +37,14 @@ struct Announcement {
     QByteArray desc;
 };
 
-class AnnouncementTransferTest : public LinkTest
+class AnnouncementTransferTest : public FtpLinkTest
 {
   protected:
     void SetUp() override
     {
-        LinkTest::SetUp();
-        ASSERT_TRUE(Open(Wire::Tcp));
-        ASSERT_TRUE(modQMBCommands::EnterCommandMode(QString()));
-        sim->config.systemType = 5;
-        QDir(root.path()).mkpath(QStringLiteral("tmp"));
-        QDir(root.path()).mkpath(QStringLiteral("mnt/audio"));
-        ASSERT_NE(server.start(), 0);
-        SaveSetting(QStringLiteral("FTPPort"), QString::number(server.port()));
-        SetFtpClientMaker([] { return std::make_unique<clsFTP>(); });
+        FtpLinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
         t = std::make_unique<AnnouncementTransfer>(cache.path());
         t->SystemIP = QStringLiteral("127.0.0.1");
         t->SystemPasswd = QStringLiteral("1234");
@@ -73,11 +55,8 @@ class AnnouncementTransferTest : public LinkTest
     void TearDown() override
     {
         t.reset();
-        SetFtpClientMaker({});
-        server.stop();
-        LinkTest::TearDown();
+        FtpLinkTest::TearDown();
     }
-    QString rootFile(const QString& rel) const { return root.path() + QLatin1Char('/') + rel; }
     QString localFile(const QString& name) const { return local.filePath(name); }
 
     /// The controller's three lists for these announcements (and any raw slot bytes given).
@@ -121,11 +100,8 @@ class AnnouncementTransferTest : public LinkTest
         return QDir(data.filePath(QString())).entryList({QStringLiteral("racFile*")}, QDir::Files);
     }
 
-    ScratchFolder data{"QMB_DATA_DIR"};
-    QTemporaryDir root;
     QTemporaryDir local;
     QTemporaryDir cache;
-    FtpServer server{root.path()};
     std::unique_ptr<AnnouncementTransfer> t;
 };
 

@@ -1,6 +1,7 @@
 // The whole-file transfers to a controller that takes its files by FTP,
 // against the tests' FTP server and the simulated controller's type-5 replies.
 #include "audio/FtpTransfers.h"
+#include "audio/FtpLinkFixture.h"
 #include "core/Database.h"
 #include "link/LinkFixture.h"
 #include "link/LinkSession.h"
@@ -22,47 +23,21 @@ using namespace qmb::test;
 namespace
 {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 struct Shown {
     StatusKind kind;
     QString text;
 };
 
-class FtpTransfersTest : public LinkTest
+class FtpTransfersTest : public FtpLinkTest
 {
   protected:
     void SetUp() override
     {
-        LinkTest::SetUp();
-        ASSERT_TRUE(Open(Wire::Tcp));
-        ASSERT_TRUE(modQMBCommands::EnterCommandMode(QString()));
-        sim->config.systemType = 5; // the audio and firmware commands of a type-5 controller
-        QDir(root.path()).mkpath(QStringLiteral("tmp"));
-        QDir(root.path()).mkpath(QStringLiteral("mnt/audio"));
-        ASSERT_NE(server.start(), 0);
-        SaveSetting(QStringLiteral("FTPPort"), QString::number(server.port()));
-        SetFtpClientMaker([] { return std::make_unique<clsFTP>(); });
+        FtpLinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
         sim->log.clear();
     }
-    void TearDown() override
-    {
-        SetFtpClientMaker({});
-        server.stop();
-        LinkTest::TearDown();
-    }
-    QString rootFile(const QString& rel) const { return root.path() + QLatin1Char('/') + rel; }
     StatusSink sink()
     {
         return [this](StatusKind k, const QString& t) { shown.push_back({k, t}); };
@@ -75,10 +50,7 @@ class FtpTransfersTest : public LinkTest
         return false;
     }
 
-    ScratchFolder data{"QMB_DATA_DIR"};
-    QTemporaryDir root;
     QTemporaryDir local;
-    FtpServer server{root.path()};
     std::vector<Shown> shown;
 };
 

@@ -1,6 +1,7 @@
 // The announcement descriptions upload and its command timer, against the
 // tests' FTP server and the simulated controller's type-5 replies.
 #include "audio/PhraseDescs.h"
+#include "audio/FtpLinkFixture.h"
 #include "audio/ui/frmPhraseDescs.h"
 #include "link/IFtpClient.h"
 #include "link/LinkFixture.h"
@@ -24,12 +25,6 @@ using namespace qmb::test;
 
 namespace
 {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 /// The real client, watched: where each put came from, how many controller
 /// commands had gone out by then, and a step run right after the put.
@@ -67,20 +62,15 @@ class WatchedFtp : public IFtpClient
     clsFTP real_;
 };
 
-class PhraseDescsTest : public LinkTest
+class PhraseDescsTest : public FtpLinkTest
 {
   protected:
     void SetUp() override
     {
-        LinkTest::SetUp();
-        ASSERT_TRUE(Open(Wire::Tcp));
-        ASSERT_TRUE(modQMBCommands::EnterCommandMode(QString()));
-        sim->config.systemType = 5;
-        QDir(root.path()).mkpath(QStringLiteral("tmp"));
-        ASSERT_NE(server.start(), 0);
-        SaveSetting(QStringLiteral("FTPPort"), QString::number(server.port()));
         watch.lineCount = [this] { return sim->lines().size(); };
-        SetFtpClientMaker([this] { return std::make_unique<WatchedFtp>(watch); });
+        FtpLinkTest::SetUp();
+        if (HasFatalFailure())
+            return;
         sim->log.clear();
         for (int p = kFirstRAPhrase; p <= kLastRAPhrase; ++p)
             descs.SetFileDescs(p, QStringLiteral("Phrase %1").arg(p));
@@ -88,11 +78,9 @@ class PhraseDescsTest : public LinkTest
         descs.SystemPasswd = QStringLiteral("1234");
         descs.Load();
     }
-    void TearDown() override
+    FtpClientMaker ftpClientMaker() override
     {
-        SetFtpClientMaker({});
-        server.stop();
-        LinkTest::TearDown();
+        return [this] { return std::make_unique<WatchedFtp>(watch); };
     }
     /// Every row as it came in, with phrase 130 changed.
     std::vector<std::pair<int, QString>> editedRows(const QString& desc130 = QStringLiteral("Fire Drill"))
@@ -107,9 +95,6 @@ class PhraseDescsTest : public LinkTest
         return QDir(data.path()).entryList({QStringLiteral("racFileDescs*")}, QDir::Files);
     }
 
-    ScratchFolder data{"QMB_DATA_DIR"};
-    QTemporaryDir root;
-    FtpServer server{root.path()};
     WatchedFtp::Watch watch;
     PhraseDescs descs;
 };

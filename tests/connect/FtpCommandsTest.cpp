@@ -12,6 +12,7 @@
 #include "startup/DefaultRows.h"
 #include "startup/Settings.h"
 #include "support/FtpServer.h"
+#include "support/FtpSiteFixture.h"
 #include "support/ModalDriver.h"
 
 #include <QComboBox>
@@ -28,30 +29,19 @@ using namespace qmb::test;
 namespace
 {
 
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-class FtpCommands : public MainWindowConnectTest
+class FtpCommands : public MainWindowConnectTest, protected FtpSiteFixture
 {
   protected:
     void SetUp() override
     {
         MainWindowConnectTest::SetUp();
         InstallFtpCommands(*window);
-        QDir(root.path()).mkpath(QStringLiteral("tmp"));
-        QDir(root.path()).mkpath(QStringLiteral("mnt/audio"));
-        ASSERT_NE(server.start(), 0);
-        SaveSetting(QStringLiteral("FTPPort"), QString::number(server.port()));
-        SetFtpClientMaker([] { return std::make_unique<clsFTP>(); });
+        ASSERT_TRUE(StartFtpSite());
     }
     void TearDown() override
     {
         SetTransferFilePicker(nullptr);
-        server.stop();
+        StopFtpSite();
         MainWindowConnectTest::TearDown();
     }
     bool connectTcp()
@@ -72,11 +62,8 @@ class FtpCommands : public MainWindowConnectTest
         EXPECT_TRUE(driver.done()) << item;
         EXPECT_TRUE(window->isEnabled()) << item;
     }
-    QString rootFile(const QString& rel) const { return root.path() + QLatin1Char('/') + rel; }
 
-    QTemporaryDir root;
     QTemporaryDir local;
-    FtpServer server{root.path()};
 };
 
 } // namespace

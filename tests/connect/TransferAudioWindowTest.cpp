@@ -11,6 +11,7 @@
 #include "link/modQMBCommands.h"
 #include "startup/Settings.h"
 #include "support/FtpServer.h"
+#include "support/FtpSiteFixture.h"
 #include "support/ModalDriver.h"
 
 #include <QCheckBox>
@@ -30,13 +31,6 @@ using namespace qmb::test;
 
 namespace
 {
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 QString CellText(QTableWidget* grid, int row, int column)
 {
@@ -59,22 +53,18 @@ bool WaitNormal(frmTransferRA* w, int ms = 20000)
     return !w->Working();
 }
 
-class TransferAudioWindow : public MainWindowConnectTest
+class TransferAudioWindow : public MainWindowConnectTest, protected FtpSiteFixture
 {
   protected:
     void SetUp() override
     {
         MainWindowConnectTest::SetUp();
         InstallFtpCommands(*window);
-        QDir(root.path()).mkpath(QStringLiteral("tmp"));
-        QDir(root.path()).mkpath(QStringLiteral("mnt/audio"));
-        ASSERT_NE(server.start(), 0);
-        SaveSetting(QStringLiteral("FTPPort"), QString::number(server.port()));
-        SetFtpClientMaker([] { return std::make_unique<clsFTP>(); });
+        ASSERT_TRUE(StartFtpSite());
     }
     void TearDown() override
     {
-        server.stop();
+        StopFtpSite();
         MainWindowConnectTest::TearDown();
     }
     bool connectTcp()
@@ -110,9 +100,7 @@ class TransferAudioWindow : public MainWindowConnectTest
         WriteAll(root.path() + QStringLiteral("/mnt/audio/racFileDescs"), descs);
     }
 
-    QTemporaryDir root;
     QTemporaryDir local;
-    FtpServer server{root.path()};
 };
 
 } // namespace

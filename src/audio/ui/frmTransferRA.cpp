@@ -56,6 +56,33 @@ constexpr int kSysDesc = 2;
 constexpr int kSysLength = 3;
 constexpr int kSysStatus = 4;
 
+/// A reason a command does not start: when it applies, its text is shown
+/// under its caption and the command stops.
+struct Refusal {
+    bool applies;
+    QString text;
+    QString caption;
+};
+
+/// Shows the first refusal that applies; true when none does.
+bool NoRefusal(std::initializer_list<Refusal> refusals)
+{
+    for (const Refusal& refusal : refusals) {
+        if (refusal.applies) {
+            MsgBox(refusal.text, MsgButtons::OK, MsgIcon::Exclamation, refusal.caption);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Confirmed(const QString& question, const QString& caption)
+{
+    return MsgBox(question, MsgButtons::YesNo, MsgIcon::Exclamation, caption) == MsgAnswer::Yes;
+}
+
+const QString kSystemError = QStringLiteral("System Error");
+
 QColor StatusColour(StatusKind kind)
 {
     switch (kind) {
@@ -553,8 +580,7 @@ void frmTransferRA::showEvent(QShowEvent* event)
     loaded_ = true;
     transfer_->SystemIP = SystemIP;
     transfer_->SystemPasswd = SystemPasswd;
-    SetFormWorking(false, AudioCommandTimer::WorkingText(kCmdRefresh));
-    timer_->StartNewCommand(kCmdRefresh);
+    startCommand(kCmdRefresh);
 }
 
 void frmTransferRA::closeEvent(QCloseEvent* event)
@@ -584,6 +610,18 @@ void frmTransferRA::fillLocal()
 }
 
 // ---- The command timer's commands ---------------------------------------------------------
+
+void frmTransferRA::startCommand(int command)
+{
+    SetFormWorking(AudioCommandTimer::AllowsCancel(command),
+                   AudioCommandTimer::WorkingText(command, timer_->PreviewPhrase));
+    timer_->StartNewCommand(command);
+}
+
+bool frmTransferRA::localFolderPresent() const
+{
+    return !txtPath->text().isEmpty() && DirExists(txtPath->text());
+}
 
 bool frmTransferRA::runCommand(int command, QString& message)
 {
@@ -643,33 +681,23 @@ void frmTransferRA::cmdSend_Click()
     if (working_)
         return;
     ClearPreviousResults();
-    if (!AddressDefined(SystemIP)) {
-        MsgBox(QStringLiteral("System IP address is not defined.  Files cannot be transferred."), MsgButtons::OK,
-               MsgIcon::Exclamation, QStringLiteral("System Error"));
+    if (!NoRefusal(
+            {{!AddressDefined(SystemIP),
+              QStringLiteral("System IP address is not defined.  Files cannot be transferred."), kSystemError},
+             {!localFolderPresent(), QStringLiteral("The local directory selected is no longer present."),
+              QStringLiteral("Directory Missing")},
+             {!transfer_->AnyCheckedLocal(), QStringLiteral("Please select the local files to send to the system."),
+              QStringLiteral("Select Local Files")},
+             {transfer_->AnyMissingPhraseID(),
+              QStringLiteral("A destination phrase ID must be entered for every selected file."),
+              QStringLiteral("Phrase ID Required")}}))
         return;
-    }
-    if (txtPath->text().isEmpty() || !DirExists(txtPath->text())) {
-        MsgBox(QStringLiteral("The local directory selected is no longer present."), MsgButtons::OK,
-               MsgIcon::Exclamation, QStringLiteral("Directory Missing"));
+    if (!Confirmed(QStringLiteral("Selected files will be sent to the system and existing ") +
+                       QStringLiteral("phrases will be overwritten.  Do you want to continue?"),
+                   QStringLiteral("Send Files")))
         return;
-    }
-    if (!transfer_->AnyCheckedLocal()) {
-        MsgBox(QStringLiteral("Please select the local files to send to the system."), MsgButtons::OK,
-               MsgIcon::Exclamation, QStringLiteral("Select Local Files"));
-        return;
-    }
-    if (transfer_->AnyMissingPhraseID()) {
-        MsgBox(QStringLiteral("A destination phrase ID must be entered for every selected file."), MsgButtons::OK,
-               MsgIcon::Exclamation, QStringLiteral("Phrase ID Required"));
-        return;
-    }
-    if (MsgBox(QStringLiteral("Selected files will be sent to the system and existing ") +
-                   QStringLiteral("phrases will be overwritten.  Do you want to continue?"),
-               MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Send Files")) != MsgAnswer::Yes)
-        return;
-    SetFormWorking(true, AudioCommandTimer::WorkingText(kCmdSend));
+    startCommand(kCmdSend);
     chkProcessAudio->setEnabled(false);
-    timer_->StartNewCommand(kCmdSend);
 }
 
 void frmTransferRA::cmdReceive_Click()
@@ -677,27 +705,19 @@ void frmTransferRA::cmdReceive_Click()
     if (working_)
         return;
     ClearPreviousResults();
-    if (!AddressDefined(SystemIP)) {
-        MsgBox(QStringLiteral("System IP address is not defined.  Files cannot be transferred."), MsgButtons::OK,
-               MsgIcon::Exclamation, QStringLiteral("System Error"));
+    if (!NoRefusal(
+            {{!AddressDefined(SystemIP),
+              QStringLiteral("System IP address is not defined.  Files cannot be transferred."), kSystemError},
+             {!localFolderPresent(), QStringLiteral("A local directory must be selected where files will be stored."),
+              QStringLiteral("Directory Required")},
+             {!transfer_->AnyCheckedSystem(), QStringLiteral("Please select the files to receive from the system."),
+              QStringLiteral("Select System Files")}}))
         return;
-    }
-    if (txtPath->text().isEmpty() || !DirExists(txtPath->text())) {
-        MsgBox(QStringLiteral("A local directory must be selected where files will be stored."), MsgButtons::OK,
-               MsgIcon::Exclamation, QStringLiteral("Directory Required"));
+    if (!Confirmed(QStringLiteral("Selected files will be received and any local files with the same name ") +
+                       QStringLiteral("will be overwritten.  Do you want to continue?"),
+                   QStringLiteral("Receive Files")))
         return;
-    }
-    if (!transfer_->AnyCheckedSystem()) {
-        MsgBox(QStringLiteral("Please select the files to receive from the system."), MsgButtons::OK,
-               MsgIcon::Exclamation, QStringLiteral("Select System Files"));
-        return;
-    }
-    if (MsgBox(QStringLiteral("Selected files will be received and any local files with the same name ") +
-                   QStringLiteral("will be overwritten.  Do you want to continue?"),
-               MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Receive Files")) != MsgAnswer::Yes)
-        return;
-    SetFormWorking(true, AudioCommandTimer::WorkingText(kCmdReceive));
-    timer_->StartNewCommand(kCmdReceive);
+    startCommand(kCmdReceive);
 }
 
 void frmTransferRA::cmdCancel_Click()
@@ -708,22 +728,29 @@ void frmTransferRA::cmdCancel_Click()
     transfer_->Cancel();
 }
 
-void frmTransferRA::cmdAllSystem_Click()
+void frmTransferRA::checkAll(ListSide side, bool on)
 {
     if (working_)
         return;
-    SetInitColumnForSystem();
-    for (int i = 0; i < int(transfer_->system.size()); ++i)
-        transfer_->SetCheckSystem(i, true);
+    if (side == ListSide::Local) {
+        SetInitColumnForLocal();
+        for (int i = 0; i < int(transfer_->local.size()); ++i)
+            transfer_->SetCheckLocal(i, on);
+    } else {
+        SetInitColumnForSystem();
+        for (int i = 0; i < int(transfer_->system.size()); ++i)
+            transfer_->SetCheckSystem(i, on);
+    }
+}
+
+void frmTransferRA::cmdAllSystem_Click()
+{
+    checkAll(ListSide::System, true);
 }
 
 void frmTransferRA::cmdNoneSystem_Click()
 {
-    if (working_)
-        return;
-    SetInitColumnForSystem();
-    for (int i = 0; i < int(transfer_->system.size()); ++i)
-        transfer_->SetCheckSystem(i, false);
+    checkAll(ListSide::System, false);
 }
 
 void frmTransferRA::cmdRefreshSystem_Click()
@@ -731,8 +758,7 @@ void frmTransferRA::cmdRefreshSystem_Click()
     if (working_)
         return;
     SetInitColumnForSystem();
-    SetFormWorking(false, AudioCommandTimer::WorkingText(kCmdRefresh));
-    timer_->StartNewCommand(kCmdRefresh);
+    startCommand(kCmdRefresh);
 }
 
 void frmTransferRA::cmdDeleteSystem_Click()
@@ -740,21 +766,16 @@ void frmTransferRA::cmdDeleteSystem_Click()
     if (working_)
         return;
     ClearPreviousResults();
-    if (!AddressDefined(SystemIP)) {
-        MsgBox(QStringLiteral("System IP address is not defined.  Files cannot be deleted."), MsgButtons::OK,
-               MsgIcon::Exclamation, QStringLiteral("System Error"));
+    if (!NoRefusal(
+            {{!AddressDefined(SystemIP), QStringLiteral("System IP address is not defined.  Files cannot be deleted."),
+              kSystemError},
+             {!transfer_->AnyCheckedSystem(), QStringLiteral("Please select the files to delete from the system."),
+              QStringLiteral("Select System Files")}}))
         return;
-    }
-    if (!transfer_->AnyCheckedSystem()) {
-        MsgBox(QStringLiteral("Please select the files to delete from the system."), MsgButtons::OK,
-               MsgIcon::Exclamation, QStringLiteral("Select System Files"));
+    if (!Confirmed(QStringLiteral("Selected system files will be deleted.  Do you want to continue?"),
+                   QStringLiteral("Delete System Files")))
         return;
-    }
-    if (MsgBox(QStringLiteral("Selected system files will be deleted.  Do you want to continue?"), MsgButtons::YesNo,
-               MsgIcon::Exclamation, QStringLiteral("Delete System Files")) != MsgAnswer::Yes)
-        return;
-    SetFormWorking(true, AudioCommandTimer::WorkingText(kCmdDelete));
-    timer_->StartNewCommand(kCmdDelete);
+    startCommand(kCmdDelete);
 }
 
 void frmTransferRA::cmdPreviewSystem_Click()
@@ -767,24 +788,18 @@ void frmTransferRA::cmdPreviewSystem_Click()
     if (ranges.size() != 1 || ranges.first().bottomRow() != row)
         row = 0;
     ClearPreviousResults();
-    if (!AddressDefined(SystemIP)) {
-        MsgBox(QStringLiteral("System IP address is not defined.  Preview cannot be generated."), MsgButtons::OK,
-               MsgIcon::Exclamation, QStringLiteral("System Error"));
-        return;
-    }
     const int phrase =
         row >= 1 && grdSystem->item(row, kSysPhrase) ? grdSystem->item(row, kSysPhrase)->text().toInt() : 0;
-    if (!IsRAPhrase(phrase)) {
-        MsgBox(QStringLiteral("A valid system phrase must be selected."), MsgButtons::OK, MsgIcon::Exclamation,
-               QStringLiteral("Phrase Required"));
+    if (!NoRefusal({{!AddressDefined(SystemIP),
+                     QStringLiteral("System IP address is not defined.  Preview cannot be generated."), kSystemError},
+                    {!IsRAPhrase(phrase), QStringLiteral("A valid system phrase must be selected."),
+                     QStringLiteral("Phrase Required")}}))
         return;
-    }
     showRow(ListSide::System, row - 1);
     transfer_->SetFileStatusSystem(row - 1, StatusKind::Progress, QStringLiteral("Generating preview..."));
     timer_->PreviewRow = row;
     timer_->PreviewPhrase = phrase;
-    SetFormWorking(true, AudioCommandTimer::WorkingText(kCmdPreview, phrase));
-    timer_->StartNewCommand(kCmdPreview);
+    startCommand(kCmdPreview);
 }
 
 void frmTransferRA::cmdEditSystem_Click()
@@ -792,8 +807,7 @@ void frmTransferRA::cmdEditSystem_Click()
     if (working_)
         return;
     ClearPreviousResults();
-    SetFormWorking(false, QString());
-    timer_->StartNewCommand(kCmdEditDescs);
+    startCommand(kCmdEditDescs);
 }
 
 void frmTransferRA::cmdBrowse_Click()
@@ -812,33 +826,24 @@ void frmTransferRA::cmdBrowse_Click()
 void frmTransferRA::imgShortcut_Click()
 {
     const QString folder = FixPath(txtPath->text());
-    if (folder.isEmpty())
-        MsgBox(QStringLiteral("Please select a path for the local audio files."), MsgButtons::OK, MsgIcon::Exclamation,
-               QStringLiteral("Path Required"));
-    else if (!DirExists(folder))
-        MsgBox(QStringLiteral("The path for the local audio files could not be found."), MsgButtons::OK,
-               MsgIcon::Exclamation, QStringLiteral("Path Missing"));
-    else if (!StartDoc(folder))
+    if (!NoRefusal({{folder.isEmpty(), QStringLiteral("Please select a path for the local audio files."),
+                     QStringLiteral("Path Required")},
+                    {!DirExists(folder), QStringLiteral("The path for the local audio files could not be found."),
+                     QStringLiteral("Path Missing")}}))
+        return;
+    if (!StartDoc(folder))
         MsgBox(QStringLiteral("Unable to view the local audio files."), MsgButtons::OK, MsgIcon::Exclamation,
                QStringLiteral("Path Error"));
 }
 
 void frmTransferRA::cmdAllLocal_Click()
 {
-    if (working_)
-        return;
-    SetInitColumnForLocal();
-    for (int i = 0; i < int(transfer_->local.size()); ++i)
-        transfer_->SetCheckLocal(i, true);
+    checkAll(ListSide::Local, true);
 }
 
 void frmTransferRA::cmdNoneLocal_Click()
 {
-    if (working_)
-        return;
-    SetInitColumnForLocal();
-    for (int i = 0; i < int(transfer_->local.size()); ++i)
-        transfer_->SetCheckLocal(i, false);
+    checkAll(ListSide::Local, false);
 }
 
 void frmTransferRA::cmdRefreshLocal_Click()
@@ -858,13 +863,11 @@ void frmTransferRA::cmdDeleteLocal_Click()
     if (working_)
         return;
     ClearPreviousResults();
-    if (!transfer_->AnyCheckedLocal()) {
-        MsgBox(QStringLiteral("Please select the files to delete from the local directory."), MsgButtons::OK,
-               MsgIcon::Exclamation, QStringLiteral("Select Local Files"));
-        return;
-    }
-    if (MsgBox(QStringLiteral("Selected local files will be deleted.  Do you want to continue?"), MsgButtons::YesNo,
-               MsgIcon::Exclamation, QStringLiteral("Delete Local Files")) != MsgAnswer::Yes)
+    if (!NoRefusal({{!transfer_->AnyCheckedLocal(),
+                     QStringLiteral("Please select the files to delete from the local directory."),
+                     QStringLiteral("Select Local Files")}}) ||
+        !Confirmed(QStringLiteral("Selected local files will be deleted.  Do you want to continue?"),
+                   QStringLiteral("Delete Local Files")))
         return;
     SetFormWorking(true, QStringLiteral("Deleting selected local files..."));
     transfer_->LocalFolder = txtPath->text();

@@ -119,6 +119,11 @@ class frmTransferRA : public QDialog
     void SetupCellEditor();
     void LocalEditEnded();
     void collapse(QTableWidget* grid);
+    /// Puts the window in working mode for the command and arms the timer.
+    void startCommand(int command);
+    bool localFolderPresent() const;
+    /// The All and None buttons of a list.
+    void checkAll(ListSide side, bool on);
     bool runCommand(int command, QString& message);
     bool LaunchEditForm(QString& message);
     void fillLocal();
