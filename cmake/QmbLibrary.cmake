@@ -12,6 +12,7 @@ function(qmb_logic_library name dir)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort ${ARGN})
+  qmb_use_pch(${name} logic)
 endfunction()
 
 function(qmb_ui_library name dir)
@@ -25,6 +26,7 @@ function(qmb_ui_library name dir)
   add_library(${name}_ui STATIC ${_src})
   target_include_directories(${name}_ui PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets Qt6::PrintSupport ${ARGN})
+  qmb_use_pch(${name}_ui ui)
 endfunction()
 
 # One test program per folder of tests/, every test registered with CTest.
@@ -42,6 +44,7 @@ function(qmb_test_folder name dir)
     endif()
   endforeach()
   target_link_libraries(test_${name} PRIVATE testsupport ${_libs} GTest::gtest GTest::gmock)
+  qmb_use_pch(test_${name} test)
   gtest_discover_tests(test_${name}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QMB_SHARE_DIR=${QMB_SHARE_DIR}"
     DISCOVERY_TIMEOUT 60)

@@ -5,7 +5,11 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 launcher=()
 if command -v ccache >/dev/null 2>&1; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # ccache reuses compilations that read precompiled headers only when it is
+  # told to accept them. The launcher carries the setting, so ninja run by
+  # hand in the build folder gets it too.
+  sloppiness=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}$sloppiness;ccache")
 fi
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -- -j"${JOBS:-$(nproc)}" "$@"
