@@ -4,8 +4,12 @@
 # result: logic libraries, window libraries and test programs. A target whose
 # flags differ from its holder's would only get a warning from the compiler
 # (-Winvalid-pch) and read the headers as text, so keep new targets of a kind
-# linking the same Qt modules. Turn it off with -DQMB_PCH=OFF.
-option(QMB_PCH "Precompile the common Qt and GoogleTest headers" ON)
+# linking the same Qt modules.
+# Off by default: GCC's precompiled headers of these sets are 160 to 270 MB,
+# and on the build machines measured so far loading them cost more than the
+# parsing they save (a clean build took about 9% longer). Turn it on with
+# -DQMB_PCH=ON (QMB_PCH=ON scripts/build.sh) where it pays.
+option(QMB_PCH "Precompile the common Qt and GoogleTest headers" OFF)
 
 set(QMB_PCH_LOGIC
     <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap> <QObject> <QSet>
