@@ -1,6 +1,5 @@
 #include "connect/ModemConnect.h"
 
-#include "connect/StatusText.h"
 #include "link/Heartbeat.h"
 #include "link/modQMBCommands.h"
 #include "link/modWinCom.h"

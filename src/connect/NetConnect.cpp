@@ -20,11 +20,6 @@ namespace
 
 constexpr Where kWhere{"frmConnect", "cmdConnect_Click"};
 
-void status(const QString& text)
-{
-    Ctx().mainWindow->SetStatusMsg(text);
-}
-
 void busy(bool on)
 {
     if (LinkHooks().busy)
@@ -99,11 +94,11 @@ bool NetConnectSequence(const QString& connectionName, const QString& ip, int po
     auto failF1 = [&] {
         dropLink();
         busy(false);
-        status(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         MsgBox(NetFailureText(), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Connection Error"));
     };
     Attempt(kWhere, [&] {
-        status(QStringLiteral("Connecting to ") + connectionName + QStringLiteral("..."));
+        ShowStatus(QStringLiteral("Connecting to ") + connectionName + QStringLiteral("..."));
         NetworkLink().SetConnectedTo(connectionName);
         if (!NetworkLink().Init(0, ip, port)) {
             failF1();
@@ -137,7 +132,7 @@ bool NetConnectSequence(const QString& connectionName, const QString& ip, int po
                 modQMBCommands::ExitCommandMode();
                 dropLink();
                 busy(false);
-                status(QStringLiteral("Ready"));
+                ShowStatus(QStringLiteral("Ready"));
                 MsgBox(QStringLiteral("Unable to communicate properly with system."), MsgButtons::OK,
                        MsgIcon::Exclamation, QStringLiteral("Communication Error"));
                 continue;
@@ -148,14 +143,14 @@ bool NetConnectSequence(const QString& connectionName, const QString& ip, int po
             Heartbeat().StartHeartbeat();
             const QString name = NetworkLink().GetConnectedTo();
             busy(false);
-            status(QStringLiteral("Ready"));
+            ShowStatus(QStringLiteral("Ready"));
             Ctx().mainWindow->SetConnectMsg(QStringLiteral("Connected To ") + name);
             ShowConnectMsg();
             success = true;
         }
     });
     busy(false);
-    status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
     return success;
 }
 

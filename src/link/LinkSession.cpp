@@ -23,11 +23,6 @@ namespace
 
 constexpr const char* kModule = "modWinCom";
 
-void status(const QString& text)
-{
-    Ctx().mainWindow->SetStatusMsg(text);
-}
-
 bool userCancelled()
 {
     return LinkHooks().cancelled && LinkHooks().cancelled();
@@ -124,13 +119,13 @@ bool LogInOverSerial(const QString& connectMsg, const PasswordPrompt& prompt)
                 SerialLink().Password = worked;
                 Heartbeat().StartHeartbeat();
                 busy(false);
-                status(QStringLiteral("Ready"));
+                ShowStatus(QStringLiteral("Ready"));
                 Ctx().mainWindow->SetConnectMsg(connectMsg);
                 ShowConnectMsg();
             } else {
                 modQMBCommands::ExitCommandMode();
                 busy(false);
-                status(QStringLiteral("Ready"));
+                ShowStatus(QStringLiteral("Ready"));
                 MsgBox(QStringLiteral("Unable to communicate properly with system."), MsgButtons::OK,
                        MsgIcon::Exclamation, QStringLiteral("Communication Error"));
             }
@@ -150,20 +145,20 @@ bool DirectConnect2QMB()
     const Where where{kModule, "DirectConnect2QMB"};
     Attempt(where, [&] {
         busy(true);
-        status(QStringLiteral("Initializing..."));
+        ShowStatus(QStringLiteral("Initializing..."));
         clsComm& port = SerialLink();
         const int comport = port.GetComport();
         port.Destroy();
         if (!port.Init(comport, Ctx().link.CommSettings, 2)) {
             busy(false);
-            status(QStringLiteral("Ready"));
+            ShowStatus(QStringLiteral("Ready"));
             MsgBox(kNoConnection, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Connection Error"));
             return;
         }
-        status(QStringLiteral("Connecting Directly to System..."));
+        ShowStatus(QStringLiteral("Connecting Directly to System..."));
         if (!WakeAndLogout(3)) {
             busy(false);
-            status(QStringLiteral("Ready"));
+            ShowStatus(QStringLiteral("Ready"));
             if (!userCancelled())
                 MsgBox(kNoConnection, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Connection Error"));
             return;
@@ -175,7 +170,7 @@ bool DirectConnect2QMB()
     if (!result)
         Attempt(where, [&] { SerialLink().Destroy(); });
     busy(false);
-    status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
     return result;
 }
 
@@ -245,14 +240,14 @@ bool ReleaseModemAskingAgain()
     bool released = false;
     for (bool again = true; again;) {
         again = false;
-        status(QStringLiteral("Releasing Modem..."));
+        ShowStatus(QStringLiteral("Releasing Modem..."));
         released = SerialLink().ReleaseModem();
         if (!released) {
-            status(QStringLiteral("Ready"));
+            ShowStatus(QStringLiteral("Ready"));
             again = MsgBox(QStringLiteral("Modem Release Unsuccessful. Do you want to try again?"), MsgButtons::YesNo,
                            MsgIcon::Exclamation, QStringLiteral("Modem Release")) == MsgAnswer::Yes;
         }
-        status(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
     }
     return released;
 }
@@ -260,7 +255,7 @@ bool ReleaseModemAskingAgain()
 void DisconnectLink(const std::function<void()>& closeLinkWindows)
 {
     const Where where{"frmMaine", "mnuDisconnect_Click"};
-    status(QStringLiteral("Disconnecting..."));
+    ShowStatus(QStringLiteral("Disconnecting..."));
     Attempt(where, [&] { modQMBCommands::ExitCommandMode(); });
     if (closeLinkWindows)
         Attempt(where, closeLinkWindows);

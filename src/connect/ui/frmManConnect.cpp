@@ -1,7 +1,6 @@
 #include "connect/ui/frmManConnect.h"
 
 #include "connect/ModemConnect.h"
-#include "connect/StatusText.h"
 #include "link/LinkSession.h"
 #include "link/modWinCom.h"
 #include "link/ui/frmConnectPass.h"

@@ -1,7 +1,6 @@
 #include "connect/ui/frmRemote.h"
 
 #include "connect/RemoteModem.h"
-#include "connect/StatusText.h"
 #include "connect/ui/frmComPort.h"
 #include "connect/ui/frmRemoteCommands.h"
 #include "link/modWinCom.h"

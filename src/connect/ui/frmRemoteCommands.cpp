@@ -1,7 +1,6 @@
 #include "connect/ui/frmRemoteCommands.h"
 
 #include "connect/ModemCommands.h"
-#include "connect/StatusText.h"
 #include "link/ui/frmConnectPass.h"
 
 #include "core/ErrorReport.h"

@@ -29,14 +29,9 @@ namespace
 constexpr const char* kModule = "frmScheds";
 const QString kCrLf = QStringLiteral("\r\n");
 
-void status(const QString& text)
-{
-    Ctx().mainWindow->SetStatusMsg(text);
-}
-
 void unreadable()
 {
-    status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
     MsgBox(QStringLiteral("The selected file cannot be read by this version of the tool or is corrupt."),
            MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("File Error"));
 }
@@ -44,7 +39,7 @@ void unreadable()
 /// The limit prompt; true when the user chose to load what fits.
 bool limitPrompt(bool total)
 {
-    status(QStringLiteral("Ready"));
+    ShowStatus(QStringLiteral("Ready"));
     QStringList lines{QStringLiteral("Loading this file completely would cause the max number")};
     if (total)
         lines << QStringLiteral("of events allowed to be exceeded.");
@@ -59,7 +54,7 @@ bool limitPrompt(bool total)
     const MsgAnswer a =
         MsgBox(lines.join(kCrLf), MsgButtons::OKCancel, MsgIcon::Exclamation, QStringLiteral("Too Many Events"), 1);
     if (a == MsgAnswer::OK) {
-        status(QStringLiteral("Loading schedule..."));
+        ShowStatus(QStringLiteral("Loading schedule..."));
         return true;
     }
     return false;
@@ -268,7 +263,7 @@ ArchiveLoadOutcome LoadScheduleArchive(const QByteArray& bytes, int index, const
         }))
         return out;
     if (others >= caps.limits.total) {
-        status(QStringLiteral("Ready"));
+        ShowStatus(QStringLiteral("Ready"));
         MsgBox(QStringLiteral("Max of %1 events allowed in system.").arg(caps.limits.total), MsgButtons::OK,
                MsgIcon::Exclamation, QStringLiteral("Schedules Full"));
         return out;
@@ -320,7 +315,7 @@ ArchiveLoadOutcome LoadScheduleArchive(const QByteArray& bytes, int index, const
     }
     const QString name = (caps.enhanced && content.hasName) ? content.name : QString();
 
-    status(QStringLiteral("Loading schedule..."));
+    ShowStatus(QStringLiteral("Loading schedule..."));
     const bool replaced = Attempt(where, [&] {
         Transaction t(db);
         for (const EventRecord& s : staged)

@@ -5,11 +5,10 @@
 #include "core/MainServices.h"
 #include "core/Messages.h"
 #include "core/State.h"
-#include "editors/calendar/ui/frmSchedDates.h"
-#include "shell/ui/frmMaine.h"
 #include "core/StoreEdits.h"
 #include "core/Utility.h"
 #include "core/ui/WindowUtil.h"
+#include "editors/calendar/ui/frmSchedDates.h"
 #include "editors/schedules/CopyEvents.h"
 #include "editors/schedules/ScheduleArchive.h"
 #include "editors/schedules/ui/frmCopyEvents.h"
@@ -439,6 +438,21 @@ void frmScheds::SortGrid()
     });
 }
 
+void frmScheds::ShowStoredEvent(int schedule, const QString& time, bool reload)
+{
+    if (reload)
+        FillEvents(schedule);
+    else {
+        SetAddButtons();
+        SortGrid();
+    }
+    if (const int r = TimeExists(time); r != 0) {
+        SetCurrentRow(r);
+        grdSched->scrollToItem(grdSched->item(r - 1, 0));
+    }
+    SelectCurrentRow();
+}
+
 void frmScheds::SelectCurrentRow()
 {
     Attempt({kModule, "SelectCurrentRow"}, [&] {
@@ -570,17 +584,7 @@ void frmScheds::cmdAdd_Click()
     if (!in.time.isEmpty()) {
         bool reload = false;
         const bool ok = AddEditEvent(schedule, in, reload);
-        if (reload)
-            FillEvents(schedule);
-        else {
-            SetAddButtons();
-            SortGrid();
-        }
-        if (const int r = TimeExists(in.time); r != 0) {
-            SetCurrentRow(r);
-            grdSched->scrollToItem(grdSched->item(r - 1, 0));
-        }
-        SelectCurrentRow();
+        ShowStoredEvent(schedule, in.time, reload);
         Attempt(where, [&] {
             defaults_.time = in.time;
             defaults_.event = in.event;
@@ -681,17 +685,7 @@ void frmScheds::cmdEdit_Click()
     } else {
         ok = AddEditEvent(schedule, in, reload);
     }
-    if (reload)
-        FillEvents(schedule);
-    else {
-        SetAddButtons();
-        SortGrid();
-    }
-    if (const int r = TimeExists(in.time); r != 0) {
-        SetCurrentRow(r);
-        grdSched->scrollToItem(grdSched->item(r - 1, 0));
-    }
-    SelectCurrentRow();
+    ShowStoredEvent(schedule, in.time, reload);
     if (!ok)
         MsgBox(QStringLiteral("Errors occurred and the event may not have been correctly modified."), MsgButtons::OK,
                MsgIcon::Exclamation, QStringLiteral("Data Error"));

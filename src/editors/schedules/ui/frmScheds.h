@@ -41,6 +41,9 @@ class frmScheds : public EditorWindow
     bool AddEditGridRow(int row, const GridRowValues& values);
     void SortGrid();
     void SelectCurrentRow();
+    /// After an event was stored: the list refilled or re-sorted, and the
+    /// event's row made current and scrolled into view.
+    void ShowStoredEvent(int schedule, const QString& time, bool reload);
     int GridRows() const; ///< event rows + the header row
     int CurrentRow() const;
     void SetCurrentRow(int row);
