@@ -41,4 +41,12 @@ QString StationReportLine(const QString& number, int slot, int point)
            QStringLiteral("   Point: ") + QString::number(point);
 }
 
+QString IncompleteText(const std::vector<StationPick>& list, int lastPos)
+{
+    QString text = QStringLiteral("Incomplete Programming.");
+    if (lastPos >= 0 && lastPos < int(list.size()) && list[std::size_t(lastPos)].DArchStn > 0)
+        text += QStringLiteral("  Stopped after Station %1.").arg(list[std::size_t(lastPos)].DArchStn);
+    return text;
+}
+
 } // namespace qmb

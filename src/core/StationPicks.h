@@ -22,6 +22,10 @@ struct StationPick {
 std::vector<StationPick> StationPickList(int sysType,
                                          const std::function<bool(const QString& letter)>& cardFilter = {});
 
+/// "Incomplete Programming." and, where the position names a numbered
+/// station, "  Stopped after Station N." (the range windows' notice).
+QString IncompleteText(const std::vector<StationPick>& list, int lastPos);
+
 /// "Card: n  Point: p" for a station identifier.
 QString PickLabel(int id);
 

@@ -31,14 +31,6 @@ bool NewCodesClash(int start, int count)
     return false;
 }
 
-QString IncompleteText(const std::vector<StationPick>& list, int lastPos)
-{
-    QString text = QStringLiteral("Incomplete Programming.");
-    if (lastPos >= 0 && lastPos < int(list.size()) && list[std::size_t(lastPos)].DArchStn > 0)
-        text += QStringLiteral("  Stopped after Station %1.").arg(list[std::size_t(lastPos)].DArchStn);
-    return text;
-}
-
 SeqResult ProgramArchSequence(const std::vector<StationPick>& list, int first, int last, const QString& startText,
                               int sysType, IArchSeqUi& ui)
 {

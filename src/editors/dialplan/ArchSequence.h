@@ -47,8 +47,4 @@ struct SeqResult {
 SeqResult ProgramArchSequence(const std::vector<StationPick>& list, int first, int last, const QString& startText,
                               int sysType, IArchSeqUi& ui);
 
-/// "Incomplete Programming." and, where the position names a numbered
-/// station, "  Stopped after Station N.".
-QString IncompleteText(const std::vector<StationPick>& list, int lastPos);
-
 } // namespace qmb

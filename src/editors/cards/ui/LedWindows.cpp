@@ -153,10 +153,8 @@ void frmLEDSeq::cmdProgram_Click()
             MsgBox(QStringLiteral("LED programming completed for selected stations."), MsgButtons::OK,
                    MsgIcon::Information, QStringLiteral("Programming Complete"));
         } else {
-            QString text = QStringLiteral("Incomplete Programming.");
-            if (last >= 0 && last < cboTo->count() && cboTo->itemText(last).toInt() > 0)
-                text += QStringLiteral("  Stopped after Station ") + cboTo->itemText(last) + QLatin1Char('.');
-            MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Incomplete Programming"));
+            MsgBox(IncompleteText(PicksOf(cboTo), last), MsgButtons::OK, MsgIcon::Exclamation,
+                   QStringLiteral("Incomplete Programming"));
         }
     }
     setEnabled(true);
