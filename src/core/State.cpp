@@ -47,4 +47,11 @@ void ShowStatus(const QString& text)
         Ctx().mainWindow->SetStatusMsg(text);
 }
 
+void MarkDataChanged()
+{
+    Ctx().config.DataChanged = true;
+    if (Ctx().mainWindow)
+        Ctx().mainWindow->UpdateFileSaveOption();
+}
+
 } // namespace qmb

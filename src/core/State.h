@@ -108,5 +108,7 @@ struct AppContext {
 AppContext& Ctx();
 /// Shows a text in the main window's status bar (nothing without a main window).
 void ShowStatus(const QString& text);
+/// Marks the configuration changed and lets the main window offer Save.
+void MarkDataChanged();
 
 } // namespace qmb

@@ -216,9 +216,7 @@ bool frmMessages::SaveData()
     const bool saved = texts_.Save();
     if (saved) {
         NotifySignTextsSaved();
-        Ctx().config.DataChanged = true;
-        if (Ctx().mainWindow)
-            Ctx().mainWindow->UpdateFileSaveOption();
+        MarkDataChanged();
     }
     ShowStatus(QStringLiteral("Ready"));
     setEnabled(true);

@@ -202,8 +202,7 @@ CellStyle ScheduleCalendar::BaseStyle(int n) const
 
 void ScheduleCalendar::SetDatesChanged()
 {
-    Ctx().config.DataChanged = true;
-    Ctx().mainWindow->UpdateFileSaveOption();
+    MarkDataChanged();
 }
 
 void ScheduleCalendar::SetDefaultsChanged(int scheduleNo)

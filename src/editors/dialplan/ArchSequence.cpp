@@ -113,8 +113,7 @@ SeqResult ProgramArchSequence(const std::vector<StationPick>& list, int first, i
         return out;
     }
     if (out.outcome == SeqOutcome::Complete || out.outcome == SeqOutcome::Incomplete) {
-        Ctx().config.DataChanged = true;
-        Ctx().mainWindow->UpdateFileSaveOption();
+        MarkDataChanged();
     }
     return out;
 }

@@ -286,8 +286,7 @@ bool CopyStationProgramming(const std::vector<StationPick>& list, int fromPos, i
             !CopyGroups(GroupTable::MusicGroups, s))
             result = false;
     }
-    Ctx().config.DataChanged = true;
-    Ctx().mainWindow->UpdateFileSaveOption();
+    MarkDataChanged();
     return result;
 }
 

@@ -26,8 +26,7 @@ WiringOutcome SetWiringVals(const std::vector<StationPick>& list, int from, int 
             }))
             ++failed;
     }
-    Ctx().config.DataChanged = true;
-    Ctx().mainWindow->UpdateFileSaveOption();
+    MarkDataChanged();
     return failed ? WiringOutcome::Errors : WiringOutcome::Done;
 }
 

@@ -232,8 +232,7 @@ void frmDST::cmdOK_Click()
         if (!SaveData())
             return;
         InfoChanged = false;
-        Ctx().config.DataChanged = true;
-        Ctx().mainWindow->UpdateFileSaveOption();
+        MarkDataChanged();
     }
     accept();
 }

@@ -25,13 +25,6 @@ namespace qmb
 namespace
 {
 
-void Written()
-{
-    Ctx().config.DataChanged = true;
-    if (Ctx().mainWindow)
-        Ctx().mainWindow->UpdateFileSaveOption();
-}
-
 template <class W> void Install(frmMaine& main, const char* name)
 {
     EditorWindowHooks hooks;
@@ -128,7 +121,7 @@ void frmLEDSeq::cmdProgram_Click()
         const bool ok = ClearLedOutputs(ids);
         busy.off();
         if (ok) {
-            Written();
+            MarkDataChanged();
             MsgBox(QStringLiteral("LED programming completed for selected stations."), MsgButtons::OK,
                    MsgIcon::Information, QStringLiteral("Programming Complete"));
         }
@@ -147,7 +140,7 @@ void frmLEDSeq::cmdProgram_Click()
     const bool ok = AssignLedOutputs(ids, slot, firstLed, programmed);
     busy.off();
     if (ok) {
-        Written();
+        MarkDataChanged();
         const int last = from + programmed - 1;
         if (last == to) {
             MsgBox(QStringLiteral("LED programming completed for selected stations."), MsgButtons::OK,

@@ -336,8 +336,7 @@ void frmTimeServer::cmdOK_Click()
         if (!SaveData())
             return;
         InfoChanged = false;
-        Ctx().config.DataChanged = true;
-        Ctx().mainWindow->UpdateFileSaveOption();
+        MarkDataChanged();
     }
     accept();
 }

@@ -271,8 +271,7 @@ void frmCopyEvents::cmdCopy_Click()
         else
             schedules_->SetAddButtons();
     });
-    Ctx().config.DataChanged = true;
-    Ctx().mainWindow->UpdateFileSaveOption();
+    MarkDataChanged();
     Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready"));
     busy.off();
     const CopyReport report = CopyResultReport(result, source, target, limits_);

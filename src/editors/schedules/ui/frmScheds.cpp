@@ -349,8 +349,7 @@ void frmScheds::SetMainChanged()
 
 void frmScheds::SetSchedChanged()
 {
-    Ctx().config.DataChanged = true;
-    Ctx().mainWindow->UpdateFileSaveOption();
+    MarkDataChanged();
 }
 
 // --- The grid ------------------------------------------------------------------------
