@@ -27,7 +27,9 @@ namespace qmb::test
 /// One window (or one screen of the configuration window) while it is up.
 struct WalkStep {
     QString name;   ///< the window's object name, "frmSystemConfig"
-    QString screen; ///< the tab on show ("" for a window of one screen)
+    /// The tab on show ("" for a window of one screen); "beside
+    /// frmSystemConfig" for a window opened while the configuration window was open.
+    QString screen;
     QString format; ///< "4.01", "5.00" or "5.08"
     QString item;   ///< the menu item (or button) that opened it; "mnuFileOpen" for the window File > Open shows
     QWidget* window = nullptr; ///< the window itself
