@@ -295,8 +295,9 @@ class Walk
     bool reopen(const QString& folder)
     {
         std::vector<WalkStep> seen;
-        ModalWatch watch;
-        watch.onModal = [&](QWidget* w) {
+        // Only while the open runs: the windows walked afterwards have watches of their own.
+        auto watch = std::make_unique<ModalWatch>();
+        watch->onModal = [&](QWidget* w) {
             WalkStep s{w->objectName(), QString(), format_, QStringLiteral("mnuFileOpen"), w, w};
             show(s);
             if (w->objectName() == QLatin1String("frmOpenFiles")) {
@@ -315,6 +316,7 @@ class Walk
         const Mark before{0, qsizetype(messages_.asked.size()), errors_.size()};
         main_->Item(QStringLiteral("mnuFileOpen"))->trigger();
         Settle();
+        watch.reset();
         if (!ConfigDb().isOpen()) {
             report_.setupFailure = QStringLiteral("File > Open did not open the saved set: ") +
                                    messages_.texts().join(QLatin1String(" | "));
@@ -397,7 +399,9 @@ class Walk
                 bar->setCurrentIndex(i);
                 Settle();
                 WalkStep s = window;
-                s.screen = bar->tabText(i).remove(QLatin1Char('&'));
+                s.screen = bar->tabText(i).remove(QLatin1Char('&')).trimmed();
+                if (s.screen.isEmpty())
+                    s.screen = QStringLiteral("Tab %1").arg(i + 1);
                 show(s);
                 WalkResult r = result(s);
                 finish(r, m);
