@@ -96,27 +96,6 @@ SlotLetterTable EveryKindOfCard(Single version)
     return letters;
 }
 
-/// Every menu item (no submenus or separators) a user can choose now, in menu order.
-QStringList ChoosableItems(frmMaine& main)
-{
-    QStringList names;
-    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
-        for (QAction* a : actions) {
-            if (a->isSeparator() || !a->isVisible() || !a->isEnabled())
-                continue;
-            if (a->menu()) {
-                walk(a->menu()->actions());
-                continue;
-            }
-            const QString name = a->objectName();
-            if (name.startsWith(QLatin1String("mnu")) && !name.startsWith(QLatin1String("mnuMRUFile")))
-                names << name;
-        }
-    };
-    walk(main.menuBar()->actions());
-    return names;
-}
-
 /// Lets the event loop lay out and paint what was just shown.
 void Settle()
 {
@@ -471,7 +450,7 @@ class Walk
         main_->closeAllForms(0, false, false);
         Ctx().config.DataChanged = false;
         main_->UpdateFileSaveOption();
-        const QStringList items = ChoosableItems(*main_);
+        const QStringList items = ChoosableMenuItems(*main_);
         for (const QString& item : items) {
             if (LeftAlone().contains(item) || IsUnbuiltCommand(item))
                 continue;
@@ -599,6 +578,26 @@ class Walk
 };
 
 } // namespace
+
+QStringList ChoosableMenuItems(const frmMaine& main)
+{
+    QStringList names;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->isSeparator() || !a->isVisible() || !a->isEnabled())
+                continue;
+            if (a->menu()) {
+                walk(a->menu()->actions());
+                continue;
+            }
+            const QString name = a->objectName();
+            if (name.startsWith(QLatin1String("mnu")) && !name.startsWith(QLatin1String("mnuMRUFile")))
+                names << name;
+        }
+    };
+    walk(main.menuBar()->actions());
+    return names;
+}
 
 QString WalkResult::label() const
 {

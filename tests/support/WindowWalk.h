@@ -21,8 +21,17 @@
 
 class QWidget;
 
+namespace qmb
+{
+class frmMaine;
+}
+
 namespace qmb::test
 {
+
+/// The command items of the main window's menus (no submenus, separators
+/// or recent-folder entries) that the user can choose now, in menu order.
+QStringList ChoosableMenuItems(const frmMaine& main);
 
 /// One window (or one screen of the configuration window) while it is up.
 struct WalkStep {
