@@ -38,7 +38,7 @@ void ExpectAnUnchangedWalk(const QString& format)
     for (const WalkResult& r : report.steps)
         if (r.name == QLatin1String("frmSystemConfig") && !r.screen.isEmpty())
             screens.insert(r.screen);
-    EXPECT_GE(report.windows(), 45) << "windows walked";
+    EXPECT_GE(report.windows(), 44) << "windows walked";
     EXPECT_GE(screens.size(), 17) << "configuration screens walked: six card kinds, the empty slots, two module kinds";
     EXPECT_EQ(shown, int(report.steps.size()) - 2) << "every step but File > Open and File > Close shows a window";
     for (const char* name : {"File > Open", "frmOpenFiles", "frmBoardConfig", "frmSystemConfig", "frmGraphicsOut",

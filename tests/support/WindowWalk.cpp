@@ -613,7 +613,8 @@ int WalkReport::windows() const
 {
     QSet<QString> names;
     for (const WalkResult& r : steps)
-        names.insert(r.name);
+        if (!r.name.startsWith(QLatin1String("File > ")))
+            names.insert(r.name);
     return int(names.size());
 }
 

@@ -70,7 +70,7 @@ struct WalkReport {
     /// Set when the walk could not get going (the configuration could not be
     /// made, saved or opened again); the steps are then empty.
     QString setupFailure;
-    int windows() const;  ///< distinct windows visited
+    int windows() const;  ///< distinct windows visited (File > Open and File > Close are steps, not windows)
 };
 
 /// The formats a type-4 configuration can have: "4.01", "5.00", "5.08".
