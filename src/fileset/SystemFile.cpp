@@ -13,6 +13,7 @@
 #include "fileset/SetFileIO.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -202,6 +203,9 @@ bool PutAdmin(ByteWriter& out, int sysType, Single version)
                     const QString text = TrimSpaces(q.value(4).toString());
                     if (text.size() > 15)
                         throw FieldRangeError("Caller ID longer than 15 characters");
+                    // A character the controller cannot show fails the save rather than being changed.
+                    if (!std::all_of(text.begin(), text.end(), InCp1252))
+                        throw FieldRangeError("Caller ID character out of range");
                     const QByteArray bytes = ToCp1252(text);
                     for (int i = 0; i < bytes.size(); ++i)
                         cid[std::size_t(i)] = std::uint8_t(bytes.at(i));
