@@ -34,18 +34,7 @@ const QString kNoCommit = QStringLiteral("Update Failed : Unable to commit chang
 
 QString CleanDescription(const QString& text)
 {
-    QString out;
-    const QString kept = KeepSingleByteText(text);
-    out.reserve(kept.size());
-    for (const QChar c : kept)
-        if (c.unicode() <= 0xFF)
-            out.append(c);
-    return out.trimmed();
-}
-
-bool DescriptionChar(char16_t c)
-{
-    return c <= 0xFF && !KeepSingleByteText(QString(QChar(c))).isEmpty();
+    return TrimSpaces(KeepSingleByteText(text));
 }
 
 PhraseDescs::PhraseDescs()

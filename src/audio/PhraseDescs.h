@@ -17,12 +17,11 @@ namespace qmb
 inline constexpr int kDescMaxChars = 15;
 
 /// A description as it may be shown, edited and sent: characters that cannot
-/// travel as one printable byte are left out (control bytes, 0x7F, and what
-/// lies above 0xFF, which the link and the description files cannot carry),
-/// surrounding blanks removed.
+/// travel as one printable byte of the controller's code page are left out
+/// (control bytes, 0x7F, characters the code page lacks), surrounding blanks
+/// removed. Everything else the code page holds stays, so texts the
+/// controller sent come back to it unchanged.
 QString CleanDescription(const QString& text);
-/// True when a typed character may stand in a description.
-bool DescriptionChar(char16_t c);
 
 /// One grid row of the dialog.
 struct PhraseDescRow {

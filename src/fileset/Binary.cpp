@@ -1,5 +1,6 @@
 #include "fileset/Binary.h"
 
+#include "core/Cp1252.h"
 #include "core/Utility.h"
 #include "fileset/SetFileIO.h"
 
@@ -54,11 +55,8 @@ QByteArray ByteReader::bytes(int n)
 
 QString ByteReader::name(int width)
 {
-    QString s;
-    for (int i = 0; i < width; ++i)
-        s.append(QChar(ushort(byte())));
     // Trim spaces at both ends only; a NUL stays part of the text, as the controller wrote it.
-    return TrimSpaces(s);
+    return TrimSpaces(FromCp1252(bytes(width)));
 }
 
 void ByteWriter::byte(long long v)
@@ -84,9 +82,7 @@ void ByteWriter::le32(std::uint32_t v)
 
 void ByteWriter::name(const QString& text, int width)
 {
-    const QString t = text.left(width).leftJustified(width, QLatin1Char(' '));
-    for (QChar c : t)
-        out_.append(char(AnsiByte(c)));
+    out_.append(ToCp1252(text.left(width).leftJustified(width, QLatin1Char(' '))));
 }
 
 QString DecodeArchChunk(std::uint8_t b0, std::uint8_t b1)

@@ -23,7 +23,8 @@ public:
     /// Little-endian 32-bit number (the controller's announcement lists).
     std::uint32_t le32();
     QByteArray bytes(int n);
-    /// A 15-byte name: one character per byte (NUL included), trimmed.
+    /// A 15-byte name: one character per byte of the code page (NUL
+    /// included), trimmed.
     QString name(int width = kNameWidth);
     void skip(int n) { pos_ += n; }
     void seek(int pos) { pos_ = pos; }
@@ -62,7 +63,8 @@ public:
     void be16(long long v);
     void le32(std::uint32_t v);
     void bytes(const QByteArray& b) { out_.append(b); }
-    /// Left-aligned, space-padded fixed-width name (longer names are cut).
+    /// Left-aligned, space-padded fixed-width name in the code page (longer
+    /// names are cut).
     void name(const QString& text, int width = kNameWidth);
     void fill(int n, std::uint8_t value) { out_.append(QByteArray(n, char(value))); }
     int size() const { return int(out_.size()); }

@@ -2,6 +2,7 @@
 
 #include "core/Capabilities.h"
 #include "core/Cards.h"
+#include "core/Cp1252.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "fileset/FileCatalog.h"
@@ -39,11 +40,8 @@ QString oneLine(const QString& s)
 QByteArray toFileBytes(const QStringList& lines)
 {
     QByteArray out;
-    for (const QString& l : lines) {
-        for (QChar c : l)
-            out.append(char(AnsiByte(c)));
-        out.append("\r\n");
-    }
+    for (const QString& l : lines)
+        out.append(ToCp1252(l) + "\r\n");
     return out;
 }
 
@@ -66,23 +64,23 @@ bool readHeader(const QString& folder, QStringList& lines)
 QStringList SplitHeaderLines(const QByteArray& data)
 {
     QStringList lines;
-    QString cur;
+    QByteArray cur;
     bool open = false;
     for (int i = 0; i < data.size(); ++i) {
         const char c = data.at(i);
         if (c == '\r' || c == '\n') {
-            lines << cur;
+            lines << FromCp1252(cur);
             cur.clear();
             open = false;
             if (c == '\r' && i + 1 < data.size() && data.at(i + 1) == '\n')
                 ++i;
         } else {
-            cur.append(QChar(ushort(std::uint8_t(c))));
+            cur.append(c);
             open = true;
         }
     }
     if (open)
-        lines << cur;
+        lines << FromCp1252(cur);
     return lines;
 }
 

@@ -65,20 +65,6 @@ std::uint8_t ByteOf(const QVariant& v, const char* field)
     return std::uint8_t(n);
 }
 
-std::uint8_t AnsiByte(QChar c)
-{
-    return c.unicode() <= 255 ? std::uint8_t(c.unicode()) : std::uint8_t('?');
-}
-
-QString AnsiText(const QByteArray& bytes)
-{
-    QString s;
-    s.reserve(bytes.size());
-    for (char b : bytes)
-        s.append(QChar(ushort(std::uint8_t(b))));
-    return s;
-}
-
 QVariant TextValue(const QString& s)
 {
     return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);

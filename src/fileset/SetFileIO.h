@@ -21,11 +21,6 @@ bool WriteWholeFile(const QString& path, const QByteArray& data);
 long long WholeNumber(const QVariant& v, const char* field);
 /// A stored value as one byte; Null or outside 0..255 throws FieldRangeError.
 std::uint8_t ByteOf(const QVariant& v, const char* field);
-/// One character of a stored text as the byte the controller expects
-/// (its 8-bit code; characters outside that range become '?').
-std::uint8_t AnsiByte(QChar c);
-/// The text of bytes taken one character per byte.
-QString AnsiText(const QByteArray& bytes);
 /// A text to store: never Null, an empty text stays the empty text (a null
 /// QString would be bound as Null).
 QVariant TextValue(const QString& s);

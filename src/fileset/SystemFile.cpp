@@ -1,6 +1,7 @@
 #include "fileset/SystemFile.h"
 
 #include "core/Capabilities.h"
+#include "core/Cp1252.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
@@ -12,6 +13,7 @@
 #include "fileset/SetFileIO.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -156,7 +158,7 @@ void GetAdmin(ByteReader& in, int versionByte, int curType, Single curVersion)
             const QByteArray cid = in.bytes(15);
             extra = take(in, 8);
             if (SysEnhanced(curType, curVersion))
-                callerId = TrimSpaces(AnsiText(cid));
+                callerId = TrimSpaces(FromCp1252(cid));
         }
         Attempt({kRead, "GetAdmin"}, [&] {
             QVariantList binds{TextValue(DecodeArchChunk(rec[0], rec[1])), rec[2], rec[3] == 0 ? 1 : rec[3], rec[4],
@@ -201,8 +203,12 @@ bool PutAdmin(ByteWriter& out, int sysType, Single version)
                     const QString text = TrimSpaces(q.value(4).toString());
                     if (text.size() > 15)
                         throw FieldRangeError("Caller ID longer than 15 characters");
-                    for (int i = 0; i < text.size(); ++i)
-                        cid[std::size_t(i)] = AnsiByte(text.at(i));
+                    // A character the controller cannot show fails the save rather than being changed.
+                    if (!std::all_of(text.begin(), text.end(), InCp1252))
+                        throw FieldRangeError("Caller ID character out of range");
+                    const QByteArray bytes = ToCp1252(text);
+                    for (int i = 0; i < bytes.size(); ++i)
+                        cid[std::size_t(i)] = std::uint8_t(bytes.at(i));
                 }
                 static const char* const names[8] = {"VoiceChipPhrase", "EB2", "EB3", "EB4",
                                                      "EB5",             "EB6", "EB7", "EB8"};
@@ -546,9 +552,10 @@ void GetWhatsLeft(ByteReader& in)
 {
     const Bytes id = take(in, 8);
     const std::uint8_t offhook = in.byte();
-    QString text;
+    QByteArray digits;
     for (std::uint8_t b : id)
-        text.append(QChar(ushort((b + 48) % 256)));
+        digits.append(char((b + 48) % 256));
+    const QString text = FromCp1252(digits);
     Attempt({kRead, "GetWhatsLeft"}, [&] { updateMisc(QStringLiteral("SystemID = ?, OffhookTimeout = ?"), {text, offhook}); });
 }
 
@@ -562,8 +569,9 @@ bool PutWhatsLeft(ByteWriter& out)
         QString id = q.value(0).toString();
         if (id.size() != 8)
             id = QStringLiteral("00000000");
+        const QByteArray digits = ToCp1252(id);
         for (int i = 0; i < 8; ++i)
-            b[std::size_t(i)] = std::uint8_t((AnsiByte(id.at(i)) + 208) % 256);
+            b[std::size_t(i)] = std::uint8_t((std::uint8_t(digits.at(i)) + 208) % 256);
         b[8] = ByteOf(q.value(1), "OffhookTimeout");
     });
     put(out, b);

@@ -2,25 +2,25 @@
 
 #include "link/LinkTimings.h"
 
+#include "core/Cp1252.h"
 #include "core/ErrorReport.h"
 #include "core/clsTimer.h"
+
+#include <algorithm>
 
 namespace qmb {
 
 QString BytesToText(const QByteArray& bytes)
 {
-    return QString::fromLatin1(bytes);
+    return FromCp1252(bytes);
 }
 
 bool TextToBytes(const QString& text, QByteArray& out)
 {
     out.clear();
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.unicode() > 0xFF)
-            return false;
-        out.append(static_cast<char>(c.unicode()));
-    }
+    if (!std::all_of(text.begin(), text.end(), InCp1252))
+        return false;
+    out = ToCp1252(text);
     return true;
 }
 
@@ -38,7 +38,7 @@ QString LinkTransport::GetChar(int limitMs)
     for (;;) {
         DoEvents();
         if (queue_.Size() >= 1)
-            return QString(QChar(static_cast<char16_t>(queue_.Deq())));
+            return BytesToText(QByteArray(1, static_cast<char>(queue_.Deq())));
         if (last > limitMs) {
             t.StopTimer();
             return QString();
@@ -50,19 +50,21 @@ QString LinkTransport::GetChar(int limitMs)
 
 QString LinkTransport::GetStringTillChar(std::uint8_t terminator)
 {
+    const QString end = BytesToText(QByteArray(1, static_cast<char>(terminator)));
     QString line;
     for (;;) {
         const QString c = GetChar(Timings().charWaitMs);
         if (c.isEmpty())
             return line;
         line += c;
-        if (c[0].unicode() == terminator)
+        if (c == end)
             return line;
     }
 }
 
 QString LinkTransport::GetStringTillCharTimed(std::uint8_t terminator, int limitMs)
 {
+    const QString end = BytesToText(QByteArray(1, static_cast<char>(terminator)));
     clsTimer t;
     t.StartTimer();
     QString line;
@@ -70,7 +72,7 @@ QString LinkTransport::GetStringTillCharTimed(std::uint8_t terminator, int limit
         const QString c = GetChar(Timings().charWaitMs);
         if (!c.isEmpty()) {
             line += c;
-            if (c[0].unicode() == terminator)
+            if (c == end)
                 return line;
             continue;
         }
@@ -89,19 +91,19 @@ QString LinkTransport::GetCompleteString(int limitMs)
     clsTimer t;
     t.StartTimer();
     std::int64_t last = 0;
-    QString burst;
     for (;;) {
         DoEvents();
         if (queue_.Size() > 0) {
+            QByteArray bytes;
             while (queue_.Size() > 0) {
                 DoEvents();
-                burst += QChar(static_cast<char16_t>(queue_.Deq()));
+                bytes.append(static_cast<char>(queue_.Deq()));
             }
-            return burst;
+            return BytesToText(bytes);
         }
         if (last > limitMs) {
             t.StopTimer();
-            return burst;
+            return QString();
         }
         LinkIdle(Timings().passMs);
         last = t.Elapsed();

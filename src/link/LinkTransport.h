@@ -11,9 +11,10 @@
 
 namespace qmb {
 
-/// Bytes and characters map one to one (Latin-1), as the controller counts them.
+/// Bytes and characters map one to one in the controller's code page
+/// (Windows-1252), as the controller counts them.
 QString BytesToText(const QByteArray& bytes);
-/// False when a character has no single-byte code.
+/// False when a character has no byte in that code page.
 bool TextToBytes(const QString& text, QByteArray& out);
 
 class LinkTransport {

@@ -1,5 +1,6 @@
 #include "link/clsFTP.h"
 
+#include "core/Cp1252.h"
 #include "core/ErrorReport.h"
 #include "core/Paths.h"
 #include "core/Utility.h"
@@ -100,7 +101,7 @@ bool clsFTP::WriteToLog(const QString& text) const
     QFile f(logPath_);
     if (!f.open(QIODevice::Append))
         return false;
-    f.write(text.toLocal8Bit() + "\r\n\r\n");
+    f.write(ToCp1252(text) + "\r\n\r\n");
     return true;
 }
 
@@ -126,7 +127,8 @@ void clsFTP::applyOptions()
     curl_easy_reset(c);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_);
     const QByteArray user = QByteArrayLiteral("root");
-    const QByteArray pass = password_.toLatin1();
+    // The password travels in the controller's code page, as it does on the command link.
+    const QByteArray pass = ToCp1252(password_);
     curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, pass.constData());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 5L);
@@ -162,7 +164,8 @@ int clsFTP::trace(void*, int kind, char* data, size_t size, void* self)
     auto* me = static_cast<clsFTP*>(self);
     if (kind != CURLINFO_HEADER_OUT && kind != CURLINFO_HEADER_IN && kind != CURLINFO_TEXT)
         return 0;
-    QString line = QString::fromLatin1(data, static_cast<qsizetype>(size)).trimmed();
+    // Decoded as the password was encoded, so the masking below finds it.
+    QString line = FromCp1252(QByteArray(data, static_cast<qsizetype>(size))).trimmed();
     if (line.isEmpty())
         return 0;
     if (line.startsWith(QStringLiteral("PASS"), Qt::CaseInsensitive))

@@ -6,8 +6,10 @@
 #include "link/modNetQMBUtility.h"
 #include "link/modWinCom.h"
 
+#include "core/Cp1252.h"
 #include "core/ErrorReport.h"
 #include "core/EventCodes.h"
+#include "core/Utility.h"
 #include "core/clsTimer.h"
 
 #include <QStringList>
@@ -79,7 +81,7 @@ bool ProcessQMBCommand(const QString& command)
     Attempt({"modQMBCommands", "ProcessQMBCommand"}, [&] {
         Heartbeat().ResetHeartbeat();
         for (const QChar c : command) {
-            if (c.unicode() < 0x20 || c.unicode() > 0xFF) {
+            if (c.unicode() < 0x20 || !InCp1252(c)) {
                 fail(QStringLiteral("A command holding a control character was not sent."));
                 throw std::runtime_error("command text with a control character refused");
             }
@@ -109,7 +111,7 @@ QString GetPrompt()
         for (;;) {
             DoEvents();
             if (ReceiveQueue().Size() >= 1) {
-                prompt = QString(QChar(static_cast<char16_t>(ReceiveQueue().Deq())));
+                prompt = BytesToText(QByteArray(1, static_cast<char>(ReceiveQueue().Deq())));
                 return;
             }
             if (last > Timings().charWaitMs) {
@@ -385,8 +387,8 @@ bool SendAudioFileCommand(long timeoutMs, long operation, long kind, long phrase
         if (size < 0 || size > 0xFFFFFFFFL)
             return;
         text += QStringLiteral("%1").arg(static_cast<qulonglong>(size), 8, 16, QLatin1Char('0')).toUpper();
-        if (kind == 0 && !name.trimmed().isEmpty())
-            text += name.trimmed().left(15);
+        if (kind == 0 && !TrimSpaces(name).isEmpty())
+            text += TrimSpaces(name).left(15);
         if (!ProcessQMBCommand(text))
             return;
         const QString reply = modWinCom::GetStringTillCharTimed(kCR, static_cast<int>(timeoutMs));

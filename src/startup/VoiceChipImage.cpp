@@ -1,15 +1,16 @@
 #include "startup/VoiceChipImage.h"
 
 #include "core/Capabilities.h"
+#include "core/Cp1252.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/EventCodes.h"
 #include "core/Paths.h"
 #include "core/State.h"
+#include "core/Utility.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <cmath>
 
 namespace qmb
 {
@@ -32,10 +33,17 @@ quint32 littleEndian(const QByteArray& b, int at, int bytes)
     return v;
 }
 
-/// Two decimals, halfway values to the even neighbour.
-double roundTwoDecimals(double seconds)
+/// A phrase's length in hundredths of a second, halfway values to the even
+/// neighbour. Worked on whole numbers: a binary fraction of the seconds would
+/// put values such as 64,040 samples (8.005 s) a hair above the halfway mark.
+quint64 hundredths(quint32 samples)
 {
-    return std::nearbyint(seconds * 100.0) / 100.0;
+    constexpr quint32 perHundredth = kSamplesPerSecond / 100;
+    const quint64 whole = samples / perHundredth;
+    const quint32 rest = samples % perHundredth;
+    if (rest * 2 > perHundredth || (rest * 2 == perHundredth && whole % 2 == 1))
+        return whole + 1;
+    return whole;
 }
 
 } // namespace
@@ -101,17 +109,12 @@ int LoadVChipFile(const QString& path, bool useExtendedDurations)
                     break;
                 raw.append(c);
             }
-            QString desc = QString::fromLatin1(raw);
-            while (desc.startsWith(' '))
-                desc.remove(0, 1);
-            while (desc.endsWith(' '))
-                desc.chop(1);
-            desc = desc.left(15);
+            const QString desc = TrimSpaces(FromCp1252(raw)).left(15);
             const quint32 samples = version == 1 ? littleEndian(dir, 8 * p + 3, 3) : littleEndian(dir, 8 * p + 4, 4);
-            const double realDur = roundTwoDecimals(double(samples) / kSamplesPerSecond);
-            qint64 dur = qint64(std::floor(realDur));
-            if (realDur > double(dur))
-                ++dur;
+            const quint64 cents = hundredths(samples);
+            const double realDur = double(cents) / 100.0;
+            // Whole seconds, rounded up from the two-decimal length.
+            qint64 dur = qint64((cents + 99) / 100);
             const qint64 cap = (version == 1 || !useExtendedDurations) ? 254 : 4194;
             if (dur > cap)
                 dur = cap;

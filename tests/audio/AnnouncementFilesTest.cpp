@@ -82,8 +82,9 @@ TEST(AnnouncementNames, PhraseNumbersFromFileNames)
 TEST(AnnouncementNames, DescriptionsLoseControlBytesAndForeignCharacters)
 {
     EXPECT_EQ(CleanDescription(QStringLiteral("Lobby\rbell")), QStringLiteral("Lobbybell"));
-    EXPECT_EQ(CleanDescription(QString::fromUtf8("Caf\xC3\xA9\x7F\t\xE2\x82\xAC!")),
-              QString::fromUtf8("Caf\xC3\xA9!"));
+    // The euro sign is in the controller's code page and stays; the others have no byte there.
+    EXPECT_EQ(CleanDescription(QString::fromUtf8("Caf\xC3\xA9\x7F\t\xE2\x82\xAC\u65e5\u2603!")),
+              QString::fromUtf8("Caf\xC3\xA9\xE2\x82\xAC!"));
     EXPECT_EQ(CleanDescription(QStringLiteral("Fire drill")), QStringLiteral("Fire drill"));
 }
 

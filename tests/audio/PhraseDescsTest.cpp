@@ -335,3 +335,49 @@ TEST_F(PhraseDescsTest, TheDialogUploadsAnEditAndHandsTheNewListBack)
     EXPECT_FALSE(Ctx().link.CommandBusy);
     EXPECT_TRUE(scratchLeft().isEmpty());
 }
+
+TEST_F(PhraseDescsTest, EditingOneDescriptionKeepsTheCodePageTextsOfTheOthers)
+{
+    // The controller's list, with texts only the code page spells: ’ € … and
+    // the unassigned bytes, which must reach the controller again unchanged.
+    QByteArray controller = EncodeRAFileDescs(NewRADescs());
+    const struct {
+        int phrase;
+        QByteArray bytes;
+        QString text;
+    } kept[] = {
+        {131, "Today\x92s news", QString::fromUtf8("Today\u2019s news")},
+        {132, "\x80 5 \x85", QString::fromUtf8("\u20ac 5 \u2026")},
+        {133, "x\x81\x8d\x8f\x90\x9dy", QStringLiteral("x\u0081\u008d\u008f\u0090\u009dy")},
+    };
+    for (const auto& k : kept)
+        controller.replace((k.phrase - kFirstRAPhrase) * 16, k.bytes.size(), k.bytes);
+    RADescs lists = NewRADescs();
+    DecodeRAFileDescs(controller, lists);
+    for (const auto& k : kept)
+        EXPECT_EQ(lists[k.phrase], k.text) << k.phrase;
+
+    ModalDriver driver;
+    driver.then(QStringLiteral("frmPhraseDescs"), [&](QWidget* w) {
+        auto* dlg = static_cast<frmPhraseDescs*>(w);
+        for (const auto& k : kept) // shown as the characters they are
+            EXPECT_EQ(dlg->grdDesc->item(k.phrase - kFirstRAPhrase + 1, frmPhraseDescs::kColDesc)->text(), k.text);
+        dlg->grdDesc->setCurrentCell(3, frmPhraseDescs::kColDesc);
+        dlg->grdDesc->setFocus();
+        TypeText(dlg->grdDesc, QString::fromUtf8("\u65e5")); // refused: no edit opens
+        EXPECT_FALSE(dlg->txtDesc->isVisible());
+        QTest::keyClick(dlg->grdDesc, 'O');
+        TypeText(dlg->txtDesc, QString::fromUtf8("\u2019Brien \u65e5\u2603")); // the last two are refused
+        EXPECT_EQ(dlg->txtDesc->text(), QString::fromUtf8("O\u2019Brien "));
+        QTest::keyClick(dlg->txtDesc, Qt::Key_Return);
+        dlg->cmdOK_Click();
+    });
+    driver.start();
+    const PhraseDescsOutcome out = EditPhraseDescriptions(nullptr, NewRAFlags(), NewRASizes(), lists,
+                                                          QStringLiteral("127.0.0.1"), QStringLiteral("1234"));
+    EXPECT_TRUE(driver.done());
+    ASSERT_TRUE(out.DescChanged);
+    QByteArray expected = controller;
+    expected.replace(2 * 16, 16, QByteArray("O\222Brien").leftJustified(16, '\0'));
+    EXPECT_EQ(ReadAll(root.filePath(QStringLiteral("tmp/racFileDescs"))), expected);
+}

@@ -7,6 +7,7 @@
 #include "startup/DefaultRows.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
+#include "support/ModalDriver.h"
 #include "support/ScratchFolder.h"
 
 #include <QLineEdit>
@@ -126,6 +127,23 @@ TEST_F(SignTextsTest, TheWindowEditsMovesAndWritesBack)
     EXPECT_TRUE(Ctx().config.DataChanged);
     EXPECT_EQ(refills, 1);
     UnregisterSignTextListener(QStringLiteral("frmToneMessages"));
+}
+
+TEST_F(SignTextsTest, TheWindowTakesOnlyWhatTheControllersCodePageHolds)
+{
+    {
+        frmMessages w;
+        TypeText(w.txtMessage, QString::fromUtf8("Today\u2019s \u65e5\u20ac5\u2026"));
+        EXPECT_EQ(w.txtMessage->text(), QString::fromUtf8("Today\u2019s \u20ac5\u2026"));
+        QTest::keyClick(w.txtMessage, Qt::Key_Down);
+        TypeText(w.grdMessage, QString::fromUtf8("\u2603")); // refused: the row keeps its text
+        EXPECT_EQ(w.txtMessage->text(), QString());
+        TypeText(w.grdMessage, QString::fromUtf8("\u0160"));
+        EXPECT_EQ(w.txtMessage->text(), QString::fromUtf8("\u0160"));
+        w.cmdOK->click();
+    }
+    EXPECT_EQ(stored(1), QString::fromUtf8("Today\u2019s \u20ac5\u2026"));
+    EXPECT_EQ(stored(2), QString::fromUtf8("\u0160"));
 }
 
 TEST_F(SignTextsTest, ARefusedCommitKeepsTheWindowOpenAndOkWithoutEditsWritesNothing)

@@ -243,6 +243,8 @@ TEST_F(SystemFileTest, ValuesThatDoNotFitFailTheWriterInsteadOfWritingOtherValue
         {"admin station 2 missing", "DELETE FROM ADMIN WHERE StationNo = 2"},
         {"null dialled code", "UPDATE ADMIN SET archno = NULL WHERE StationNo = 0"},
         {"caller ID of 16 characters", "UPDATE ADMIN SET CallerID = 'ABCDEFGHIJKLMNOP' WHERE StationNo = 0"},
+        {"caller ID character outside the code page",
+         "UPDATE ADMIN SET CallerID = 'Caf\u00e9 \u2603' WHERE StationNo = 0"},
         {"access level 256", "UPDATE ADMIN SET Priority = 256 WHERE StationNo = 3"},
         {"address part above 255", "UPDATE SMDR SET PriUDPAddress = '10.0.0.300'"},
         {"address with five parts", "UPDATE SMDR SET MulticastAddress = '1.2.3.4.5'"},

@@ -57,5 +57,25 @@ TEST(ConfigReportToolTest, WritesTheWholeReportAsTextAndAsPdf)
     EXPECT_NE(RunTool({empty.path(), empty.filePath(S("r.txt"))}), 0);
 }
 
+TEST(ConfigReportToolTest, NamesInTheControllersCodePageReachTheReportAsTheyAre)
+{
+    QTemporaryDir set, out;
+    ASSERT_TRUE(GenerateSet(set.path(), ToolSetFormats().back(), 3));
+    // Schedule 1's name in the names file: ’ and € are the bytes 0x92 and 0x80.
+    const QByteArray name = QByteArray("O\222BRIEN \x80 5").leftJustified(15, ' ');
+    QFile names(set.filePath(S("qmb_name.usr")));
+    ASSERT_TRUE(names.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(names.seek(1));
+    ASSERT_EQ(names.write(name), 15);
+    names.close();
+    QString errors;
+    ASSERT_EQ(RunTool({set.path(), out.filePath(S("r.txt"))}, &errors), 0) << errors.toStdString();
+    QFile f(out.filePath(S("r.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray text = f.readAll();
+    EXPECT_TRUE(text.contains("Time Schedule 1:  " + name.trimmed() + "\r\n"));
+    EXPECT_FALSE(text.contains("O?BRIEN"));
+}
+
 } // namespace
 } // namespace qmb::test

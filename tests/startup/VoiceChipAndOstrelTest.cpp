@@ -111,6 +111,40 @@ TEST_F(VoiceChipTest, PhrasesTakeDescriptionAndRoundedLengthFromTheDirectory)
               col(QStringLiteral("SELECT PhraseDur||'|'||CAST(RealDur AS INTEGER) FROM VOICECHIP WHERE PhraseID=24")));
 }
 
+TEST_F(VoiceChipTest, LengthsRoundHalfToEvenOnWholeHundredths)
+{
+    // 80 samples make a hundredth of a second; a remainder of 40 is halfway.
+    struct Case {
+        quint32 samples;
+        const char* durations; // PhraseDur|RealDur
+    };
+    const Case cases[] = {
+        {64040, "8|8.0"},   // 800 and a half: to the even 800, not 8.01 and 9
+        {80040, "10|10.0"}, // 1000 and a half: to 1000
+        {8120, "2|1.02"},   // 101 and a half: to the even 102
+        {8039, "1|1.0"},    // under halfway: down
+        {8041, "2|1.01"},   // over halfway: up
+    };
+    std::vector<Phrase> phrases;
+    int p = 24;
+    for (const Case& c : cases)
+        phrases.push_back({p++, c.samples, "x"});
+    ASSERT_EQ(kVChipLoaded, LoadVChipFile(write(QStringLiteral("halves.vci"), makeImage(2, phrases)), true));
+    p = 24;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.durations,
+                  col(QStringLiteral("SELECT PhraseDur||'|'||RealDur FROM VOICECHIP WHERE PhraseID=?"), {p++}))
+            << c.samples;
+}
+
+TEST_F(VoiceChipTest, DescriptionsAreTextOfTheControllersCodePage)
+{
+    ASSERT_EQ(kVChipLoaded,
+              LoadVChipFile(write(QStringLiteral("cp.vci"), makeImage(1, {{24, 8000, "O\222Brien \x80 5"}})), true));
+    EXPECT_EQ(QString::fromUtf8("O\u2019Brien \u20ac 5"),
+              db.scalar(QStringLiteral("SELECT PhraseDesc FROM VOICECHIP WHERE PhraseID=24")).toString());
+}
+
 TEST_F(VoiceChipTest, NewConfigurationLoadsTheDefaultImageWhenInstalled)
 {
     // The working database is already open: only the install folder moves.

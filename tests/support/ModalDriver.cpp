@@ -47,4 +47,10 @@ void ClickButton(QWidget* window, const char* button)
     QTest::mouseClick(b, Qt::LeftButton);
 }
 
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 } // namespace qmb::test

@@ -35,4 +35,8 @@ private:
 /// Clicks the window's button of that object name (a missing one fails the test).
 void ClickButton(QWidget* window, const char* button);
 
+/// Types the text into the widget, one key press per character carrying that
+/// character, whatever it is (QTest::keyClicks passes Latin-1 only).
+void TypeText(QWidget* widget, const QString& text);
+
 } // namespace qmb::test

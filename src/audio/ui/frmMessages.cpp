@@ -1,9 +1,11 @@
 #include "audio/ui/frmMessages.h"
 
+#include "core/Cp1252.h"
 #include "core/ErrorReport.h"
 #include "core/MainServices.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 
 #include <QHBoxLayout>
@@ -50,6 +52,7 @@ frmMessages::frmMessages(QWidget* owner) : QDialog(owner)
     txtMessage = new QLineEdit(this);
     txtMessage->setObjectName(QStringLiteral("txtMessage"));
     txtMessage->setMaxLength(SignTexts::kMaxText);
+    TakeControllerText(txtMessage);
     lblMessage->setBuddy(txtMessage);
     row->addWidget(lblMessage);
     row->addWidget(txtMessage, 1);
@@ -174,7 +177,7 @@ bool frmMessages::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         const QString typed = key->text();
-        if (!typed.isEmpty() && typed.at(0).isPrint() &&
+        if (!typed.isEmpty() && typed.at(0).isPrint() && ControllerTextChar(typed.at(0)) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             txtMessage->setText(typed.left(1));
             edited_ = true;

@@ -1,8 +1,8 @@
 #include "audio/ui/frmPhraseDescs.h"
 
-#include "core/Cp1252.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/ui/TextBoxRules.h"
 #include "startup/Settings.h"
 
 #include <QCloseEvent>
@@ -111,6 +111,7 @@ void frmPhraseDescs::SetupGrid()
     editor_.SetColumnState(kColLength, false, 0);
     editor_.SetColumnState(kColDesc, true, kDescMaxChars);
     txtDesc->setMaxLength(kDescMaxChars);
+    TakeControllerText(txtDesc);
     EditGridHooks hooks;
     hooks.Blocked = [this] { return working_; };
     hooks.GridKeyDown = [this](int& key, Qt::KeyboardModifiers) {
@@ -122,12 +123,6 @@ void frmPhraseDescs::SetupGrid()
             SetChanged();
         }
     };
-    // Characters that could not reach the controller are never taken.
-    hooks.GridKeyPress = [](int& c) {
-        if (c >= 32 && !DescriptionChar(char16_t(c)))
-            c = 0;
-    };
-    hooks.TextKeyPress = hooks.GridKeyPress;
     hooks.EditEnded = [this] { EditEnded(); };
     editor_.SetHooks(hooks);
 }

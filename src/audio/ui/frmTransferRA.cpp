@@ -7,6 +7,7 @@
 #include "core/State.h"
 #include "core/Utility.h"
 #include "core/ui/SystemCalls.h"
+#include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsEditGrid.h"
 #include "startup/Settings.h"
@@ -297,6 +298,7 @@ void frmTransferRA::buildControls()
     grdLocal->setObjectName(QStringLiteral("grdLocal"));
     txtLocal = new QLineEdit(grdLocal->viewport());
     txtLocal->setObjectName(QStringLiteral("txtLocal"));
+    TakeControllerText(txtLocal);
     txtLocal->setFrame(false);
     txtLocal->hide();
     locLayout->addLayout(pathRow);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QValidator>
 #include <stdexcept>
 
 namespace qmb
@@ -231,9 +232,17 @@ void clsEditGrid::GridEdit(int& charCode)
         case 27:
             charCode = 0;
             return;
-        default:
+        default: {
             start = QString(QChar(static_cast<char16_t>(charCode)));
+            // The key that opens the edit obeys the text box's own rule.
+            int pos = 1;
+            if (const QValidator* rule = text_->validator();
+                rule && (rule->validate(start, pos) == QValidator::Invalid || start.isEmpty())) {
+                charCode = 0;
+                return;
+            }
             break;
+        }
         }
 
         text_->setFont(item ? item->font() : grid_->font());

@@ -1,5 +1,6 @@
 #include "fileset/files/AuxFileSupport.h"
 
+#include "core/Cp1252.h"
 #include "core/State.h"
 #include "core/Utility.h"
 #include "fileset/SetFileIO.h"
@@ -92,11 +93,9 @@ QString ReadNameField(ByteReader& r, int width)
 {
     const int start = r.pos();
     const int inFile = std::max(0, std::min(width, r.size() - start));
-    QString s;
-    for (int i = 0; i < inFile; ++i)
-        s.append(QChar(ushort(r.byte())));
+    const QByteArray bytes = r.bytes(inFile);
     r.seek(start + width);
-    return TrimSpaces(s);
+    return TrimSpaces(FromCp1252(bytes));
 }
 
 void WriteNameField(ByteWriter& w, const QString& text, int width)
@@ -104,20 +103,6 @@ void WriteNameField(ByteWriter& w, const QString& text, int width)
     w.name(text, width);
     if (text.size() > width)
         throw FieldRangeError("Name longer than " + std::to_string(width) + " characters");
-}
-
-QByteArray ToAnsi(const QString& s)
-{
-    QByteArray out;
-    out.reserve(s.size());
-    for (QChar c : s)
-        out.append(char(AnsiByte(c)));
-    return out;
-}
-
-QString FromAnsi(const QByteArray& b)
-{
-    return QString::fromLatin1(b);
 }
 
 QVariantList ColumnValues(const QString& sql, const QVariantList& binds)

@@ -70,11 +70,6 @@ QString ReadNameField(ByteReader& r, int width = kNameWidth);
 /// (FieldRangeError), after the field was written.
 void WriteNameField(ByteWriter& w, const QString& text, int width = kNameWidth);
 
-/// Text as single bytes of the system code page (Latin-1 here); characters
-/// outside it become '?'.
-QByteArray ToAnsi(const QString& s);
-QString FromAnsi(const QByteArray& b);
-
 /// The values of a query's first column, in the query's order.
 QVariantList ColumnValues(const QString& sql, const QVariantList& binds = {});
 

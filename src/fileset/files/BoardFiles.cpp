@@ -1,9 +1,13 @@
 #include "fileset/files/BoardFiles.h"
 
 #include "core/Capabilities.h"
+#include "core/Cp1252.h"
+#include "core/Utility.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/FileVersion.h"
 #include "fileset/files/TableBytes.h"
+
+#include <algorithm>
 
 namespace qmb {
 
@@ -154,23 +158,18 @@ bool PutDefinedArchs(ByteWriter& out, int board, int sysType, Single version)
 
         QByteArray id(kCallerIdWidth, ' ');
         if (!row.value(8).isNull()) {
-            const QString text = row.value(8).toString().trimmed();
+            const QString text = TrimSpaces(row.value(8).toString());
             if (text.size() > kCallerIdWidth) {
                 w.fail(kErrOverflow, QStringLiteral("Caller ID longer than %1 characters: station %2")
                                          .arg(kCallerIdWidth)
                                          .arg(board * kStationsPerBoard + p + 1));
+            } else if (!std::all_of(text.begin(), text.end(), InCp1252)) {
+                // The controller shows single bytes of its code page only; a
+                // character it cannot show fails the save rather than being changed.
+                w.fail(kErrOverflow, QStringLiteral("Caller ID character out of range: station %1")
+                                         .arg(board * kStationsPerBoard + p + 1));
             } else {
-                for (int k = 0; k < text.size(); ++k) {
-                    const char16_t c = text.at(k).unicode();
-                    if (c > 255) {
-                        // The controller shows 8-bit codes only; a character it
-                        // cannot show fails the save rather than being changed.
-                        w.fail(kErrOverflow, QStringLiteral("Caller ID character out of range: station %1")
-                                                 .arg(board * kStationsPerBoard + p + 1));
-                        break;
-                    }
-                    id[k] = char(c);
-                }
+                id.replace(0, text.size(), ToCp1252(text));
             }
         }
         w.raw(id);

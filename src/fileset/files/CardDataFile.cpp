@@ -1,6 +1,7 @@
 #include "fileset/files/CardDataFile.h"
 
 #include "core/Cards.h"
+#include "core/Cp1252.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
 #include "fileset/FileCatalog.h"
@@ -62,7 +63,7 @@ bool ReadCardDataFile(const QByteArray& data)
     bool answer = true;
     int current = -1;
 
-    const QStringList lines = FromAnsi(data).split(QLatin1Char('\n'));
+    const QStringList lines = FromCp1252(data).split(QLatin1Char('\n'));
     for (QString line : lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -143,7 +144,7 @@ bool WriteCardDataFile(QByteArray& out)
 {
     const Where where{kWriteModule, "PutQMB_CardData"};
     QByteArray text;
-    const auto line = [&](const QString& s) { text += ToAnsi(s) + "\r\n"; };
+    const auto line = [&](const QString& s) { text += ToCp1252(s) + "\r\n"; };
     line(QStringLiteral("[Version=0]"));
 
     bool ok = true;
@@ -176,7 +177,7 @@ bool WriteCardDataFile(QByteArray& out)
                  {QStringLiteral("[Card=%1]").arg(board), QStringLiteral("CardID=") + cardId,
                   QStringLiteral("PartID=") + Text(row.at(2)), QStringLiteral("NumStns=%1").arg(stations),
                   QStringLiteral("Description=") + Text(row.at(4))})
-                section += ToAnsi(s) + "\r\n";
+                section += ToCp1252(s) + "\r\n";
         });
         if (rowOk)
             text += section;

@@ -2,6 +2,7 @@
 
 #include "core/Capabilities.h"
 #include "core/Cards.h"
+#include "core/Cp1252.h"
 #include "core/ErrorReport.h"
 #include "fileset/files/AuxFileSupport.h"
 
@@ -47,7 +48,7 @@ QString code4(const QString& code)
 
 void line(QByteArray& out, const QString& text)
 {
-    out += ToAnsi(text) + "\r\n";
+    out += ToCp1252(text) + "\r\n";
 }
 
 // Writes count data lines from the rows of a query; a missing row or a

@@ -1,5 +1,6 @@
 #include "fileset/files/MessageSignFiles.h"
 
+#include "core/Cp1252.h"
 #include "core/ErrorReport.h"
 #include "core/Utility.h"
 #include "fileset/Binary.h"
@@ -36,7 +37,7 @@ QString readText(ByteReader& r, bool endByteEnds)
             break;
         bytes.append(char(b));
     }
-    return FromAnsi(bytes);
+    return FromCp1252(bytes);
 }
 
 // Message numbers of the first count rows of a query, as bytes.
@@ -199,7 +200,7 @@ bool WriteOstrAdminFile(QByteArray& out, int sysType, Single version)
             w.byte(b);
     });
     for (int k = 2; k <= 4; ++k) {
-        w.bytes(ToAnsi(Text(row.at(k))));
+        w.bytes(ToCp1252(Text(row.at(k))));
         w.byte(kCR);
     }
     out = w.take();
@@ -223,7 +224,7 @@ bool WriteOstrMessagesFile(QByteArray& out, int sysType, Single version)
     }
     for (int i = 0; i < kMessages; ++i) {
         if (i < texts.size())
-            w.bytes(ToAnsi(Text(texts.at(i))));
+            w.bytes(ToCp1252(Text(texts.at(i))));
         w.byte(kCR);
     }
     w.byte(kEnd);

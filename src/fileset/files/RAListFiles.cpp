@@ -1,8 +1,9 @@
 #include "fileset/files/RAListFiles.h"
 
+#include "core/Cp1252.h"
 #include "core/ErrorReport.h"
-#include "core/Utility.h"
 #include "core/State.h"
+#include "core/Utility.h"
 #include "fileset/Binary.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileRegistry.h"
@@ -61,7 +62,7 @@ void DecodeRAFileDescs(const QByteArray& data, RADescs& descs)
         if (nul >= 0)
             text.truncate(nul);
         if (n < descs.size())
-            descs[n] = TrimSpaces(FromAnsi(text));
+            descs[n] = TrimSpaces(FromCp1252(text));
     }
 }
 
@@ -111,7 +112,7 @@ QByteArray EncodeRAFileDescs(const RADescs& descs)
     for (int n = kFirstRAPhrase; n <= kLastRAPhrase; ++n) {
         QByteArray entry(kDescEntry, '\0');
         if (n < descs.size()) {
-            const QByteArray text = ToAnsi(descs.at(n).left(kDescChars));
+            const QByteArray text = ToCp1252(descs.at(n).left(kDescChars));
             entry.replace(0, text.size(), text);
         }
         out += entry;

@@ -6,6 +6,7 @@
 #include "editors/schedules/ui/frmCopyEvents.h"
 #include "editors/schedules/ui/frmSchedEvents.h"
 #include "editors/schedules/ui/frmScheds.h"
+#include "fileset/files/NamesFile.h"
 #include "shell/ui/EditorCommands.h"
 #include "shell/ui/frmMaine.h"
 #include "startup/Settings.h"
@@ -112,6 +113,28 @@ TEST_F(SchedulesWindow, LegacyFormatHasEightSchedulesWithWeekdays)
     w->SSTab1->setCurrentIndex(5);
     w->SSTab1->setCurrentIndex(2);
     EXPECT_FALSE(Ctx().config.DataChanged);
+}
+
+TEST_F(SchedulesWindow, NamesAreShownAndTypedInTheControllersCodePage)
+{
+    frmScheds* w = open(kVer5_08);
+    ASSERT_NE(w, nullptr);
+    // A name as the names file's bytes 0x92 and 0x80 are read.
+    const QString read = QString::fromUtf8("O\u2019BRIEN \u20ac 5");
+    db.exec(QStringLiteral("UPDATE SCHEDULEDAYS SET SchedName=? WHERE ScheduleNo=2"), {read});
+    w->SSTab1->setCurrentIndex(1);
+    EXPECT_EQ(w->txtName->text(), read);
+
+    // Typed: what the code page lacks is refused as it is typed.
+    w->SSTab1->setCurrentIndex(2);
+    w->txtName->setFocus();
+    TypeText(w->txtName, QString::fromUtf8("O\u2019Brien\u65e5 \u20ac5\u2603"));
+    EXPECT_EQ(w->txtName->text(), QString::fromUtf8("O\u2019Brien \u20ac5"));
+    w->SSTab1->setCurrentIndex(0);
+    QByteArray names;
+    ASSERT_TRUE(WriteNamesFile(names, Ctx().config.CurSystemType, kVer5_08));
+    EXPECT_EQ(names.mid(1 + 15, 15), QByteArray("O\222BRIEN \x80 5").leftJustified(15, ' '));
+    EXPECT_EQ(names.mid(1 + 2 * 15, 15), QByteArray("O\222Brien \2005").leftJustified(15, ' '));
 }
 
 TEST_F(SchedulesWindow, EnhancedFormatHasSixteenSchedulesAndTheCalendarButton)

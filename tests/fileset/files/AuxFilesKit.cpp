@@ -1,5 +1,6 @@
 #include "AuxFilesKit.h"
 
+#include "core/Cp1252.h"
 #include "core/State.h"
 
 #include <QFile>
@@ -9,7 +10,7 @@ namespace qmb::test::aux
 
 QByteArray Field(const QString& text, int width)
 {
-    QByteArray b = text.toLatin1();
+    QByteArray b = ToCp1252(text);
     b.append(QByteArray(width - int(b.size()), ' '));
     return b;
 }

@@ -184,6 +184,8 @@ TEST_F(BoardFileTest, BadOrMissingRowsFailTheSave)
     const Case cases[] = {
         {"null byte", "UPDATE DEFINEDARCH SET AccessDN = NULL WHERE DArchID = 2", "PutDefinedArchs"},
         {"byte above 255", "UPDATE DEFINEDARCH SET EB8 = 256 WHERE DArchID = 3", "PutDefinedArchs"},
+        {"caller ID character outside the code page",
+         "UPDATE DEFINEDARCH SET CallerID = 'Caf\u00e9 \u2603' WHERE DArchID = 2", "PutDefinedArchs"},
         {"missing station", "DELETE FROM DEFINEDARCH WHERE DArchID = 24", "PutDefinedArchs"},
         {"missing group", "DELETE FROM GROUPS WHERE Board = 0 AND GroupNum = 40", "PutGroups"},
         {"negative time group", "UPDATE EVENTDIST SET Byte2 = -1 WHERE Board = 0 AND GroupNum = 8", "PutEventDist"},
@@ -191,7 +193,7 @@ TEST_F(BoardFileTest, BadOrMissingRowsFailTheSave)
     for (const Case& c : cases) {
         qmb::test::ScratchDatabases fresh;
         SeedBoards();
-        Sql(QString::fromLatin1(c.sql));
+        Sql(QString::fromUtf8(c.sql));
         const size_t before = guard.errors().size();
         QByteArray out;
         EXPECT_FALSE(WriteBoardFile(out, 0, 4, V508())) << c.why;

@@ -120,6 +120,38 @@ TEST_F(NamesFileTest, ZeroBytesAreCharactersNotAnEmptyName)
     EXPECT_EQ(name.toString(), QString(15, QChar(0)));
 }
 
+TEST_F(NamesFileTest, NamesAreTextOfTheControllersCodePageAndComeBackByteForByte)
+{
+    struct Case {
+        int at; // offset of the name field
+        const char* column;
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {1, "SELECT SchedName FROM SCHEDULEDAYS WHERE ScheduleNo = 1", "O\222BRIEN \x80 5",
+         QString::fromUtf8("O\u2019BRIEN \u20ac 5")},
+        {1 + 8 * 15 + 7 * 15, "SELECT GroupName FROM TIMEGROUPS WHERE GroupNum = 8", "Caf\xe9\xa0\x85",
+         QString::fromUtf8("Caf\u00e9\u00a0\u2026")},
+        // the bytes the code page leaves unassigned stand for themselves
+        {1 + 88 * 15 + 4 * 15, "SELECT RelayName FROM RELAYS WHERE RelayNo = 5", "\x81\x8d\x8f\x90\x9d\xff",
+         QStringLiteral("\u0081\u008d\u008f\u0090\u009d\u00ff")},
+    };
+    QByteArray f = expected(2);
+    f.replace(1 + 2 * 15, 15, Field("Lead")); // leading blanks are not kept
+    for (const Case& c : cases)
+        f.replace(c.at, 15, c.bytes.leftJustified(15, ' '));
+    DefaultGroupNames();
+    Sql("DELETE FROM AUDIOGROUPS");
+    Sql("DELETE FROM TIMEGROUPS");
+    ASSERT_TRUE(ReadNamesFile(f));
+    for (const Case& c : cases)
+        EXPECT_EQ(Value(c.column).toString(), c.text) << c.column;
+    QByteArray again;
+    ASSERT_TRUE(WriteNamesFile(again, 4, V508()));
+    EXPECT_TRUE(SameBytes(f, again));
+}
+
 TEST_F(NamesFileTest, ANameTooLongFailsAndStopsAfterTheScheduleSection)
 {
     guard.allowErrors();

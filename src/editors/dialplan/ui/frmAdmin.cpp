@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
+#include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/frmConflicts.h"
 #include "shell/ui/frmMaine.h"
@@ -116,6 +117,7 @@ frmAdmin::frmAdmin(QWidget* parent) : EditorWindow(parent)
 
     txtCallerID = named(new QLineEdit, "txtCallerID");
     txtCallerID->setMaxLength(15);
+    TakeControllerText(txtCallerID);
     cboSecondaryAdmin = named(new QComboBox, "cboSecondaryAdmin");
     chkSecondaryAdmin = named(new QCheckBox(QStringLiteral("Use Secondary Admin")), "chkSecondaryAdmin");
     cboAccessLevel = named(new QComboBox, "cboAccessLevel");

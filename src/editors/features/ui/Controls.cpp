@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QValidator>
 
 namespace qmb
 {
@@ -59,32 +58,6 @@ class FocusHook : public QObject
   private:
     std::function<void()> in_;
     std::function<void()> out_;
-};
-
-class CharacterValidator : public QValidator
-{
-  public:
-    CharacterValidator(QObject* parent, std::function<bool(QChar)> allowed)
-        : QValidator(parent), allowed_(std::move(allowed))
-    {
-    }
-    State validate(QString& input, int& pos) const override
-    {
-        QString kept;
-        int newPos = 0;
-        for (int i = 0; i < input.size(); ++i)
-            if (allowed_(input.at(i))) {
-                kept += input.at(i);
-                if (i < pos)
-                    ++newPos;
-            }
-        input = kept;
-        pos = newPos;
-        return Acceptable;
-    }
-
-  private:
-    std::function<bool(QChar)> allowed_;
 };
 
 } // namespace
@@ -136,11 +109,6 @@ void DigitKeysOnly(QLineEdit* box)
 void WatchFocus(QLineEdit* box, std::function<void()> gotFocus, std::function<void()> lostFocus)
 {
     box->installEventFilter(new FocusHook(box, std::move(gotFocus), std::move(lostFocus)));
-}
-
-void KeepCharacters(QLineEdit* box, std::function<bool(QChar)> allowed)
-{
-    box->setValidator(new CharacterValidator(box, std::move(allowed)));
 }
 
 void HourMinuteBoxes::Build(QWidget* frame)

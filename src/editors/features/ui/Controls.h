@@ -30,8 +30,6 @@ QLineEdit* NamedText(QWidget* parent, const char* name, int maxLength);
 void DigitKeysOnly(QLineEdit* box);
 /// Runs gotFocus / lostFocus when the focus enters or leaves the box.
 void WatchFocus(QLineEdit* box, std::function<void()> gotFocus, std::function<void()> lostFocus);
-/// Whatever reaches the box keeps only the characters that allowed accepts.
-void KeepCharacters(QLineEdit* box, std::function<bool(QChar)> allowed);
 
 /// An hour box and a minute box with a colon between them and a spin bar
 /// after them, checked and stepped as the window's other time fields are.

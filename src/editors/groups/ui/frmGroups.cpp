@@ -6,6 +6,7 @@
 #include "core/MainServices.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/groups/RelayRecords.h"
 #include "editors/groups/ui/StationCheckList.h"
@@ -63,6 +64,7 @@ GroupListDialog::GroupListDialog(MemberKind kind, QWidget* parent)
     lblName->setObjectName(QStringLiteral("lblName"));
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
+    TakeControllerText(txtName);
     txtName->setMaxLength(15);
     cmdAll = new QPushButton(QStringLiteral("&All"), this);
     cmdAll->setObjectName(QStringLiteral("cmdAll"));

@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/groups/ui/Placement.h"
@@ -92,6 +93,7 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
     txtRelayName = new QLineEdit(frameStatus);
     txtRelayName->setObjectName(QStringLiteral("txtRelayName"));
     txtRelayName->setMaxLength(15);
+    TakeControllerText(txtRelayName);
     lblMessage = new QLabel(QStringLiteral("Message:"), frameStatus);
     lblMessage->setObjectName(QStringLiteral("lblMessage"));
     cboMessage = new QComboBox(frameStatus);

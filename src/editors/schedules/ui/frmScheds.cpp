@@ -7,6 +7,7 @@
 #include "core/State.h"
 #include "core/StoreEdits.h"
 #include "core/Utility.h"
+#include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/calendar/ui/frmSchedDates.h"
 #include "editors/schedules/CopyEvents.h"
@@ -79,6 +80,7 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
     txtName = new QLineEdit(frameMain);
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setMaxLength(15);
+    TakeControllerText(txtName);
     nameRow->addStretch();
     nameRow->addWidget(lblName);
     nameRow->addWidget(txtName);

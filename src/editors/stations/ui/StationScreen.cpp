@@ -5,6 +5,7 @@
 #include "core/Cards.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
+#include "core/ui/TextBoxRules.h"
 #include "editors/stations/ui/frmStationGroups.h"
 #include "editors/stations/ui/frmStationPh.h"
 #include "editors/stations/ui/frmSystemConfig.h"
@@ -94,6 +95,7 @@ void frmSystemConfig::buildStationScreen(QWidget* parent)
     Label6 = named<QLabel>(frameStation, "Label6", QStringLiteral("Caller ID:"));
     txtCallerID = named<QLineEdit>(frameStation, "txtCallerID");
     txtCallerID->setMaxLength(15);
+    TakeControllerText(txtCallerID);
     lblVoiceChip = named<QLabel>(frameStation, "lblVoiceChip", QStringLiteral("Voice Chip Phrase:"));
     cboVoiceChip = named<QComboBox>(frameStation, "cboVoiceChip");
     lblLineLevel = named<QLabel>(frameStation, "lblLineLevel", QStringLiteral("Line Level Audio Output"));

@@ -6,6 +6,7 @@
 #include "core/State.h"
 #include "core/StoreEdits.h"
 #include "core/Utility.h"
+#include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/frmConflicts.h"
 #include "editors/stations/ui/frmStationGroups.h"
@@ -186,6 +187,7 @@ frmSystemConfig::frmSystemConfig(QWidget* parent) : EditorWindow(parent)
     lblCardDesc->setObjectName(QStringLiteral("lblCardDesc"));
     txtCardDesc = new QLineEdit(frameCardDesc);
     txtCardDesc->setObjectName(QStringLiteral("txtCardDesc"));
+    TakeControllerText(txtCardDesc);
     cd->addWidget(lblCardDesc);
     cd->addWidget(txtCardDesc);
     stack->addWidget(frameCardDesc);
