@@ -28,7 +28,10 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
 export QMB_SHARE_DIR=$root/$BUILD_DIR/share
 
-QMB_SANITIZE=ON QMB_FUZZ=ON BUILD_TYPE=${BUILD_TYPE:-Debug} scripts/build.sh $(for t in $targets; do echo "fuzz_$t"; done)
+# NO_BUILD=1 runs the targets as they are built (while the folder builds something else).
+if [ -z "${NO_BUILD:-}" ]; then
+  QMB_SANITIZE=ON QMB_FUZZ=ON BUILD_TYPE=${BUILD_TYPE:-Debug} scripts/build.sh $(for t in $targets; do echo "fuzz_$t"; done)
+fi
 
 status=0
 for t in $targets; do

@@ -40,4 +40,4 @@ fuzz=OFF
 [[ $CXX == clang* ]] && fuzz=ON
 QMB_SANITIZE=ON QMB_FUZZ=$fuzz BUILD_TYPE=${BUILD_TYPE:-Debug} scripts/build.sh
 cd "$BUILD_DIR"
-ctest --output-on-failure -j"${CTEST_JOBS:-$(nproc)}" "$@"
+ctest --output-on-failure -j"${JOBS:-$(nproc)}" "$@"

@@ -131,6 +131,50 @@ QString BaseSet(int format)
     return folder;
 }
 
+namespace
+{
+
+QStringList SetFiles(int format)
+{
+    return QDir(BaseSet(format)).entryList(QDir::Files, QDir::Name);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        Finding(QStringLiteral("cannot read ") + path);
+    return f.readAll();
+}
+
+} // namespace
+
+QString SetWithReplacedFile(const std::uint8_t* data, std::size_t size, QString& name)
+{
+    if (size < 2)
+        return QString();
+    const int format = data[0] % FormatCount();
+    const QStringList files = SetFiles(format);
+    name = files.at(data[1] % files.size());
+    const QString folder = FreshFolder();
+    CopyFolder(BaseSet(format), folder);
+    QFile f(QDir(folder).filePath(name));
+    const QByteArray bytes = Bytes(data + 2, size - 2);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        Finding(QStringLiteral("cannot write ") + f.fileName());
+    return folder;
+}
+
+void WriteSetFileSeeds(const QString& folder, int first, int step)
+{
+    for (int format = 0; format < FormatCount(); ++format) {
+        const QStringList files = SetFiles(format);
+        for (int i = first + format; i < files.size(); i += step)
+            WriteSeed(folder, QStringLiteral("%1-%2").arg(format).arg(files[i]),
+                      QByteArray(1, char(format)) + char(i) + ReadAll(QDir(BaseSet(format)).filePath(files[i])));
+    }
+}
+
 QString FreshFolder()
 {
     SetUp();

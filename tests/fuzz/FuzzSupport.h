@@ -46,6 +46,12 @@ int FormatCount();
 Single FormatVersion(int format);
 /// A complete generated set of that format, made once per run; its folder.
 QString BaseSet(int format);
+/// A copy of a generated set with one file replaced, from an input
+/// [format] [file index] [the file's bytes]; "" for an input too short. name
+/// gets the replaced file's name.
+QString SetWithReplacedFile(const std::uint8_t* data, std::size_t size, QString& name);
+/// Seeds of that form: every step-th file of each format's set, from first + format.
+void WriteSetFileSeeds(const QString& folder, int first, int step);
 /// A fresh empty folder under the run's scratch folder.
 QString FreshFolder();
 /// Every file of a folder by name (header date and time lines blanked).

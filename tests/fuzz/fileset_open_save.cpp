@@ -17,11 +17,6 @@ using namespace qmb::fuzz;
 namespace
 {
 
-QStringList SetFiles(int format)
-{
-    return QDir(BaseSet(format)).entryList(QDir::Files, QDir::Name);
-}
-
 QString Save()
 {
     const QString folder = FreshFolder();
@@ -34,34 +29,16 @@ QString Save()
 
 void qmb::fuzz::MakeSeeds(const QString& folder)
 {
-    for (int format = 0; format < FormatCount(); ++format) {
-        const QStringList files = SetFiles(format);
-        for (int i = format; i < files.size(); i += 9) {
-            QFile f(QDir(BaseSet(format)).filePath(files[i]));
-            f.open(QIODevice::ReadOnly);
-            WriteSeed(folder, QStringLiteral("%1-%2").arg(format).arg(files[i]),
-                      QByteArray(1, char(format)) + char(i) + f.readAll());
-        }
-    }
+    WriteSetFileSeeds(folder, 0, 9);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2)
-        return 0;
     SetUp();
-    const int format = data[0] % FormatCount();
-    const QStringList files = SetFiles(format);
-    const QString name = files.at(data[1] % files.size());
-
-    const QString in = FreshFolder();
-    CopyFolder(BaseSet(format), in);
-    QFile f(QDir(in).filePath(name));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        Finding(QStringLiteral("cannot write ") + f.fileName());
-    f.write(Bytes(data + 2, size - 2));
-    f.close();
-
+    QString name;
+    const QString in = SetWithReplacedFile(data, size, name);
+    if (in.isEmpty())
+        return 0;
     const bool opened = OpenSet(in);
     Note(name + (opened ? QStringLiteral(" replaced: opened") : QStringLiteral(" replaced: refused")));
     if (opened) {

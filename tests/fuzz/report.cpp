@@ -18,32 +18,16 @@ using namespace qmb::fuzz;
 
 void qmb::fuzz::MakeSeeds(const QString& folder)
 {
-    for (int format = 0; format < FormatCount(); ++format) {
-        const QStringList files = QDir(BaseSet(format)).entryList(QDir::Files, QDir::Name);
-        for (int i = format * 3; i < files.size(); i += 11) {
-            QFile f(QDir(BaseSet(format)).filePath(files[i]));
-            f.open(QIODevice::ReadOnly);
-            WriteSeed(folder, QStringLiteral("%1-%2").arg(format).arg(files[i]),
-                      QByteArray(1, char(format)) + char(i) + f.readAll());
-        }
-    }
+    WriteSetFileSeeds(folder, 0, 11);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2)
-        return 0;
     SetUp();
-    const int format = data[0] % FormatCount();
-    const QStringList files = QDir(BaseSet(format)).entryList(QDir::Files, QDir::Name);
-    const QString name = files.at(data[1] % files.size());
-    const QString in = FreshFolder();
-    CopyFolder(BaseSet(format), in);
-    QFile f(QDir(in).filePath(name));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        Finding(QStringLiteral("cannot write ") + f.fileName());
-    f.write(Bytes(data + 2, size - 2));
-    f.close();
+    QString name;
+    const QString in = SetWithReplacedFile(data, size, name);
+    if (in.isEmpty())
+        return 0;
     if (OpenSet(in)) {
         ConfigState& cfg = Ctx().config;
         cfg.CurDataDir = in;
