@@ -12,8 +12,21 @@ if command -v ccache >/dev/null 2>&1; then
   launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}$sloppiness;ccache")
 fi
 options=()
-if [ -n "${QMB_PCH:-}" ]; then
-  options=("-DQMB_PCH=$QMB_PCH")
+for option in QMB_PCH QMB_SANITIZE QMB_FUZZ; do
+  if [ -n "${!option:-}" ]; then
+    options+=("-D$option=${!option}")
+  fi
+done
+# CXX=clang++ builds with clang. A folder keeps the compiler it was first
+# configured with, so a different one needs a folder of its own (BUILD_DIR).
+if [ -n "${CXX:-}" ]; then
+  wanted=$(command -v "$CXX")
+  cached=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt" 2>/dev/null || true)
+  if [ -n "$cached" ] && [ "$(readlink -f "$cached")" != "$(readlink -f "$wanted")" ]; then
+    echo "$BUILD_DIR was configured with $cached; set BUILD_DIR to build with $CXX" >&2
+    exit 1
+  fi
+  options+=("-DCMAKE_CXX_COMPILER=$wanted")
 fi
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" "${options[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -- -j"${JOBS:-$(nproc)}" "$@"

@@ -5,14 +5,18 @@
 #include "core/ui/clsDateTime.h"
 
 #include "support/Fakes.h"
+#include "support/ModalDriver.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -342,5 +346,106 @@ TEST_F(DateTimeBoxes, APasteKeepsItsDigitsAndTheClipboardIsLeftAlone)
     form.second->insert(QStringLiteral("x4"));
     EXPECT_EQ(form.second->text(), QStringLiteral("4"));
 }
+
+/// A dialog whose hour box reports its visits to the dialog itself, as the
+/// editors' windows do, and notes in `log` any call that comes once its own
+/// destructor has run.
+class HourDialog : public QDialog
+{
+  public:
+    HourDialog(std::vector<QString>& log, bool inFrame) : log_(log)
+    {
+        auto* layout = new QVBoxLayout(this);
+        QWidget* holder = this;
+        if (inFrame) {
+            holder = new QFrame(this);
+            new QVBoxLayout(holder);
+            layout->addWidget(holder);
+        }
+        hour = new QLineEdit(holder);
+        holder->layout()->addWidget(hour);
+        auto* ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setObjectName(QStringLiteral("OK"));
+        layout->addWidget(ok);
+        connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+        setObjectName(QStringLiteral("HourDialog"));
+        clsDateTime::WatchField(
+            hour, [this] { Visit(QStringLiteral("got")); }, [this] { Visit(QStringLiteral("lost")); });
+    }
+    ~HourDialog() override { whole_ = false; }
+
+    QLineEdit* hour;
+
+  private:
+    void Visit(const QString& what) { log_.push_back(whole_ ? what : what + QStringLiteral(" after destruction")); }
+
+    std::vector<QString>& log_;
+    bool whole_ = true;
+};
+
+enum class Closing {
+    Deleted,  ///< destroyed while it is shown
+    Embedded, ///< a part of another window (as the editors are in the main window), destroyed while shown
+    Accepted, ///< hidden first
+    Modal,    ///< run by exec() and closed from the hour box, as the editors' dialogs are
+};
+
+struct ClosingCase {
+    const char* name;
+    bool inFrame;
+    Closing closing;
+};
+
+class DialogClosing : public ::testing::TestWithParam<ClosingCase>
+{
+};
+
+TEST_P(DialogClosing, WithTheFocusInABoxCallsNothingOnTheGoingWindow)
+{
+    std::vector<QString> log;
+    auto* dialog = new HourDialog(log, GetParam().inFrame);
+    QWidget host;
+    if (GetParam().closing == Closing::Embedded) {
+        dialog->setParent(&host, Qt::Widget);
+        (new QVBoxLayout(&host))->addWidget(dialog);
+    }
+    QWidget* window = dialog->window();
+    if (GetParam().closing == Closing::Modal) {
+        test::ModalDriver driver;
+        driver.then(QStringLiteral("HourDialog"), [](QWidget* d) {
+            auto* hour = static_cast<HourDialog*>(d)->hour;
+            hour->setFocus(Qt::TabFocusReason);
+            EXPECT_EQ(QApplication::focusWidget(), hour);
+            static_cast<QDialog*>(d)->accept(); // Enter, with the focus staying in the box
+        });
+        driver.start();
+        dialog->exec();
+        ASSERT_TRUE(driver.done());
+    } else {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        dialog->hour->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), dialog->hour);
+        if (GetParam().closing == Closing::Accepted) {
+            dialog->accept();
+            QCoreApplication::processEvents();
+        }
+    }
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), QStringLiteral("got"));
+    delete dialog;
+    QCoreApplication::processEvents();
+    for (const QString& entry : log)
+        EXPECT_FALSE(entry.endsWith(QStringLiteral("after destruction"))) << entry.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DialogClosing,
+    ::testing::Values(ClosingCase{"Deleted", false, Closing::Deleted}, ClosingCase{"Accepted", false, Closing::Accepted},
+                      ClosingCase{"Embedded", false, Closing::Embedded}, ClosingCase{"EmbeddedBoxInAFrame", true, Closing::Embedded},
+                      ClosingCase{"Modal", false, Closing::Modal}, ClosingCase{"DeletedBoxInAFrame", true, Closing::Deleted}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -16,6 +16,10 @@
 #include <QTimer>
 #include <QValidator>
 
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
+
 namespace qmb
 {
 
@@ -54,18 +58,30 @@ bool WithinWindow(Qt::FocusReason reason)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
 }
 
+/// Routes one box's keys and focus changes. The focus callbacks belong to
+/// the box's window (or to a part of it), so they run only while the box and
+/// everything that holds it are whole: a window that is being destroyed
+/// deletes its children (the box among them) only after its own class's
+/// destructor has run, and deleting the focused box moves the focus out of
+/// it. A callback then would call into a window that is already only a
+/// QWidget.
 class FieldWatcher : public QObject
 {
   public:
     FieldWatcher(QLineEdit* box, std::function<void()> gotFocus, std::function<void()> lostFocus)
-        : QObject(box), box_(box), gotFocus_(std::move(gotFocus)), lostFocus_(std::move(lostFocus))
+        : QObject(box), box_(box), boxObject_(box), gotFocus_(std::move(gotFocus)), lostFocus_(std::move(lostFocus))
     {
+        RecordHolders();
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != box_)
+        if (watched != boxObject_)
             return QObject::eventFilter(watched, event);
         switch (event->type()) {
+        case QEvent::Show:
+            // Shown, the box sits in its finished window.
+            RecordHolders();
+            break;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(event);
             if (k->matches(QKeySequence::Paste)) {
@@ -88,14 +104,14 @@ class FieldWatcher : public QObject
             // is no new visit; the first focus of a window that opens is.
             const bool back = inside_ && !WithinWindow(static_cast<QFocusEvent*>(event)->reason());
             inside_ = true;
-            if (!back && gotFocus_)
+            if (!back && gotFocus_ && HoldersWhole())
                 gotFocus_();
             break;
         }
         case QEvent::FocusOut:
             if (WithinWindow(static_cast<QFocusEvent*>(event)->reason())) {
                 inside_ = false;
-                if (lostFocus_)
+                if (lostFocus_ && HoldersWhole())
                     lostFocus_();
             }
             break;
@@ -106,7 +122,35 @@ class FieldWatcher : public QObject
     }
 
   private:
+    /// Notes the class of the box and of every object that holds it.
+    void RecordHolders()
+    {
+        holders_.clear();
+        for (QObject* o = boxObject_; o; o = o->parent())
+            holders_.push_back({o, std::type_index(typeid(*o))});
+    }
+    /// False once the box or anything noted as holding it has begun to be
+    /// destroyed: while its destructors run, an object is of the class whose
+    /// destructor is running, no longer of the class it was noted with.
+    bool HoldersWhole() const
+    {
+        for (const QObject* o = boxObject_; o; o = o->parent())
+            for (const auto& [holder, type] : holders_)
+                if (holder.data() == o && std::type_index(typeid(*o)) != type)
+                    return false;
+        return true;
+    }
+
+    struct Holder {
+        QPointer<QObject> object;
+        std::type_index type;
+    };
+
     QLineEdit* box_;
+    /// The box as a QObject, taken while it was whole: on its way out it is
+    /// no QLineEdit any more.
+    QObject* boxObject_;
+    std::vector<Holder> holders_;
     bool inside_ = false; ///< the box holds the focus of its window
     std::function<void()> gotFocus_;
     std::function<void()> lostFocus_;

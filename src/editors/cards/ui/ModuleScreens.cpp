@@ -287,13 +287,15 @@ ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
         QObject::connect(c, &QCheckBox::toggled, ctx, marks);
     const std::array<std::pair<QComboBox*, QLabel*>, 2> clocks{
         {{cboBCDClock1, lblClock1Desc}, {cboBCDClock2, lblClock2Desc}}};
-    for (const auto& [list, desc] : clocks)
-        QObject::connect(list, &QComboBox::currentIndexChanged, ctx, [this, desc](int i) {
+    for (const auto& clock : clocks) {
+        QLabel* desc = clock.second;
+        QObject::connect(clock.first, &QComboBox::currentIndexChanged, ctx, [this, desc](int i) {
             Attempt({kModule, "cboBCDClock1_Click"}, [&] {
                 w_.MarkScreenChanged(w_.State().SERChanged);
                 desc->setText(GetClockCaption(i + 1, Ctx().config.CurSystemType));
             });
         });
+    }
 }
 
 QWidget* ClockScreen::Frame()
