@@ -87,12 +87,12 @@ clsFTP::clsFTP()
 
 clsFTP::~clsFTP()
 {
-    if (!busy_)
+    if (!busy_) {
         Disconnect();
-    if (!busy_)
         closeConnection();
-    if (curl_ && !busy_)
-        curl_easy_cleanup(H(curl_));
+        if (curl_)
+            curl_easy_cleanup(H(curl_));
+    }
     curl_ = nullptr;
 }
 
