@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth
   fonts-liberation
   chrony
+  python3 python3-pyftpdlib
 )
 
 missing=()

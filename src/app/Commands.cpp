@@ -15,7 +15,9 @@
 #include "editors/groups/ui/GroupCommands.h"
 #include "editors/schedules/ui/ScheduleCommands.h"
 #include "editors/stations/ui/StationCommands.h"
+#include "fileset/files/ui/frmOstrelServer.h"
 #include "report/ui/frmPrint.h"
+#include "shell/ui/EditorCommands.h"
 #include "shell/ui/FileNewConvert.h"
 #include "shell/ui/FileOpenSave.h"
 #include "shell/ui/frmMaine.h"
@@ -43,6 +45,9 @@ void InstallCommands(frmMaine& main)
     InstallDialplanCommands(main);
     InstallGroupCommands(main);
     InstallReportCommands(main);
+    EditorWindowHooks ostrel;
+    ostrel.create = [](frmMaine& m) -> QWidget* { return new frmOstrelServer(&m); };
+    InstallEditorWindow(main, QStringLiteral("frmOstrelServer"), std::move(ostrel));
 }
 
 } // namespace qmb

@@ -11,7 +11,12 @@ QString StoreFailedText()
     return QStringLiteral("The changes could not be saved. They are kept on the screen.");
 }
 
-bool StoreEdits(const Where& where, const std::function<void()>& store)
+QString StoreLostText()
+{
+    return QStringLiteral("The changes could not be saved. The last edits were not stored.");
+}
+
+bool StoreEdits(const Where& where, const std::function<void()>& store, const QString& failedText)
 {
     const bool stored = Attempt(where, [&] {
         Transaction tx(ConfigDb());
@@ -19,7 +24,7 @@ bool StoreEdits(const Where& where, const std::function<void()>& store)
         tx.commit();
     });
     if (!stored)
-        MsgBox(StoreFailedText(), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Data Error"));
+        MsgBox(failedText, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Data Error"));
     return stored;
 }
 

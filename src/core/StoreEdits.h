@@ -13,11 +13,14 @@ namespace qmb
 
 /// Text of the message a failed store shows (title "Data Error").
 QString StoreFailedText();
+/// The same message where the window closes all the same, so its edits are gone.
+QString StoreLostText();
 
 /// Runs store inside one transaction on the working database. True when it
 /// ran to the end and was committed. On a failure the transaction is rolled
 /// back, the failure is reported under where, one "Data Error" message is
-/// shown and the answer is false; the caller then leaves its changed flag set.
-bool StoreEdits(const Where& where, const std::function<void()>& store);
+/// shown (failedText) and the answer is false; the caller then leaves its
+/// changed flag set, or, closing, says so with StoreLostText.
+bool StoreEdits(const Where& where, const std::function<void()>& store, const QString& failedText = StoreFailedText());
 
 } // namespace qmb

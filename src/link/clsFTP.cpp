@@ -27,6 +27,19 @@ CURL* H(void* p)
     return static_cast<CURL*>(p);
 }
 
+CURLM* M(void* p)
+{
+    return static_cast<CURLM*>(p);
+}
+
+// The longest the client sleeps between two steps of a transfer. The
+// library's own loop sleeps up to a second, and it does so whole when the
+// server's answer to PASV comes in the same read as the command went out: it
+// then starts the data connection without watching it, and only the end of
+// that second moves the transfer on (about one passive transfer in six on a
+// local server). Stepping it ourselves with short sleeps costs nothing.
+constexpr int kMaxWaitMs = 10;
+
 void GlobalInit()
 {
     static const bool done = [] {
@@ -75,11 +88,52 @@ clsFTP::clsFTP()
 
 clsFTP::~clsFTP()
 {
-    if (!busy_)
+    if (!busy_) {
         Disconnect();
-    if (curl_ && !busy_)
-        curl_easy_cleanup(H(curl_));
+        closeConnection();
+        if (curl_)
+            curl_easy_cleanup(H(curl_));
+    }
     curl_ = nullptr;
+}
+
+void clsFTP::closeConnection()
+{
+    if (multi_)
+        curl_multi_cleanup(M(multi_)); // ends the login with QUIT when a connection is open
+    multi_ = nullptr;
+}
+
+int clsFTP::run()
+{
+    if (!multi_)
+        multi_ = curl_multi_init();
+    if (!multi_ || curl_multi_add_handle(M(multi_), H(curl_)) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode rc = CURLE_OK;
+    bool done = false;
+    int running = 1;
+    while (!done) {
+        if (curl_multi_perform(M(multi_), &running) != CURLM_OK) {
+            rc = CURLE_FAILED_INIT;
+            break;
+        }
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(M(multi_), &queued)) {
+            if (msg->msg == CURLMSG_DONE) {
+                rc = msg->data.result;
+                done = true;
+            }
+        }
+        if (done || running == 0)
+            break;
+        long timeout = -1;
+        curl_multi_timeout(M(multi_), &timeout);
+        const int wait = timeout < 0 || timeout > kMaxWaitMs ? kMaxWaitMs : int(timeout);
+        curl_multi_poll(M(multi_), nullptr, 0, wait, nullptr);
+    }
+    curl_multi_remove_handle(M(multi_), H(curl_));
+    return rc;
 }
 
 void clsFTP::SetLogFile(const QString& path)
@@ -168,10 +222,10 @@ int clsFTP::trace(void*, int kind, char* data, size_t size, void* self)
     QString line = FromCp1252(QByteArray(data, static_cast<qsizetype>(size))).trimmed();
     if (line.isEmpty())
         return 0;
-    if (line.startsWith(QStringLiteral("PASS"), Qt::CaseInsensitive))
+    // Only the command that carries it holds the password: masking it
+    // elsewhere would mangle addresses and numbers that happen to contain it.
+    if (kind == CURLINFO_HEADER_OUT && line.startsWith(QStringLiteral("PASS"), Qt::CaseInsensitive))
         line = QStringLiteral("PASS ****");
-    if (!me->password_.isEmpty())
-        line.replace(me->password_, QStringLiteral("****"));
     const char* mark = kind == CURLINFO_HEADER_OUT ? "> " : kind == CURLINFO_HEADER_IN ? "< " : "* ";
     me->trace_.append(QString::fromLatin1(mark) + line);
     return 0;
@@ -204,7 +258,7 @@ bool clsFTP::perform(const QString& remotePath, const QString& localPath, bool u
         curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     }
     busy_ = true;
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = CURLcode(run());
     busy_ = false;
     if (sink.f)
         std::fclose(sink.f);
@@ -213,8 +267,6 @@ bool clsFTP::perform(const QString& remotePath, const QString& localPath, bool u
                                                        : QString::fromLatin1(curl_easy_strerror(rc));
         if (error_[0] && rc != CURLE_ABORTED_BY_CALLBACK)
             text += QStringLiteral(" : ") + QString::fromLatin1(error_);
-        if (!password_.isEmpty())
-            text.replace(password_, QStringLiteral("****"));
         WriteToLog(text);
         if (transfer && !upload)
             RemoveFile(localPath); // no half-fetched copy is left behind
@@ -235,7 +287,8 @@ bool clsFTP::Connect(const QString& host, const QString& password, int mode)
     if (busy_)
         return false;
     Disconnect();
-    curl_easy_cleanup(H(curl_)); // a fresh handle: no connection of an earlier login is reused
+    closeConnection(); // no connection of an earlier login is reused
+    curl_easy_cleanup(H(curl_));
     curl_ = curl_easy_init();
     if (!curl_) {
         WriteToLog(kNoComponent);
@@ -256,8 +309,7 @@ void clsFTP::Disconnect()
     if (!curl_ || busy_)
         return;
     if (!host_.isEmpty()) {
-        curl_easy_cleanup(H(curl_)); // ends the login with QUIT when a connection is open
-        curl_ = curl_easy_init();
+        closeConnection();
         trace_.append(QStringLiteral("* Disconnected from ") + host_);
         host_.clear();
     }

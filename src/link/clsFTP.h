@@ -45,12 +45,17 @@ class clsFTP : public IFtpClient
     bool SetFTPType(int type);
     bool WriteToLog(const QString& text) const;
     bool perform(const QString& remotePath, const QString& localPath, bool upload);
+    /// Runs the prepared transfer to its end; the library's result code.
+    int run();
+    /// Ends the login: its connection is closed (with QUIT) and forgotten.
+    void closeConnection();
     QString url(const QString& remotePath) const;
     void applyOptions();
     static int progress(void* self, long long, long long, long long, long long);
     static int trace(void* handle, int kind, char* data, size_t size, void* self);
 
     void* curl_ = nullptr;
+    void* multi_ = nullptr; ///< holds the login's connection from Connect to Disconnect
     QString logPath_;
     QString host_;
     QString password_;

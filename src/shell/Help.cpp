@@ -34,14 +34,19 @@ bool startDetached(const QString& program)
 
 } // namespace
 
-void OpenHelp(const DocumentOpener& open)
+QString PdfReaderLink()
+{
+    return QStringLiteral("https://get.adobe.com/reader/");
+}
+
+void OpenHelp(const DocumentOpener& open, const LinkErrorShower& showLinkError)
 {
     const BuildIdentity& b = Ctx().build;
+    const QString caption = QStringLiteral("Help Error");
     if (!b.ToolManualLink.isEmpty()) {
         if (!open(b.ToolManualLink, true))
-            MsgBox(QStringLiteral("No web browser could be started to show the manual.  It is at\n\n") +
-                       b.ToolManualLink,
-                   MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Help Error"));
+            showLinkError(caption, QStringLiteral("No web browser could be started to show the manual.  It is at"),
+                          b.ToolManualLink);
         return;
     }
     if (!b.ToolPDFName.isEmpty()) {
@@ -50,9 +55,10 @@ void OpenHelp(const DocumentOpener& open)
             return;
         }
         if (!open(b.ToolPDFName, false))
-            MsgBox(QStringLiteral("The help file could not be opened.  Please ensure that Adobe Acrobat Reader is "
-                                  "installed correctly."),
-                   MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Help Error"));
+            showLinkError(caption,
+                          QStringLiteral("The help file could not be opened.  Please ensure that Adobe Acrobat "
+                                         "Reader is installed correctly."),
+                          PdfReaderLink());
         return;
     }
     // No browser version to ask here: a compiled help file that exists is preferred.

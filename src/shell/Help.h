@@ -12,10 +12,17 @@ using DocumentOpener = std::function<bool(const QString& target, bool isUrl)>;
 /// Starts an external program without waiting; false when it could not start.
 using ProgramStarter = std::function<bool(const QString& program)>;
 
+/// Shows the link-error window (caption, message, a link the user can click).
+using LinkErrorShower = std::function<void(const QString& caption, const QString& message, const QString& link)>;
+
+/// The download page of a PDF reader, offered when the PDF manual cannot be opened.
+QString PdfReaderLink();
+
 /// Opens the build's manual: the online manual, else a PDF manual, else a
-/// help file; tells the user when none is provided or it cannot be found or
-/// opened (for the online manual: no browser started, with its address).
-void OpenHelp(const DocumentOpener& open);
+/// help file; tells the user when none is provided or it cannot be found.
+/// A manual that cannot be opened is told through showLinkError with a
+/// link: the manual's own address, or a PDF reader's download page.
+void OpenHelp(const DocumentOpener& open, const LinkErrorShower& showLinkError);
 
 /// The call-record viewer's program: setting "SMDRViewer", by default
 /// "SMDR" beside the program.

@@ -10,9 +10,7 @@ namespace
 {
 // One menu item name a line, sorted. When the window behind a command is
 // built, its line goes; the list is empty once every command is built.
-const std::initializer_list<const char*> kUnbuilt = {
-    "mnuServerSetup",
-};
+const std::initializer_list<const char*> kUnbuilt = {};
 } // namespace
 
 const QStringList& UnbuiltCommands()

@@ -9,6 +9,7 @@
 #include "shell/ui/frmMaine.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
+#include "support/ModalDriver.h"
 #include "support/ScratchFolder.h"
 #include "support/WindowWalk.h"
 
@@ -83,6 +84,8 @@ TEST_F(MenuCommandsTest, EveryCommandWorksOrSaysItIsNotBuiltWithAFileOpenAndWith
 TEST_F(MenuCommandsTest, TheUnbuiltListIsSortedAndNamesOnlyRealCommandsWithoutHandlers)
 {
     const QStringList& list = UnbuiltCommands();
+    EXPECT_TRUE(list.isEmpty()) << "every command is built now; the first that names a window nobody made is "
+                                << list.value(0).toStdString();
     for (qsizetype i = 1; i < list.size(); ++i)
         EXPECT_LT(list[i - 1], list[i]) << "the list is kept sorted, each name once";
     for (const QString& item : list) {
@@ -92,6 +95,23 @@ TEST_F(MenuCommandsTest, TheUnbuiltListIsSortedAndNamesOnlyRealCommandsWithoutHa
         EXPECT_FALSE(window->HasCommand(item))
             << item.toStdString() << " has a handler now: remove it from the list of unbuilt commands";
     }
+}
+
+TEST_F(MenuCommandsTest, OstrelServerSetupOpensTheServerWindow)
+{
+    ModalDriver driver;
+    bool shown = false;
+    driver.then(QStringLiteral("frmOstrelServer"), [&](QWidget* w) {
+        shown = true;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Ostrel Server"));
+        EXPECT_EQ(w->parentWidget(), window.get()) << "modal over the main window";
+        ClickButton(w, "cmdCancel");
+    });
+    driver.start();
+    window->Item(QStringLiteral("mnuServerSetup"))->trigger();
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(guard.messages.asked.empty());
 }
 
 } // namespace

@@ -132,6 +132,27 @@ TEST_F(FtpClientTest, TheLogHoldsEveryStepAndNoPassword)
     EXPECT_EQ(QString::fromLatin1(ReadAll(log)), text);
 }
 
+TEST_F(FtpClientTest, OnlyThePasswordOfThePassLineIsMasked)
+{
+    // A one-digit password also stands in the address and the port numbers.
+    WriteAll(data.filePath(QStringLiteral("up.bin")), "abc");
+    server.setConfig({"1", false, -1, -1, 0});
+    {
+        clsFTP ftp;
+        ftp.SetLogFile(log);
+        ASSERT_TRUE(ftp.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("1"), 0));
+        ASSERT_TRUE(ftp.PutFile(data.filePath(QStringLiteral("up.bin")), QStringLiteral("x1"), 1));
+        ftp.Disconnect();
+    }
+    const QString text = QString::fromLatin1(ReadAll(log));
+    EXPECT_TRUE(text.contains(QStringLiteral("> PASS ****"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("PASS 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("127.0.0.1:") + QString::number(server.port()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("STOR /tmp/x1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Disconnected from 127.0.0.1")));
+    EXPECT_EQ(text.count(QStringLiteral("****")), 1) << text.toStdString();
+}
+
 TEST_F(FtpClientTest, ARefusedLoginFailsTheConnect)
 {
     server.setConfig({"1234", true, -1, -1, 0});

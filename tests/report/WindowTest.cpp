@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -166,6 +167,45 @@ TEST_F(PrintWindowTest, TheToolbarButtonOpensTheWindow)
     driver.start();
     window->Button(S("Print"))->trigger();
     EXPECT_TRUE(driver.done());
+}
+
+/// A child window that stays open while refuse holds, as an editor whose
+/// question was answered Cancel.
+class StubbornWindow : public QWidget
+{
+  public:
+    bool refuse = true;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (refuse)
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+TEST_F(PrintWindowTest, AWindowThatStaysOpenEndsTheCommand)
+{
+    open(ToolSetFormats().back());
+    auto* stubborn = new StubbornWindow;
+    stubborn->setObjectName(S("frmStubborn"));
+    window->AddChild(stubborn);
+    ModalDriver none; // fails the test should any modal window come up
+    none.start();
+    window->Item(S("mnuFilePrint"))->trigger();
+    EXPECT_TRUE(Ctx().config.UnloadCancelled);
+    ASSERT_EQ(window->Children().size(), 1);
+
+    stubborn->refuse = false;
+    bool shown = false;
+    printWindow([&](frmPrint* w) {
+        shown = true;
+        ClickButton(w, "cmdCancel");
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(window->Children().isEmpty());
 }
 
 } // namespace

@@ -28,38 +28,70 @@ class HelpTest : public ::testing::Test
     ContextGuard guard;
 };
 
+/// What the link-error window was asked to show.
+struct LinkErrors {
+    QStringList shown;
+    LinkErrorShower shower()
+    {
+        return [this](const QString& caption, const QString& message, const QString& link) {
+            shown << caption + QStringLiteral(" | ") + message + QStringLiteral(" | ") + link;
+        };
+    }
+};
+
 TEST_F(HelpTest, ThisBuildOpensItsOnlineManualWithoutAWord)
 {
     QStringList opened;
-    OpenHelp([&](const QString& target, bool isUrl) {
-        opened << target + (isUrl ? QStringLiteral(" url") : QStringLiteral(" file"));
-        return true;
-    });
+    LinkErrors errors;
+    OpenHelp(
+        [&](const QString& target, bool isUrl) {
+            opened << target + (isUrl ? QStringLiteral(" url") : QStringLiteral(" file"));
+            return true;
+        },
+        errors.shower());
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], Ctx().build.ToolManualLink + QStringLiteral(" url"));
     EXPECT_TRUE(guard.messages.asked.empty());
+    EXPECT_TRUE(errors.shown.isEmpty());
 }
 
-TEST_F(HelpTest, NoBrowserToStartIsToldWithTheManualsAddress)
+TEST_F(HelpTest, AManualThatCannotBeOpenedShowsTheLinkErrorWindowWithItsLink)
 {
-    OpenHelp([](const QString&, bool) { return false; });
-    ASSERT_EQ(guard.messages.asked.size(), 1u);
-    EXPECT_TRUE(guard.messages.asked[0].text.contains(Ctx().build.ToolManualLink));
-    EXPECT_TRUE(guard.messages.asked[0].text.startsWith(QStringLiteral("No web browser could be started")));
+    LinkErrors errors;
+    OpenHelp([](const QString&, bool) { return false; }, errors.shower());
+    EXPECT_EQ(errors.shown,
+              QStringList{"Help Error | No web browser could be started to show the manual.  It is at | " +
+                          Ctx().build.ToolManualLink});
+    EXPECT_TRUE(guard.messages.asked.empty()) << "no plain message box";
+
+    // A PDF manual that is there but cannot be opened points at a PDF reader.
+    Ctx().build.ToolManualLink.clear();
+    Ctx().build.ToolPDFName = data_.filePath(QStringLiteral("Manual.pdf"));
+    QFile pdf(Ctx().build.ToolPDFName);
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    errors.shown.clear();
+    OpenHelp([](const QString&, bool) { return false; }, errors.shower());
+    EXPECT_EQ(errors.shown, QStringList{"Help Error | The help file could not be opened.  Please ensure that Adobe "
+                                        "Acrobat Reader is installed correctly. | " +
+                                        PdfReaderLink()});
+    EXPECT_TRUE(guard.messages.asked.empty());
 }
 
 TEST_F(HelpTest, BuildsWithoutAManualOrWithAMissingOneSaySo)
 {
+    LinkErrors errors;
     Ctx().build.ToolManualLink.clear();
-    OpenHelp([](const QString&, bool) { return true; });
+    OpenHelp([](const QString&, bool) { return true; }, errors.shower());
     EXPECT_EQ(guard.messages.texts(), QStringList{"A help file has not been provided with this tool."});
 
     guard.messages.asked.clear();
     Ctx().build.ToolPDFName = data_.filePath(QStringLiteral("Manual.pdf"));
-    OpenHelp([](const QString&, bool) { return true; });
+    OpenHelp([](const QString&, bool) { return true; }, errors.shower());
     EXPECT_EQ(guard.messages.texts(),
               QStringList{"The help file\n\n" + Ctx().build.ToolPDFName + "\n\ncould not be found."});
     EXPECT_EQ(guard.messages.asked[0].title, QStringLiteral("Help Unavailable"));
+    EXPECT_TRUE(errors.shown.isEmpty());
 }
 
 TEST_F(HelpTest, MissingCallRecordViewerIsNamed)

@@ -5,8 +5,10 @@
 #include "shell/ui/EditorWindow.h"
 #include "shell/ui/frmMaine.h"
 #include "startup/Settings.h"
+#include "core/ui/SystemCalls.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
+#include "support/ModalDriver.h"
 #include "support/ScratchFolder.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -291,6 +294,33 @@ TEST_F(MainWindowTest, MenuCommandsRunTheirInstalledHandlers)
     window->Button(QStringLiteral("Network"))->trigger();
     window->RunMenuCommand(QStringLiteral("mnuFileNew"));
     EXPECT_EQ(ran, (QStringList{"new", "net", "new"}));
+}
+
+TEST_F(MainWindowTest, HelpThatCannotOpenTheManualShowsTheLinkErrorWindow)
+{
+    QList<QUrl> opened;
+    SetDocumentLauncher([&](const QUrl& u) {
+        opened << u;
+        return false; // no program takes the manual
+    });
+    bool shown = false;
+    ModalDriver driver;
+    driver.then(QStringLiteral("frmLinkError"), [&](QWidget* w) {
+        shown = true;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Help Error"));
+        EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblMessage"))->text(),
+                  QStringLiteral("No web browser could be started to show the manual.  It is at"));
+        EXPECT_TRUE(w->findChild<QLabel*>(QStringLiteral("lblLink"))->text().contains(Ctx().build.ToolManualLink));
+        ClickButton(w, "cmdOK");
+    });
+    driver.start();
+    window->Item(QStringLiteral("mnuHelpContents"))->trigger();
+    SetDocumentLauncher(nullptr);
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl(Ctx().build.ToolManualLink));
+    EXPECT_TRUE(guard.messages.asked.empty()) << "no plain message box";
 }
 
 TEST_F(MainWindowTest, ExitWithoutAConfigurationClosesEveryWindowAndStoresTheList)

@@ -61,6 +61,11 @@ void FollowPicks(QComboBox* lead, QLabel* leadLabel, QComboBox* follower, QLabel
     });
     QObject::connect(follower, &QComboBox::currentIndexChanged, followerLabel,
                      [=] { ShowPickLabel(follower, followerLabel); });
+    // Choosing the lead's entry again, unchanged, still moves the follower back to it.
+    QObject::connect(lead, &QComboBox::activated, follower, [=](int i) {
+        if (i >= 0)
+            follower->setCurrentIndex(i);
+    });
 }
 
 StationReportControls BuildStationReport(QDialog* dialog)

@@ -198,19 +198,17 @@ bool SaveDaylightSaving(int mode, const std::array<DstRow, 2>& rows, int year, D
         int correct = 0;
         switch (mode) {
         case kDstManual: {
-            auto hour = [](const QString& box, const QString& field) {
-                // An hour outside 2 to 22 keeps what is stored, but a stored 0 becomes 2.
+            // An hour outside 2 to 22 keeps what is stored (Null here), but a stored 0 becomes 2.
+            auto hour = [](const QString& box) {
                 const int h = box.toInt();
-                if (h >= 2 && h <= 22)
-                    return QString::number(h);
-                return QStringLiteral("CASE WHEN %1 = 0 THEN 2 ELSE %1 END").arg(field);
+                return h >= 2 && h <= 22 ? QVariant(h) : QVariant(QMetaType(QMetaType::Int));
             };
-            const int n = db.execCount(
-                QStringLiteral("UPDATE MISC SET DSTSPMonth=?, DSTSPDay=?, DSTFMonth=?, DSTFDay=?, DSTSPHour=%1, "
-                               "DSTFHour=%2")
-                    .arg(hour(rows[0].hour, QStringLiteral("DSTSPHour")),
-                         hour(rows[1].hour, QStringLiteral("DSTFHour"))),
-                {rows[0].month.toInt(), rows[0].day.toInt(), rows[1].month.toInt(), rows[1].day.toInt()});
+            const int n =
+                db.execCount(QStringLiteral("UPDATE MISC SET DSTSPMonth=?, DSTSPDay=?, DSTFMonth=?, DSTFDay=?, "
+                                            "DSTSPHour=COALESCE(?, CASE WHEN DSTSPHour = 0 THEN 2 ELSE DSTSPHour END), "
+                                            "DSTFHour=COALESCE(?, CASE WHEN DSTFHour = 0 THEN 2 ELSE DSTFHour END)"),
+                             {rows[0].month.toInt(), rows[0].day.toInt(), rows[1].month.toInt(), rows[1].day.toInt(),
+                              hour(rows[0].hour), hour(rows[1].hour)});
             if (n == 0)
                 throw std::runtime_error("The MISC row is missing");
             break;

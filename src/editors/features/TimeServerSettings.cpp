@@ -38,6 +38,8 @@ ServerCheckResult CheckServers(const std::array<QString, 2>& ip, const std::arra
                                bool autoCorrect)
 {
     ServerCheckResult r;
+    r.ipText = ip;
+    r.portText = port;
     for (std::size_t i = 0; i < 2; ++i) {
         r.index = int(i);
         const QString address = ip[i].trimmed();
@@ -51,12 +53,16 @@ ServerCheckResult CheckServers(const std::array<QString, 2>& ip, const std::arra
             r.result = ServerCheck::BadAddress;
             return r;
         }
+        // The canonical address goes back into its box before the port is judged.
         r.ip[i] = FixIP(address);
+        r.ipText[i] = r.ip[i];
         if (portText.isEmpty() || portText.size() > 5 || !AllDigits(portText) || portText.toInt() >= 65536) {
             r.result = ServerCheck::BadPort;
             return r;
         }
         r.port[i] = portText.toInt();
+        if (kind != 3)
+            r.portText[i] = QString::number(r.port[i]);
     }
     if (r.ip[0] == kNone && r.ip[1] != kNone) {
         std::swap(r.ip[0], r.ip[1]);

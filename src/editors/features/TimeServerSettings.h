@@ -20,6 +20,10 @@ struct TimeServerRow {
     int offsetMin = 0;  ///< -59..+59
     std::array<QString, 2> ip{QStringLiteral("0.0.0.0"), QStringLiteral("0.0.0.0")};
     std::array<int, 2> port{kTimePort, kTimePort};
+    /// What each box shows after the check, as it was typed when empty:
+    /// an accepted address in its canonical form, a good port as its number.
+    std::array<QString, 2> ipText;
+    std::array<QString, 2> portText;
 };
 
 /// A stored offset byte as a signed value (bytes above 127 are negative).
@@ -43,12 +47,16 @@ struct ServerCheckResult {
     int index = 0; ///< the box at fault (0 primary, 1 alternate)
     std::array<QString, 2> ip;
     std::array<int, 2> port{kTimePort, kTimePort};
+    /// What each box shows after the check, as it was typed when empty:
+    /// an accepted address in its canonical form, a good port as its number.
+    std::array<QString, 2> ipText;
+    std::array<QString, 2> portText;
 };
 /// Checks and settles the typed servers: an empty address is none (port
 /// 13); an address is made canonical and needs a port below 65536 (for
 /// kind 3 the port is always 13); an alternate alone moves to the primary;
 /// an alternate equal to the primary is dropped; automatic updates need a
-/// server.
+/// server. The boxes' texts are settled box by box up to a refusal.
 ServerCheckResult CheckServers(const std::array<QString, 2>& ip, const std::array<QString, 2>& port, int kind,
                                bool autoCorrect);
 /// The refusal's message and title.

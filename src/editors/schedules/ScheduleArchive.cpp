@@ -173,8 +173,10 @@ bool DecodeScheduleArchive(const QByteArray& bytes, ArchiveContent& out)
             ended = true;
             break;
         }
-        if (pos + size > bytes.size())
-            return false; // the file ends inside a record
+        if (pos + size > bytes.size()) {
+            out.shortRecord = true;
+            break;
+        }
         EventRecord r;
         r.hour = at(pos);
         r.minute = at(pos + 1);
@@ -277,7 +279,10 @@ ArchiveLoadOutcome LoadScheduleArchive(const QByteArray& bytes, int index, const
     std::vector<EventRecord> staged;
     std::set<int> minutes;
     int loaded = 0;
-    for (const EventRecord& r : content.records) {
+    // A record after the last one that fits is read but never examined, so a
+    // short one there spoils nothing; the limit prompts come before it.
+    const std::size_t inFile = content.records.size() + (content.shortRecord ? 1 : 0);
+    for (std::size_t i = 0; i < inFile; ++i) {
         if (others + loaded >= caps.limits.total) {
             if (!limitPrompt(true))
                 return out;
@@ -288,6 +293,11 @@ ArchiveLoadOutcome LoadScheduleArchive(const QByteArray& bytes, int index, const
                 return out;
             break;
         }
+        if (i == content.records.size()) {
+            unreadable(); // the file ends inside the record to examine
+            return out;
+        }
+        const EventRecord& r = content.records[i];
         const RecordCheck check = checkRecord(r, minutes, env);
         if (check == RecordCheck::Refuse) {
             unreadable();

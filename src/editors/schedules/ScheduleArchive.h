@@ -25,6 +25,7 @@ struct ArchiveContent {
     int version = 1;
     std::array<bool, 8> days{};
     std::vector<EventRecord> records; ///< as they stand in the file (msgNum 0 in version 0)
+    bool shortRecord = false;         ///< the file ends inside a record after these
     bool hasName = false;             ///< bytes followed the end byte
     QString name;
 };
@@ -35,8 +36,10 @@ struct ArchiveContent {
 QByteArray EncodeScheduleArchive(const ArchiveContent& content, int sysType, Single cpuVersion);
 
 /// Reads an archive; false for an empty file, a version above 2, or a file
-/// that ends inside its day flags or inside a record. A file that ends on a
-/// record boundary (no end byte or no name) reads without a name.
+/// that ends inside its day flags. A file that ends on a record boundary (no
+/// end byte or no name) reads without a name; one that ends inside a record
+/// reads the whole records before it and marks shortRecord, for the loader
+/// to refuse only when it comes to examine that record.
 bool DecodeScheduleArchive(const QByteArray& bytes, ArchiveContent& out);
 
 /// The archive's content for schedule index (version 2 with extended schedules, else 1).

@@ -286,7 +286,11 @@ IPrinterService*& ReportPrinters()
 void mnuFilePrint_Click(frmMaine& main)
 {
     const Where where{"frmMaine", "mnuFilePrint_Click"};
-    Attempt(where, [&] { main.closeAllForms(1, true, true); });
+    bool closed = false;
+    Attempt(where, [&] { closed = main.closeAllForms(1, true, true); });
+    // A window that stayed open (its question was cancelled, or its store failed) ends the command.
+    if (!closed)
+        return;
     Attempt(where, [&] {
         QAction* special = main.Item(QStringLiteral("mnuSpecialLists"));
         frmPrint dlg(&main, ReportPrinters(), special && special->isEnabled());

@@ -7,7 +7,9 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/VersionInfo.h"
+#include "core/ui/SystemCalls.h"
 #include "core/ui/frmDebug.h"
+#include "core/ui/frmLinkError.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/files/RegisterAll.h"
 #include "link/modWinCom.h"
@@ -23,7 +25,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -36,7 +37,6 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 
 namespace qmb {
 
@@ -890,9 +890,14 @@ void frmMaine::mnuWindowCascade_Click()
 void frmMaine::mnuHelpContents_Click()
 {
     Attempt({kModule, "mnuHelpContents_Click"}, [&] {
-        OpenHelp([](const QString& target, bool isUrl) {
-            return QDesktopServices::openUrl(isUrl ? QUrl(target) : QUrl::fromLocalFile(target));
-        });
+        OpenHelp([](const QString& target, bool) { return StartDoc(target); },
+                 [this](const QString& caption, const QString& message, const QString& link) {
+                     frmLinkError w(this);
+                     w.strCaption = caption;
+                     w.strMessage = message;
+                     w.strLink = link;
+                     w.exec();
+                 });
     });
 }
 

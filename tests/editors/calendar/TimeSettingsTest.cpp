@@ -126,6 +126,11 @@ TEST_F(Dst, HoursOutsideTwoToTwentyTwoAreNotStored)
     setMisc(4, 1, 5, 10, 1, 0);
     ASSERT_TRUE(SaveDaylightSaving(kDstManual, rows("04", "02", "23", "10", "02", "01"), 2026));
     EXPECT_EQ(misc(), QStringLiteral("4/2/5 10/2/2"));
+    // The bounds themselves are stored, and a box that is no number keeps what is there.
+    ASSERT_TRUE(SaveDaylightSaving(kDstManual, rows("04", "02", "22", "10", "02", "2"), 2026));
+    EXPECT_EQ(misc(), QStringLiteral("4/2/22 10/2/2"));
+    ASSERT_TRUE(SaveDaylightSaving(kDstManual, rows("04", "02", "3'", "10", "02", "x"), 2026));
+    EXPECT_EQ(misc(), QStringLiteral("4/2/22 10/2/2"));
 }
 
 TEST_F(Dst, ManualDatesAreCheckedInTheGivenYear)

@@ -1,6 +1,7 @@
 #include "CardsFixture.h"
 
 #include "core/Stations.h"
+#include "editors/cards/GioInputs.h"
 #include "editors/cards/ModuleCards.h"
 #include "editors/cards/ui/CardScreens.h"
 #include "editors/stations/ui/frmSystemConfig.h"
@@ -97,6 +98,23 @@ TEST_F(CardScreens, InputsAreShownOneAtATimeAndStoredOnStepping)
     w->SSTab1->setCurrentIndex(kGioTab);
     EXPECT_EQ(scroll->value(), 1);
     EXPECT_EQ(kind->currentText(), QStringLiteral("4 - Page Input"));
+}
+
+TEST_F(CardScreens, TheFirstStationOfTheListShowsItsCardAndPoint)
+{
+    const std::vector<QString> codes = StationCodes();
+    ASSERT_FALSE(codes.empty());
+    const QString first = codes.front();
+    const int id = GetArchPort(first);
+    ASSERT_GT(id, 0);
+    setRow(1, {96, 0, id - 1, 0, 0, 0}); // direct station selection of the list's first station
+    auto w = open();
+    w->SSTab1->setCurrentIndex(kGioTab);
+    ASSERT_EQ(find<QComboBox>(*w, "cboGIO3ArchNo")->itemText(0), first);
+    EXPECT_EQ(find<QComboBox>(*w, "cboGIO3ArchNo")->currentText(), first);
+    EXPECT_EQ(find<QLabel>(*w, "lblGIO3Board")->text(), StationPlaceText(first));
+    EXPECT_FALSE(find<QLabel>(*w, "lblGIO3Board")->text().isEmpty());
+    EXPECT_FALSE(w->InfoChanged()) << "a fill marks nothing";
 }
 
 TEST_F(CardScreens, VoiceInputControls)

@@ -17,6 +17,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
+
+#include <functional>
 
 namespace qmb::test
 {
@@ -169,6 +172,10 @@ TEST_F(DialplanWindows, SequentialCodesFromTheMenu)
         s->cboFrom->setCurrentIndex(2);
         EXPECT_EQ(s->cboTo->currentIndex(), 2);
         s->cboTo->setCurrentIndex(4);
+        // The user chooses the same From station again: To comes back to it.
+        emit s->cboFrom->activated(2);
+        EXPECT_EQ(s->cboTo->currentIndex(), 2);
+        s->cboTo->setCurrentIndex(4);
         s->txtArch->setText(QStringLiteral("5"));
         s->cmdProgram->click();
         ClickButton(d, "cmdClose");
@@ -261,16 +268,38 @@ TEST_F(SpecialListWindow, AddDeleteAndStoreOnOk)
     EXPECT_TRUE(Ctx().config.DataChanged);
 }
 
-TEST_F(SpecialListWindow, CancelDropsTheEdits)
+TEST_F(SpecialListWindow, CancelAndEscapeDropTheEditsAndTheCloseBoxStoresThem)
 {
-    setSpecial(3, QStringLiteral("101"));
-    frmSpecialList w(main.get());
-    w.cmdDelete[0]->click();
-    EXPECT_EQ(w.lstArchNo[0]->count(), 0);
-    EXPECT_FALSE(w.cmdEdit[0]->isEnabled());
-    w.cmdCancel->click();
-    EXPECT_EQ(col(QStringLiteral("SELECT SPid FROM SPECIALLIST WHERE Arch IS NOT NULL")), "3");
-    EXPECT_FALSE(Ctx().config.DataChanged);
+    struct Way {
+        const char* what;
+        std::function<void(frmSpecialList&)> leave;
+        bool stores;
+    };
+    const std::vector<Way> ways{
+        {"Cancel", [](frmSpecialList& w) { w.cmdCancel->click(); }, false},
+        {"Escape in the list", [](frmSpecialList& w) { QTest::keyClick(w.lstArchNo[0], Qt::Key_Escape); }, false},
+        {"Escape on the window", [](frmSpecialList& w) { QTest::keyClick(&w, Qt::Key_Escape); }, false},
+        {"the close box", [](frmSpecialList& w) { w.close(); }, true},
+    };
+    for (const Way& way : ways) {
+        setSpecial(3, QStringLiteral("101"));
+        Ctx().config.DataChanged = false;
+        frmSpecialList w(main.get());
+        ModalDriver driver;
+        driver.then(QStringLiteral("frmSpecialList"), [&](QWidget*) {
+            w.cmdDelete[0]->click();
+            EXPECT_EQ(w.lstArchNo[0]->count(), 0) << way.what;
+            EXPECT_FALSE(w.cmdEdit[0]->isEnabled()) << way.what;
+            way.leave(w);
+        });
+        driver.start();
+        w.exec();
+        EXPECT_TRUE(driver.done()) << way.what;
+        EXPECT_FALSE(w.isVisible()) << way.what;
+        EXPECT_EQ(col(QStringLiteral("SELECT SPid FROM SPECIALLIST WHERE Arch IS NOT NULL")), way.stores ? "" : "3")
+            << way.what;
+        EXPECT_EQ(Ctx().config.DataChanged, way.stores) << way.what;
+    }
 }
 
 } // namespace

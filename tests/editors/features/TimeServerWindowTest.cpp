@@ -9,12 +9,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace qmb::test
 {
@@ -85,6 +90,37 @@ TEST_F(TimeServerWindow, RefusalsKeepTheDialogOpenAndWriteNothing)
     EXPECT_EQ(ts("AutoCorrect").toInt(), 0);
     EXPECT_EQ(ts("ServerIP1").toString(), QStringLiteral("0.0.0.0"));
     EXPECT_FALSE(Ctx().config.DataChanged);
+}
+
+TEST_F(TimeServerWindow, OpensCentredWithItsTextAndIconAndShowsTheCanonicalAddressBeforeThePortCheck)
+{
+    openConfig(4, kVer5_0); // NIST servers: the ports are typed
+    ASSERT_EQ(SysTimeServerType(4, kVer5_0), 2);
+    QWidget owner;
+    QPixmap mark(16, 16);
+    mark.fill(Qt::red);
+    owner.setWindowIcon(QIcon(mark));
+    frmTimeServer w(&owner);
+    EXPECT_TRUE(guard.mainWindow.statusMessages.contains(QStringLiteral("Loading Internet Time Server...")));
+    EXPECT_EQ(guard.mainWindow.statusMessages.last(), QStringLiteral("Ready"));
+    EXPECT_EQ(w.windowIcon().cacheKey(), owner.windowIcon().cacheKey());
+    const QRect free = w.screen()->availableGeometry();
+    EXPECT_LE(std::abs(w.frameGeometry().center().x() - free.center().x()), 2);
+    EXPECT_LE(std::abs(w.frameGeometry().center().y() - free.center().y()), 2);
+
+    w.txtServerIP[0]->setText(QStringLiteral("010.001.002.003"));
+    w.txtServerPort[0]->setText(QStringLiteral("70000"));
+    w.cmdOK->click();
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    EXPECT_EQ(guard.messages.asked[0].title, QStringLiteral("Invalid Port"));
+    EXPECT_EQ(w.txtServerIP[0]->text(), QStringLiteral("10.1.2.3")) << "written back before the port check";
+    EXPECT_EQ(w.txtServerPort[0]->text(), QStringLiteral("70000"));
+    EXPECT_EQ(ts("ServerIP1").toString(), QStringLiteral("0.0.0.0"));
+
+    w.txtServerPort[0]->setText(QStringLiteral("0037"));
+    w.cmdOK->click();
+    EXPECT_EQ(w.txtServerPort[0]->text(), QStringLiteral("37"));
+    EXPECT_EQ(ts("ServerPort1").toInt(), 37);
 }
 
 TEST_F(TimeServerWindow, DigitalInQuestion)

@@ -4,6 +4,7 @@
 #include "editors/groups/ui/StationCheckList.h"
 #include "editors/groups/ui/frmGroups.h"
 #include "startup/Settings.h"
+#include "support/ModalDriver.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +13,9 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeView>
+
+#include <functional>
+#include <memory>
 
 namespace qmb::test
 {
@@ -122,10 +126,58 @@ TEST_F(GroupDialogs, FailedStoreKeepsTheGroupAndTheWindow)
     EXPECT_EQ(w.cboGroup->currentIndex(), 0);
     EXPECT_FALSE(w.lv1->IsChecked(1));
     EXPECT_TRUE(w.InfoChanged());
-    w.cmdClose->click();
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(Ctx().config.UnloadCancelled);
-    EXPECT_FALSE(Ctx().config.DataChanged);
+}
+
+TEST_F(GroupDialogs, AFailedStoreOnClosingIsToldOnceAndTheDialogStillCloses)
+{
+    guard.allowErrors();
+    failWrites("GROUPS");
+    failWrites("EVENTDIST");
+    failWrites("AUXSOURCES");
+    struct Way {
+        const char* what;
+        std::function<void(QDialog*)> close;
+    };
+    const std::vector<Way> ways{
+        {"Close", [](QDialog* d) { ClickButton(d, "cmdClose"); }},
+        {"the close box", [](QDialog* d) { d->close(); }},
+    };
+    const std::vector<std::pair<MemberKind, const char*>> kinds{
+        {MemberKind::Audio, "GROUPS"}, {MemberKind::Time, "EVENTDIST"}, {MemberKind::Music, "AUXSOURCES"}};
+    for (const auto& [kind, table] : kinds) {
+        for (const Way& way : ways) {
+            const std::string context = std::string(table) + ", " + way.what;
+            const int before = intOf(QStringLiteral("SELECT sum(Byte1) FROM %1").arg(QLatin1String(table)));
+            guard.messages.asked.clear();
+            Ctx().config.DataChanged = false;
+            Ctx().config.UnloadCancelled = false;
+            const int updates = guard.mainWindow.updateFileSaveCalls;
+            std::unique_ptr<GroupListDialog> w;
+            if (kind == MemberKind::Music)
+                w = std::make_unique<frmMusicGroups>();
+            else
+                w = std::make_unique<frmGroups>(kind);
+            ModalDriver driver;
+            driver.then(w->objectName(), [&](QWidget* d) {
+                w->lv1->SetChecked(1, !w->lv1->IsChecked(1));
+                QTest::keyClick(d, Qt::Key_Escape);
+                EXPECT_TRUE(d->isVisible()) << context << ": no key closes the window";
+                way.close(static_cast<QDialog*>(d));
+            });
+            driver.start();
+            w->exec();
+            EXPECT_TRUE(driver.done()) << context;
+            EXPECT_FALSE(w->isVisible()) << context;
+            EXPECT_EQ(guard.messages.texts(), QStringList{StoreLostText()}) << context;
+            EXPECT_EQ(guard.messages.asked[0].title, QStringLiteral("Data Error")) << context;
+            EXPECT_FALSE(Ctx().config.UnloadCancelled) << context;
+            EXPECT_FALSE(Ctx().config.DataChanged) << context;
+            EXPECT_EQ(intOf(QStringLiteral("SELECT sum(Byte1) FROM %1").arg(QLatin1String(table))), before) << context;
+            if (kind != MemberKind::Music) {
+                EXPECT_EQ(guard.mainWindow.updateFileSaveCalls, updates + 1) << context;
+            }
+        }
+    }
 }
 
 TEST_F(GroupDialogs, MusicGroupsAddAndStore)

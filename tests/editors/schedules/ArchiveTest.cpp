@@ -148,17 +148,25 @@ TEST(ArchiveCodec, ReadsEveryVersionAndRefusesWhatItCannotRead)
                                       c));
     EXPECT_FALSE(c.hasName);
 
-    // Refused: empty, version 3, ends inside the flags or inside a record.
+    // Ends inside a record: the whole records read, the short one marked.
+    ASSERT_TRUE(DecodeScheduleArchive(hex("01"
+                                          "0000000000000000"
+                                          "0800020301"
+                                          "0400"
+                                          "0900020301"),
+                                      c));
+    EXPECT_EQ(c.records.size(), 1u);
+    EXPECT_TRUE(c.shortRecord);
+    EXPECT_FALSE(c.hasName);
+
+    // Refused: empty, version 3, ends inside the flags.
     for (const QByteArray& bad : {QByteArray(),
                                   hex("03"
                                       "0000000000000000"
                                       "ff") +
                                       names(""),
                                   hex("01"
-                                      "0000"),
-                                  hex("01"
-                                      "0000000000000000"
-                                      "0800020301")})
+                                      "0000")})
         EXPECT_FALSE(DecodeScheduleArchive(bad, c)) << bad.toHex().constData();
 }
 
@@ -285,6 +293,36 @@ TEST_F(ArchiveLoad, PerSchedulePromptAndExactFill)
     ASSERT_TRUE(LoadScheduleArchive(archive(2, many), 3, env()).loaded);
     EXPECT_TRUE(guard.messages.asked.empty());
     EXPECT_EQ(events(3), 255);
+}
+
+TEST_F(ArchiveLoad, RecordsAfterTheLastThatFitsAreNotExamined)
+{
+    // 255 good records, then a bad one and a short tail: OK loads the 255.
+    std::vector<EventRecord> many;
+    for (int i = 0; i < 255; ++i)
+        many.push_back(ev(i / 60, i % 60));
+    many.push_back(ev(24, 0)); // hour 24: would refuse the file were it examined
+    QByteArray file = archive(2, many);
+    file.chop(1 + kArchiveNameWidth);
+    file += hex("0b00");
+    guard.messages.answers = {MsgAnswer::OK};
+    const ArchiveLoadOutcome out = LoadScheduleArchive(file, 2, env());
+    ASSERT_TRUE(out.loaded);
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    EXPECT_EQ(guard.messages.asked[0].title, QStringLiteral("Too Many Events"));
+    EXPECT_EQ(events(2), 255);
+    EXPECT_EQ(out.name, QString()) << "no name after a short tail";
+
+    // The short tail alone after records that all fit is refused: it would be examined.
+    guard.messages.asked.clear();
+    many.resize(3);
+    file = archive(2, many);
+    file.chop(1 + kArchiveNameWidth);
+    file += hex("0b00");
+    EXPECT_FALSE(LoadScheduleArchive(file, 4, env()).loaded);
+    EXPECT_EQ(guard.messages.texts(),
+              QStringList{"The selected file cannot be read by this version of the tool or is corrupt."});
+    EXPECT_EQ(events(4), 0);
 }
 
 TEST_F(ArchiveLoad, TruncatedFileAndFailedWriteChangeNothing)

@@ -2,6 +2,8 @@
 // the Copy Events window, opened from the main window's menu.
 #include "ScheduleFixture.h"
 
+#include "core/StoreEdits.h"
+#include "editors/calendar/ui/frmSchedDates.h"
 #include "editors/schedules/ui/ScheduleCommands.h"
 #include "editors/schedules/ui/frmCopyEvents.h"
 #include "editors/schedules/ui/frmSchedEvents.h"
@@ -168,6 +170,30 @@ TEST_F(SchedulesWindow, AFailedStoreKeepsTheEditAndSaysSoOnce)
     sub(w)->close();
     QCoreApplication::processEvents();
     EXPECT_EQ(FindChildWindow(*main, QStringLiteral("frmScheds")), nullptr);
+}
+
+TEST_F(SchedulesWindow, AFailedStoreOnATabSwitchKeepsTheTabAndTheTypedName)
+{
+    frmScheds* w = open(kVer5_08);
+    guard.allowErrors();
+    addEvent(5, ev(7, 15));
+    w->SSTab1->setCurrentIndex(2);
+    failWrites("SCHEDULEDAYS", "UPDATE");
+    w->txtName->setText(QStringLiteral("Kept"));
+    w->SSTab1->setCurrentIndex(5);
+    EXPECT_EQ(guard.messages.texts(), QStringList{StoreFailedText()});
+    EXPECT_EQ(w->SSTab1->currentIndex(), 2);
+    EXPECT_EQ(w->CurrentSchedule(), 2);
+    EXPECT_EQ(w->txtName->text(), QStringLiteral("Kept"));
+    EXPECT_TRUE(w->InfoChanged());
+    EXPECT_EQ(times(w), QString()) << "the grid still shows schedule 3";
+
+    // Closing still closes, and says the edits were not stored.
+    guard.messages.asked.clear();
+    sub(w)->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FindChildWindow(*main, QStringLiteral("frmScheds")), nullptr);
+    EXPECT_EQ(guard.messages.texts(), QStringList{StoreLostText()});
 }
 
 TEST_F(SchedulesWindow, AddEditAndDeleteThroughTheDialog)
@@ -345,20 +371,38 @@ TEST_F(SchedulesWindow, ArchiveAndLoadBack)
     frmScheds* w = open(kVer5_08);
     QTemporaryDir dir;
     QString proposed;
-    w->PickFile = [&](bool save, const QString& def) {
+    QStringList titles;
+    w->PickFile = [&](bool save, const QString& title, const QString& def) {
+        titles << (save ? QStringLiteral("save:") : QStringLiteral("load:")) + title;
         if (save)
             proposed = def;
         return dir.filePath(QStringLiteral("Bells.usr"));
     };
+    w->cmdLoad_Click(); // before any archive: the platform's own title
+    guard.messages.asked.clear();
     w->cmdArchive_Click();
     EXPECT_EQ(proposed, QStringLiteral("Bells.usr"));
     ASSERT_EQ(guard.messages.asked.size(), 1u);
     EXPECT_EQ(guard.messages.asked[0].title, QStringLiteral("Schedule Saved"));
+    main->show(); // the calendar fills its list when it shows
+    ShowScheduleCalendar(*main);
+    frmSchedDates* cal = OpenScheduleCalendar(*main);
+    ASSERT_NE(cal, nullptr);
+    ASSERT_GT(cal->lvSchedules->count(), 3);
+    const auto calendarEntry = [&](int scheduleNo) {
+        for (int i = 0; i < cal->lvSchedules->count(); ++i)
+            if (cal->lvSchedules->item(i)->text().startsWith(QString::number(scheduleNo) + QStringLiteral(" ")))
+                return cal->lvSchedules->item(i)->text();
+        return QString();
+    };
+    EXPECT_EQ(calendarEntry(4), QString()) << "schedule 4 has no name yet";
     w->SSTab1->setCurrentIndex(3);
     w->cmdLoad_Click();
+    EXPECT_EQ(titles, (QStringList{"load:", "save:Archive", "load:Archive"}));
     EXPECT_EQ(times(w), QStringLiteral("08:00"));
     EXPECT_EQ(w->SSTab1->tabText(3), QStringLiteral("4 - Bells"));
     EXPECT_EQ(w->txtName->text(), QStringLiteral("Bells"));
+    EXPECT_EQ(calendarEntry(4), QStringLiteral("4 - Bells"));
     ASSERT_EQ(guard.messages.asked.size(), 2u);
     EXPECT_EQ(guard.messages.asked[1].title, QStringLiteral("Event Discarded"));
 }

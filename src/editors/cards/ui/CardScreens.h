@@ -110,6 +110,9 @@ class GioScreen : public ConfigScreen
     void cboInputType_click();
     void cboGIO1Value_Click();
     void archClick(QComboBox* list, QLabel* label);
+    /// A fill's choice of station: the list's click handler runs as for a
+    /// user's choice, also when the entry was already the current one.
+    void pickArch(QComboBox* list, int index);
     void cboGIO8NumPlays_Click();
     void intervalChange(QLineEdit* box);
     void setInterval(const QString& minutes, const QString& seconds);

@@ -407,6 +407,21 @@ void GioScreen::archClick(QComboBox* list, QLabel* board)
     mark();
 }
 
+void GioScreen::pickArch(QComboBox* list, int index)
+{
+    const bool same = list->currentIndex() == index;
+    list->setCurrentIndex(index);
+    if (!same)
+        return; // the change ran the handler
+    const std::pair<QComboBox*, QLabel*> pairs[] = {{cboGIO3ArchNo, lblGIO3Board},
+                                                    {cboGIO5ArchNo, lblGIO5Board},
+                                                    {cboGIO6ArchNo, lblGIO6Board},
+                                                    {cboGIO7ArchNo, lblGIO7Board}};
+    for (const auto& [combo, board] : pairs)
+        if (combo == list)
+            archClick(list, board);
+}
+
 void GioScreen::cboGIO8NumPlays_Click()
 {
     const int plays = cboGIO8NumPlays->currentData().toInt();
@@ -509,7 +524,7 @@ void GioScreen::SetUpForGIO()
         chkGIO2Activate->setChecked(false);
         txtGIO2Id->clear();
         for (QComboBox* c : {cboGIO3ArchNo, cboGIO5ArchNo, cboGIO6ArchNo, cboGIO7ArchNo})
-            c->setCurrentIndex(cboGIO3ArchNo->count() > 0 ? 0 : -1);
+            pickArch(c, cboGIO3ArchNo->count() > 0 ? 0 : -1);
         setInterval(QStringLiteral("00"), QStringLiteral("30"));
     });
 }
@@ -559,14 +574,14 @@ void GioScreen::show(const GioValues& v)
     default:
         break;
     }
-    auto station = [](QComboBox* list, const QString& code) {
+    auto station = [this](QComboBox* list, const QString& code) {
         if (code.isEmpty()) {
-            list->setCurrentIndex(-1);
+            pickArch(list, -1);
             return;
         }
         const int i = list->findText(code, Qt::MatchExactly);
         if (i >= 0)
-            list->setCurrentIndex(i);
+            pickArch(list, i);
     };
     switch (v.kind) {
     case kInputDSS:

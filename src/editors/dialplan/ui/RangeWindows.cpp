@@ -608,6 +608,16 @@ void frmSpecialList::SetChanged()
     Ctx().mainWindow->SetSavePossible(true);
 }
 
+void frmSpecialList::keyPressEvent(QKeyEvent* event)
+{
+    // Escape is the Cancel button: nothing is stored. The close box stores, as OK does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdCancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void frmSpecialList::done(int r)
 {
     if (InfoChanged) {

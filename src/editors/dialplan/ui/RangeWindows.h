@@ -119,6 +119,7 @@ class frmSpecialList : public QDialog
 
   protected:
     void done(int r) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     QStringList entries(int i) const;

@@ -83,6 +83,10 @@ frmTimeServer::frmTimeServer(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmTimeServer"));
     setWindowTitle(QStringLiteral("Time Server"));
     setModal(true);
+    BusyPointer busy;
+    busy.on();
+    Attempt({kModule, "Form_Load"},
+            [] { Ctx().mainWindow->SetStatusMsg(QStringLiteral("Loading Internet Time Server...")); });
     filling_ = true;
     const ConfigState& cfg = Ctx().config;
     Kind = SysTimeServerType(cfg.CurSystemType, cfg.CurFileVersion);
@@ -231,6 +235,11 @@ frmTimeServer::frmTimeServer(QWidget* parent) : QDialog(parent)
     BCDReset = false;
     InfoChanged = false;
     filling_ = false;
+    adjustSize();
+    CenterScreen(this);
+    UseOwnerIcon(this);
+    busy.off();
+    Attempt({kModule, "Form_Load"}, [] { Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready")); });
 }
 
 frmTimeServer::~frmTimeServer() = default;
@@ -286,6 +295,12 @@ bool frmTimeServer::SaveData()
     const ServerCheckResult c =
         CheckServers({txtServerIP[0]->text(), txtServerIP[1]->text()},
                      {txtServerPort[0]->text(), txtServerPort[1]->text()}, Kind, row.autoCorrect);
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (txtServerIP[i]->text() != c.ipText[i])
+            txtServerIP[i]->setText(c.ipText[i]);
+        if (txtServerPort[i]->text() != c.portText[i])
+            txtServerPort[i]->setText(c.portText[i]);
+    }
     if (c.result != ServerCheck::Ok) {
         MsgBox(ServerCheckMessage(c.result, c.index), MsgButtons::OK, MsgIcon::Exclamation, ServerCheckTitle(c.result));
         (c.result == ServerCheck::BadPort ? txtServerPort : txtServerIP)[std::size_t(c.index)]->setFocus();

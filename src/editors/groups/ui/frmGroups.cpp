@@ -150,12 +150,15 @@ bool GroupListDialog::StoreGroup(int group)
 {
     const std::set<int> members = lv1->Checked();
     const QString text = txtName->text();
-    return StoreEdits({module_, "SaveData"}, [&] {
-        if (checksChanged_)
-            WriteMembers(kind_, group, stations_, members);
-        if (nameChanged_)
-            storedName_ = WriteGroupName(kind_, group, text);
-    });
+    return StoreEdits(
+        {module_, "SaveData"},
+        [&] {
+            if (checksChanged_)
+                WriteMembers(kind_, group, stations_, members);
+            if (nameChanged_)
+                storedName_ = WriteGroupName(kind_, group, text);
+        },
+        closing_ ? StoreLostText() : StoreFailedText());
 }
 
 void GroupListDialog::ClearMarks()
@@ -165,12 +168,11 @@ void GroupListDialog::ClearMarks()
 
 void GroupListDialog::TryClose()
 {
-    bool ok = true;
-    Attempt({module_, "Form_Unload"}, [&] { ok = SaveData(); });
-    if (!ok) {
-        Ctx().config.UnloadCancelled = true;
-        return;
-    }
+    // Closing never refuses: a modal dialog that stayed would hold the whole program.
+    closing_ = true;
+    Attempt({module_, "Form_Unload"}, [&] { SaveData(); });
+    closing_ = false;
+    ClearMarks();
     AfterClose();
     done(QDialog::Accepted);
 }

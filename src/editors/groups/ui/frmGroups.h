@@ -49,7 +49,8 @@ class GroupListDialog : public QDialog
     /// Stores the marked edits of a group; false when the write failed.
     bool StoreGroup(int group);
     void ClearMarks();
-    /// The close every way: stores, and stays open when that fails.
+    /// The close every way: stores and closes; a store that fails is told
+    /// once, with the word that the last edits were not stored.
     void TryClose();
     void reject() override { TryClose(); }
     void keyPressEvent(QKeyEvent* event) override;
@@ -57,6 +58,7 @@ class GroupListDialog : public QDialog
     MemberKind kind_;
     const char* module_;
     bool loading_ = false;
+    bool closing_ = false;
     bool checksChanged_ = false;
     bool nameChanged_ = false;
     bool infoChanged_ = false;

@@ -177,11 +177,10 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
                 close();
         });
     });
-    PickFile = [this](bool save, const QString& def) {
+    PickFile = [this](bool save, const QString& title, const QString& def) {
         if (save)
-            return QFileDialog::getSaveFileName(this, QStringLiteral("Archive"), def,
-                                                QStringLiteral("All Files (*.*)"));
-        return QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("All Files (*.*)"));
+            return QFileDialog::getSaveFileName(this, title, def, QStringLiteral("All Files (*.*)"));
+        return QFileDialog::getOpenFileName(this, title, QString(), QStringLiteral("All Files (*.*)"));
     };
     Form_Load();
 }
@@ -278,6 +277,13 @@ void frmScheds::SSTab1_Click(int previous)
     busy.on();
     bool ok = true;
     SaveSchedMain(previous, ok);
+    if (!ok) {
+        // The edits stay where they were typed: back to their tab, boxes as they are.
+        const QSignalBlocker block(SSTab1);
+        SSTab1->setCurrentIndex(previous);
+        shownTab_ = previous;
+        return;
+    }
     const int tab = CurrentSchedule();
     FillSchedMain(tab);
     FillEvents(tab);
@@ -307,7 +313,9 @@ void frmScheds::SaveSchedMain(int tab, bool& ok)
     std::array<bool, kScheduleDays> days{};
     for (int d = 0; d < kScheduleDays; ++d)
         days[std::size_t(d)] = chkDays[std::size_t(d)]->isChecked();
-    ok = StoreEdits({kModule, "SaveSchedMain"}, [&] { name = StoreScheduleMain(tab, txtName->text(), days, caps_); });
+    ok = StoreEdits(
+        {kModule, "SaveSchedMain"}, [&] { name = StoreScheduleMain(tab, txtName->text(), days, caps_); },
+        closing_ ? StoreLostText() : StoreFailedText());
     if (ok) {
         const bool was = filling_;
         filling_ = true;
@@ -316,11 +324,7 @@ void frmScheds::SaveSchedMain(int tab, bool& ok)
         filling_ = was;
         SetInfoChanged(false);
         SetSchedChanged();
-        SetTabCaption(tab, name);
-        // An open calendar lists the schedules by name.
-        if (auto* main = dynamic_cast<frmMaine*>(Ctx().mainWindow))
-            if (frmSchedDates* cal = OpenScheduleCalendar(*main))
-                cal->SetScheduleName(tab + 1, name);
+        ShowScheduleName(tab, name);
     }
     setEnabled(true);
 }
@@ -330,6 +334,15 @@ bool frmScheds::SaveData()
     bool ok = true;
     SaveSchedMain(CurrentSchedule(), ok);
     return ok;
+}
+
+void frmScheds::ShowScheduleName(int tab, const QString& name)
+{
+    SetTabCaption(tab, name);
+    // An open calendar lists the schedules by name.
+    if (auto* main = dynamic_cast<frmMaine*>(Ctx().mainWindow))
+        if (frmSchedDates* cal = OpenScheduleCalendar(*main))
+            cal->SetScheduleName(tab + 1, name);
 }
 
 void frmScheds::SetTabCaption(int tab, const QString& name)
@@ -751,7 +764,10 @@ void frmScheds::cmdArchive_Click()
     SaveData();
     setEnabled(false);
     QString path;
-    Attempt(where, [&] { path = PickFile(true, ArchiveDefaultName(txtName->text(), schedule, caps_.enhanced)); });
+    archiveTitled_ = true;
+    Attempt(where, [&] {
+        path = PickFile(true, QStringLiteral("Archive"), ArchiveDefaultName(txtName->text(), schedule, caps_.enhanced));
+    });
     if (!path.isEmpty()) {
         const QFileInfo info(path);
         if (info.exists() && !info.isWritable()) {
@@ -782,7 +798,8 @@ void frmScheds::cmdLoad_Click()
     SaveData();
     setEnabled(false);
     QString path;
-    Attempt(where, [&] { path = PickFile(false, QString()); });
+    // The dialog is the same one the archive command titled.
+    Attempt(where, [&] { path = PickFile(false, archiveTitled_ ? QStringLiteral("Archive") : QString(), QString()); });
     if (!path.isEmpty()) {
         BusyPointer busy;
         busy.on();
@@ -793,7 +810,7 @@ void frmScheds::cmdLoad_Click()
         env.toneNames = Ctx().config.ToneNames;
         const ArchiveLoadOutcome out = LoadSchedFile(path, schedule, env);
         if (out.loaded) {
-            SetTabCaption(schedule, out.name);
+            ShowScheduleName(schedule, out.name);
             FillSchedMain(schedule);
             FillEvents(schedule);
             SetSchedChanged();
@@ -816,7 +833,9 @@ void frmScheds::cmdLoad_Click()
 void frmScheds::closeEvent(QCloseEvent* event)
 {
     // Pending edits are stored without a question; the window closes whatever the store answered.
+    closing_ = true;
     Attempt({kModule, "Form_Unload"}, [&] { SaveData(); });
+    closing_ = false;
     Attempt({kModule, "Form_Unload"}, [&] {
         auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
         const QWidget* w = sub ? static_cast<QWidget*>(sub) : this;

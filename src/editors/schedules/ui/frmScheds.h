@@ -85,8 +85,9 @@ class frmScheds : public EditorWindow
     QToolButton* cmdView = nullptr;
 
     /// Asks for an archive's path (save: the Archive dialog; else the Load
-    /// dialog); "" when cancelled. Tests replace it.
-    std::function<QString(bool save, const QString& defaultName)> PickFile;
+    /// dialog) under the dialog's title ("" for the platform's own); "" when
+    /// cancelled. Tests replace it.
+    std::function<QString(bool save, const QString& title, const QString& defaultName)> PickFile;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +98,8 @@ class frmScheds : public EditorWindow
     void Form_Load();
     void SSTab1_Click(int previous);
     GridRowValues rowValues(int row) const;
+    /// A schedule's new name on its tab and in an open calendar's list.
+    void ShowScheduleName(int tab, const QString& name);
 
     ScheduleCaps caps_;
     GridColumns cols_;
@@ -104,6 +107,8 @@ class frmScheds : public EditorWindow
     EventInput defaults_;
     bool filling_ = true;
     bool placed_ = false;
+    bool closing_ = false;
+    bool archiveTitled_ = false; ///< the file dialog is titled "Archive" once the archive command has run
     int shownTab_ = 0;
 };
 
