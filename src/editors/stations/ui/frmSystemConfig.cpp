@@ -304,6 +304,9 @@ void frmSystemConfig::BuildTabs()
 
 void frmSystemConfig::FillListsOnLoad()
 {
+    // The first item put in a list becomes its choice: filling, not an edit.
+    const bool filling = state_.Filling;
+    state_.Filling = true;
     Attempt({kModule, "FillListsOnLoad"}, [&] {
         txtCardDesc->setMaxLength(kCardDescLength);
         lists_ = BuildConfigLists(CurrentListInputs(state_.NumAdmins, state_.IsEnhanced));
@@ -318,6 +321,7 @@ void frmSystemConfig::FillListsOnLoad()
         cmdGraphicsRelay->setText(lists_.graphicsRelayCaption);
         cmdGraphicsInput->setText(lists_.graphicsInputCaption);
     });
+    state_.Filling = filling;
 }
 
 QString frmSystemConfig::letterOf(int tab) const

@@ -1,0 +1,64 @@
+// Opening is not editing: on a configuration that was saved and opened
+// again, every window that a menu command opens, and every screen of the
+// configuration window, can be opened, looked through and closed without
+// the configuration counting as changed, without a question, and without a
+// write to the working database.
+#include "support/WindowWalk.h"
+
+#include <QSet>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace qmb::test
+{
+namespace
+{
+
+class WindowWalkTest : public ::testing::TestWithParam<QString>
+{
+};
+
+TEST_P(WindowWalkTest, OpeningLookingAndClosingChangesNothing)
+{
+    int shown = 0;
+    const WalkReport report = WalkWindows(GetParam(), [&](const WalkStep& s) {
+        ++shown;
+        EXPECT_NE(s.window, nullptr);
+        EXPECT_TRUE(s.frame && s.frame->isVisible()) << s.name.toStdString() << " is up when visited";
+    });
+    ASSERT_TRUE(report.setupFailure.isEmpty()) << report.setupFailure.toStdString();
+    for (const WalkResult& r : report.steps) {
+        const std::string label = r.label().toStdString();
+        EXPECT_FALSE(r.changed) << label << " marked the configuration changed";
+        EXPECT_FALSE(r.asked) << label << " asked: " << r.questions.join(QLatin1String(" | ")).toStdString();
+        EXPECT_FALSE(r.written) << label << " wrote to the working database";
+        EXPECT_TRUE(r.errors.isEmpty()) << label << ": " << r.errors.join(QLatin1String(" | ")).toStdString();
+    }
+
+    // The walk cannot silently shrink: the windows of the menus and the
+    // screens of the configuration window are all there.
+    QSet<QString> screens;
+    for (const WalkResult& r : report.steps)
+        if (r.name == QLatin1String("frmSystemConfig") && !r.screen.isEmpty())
+            screens.insert(r.screen);
+    EXPECT_GE(report.windows(), 40) << "windows walked";
+    EXPECT_GE(screens.size(), 10) << "configuration screens walked";
+    EXPECT_GE(shown, int(report.steps.size()) - 1);
+    for (const char* name : {"File > Open", "frmOpenFiles", "frmBoardConfig", "frmSystemConfig", "frmGraphicsOut",
+                             "frmAudioGr", "frmAdmin", "frmRelay", "frmScheds", "frmAudio", "frmSaveFiles"}) {
+        bool found = false;
+        for (const WalkResult& r : report.steps)
+            found = found || r.name == QLatin1String(name);
+        EXPECT_TRUE(found) << name << " was not walked";
+    }
+}
+
+std::string FormatName(const ::testing::TestParamInfo<QString>& info)
+{
+    return "v" + QString(info.param).remove(QLatin1Char('.')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WindowWalkTest, ::testing::ValuesIn(WalkFormats()), FormatName);
+
+} // namespace
+} // namespace qmb::test

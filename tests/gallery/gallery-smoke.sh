@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# The gallery walks every window in each format, writes a picture of each
+# and reports none of them marked the configuration changed.
+set -u
+tool=$1
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+"$tool" "$work/pictures" >"$work/log" 2>&1
+status=$?
+cat "$work/log"
+[ $status = 0 ] || { echo "the gallery failed ($status)"; exit 1; }
+grep -q ' changed: yes' "$work/log" && { echo "a window marked the configuration changed"; exit 1; }
+for f in 401 500 508; do
+  n=$(ls "$work/pictures" | grep -c "_$f\.png$")
+  [ "$n" -ge 40 ] || { echo "only $n pictures of format $f"; exit 1; }
+done
+for p in frmSystemConfig_508.png frmAdmin_508.png frmOpenFiles_401.png; do
+  [ -s "$work/pictures/$p" ] || { echo "no $p"; exit 1; }
+done
+echo "gallery smoke passed"

@@ -1,0 +1,121 @@
+// window-gallery OUTDIR [--scale N] [--format 4.01|5.00|5.08]...
+//
+// Walks every window of the program as the window-walk test does (a
+// configuration of every card kind, saved, opened again through File >
+// Open, then every menu command and every screen of the configuration
+// window) and writes a picture of each window and screen into OUTDIR,
+// named after the window, the screen and the format. Prints one line a
+// window: "<name>: <file> changed: yes|no". The screen is 1366 x 768 when
+// the offscreen platform is used; --scale 2 shows the windows as a screen
+// scaled to 200% would. Exits non-zero when any window marked the
+// configuration changed, asked something or wrote to the working database.
+#include "support/WindowWalk.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QWidget>
+
+#include <cstdio>
+#include <map>
+
+namespace
+{
+
+int usage()
+{
+    std::fputs("usage: window-gallery OUTDIR [--scale N] [--format 4.01|5.00|5.08]...\n", stderr);
+    return 2;
+}
+
+/// A 1366 x 768 screen for the offscreen platform.
+QString ScreenConfig(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/screen.json");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    f.write(R"({ "screens": [ { "name": "gallery", "x": 0, "y": 0, "width": 1366, "height": 768,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })");
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QString out;
+    QByteArray scale;
+    QStringList formats;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--scale") && i + 1 < argc)
+            scale = argv[++i];
+        else if (a == QLatin1String("--format") && i + 1 < argc)
+            formats << QString::fromLocal8Bit(argv[++i]);
+        else if (a.startsWith(QLatin1String("--")) || !out.isEmpty())
+            return usage();
+        else
+            out = a;
+    }
+    if (out.isEmpty())
+        return usage();
+
+    QTemporaryDir scratch;
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty() || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString config = ScreenConfig(scratch.path());
+        qputenv("QT_QPA_PLATFORM", config.isEmpty() ? QByteArray("offscreen")
+                                                    : QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+    }
+    if (!scale.isEmpty())
+        qputenv("QT_SCALE_FACTOR", scale);
+    QApplication app(argc, argv);
+
+    if (!QDir().mkpath(out)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(out));
+        return 1;
+    }
+    const QStringList walkFormats = formats.isEmpty() ? qmb::test::WalkFormats() : formats;
+    QTextStream text(stdout);
+    bool clean = true;
+    int pictures = 0;
+    for (const QString& format : walkFormats) {
+        // The picture of each step, by the step's place in the walk.
+        std::map<QString, QString> files;
+        const qmb::test::WalkReport report = qmb::test::WalkWindows(format, [&](const qmb::test::WalkStep& s) {
+            const QString file = qmb::test::WalkFileName(s.name, s.screen, s.format) + QStringLiteral(".png");
+            const QPixmap picture = s.frame->grab();
+            if (picture.save(QDir(out).filePath(file)))
+                ++pictures;
+            else
+                text << "cannot write " << file << Qt::endl;
+            files[s.name + QLatin1Char('\n') + s.screen] = file;
+        });
+        if (!report.setupFailure.isEmpty()) {
+            text << format << ": " << report.setupFailure << Qt::endl;
+            clean = false;
+            continue;
+        }
+        for (const qmb::test::WalkResult& r : report.steps) {
+            const auto it = files.find(r.name + QLatin1Char('\n') + r.screen);
+            text << r.label() << ": " << (it == files.end() ? QStringLiteral("-") : it->second)
+                 << " changed: " << (r.changed || r.written ? "yes" : "no");
+            if (r.written)
+                text << " (written)";
+            if (r.asked)
+                text << " asked: " << r.questions.join(QLatin1String(" | "));
+            if (!r.errors.isEmpty())
+                text << " errors: " << r.errors.join(QLatin1String(" | "));
+            text << Qt::endl;
+            clean = clean && r.clean();
+        }
+        for (const QString& item : report.noWindow)
+            text << "no window: " << item << " " << format << Qt::endl;
+        text << format << ": " << report.steps.size() << " steps, " << report.windows() << " windows" << Qt::endl;
+    }
+    text << pictures << " pictures in " << out << Qt::endl;
+    return clean && pictures > 0 ? 0 : 1;
+}

@@ -1,0 +1,555 @@
+#include "support/WindowWalk.h"
+
+#include "app/Commands.h"
+#include "core/Cards.h"
+#include "core/Capabilities.h"
+#include "core/Database.h"
+#include "core/ErrorReport.h"
+#include "core/State.h"
+#include "editors/stations/ui/frmSystemConfig.h"
+#include "fileset/files/RegisterAll.h"
+#include "shell/FileSetCommands.h"
+#include "shell/UnbuiltCommands.h"
+#include "shell/ui/EditorCommands.h"
+#include "shell/ui/frmMaine.h"
+#include "startup/CardSlotSetup.h"
+#include "startup/WorkingDb.h"
+#include "support/DbTools.h"
+#include "support/Fakes.h"
+#include "support/ScratchFolder.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+namespace qmb::test
+{
+
+namespace
+{
+
+/// Menu items that do something other than open a window (or leave the
+/// program, start another one or reach for a link); the walk leaves them be.
+const QStringList& LeftAlone()
+{
+    static const QStringList items = {
+        QStringLiteral("mnuFileNew"),       QStringLiteral("mnuFileOpen"),       QStringLiteral("mnuFileClose"),
+        QStringLiteral("mnuFileSave"),      QStringLiteral("mnuFileExit"),       QStringLiteral("mnuStartup"),
+        QStringLiteral("mnuWindowCascade"), QStringLiteral("mnuHelpContents"),   QStringLiteral("mnuSMDR"),
+        QStringLiteral("mnuDirectConnect"), QStringLiteral("mnuDisconnect"),     QStringLiteral("mnuClearCache"),
+        QStringLiteral("mnuModemManual"),   QStringLiteral("mnuModemNormal"),    QStringLiteral("mnuUnloadVoiceChip"),
+        QStringLiteral("mnuUnloadRAFiles"),
+    };
+    return items;
+}
+
+Single VersionOf(const QString& format)
+{
+    if (format == QLatin1String("4.01"))
+        return kVer4_01;
+    if (format == QLatin1String("5.00"))
+        return kVer5_0;
+    return kVer5_08;
+}
+
+/// One card of every kind the type offers for each kind of position: card
+/// slots from 1 (a talkback card first), LCD positions from 17, modules from 21.
+SlotLetterTable EveryKindOfCard(Single version)
+{
+    const clsCards& cards = CardCatalog();
+    const CardSlotLayout layout = CardSlotLayoutFor(4, version);
+    SlotLetterTable letters;
+    letters.fill(cards.GetLetterFromType(kCardNone));
+    std::vector<clsCardInfo> all;
+    cards.GetAllCards(all);
+    auto place = [&](int kind, int first, int count, bool talkbackFirst) {
+        std::vector<QString> fit;
+        for (const clsCardInfo& c : all)
+            if (c.CardType() != kCardNone && c.IndexFor(kind) >= 0) {
+                if (talkbackFirst && c.IsTalkbackCard() && (fit.empty() || !cards.IsStationCard(fit.front())))
+                    fit.insert(fit.begin(), c.CardLetter());
+                else
+                    fit.push_back(c.CardLetter());
+            }
+        for (int i = 0; i < count && i < int(fit.size()); ++i)
+            letters[std::size_t(first - 1 + i)] = fit[std::size_t(i)];
+    };
+    place(kCardSlot, 1, std::min(layout.numCardSlots, 15), true);
+    if (!layout.noLCDSlots)
+        place(kCardLcd, 17, 4, false);
+    if (!layout.fixedModules)
+        place(kCardModule, 21, layout.numModuleSlots, false);
+    return letters;
+}
+
+/// Every menu item (no submenus or separators) a user can choose now, in menu order.
+QStringList ChoosableItems(frmMaine& main)
+{
+    QStringList names;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->isSeparator() || !a->isVisible() || !a->isEnabled())
+                continue;
+            if (a->menu()) {
+                walk(a->menu()->actions());
+                continue;
+            }
+            const QString name = a->objectName();
+            if (name.startsWith(QLatin1String("mnu")) && !name.startsWith(QLatin1String("mnuMRUFile")))
+                names << name;
+        }
+    };
+    walk(main.menuBar()->actions());
+    return names;
+}
+
+/// Lets the event loop lay out and paint what was just shown.
+void Settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+QWidget* FrameOf(QWidget* w)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        return sub;
+    return w;
+}
+
+/// Acts on each modal window once, as it comes up, while the code that
+/// opened it waits in exec().
+class ModalWatch
+{
+  public:
+    std::function<void(QWidget*)> onModal;
+    ModalWatch()
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+    }
+
+  private:
+    void tick()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || w->property("walked").toBool())
+            return;
+        // One tick shown before it is acted on, so that it is laid out.
+        if (!w->property("seen").toBool()) {
+            w->setProperty("seen", true);
+            return;
+        }
+        w->setProperty("walked", true);
+        if (onModal)
+            onModal(w);
+    }
+    QTimer timer_;
+};
+
+class Walk
+{
+  public:
+    Walk(const QString& format, const std::function<void(const WalkStep&)>& visit)
+        : format_(format), version_(VersionOf(format)), visit_(visit)
+    {
+        report_.format = format;
+    }
+
+    WalkReport run()
+    {
+        ScratchFolder data("QMB_DATA_DIR");
+        Ctx().reset();
+        ForgetSecrets();
+        Ctx().messages = &messages_;
+        Ctx().errorObserver = [this](const ErrorRecord& r) {
+            errors_ << QStringLiteral("%1 in %2.%3: %4")
+                           .arg(r.number)
+                           .arg(r.module, r.procedure, r.description);
+        };
+        {
+            ScratchDatabases dbs;
+            InitSysOptions(4);
+            CardCatalog().InitSystemCards(4);
+            RegisterAllFileHandlers();
+            frmMaine main;
+            main_ = &main;
+            Ctx().mainWindow = &main;
+            SetMainWindow(&main);
+            InstallCommands(main);
+            main.showMaximized();
+            Settle();
+
+            QTemporaryDir set;
+            if (makeSavedSet(set.path()) && reopen(set.path()))
+                walkMenus();
+
+            main.closeAllForms(0, false, false);
+            CloseWorkingDatabase();
+            main.FileClose_DoMenu_Options();
+            SetMainWindow(nullptr);
+            main_ = nullptr;
+        }
+        Ctx().reset();
+        return report_;
+    }
+
+  private:
+    struct Mark {
+        qint64 total = 0;
+        qsizetype asked = 0;
+        qsizetype errors = 0;
+    };
+
+    static qint64 totalChanges()
+    {
+        const Db db = ConfigDb();
+        return db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
+    }
+
+    Mark mark() const { return {totalChanges(), qsizetype(messages_.asked.size()), errors_.size()}; }
+
+    bool saveOffered() const { return main_->Item(QStringLiteral("mnuFileSave"))->isEnabled(); }
+
+    /// Fills in what happened since the mark, then puts the configuration
+    /// back to unchanged so that the next step is judged on its own.
+    void finish(WalkResult& r, const Mark& m)
+    {
+        r.changed = Ctx().config.DataChanged || saveOffered();
+        r.written = totalChanges() != m.total;
+        for (qsizetype i = m.asked; i < qsizetype(messages_.asked.size()); ++i)
+            r.questions << messages_.asked[std::size_t(i)].text;
+        r.asked = !r.questions.isEmpty();
+        r.errors = errors_.mid(m.errors);
+        if (r.changed) {
+            Ctx().config.DataChanged = false;
+            main_->UpdateFileSaveOption();
+        }
+    }
+
+    WalkResult result(const QString& name, const QString& screen, const QString& item) const
+    {
+        WalkResult r;
+        r.name = name;
+        r.screen = screen;
+        r.format = format_;
+        r.item = item;
+        return r;
+    }
+    WalkResult result(const WalkStep& s) const { return result(s.name, s.screen, s.item); }
+
+    void show(const WalkStep& s)
+    {
+        if (visit_)
+            visit_(s);
+    }
+
+    /// A new configuration of every card kind, saved into folder and closed.
+    bool makeSavedSet(const QString& folder)
+    {
+        if (!BeginNewConfiguration(4, version_)) {
+            report_.setupFailure = QStringLiteral("the working database could not be prepared");
+            return false;
+        }
+        ConfigState& cfg = Ctx().config;
+        CardSlotOkRequest request;
+        request.types = ChoiceFromLetters(EveryKindOfCard(version_), CardSlotLayoutFor(4, version_));
+        const QString refused = CardLimitMessage(request.types, CardSlotLayoutFor(4, version_).numCardSlots);
+        if (!refused.isEmpty()) {
+            report_.setupFailure = QStringLiteral("the card set was refused: ") + refused;
+            return false;
+        }
+        request.oldLetters = cfg.SlotLetters;
+        request.isNewSystem = true;
+        // The sign system too where the format has it, for the windows of its menu.
+        request.useOstrel = SysHasOstrel(4, version_);
+        RunCardSlotOk(request);
+        NewConfigurationAccepted();
+        if (SaveSetIntoFolder(folder, QString()) != SaveIntoOutcome::Written) {
+            report_.setupFailure = QStringLiteral("the new configuration could not be saved");
+            return false;
+        }
+        CloseWorkingDatabase();
+        main_->FileClose_DoMenu_Options();
+        messages_.asked.clear();
+        return true;
+    }
+
+    /// File > Open of the saved set, through its windows; the configuration
+    /// window it shows is walked as the first step.
+    bool reopen(const QString& folder)
+    {
+        std::vector<WalkStep> seen;
+        ModalWatch watch;
+        watch.onModal = [&](QWidget* w) {
+            WalkStep s{w->objectName(), QString(), format_, QStringLiteral("mnuFileOpen"), w, w};
+            show(s);
+            if (w->objectName() == QLatin1String("frmOpenFiles")) {
+                if (auto* path = w->findChild<QLineEdit*>(QStringLiteral("txtPath")))
+                    path->setText(folder);
+                if (auto* b = w->findChild<QPushButton*>(QStringLiteral("cmdOpen")))
+                    b->click();
+            } else if (w->objectName() == QLatin1String("frmBoardConfig")) {
+                if (auto* b = w->findChild<QPushButton*>(QStringLiteral("cmdOK")))
+                    b->click();
+            } else {
+                closeModal(w, s);
+            }
+            seen.push_back(s);
+        };
+        const Mark before{0, qsizetype(messages_.asked.size()), errors_.size()};
+        main_->Item(QStringLiteral("mnuFileOpen"))->trigger();
+        Settle();
+        if (!ConfigDb().isOpen()) {
+            report_.setupFailure = QStringLiteral("File > Open did not open the saved set: ") +
+                                   messages_.texts().join(QLatin1String(" | "));
+            return false;
+        }
+        // The open itself: nothing may count as changed once it is done.
+        WalkResult opened = result(QStringLiteral("File > Open"), QString(), QStringLiteral("mnuFileOpen"));
+        finish(opened, {totalChanges(), before.asked, before.errors});
+        opened.written = false; // reading the set writes the working database by design
+        report_.steps.push_back(opened);
+        for (const WalkStep& s : seen) {
+            WalkResult r = result(s);
+            r.changed = opened.changed;
+            r.asked = opened.asked;
+            r.questions = opened.questions;
+            report_.steps.push_back(r);
+        }
+        // The windows the open left up.
+        for (QWidget* w : main_->Children())
+            walkChild(w, QStringLiteral("mnuFileOpen"), mark());
+        return true;
+    }
+
+    void closeModal(QWidget* w, WalkStep& s)
+    {
+        w->close();
+        if (w->isVisible()) {
+            errors_ << s.name + QStringLiteral(" would not close");
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+        }
+    }
+
+    /// Visits a child window (and every screen of the configuration window),
+    /// then closes it.
+    void walkChild(QWidget* w, const QString& item, const Mark& beforeOpen)
+    {
+        QPointer<QWidget> guard(w);
+        WalkStep s{w->objectName(), QString(), format_, item, w, FrameOf(w)};
+        Settle();
+        show(s);
+        // What the opening did, judged before any screen is changed.
+        WalkResult r = result(s);
+        finish(r, beforeOpen);
+        if (auto* config = dynamic_cast<frmSystemConfig*>(w))
+            walkScreens(*config, item);
+        const Mark m = mark();
+        FrameOf(w)->close();
+        Settle();
+        WalkResult closed = result(s);
+        if (guard && main_->Children().contains(guard.data())) {
+            closed.errors << s.name + QStringLiteral(" would not close");
+            main_->closeAllForms(0, false, false);
+        }
+        finish(closed, m);
+        r.changed = r.changed || closed.changed;
+        r.written = r.written || closed.written;
+        r.questions << closed.questions;
+        r.asked = !r.questions.isEmpty();
+        r.errors << closed.errors;
+        report_.steps.push_back(r);
+    }
+
+    /// Every tab of the configuration window in turn, as a click would
+    /// choose it, and on a station screen a step to the next point and back.
+    void walkScreens(frmSystemConfig& w, const QString& item)
+    {
+        QSet<QString> pressed;
+        for (int t = 0; t < 24; ++t) {
+            QAbstractButton* tab = w.SSTab1->tab(t);
+            if (tab->isHidden() || !tab->isEnabled())
+                continue;
+            const Mark m = mark();
+            tab->click();
+            Settle();
+            if (w.HScroll1->isVisible() && w.HScroll1->maximum() > w.HScroll1->minimum()) {
+                const int at = w.HScroll1->value();
+                w.HScroll1->setValue(at == w.HScroll1->maximum() ? at - 1 : at + 1);
+                w.HScroll1->setValue(at);
+                Settle();
+            }
+            WalkStep s{w.objectName(), tab->text(), format_, item, &w, FrameOf(&w)};
+            show(s);
+            WalkResult r = result(s);
+            finish(r, m);
+            report_.steps.push_back(r);
+            pressOpeners(w, tab->text(), pressed);
+        }
+    }
+
+    /// The buttons of a screen that open a window of their own, each pressed
+    /// once (on the first screen that offers it); the window is walked as a
+    /// dialog of the menus is.
+    void pressOpeners(QWidget& w, const QString& screen, QSet<QString>& pressed)
+    {
+        static const char* const openers[] = {"cmdGraphicsOutput", "cmdGraphicsRelay", "cmdGraphicsInput",
+                                              "cmdTimeGroup",      "cmdAudioGroup",    "cmdStationPhone",
+                                              "cmdMapping"};
+        for (const char* name : openers) {
+            const QString button = QString::fromLatin1(name);
+            if (pressed.contains(button))
+                continue;
+            auto* b = w.findChild<QPushButton*>(button);
+            if (!b || !b->isVisible() || !b->isEnabled())
+                continue;
+            pressed.insert(button);
+            walkModals(button, [b] { b->click(); }, screen);
+        }
+    }
+
+    /// Every menu command that can be chosen with the configuration open,
+    /// each from a work area with no window open.
+    void walkMenus()
+    {
+        main_->closeAllForms(0, false, false);
+        Ctx().config.DataChanged = false;
+        main_->UpdateFileSaveOption();
+        const QStringList items = ChoosableItems(*main_);
+        for (const QString& item : items) {
+            if (LeftAlone().contains(item) || IsUnbuiltCommand(item))
+                continue;
+            walkCommand(item);
+            main_->closeAllForms(0, false, false);
+        }
+    }
+
+    /// Runs what opens modal windows; each one that comes up is visited and
+    /// closed. Answers how many came up.
+    int walkModals(const QString& item, const std::function<void()>& open, const QString& screen = QString())
+    {
+        const Mark m = mark();
+        std::vector<WalkStep> modals;
+        ModalWatch watch;
+        watch.onModal = [&](QWidget* w) {
+            WalkStep s{w->objectName().isEmpty() ? item : w->objectName(), screen, format_, item, w, w};
+            show(s);
+            closeModal(w, s);
+            modals.push_back(s);
+        };
+        open();
+        Settle();
+        std::vector<WalkResult> results;
+        for (const WalkStep& s : modals)
+            results.push_back(result(s));
+        if (!results.empty()) {
+            finish(results.front(), m);
+            for (std::size_t i = 1; i < results.size(); ++i) {
+                results[i].changed = results.front().changed;
+                results[i].written = results.front().written;
+            }
+            for (WalkResult& r : results)
+                report_.steps.push_back(r);
+        }
+        return int(modals.size());
+    }
+
+    void walkCommand(const QString& item)
+    {
+        if (qEnvironmentVariableIsSet("QMB_WALK_TRACE"))
+            qInfo("walk: %s", qPrintable(item));
+        const Mark m = mark();
+        const QList<QWidget*> before = main_->Children();
+        QAction* action = main_->Item(item);
+        const int modals = walkModals(item, [action] { action->trigger(); });
+        const qsizetype askedAfterOpen = qsizetype(messages_.asked.size());
+        bool opened = modals > 0;
+        for (QWidget* w : main_->Children())
+            if (!before.contains(w)) {
+                opened = true;
+                walkChild(w, item, m);
+            }
+        if (!opened) {
+            QStringList said;
+            for (qsizetype i = m.asked; i < askedAfterOpen; ++i)
+                said << messages_.asked[std::size_t(i)].text;
+            report_.noWindow << (said.isEmpty() ? item : item + QStringLiteral(": ") + said.join(QLatin1String(" | ")));
+            WalkResult r = result(item, QString(), item);
+            finish(r, m);
+            if (r.changed || r.written)
+                report_.steps.push_back(r);
+        }
+    }
+
+    QString format_;
+    Single version_;
+    std::function<void(const WalkStep&)> visit_;
+    ScriptedMessages messages_;
+    QStringList errors_;
+    frmMaine* main_ = nullptr;
+    WalkReport report_;
+};
+
+} // namespace
+
+QString WalkResult::label() const
+{
+    QString s = name;
+    if (!screen.isEmpty())
+        s += QStringLiteral(" [") + screen + QLatin1Char(']');
+    if (!item.isEmpty() && item != name)
+        s += QStringLiteral(" (") + item + QLatin1Char(')');
+    return s + QLatin1Char(' ') + format;
+}
+
+int WalkReport::windows() const
+{
+    QSet<QString> names;
+    for (const WalkResult& r : steps)
+        names.insert(r.name);
+    return int(names.size());
+}
+
+QStringList WalkFormats()
+{
+    return {QStringLiteral("4.01"), QStringLiteral("5.00"), QStringLiteral("5.08")};
+}
+
+WalkReport WalkWindows(const QString& format, const std::function<void(const WalkStep&)>& visit)
+{
+    return Walk(format, visit).run();
+}
+
+QString WalkFileName(const QString& name, const QString& screen, const QString& format)
+{
+    auto clean = [](QString text) {
+        QString out;
+        for (QChar c : text.trimmed())
+            out += c.isLetterOrNumber() ? c : QLatin1Char('-');
+        while (out.contains(QLatin1String("--")))
+            out.replace(QLatin1String("--"), QLatin1String("-"));
+        return out;
+    };
+    QString f = clean(name);
+    if (!screen.isEmpty())
+        f += QLatin1Char('_') + clean(screen);
+    return f + QLatin1Char('_') + QString(format).remove(QLatin1Char('.'));
+}
+
+} // namespace qmb::test

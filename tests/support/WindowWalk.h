@@ -1,0 +1,76 @@
+#pragma once
+// Every window as a user meets it: a type-4 configuration holding each card
+// and module kind is made, saved as a file set, closed and opened again
+// through File > Open; then every menu command that opens a window is
+// chosen in turn, and every tab of the configuration window is shown. Each
+// window is handed to a visitor while it is up and laid out, then closed
+// without an edit, and the walk notes whether that marked the configuration
+// changed, asked the user anything, or wrote to the working database.
+//
+// The walk sets up its own surroundings (a scratch data folder, fresh
+// system and working databases, the program context with a question
+// recorder, a main window with every command installed) and takes them
+// down again, so a test and a stand-alone program can run it alike. It
+// needs a QApplication and the shipped files (QMB_SHARE_DIR).
+#include "core/Version.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace qmb::test
+{
+
+/// One window (or one screen of the configuration window) while it is up.
+struct WalkStep {
+    QString name;   ///< the window's object name, "frmSystemConfig"
+    QString screen; ///< the tab on show ("" for a window of one screen)
+    QString format; ///< "4.01", "5.00" or "5.08"
+    QString item;   ///< the menu item (or button) that opened it; "mnuFileOpen" for the window File > Open shows
+    QWidget* window = nullptr; ///< the window itself
+    QWidget* frame = nullptr;  ///< what the user sees of it: its child-window frame, or the dialog
+};
+
+/// What one step left behind once its window (or screen) was closed (left).
+struct WalkResult {
+    QString name;
+    QString screen;
+    QString format;
+    QString item;
+    bool changed = false;     ///< DataChanged set, or Save offered, afterwards
+    bool asked = false;       ///< a question or message came up
+    bool written = false;     ///< the working database was written
+    QStringList questions;    ///< the texts of what came up
+    QStringList errors;       ///< errors reported meanwhile
+    /// A readable label: "frmSystemConfig [Slot 1] 5.08".
+    QString label() const;
+    bool clean() const { return !changed && !asked && !written && errors.isEmpty(); }
+};
+
+/// What a whole walk of one format did.
+struct WalkReport {
+    QString format;
+    std::vector<WalkResult> steps;
+    /// Menu items that were chosen but opened no window (with what they said).
+    QStringList noWindow;
+    /// Set when the walk could not get going (the configuration could not be
+    /// made, saved or opened again); the steps are then empty.
+    QString setupFailure;
+    int windows() const;  ///< distinct windows visited
+};
+
+/// The formats a type-4 configuration can have: "4.01", "5.00", "5.08".
+QStringList WalkFormats();
+
+/// Runs the walk in one format ("4.01", "5.00" or "5.08"). visit is called
+/// for every window and screen while it is up; it must not edit anything.
+WalkReport WalkWindows(const QString& format, const std::function<void(const WalkStep&)>& visit = {});
+
+/// A file-name-friendly form of a window, screen and format:
+/// "frmSystemConfig_Slot-1_508".
+QString WalkFileName(const QString& name, const QString& screen, const QString& format);
+
+} // namespace qmb::test
