@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -188,6 +189,18 @@ TEST(LayoutCheck, FindsAWindowTooLargeForTheScreenAndATitleItCuts)
     narrow.setWindowTitle(QStringLiteral("System Information of the controller"));
     narrow.setFixedSize(120, 100);
     EXPECT_TRUE(anyMentions(faultsOf(&narrow), QStringLiteral("the title")));
+}
+
+TEST(LayoutCheck, AWindowStandsCentredOnTheScreenOrItsOwner)
+{
+    QDialog dlg;
+    dlg.resize(300, 200);
+    const QRect free = dlg.screen()->availableGeometry();
+    dlg.move(free.center() - QPoint(150, 100));
+    dlg.show();
+    EXPECT_EQ(PlacementFaults(&dlg), QStringList());
+    dlg.move(free.center()); // its top-left corner at the centre
+    EXPECT_EQ(PlacementFaults(&dlg).size(), 1);
 }
 
 TEST(LayoutCheck, EmptyScrollBarsAreFaults)

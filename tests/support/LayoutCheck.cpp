@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -352,6 +353,31 @@ QStringList LayoutFaults(QWidget* window, QSize screen)
             checkOverlaps(w, window, faults);
     }
     faults.removeDuplicates();
+    return faults;
+}
+
+QStringList PlacementFaults(QWidget* window)
+{
+    QStringList faults;
+    if (!window || !window->isWindow() || !window->screen())
+        return faults;
+    const QRect free = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (!free.contains(frame))
+        faults << QStringLiteral("the window (%1 at %2,%3) reaches off the screen")
+                      .arg(sizeText(frame.size()))
+                      .arg(frame.x())
+                      .arg(frame.y());
+    const int tolerance = 8;
+    const QPoint centre = frame.center();
+    const bool onScreen = (centre - free.center()).manhattanLength() <= tolerance;
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const bool onOwner = owner && (centre - owner->frameGeometry().center()).manhattanLength() <= tolerance;
+    if (!onScreen && !onOwner)
+        faults << QStringLiteral("the window (%1 at %2,%3) is centred neither on the screen nor on its owner")
+                      .arg(sizeText(frame.size()))
+                      .arg(frame.x())
+                      .arg(frame.y());
     return faults;
 }
 

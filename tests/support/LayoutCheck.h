@@ -25,6 +25,10 @@ namespace qmb::test
 ///   the window's own units.
 QStringList LayoutFaults(QWidget* window, QSize screen);
 
+/// Where a shown window stands wrong: off its screen's free area, or
+/// centred neither on the screen nor on the window that owns it.
+QStringList PlacementFaults(QWidget* window);
+
 /// Where Tab departs from the reading order of a dialog's visible controls
 /// (rows top to bottom, left to right; a frame or group box is read whole
 /// where it stands), one line per fault. exceptions names controls whose

@@ -97,6 +97,8 @@ frmVoiceVolumes::frmVoiceVolumes(QWidget* parent) : EditorWindow(parent)
 
     resize(520, 460);
     Form_Load();
+    // Wide enough for every column, with its heading, without scrolling sideways.
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void frmVoiceVolumes::Form_Load()
@@ -173,6 +175,14 @@ void frmVoiceVolumes::FillGrid()
     }
     if (!rows.empty())
         grdVolumes->setCurrentCell(0, 0);
+    // The columns take what their phrases and headings need; the grid asks
+    // for that room, with its vertical scroll bar, so that it never scrolls sideways.
+    QHeaderView* header = grdVolumes->horizontalHeader();
+    grdVolumes->resizeColumnToContents(0);
+    grdVolumes->setColumnWidth(0, std::max(grdVolumes->columnWidth(0), 3000 / kTwipsPerPixel));
+    const int offsetWidth = std::max(header->sectionSizeHint(1), SliderOffset->minimumSizeHint().width() * 3);
+    grdVolumes->setMinimumWidth(grdVolumes->columnWidth(0) + offsetWidth +
+                                grdVolumes->verticalScrollBar()->sizeHint().width() + 2 * grdVolumes->frameWidth());
     grdVolumes->show();
 }
 

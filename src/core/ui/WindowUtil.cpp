@@ -11,12 +11,18 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QHeaderView>
 #include <QTextEdit>
+
+#include <functional>
 
 namespace qmb
 {
@@ -45,15 +51,103 @@ void centreIn(QWidget* window, const QRect& outer, bool outerIsParent)
 
 } // namespace
 
+namespace
+{
+
+// Widens a window, when it can, so that its title bar shows its whole title
+// beside the icon and the window's buttons.
+void roomForTitle(QWidget* window)
+{
+    if (window->windowTitle().isEmpty() || !window->isWindow())
+        return;
+    QFont font = window->font();
+    font.setBold(true);
+    const int bar = qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight), window->fontMetrics().height() + 10);
+    const Qt::WindowFlags flags = window->windowFlags();
+    int buttons = 1; // close
+    if (flags & Qt::WindowMinimizeButtonHint)
+        ++buttons;
+    if (flags & Qt::WindowMaximizeButtonHint)
+        ++buttons;
+    const int need = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + (1 + buttons) * bar * 3 / 2;
+    if (need > window->minimumWidth() && need <= window->maximumWidth())
+        window->setMinimumWidth(need);
+}
+
+// The size a window will have when shown, for one that has not been shown
+// nor sized yet (a new window is 100 x 30 or 640 x 480 until then).
+void takeShownSize(QWidget* window)
+{
+    if (window->isVisible())
+        return;
+    window->ensurePolished();
+    if (window->layout())
+        window->layout()->activate();
+    if (!window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    else
+        window->resize(window->size().expandedTo(window->minimumSize()));
+}
+
+constexpr const char* kPlaceOnShow = "qmb_place_on_show";
+
+// Runs a placement again when the window is first shown, once its contents
+// (filled after the call) have given it its final size.
+class PlaceOnShow : public QObject
+{
+  public:
+    PlaceOnShow(QWidget* window, std::function<void()> place) : QObject(window), place_(std::move(place))
+    {
+        setObjectName(QLatin1String(kPlaceOnShow));
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show) {
+            place_();
+            deleteLater();
+            static_cast<QWidget*>(parent())->removeEventFilter(this);
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> place_;
+};
+
+void placeNowAndOnShow(QWidget* window, const std::function<void()>& place)
+{
+    const bool shown = window->isVisible();
+    place();
+    if (!shown) {
+        // The latest placement asked for is the one made.
+        delete window->findChild<QObject*>(QLatin1String(kPlaceOnShow), Qt::FindDirectChildrenOnly);
+        new PlaceOnShow(window, place);
+    }
+}
+
+void centreOnScreen(QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    roomForTitle(window);
+    takeShownSize(window);
+    centreIn(window, screen->availableGeometry(), false);
+}
+
+} // namespace
+
 void CenterScreen(QWidget* window)
 {
     Attempt({kModule, "CenterScreen"}, [&] {
         if (!window)
             return;
-        QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
-        centreIn(window, screen->availableGeometry(), false);
+        QPointer<QWidget> w(window);
+        placeNowAndOnShow(window, [w] {
+            if (w)
+                centreOnScreen(w);
+        });
     });
 }
 
@@ -72,11 +166,14 @@ class PageScrollArea : public QScrollArea
         s += QSize(f, f);
         return s;
     }
+    // The page scrolls up and down only: its whole width shows, beside room
+    // for the vertical scroll bar when the page is taller than the area.
     QSize minimumSizeHint() const override
     {
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * frameWidth();
         const int line = fontMetrics().height();
-        return {qMin(sizeHint().width(), 8 * line + bar), qMin(sizeHint().height(), 4 * line + bar)};
+        const int width = widget() ? widget()->minimumSizeHint().width() + bar : 8 * line + bar;
+        return {width, qMin(sizeHint().height(), 4 * line + bar)};
     }
 };
 } // namespace
@@ -87,6 +184,7 @@ QScrollArea* ScrollingPage(QWidget* page)
     area->setObjectName(page->objectName().isEmpty() ? QString() : page->objectName() + QStringLiteral("Scroll"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidget(page);
     return area;
 }
@@ -100,6 +198,7 @@ void FitToScreen(QWidget* window, QSize wanted)
         if (!screen)
             return;
         window->ensurePolished();
+        roomForTitle(window);
         if (window->layout())
             window->layout()->activate();
         QSize want = wanted.isValid() ? wanted : window->sizeHint().expandedTo(window->minimumSizeHint());
@@ -120,16 +219,70 @@ void CenterMDIScreen(QWidget* child, QWidget* mainWindow)
     Attempt({kModule, "CenterMDIScreen"}, [&] {
         if (!child || !mainWindow)
             return;
-        // Inside an MDI area the child is placed in the area's own coordinates.
-        QWidget* target = child;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
-            target = sub;
-        if (auto* area = mainWindow->findChild<QMdiArea*>(); area && target->parentWidget()) {
-            centreIn(target, area->viewport()->rect(), true);
+        QPointer<QWidget> c(child);
+        QPointer<QWidget> main(mainWindow);
+        placeNowAndOnShow(child, [c, main] {
+            if (!c || !main)
+                return;
+            // Inside an MDI area the child is placed in the area's own coordinates.
+            QWidget* target = c;
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget()))
+                target = sub;
+            roomForTitle(target);
+            takeShownSize(target);
+            if (auto* area = main->findChild<QMdiArea*>(); area && target->parentWidget()) {
+                centreIn(target, area->viewport()->rect(), true);
+                return;
+            }
+            const QRect inner = main->geometry(); // the area inside the frame, in screen coordinates
+            centreIn(target, inner, false);
+        });
+    });
+}
+
+void ShowWholeTabs(QTabWidget* tabs)
+{
+    if (!tabs)
+        return;
+    tabs->setUsesScrollButtons(false);
+    tabs->setElideMode(Qt::ElideNone);
+}
+
+void FitGridToCells(QTableView* grid)
+{
+    Attempt({kModule, "FitGridToCells"}, [&] {
+        if (!grid)
             return;
-        }
-        const QRect inner = mainWindow->geometry(); // the area inside the frame, in screen coordinates
-        centreIn(target, inner, false);
+        const int frame = 2 * grid->frameWidth();
+        int w = grid->horizontalHeader()->length() + frame;
+        int h = grid->verticalHeader()->length() + frame;
+        if (!grid->verticalHeader()->isHidden())
+            w += grid->verticalHeader()->sizeHint().width();
+        if (!grid->horizontalHeader()->isHidden())
+            h += grid->horizontalHeader()->sizeHint().height();
+        grid->setFixedSize(w, h);
+    });
+}
+
+void GrowToContents(QWidget* window)
+{
+    Attempt({kModule, "GrowToContents"}, [&] {
+        if (!window || !window->layout())
+            return;
+        QLayout* layout = window->layout();
+        layout->invalidate();
+        layout->activate();
+        QSize need = layout->totalMinimumSize().expandedTo(window->minimumSizeHint());
+        const int width = qMax(window->width(), need.width());
+        if (layout->hasHeightForWidth())
+            need.setHeight(qMax(need.height(), layout->totalHeightForWidth(width)));
+        const QSize grow(qMax(0, need.width() - window->width()), qMax(0, need.height() - window->height()));
+        if (grow.isNull())
+            return;
+        QWidget* frame = window;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            frame = sub;
+        frame->resize(frame->size() + grow);
     });
 }
 
