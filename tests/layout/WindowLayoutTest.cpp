@@ -21,13 +21,10 @@ namespace
 {
 
 // Controls whose place in the Tab order the window sets on purpose, away
-// from the reading order.
+// from the reading order, by window (none at present).
 const QMap<QString, QStringList>& TabExceptions()
 {
-    static const QMap<QString, QStringList> m{
-        // The group list comes after its All and None buttons, which sit left of it.
-        {QStringLiteral("frmSchedEvents"), {QStringLiteral("lbGroups")}},
-    };
+    static const QMap<QString, QStringList> m;
     return m;
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
@@ -247,7 +249,8 @@ void checkOverlaps(const QWidget* parent, const QWidget* window, QStringList& fa
     QList<const QWidget*> kids;
     for (QObject* o : parent->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (w && !w->isWindow() && w->isVisibleTo(window) && !isScrollBarPart(w) &&
+        // A size grip sits in a corner over whatever is there, as it should.
+        if (w && !w->isWindow() && w->isVisibleTo(window) && !isScrollBarPart(w) && !qobject_cast<QSizeGrip*>(w) &&
             !w->testAttribute(Qt::WA_TransparentForMouseEvents))
             kids << w;
     }
@@ -267,11 +270,19 @@ void checkWindow(const QWidget* window, QSize screen, QStringList& faults)
 {
     // A title bar and frame around the window, a task bar below it.
     const int titleBar = qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight), window->fontMetrics().height() + 10);
-    const QSize outer = window->size() + QSize(8, titleBar + 8);
-    const QSize room = screen - QSize(0, 40);
-    if (outer.width() > room.width() || outer.height() > room.height())
-        faults << QStringLiteral("the window (%1 with its frame) is larger than the screen's free %2")
-                      .arg(sizeText(outer), sizeText(room));
+    if (window->isWindow()) {
+        const QSize outer = window->size() + QSize(8, titleBar + 8);
+        const QSize room = screen - QSize(0, 40);
+        if (outer.width() > room.width() || outer.height() > room.height())
+            faults << QStringLiteral("the window (%1 with its frame) is larger than the screen's free %2")
+                          .arg(sizeText(outer), sizeText(room));
+    } else if (window->parentWidget()) {
+        // A child window (with its own frame and title bar) inside the main window's area.
+        const QSize room = window->parentWidget()->size();
+        if (window->width() > room.width() + 1 || window->height() > room.height() + 1)
+            faults << QStringLiteral("the child window (%1) is larger than the main window's area %2")
+                          .arg(sizeText(window->size()), sizeText(room));
+    }
     const QString title = window->windowTitle();
     if (!title.isEmpty()) {
         QFont font = window->font();
@@ -398,11 +409,14 @@ QWidget* focusOwner(QWidget* w, QWidget* dialog)
 bool takesTab(QWidget* w, QWidget* dialog)
 {
     return w != dialog && !w->isWindow() && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(dialog) &&
-           !w->focusProxy();
+           w->isEnabled() && !w->focusProxy();
 }
 
+// A piece of a window read as one: a control, a frame, or a row or column
+// of a layout.
 struct Block {
-    QWidget* w;
+    QWidget* w = nullptr;
+    QLayout* layout = nullptr;
     QRect r;
 };
 
@@ -428,22 +442,70 @@ void readingSort(QList<Block>& blocks)
     blocks = out;
 }
 
+bool holdsShownWidget(QLayout* layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() && !item->widget()->isHidden())
+            return true;
+        if (item->layout() && holdsShownWidget(item->layout()))
+            return true;
+    }
+    return false;
+}
+
+// The blocks of a layout: its shown widgets and the sub-layouts that hold any.
+void layoutBlocks(QLayout* layout, QList<Block>& blocks, QSet<QWidget*>& placed)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget()) {
+            placed.insert(w);
+            if (!w->isHidden() && !w->isWindow())
+                blocks << Block{w, nullptr, w->geometry()};
+        } else if (QLayout* sub = item->layout()) {
+            QList<Block> inner;
+            layoutBlocks(sub, inner, placed);
+            if (holdsShownWidget(sub))
+                blocks << Block{nullptr, sub, sub->geometry()};
+        }
+    }
+}
+
+void readInto(QWidget* parent, const QSet<QWidget*>& controls, QList<QWidget*>& order);
+
+void readBlocks(QList<Block> blocks, const QSet<QWidget*>& controls, QList<QWidget*>& order)
+{
+    readingSort(blocks);
+    for (const Block& b : blocks) {
+        if (b.layout) {
+            QList<Block> inner;
+            QSet<QWidget*> placed;
+            layoutBlocks(b.layout, inner, placed);
+            readBlocks(inner, controls, order);
+            continue;
+        }
+        if (controls.contains(b.w))
+            order << b.w;
+        readInto(b.w, controls, order); // what a control or a frame holds
+    }
+}
+
+// Reads what a widget holds: the blocks of its layout as the layout groups
+// them, with any child placed outside the layout by its position.
 void readInto(QWidget* parent, const QSet<QWidget*>& controls, QList<QWidget*>& order)
 {
     QList<Block> blocks;
+    QSet<QWidget*> placed;
+    if (parent->layout())
+        layoutBlocks(parent->layout(), blocks, placed);
     for (QObject* o : parent->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w->isWindow() || w->isHidden())
+        if (!w || w->isWindow() || w->isHidden() || placed.contains(w))
             continue;
-        blocks << Block{w, w->geometry()};
+        blocks << Block{w, nullptr, w->geometry()};
     }
-    readingSort(blocks);
-    for (const Block& b : blocks) {
-        if (controls.contains(b.w))
-            order << b.w;
-        else
-            readInto(b.w, controls, order);
-    }
+    readBlocks(blocks, controls, order);
 }
 
 } // namespace
@@ -474,7 +536,8 @@ QList<QWidget*> ReadingOrder(QWidget* dialog)
 QStringList TabOrderFaults(QWidget* dialog, const QStringList& exceptions)
 {
     QStringList faults;
-    if (!dialog)
+    // Qt's own file dialog stands for the system's, whose order is not ours.
+    if (!dialog || qobject_cast<QFileDialog*>(dialog))
         return faults;
     if (dialog->layout())
         dialog->layout()->activate();

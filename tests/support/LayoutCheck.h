@@ -29,11 +29,12 @@ QStringList LayoutFaults(QWidget* window, QSize screen);
 /// centred neither on the screen nor on the window that owns it.
 QStringList PlacementFaults(QWidget* window);
 
-/// Where Tab departs from the reading order of a dialog's visible controls
-/// (rows top to bottom, left to right; a frame or group box is read whole
-/// where it stands), one line per fault. exceptions names controls whose
+/// Where Tab departs from the reading order of a dialog's visible, enabled
+/// controls, one line per fault. Reading order: rows top to bottom, left to
+/// right, where what the window groups (a frame, a row or a column of its
+/// layout) is read whole where it stands. exceptions names controls whose
 /// place in the Tab order is set otherwise; they are left out of the
-/// comparison.
+/// comparison. Qt's file dialog (the system's, elsewhere) is not checked.
 QStringList TabOrderFaults(QWidget* dialog, const QStringList& exceptions = {});
 
 /// The visible controls that take the focus by Tab, in Tab order, starting

@@ -7,6 +7,7 @@
 #include "core/State.h"
 #include "core/Utility.h"
 #include "core/ui/WindowUtil.h"
+#include "core/ui/WindowSizing.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -176,13 +177,12 @@ void frmVoiceVolumes::FillGrid()
     if (!rows.empty())
         grdVolumes->setCurrentCell(0, 0);
     // The columns take what their phrases and headings need; the grid asks
-    // for that room, with its vertical scroll bar, so that it never scrolls sideways.
-    QHeaderView* header = grdVolumes->horizontalHeader();
+    // for that room, so that it never scrolls sideways.
     grdVolumes->resizeColumnToContents(0);
     grdVolumes->setColumnWidth(0, std::max(grdVolumes->columnWidth(0), 3000 / kTwipsPerPixel));
-    const int offsetWidth = std::max(header->sectionSizeHint(1), SliderOffset->minimumSizeHint().width() * 3);
-    grdVolumes->setMinimumWidth(grdVolumes->columnWidth(0) + offsetWidth +
-                                grdVolumes->verticalScrollBar()->sizeHint().width() + 2 * grdVolumes->frameWidth());
+    grdVolumes->setColumnWidth(1, std::max(grdVolumes->horizontalHeader()->sectionSizeHint(1),
+                                           SliderOffset->minimumSizeHint().width() * 3));
+    KeepColumnsInView(grdVolumes);
     grdVolumes->show();
 }
 

@@ -1,6 +1,7 @@
 #include "core/ui/WindowUtil.h"
 
 #include "core/ErrorReport.h"
+#include "core/ui/WindowSizing.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -33,10 +34,27 @@ namespace
 constexpr const char* kModule = "modUtility";
 constexpr int kMinItemsToSize = 8;
 
+// The size a window will have when shown: its own once shown or sized, else
+// the one Qt gives it on showing (a new window is 100 x 30 or 640 x 480
+// until then). The window itself is not resized, so that Qt still sizes it
+// from its contents, which may be filled in later, when it is shown.
+QSize shownSize(QWidget* window)
+{
+    if (window->isVisible() || window->testAttribute(Qt::WA_Resized))
+        return window->frameGeometry().size();
+    window->ensurePolished();
+    QSize s = window->sizeHint().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+    if (window->layout() && window->layout()->hasHeightForWidth())
+        s.setHeight(qMax(s.height(), window->layout()->totalHeightForWidth(s.width())));
+    if (!s.isValid())
+        s = window->size();
+    return s + (window->frameGeometry().size() - window->size());
+}
+
 // Moves a window so that it sits in the middle of the outer rectangle.
 void centreIn(QWidget* window, const QRect& outer, bool outerIsParent)
 {
-    const QSize size = window->frameGeometry().size();
+    const QSize size = shownSize(window);
     int left = (outer.width() - size.width()) / 2;
     int top = (outer.height() - size.height()) / 2;
     if (left < 0)
@@ -53,41 +71,6 @@ void centreIn(QWidget* window, const QRect& outer, bool outerIsParent)
 
 namespace
 {
-
-// Widens a window, when it can, so that its title bar shows its whole title
-// beside the icon and the window's buttons.
-void roomForTitle(QWidget* window)
-{
-    if (window->windowTitle().isEmpty() || !window->isWindow())
-        return;
-    QFont font = window->font();
-    font.setBold(true);
-    const int bar = qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight), window->fontMetrics().height() + 10);
-    const Qt::WindowFlags flags = window->windowFlags();
-    int buttons = 1; // close
-    if (flags & Qt::WindowMinimizeButtonHint)
-        ++buttons;
-    if (flags & Qt::WindowMaximizeButtonHint)
-        ++buttons;
-    const int need = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + (1 + buttons) * bar * 3 / 2;
-    if (need > window->minimumWidth() && need <= window->maximumWidth())
-        window->setMinimumWidth(need);
-}
-
-// The size a window will have when shown, for one that has not been shown
-// nor sized yet (a new window is 100 x 30 or 640 x 480 until then).
-void takeShownSize(QWidget* window)
-{
-    if (window->isVisible())
-        return;
-    window->ensurePolished();
-    if (window->layout())
-        window->layout()->activate();
-    if (!window->testAttribute(Qt::WA_Resized))
-        window->adjustSize();
-    else
-        window->resize(window->size().expandedTo(window->minimumSize()));
-}
 
 constexpr const char* kPlaceOnShow = "qmb_place_on_show";
 
@@ -131,8 +114,7 @@ void centreOnScreen(QWidget* window)
     QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    roomForTitle(window);
-    takeShownSize(window);
+    MakeRoomForTitle(window);
     centreIn(window, screen->availableGeometry(), false);
 }
 
@@ -185,6 +167,8 @@ QScrollArea* ScrollingPage(QWidget* page)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFocusPolicy(Qt::NoFocus); // Tab goes to the page's controls, not to the area
+
     area->setWidget(page);
     return area;
 }
@@ -198,7 +182,7 @@ void FitToScreen(QWidget* window, QSize wanted)
         if (!screen)
             return;
         window->ensurePolished();
-        roomForTitle(window);
+        MakeRoomForTitle(window);
         if (window->layout())
             window->layout()->activate();
         QSize want = wanted.isValid() ? wanted : window->sizeHint().expandedTo(window->minimumSizeHint());
@@ -228,8 +212,7 @@ void CenterMDIScreen(QWidget* child, QWidget* mainWindow)
             QWidget* target = c;
             if (auto* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget()))
                 target = sub;
-            roomForTitle(target);
-            takeShownSize(target);
+            MakeRoomForTitle(target);
             if (auto* area = main->findChild<QMdiArea*>(); area && target->parentWidget()) {
                 centreIn(target, area->viewport()->rect(), true);
                 return;

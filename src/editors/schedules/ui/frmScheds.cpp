@@ -211,7 +211,8 @@ void frmScheds::Form_Load()
         for (int c = 0; c < cols_.count; ++c) {
             const int w = cols_.widths[std::size_t(c)];
             grdSched->setColumnHidden(c, w == 0);
-            grdSched->setColumnWidth(c, twips(w));
+            // At least as wide as the heading, whatever the font.
+            grdSched->setColumnWidth(c, std::max(twips(w), grdSched->horizontalHeader()->sectionSizeHint(c)));
         }
         grdSched->setHorizontalScrollBarPolicy(caps_.numGroups < 9 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     });
