@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -365,6 +366,14 @@ QStringList LayoutFaults(QWidget* window, QSize screen)
     }
     faults.removeDuplicates();
     return faults;
+}
+
+QStringList LayoutFaults(QWidget* window)
+{
+    if (!window)
+        return {};
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return LayoutFaults(window, screen->availableGeometry().size());
 }
 
 QStringList PlacementFaults(QWidget* window)

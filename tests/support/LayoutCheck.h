@@ -24,6 +24,8 @@ namespace qmb::test
 /// - a window (with a title bar and a task bar) larger than screen, given in
 ///   the window's own units.
 QStringList LayoutFaults(QWidget* window, QSize screen);
+/// The same on the free area of the screen the window is on.
+QStringList LayoutFaults(QWidget* window);
 
 /// Where a shown window stands wrong: off its screen's free area, or
 /// centred neither on the screen nor on the window that owns it.

@@ -259,13 +259,15 @@ void GrowToContents(QWidget* window)
         const int width = qMax(window->width(), need.width());
         if (layout->hasHeightForWidth())
             need.setHeight(qMax(need.height(), layout->totalHeightForWidth(width)));
-        const QSize grow(qMax(0, need.width() - window->width()), qMax(0, need.height() - window->height()));
-        if (grow.isNull())
+        const QSize target = window->size().expandedTo(need);
+        if (target == window->size())
             return;
-        QWidget* frame = window;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-            frame = sub;
-        frame->resize(frame->size() + grow);
+        window->resize(target);
+        // A child window's frame holds the window inside its margins (title bar and border).
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+            const QSize margins = sub->size() - sub->contentsRect().size();
+            sub->resize(sub->size().expandedTo(target + margins));
+        }
     });
 }
 
