@@ -8,7 +8,9 @@
 
 #include "core/Capabilities.h"
 #include "support/ModalDriver.h"
+#include "support/LayoutCheck.h"
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -74,4 +76,10 @@ TEST_F(FirstStart, ANetworkOnlySystemOffersOnlyTheAddressBook)
     EXPECT_TRUE(w.cmdModem->isHidden());
     EXPECT_FALSE(w.cmdNetwork->isHidden());
     EXPECT_LT(w.sizeHint().height(), fullHeight);
+    for (frmFirstStart* f : {&full, &w}) {
+        f->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(LayoutFaults(f).join(QLatin1Char('\n')).toStdString(), "") << "the title shows whole";
+        EXPECT_EQ(PlacementFaults(f).join(QLatin1Char('\n')).toStdString(), "");
+    }
 }

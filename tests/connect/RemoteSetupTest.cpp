@@ -8,7 +8,9 @@
 #include "connect/ui/frmRemoteCommands.h"
 
 #include "support/ModalDriver.h"
+#include "support/LayoutCheck.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -98,6 +100,9 @@ TEST_F(RemoteSetup, TheStepsRunAndADeclinedSaveLeavesItIncomplete)
     r->cmdNo->click();
     EXPECT_EQ(r->SetupStep, 2);
     EXPECT_TRUE(r->lbl3->text().startsWith(QStringLiteral("Note:  Connection")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LayoutFaults(r).join(QLatin1Char('\n')).toStdString(), "")
+        << "the longer instruction of the second page has its room";
     r->cmdOK->click();
     ASSERT_EQ(r->SetupStep, 3) << answers.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(SerialLink().OpenPort(), 2);

@@ -12,6 +12,7 @@
 
 #include "startup/Settings.h"
 #include "support/ModalDriver.h"
+#include "support/LayoutCheck.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -101,6 +102,8 @@ TEST_F(SystemData, ConfigurationListsEachPositionWithItsCard)
         EXPECT_EQ(cell(w, 1, 1), a->CardPartID() + QStringLiteral(" - ") + a->CardDesc());
         EXPECT_EQ(cell(w, 3, 1), QString()) << "an empty position";
         EXPECT_EQ(cell(w, 24, 0), QStringLiteral("24"));
+        EXPECT_EQ(LayoutFaults(w).join(QLatin1Char('\n')).toStdString(), "") << "the bold headings show whole";
+        EXPECT_EQ(PlacementFaults(w).join(QLatin1Char('\n')).toStdString(), "");
         ClickButton(w, "cmdOK");
     });
     run("mnuConfig", d);
@@ -138,6 +141,8 @@ TEST_F(SystemData, SystemInformationShowsTheIdAsItStands)
         EXPECT_TRUE(id->isVisible());
         EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblRev"))->text(), QStringLiteral("R5.08"));
         EXPECT_EQ(w->findChild<QLabel*>(QStringLiteral("lblLink"))->text(), QStringLiteral("01/01/2010"));
+        EXPECT_EQ(LayoutFaults(w).join(QLatin1Char('\n')).toStdString(), "") << "the title shows whole";
+        EXPECT_EQ(PlacementFaults(w).join(QLatin1Char('\n')).toStdString(), "");
         ClickButton(w, "cmdOK");
     });
     run("mnuID", d);

@@ -214,6 +214,38 @@ TEST_F(DateTimeBoxes, TheFirstBoxOfANewWindowIsVisited)
     EXPECT_EQ(QApplication::focusWidget(), form.day);
 }
 
+TEST_F(DateTimeBoxes, ATabTypedAfterAFullBoxDoesNotSkipTheNextBox)
+{
+    // "08 Tab 15" typed slowly: the full hour has moved on by itself, and the
+    // Tab typed anyway is that same move, not a second one.
+    enter(form.hour);
+    type(form.hour, "08");
+    ASSERT_EQ(QApplication::focusWidget(), form.minute);
+    QTest::keyClick(form.minute, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), form.minute);
+    type(form.minute, "15");
+    EXPECT_EQ(form.hour->text(), QStringLiteral("08"));
+    EXPECT_EQ(form.minute->text(), QStringLiteral("15"));
+
+    // Typed fast: the user's Tab comes before the full box's own move, which
+    // then is not made.
+    enter(form.hour);
+    QTest::keyClicks(form.hour, QStringLiteral("09"));
+    QTest::keyClick(form.hour, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), form.minute);
+    type(form.minute, "20");
+    EXPECT_EQ(form.hour->text(), QStringLiteral("09"));
+    EXPECT_EQ(form.minute->text(), QStringLiteral("20"));
+
+    // A Tab in a box the user entered himself moves on as ever.
+    enter(form.minute);
+    QTest::keyClick(form.minute, Qt::Key_Tab);
+    settle();
+    EXPECT_NE(QApplication::focusWidget(), form.minute);
+}
+
 TEST_F(DateTimeBoxes, AFullBoxMovesOnAlongTheTabOrder)
 {
     enter(form.hour);

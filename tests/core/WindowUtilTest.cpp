@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QScreen>
+#include <QCoreApplication>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -26,6 +28,38 @@ TEST(WindowUtil, CenterScreenPutsAWindowInTheMiddle)
     huge.resize(screen.width() * 2, screen.height() * 2);
     CenterScreen(&huge);
     EXPECT_EQ(huge.pos(), screen.topLeft()); // no negative left or top
+}
+
+TEST(WindowUtil, ADialogCentredBeforeItIsShownIsCentredWithItsShownSize)
+{
+    test::ContextGuard guard;
+    QWidget owner;
+    owner.resize(400, 300);
+    // As a dialog does in its constructor: centred before its contents are
+    // filled in and before it has a size of its own (an owned window starts
+    // at 100 x 30).
+    QDialog dlg(&owner);
+    dlg.setWindowTitle(QStringLiteral("Station Phrases and Groups"));
+    auto* layout = new QVBoxLayout(&dlg);
+    CenterScreen(&dlg);
+    for (int i = 0; i < 12; ++i)
+        layout->addWidget(new QLineEdit(QStringLiteral("a line of text that takes some room %1").arg(i)));
+    dlg.show();
+    QCoreApplication::processEvents();
+    const QRect screen = dlg.screen()->availableGeometry();
+    EXPECT_GT(dlg.height(), 200);
+    EXPECT_LE(std::abs(dlg.frameGeometry().center().x() - screen.center().x()), 2) << dlg.frameGeometry().x();
+    EXPECT_LE(std::abs(dlg.frameGeometry().center().y() - screen.center().y()), 2) << dlg.frameGeometry().y();
+
+    QDialog narrow(&owner);
+    narrow.setWindowTitle(QStringLiteral("Welcome to the programming tool of the controller"));
+    auto* one = new QVBoxLayout(&narrow);
+    one->addWidget(new QPushButton(QStringLiteral("OK")));
+    CenterScreen(&narrow);
+    narrow.show();
+    QFont bold = narrow.font();
+    bold.setBold(true);
+    EXPECT_GT(narrow.width(), QFontMetrics(bold).horizontalAdvance(narrow.windowTitle())) << "the title shows whole";
 }
 
 TEST(WindowUtil, LongCombosDropDownWhole)

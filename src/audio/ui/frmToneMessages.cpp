@@ -42,6 +42,7 @@ frmToneMessages::frmToneMessages(QWidget* parent) : EditorWindow(parent)
     setWindowTitle(QStringLiteral("Tone Messages"));
     auto* layout = new QVBoxLayout(this);
     SSTab1 = new QTabWidget(this);
+    ShowWholeTabs(SSTab1);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     const QStringList captions = ToneMessageCaptions();
     for (int k = 0; k < kToneMessageCount; ++k) {

@@ -7,6 +7,7 @@
 #include "core/State.h"
 #include "core/Utility.h"
 #include "core/ui/WindowUtil.h"
+#include "core/ui/WindowSizing.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -97,6 +98,8 @@ frmVoiceVolumes::frmVoiceVolumes(QWidget* parent) : EditorWindow(parent)
 
     resize(520, 460);
     Form_Load();
+    // Wide enough for every column, with its heading, without scrolling sideways.
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void frmVoiceVolumes::Form_Load()
@@ -173,6 +176,13 @@ void frmVoiceVolumes::FillGrid()
     }
     if (!rows.empty())
         grdVolumes->setCurrentCell(0, 0);
+    // The columns take what their phrases and headings need; the grid asks
+    // for that room, so that it never scrolls sideways.
+    grdVolumes->resizeColumnToContents(0);
+    grdVolumes->setColumnWidth(0, std::max(grdVolumes->columnWidth(0), 3000 / kTwipsPerPixel));
+    grdVolumes->setColumnWidth(1, std::max(grdVolumes->horizontalHeader()->sectionSizeHint(1),
+                                           SliderOffset->minimumSizeHint().width() * 3));
+    KeepColumnsInView(grdVolumes);
     grdVolumes->show();
 }
 

@@ -78,7 +78,8 @@ void frmConfig::Form_Load()
 void frmConfig::showEvent(QShowEvent* event)
 {
     CenterScreen(this);
-    Grid->setColumnWidth(0, 60);
+    Grid->resizeColumnToContents(0); // the bold "Position" heading whole
+    Grid->setColumnWidth(0, std::max(Grid->columnWidth(0), 60));
     Grid->horizontalHeader()->setStretchLastSection(true);
     const int h = std::max(1, Grid->viewport()->height() / kGridRows);
     for (int r = 0; r < kGridRows; ++r)

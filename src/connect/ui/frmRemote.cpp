@@ -185,6 +185,8 @@ void frmRemote::SetFormEnvironment()
         cmdOK->setVisible(v.okCancel || v.finishOnly);
         cmdOK->setText(v.finishOnly ? QStringLiteral("&Finish") : QStringLiteral("&OK"));
         cmdCancel->setVisible(v.okCancel);
+        // A longer instruction gets the room it needs rather than running over itself.
+        GrowToContents(this);
     });
 }
 

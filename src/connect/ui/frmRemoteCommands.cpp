@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/ui/WindowUtil.h"
+#include "core/ui/WindowSizing.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -209,6 +210,8 @@ void frmRemoteCommands::Form_Load()
         grid1->setColumnWidth(0, 240); // 3600 twips
         grid1->setColumnWidth(1, 427); // 6400 twips
         grid1->setColumnHidden(2, true);
+        KeepColumnsInView(grid1);
+        GrowToContents(this);
         FillGrid();
     });
 }

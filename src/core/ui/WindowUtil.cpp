@@ -1,6 +1,7 @@
 #include "core/ui/WindowUtil.h"
 
 #include "core/ErrorReport.h"
+#include "core/ui/WindowSizing.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -11,12 +12,18 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QHeaderView>
 #include <QTextEdit>
+
+#include <functional>
 
 namespace qmb
 {
@@ -27,10 +34,27 @@ namespace
 constexpr const char* kModule = "modUtility";
 constexpr int kMinItemsToSize = 8;
 
+// The size a window will have when shown: its own once shown or sized, else
+// the one Qt gives it on showing (a new window is 100 x 30 or 640 x 480
+// until then). The window itself is not resized, so that Qt still sizes it
+// from its contents, which may be filled in later, when it is shown.
+QSize shownSize(QWidget* window)
+{
+    if (window->isVisible() || window->testAttribute(Qt::WA_Resized))
+        return window->frameGeometry().size();
+    window->ensurePolished();
+    QSize s = window->sizeHint().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+    if (window->layout() && window->layout()->hasHeightForWidth())
+        s.setHeight(qMax(s.height(), window->layout()->totalHeightForWidth(s.width())));
+    if (!s.isValid())
+        s = window->size();
+    return s + (window->frameGeometry().size() - window->size());
+}
+
 // Moves a window so that it sits in the middle of the outer rectangle.
 void centreIn(QWidget* window, const QRect& outer, bool outerIsParent)
 {
-    const QSize size = window->frameGeometry().size();
+    const QSize size = shownSize(window);
     int left = (outer.width() - size.width()) / 2;
     int top = (outer.height() - size.height()) / 2;
     if (left < 0)
@@ -45,15 +69,67 @@ void centreIn(QWidget* window, const QRect& outer, bool outerIsParent)
 
 } // namespace
 
+namespace
+{
+
+constexpr const char* kPlaceOnShow = "qmb_place_on_show";
+
+// Runs a placement again when the window is first shown, once its contents
+// (filled after the call) have given it its final size.
+class PlaceOnShow : public QObject
+{
+  public:
+    PlaceOnShow(QWidget* window, std::function<void()> place) : QObject(window), place_(std::move(place))
+    {
+        setObjectName(QLatin1String(kPlaceOnShow));
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Show) {
+            place_();
+            deleteLater();
+            static_cast<QWidget*>(parent())->removeEventFilter(this);
+        }
+        return false;
+    }
+
+  private:
+    std::function<void()> place_;
+};
+
+void placeNowAndOnShow(QWidget* window, const std::function<void()>& place)
+{
+    const bool shown = window->isVisible();
+    place();
+    if (!shown) {
+        // The latest placement asked for is the one made.
+        delete window->findChild<QObject*>(QLatin1String(kPlaceOnShow), Qt::FindDirectChildrenOnly);
+        new PlaceOnShow(window, place);
+    }
+}
+
+void centreOnScreen(QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    MakeRoomForTitle(window);
+    centreIn(window, screen->availableGeometry(), false);
+}
+
+} // namespace
+
 void CenterScreen(QWidget* window)
 {
     Attempt({kModule, "CenterScreen"}, [&] {
         if (!window)
             return;
-        QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-        if (!screen)
-            return;
-        centreIn(window, screen->availableGeometry(), false);
+        QPointer<QWidget> w(window);
+        placeNowAndOnShow(window, [w] {
+            if (w)
+                centreOnScreen(w);
+        });
     });
 }
 
@@ -72,11 +148,14 @@ class PageScrollArea : public QScrollArea
         s += QSize(f, f);
         return s;
     }
+    // The page scrolls up and down only: its whole width shows, beside room
+    // for the vertical scroll bar when the page is taller than the area.
     QSize minimumSizeHint() const override
     {
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * frameWidth();
         const int line = fontMetrics().height();
-        return {qMin(sizeHint().width(), 8 * line + bar), qMin(sizeHint().height(), 4 * line + bar)};
+        const int width = widget() ? widget()->minimumSizeHint().width() + bar : 8 * line + bar;
+        return {width, qMin(sizeHint().height(), 4 * line + bar)};
     }
 };
 } // namespace
@@ -87,6 +166,9 @@ QScrollArea* ScrollingPage(QWidget* page)
     area->setObjectName(page->objectName().isEmpty() ? QString() : page->objectName() + QStringLiteral("Scroll"));
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFocusPolicy(Qt::NoFocus); // Tab goes to the page's controls, not to the area
+
     area->setWidget(page);
     return area;
 }
@@ -100,6 +182,7 @@ void FitToScreen(QWidget* window, QSize wanted)
         if (!screen)
             return;
         window->ensurePolished();
+        MakeRoomForTitle(window);
         if (window->layout())
             window->layout()->activate();
         QSize want = wanted.isValid() ? wanted : window->sizeHint().expandedTo(window->minimumSizeHint());
@@ -120,16 +203,71 @@ void CenterMDIScreen(QWidget* child, QWidget* mainWindow)
     Attempt({kModule, "CenterMDIScreen"}, [&] {
         if (!child || !mainWindow)
             return;
-        // Inside an MDI area the child is placed in the area's own coordinates.
-        QWidget* target = child;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget()))
-            target = sub;
-        if (auto* area = mainWindow->findChild<QMdiArea*>(); area && target->parentWidget()) {
-            centreIn(target, area->viewport()->rect(), true);
+        QPointer<QWidget> c(child);
+        QPointer<QWidget> main(mainWindow);
+        placeNowAndOnShow(child, [c, main] {
+            if (!c || !main)
+                return;
+            // Inside an MDI area the child is placed in the area's own coordinates.
+            QWidget* target = c;
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget()))
+                target = sub;
+            MakeRoomForTitle(target);
+            if (auto* area = main->findChild<QMdiArea*>(); area && target->parentWidget()) {
+                centreIn(target, area->viewport()->rect(), true);
+                return;
+            }
+            const QRect inner = main->geometry(); // the area inside the frame, in screen coordinates
+            centreIn(target, inner, false);
+        });
+    });
+}
+
+void ShowWholeTabs(QTabWidget* tabs)
+{
+    if (!tabs)
+        return;
+    tabs->setUsesScrollButtons(false);
+    tabs->setElideMode(Qt::ElideNone);
+}
+
+void FitGridToCells(QTableView* grid)
+{
+    Attempt({kModule, "FitGridToCells"}, [&] {
+        if (!grid)
             return;
+        const int frame = 2 * grid->frameWidth();
+        int w = grid->horizontalHeader()->length() + frame;
+        int h = grid->verticalHeader()->length() + frame;
+        if (!grid->verticalHeader()->isHidden())
+            w += grid->verticalHeader()->sizeHint().width();
+        if (!grid->horizontalHeader()->isHidden())
+            h += grid->horizontalHeader()->sizeHint().height();
+        grid->setFixedSize(w, h);
+    });
+}
+
+void GrowToContents(QWidget* window)
+{
+    Attempt({kModule, "GrowToContents"}, [&] {
+        if (!window || !window->layout())
+            return;
+        QLayout* layout = window->layout();
+        layout->invalidate();
+        layout->activate();
+        QSize need = layout->totalMinimumSize().expandedTo(window->minimumSizeHint());
+        const int width = qMax(window->width(), need.width());
+        if (layout->hasHeightForWidth())
+            need.setHeight(qMax(need.height(), layout->totalHeightForWidth(width)));
+        const QSize target = window->size().expandedTo(need);
+        if (target == window->size())
+            return;
+        window->resize(target);
+        // A child window's frame holds the window inside its margins (title bar and border).
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+            const QSize margins = sub->size() - sub->contentsRect().size();
+            sub->resize(sub->size().expandedTo(target + margins));
         }
-        const QRect inner = mainWindow->geometry(); // the area inside the frame, in screen coordinates
-        centreIn(target, inner, false);
     });
 }
 

@@ -10,12 +10,17 @@ class QComboBox;
 class QHBoxLayout;
 class QPushButton;
 class QScrollArea;
+class QTableView;
+class QTabWidget;
 class QWidget;
 
 namespace qmb
 {
 
-/// Centres a window on its screen; a negative left or top becomes 0.
+/// Centres a window on its screen; a negative left or top becomes 0. A
+/// window not shown yet is centred again when it is first shown, with the
+/// size its contents give it by then; a window is made wide enough to show
+/// its title.
 void CenterScreen(QWidget* window);
 /// Sizes a window to its contents, no larger than the free area of its
 /// screen (a window whose contents need more room gets the whole free area
@@ -27,8 +32,20 @@ void FitToScreen(QWidget* window, QSize wanted = QSize());
 /// there is room and scrolls it when the screen is too small.
 QScrollArea* ScrollingPage(QWidget* page);
 /// Centres a child window in the main window's inner area (the client area
-/// of an MDI main window); a negative left or top becomes 0.
+/// of an MDI main window); a negative left or top becomes 0. As with
+/// CenterScreen, a window not shown yet is centred again when first shown.
 void CenterMDIScreen(QWidget* child, QWidget* mainWindow);
+/// Makes the window hold every tab of its tab control in full (no scroll
+/// arrows, no shortened captions): the tab row's width is part of the
+/// window's smallest size.
+void ShowWholeTabs(QTabWidget* tabs);
+/// Gives a grid that shows all its cells (no scrolling) exactly the room
+/// its rows, columns and visible headers take.
+void FitGridToCells(QTableView* grid);
+/// Grows a window (or the child-window frame holding it) so that its
+/// contents have at least the room they ask for, word-wrapped texts
+/// included; call it after changing texts that may need more room.
+void GrowToContents(QWidget* window);
 /// Lets a combo box with more than 8 items drop down one row per item.
 void SizeCombo(QWidget* window, QComboBox* combo);
 /// The same for a combo box inside a frame, showing rows rows (only when

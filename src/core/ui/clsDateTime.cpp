@@ -51,6 +51,45 @@ class DigitsValidator : public QValidator
     }
 };
 
+/// Set on the control the focus moved to by itself once a box was full: a
+/// Tab typed there straight away is the user's own move out of the full box,
+/// already made, and is dropped, so that "08 Tab 15" fills the hour and then
+/// the minutes. Any other key, a click or the focus leaving ends it.
+class TabAlreadyMade : public QObject
+{
+  public:
+    explicit TabAlreadyMade(QWidget* landed) : QObject(landed)
+    {
+        landed->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() == Qt::Key_Shift || k->key() == Qt::Key_Control || k->key() == Qt::Key_Alt)
+                return false;
+            const bool tab = k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier;
+            end(watched);
+            return tab;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::FocusOut:
+            end(watched);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+  private:
+    void end(QObject* watched)
+    {
+        watched->removeEventFilter(this);
+        deleteLater();
+    }
+};
+
 /// A focus change that comes from another window (a message box, a menu)
 /// is no visit of the box and no leave.
 bool WithinWindow(Qt::FocusReason reason)
@@ -287,15 +326,16 @@ void clsDateTime::SendTab(QLineEdit* from)
 {
     QPointer<QLineEdit> box(from);
     QTimer::singleShot(0, this, [box] {
-        if (!box)
+        // A Tab the user typed before this one went out has moved on already.
+        if (!box || box->window()->focusWidget() != box)
             return;
-        QWidget* target = box->window() ? box->window()->focusWidget() : nullptr;
-        if (!target)
-            target = box;
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(box, &press);
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &release);
+        QCoreApplication::sendEvent(box, &release);
+        QWidget* landed = box->window()->focusWidget();
+        if (landed && landed != box)
+            new TabAlreadyMade(landed);
     });
 }
 

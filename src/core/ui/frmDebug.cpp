@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/ui/WindowUtil.h"
+#include "core/ui/TabOrder.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -72,6 +73,7 @@ frmDebug::frmDebug(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid1);
     layout->addLayout(buttons);
+    SetTabOrder({grid1, cmdClear, cmdOk});
 
     connect(cmdOk, &QPushButton::clicked, this, &frmDebug::cmdOk_Click);
     connect(cmdClear, &QPushButton::clicked, this, &frmDebug::cmdClear_Click);

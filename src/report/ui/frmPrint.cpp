@@ -5,6 +5,7 @@
 #include "core/ui/WindowUtil.h"
 #include "report/ui/ReportPrinters.h"
 #include "shell/ui/frmMaine.h"
+#include "core/ui/SpinArrows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSpinBox>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -113,25 +114,33 @@ frmPrint::frmPrint(QWidget* parent, IPrinterService* printers, bool specialLists
     txtCopies->installEventFilter(new SelectOnFocus(txtCopies));
     txtCopies->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtCopies));
-    UpDown1 = named(new QSpinBox(this), "UpDown1");
-    UpDown1->setRange(1, 99);
+    // The arrows belong to the box: one control, the upper arrow adding a
+    // copy (the bar's value is the negated count, as with the time arrows).
+    UpDown1 = named(new SpinArrows(this), "UpDown1");
+    UpDown1->setRange(-99, -1);
     UpDown1->setSingleStep(1);
-    UpDown1->setValue(1);
-    connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) {
-        if (txtCopies->text() != QString::number(v))
-            txtCopies->setText(QString::number(v));
+    UpDown1->setPageStep(1);
+    UpDown1->setValue(-1);
+    UpDown1->setFixedHeight(txtCopies->sizeHint().height());
+    txtCopies->setMaximumWidth(txtCopies->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
+    connect(UpDown1, &QScrollBar::valueChanged, this, [this](int v) {
+        if (txtCopies->text() != QString::number(-v))
+            txtCopies->setText(QString::number(-v));
     });
     connect(txtCopies, &QLineEdit::textEdited, this, [this](const QString& text) {
         bool ok = false;
         const int v = text.toInt(&ok);
         if (ok && v >= 1 && v <= 99) {
             const QSignalBlocker block(UpDown1);
-            UpDown1->setValue(v);
+            UpDown1->setValue(-v);
         }
     });
+    auto* copiesBox = new QHBoxLayout;
+    copiesBox->setSpacing(0);
+    copiesBox->addWidget(txtCopies);
+    copiesBox->addWidget(UpDown1);
     copies->addWidget(lblCopies);
-    copies->addWidget(txtCopies);
-    copies->addWidget(UpDown1);
+    copies->addLayout(copiesBox);
     chkToFile = named(new QCheckBox(QStringLiteral("Print to File"), this), "chkToFile");
     copies->addWidget(chkToFile);
     right->addLayout(copies);

@@ -15,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QSpinBox;
+class QScrollBar;
 
 namespace qmb
 {
@@ -65,7 +65,7 @@ class frmPrint : public QDialog
     QCheckBox* chkOstrel = nullptr;
     QLabel* lblCopies = nullptr;
     QLineEdit* txtCopies = nullptr;
-    QSpinBox* UpDown1 = nullptr;
+    QScrollBar* UpDown1 = nullptr;
     QCheckBox* chkToFile = nullptr;
     QLabel* lblPrinter = nullptr;
     QComboBox* cboPrinter = nullptr;

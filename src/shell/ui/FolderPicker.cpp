@@ -6,6 +6,7 @@
 #include "core/clsTimer.h"
 #include "core/ui/WindowUtil.h"
 #include "shell/FileSetCommands.h"
+#include "core/ui/TabOrder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -167,6 +168,7 @@ void FolderPicker::PlaceIn(QGridLayout* grid, QLabel* caption)
     grid->addWidget(txtPath, 1, 0);
     grid->addWidget(Drive1, 2, 0);
     grid->addWidget(Dir1, 3, 0);
+    SetTabOrder({txtPath, Drive1, Dir1}); // as they stand, top to bottom
 }
 
 QString FolderPicker::GoToTypedFolder(const std::function<void()>& beforeMessage)

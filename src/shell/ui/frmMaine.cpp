@@ -20,6 +20,7 @@
 #include "shell/ui/frmAbout.h"
 #include "startup/Settings.h"
 #include "startup/ui/frmChangePswd.h"
+#include "core/ui/WindowSizing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -707,6 +708,7 @@ QMdiSubWindow* frmMaine::AddChild(QWidget* child)
 {
     QMdiSubWindow* sub = mdi_->addSubWindow(child);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    MakeRoomForTitle(sub);
     sub->show();
     return sub;
 }

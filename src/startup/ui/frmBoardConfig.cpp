@@ -48,6 +48,7 @@ frmBoardConfig::frmBoardConfig(QWidget* parent) : QDialog(parent)
     setModal(true);
 
     SSTab1 = new QTabWidget(this);
+    ShowWholeTabs(SSTab1);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     auto* stations = new QWidget;
     auto* modules = new QWidget;

@@ -4,6 +4,7 @@
 
 #include "core/StoreEdits.h"
 #include "editors/calendar/ui/frmSchedDates.h"
+#include "core/ui/RowTabBar.h"
 #include "editors/schedules/ui/ScheduleCommands.h"
 #include "editors/schedules/ui/frmCopyEvents.h"
 #include "editors/schedules/ui/frmSchedEvents.h"
@@ -14,6 +15,7 @@
 #include "startup/Settings.h"
 #include "support/ModalDriver.h"
 #include "support/ScratchFolder.h"
+#include "support/LayoutCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +25,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -520,6 +521,20 @@ TEST_F(EventDialog, EditingShowsTheStoredPriorityAndCancelClearsEverything)
     EXPECT_EQ(d->EventDuration, 0);
     EXPECT_EQ(d->EventPriority, 4);
     EXPECT_EQ(d->GetEventGroups(2), QString());
+}
+
+TEST_F(EventDialog, IsWholeAndTabGoesFromTheHourToTheMinutes)
+{
+    for (Single version : {kVer4_01, kVer5_08}) {
+        auto d = show(version, 2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(LayoutFaults(d.get()).join(QLatin1Char('\n')).toStdString(), "") << "the spin arrows beside the time are whole";
+        EXPECT_EQ(TabOrderFaults(d.get()).join(QLatin1Char('\n')).toStdString(), "");
+        const QList<QWidget*> chain = TabChain(d.get());
+        ASSERT_GE(chain.size(), 2);
+        EXPECT_EQ(chain[0], d->txtHour);
+        EXPECT_EQ(chain[1], d->txtMin);
+    }
 }
 
 TEST_F(EventDialog, AnHourOf24IsRefused)

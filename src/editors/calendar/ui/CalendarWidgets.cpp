@@ -3,6 +3,7 @@
 #include "core/DateTimeFields.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/calendar/CalendarClock.h"
+#include "core/ui/SpinArrows.h"
 
 #include <QFont>
 #include <QHash>
@@ -26,7 +27,7 @@ QLineEdit* DateBox(QWidget* parent, const QString& name, const QString& text)
 
 QScrollBar* SpinBar(QWidget* parent, const QString& name)
 {
-    auto* bar = new QScrollBar(Qt::Vertical, parent);
+    auto* bar = new SpinArrows(parent);
     bar->setObjectName(name);
     bar->setFocusPolicy(Qt::TabFocus);
     bar->setFixedHeight(28);

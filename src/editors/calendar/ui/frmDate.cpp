@@ -11,6 +11,7 @@
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "shell/ui/frmMaine.h"
+#include "core/ui/SpinArrows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,7 +53,7 @@ QLabel* separator(QWidget* parent, const char* name, const char* text)
 
 QScrollBar* spinBar(QWidget* parent, const char* name)
 {
-    auto* bar = new QScrollBar(Qt::Vertical, parent);
+    auto* bar = new SpinArrows(parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setFocusPolicy(Qt::TabFocus);
     bar->setFixedHeight(40);

@@ -77,8 +77,15 @@ frmSchedDates::frmSchedDates(frmMaine* main, QWidget* parent)
         QFont f = grid->font();
         f.setPointSize(8);
         grid->setFont(f);
+        // Cells fit two digits of the grid's font; the columns are exactly as
+        // wide as set, however small the style would make a header section.
+        const QFontMetrics fm(f);
+        const int cellWidth = qMax(kCellWidth, fm.horizontalAdvance(QStringLiteral("88")) + 8);
+        const int cellHeight = qMax(kCellHeight, fm.height() + 4);
+        grid->horizontalHeader()->setMinimumSectionSize(1);
+        grid->verticalHeader()->setMinimumSectionSize(1);
         for (int c = 0; c < 7; ++c) {
-            grid->setColumnWidth(c, kCellWidth);
+            grid->setColumnWidth(c, cellWidth);
             auto* head = new QTableWidgetItem(GetDefaultDayName(c + 1).left(1));
             head->setBackground(BgrColor(calcolor::kHeader));
             head->setForeground(Qt::white);
@@ -94,8 +101,8 @@ frmSchedDates::frmSchedDates(frmMaine* main, QWidget* parent)
             }
         }
         for (int r = 0; r < 7; ++r)
-            grid->setRowHeight(r, kCellHeight);
-        grid->setFixedSize(7 * kCellWidth + 2, 7 * kCellHeight + 2);
+            grid->setRowHeight(r, cellHeight);
+        FitGridToCells(grid);
         connect(grid, &QTableWidget::cellPressed, this,
                 [this, g](int row, int col) { grdMonth_MouseDown(g, row, col); });
         lblMonth[size_t(g)] = label;

@@ -14,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
+class QStackedLayout;
 
 namespace qmb
 {
@@ -51,6 +52,9 @@ class GioScreen : public ConfigScreen
     QScrollBar* HScroll2 = nullptr;
     QComboBox* cboInputType = nullptr;
     std::array<QGroupBox*, 9> frameGIOType{};
+    /// Holds the input-type frames one above the other, one on show, with
+    /// the room of the largest.
+    QStackedLayout* typeStack = nullptr;
     // Basic
     QComboBox* cboGIO1Value = nullptr;
     QComboBox* cboGIO1Action = nullptr;

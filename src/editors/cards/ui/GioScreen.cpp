@@ -7,6 +7,7 @@
 #include "core/ui/clsDateTime.h"
 #include "editors/cards/ui/CardScreens.h"
 #include "editors/stations/ui/frmSystemConfig.h"
+#include "core/ui/SpinArrows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace qmb
@@ -175,15 +177,21 @@ void GioScreen::build()
     typeRow->addWidget(cboInputType, 1);
     in->addLayout(typeRow);
 
+    // The frames of the input types take turns in one place that has the
+    // room of the largest, so that changing the type squeezes nothing.
+    auto* typeHolder = named<QWidget>(frameInputs, "typeHolder");
+    typeStack = new QStackedLayout(typeHolder);
+    typeStack->setContentsMargins(0, 0, 0, 0);
     std::array<QGridLayout*, 9> grids{};
     for (int k = 0; k < 9; ++k) {
-        frameGIOType[std::size_t(k)] = named<QGroupBox>(frameInputs, "");
+        frameGIOType[std::size_t(k)] = named<QGroupBox>(typeHolder, "");
         frameGIOType[std::size_t(k)]->setObjectName(QStringLiteral("frameGIOType%1").arg(k));
         frameGIOType[std::size_t(k)]->setTitle(QStringLiteral("Values"));
         grids[std::size_t(k)] = new QGridLayout(frameGIOType[std::size_t(k)]);
-        in->addWidget(frameGIOType[std::size_t(k)]);
-        frameGIOType[std::size_t(k)]->hide();
+        typeStack->addWidget(frameGIOType[std::size_t(k)]);
     }
+    in->addWidget(typeHolder);
+    typeHolder->hide();
     auto row = [&](int k, int r, QWidget* a, QWidget* b, QWidget* c = nullptr) {
         QGridLayout* g = grids[std::size_t(k)];
         if (a)
@@ -286,7 +294,7 @@ void GioScreen::build()
     lblGIO8Colon = label(lblGIO8IntervalBack, "lblGIO8Colon", ":");
     txtGIO8Sec = named<QLineEdit>(lblGIO8IntervalBack, "txtGIO8Sec");
     txtGIO8Sec->setMaxLength(2);
-    GIO8VSTime = named<QScrollBar>(lblGIO8IntervalBack, "GIO8VSTime");
+    GIO8VSTime = named<SpinArrows>(lblGIO8IntervalBack, "GIO8VSTime");
     GIO8VSTime->setOrientation(Qt::Vertical);
     GIO8VSTime->setRange(-59, 0);
     interval->addWidget(txtGIO8Min);
@@ -366,13 +374,12 @@ void GioScreen::build()
 void GioScreen::cboInputType_click()
 {
     const int kind = LeadingNumber(cboInputType->currentText());
-    for (QGroupBox* f : frameGIOType) {
+    for (QGroupBox* f : frameGIOType)
         f->setEnabled(false);
-        f->hide();
-    }
+    typeStack->parentWidget()->setVisible(kind >= 0 && kind <= 8);
     if (kind >= 0 && kind <= 8) {
         frameGIOType[std::size_t(kind)]->setEnabled(true);
-        frameGIOType[std::size_t(kind)]->show();
+        typeStack->setCurrentWidget(frameGIOType[std::size_t(kind)]);
     }
     if (kind == 5) {
         const bool enhanced = w_.State().IsEnhanced;

@@ -476,6 +476,7 @@ frmSpecialList::frmSpecialList(QWidget* parent) : QDialog(parent)
     Loading = true;
     auto* outer = new QVBoxLayout(this);
     SSTab1 = named(new QTabWidget, "SSTab1");
+    ShowWholeTabs(SSTab1);
     for (int i = 0; i < 2; ++i) {
         auto* page = new QWidget;
         auto* row = new QHBoxLayout(page);

@@ -3,6 +3,7 @@
 #include "core/DateTimeFields.h"
 #include "core/Utility.h"
 #include "core/ui/clsDateTime.h"
+#include "core/ui/SpinArrows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,7 +117,7 @@ void HourMinuteBoxes::Build(QWidget* frame)
     hour = NamedText(frame, "txtHourDay", 2);
     colon = NamedLabel(frame, "lblColon", ":");
     minute = NamedText(frame, "txtMinDay", 2);
-    bar = new QScrollBar(Qt::Vertical, frame);
+    bar = new SpinArrows(frame);
     bar->setObjectName(QStringLiteral("VSDay"));
     for (QLineEdit* box : {hour, minute})
         box->setMaximumWidth(32);

@@ -28,6 +28,7 @@ const char* const kTabNames[frmInitTones::kTabs] = {"Tornado", "Fire", "Night Ri
 frmInitTones::frmInitTones(QWidget* parent) : OptionWindow("frmInitTones", QStringLiteral("Initialize Tones"), parent)
 {
     SSTab1 = new QTabWidget(this);
+    ShowWholeTabs(SSTab1);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     for (int k = 0; k < kTabs; ++k) {
         auto* page = new QWidget(SSTab1);

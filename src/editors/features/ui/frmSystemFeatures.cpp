@@ -5,6 +5,7 @@
 #include "core/StoreEdits.h"
 #include "editors/features/FeatureTables.h"
 #include "editors/features/ui/Controls.h"
+#include "core/ui/WindowUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,6 +47,7 @@ frmSystemFeatures::frmSystemFeatures(QWidget* parent)
     : OptionWindow("frmSystemFeatures", QStringLiteral("System Features"), parent)
 {
     SSTab1 = new QTabWidget(this);
+    ShowWholeTabs(SSTab1);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
 
     frameAdmin = NamedFrame(this, "frameAdmin", "Admin Setup");

@@ -8,6 +8,7 @@
 #include "core/ui/clsDateTime.h"
 #include "editors/features/TimeClockSynch.h"
 #include "editors/features/ui/Controls.h"
+#include "core/ui/WindowUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,6 +60,7 @@ frmTimeClockSynch::frmTimeClockSynch(QWidget* parent)
     : OptionWindow("frmTimeClockSynch", QStringLiteral("Time Clock Synchronization"), parent)
 {
     SSTab1 = new QTabWidget(this);
+    ShowWholeTabs(SSTab1);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     auto* connection = new QWidget;
     auto* setup = new QWidget;

@@ -17,6 +17,7 @@
 #include "editors/features/TimeServerSettings.h"
 #include "editors/features/ui/Controls.h"
 #include "editors/features/ui/frmTimeServerResults.h"
+#include "core/ui/SpinArrows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -141,7 +142,7 @@ frmTimeServer::frmTimeServer(QWidget* parent) : QDialog(parent)
     txtHour = NamedText(frameServer, "txtHour", 2);
     auto* lblColon = NamedLabel(frameServer, "lblColon", ":");
     txtMin = NamedText(frameServer, "txtMin", 2);
-    VSTime = new QScrollBar(Qt::Vertical, frameServer);
+    VSTime = new SpinArrows(frameServer);
     VSTime->setObjectName(QStringLiteral("VSTime"));
     auto* lblHourMin = NamedLabel(frameServer, "lblHourMin", "( HH:MM )");
     for (QLineEdit* box : {txtHour, txtMin})

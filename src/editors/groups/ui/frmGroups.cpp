@@ -11,6 +11,7 @@
 #include "editors/groups/RelayRecords.h"
 #include "editors/groups/ui/StationCheckList.h"
 #include "startup/Settings.h"
+#include "core/ui/TabOrder.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -218,6 +219,7 @@ frmGroups::frmGroups(MemberKind kind, QWidget* parent) : GroupListDialog(kind, p
     buttons->addStretch();
     buttons->addWidget(cmdClose);
     layout->addLayout(buttons);
+    SetTabOrder({cboView, cboGroup, txtName, lv1, cmdAll, cmdNone, cmdClose});
     resize(560, 420);
     UseOwnerIcon(this);
     CenterScreen(this);
@@ -374,6 +376,7 @@ frmMusicGroups::frmMusicGroups(std::function<std::optional<std::array<bool, 3>>(
     buttons->addStretch();
     buttons->addWidget(cmdClose);
     layout->addLayout(buttons);
+    SetTabOrder({SSTab1, txtName, cboView, cboAudio, cmdAdd, lv1, cmdAll, cmdNone, cmdClose});
     resize(540, 440);
     UseOwnerIcon(this);
     CenterScreen(this);

@@ -58,6 +58,7 @@ frmInputs::frmInputs(QWidget* parent) : EditorWindow(parent)
     layout->addWidget(frameStnd);
 
     SSTab1 = Named(new QTabWidget(this), QStringLiteral("SSTab1"));
+    ShowWholeTabs(SSTab1);
     for (int i = 0; i < 6; ++i) {
         const auto x = std::size_t(i);
         frameInput[x] = Named(new QWidget(SSTab1), QStringLiteral("frameInput_%1").arg(i));

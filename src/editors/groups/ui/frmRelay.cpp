@@ -11,6 +11,7 @@
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/groups/ui/Placement.h"
+#include "core/ui/SpinArrows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -131,7 +132,7 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
         txtHour[idx] = TimeBox(frameRelayStatus1, QStringLiteral("txtHour_%1").arg(i));
         txtMin[idx] = TimeBox(frameRelayStatus1, QStringLiteral("txtMin_%1").arg(i));
         txtSec[idx] = TimeBox(frameRelayStatus1, QStringLiteral("txtSec_%1").arg(i));
-        VSTime[idx] = new QScrollBar(Qt::Vertical, frameRelayStatus1);
+        VSTime[idx] = new SpinArrows(frameRelayStatus1);
         VSTime[idx]->setObjectName(QStringLiteral("VSTime_%1").arg(i));
         VSTime[idx]->setFixedHeight(txtHour[idx]->sizeHint().height());
         f1->addWidget(l, i + 1, 0);

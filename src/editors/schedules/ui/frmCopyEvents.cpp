@@ -12,6 +12,7 @@
 #include "core/ui/clsDateTime.h"
 #include "editors/schedules/CopyEvents.h"
 #include "editors/schedules/ui/frmScheds.h"
+#include "core/ui/SpinArrows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -51,7 +52,7 @@ frmCopyEvents::frmCopyEvents(frmScheds* schedules, QWidget* parent) : QDialog(pa
         txtHour[std::size_t(row)]->setObjectName(QStringLiteral("txtHour_%1").arg(row));
         txtMin[std::size_t(row)] = new QLineEdit(QStringLiteral("00"), this);
         txtMin[std::size_t(row)]->setObjectName(QStringLiteral("txtMin_%1").arg(row));
-        VSTime[std::size_t(row)] = new QScrollBar(Qt::Vertical, this);
+        VSTime[std::size_t(row)] = new SpinArrows(this);
         VSTime[std::size_t(row)]->setObjectName(QStringLiteral("VSTime_%1").arg(row));
         for (QLineEdit* box : {txtHour[std::size_t(row)], txtMin[std::size_t(row)]}) {
             box->setMaxLength(2);

@@ -12,6 +12,7 @@
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/schedules/EventText.h"
+#include "core/ui/SpinArrows.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -61,7 +62,7 @@ frmSchedEvents::frmSchedEvents(const PhraseCatalog& phrases, QWidget* parent) : 
     auto* time = new QHBoxLayout;
     txtHour = named(new QLineEdit(QStringLiteral("00"), frameEvent), "txtHour");
     txtMin = named(new QLineEdit(QStringLiteral("00"), frameEvent), "txtMin");
-    VSTime = named(new QScrollBar(Qt::Vertical, frameEvent), "VSTime");
+    VSTime = named(new SpinArrows(frameEvent), "VSTime");
     for (QLineEdit* box : {txtHour, txtMin}) {
         box->setMaxLength(2);
         box->setFixedWidth(32);

@@ -16,6 +16,7 @@
 #include "editors/schedules/ui/frmSchedEvents.h"
 #include "shell/ui/frmMaine.h"
 #include "startup/Settings.h"
+#include "core/ui/RowTabBar.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -66,9 +67,9 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     SetAskSave(false);
     auto* outer = new QVBoxLayout(this);
-    SSTab1 = new QTabBar(this);
+    // Up to 16 schedules: the tabs wrap into rows of 8, each one whole.
+    SSTab1 = new RowTabBar(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    SSTab1->setExpanding(false);
     outer->addWidget(SSTab1);
 
     frameMain = new QWidget(this);
@@ -154,7 +155,7 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
     connect(txtName, &QLineEdit::textChanged, this, [this] {
         Attempt({kModule, "txtName_Change"}, [&] { SetMainChanged(); });
     });
-    connect(SSTab1, &QTabBar::currentChanged, this, [this](int) {
+    connect(SSTab1, &RowTabBar::currentChanged, this, [this](int) {
         const int previous = shownTab_;
         shownTab_ = SSTab1->currentIndex();
         SSTab1_Click(previous);
@@ -212,7 +213,8 @@ void frmScheds::Form_Load()
         for (int c = 0; c < cols_.count; ++c) {
             const int w = cols_.widths[std::size_t(c)];
             grdSched->setColumnHidden(c, w == 0);
-            grdSched->setColumnWidth(c, twips(w));
+            // At least as wide as the heading, whatever the font.
+            grdSched->setColumnWidth(c, std::max(twips(w), grdSched->horizontalHeader()->sectionSizeHint(c)));
         }
         grdSched->setHorizontalScrollBarPolicy(caps_.numGroups < 9 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     });

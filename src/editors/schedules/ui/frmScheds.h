@@ -17,12 +17,13 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabBar;
 class QTableWidget;
 class QToolButton;
 
 namespace qmb
 {
+
+class RowTabBar;
 
 class frmScheds : public EditorWindow
 {
@@ -67,7 +68,7 @@ class frmScheds : public EditorWindow
     const GridColumns& Columns() const { return cols_; }
     const PhraseCatalog& Phrases() const { return phrases_; }
 
-    QTabBar* SSTab1 = nullptr;
+    RowTabBar* SSTab1 = nullptr;
     QWidget* frameMain = nullptr;
     QLabel* lblName = nullptr;
     QLineEdit* txtName = nullptr;

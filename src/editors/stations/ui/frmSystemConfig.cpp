@@ -242,6 +242,7 @@ frmSystemConfig::frmSystemConfig(QWidget* parent) : EditorWindow(parent)
     qApp->installEventFilter(this);
 
     Form_Load();
+    holdRoomForEveryScreen();
 }
 
 frmSystemConfig::~frmSystemConfig()
@@ -441,6 +442,32 @@ void frmSystemConfig::SSTab1_Click()
     FillCardDesc();
     frameCardDesc->setVisible(showDesc);
     state_.Filling = false;
+    holdRoomForEveryScreen();
+}
+
+void frmSystemConfig::holdRoomForEveryScreen()
+{
+    Attempt({kModule, "holdRoomForEveryScreen"}, [&] {
+        // The window keeps one size whatever card's screen is on show: the
+        // room of the largest screen, so that none is squeezed and the window
+        // does not change width from tab to tab.
+        QList<QWidget*> frames{frameStation, frameTxt};
+        for (auto& [kind, screen] : screens_)
+            frames << screen->Frame();
+        QSize most;
+        for (QWidget* f : frames)
+            most = most.expandedTo(f->sizeHint().expandedTo(f->minimumSizeHint()));
+        QLayout* stack = content_->layout();
+        const QMargins m = stack->contentsMargins();
+        const QSize desc = frameCardDesc->sizeHint();
+        QSize need(qMax(most.width(), desc.width()) + m.left() + m.right(),
+                   most.height() + desc.height() + stack->spacing() + m.top() + m.bottom());
+        need = need.expandedTo(content_->minimumSize());
+        if (need == content_->minimumSize())
+            return;
+        content_->setMinimumSize(need);
+        GrowToContents(this);
+    });
 }
 
 void frmSystemConfig::RefreshForm()

@@ -138,6 +138,7 @@ class frmSystemConfig : public EditorWindow, public IConfigurationWindow, public
     void accessClick(bool day);
     void showTextScreen(const QString& text);
     void hideScreensBut(QWidget* keep);
+    void holdRoomForEveryScreen();
     StationScreenValues screenValues() const;
     void openGroupWindow(bool audio);
     void openPhoneWindow();

@@ -1,0 +1,259 @@
+// The layout and Tab-order checks find the faults a user would see, and
+// nothing in windows that have none.
+#include "support/LayoutCheck.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace qmb::test
+{
+namespace
+{
+
+const QSize kScreen(1366, 768);
+
+template <class W> W* add(QWidget* parent, const char* name, W* w)
+{
+    w->setParent(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+// A dialog of two rows (hour, minute, action; a long label and a text box)
+// with OK and Cancel, laid out by Qt.
+std::unique_ptr<QDialog> goodDialog()
+{
+    auto dlg = std::make_unique<QDialog>();
+    dlg->setWindowTitle(QStringLiteral("Event"));
+    auto* grid = new QGridLayout(dlg.get());
+    grid->addWidget(add(dlg.get(), "lblTime", new QLabel(QStringLiteral("Time of the event:"))), 0, 0);
+    grid->addWidget(add(dlg.get(), "txtHour", new QSpinBox), 0, 1);
+    grid->addWidget(add(dlg.get(), "txtMin", new QSpinBox), 0, 2);
+    auto* action = add(dlg.get(), "cboAction", new QComboBox);
+    action->addItem(QStringLiteral("Ring the bells of the whole building"));
+    grid->addWidget(action, 0, 3);
+    grid->addWidget(add(dlg.get(), "lblName", new QLabel(QStringLiteral("A rather long description:"))), 1, 0);
+    grid->addWidget(add(dlg.get(), "txtName", new QLineEdit), 1, 1, 1, 3);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(add(dlg.get(), "cmdOK", new QPushButton(QStringLiteral("&OK"))));
+    row->addWidget(add(dlg.get(), "cmdCancel", new QPushButton(QStringLiteral("&Cancel"))));
+    grid->addLayout(row, 2, 0, 1, 4);
+    return dlg;
+}
+
+QStringList faultsOf(QWidget* w)
+{
+    w->show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(); // the grids lay out their cells
+    return LayoutFaults(w, kScreen);
+}
+
+bool anyMentions(const QStringList& faults, const QString& what)
+{
+    return std::any_of(faults.begin(), faults.end(), [&](const QString& f) { return f.contains(what); });
+}
+
+TEST(LayoutCheck, FindsNothingInAWindowLaidOutByQt)
+{
+    auto dlg = goodDialog();
+    EXPECT_EQ(faultsOf(dlg.get()), QStringList());
+    EXPECT_EQ(TabOrderFaults(dlg.get()), QStringList());
+}
+
+struct SqueezeCase {
+    const char* what;
+    std::function<void(QWidget*)> spoil;
+    const char* named; // the control the fault names
+};
+
+TEST(LayoutCheck, FindsWhatIsSqueezedCutOrOverlapping)
+{
+    const SqueezeCase cases[] = {
+        {"a spin box narrower than its arrows need",
+         [](QWidget* w) {
+             auto* spin = add(w, "txtSpin", new QSpinBox);
+             spin->setMaximum(99999);
+             spin->setGeometry(10, 200, 20, 24);
+         },
+         "txtSpin"},
+        {"two buttons drawn over each other",
+         [](QWidget* w) {
+             add(w, "cmdA", new QPushButton(QStringLiteral("A")))->setGeometry(10, 200, 80, 30);
+             add(w, "cmdB", new QPushButton(QStringLiteral("B")))->setGeometry(50, 210, 80, 30);
+         },
+         "cmdB"},
+        {"a label of fixed width cutting its text",
+         [](QWidget* w) {
+             auto* label = add(w, "lblCut", new QLabel(QStringLiteral("Offset From Master")));
+             label->setFixedWidth(40);
+             label->move(10, 200);
+         },
+         "lblCut"},
+        {"a label squeezed to a few pixels of height",
+         [](QWidget* w) {
+             auto* label = add(w, "lblFlat", new QLabel(QStringLiteral("Clock")));
+             label->setFixedSize(100, 4);
+             label->move(10, 200);
+         },
+         "lblFlat"},
+        {"a button of fixed width cutting its text",
+         [](QWidget* w) {
+             auto* b = add(w, "cmdCut", new QPushButton(QStringLiteral("Auto Update Time At")));
+             b->setFixedWidth(40);
+             b->move(10, 200);
+         },
+         "cmdCut"},
+        {"a frame title wider than the frame",
+         [](QWidget* w) {
+             auto* g = add(w, "fraValues", new QGroupBox(QStringLiteral("The values of every input")));
+             g->setFixedSize(40, 60);
+             g->move(10, 200);
+         },
+         "fraValues"},
+        {"a grid heading cut by its column",
+         [](QWidget* w) {
+             auto* grid = add(w, "grdVolumes", new QTableWidget(1, 1));
+             grid->setHorizontalHeaderLabels({QStringLiteral("Offset From Master")});
+             grid->setColumnWidth(0, 30);
+             grid->setGeometry(10, 200, 200, 100);
+         },
+         "grdVolumes"},
+        {"a grid whose last column is cut and cannot scroll",
+         [](QWidget* w) {
+             auto* grid = add(w, "grdMonth", new QTableWidget(2, 7));
+             grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             grid->horizontalHeader()->hide();
+             grid->verticalHeader()->hide();
+             for (int c = 0; c < 7; ++c)
+                 grid->setColumnWidth(c, 30);
+             grid->setGeometry(10, 200, 7 * 24 + 2, 100);
+         },
+         "grdMonth"},
+        {"a grid that scrolls sideways in a window with room to spare",
+         [](QWidget* w) {
+             auto* grid = add(w, "grdWide", new QTableWidget(2, 4));
+             grid->setGeometry(10, 200, 120, 100);
+         },
+         "grdWide"},
+        {"a tab control narrower than its tabs",
+         [](QWidget* w) {
+             auto* tabs = add(w, "SSTab1", new QTabWidget);
+             for (const char* t : {"Tones One", "Tones Two", "Tones Three", "Tones Four"})
+                 tabs->addTab(new QWidget, QString::fromLatin1(t));
+             tabs->setGeometry(10, 200, 120, 100);
+         },
+         "SSTab1"},
+    };
+    for (const SqueezeCase& c : cases) {
+        auto dlg = goodDialog();
+        c.spoil(dlg.get());
+        dlg->resize(dlg->sizeHint().expandedTo(QSize(600, 400)));
+        const QStringList faults = faultsOf(dlg.get());
+        EXPECT_TRUE(anyMentions(faults, QString::fromLatin1(c.named))) << c.what << ": " << faults.join("; ").toStdString();
+    }
+}
+
+TEST(LayoutCheck, FindsAWindowTooLargeForTheScreenAndATitleItCuts)
+{
+    QWidget big;
+    big.setWindowTitle(QStringLiteral("Big"));
+    big.resize(1400, 500);
+    EXPECT_TRUE(anyMentions(faultsOf(&big), QStringLiteral("larger than the screen")));
+
+    QWidget tall;
+    tall.setWindowTitle(QStringLiteral("Tall"));
+    tall.resize(500, 740);
+    EXPECT_TRUE(anyMentions(faultsOf(&tall), QStringLiteral("larger than the screen"))) << "title bar and task bar count";
+
+    QDialog narrow;
+    narrow.setWindowTitle(QStringLiteral("System Information of the controller"));
+    narrow.setFixedSize(120, 100);
+    EXPECT_TRUE(anyMentions(faultsOf(&narrow), QStringLiteral("the title")));
+}
+
+TEST(LayoutCheck, AWindowStandsCentredOnTheScreenOrItsOwner)
+{
+    QDialog dlg;
+    dlg.resize(300, 200);
+    const QRect free = dlg.screen()->availableGeometry();
+    dlg.move(free.center() - QPoint(150, 100));
+    dlg.show();
+    EXPECT_EQ(PlacementFaults(&dlg), QStringList());
+    dlg.move(free.center()); // its top-left corner at the centre
+    EXPECT_EQ(PlacementFaults(&dlg).size(), 1);
+}
+
+TEST(LayoutCheck, EmptyScrollBarsAreFaults)
+{
+    QWidget w;
+    auto* grid = add(&w, "grdModules", new QTableWidget(2, 2, &w));
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid->setGeometry(0, 0, 400, 200);
+    w.resize(420, 220);
+    const QStringList faults = faultsOf(&w);
+    EXPECT_TRUE(anyMentions(faults, QStringLiteral("empty scroll bar"))) << faults.join("; ").toStdString();
+}
+
+TEST(LayoutCheck, TabFromTheHourGoesToTheMinutes)
+{
+    auto dlg = goodDialog();
+    dlg->show();
+    auto* hour = dlg->findChild<QWidget*>(QStringLiteral("txtHour"));
+    auto* min = dlg->findChild<QWidget*>(QStringLiteral("txtMin"));
+    auto* action = dlg->findChild<QWidget*>(QStringLiteral("cboAction"));
+    QStringList names;
+    for (QWidget* w : ReadingOrder(dlg.get()))
+        names << w->objectName();
+    EXPECT_EQ(names, QStringList({"txtHour", "txtMin", "cboAction", "txtName", "cmdOK", "cmdCancel"}));
+
+    QWidget::setTabOrder(hour, action); // the minutes now come after the action
+    QWidget::setTabOrder(action, min);
+    const QStringList faults = TabOrderFaults(dlg.get());
+    ASSERT_FALSE(faults.isEmpty());
+    EXPECT_TRUE(faults.first().contains(QStringLiteral("Tab from txtHour goes to cboAction, not to txtMin"))) << faults.first().toStdString();
+    EXPECT_EQ(TabOrderFaults(dlg.get(), {QStringLiteral("cboAction")}), QStringList())
+        << "a control the window places elsewhere on purpose is left out";
+}
+
+TEST(LayoutCheck, AFrameIsReadWholeBeforeWhatStandsBesideIt)
+{
+    QDialog dlg;
+    auto* row = new QHBoxLayout(&dlg);
+    auto* left = add(&dlg, "fraLeft", new QGroupBox(QStringLiteral("Left")));
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->addWidget(add(left, "txtA", new QLineEdit));
+    leftLayout->addWidget(add(left, "txtB", new QLineEdit));
+    row->addWidget(left);
+    auto* right = add(&dlg, "fraRight", new QGroupBox(QStringLiteral("Right")));
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->addWidget(add(right, "txtC", new QLineEdit));
+    rightLayout->addWidget(add(right, "txtD", new QLineEdit));
+    row->addWidget(right);
+    dlg.show();
+    EXPECT_EQ(TabOrderFaults(&dlg), QStringList());
+    QWidget::setTabOrder(dlg.findChild<QWidget*>("txtA"), dlg.findChild<QWidget*>("txtC"));
+    EXPECT_FALSE(TabOrderFaults(&dlg).isEmpty());
+}
+
+} // namespace
+} // namespace qmb::test

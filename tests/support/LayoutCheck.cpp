@@ -1,0 +1,573 @@
+#include "support/LayoutCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace qmb::test
+{
+
+namespace
+{
+
+// Controls that draw their own inside: what lies within them is theirs to place.
+bool isCompound(const QWidget* w)
+{
+    return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w);
+}
+
+// True when w lies inside a compound control below window (not when it is one).
+bool insideCompound(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (isCompound(p))
+            return true;
+    }
+    return false;
+}
+
+// The box a scroll area keeps a scroll bar in.
+bool isScrollBarBox(const QWidget* w)
+{
+    return w && w->objectName().startsWith(QLatin1String("qt_scrollarea_")) &&
+           w->objectName().endsWith(QLatin1String("container"));
+}
+
+// The parts a scroll area keeps for its scroll bars.
+bool isScrollBarPart(const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        if (qobject_cast<const QScrollBar*>(p) || isScrollBarBox(p))
+            return true;
+        if (p->isWindow())
+            break;
+    }
+    return false;
+}
+
+QString plainText(const QString& text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    t.remove(QLatin1Char('&'));
+    t.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return t;
+}
+
+QString where(const QWidget* w, const QWidget* window)
+{
+    QStringList path;
+    for (const QWidget* p = w; p && p != window; p = p->parentWidget()) {
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
+            path.prepend(p->objectName());
+    }
+    return path.isEmpty() ? Describe(w) : path.join(QLatin1Char('/')) + (w->objectName().isEmpty() ? QLatin1Char('/') + Describe(w) : QString());
+}
+
+QString sizeText(QSize s)
+{
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+// The smallest size a layout gives a widget, as Qt's layouts reckon it.
+QSize smallestSize(const QWidget* w)
+{
+    const QSizePolicy policy = w->sizePolicy();
+    const QSize hint = w->sizeHint();
+    const QSize minHint = w->minimumSizeHint();
+    QSize s(0, 0);
+    if (policy.horizontalPolicy() != QSizePolicy::Ignored)
+        s.setWidth((policy.horizontalPolicy() & QSizePolicy::ShrinkFlag) ? minHint.width()
+                                                                          : qMax(hint.width(), minHint.width()));
+    if (policy.verticalPolicy() != QSizePolicy::Ignored)
+        s.setHeight((policy.verticalPolicy() & QSizePolicy::ShrinkFlag) ? minHint.height()
+                                                                         : qMax(hint.height(), minHint.height()));
+    if (w->minimumWidth() > 0)
+        s.setWidth(w->minimumWidth());
+    if (w->minimumHeight() > 0)
+        s.setHeight(w->minimumHeight());
+    return s.boundedTo(w->maximumSize());
+}
+
+void checkText(const QWidget* w, const QWidget* window, QStringList& faults)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().isEmpty() || label->pixmap().cacheKey() != 0)
+            return;
+        const QRect room = label->contentsRect();
+        if (label->wordWrap()) {
+            const int need = label->heightForWidth(label->width());
+            if (need > label->height() + 1)
+                faults << QStringLiteral("%1: the text needs %2 pixels of height, it has %3")
+                              .arg(where(w, window))
+                              .arg(need)
+                              .arg(label->height());
+            return;
+        }
+        const QSize need = label->sizeHint();
+        if (need.width() > label->width() + 1 || need.height() > label->height() + 1)
+            faults << QStringLiteral("%1: the text \"%2\" needs %3, it has %4")
+                          .arg(where(w, window), label->text().left(40), sizeText(need), sizeText(room.size()));
+        return;
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        if (button->text().isEmpty() || qobject_cast<const QToolButton*>(w))
+            return;
+        const QFontMetrics fm = button->fontMetrics();
+        int need = fm.horizontalAdvance(plainText(button->text()));
+        if (!button->icon().isNull())
+            need += button->iconSize().width() + 4;
+        if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+            const bool check = qobject_cast<const QCheckBox*>(w);
+            need += w->style()->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth,
+                                            nullptr, w) +
+                    w->style()->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
+                                            nullptr, w);
+        } else {
+            need += 8; // the frame and a little air
+        }
+        if (need > button->width() + 1 || fm.height() > button->height() + 1)
+            faults << QStringLiteral("%1: the text \"%2\" needs %3 pixels, it has %4")
+                          .arg(where(w, window), plainText(button->text()))
+                          .arg(need)
+                          .arg(sizeText(button->size()));
+        return;
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
+        if (group->title().isEmpty())
+            return;
+        const int need = group->fontMetrics().horizontalAdvance(plainText(group->title())) + 8 +
+                         (group->isCheckable() ? w->style()->pixelMetric(QStyle::PM_IndicatorWidth) : 0);
+        if (need > group->width())
+            faults << QStringLiteral("%1: the title \"%2\" needs %3 pixels, the frame is %4 wide")
+                          .arg(where(w, window), plainText(group->title()))
+                          .arg(need)
+                          .arg(group->width());
+    }
+}
+
+void checkHeader(const QHeaderView* header, const QWidget* window, QStringList& faults)
+{
+    const QAbstractItemModel* model = header->model();
+    if (!model || !header->isVisible())
+        return;
+    const bool horizontal = header->orientation() == Qt::Horizontal;
+    const int count = horizontal ? model->columnCount() : model->rowCount();
+    const QFontMetrics fm(header->font());
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int logical = 0; logical < count; ++logical) {
+        if (header->isSectionHidden(logical) || header->sectionSize(logical) == 0)
+            continue;
+        const QString text = model->headerData(logical, header->orientation(), Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            continue;
+        int need = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            need = qMax(need, fm.horizontalAdvance(line));
+        need += 2 * margin;
+        const int room = horizontal ? header->sectionSize(logical) : header->width();
+        if (need > room + 1)
+            faults << QStringLiteral("%1: the heading \"%2\" needs %3 pixels, it has %4")
+                          .arg(where(header, window), text)
+                          .arg(need)
+                          .arg(room);
+    }
+}
+
+void checkGrid(const QAbstractItemView* view, QSize screen, const QWidget* window, QStringList& faults)
+{
+    const auto* table = qobject_cast<const QTableView*>(view);
+    if (!table)
+        return;
+    const QHeaderView* header = table->horizontalHeader();
+    const int columns = header->length();
+    const int room = table->viewport()->width();
+    if (columns <= room + 1)
+        return;
+    if (table->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+        faults << QStringLiteral("%1: the columns need %2 pixels, the grid shows %3 and cannot scroll")
+                      .arg(where(view, window))
+                      .arg(columns)
+                      .arg(room);
+    else if (columns + table->verticalHeader()->width() + 40 < screen.width() * 3 / 4)
+        faults << QStringLiteral("%1: the grid scrolls sideways (columns %2 pixels, shown %3) though the screen has room")
+                      .arg(where(view, window))
+                      .arg(columns)
+                      .arg(room);
+}
+
+void checkTabs(const QTabBar* bar, const QWidget* window, QStringList& faults)
+{
+    if (bar->count() == 0)
+        return;
+    const QRect first = bar->tabRect(0);
+    const QRect last = bar->tabRect(bar->count() - 1);
+    const bool across = bar->shape() == QTabBar::RoundedNorth || bar->shape() == QTabBar::RoundedSouth ||
+                        bar->shape() == QTabBar::TriangularNorth || bar->shape() == QTabBar::TriangularSouth;
+    const int extent = across ? last.right() - first.left() + 1 : last.bottom() - first.top() + 1;
+    const int room = across ? bar->width() : bar->height();
+    if (extent > room + 1 || (across ? first.left() : first.top()) < 0)
+        faults << QStringLiteral("%1: the tabs need %2 pixels, the tab row has %3").arg(where(bar, window)).arg(extent).arg(room);
+    const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        const int need = bar->fontMetrics().horizontalAdvance(plainText(bar->tabText(i))) + space / 2;
+        const int has = across ? bar->tabRect(i).width() : bar->tabRect(i).height();
+        if (need > has)
+            faults << QStringLiteral("%1: the tab \"%2\" needs %3 pixels, it has %4")
+                          .arg(where(bar, window), plainText(bar->tabText(i)))
+                          .arg(need)
+                          .arg(has);
+    }
+}
+
+void checkOverlaps(const QWidget* parent, const QWidget* window, QStringList& faults)
+{
+    QList<const QWidget*> kids;
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        // A size grip sits in a corner over whatever is there, as it should.
+        if (w && !w->isWindow() && w->isVisibleTo(window) && !isScrollBarPart(w) && !qobject_cast<QSizeGrip*>(w) &&
+            !w->testAttribute(Qt::WA_TransparentForMouseEvents))
+            kids << w;
+    }
+    for (int i = 0; i < kids.size(); ++i) {
+        for (int j = i + 1; j < kids.size(); ++j) {
+            const QRect common = kids[i]->geometry().intersected(kids[j]->geometry());
+            if (common.width() > 2 && common.height() > 2)
+                faults << QStringLiteral("%1 and %2 overlap (%3 at %4,%5)")
+                              .arg(where(kids[i], window), where(kids[j], window), sizeText(common.size()))
+                              .arg(common.x())
+                              .arg(common.y());
+        }
+    }
+}
+
+void checkWindow(const QWidget* window, QSize screen, QStringList& faults)
+{
+    // A title bar and frame around the window, a task bar below it.
+    const int titleBar = qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight), window->fontMetrics().height() + 10);
+    if (window->isWindow()) {
+        const QSize outer = window->size() + QSize(8, titleBar + 8);
+        const QSize room = screen - QSize(0, 40);
+        if (outer.width() > room.width() || outer.height() > room.height())
+            faults << QStringLiteral("the window (%1 with its frame) is larger than the screen's free %2")
+                          .arg(sizeText(outer), sizeText(room));
+    } else if (window->parentWidget()) {
+        // A child window (with its own frame and title bar) inside the main window's area.
+        const QSize room = window->parentWidget()->size();
+        if (window->width() > room.width() + 1 || window->height() > room.height() + 1)
+            faults << QStringLiteral("the child window (%1) is larger than the main window's area %2")
+                          .arg(sizeText(window->size()), sizeText(room));
+    }
+    const QString title = window->windowTitle();
+    if (!title.isEmpty()) {
+        QFont font = window->font();
+        font.setBold(true);
+        const Qt::WindowFlags flags = window->windowFlags();
+        int buttons = 1; // close
+        if (flags & Qt::WindowMinimizeButtonHint)
+            ++buttons;
+        if (flags & Qt::WindowMaximizeButtonHint)
+            ++buttons;
+        const int need = QFontMetrics(font).horizontalAdvance(title) + (1 + buttons) * titleBar * 3 / 2;
+        if (need > window->width())
+            faults << QStringLiteral("the title \"%1\" needs %2 pixels of title bar, the window is %3 wide")
+                          .arg(title)
+                          .arg(need)
+                          .arg(window->width());
+    }
+}
+
+} // namespace
+
+QString Describe(const QWidget* w)
+{
+    if (!w)
+        return QStringLiteral("(none)");
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    QString text;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        text = plainText(b->text());
+    else if (const auto* l = qobject_cast<const QLabel*>(w))
+        text = l->text();
+    else if (const auto* g = qobject_cast<const QGroupBox*>(w))
+        text = g->title();
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!text.isEmpty())
+        name += QStringLiteral(" \"%1\"").arg(text.left(30));
+    return name;
+}
+
+QStringList LayoutFaults(QWidget* window, QSize screen)
+{
+    QStringList faults;
+    if (!window)
+        return faults;
+    window->ensurePolished();
+    if (window->layout())
+        window->layout()->activate();
+    checkWindow(window, screen, faults);
+    checkOverlaps(window, window, faults);
+    const QList<QWidget*> all = window->findChildren<QWidget*>();
+    for (QWidget* w : all) {
+        if (w->isWindow() || !w->isVisibleTo(window))
+            continue;
+        if (auto* bar = qobject_cast<QScrollBar*>(w)) {
+            if (bar->minimum() == bar->maximum() && isScrollBarBox(bar->parentWidget()))
+                faults << QStringLiteral("%1: an empty scroll bar shows").arg(where(bar->parentWidget()->parentWidget(), window));
+            continue;
+        }
+        if (insideCompound(w, window))
+            continue;
+        if (isScrollBarPart(w))
+            continue;
+        const QSize smallest = smallestSize(w);
+        if (w->width() + 1 < smallest.width() || w->height() + 1 < smallest.height())
+            faults << QStringLiteral("%1 is squeezed to %2, it needs %3")
+                          .arg(where(w, window), sizeText(w->size()), sizeText(smallest));
+        checkText(w, window, faults);
+        if (auto* bar = qobject_cast<QTabBar*>(w))
+            checkTabs(bar, window, faults);
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            checkGrid(view, screen, window, faults);
+            if (auto* table = qobject_cast<QTableView*>(w)) {
+                checkHeader(table->horizontalHeader(), window, faults);
+                checkHeader(table->verticalHeader(), window, faults);
+            }
+        }
+        if (!isCompound(w))
+            checkOverlaps(w, window, faults);
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
+QStringList LayoutFaults(QWidget* window)
+{
+    if (!window)
+        return {};
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    return LayoutFaults(window, screen->availableGeometry().size());
+}
+
+QStringList PlacementFaults(QWidget* window)
+{
+    QStringList faults;
+    if (!window || !window->isWindow() || !window->screen())
+        return faults;
+    const QRect free = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (!free.contains(frame))
+        faults << QStringLiteral("the window (%1 at %2,%3) reaches off the screen")
+                      .arg(sizeText(frame.size()))
+                      .arg(frame.x())
+                      .arg(frame.y());
+    const int tolerance = 8;
+    const QPoint centre = frame.center();
+    const bool onScreen = (centre - free.center()).manhattanLength() <= tolerance;
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    const bool onOwner = owner && (centre - owner->frameGeometry().center()).manhattanLength() <= tolerance;
+    if (!onScreen && !onOwner)
+        faults << QStringLiteral("the window (%1 at %2,%3) is centred neither on the screen nor on its owner")
+                      .arg(sizeText(frame.size()))
+                      .arg(frame.x())
+                      .arg(frame.y());
+    return faults;
+}
+
+namespace
+{
+
+// The control that takes the focus for w: a spin box for its text box, and so on.
+QWidget* focusOwner(QWidget* w, QWidget* dialog)
+{
+    QWidget* owner = w;
+    for (QWidget* p = w->parentWidget(); p && p != dialog; p = p->parentWidget()) {
+        if (qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractItemView*>(p))
+            owner = p;
+    }
+    return owner;
+}
+
+bool takesTab(QWidget* w, QWidget* dialog)
+{
+    return w != dialog && !w->isWindow() && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(dialog) &&
+           w->isEnabled() && !w->focusProxy();
+}
+
+// A piece of a window read as one: a control, a frame, or a row or column
+// of a layout.
+struct Block {
+    QWidget* w = nullptr;
+    QLayout* layout = nullptr;
+    QRect r;
+};
+
+// Orders blocks as they are read: rows top to bottom, then left to right;
+// a block joins a row when it starts within half the height of the row's
+// first block (or of itself, when smaller).
+void readingSort(QList<Block>& blocks)
+{
+    std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.r.top() < b.r.top(); });
+    QList<Block> out;
+    int i = 0;
+    while (i < blocks.size()) {
+        const Block first = blocks[i];
+        int j = i + 1;
+        while (j < blocks.size() &&
+               blocks[j].r.top() < first.r.top() + qMax(2, qMin(first.r.height(), blocks[j].r.height()) / 2))
+            ++j;
+        QList<Block> row = blocks.mid(i, j - i);
+        std::stable_sort(row.begin(), row.end(), [](const Block& a, const Block& b) { return a.r.left() < b.r.left(); });
+        out += row;
+        i = j;
+    }
+    blocks = out;
+}
+
+bool holdsShownWidget(QLayout* layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() && !item->widget()->isHidden())
+            return true;
+        if (item->layout() && holdsShownWidget(item->layout()))
+            return true;
+    }
+    return false;
+}
+
+// The blocks of a layout: its shown widgets and the sub-layouts that hold any.
+void layoutBlocks(QLayout* layout, QList<Block>& blocks, QSet<QWidget*>& placed)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget()) {
+            placed.insert(w);
+            if (!w->isHidden() && !w->isWindow())
+                blocks << Block{w, nullptr, w->geometry()};
+        } else if (QLayout* sub = item->layout()) {
+            QList<Block> inner;
+            layoutBlocks(sub, inner, placed);
+            if (holdsShownWidget(sub))
+                blocks << Block{nullptr, sub, sub->geometry()};
+        }
+    }
+}
+
+void readInto(QWidget* parent, const QSet<QWidget*>& controls, QList<QWidget*>& order);
+
+void readBlocks(QList<Block> blocks, const QSet<QWidget*>& controls, QList<QWidget*>& order)
+{
+    readingSort(blocks);
+    for (const Block& b : blocks) {
+        if (b.layout) {
+            QList<Block> inner;
+            QSet<QWidget*> placed;
+            layoutBlocks(b.layout, inner, placed);
+            readBlocks(inner, controls, order);
+            continue;
+        }
+        if (controls.contains(b.w))
+            order << b.w;
+        readInto(b.w, controls, order); // what a control or a frame holds
+    }
+}
+
+// Reads what a widget holds: the blocks of its layout as the layout groups
+// them, with any child placed outside the layout by its position.
+void readInto(QWidget* parent, const QSet<QWidget*>& controls, QList<QWidget*>& order)
+{
+    QList<Block> blocks;
+    QSet<QWidget*> placed;
+    if (parent->layout())
+        layoutBlocks(parent->layout(), blocks, placed);
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || w->isHidden() || placed.contains(w))
+            continue;
+        blocks << Block{w, nullptr, w->geometry()};
+    }
+    readBlocks(blocks, controls, order);
+}
+
+} // namespace
+
+QList<QWidget*> TabChain(QWidget* dialog)
+{
+    QList<QWidget*> chain;
+    QWidget* w = dialog->nextInFocusChain();
+    for (int guard = 0; w && w != dialog && guard < 10000; ++guard, w = w->nextInFocusChain()) {
+        if (!takesTab(w, dialog))
+            continue;
+        QWidget* owner = focusOwner(w, dialog);
+        if (!chain.contains(owner))
+            chain << owner;
+    }
+    return chain;
+}
+
+QList<QWidget*> ReadingOrder(QWidget* dialog)
+{
+    const QList<QWidget*> chain = TabChain(dialog);
+    const QSet<QWidget*> controls(chain.begin(), chain.end());
+    QList<QWidget*> order;
+    readInto(dialog, controls, order);
+    return order;
+}
+
+QStringList TabOrderFaults(QWidget* dialog, const QStringList& exceptions)
+{
+    QStringList faults;
+    // Qt's own file dialog stands for the system's, whose order is not ours.
+    if (!dialog || qobject_cast<QFileDialog*>(dialog))
+        return faults;
+    if (dialog->layout())
+        dialog->layout()->activate();
+    auto keep = [&](const QList<QWidget*>& list) {
+        QList<QWidget*> out;
+        for (QWidget* w : list) {
+            if (!exceptions.contains(w->objectName()))
+                out << w;
+        }
+        return out;
+    };
+    const QList<QWidget*> chain = keep(TabChain(dialog));
+    const QList<QWidget*> reading = keep(ReadingOrder(dialog));
+    for (int i = 0; i + 1 < chain.size(); ++i) {
+        const int at = reading.indexOf(chain[i]);
+        QWidget* expected = at >= 0 && at + 1 < reading.size() ? reading[at + 1] : nullptr;
+        if (expected && expected != chain[i + 1])
+            faults << QStringLiteral("Tab from %1 goes to %2, not to %3")
+                          .arg(where(chain[i], dialog), where(chain[i + 1], dialog), where(expected, dialog));
+    }
+    return faults;
+}
+
+} // namespace qmb::test

@@ -1,0 +1,52 @@
+#pragma once
+// Checks of a window as a user sees it: nothing squeezed, cut or drawn over
+// something else, the whole window on the screen, and a Tab order that
+// follows the reading order of the controls.
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace qmb::test
+{
+
+/// What is squeezed, cut or overlapping in a shown window, one line per
+/// fault naming the control (empty when there is none):
+/// - a visible control smaller than its minimum size (its minimumSize, or
+///   else its minimumSizeHint where its size policy lets it shrink to that);
+/// - two visible controls of one parent that overlap;
+/// - a label, button, check box or grid header whose text is wider (or
+///   taller) than the room it has;
+/// - a grid whose columns are cut off, or one that scrolls sideways though
+///   the screen has room for all its columns, or an empty scroll bar;
+/// - a title longer than the window's title bar;
+/// - a window (with a title bar and a task bar) larger than screen, given in
+///   the window's own units.
+QStringList LayoutFaults(QWidget* window, QSize screen);
+/// The same on the free area of the screen the window is on.
+QStringList LayoutFaults(QWidget* window);
+
+/// Where a shown window stands wrong: off its screen's free area, or
+/// centred neither on the screen nor on the window that owns it.
+QStringList PlacementFaults(QWidget* window);
+
+/// Where Tab departs from the reading order of a dialog's visible, enabled
+/// controls, one line per fault. Reading order: rows top to bottom, left to
+/// right, where what the window groups (a frame, a row or a column of its
+/// layout) is read whole where it stands. exceptions names controls whose
+/// place in the Tab order is set otherwise; they are left out of the
+/// comparison. Qt's file dialog (the system's, elsewhere) is not checked.
+QStringList TabOrderFaults(QWidget* dialog, const QStringList& exceptions = {});
+
+/// The visible controls that take the focus by Tab, in Tab order, starting
+/// from the first in the window (a spin box or combo box counts once).
+QList<QWidget*> TabChain(QWidget* dialog);
+/// The same controls in reading order.
+QList<QWidget*> ReadingOrder(QWidget* dialog);
+
+/// A short name for a control in a fault line: its object name, or its class
+/// and text.
+QString Describe(const QWidget* w);
+
+} // namespace qmb::test
