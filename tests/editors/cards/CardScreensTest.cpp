@@ -4,6 +4,7 @@
 #include "editors/cards/ModuleCards.h"
 #include "editors/cards/ui/CardScreens.h"
 #include "editors/stations/ui/frmSystemConfig.h"
+#include "support/FormatName.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -252,7 +253,7 @@ TEST_P(ClockCard, DigitalInAndTheTimeServer)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Revisions, ClockCard, ::testing::Values(kVer4_01, kVer5_08));
+INSTANTIATE_TEST_SUITE_P(Revisions, ClockCard, ::testing::Values(kVer4_01, kVer5_08), ToolFormatName);
 
 } // namespace
 } // namespace qmb::test
