@@ -45,7 +45,9 @@ function(qmb_test_folder name dir)
   endforeach()
   target_link_libraries(test_${name} PRIVATE testsupport ${_libs} GTest::gtest GTest::gmock)
   qmb_use_pch(test_${name} test)
-  gtest_discover_tests(test_${name}
+  # Test names come from each suite's name generator; the parameter's printed
+  # value (bytes, for most structures) stays out of them.
+  gtest_discover_tests(test_${name} NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QMB_SHARE_DIR=${QMB_SHARE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace qmb
 {
 
@@ -17,6 +19,7 @@ namespace
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 constexpr int kKeyLength = 32;
 constexpr int kSaltLength = 16;
+int testRounds = 0; // 0: the program's own count
 
 /// Compares without an early exit, so timing tells nothing about the prefix.
 bool sameBytes(const QByteArray& a, const QByteArray& b)
@@ -45,6 +48,16 @@ bool readStored(Stored& out, const char* procedure)
 }
 
 } // namespace
+
+int PasswordRounds()
+{
+    return testRounds > 0 ? testRounds : kPasswordRounds;
+}
+
+void SetPasswordRoundsForTests(int rounds)
+{
+    testRounds = rounds > 0 ? std::clamp(rounds, kMinPasswordRounds, kPasswordRounds) : 0;
+}
 
 QString HashPassword(const QString& password, const QByteArray& salt, int rounds)
 {
@@ -99,7 +112,7 @@ void ChangeSysPswd(const QString& password)
         QByteArray raw(kSaltLength, Qt::Uninitialized);
         QRandomGenerator::system()->generate(raw.begin(), raw.end());
         salt = QString::fromLatin1(raw.toBase64());
-        hash = HashPassword(password, raw, kPasswordRounds);
+        hash = HashPassword(password, raw, PasswordRounds());
     }
     Attempt({"modQMBTool", "ChangeSysPswd"}, [&] {
         const Db db = SysDb();

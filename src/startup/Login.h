@@ -46,4 +46,11 @@ inline constexpr int kPasswordRounds = 600000;
 inline constexpr int kMinPasswordRounds = 1000;
 inline constexpr int kMaxPasswordRounds = 5000000;
 
+/// Rounds new hashes take: kPasswordRounds, unless tests asked for fewer.
+int PasswordRounds();
+/// For tests, which store many passwords: new hashes take this many rounds
+/// (held between kMinPasswordRounds and kPasswordRounds); 0 goes back to
+/// kPasswordRounds. The program itself never calls it.
+void SetPasswordRoundsForTests(int rounds);
+
 } // namespace qmb

@@ -4,6 +4,7 @@
 // the desktop opener.
 #include "audio/AnnouncementTransfer.h"
 #include "support/Fakes.h"
+#include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 using namespace qmb;
+using qmb::test::FileBytes;
+using qmb::test::PutFile;
 
 namespace
 {
@@ -19,19 +22,6 @@ namespace
 QByteArray ControllerWave(int samples)
 {
     return clsAudio::ControllerWaveHeader(samples) + QByteArray(samples, char(0x7F));
-}
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 class LocalFiles : public ::testing::Test
@@ -126,11 +116,11 @@ TEST(AnnouncementNames, ResultTexts)
 
 TEST_F(LocalFiles, TheFolderListsItsWaveFilesWithPhrasesDescriptionsAndLengths)
 {
-    WriteAll(file(QStringLiteral("128.wav")), ControllerWave(16000));
-    WriteAll(file(QStringLiteral("227.WAV")), ControllerWave(8000));
-    WriteAll(file(QStringLiteral("greeting.wav")), QByteArray("not a wave"));
-    WriteAll(file(QStringLiteral(".hidden.wav")), ControllerWave(8000));
-    WriteAll(file(QStringLiteral("130.raw")), QByteArray(800, 'x'));
+    PutFile(file(QStringLiteral("128.wav")), ControllerWave(16000));
+    PutFile(file(QStringLiteral("227.WAV")), ControllerWave(8000));
+    PutFile(file(QStringLiteral("greeting.wav")), QByteArray("not a wave"));
+    PutFile(file(QStringLiteral(".hidden.wav")), ControllerWave(8000));
+    PutFile(file(QStringLiteral("130.raw")), QByteArray(800, 'x'));
     QDir(dir.path()).mkdir(QStringLiteral("129.wav"));
     RADescs descs = NewRADescs();
     descs[128] = QStringLiteral("Morning bell");
@@ -153,7 +143,7 @@ TEST_F(LocalFiles, TheFolderListsItsWaveFilesWithPhrasesDescriptionsAndLengths)
         EXPECT_FALSE(r.checked);
 
     // An unreadable description file: the files are still listed.
-    WriteAll(file(kLocalDescsName), QByteArray());
+    PutFile(file(kLocalDescsName), QByteArray());
     QFile(file(kLocalDescsName)).setPermissions(QFileDevice::WriteOwner);
     if (!QFile(file(kLocalDescsName)).open(QIODevice::ReadOnly)) {
         guard.allowErrors();
@@ -171,7 +161,7 @@ TEST_F(LocalFiles, TheFolderListsItsWaveFilesWithPhrasesDescriptionsAndLengths)
 TEST_F(LocalFiles, DeletingKeepsOrRemovesTheDescriptionFile)
 {
     for (const char* name : {"130.wav", "131.wav", "other.wav"})
-        WriteAll(file(QString::fromLatin1(name)), ControllerWave(800));
+        PutFile(file(QString::fromLatin1(name)), ControllerWave(800));
     RADescs descs = NewRADescs();
     descs[130] = QStringLiteral("One");
     descs[131] = QStringLiteral("Two");
@@ -191,7 +181,7 @@ TEST_F(LocalFiles, DeletingKeepsOrRemovesTheDescriptionFile)
     ASSERT_TRUE(ReadRAFileDescs(file(kLocalDescsName), back));
     EXPECT_EQ(back[130], QString());
     EXPECT_EQ(back[131], QStringLiteral("Two"));
-    EXPECT_EQ(ReadAll(file(kLocalDescsName)).size(), 1600);
+    EXPECT_EQ(FileBytes(file(kLocalDescsName)).size(), 1600);
 
     // The last described file: the description file goes too.
     t.SetCheckLocal(index(QStringLiteral("131.wav")), true);
@@ -201,7 +191,7 @@ TEST_F(LocalFiles, DeletingKeepsOrRemovesTheDescriptionFile)
     EXPECT_EQ(t.local[0].file, QStringLiteral("other.wav"));
 
     // A file that cannot go stays with its failure text.
-    WriteAll(file(QStringLiteral("140.wav")), ControllerWave(800));
+    PutFile(file(QStringLiteral("140.wav")), ControllerWave(800));
     ASSERT_TRUE(t.FillGridLocal(dir.path()));
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const bool locked = !QFile(file(QStringLiteral("140.wav"))).remove();
@@ -228,7 +218,7 @@ TEST_F(LocalFiles, DeletingKeepsOrRemovesTheDescriptionFile)
 
 TEST_F(LocalFiles, PreviewGoesThroughTheDesktopOpener)
 {
-    WriteAll(file(QStringLiteral("150.wav")), ControllerWave(800));
+    PutFile(file(QStringLiteral("150.wav")), ControllerWave(800));
     t.LocalFolder = dir.path();
     ASSERT_TRUE(t.FillGridLocal(dir.path()));
     QStringList opened;

@@ -72,14 +72,14 @@ class AnnouncementTransferTest : public FtpLinkTest
         }
         for (const auto& [k, bytes] : rawSlots)
             names.replace(4 * k, int(bytes.size()), bytes);
-        WriteAll(rootFile(QStringLiteral("mnt/audio/racFileNames")), names);
-        WriteAll(rootFile(QStringLiteral("mnt/audio/racFileSizes")), sizes);
-        WriteAll(rootFile(QStringLiteral("mnt/audio/racFileDescs")), descs);
+        PutFile(rootFile(QStringLiteral("mnt/audio/racFileNames")), names);
+        PutFile(rootFile(QStringLiteral("mnt/audio/racFileSizes")), sizes);
+        PutFile(rootFile(QStringLiteral("mnt/audio/racFileDescs")), descs);
     }
     /// A local controller wave of n samples; answers its row.
     int addLocal(const QString& name, int samples)
     {
-        WriteAll(localFile(name), clsAudio::ControllerWaveHeader(samples) + Samples(samples));
+        PutFile(localFile(name), clsAudio::ControllerWaveHeader(samples) + Samples(samples));
         t->FillGridLocal(local.path());
         int found = -1;
         for (int i = 0; i < int(t->local.size()); ++i)
@@ -156,7 +156,7 @@ TEST_F(AnnouncementTransferTest, ASendAnnouncesPutsAndCommits)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QStringLiteral("600015000000320Hello"));
     EXPECT_EQ(lines[1], QStringLiteral("601015000000320Hello"));
-    EXPECT_EQ(ReadAll(rootFile(QStringLiteral("tmp/150.ra"))), Samples(800));
+    EXPECT_EQ(FileBytes(rootFile(QStringLiteral("tmp/150.ra"))), Samples(800));
     const int put = int(server.commands().indexOf(QStringLiteral("STOR /tmp/150.ra")));
     EXPECT_GE(put, 0);
     EXPECT_EQ(t->local[std::size_t(row)].status, QStringLiteral("Successful: Sent to phrase 150"));
@@ -170,7 +170,7 @@ TEST_F(AnnouncementTransferTest, ASendAnnouncesPutsAndCommits)
     RADescs back = NewRADescs();
     ASSERT_TRUE(ReadRAFileDescs(localFile(kLocalDescsName), back));
     EXPECT_EQ(back[150], QStringLiteral("Hello"));
-    EXPECT_EQ(ReadAll(localFile(kLocalDescsName)).size(), 1600);
+    EXPECT_EQ(FileBytes(localFile(kLocalDescsName)).size(), 1600);
     QDir cacheDir(cache.path());
     EXPECT_TRUE(cacheDir.entryList(QDir::Files).isEmpty()) << cacheDir.entryList(QDir::Files).join(' ').toStdString();
 
@@ -295,8 +295,8 @@ TEST_F(AnnouncementTransferTest, ADescriptionWithAControlByteIsSentCleaned)
 TEST_F(AnnouncementTransferTest, ReceivingTurnsAnnouncementsIntoWaveFiles)
 {
     putLists({{200, {8000, "Evening"}}, {201, {800, "Gone"}}});
-    WriteAll(rootFile(QStringLiteral("mnt/audio/200.ra")), Samples(8000, 5));
-    WriteAll(localFile(QStringLiteral("200.wav")), QByteArray("old"));
+    PutFile(rootFile(QStringLiteral("mnt/audio/200.ra")), Samples(8000, 5));
+    PutFile(localFile(QStringLiteral("200.wav")), QByteArray("old"));
     ASSERT_TRUE(t->RefreshSystemFiles());
     ASSERT_EQ(t->system.size(), 2u);
     t->SetCheckSystem(0, true);
@@ -305,7 +305,7 @@ TEST_F(AnnouncementTransferTest, ReceivingTurnsAnnouncementsIntoWaveFiles)
     QString message;
     EXPECT_FALSE(t->ReceiveFilesFromSystem(message));
     EXPECT_EQ(message, QStringLiteral("Unable to receive all selected files from the system"));
-    EXPECT_EQ(ReadAll(localFile(QStringLiteral("200.wav"))), clsAudio::ControllerWaveHeader(8000) + Samples(8000, 5));
+    EXPECT_EQ(FileBytes(localFile(QStringLiteral("200.wav"))), clsAudio::ControllerWaveHeader(8000) + Samples(8000, 5));
     EXPECT_EQ(t->system[0].status, QStringLiteral("Successful"));
     EXPECT_FALSE(t->system[0].checked);
     EXPECT_EQ(t->system[1].status, QStringLiteral("Failed: Transfer Error"));
@@ -361,7 +361,7 @@ TEST_F(AnnouncementTransferTest, DeletingRemovesTheCheckedRows)
 TEST_F(AnnouncementTransferTest, PreviewFetchesConvertsAndOpens)
 {
     putLists({{130, {800, "A"}}, {131, {800, "B"}}});
-    WriteAll(rootFile(QStringLiteral("mnt/audio/130.ra")), Samples(800));
+    PutFile(rootFile(QStringLiteral("mnt/audio/130.ra")), Samples(800));
     ASSERT_TRUE(t->RefreshSystemFiles());
     QStringList opened;
     t->view.openDocument = [&](const QString& p) {
@@ -372,7 +372,7 @@ TEST_F(AnnouncementTransferTest, PreviewFetchesConvertsAndOpens)
     EXPECT_TRUE(t->PreviewSystemFile(0, 130, message));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], t->Audio().GetPreviewFileName(130));
-    EXPECT_EQ(ReadAll(opened[0]), clsAudio::ControllerWaveHeader(800) + Samples(800));
+    EXPECT_EQ(FileBytes(opened[0]), clsAudio::ControllerWaveHeader(800) + Samples(800));
     EXPECT_EQ(t->system[0].status, QString());
 
     EXPECT_FALSE(t->PreviewSystemFile(1, 131, message));

@@ -3,6 +3,7 @@
 // PrepareAudioFile's decisions with and without an external converter.
 #include "audio/clsAudio.h"
 #include "support/Fakes.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,33 +13,28 @@
 #include <gtest/gtest.h>
 
 using namespace qmb;
+using qmb::test::PutLE;
 
 namespace
 {
-
-void putLE(QByteArray& b, int at, quint32 v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        b[at + i] = char((v >> (8 * i)) & 0xFF);
-}
 
 /// A canonical 44-byte-header wave of the given format around data.
 QByteArray wave(int tag, int channels, int rate, int bits, const QByteArray& data, qint64 dataField = -1)
 {
     QByteArray b(44, '\0');
     b.replace(0, 4, "RIFF");
-    putLE(b, 4, quint32(36 + data.size()), 4);
+    PutLE(b, 4, quint32(36 + data.size()), 4);
     b.replace(8, 4, "WAVE");
     b.replace(12, 4, "fmt ");
-    putLE(b, 16, 16, 4);
-    putLE(b, 20, quint32(tag), 2);
-    putLE(b, 22, quint32(channels), 2);
-    putLE(b, 24, quint32(rate), 4);
-    putLE(b, 28, quint32(rate * channels * bits / 8), 4);
-    putLE(b, 32, quint32(channels * bits / 8), 2);
-    putLE(b, 34, quint32(bits), 2);
+    PutLE(b, 16, 16, 4);
+    PutLE(b, 20, quint32(tag), 2);
+    PutLE(b, 22, quint32(channels), 2);
+    PutLE(b, 24, quint32(rate), 4);
+    PutLE(b, 28, quint32(rate * channels * bits / 8), 4);
+    PutLE(b, 32, quint32(channels * bits / 8), 2);
+    PutLE(b, 34, quint32(bits), 2);
     b.replace(36, 4, "data");
-    putLE(b, 40, quint32(dataField < 0 ? data.size() : dataField), 4);
+    PutLE(b, 40, quint32(dataField < 0 ? data.size() : dataField), 4);
     return b + data;
 }
 
@@ -140,27 +136,27 @@ TEST_F(AudioTest, RawAudioBecomesAControllerWaveAndBackByteForByte)
     ASSERT_EQ(8060, w.size());
     QByteArray header(58, '\0');
     header.replace(0, 4, "RIFF");
-    putLE(header, 4, 8052, 4);
+    PutLE(header, 4, 8052, 4);
     header.replace(8, 8, "WAVEfmt ");
-    putLE(header, 16, 18, 4);
-    putLE(header, 20, 7, 2);
-    putLE(header, 22, 1, 2);
-    putLE(header, 24, 8000, 4);
-    putLE(header, 28, 8000, 4);
-    putLE(header, 32, 1, 2);
-    putLE(header, 34, 8, 2);
+    PutLE(header, 16, 18, 4);
+    PutLE(header, 20, 7, 2);
+    PutLE(header, 22, 1, 2);
+    PutLE(header, 24, 8000, 4);
+    PutLE(header, 28, 8000, 4);
+    PutLE(header, 32, 1, 2);
+    PutLE(header, 34, 8, 2);
     header.replace(38, 4, "fact");
-    putLE(header, 42, 4, 4);
-    putLE(header, 46, 8001, 4);
+    PutLE(header, 42, 4, 4);
+    PutLE(header, 46, 8001, 4);
     header.replace(50, 4, "data");
-    putLE(header, 54, 8001, 4);
+    PutLE(header, 54, 8001, 4);
     EXPECT_EQ(header.toHex().toStdString(), w.left(58).toHex().toStdString());
     EXPECT_TRUE(w.mid(58, 8001) == raw);
     EXPECT_EQ('\0', w.at(8059)) << "an odd count gets one pad byte";
     QByteArray even = header;
-    putLE(even, 4, 8050, 4);
-    putLE(even, 46, 8000, 4);
-    putLE(even, 54, 8000, 4);
+    PutLE(even, 4, 8050, 4);
+    PutLE(even, 46, 8000, 4);
+    PutLE(even, 54, 8000, 4);
     EXPECT_EQ(even.toHex().toStdString(), clsAudio::ControllerWaveHeader(8000).toHex().toStdString())
         << "an even count has no pad byte to count";
 
@@ -179,11 +175,11 @@ TEST_F(AudioTest, TheWaveParseAcceptsWellFormedFilesOnly)
         return b;
     };
     QByteArray bigLength = good;
-    putLE(bigLength, 40, 0x80000000u, 4);
+    PutLE(bigLength, 40, 0x80000000u, 4);
     QByteArray pastEnd = good;
-    putLE(pastEnd, 40, 101, 4);
+    PutLE(pastEnd, 40, 101, 4);
     QByteArray shortFmt = good;
-    putLE(shortFmt, 16, 15, 4);
+    PutLE(shortFmt, 16, 15, 4);
     // A chunk before "fmt ": the tags are found wherever they are.
     QByteArray listFirst = good.left(12) + QByteArray("LIST\x04\0\0\0abcd", 12) + good.mid(12);
     struct Case {

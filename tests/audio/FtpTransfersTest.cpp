@@ -59,12 +59,12 @@ class FtpTransfersTest : public FtpLinkTest
 TEST_F(FtpTransfersTest, AnImageIsAnnouncedPutAndCommitted)
 {
     const QString image = local.filePath(QStringLiteral("mine.vci"));
-    WriteAll(image, QByteArray(255, 'v'));
+    PutFile(image, QByteArray(255, 'v'));
     SendVciFile(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), image, 255, sink());
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().kind, StatusKind::Success);
     EXPECT_EQ(shown.back().text, QStringLiteral("Successful : The selected file was sent to the system"));
-    EXPECT_EQ(ReadAll(rootFile(QStringLiteral("tmp/phrases.vci"))), QByteArray(255, 'v'));
+    EXPECT_EQ(FileBytes(rootFile(QStringLiteral("tmp/phrases.vci"))), QByteArray(255, 'v'));
     const QStringList lines = sim->lines().filter(QStringLiteral("60"));
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines[lines.size() - 2], QStringLiteral("6001000000000FF"));
@@ -76,7 +76,7 @@ TEST_F(FtpTransfersTest, AnImageIsAnnouncedPutAndCommitted)
 TEST_F(FtpTransfersTest, EachFailureOfASendHasItsTextAndStopsThere)
 {
     const QString image = local.filePath(QStringLiteral("mine.vci"));
-    WriteAll(image, QByteArray(4096, 'v'));
+    PutFile(image, QByteArray(4096, 'v'));
     struct Case {
         const char* name;
         QStringList replies;
@@ -139,12 +139,12 @@ TEST_F(FtpTransfersTest, EachFailureOfASendHasItsTextAndStopsThere)
 
 TEST_F(FtpTransfersTest, AReceivedImageGoesThroughTheScratchFileToTheChosenPath)
 {
-    WriteAll(rootFile(QStringLiteral("mnt/audio/phrases.vci")), QByteArray(3000, 'i'));
+    PutFile(rootFile(QStringLiteral("mnt/audio/phrases.vci")), QByteArray(3000, 'i'));
     const QString target = local.filePath(QStringLiteral("got.vci"));
     ReceiveVciFile(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), target, sink());
     EXPECT_EQ(shown.back().text, QStringLiteral("Successful : The file was received from the system"));
     EXPECT_EQ(shown.back().kind, StatusKind::Success);
-    EXPECT_EQ(ReadAll(target), QByteArray(3000, 'i'));
+    EXPECT_EQ(FileBytes(target), QByteArray(3000, 'i'));
     EXPECT_TRUE(server.commands().contains(QStringLiteral("RETR /mnt/audio/phrases.vci")));
     EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("phrases.tmp"))));
     EXPECT_EQ(GetSetting(QStringLiteral("VCIFilePath")), local.path() + QLatin1Char('/'));
@@ -155,18 +155,18 @@ TEST_F(FtpTransfersTest, AReceivedImageGoesThroughTheScratchFileToTheChosenPath)
     shown.clear();
     ReceiveVciFile(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), target, sink());
     EXPECT_EQ(shown.back().text, QStringLiteral("Failed : Unable to receive file from the system"));
-    EXPECT_EQ(ReadAll(target), QByteArray(3000, 'i'));
+    EXPECT_EQ(FileBytes(target), QByteArray(3000, 'i'));
     EXPECT_FALSE(QFile::exists(data.filePath(QStringLiteral("phrases.tmp"))));
 }
 
 TEST_F(FtpTransfersTest, FirmwareIsPutThenProgrammed)
 {
     const QString archive = local.filePath(QStringLiteral("fw.tar"));
-    WriteAll(archive, QByteArray(10000, 't'));
+    PutFile(archive, QByteArray(10000, 't'));
     FirmwareResult r = ProgramFirmware(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), archive);
     EXPECT_TRUE(r.programmed);
     EXPECT_TRUE(r.failure.isEmpty());
-    EXPECT_EQ(ReadAll(rootFile(QStringLiteral("tmp/update.tar"))), QByteArray(10000, 't'));
+    EXPECT_EQ(FileBytes(rootFile(QStringLiteral("tmp/update.tar"))), QByteArray(10000, 't'));
     EXPECT_EQ(sim->lines().last(), QStringLiteral("62"));
 
     sim->config.firmwareReply = QStringLiteral("0004");
@@ -203,7 +203,7 @@ TEST_F(FtpTransfersTest, AudioPhrasesFromTheSystemFillRafiles)
 
     QByteArray list(1600, '\0');
     list.replace(16 * 2, 7, "Welcome");
-    WriteAll(rootFile(QStringLiteral("mnt/audio/racFileDescs")), list);
+    PutFile(rootFile(QStringLiteral("mnt/audio/racFileDescs")), list);
     r = LoadAudioPhrasesFromSystem(QStringLiteral("127.0.0.1"), QStringLiteral("1234"));
     EXPECT_TRUE(r.loaded) << r.error.toStdString();
     EXPECT_TRUE(r.changed);

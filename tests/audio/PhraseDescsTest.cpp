@@ -108,7 +108,7 @@ TEST_F(PhraseDescsTest, TheListIsPutThenTakenAndCommitted)
     ASSERT_TRUE(descs.UpdateDescriptions(message)) << message.toStdString();
     EXPECT_TRUE(message.isEmpty());
 
-    const QByteArray put = ReadAll(root.filePath(QStringLiteral("tmp/racFileDescs")));
+    const QByteArray put = FileBytes(root.filePath(QStringLiteral("tmp/racFileDescs")));
     ASSERT_EQ(put.size(), 1600);
     EXPECT_EQ(put.mid(2 * 16, 16), QByteArray("Fire Drill").leftJustified(16, '\0'));
     EXPECT_EQ(put.mid(99 * 16, 16), QByteArray("Phrase 227").leftJustified(16, '\0'));
@@ -244,7 +244,7 @@ TEST_F(PhraseDescsTest, DescriptionsNeverCarryBytesThatCannotTravel)
     ASSERT_TRUE(descs.TakeEdits(raw));
     QString message;
     ASSERT_TRUE(descs.UpdateDescriptions(message)) << message.toStdString();
-    const QByteArray put = ReadAll(root.filePath(QStringLiteral("tmp/racFileDescs")));
+    const QByteArray put = FileBytes(root.filePath(QStringLiteral("tmp/racFileDescs")));
     EXPECT_EQ(put.mid(5 * 16, 16), QByteArray("BellRing").leftJustified(16, '\0'));
     EXPECT_FALSE(put.contains('\r'));
 }
@@ -330,7 +330,7 @@ TEST_F(PhraseDescsTest, TheDialogUploadsAnEditAndHandsTheNewListBack)
     EXPECT_EQ(out.NewDescs[130], QStringLiteral("Recess"));
     EXPECT_EQ(out.NewDescs[131], QStringLiteral("Phrase 131"));
     EXPECT_EQ(sim->lines(), (QStringList{"", "", "0451", "", "23"}));
-    EXPECT_EQ(ReadAll(root.filePath(QStringLiteral("tmp/racFileDescs"))).mid(2 * 16, 16),
+    EXPECT_EQ(FileBytes(root.filePath(QStringLiteral("tmp/racFileDescs"))).mid(2 * 16, 16),
               QByteArray("Recess").leftJustified(16, '\0'));
     EXPECT_FALSE(Ctx().link.CommandBusy);
     EXPECT_TRUE(scratchLeft().isEmpty());

@@ -22,25 +22,24 @@ namespace
 
 constexpr int kBaud = 9600;
 constexpr int kFileNo = 25;
-constexpr qint64 kBytes = modQMBFileXFer::kMaxFileBytes; // 255 blocks of 128
 
 /// Payload bytes a second over the most the line can carry.
-double Fraction(double seconds)
+double Fraction(qint64 bytes, double seconds)
 {
     const double limit = kBaud / 10.0 * 128.0 / 133.0;
-    return seconds > 0 ? (kBytes / seconds) / limit : 0.0;
+    return seconds > 0 ? (double(bytes) / seconds) / limit : 0.0;
 }
 
-void Line(QTextStream& out, const char* step, double seconds)
+void Line(QTextStream& out, const char* step, qint64 bytes, double seconds)
 {
     out << step << ": " << QString::number(seconds, 'f', 2) << " s, fraction "
-        << QString::number(Fraction(seconds), 'f', 3) << "\n";
+        << QString::number(Fraction(bytes, seconds), 'f', 3) << "\n";
     out.flush();
 }
 
-QByteArray Payload()
+QByteArray Payload(qint64 bytes)
 {
-    QByteArray b(static_cast<qsizetype>(kBytes), '\0');
+    QByteArray b(static_cast<qsizetype>(bytes), '\0');
     for (qsizetype i = 0; i < b.size(); ++i)
         b[i] = static_cast<char>((i * 131 + (i >> 7) * 17 + 1) & 0xFF);
     return b;
@@ -48,8 +47,13 @@ QByteArray Payload()
 
 } // namespace
 
-int RunLinkBench(QTextStream& out)
+int RunLinkBench(QTextStream& out, qint64 bytes)
 {
+    if (bytes < 128 || bytes > modQMBFileXFer::kMaxFileBytes || bytes % 128 != 0) {
+        out << "link: the file must be whole 128-byte blocks, at most " << modQMBFileXFer::kMaxFileBytes
+            << " bytes\n";
+        return 1;
+    }
     using namespace modQMBCommands;
     Ctx().build.ToolSysType = 4;
     Ctx().errorObserver = [&out](const ErrorRecord& r) {
@@ -64,7 +68,7 @@ int RunLinkBench(QTextStream& out)
     int status = 1;
     QTemporaryDir dir;
     const QString path = sim.openPty();
-    const QByteArray payload = Payload();
+    const QByteArray payload = Payload(bytes);
     QFile f(dir.filePath(QStringLiteral("bench.bin")));
     if (!dir.isValid() || path.isEmpty() || !f.open(QIODevice::WriteOnly) || f.write(payload) != payload.size()) {
         out << "link: no pseudo-terminal or scratch folder\n";
@@ -87,7 +91,7 @@ int RunLinkBench(QTextStream& out)
         ok = ok && modQMBFileXFer::SendFile(folder, kFileNo);
         const double sendSeconds = clock.nsecsElapsed() / 1e9;
         if (ok && sim.liveFiles[kFileNo] == payload) {
-            Line(out, "link-send", sendSeconds);
+            Line(out, "link-send", bytes, sendSeconds);
             ok = SendBlankCommand() && ProcessQMBCommand(Cmd::FileCommand(Cmd::ReceiveFileCommand, kFileNo)) &&
                  ValidPrompt();
             clock.restart();
@@ -95,7 +99,7 @@ int RunLinkBench(QTextStream& out)
             const double receiveSeconds = clock.nsecsElapsed() / 1e9;
             QFile back(folder + QStringLiteral("back.bin"));
             if (ok && back.open(QIODevice::ReadOnly) && back.readAll() == payload) {
-                Line(out, "link-receive", receiveSeconds);
+                Line(out, "link-receive", bytes, receiveSeconds);
                 status = 0;
             } else {
                 out << "link-receive: failed " << LastLinkFailure() << "\n";

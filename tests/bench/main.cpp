@@ -6,7 +6,7 @@
 // step: "<step>: <ms> ms, raw <ms> ms, ratio <r>", each figure the median of
 // several runs. A benchmark, not a test: it fails only when a step fails.
 //
-//   qmbbench [--runs N] [--steps new,open,save]
+//   qmbbench [--runs N] [--steps new,open,save,link] [--link-bytes N]
 #include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "core/Database.h"
@@ -221,6 +221,9 @@ int main(int argc, char** argv)
                     QStringLiteral("5")});
     args.addOption({QStringLiteral("steps"), QStringLiteral("Steps to time, comma-separated."), QStringLiteral("LIST"),
                     QStringLiteral("new,open,save,link")});
+    args.addOption({QStringLiteral("link-bytes"),
+                    QStringLiteral("Bytes the link step moves each way (whole 128-byte blocks, at most 32640)."),
+                    QStringLiteral("N"), QStringLiteral("32640")});
     args.process(app);
     const int runs = std::max(1, args.value(QStringLiteral("runs")).toInt());
     const QStringList steps = args.value(QStringLiteral("steps")).split(QLatin1Char(','));
@@ -308,7 +311,7 @@ int main(int argc, char** argv)
     }
 
 #ifdef QMB_BENCH_LINK
-    if (steps.contains(QStringLiteral("link")) && bench::RunLinkBench(out) != 0)
+    if (steps.contains(QStringLiteral("link")) && bench::RunLinkBench(out, args.value(QStringLiteral("link-bytes")).toLongLong()) != 0)
         ok = false;
 #endif
 

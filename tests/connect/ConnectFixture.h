@@ -11,6 +11,7 @@
 #include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "core/Messages.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,13 +102,6 @@ inline std::map<QString, QByteArray> NumberedFiles(const QString& folder)
             files[e.toLower()] = f.readAll();
     }
     return files;
-}
-
-/// The bytes as the block transfer carries them: zero-padded to whole blocks.
-inline QByteArray Padded(QByteArray bytes)
-{
-    bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
-    return bytes;
 }
 
 } // namespace qmb::test

@@ -92,7 +92,7 @@ TEST_F(FtpCommands, TransferSettingsStoreTheModeTheClientFollows)
     // The transfers follow the stored mode.
     ASSERT_TRUE(connectTcp());
     const QString archive = local.filePath(QStringLiteral("fw.tar"));
-    WriteAll(archive, "tar");
+    PutFile(archive, "tar");
     SaveSetting(QStringLiteral("FTPMode"), QStringLiteral("1"));
     sim->config.firmwareReply = QStringLiteral("0004");
     ProgramFirmware(QStringLiteral("127.0.0.1"), NetworkLink().Password, archive);
@@ -104,7 +104,7 @@ TEST_F(FtpCommands, ProgrammedFirmwareDropsTheLinkWithoutALogout)
 {
     ASSERT_TRUE(connectTcp());
     const QString archive = local.filePath(QStringLiteral("fw.tar"));
-    WriteAll(archive, QByteArray(5000, 'f'));
+    PutFile(archive, QByteArray(5000, 'f'));
     SetTransferFilePicker([&](QWidget*, const FileRequest& r) {
         EXPECT_EQ(r.title, QStringLiteral("Select Firmware File"));
         return archive;
@@ -150,7 +150,7 @@ TEST_F(FtpCommands, TheImageWindowSendsAndShowsItsOutcome)
 {
     ASSERT_TRUE(connectTcp());
     const QString image = local.filePath(QStringLiteral("mine.vci"));
-    WriteAll(image, QByteArray(300, 'v'));
+    PutFile(image, QByteArray(300, 'v'));
     SetTransferFilePicker([&](QWidget*, const FileRequest&) { return image; });
     answers.rules = {{QStringLiteral("Send the file 'mine.vci' to the system?"), MsgAnswer::Yes}};
     sim->config.audioReplies = {QStringLiteral("000001000200"), QStringLiteral("000401000200")};
@@ -190,7 +190,7 @@ TEST_F(FtpCommands, LoadAudioPhrasesFromTheSystem)
     Ctx().config.DataChanged = false;
     QByteArray list(1600, '\0');
     list.replace(0, 4, "Bell");
-    WriteAll(rootFile(QStringLiteral("mnt/audio/racFileDescs")), list);
+    PutFile(rootFile(QStringLiteral("mnt/audio/racFileDescs")), list);
 
     const QString ip = NetworkLink().IPAddress;
     NetworkLink().IPAddress = QStringLiteral("0.0.0.0");

@@ -6,6 +6,7 @@
 #include "connect/ui/frmRemoteCommands.h"
 
 #include "core/Database.h"
+#include "support/GridText.h"
 #include "support/ModalDriver.h"
 
 #include <QLabel>
@@ -37,14 +38,6 @@ class ModemConsole : public MainWindowConnectTest
     }
     QStringList sent() const { return sim->modemCommands; }
 };
-
-QStringList Rows(const QTableWidget* grid)
-{
-    QStringList rows;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        rows << grid->item(r, 0)->text() + QLatin1Char('=') + grid->item(r, 1)->text();
-    return rows;
-}
 
 } // namespace
 
@@ -222,7 +215,7 @@ TEST_F(ModemTables, TheListAddsEditsAndDeletesRows)
     driver.start();
     w.cmdAdd->click();
     w.cmdAdd->click();
-    EXPECT_EQ(Rows(w.grid1), (QStringList{QStringLiteral("Zeta Modem=S0=1  Q1"), QStringLiteral("Alpha=&N6")}))
+    EXPECT_EQ(GridRows(w.grid1), (QStringList{QStringLiteral("Zeta Modem=S0=1  Q1"), QStringLiteral("Alpha=&N6")}))
         << "a new row goes last";
     w.grid1->setCurrentCell(0, 0);
     w.cmdEdit->click(); // refused twice, then cancelled
@@ -231,10 +224,10 @@ TEST_F(ModemTables, TheListAddsEditsAndDeletesRows)
     w.cmdEdit->click(); // unchanged
     w.cmdEdit->click();
     EXPECT_TRUE(driver.done());
-    EXPECT_EQ(Rows(w.grid1), (QStringList{QStringLiteral("Zeta=S0=1"), QStringLiteral("Alpha=&N6")}));
+    EXPECT_EQ(GridRows(w.grid1), (QStringList{QStringLiteral("Zeta=S0=1"), QStringLiteral("Alpha=&N6")}));
 
     frmRemoteCommands again(nullptr, false);
-    EXPECT_EQ(Rows(again.grid1), (QStringList{QStringLiteral("Alpha=&N6"), QStringLiteral("Zeta=S0=1")}));
+    EXPECT_EQ(GridRows(again.grid1), (QStringList{QStringLiteral("Alpha=&N6"), QStringLiteral("Zeta=S0=1")}));
 
     answers.asked.clear();
     answers.rules = {{QStringLiteral("Delete 'Alpha' from the list of remote commands?"), MsgAnswer::Yes}};

@@ -11,6 +11,7 @@
 #include "core/Database.h"
 #include "shell/ui/frmMaine.h"
 #include "support/DbTools.h"
+#include "support/GridText.h"
 #include "support/ModalDriver.h"
 
 #include <QAction>
@@ -36,14 +37,6 @@ class ModemNumbers : public ::testing::Test
     ScratchDatabases dbs;
     TextAnswers answers;
 };
-
-QStringList Rows(const QTableWidget* grid)
-{
-    QStringList rows;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        rows << grid->item(r, 0)->text() + QLatin1Char('=') + grid->item(r, 1)->text();
-    return rows;
-}
 
 QStringList Stored()
 {
@@ -99,7 +92,7 @@ TEST_F(ModemNumbers, EntriesWithQuotesAreAddedEditedAndDeleted)
     const QString stored = QStringLiteral("O'Brien's \"Main\" office=9, 555 0100");
     w.cmdAdd->click();
     EXPECT_EQ(Stored(), QStringList{stored});
-    EXPECT_EQ(Rows(w.grid1), QStringList{stored});
+    EXPECT_EQ(GridRows(w.grid1), QStringList{stored});
     EXPECT_EQ(w.grid1->currentRow(), 0);
 
     w.cmdAdd->click(); // the same description in another case is refused
@@ -109,7 +102,7 @@ TEST_F(ModemNumbers, EntriesWithQuotesAreAddedEditedAndDeleted)
     w.cmdEdit->click(); // a change of its own case is allowed
     const QString edited = QStringLiteral("O'BRIEN'S \"MAIN\" OFFICE=555-0199");
     EXPECT_EQ(Stored(), QStringList{edited});
-    EXPECT_EQ(Rows(w.grid1), QStringList{edited});
+    EXPECT_EQ(GridRows(w.grid1), QStringList{edited});
     EXPECT_TRUE(driver.done());
 
     answers.rules = {
@@ -158,12 +151,12 @@ TEST_F(ModemNumbers, ANewEntryGoesLastUntilTheListIsFilledAgain)
         driver.then(QStringLiteral("frmAEDPhoneNo"), Enter(QStringLiteral("Alpha"), QStringLiteral("1")));
         driver.start();
         w.cmdAdd->click();
-        EXPECT_EQ(Rows(w.grid1),
+        EXPECT_EQ(GridRows(w.grid1),
                   (QStringList{QStringLiteral("Mid=2"), QStringLiteral("zed=3"), QStringLiteral("Alpha=1")}));
         EXPECT_EQ(w.grid1->currentRow(), 2);
     }
     frmAEDPhoneList again;
-    EXPECT_EQ(Rows(again.grid1),
+    EXPECT_EQ(GridRows(again.grid1),
               (QStringList{QStringLiteral("Alpha=1"), QStringLiteral("Mid=2"), QStringLiteral("zed=3")}));
 }
 

@@ -70,14 +70,6 @@ class SystemData : public MainWindowConnectTest
         ModalDriver none;
         run(item, none);
     }
-    /// The link goes away for good: the socket closes and reconnects are refused.
-    void dropLink()
-    {
-        sim->refuseConnections = true;
-        sim->closeClient();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
-    }
     static QString cell(QWidget* w, int r, int c)
     {
         auto* grid = w->findChild<QTableWidget*>(QStringLiteral("Grid"));
@@ -174,7 +166,7 @@ TEST_F(SystemData, AnUnreadableIdentityIsReported)
 
 TEST_F(SystemData, ALostLinkIsReportedAndDisconnects)
 {
-    dropLink();
+    sim->dropLink();
     run("mnuConfig");
     EXPECT_TRUE(answers.saw(QStringLiteral("Lost communications with ")));
     EXPECT_FALSE(Ctx().link.Connected);
@@ -342,7 +334,7 @@ TEST_F(SystemData, PasswordChangeCancelledOrCutOff)
     NetworkLink().Password = QStringLiteral("77");
     ModalDriver d;
     d.then(QStringLiteral("frmChangePassword"), [&](QWidget* w) {
-        dropLink();
+        sim->dropLink();
         Accept(w, QStringLiteral("5"), QStringLiteral("5"));
         EXPECT_TRUE(answers.saw(QStringLiteral("Communications lost.  Unable to change system password.")));
         EXPECT_TRUE(w->isVisible());
@@ -398,10 +390,10 @@ TEST_F(SystemData, LoadDefaultsAndRebootCloseTheLink)
     EXPECT_TRUE(window->isEnabled());
 
     // Reboot without an echo: the notice and the disconnect follow all the same.
-    for (int i = 0; i < 200 && sim->loggedIn(); ++i)
-        QTest::qWait(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->loggedIn(); }));
     sim->refuseConnections = false;
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->rebooting() && !sim->clientConnected(); }))
+        << "the controller is back from loading its defaults";
     ASSERT_TRUE(connectNow());
     sim->setFault(QStringLiteral("0202"), {.dropEcho = true});
     answers.rules = {{QStringLiteral("reboot the device"), MsgAnswer::Yes}};
@@ -414,7 +406,7 @@ TEST_F(SystemData, LoadDefaultsAndRebootCloseTheLink)
 TEST_F(SystemData, ALostLinkBeforeLoadDefaultsSaysCommunication)
 {
     answers.rules = {{QStringLiteral("defaults to be loaded"), MsgAnswer::Yes}};
-    dropLink();
+    sim->dropLink();
     run("mnuLoadDefaults");
     EXPECT_TRUE(answers.saw(QStringLiteral("Lost communication with ") + Ctx().build.ToolShortName +
                             QStringLiteral(" system.\r\nUnable to load defaults.")));
@@ -450,7 +442,7 @@ TEST_F(SystemData, SaveToRomLocksSendingAcrossAReconnect)
     window->RunMenuCommand(QStringLiteral("mnuDisconnect"));
     EXPECT_TRUE(window->timerfor8Min->isActive()) << "the lock survives a disconnect";
     sim->config.systemType = 4;
-    QTest::qWait(100); // the controller notices the closed session
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->clientConnected(); })) << "the controller notices the closed session";
     ASSERT_TRUE(connectNow());
     AsLevelOne(*window, *sim);
     ASSERT_GT(window->ROMLockMinutes, 0);
@@ -458,12 +450,9 @@ TEST_F(SystemData, SaveToRomLocksSendingAcrossAReconnect)
     EXPECT_FALSE(enabled("mnuSaveROM"));
 
     const int tick = MaintTimings().romLockTickMs;
-    for (int i = 0; i < 100 && window->ROMLockMinutes > 1; ++i)
-        QTest::qWait(tick / 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ROMLockMinutes <= 1; }, 50 * tick));
     EXPECT_FALSE(enabled("mnuSend"));
-    for (int i = 0; i < 100 && window->ROMLockMinutes > 0; ++i)
-        QTest::qWait(tick / 2);
-    EXPECT_EQ(window->ROMLockMinutes, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ROMLockMinutes == 0; }, 50 * tick));
     EXPECT_TRUE(enabled("mnuSend"));
     EXPECT_TRUE(enabled("mnuSaveROM"));
     EXPECT_TRUE(enabled("mnuLoadROM"));

@@ -93,11 +93,11 @@ class TransferAudioWindow : public MainWindowConnectTest, protected FtpSiteFixtu
             sizes[4 * k] = char(0x40);
             sizes[4 * k + 1] = char(0x1F); // 8000 bytes
             descs.replace(16 * k, 6, "Phrase");
-            WriteAll(root.path() + QStringLiteral("/mnt/audio/%1.ra").arg(p), QByteArray(8000, char(0x55)));
+            PutFile(root.path() + QStringLiteral("/mnt/audio/%1.ra").arg(p), QByteArray(8000, char(0x55)));
         }
-        WriteAll(root.path() + QStringLiteral("/mnt/audio/racFileNames"), names);
-        WriteAll(root.path() + QStringLiteral("/mnt/audio/racFileSizes"), sizes);
-        WriteAll(root.path() + QStringLiteral("/mnt/audio/racFileDescs"), descs);
+        PutFile(root.path() + QStringLiteral("/mnt/audio/racFileNames"), names);
+        PutFile(root.path() + QStringLiteral("/mnt/audio/racFileSizes"), sizes);
+        PutFile(root.path() + QStringLiteral("/mnt/audio/racFileDescs"), descs);
     }
 
     QTemporaryDir local;
@@ -119,7 +119,7 @@ TEST_F(TransferAudioWindow, BothListsAndTheButtonsEndToEnd)
 {
     ASSERT_TRUE(connectTcp());
     putLists({130, 200});
-    WriteAll(local.filePath(QStringLiteral("150.wav")),
+    PutFile(local.filePath(QStringLiteral("150.wav")),
              clsAudio::ControllerWaveHeader(800) + QByteArray(800, char(0x33)));
     SaveSetting(QStringLiteral("RAFilePath"), local.path() + QLatin1Char('/'));
     answers.rules = {{QStringLiteral("Selected files will be sent"), MsgAnswer::Yes},
@@ -204,7 +204,7 @@ TEST_F(TransferAudioWindow, ThePhraseAndDescriptionCellsAreEditedInPlace)
 {
     ASSERT_TRUE(connectTcp());
     putLists({});
-    WriteAll(local.filePath(QStringLiteral("150.wav")),
+    PutFile(local.filePath(QStringLiteral("150.wav")),
              clsAudio::ControllerWaveHeader(800) + QByteArray(800, char(0x33)));
     SaveSetting(QStringLiteral("RAFilePath"), local.path() + QLatin1Char('/'));
     ModalDriver d;

@@ -225,7 +225,18 @@ TEST_F(CardsTest, ANewCardInfoHoldsTheInitialValues)
     EXPECT_FALSE(c.IsTalkbackPoint(1));
 }
 
-TEST_F(CardsTest, TheProgramWideCatalogueIsOneInstance)
+TEST_F(CardsTest, TheProgramWideCatalogueKeepsWhatWasLastBuilt)
 {
-    EXPECT_EQ(&CardCatalog(), &CardCatalog());
+    // One part of the program builds the catalogue for the open system type;
+    // every other part reads that catalogue.
+    ASSERT_TRUE(CardCatalog().InitSystemCards(5));
+    EXPECT_EQ(CardCatalog().LetterSize(), 2);
+    EXPECT_EQ(CardCatalog().GetPartIDFromLetter("01"), "PX-104");
+    ASSERT_TRUE(CardCatalog().InitSystemCards(4));
+    EXPECT_EQ(CardCatalog().LetterSize(), 1);
+    EXPECT_EQ(CardCatalog().GetPartIDFromType(10), "PX-116");
+    EXPECT_EQ(CardCatalog().GetTypeFromLetter("01"), 0);
+    // A catalogue of its own leaves the program's alone.
+    ASSERT_TRUE(cards.InitSystemCards(5));
+    EXPECT_EQ(CardCatalog().LetterSize(), 1);
 }

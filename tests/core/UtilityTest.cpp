@@ -18,12 +18,6 @@ protected:
     test::ContextGuard guard;
 };
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 TEST_F(UtilityTest, DateNumbersCountTheDaysOfTheLeapYear)
@@ -254,7 +248,7 @@ TEST_F(UtilityTest, CopyReplacesTheTargetWholeAndKeepsItsMode)
     test::PutFile(dst, "old");
     QFile::setPermissions(dst, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_TRUE(CopyFile(src, dst));
-    EXPECT_EQ(readFile(dst), "new contents");
+    EXPECT_EQ(test::FileBytes(dst), "new contents");
     const auto mode = QFileInfo(dst).permissions();
     EXPECT_TRUE(mode.testFlag(QFileDevice::ReadOwner) && mode.testFlag(QFileDevice::WriteOwner));
     EXPECT_FALSE(mode.testFlag(QFileDevice::ReadGroup) || mode.testFlag(QFileDevice::ReadOther));
@@ -271,7 +265,7 @@ TEST_F(UtilityTest, ACopyOfAReadOnlyFileIsTheUsersAndWritable)
     const auto mode = QFileInfo(dst).permissions();
     EXPECT_TRUE(mode.testFlag(QFileDevice::WriteOwner));
     EXPECT_FALSE(mode.testFlag(QFileDevice::ReadOther));
-    EXPECT_EQ(readFile(dst), "template");
+    EXPECT_EQ(test::FileBytes(dst), "template");
 }
 
 TEST_F(UtilityTest, CopyFromAMissingSourceLeavesTheTargetAndFails)
@@ -280,7 +274,7 @@ TEST_F(UtilityTest, CopyFromAMissingSourceLeavesTheTargetAndFails)
     const QString dst = dir.filePath("dst.mdb");
     test::PutFile(dst, "old");
     EXPECT_FALSE(CopyFile(dir.filePath("none"), dst));
-    EXPECT_EQ(readFile(dst), "old");
+    EXPECT_EQ(test::FileBytes(dst), "old");
 }
 
 TEST_F(UtilityTest, AFailedReplacementLeavesTheTargetAlone)

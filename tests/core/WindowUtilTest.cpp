@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace qmb;
 
 TEST(WindowUtil, CenterScreenPutsAWindowInTheMiddle)
@@ -20,9 +22,18 @@ TEST(WindowUtil, CenterScreenPutsAWindowInTheMiddle)
     dlg.resize(300, 200);
     CenterScreen(&dlg);
     const QRect screen = dlg.screen()->availableGeometry();
-    const QPoint expected(screen.left() + (screen.width() - dlg.frameGeometry().width()) / 2,
-                          screen.top() + (screen.height() - dlg.frameGeometry().height()) / 2);
-    EXPECT_EQ(dlg.pos(), expected);
+    ASSERT_GT(screen.width(), 300) << "a screen wider than the window";
+    ASSERT_GT(screen.height(), 200);
+    // Equal margins on either side, to the pixel an odd difference leaves.
+    const QRect frame = dlg.frameGeometry();
+    const int left = frame.left() - screen.left();
+    const int right = screen.right() - frame.right();
+    const int top = frame.top() - screen.top();
+    const int bottom = screen.bottom() - frame.bottom();
+    EXPECT_GT(left, 0);
+    EXPECT_GT(top, 0);
+    EXPECT_LE(std::abs(left - right), 1) << left << " " << right;
+    EXPECT_LE(std::abs(top - bottom), 1) << top << " " << bottom;
 
     QDialog huge;
     huge.resize(screen.width() * 2, screen.height() * 2);

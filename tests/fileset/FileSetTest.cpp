@@ -11,6 +11,7 @@
 #include "fileset/SystemFile.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
+#include "support/FileBytes.h"
 #include "support/HexDiff.h"
 
 #include <QDir>
@@ -24,14 +25,6 @@
 using namespace qmb;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return f.readAll();
-}
 
 class RecordingProgress : public IFileSetProgress {
 public:
@@ -104,7 +97,7 @@ protected:
     {
         std::map<QString, QByteArray> m;
         for (const QString& e : QDir(setDir.path()).entryList(QDir::Files | QDir::Hidden))
-            m[e] = readFile(setDir.filePath(e));
+            m[e] = test::FileBytes(setDir.filePath(e));
         return m;
     }
     QStringList entries() const
@@ -155,7 +148,7 @@ TEST_F(FileSetTest, ASavedSetOpensBackIntoAFreshDatabase)
     ASSERT_TRUE(SaveAllData2Files(folder, true, &saveProgress));
     EXPECT_EQ(entries(), expectedFinals(4, 5.08f)) << "no twin or backup is left";
     EXPECT_EQ(Ctx().config.FileSetRevision, "(5.08)");
-    EXPECT_TRUE(test::SameBytes(test::GoldenSystemFile(7, 254), readFile(folder + "qmb_admn.usr")));
+    EXPECT_TRUE(test::SameBytes(test::GoldenSystemFile(7, 254), test::FileBytes(folder + "qmb_admn.usr")));
     EXPECT_EQ(saveProgress.values, QList<int>({4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 56, 60, 64, 68, 72, 76, 80, 84,
                                                88, 92, 96, 100}));
 
@@ -286,7 +279,7 @@ TEST_F(FileSetTest, AFailedCommitLeavesTheTwinsAndTheFinalsAsItFoundThem)
         ASSERT_FALSE(twin.isEmpty()) << name.toStdString();
         QFile f(folder + twin);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(readFile(folder + name) + "twin");
+        f.write(test::FileBytes(folder + name) + "twin");
     }
     ASSERT_TRUE(QFile::remove(folder + "qmb_rly.usr"));
     ASSERT_TRUE(QDir(setDir.path()).mkdir("qmb_rly.usr"));
@@ -300,12 +293,12 @@ TEST_F(FileSetTest, AFailingWriterLeavesTheFolderAsItWas)
 {
     ASSERT_TRUE(SaveAllData2Files(folder, false));
     const QStringList before = entries();
-    const QByteArray oldSystem = readFile(folder + "qmb_admn.usr");
+    const QByteArray oldSystem = test::FileBytes(folder + "qmb_admn.usr");
     guard.allowErrors();
     ConfigDb().exec("DELETE FROM ADMIN WHERE StationNo = 2");
     EXPECT_FALSE(SaveAllData2Files(folder, false));
     EXPECT_EQ(entries(), before);
-    EXPECT_EQ(readFile(folder + "qmb_admn.usr"), oldSystem);
+    EXPECT_EQ(test::FileBytes(folder + "qmb_admn.usr"), oldSystem);
 }
 
 TEST_F(FileSetTest, SavingAnOlderFormatRemovesFilesItDoesNotUse)
@@ -319,7 +312,7 @@ TEST_F(FileSetTest, SavingAnOlderFormatRemovesFilesItDoesNotUse)
     EXPECT_EQ(entries(), expectedFinals(4, 4.01f));
     for (const char* name : {"schedday.usr", "qmb_ev_i.usr", "qmb_ev_p.usr", "qmb_vols.usr"})
         EXPECT_FALSE(QFile::exists(folder + name)) << name;
-    EXPECT_EQ(readFile(folder + "qmb_admn.usr").size(), kSystemFileSizeV6);
+    EXPECT_EQ(test::FileBytes(folder + "qmb_admn.usr").size(), kSystemFileSizeV6);
 }
 
 TEST_F(FileSetTest, FilesInAnotherCaseAreReplacedUnderTheCataloguesNames)
@@ -347,7 +340,7 @@ TEST_F(FileSetTest, TheCommitNeedsEveryRequiredTwinBeforeItTouchesAnything)
     old.write("old");
     old.close();
     EXPECT_FALSE(CopyTmpFile2usr(folder, 4, 5.08f, false)) << "the board twins are missing";
-    EXPECT_EQ(readFile(folder + "qmb_admn.usr"), QByteArray("old"));
+    EXPECT_EQ(test::FileBytes(folder + "qmb_admn.usr"), QByteArray("old"));
 
     RemoveTmps(folder);
     EXPECT_EQ(entries(), QStringList({"qmb_admn.usr"}));

@@ -4,6 +4,7 @@
 #include "link/ControllerCommands.h"
 #include "link/modQMBCommands.h"
 #include "link/modQMBFileXFer.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +22,6 @@ QByteArray Pattern(int size, int seed = 3)
     QByteArray b(size, '\0');
     for (int i = 0; i < size; ++i)
         b[i] = static_cast<char>((i * 13 + seed + (i >> 7)) & 0xFF);
-    return b;
-}
-
-QByteArray Padded(QByteArray b)
-{
-    b.resize((b.size() + 127) / 128 * 128, '\0');
     return b;
 }
 

@@ -1,6 +1,8 @@
 // The FTP client against the tests' own FTP server on 127.0.0.1.
 #include "core/Paths.h"
 #include "link/clsFTP.h"
+#include "startup/Settings.h"
+#include "support/FileBytes.h"
 #include "support/FtpServer.h"
 #include "support/ScratchFolder.h"
 
@@ -14,31 +16,10 @@
 #include <gtest/gtest.h>
 
 using namespace qmb;
+using qmb::test::FileBytes;
 using qmb::test::FtpServer;
+using qmb::test::PutFile;
 using qmb::test::ScratchFolder;
-
-namespace
-{
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void SaveSetting(const QString& key, const QString& value)
-{
-    auto s = OpenSettings();
-    s->beginGroup(QStringLiteral("Settings"));
-    s->setValue(key, value);
-}
-
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-} // namespace
 
 class FtpClientTest : public ::testing::Test
 {
@@ -63,9 +44,9 @@ TEST_F(FtpClientTest, PutsAndGetsInBothModesAndTypes)
 {
     const QByteArray binary("\x01\x00\r\n\xff binary", 13);
     const QByteArray text("line one\nline two\n");
-    WriteAll(rootFile(QStringLiteral("mnt/audio/130.ra")), binary);
-    WriteAll(data.filePath(QStringLiteral("up.bin")), binary);
-    WriteAll(data.filePath(QStringLiteral("up.txt")), text);
+    PutFile(rootFile(QStringLiteral("mnt/audio/130.ra")), binary);
+    PutFile(data.filePath(QStringLiteral("up.bin")), binary);
+    PutFile(data.filePath(QStringLiteral("up.txt")), text);
 
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
@@ -76,14 +57,14 @@ TEST_F(FtpClientTest, PutsAndGetsInBothModesAndTypes)
         EXPECT_EQ(ftp.Passive(), mode != 1);
         ASSERT_TRUE(ftp.PutFile(data.filePath(QStringLiteral("up.bin")), QStringLiteral("a.bin"), IFtpClient::kBinary));
         ASSERT_TRUE(ftp.PutFile(data.filePath(QStringLiteral("up.txt")), QStringLiteral("a.txt"), IFtpClient::kAscii));
-        EXPECT_EQ(ReadAll(rootFile(QStringLiteral("tmp/a.bin"))), binary);
-        EXPECT_EQ(ReadAll(rootFile(QStringLiteral("tmp/a.txt"))), text);
+        EXPECT_EQ(FileBytes(rootFile(QStringLiteral("tmp/a.bin"))), binary);
+        EXPECT_EQ(FileBytes(rootFile(QStringLiteral("tmp/a.txt"))), text);
 
         const QString back = data.filePath(QStringLiteral("back"));
         ASSERT_TRUE(ftp.GetFile(QStringLiteral("a.txt"), back, IFtpClient::kAscii));
-        EXPECT_EQ(ReadAll(back), text);
+        EXPECT_EQ(FileBytes(back), text);
         ASSERT_TRUE(ftp.GetFile(QStringLiteral("130.ra"), back, IFtpClient::kBinary, true));
-        EXPECT_EQ(ReadAll(back), binary);
+        EXPECT_EQ(FileBytes(back), binary);
         EXPECT_FALSE(ftp.GetFile(QStringLiteral("130.ra"), back, IFtpClient::kBinary)); // not in /tmp/
         EXPECT_FALSE(QFile::exists(back));
         ftp.Disconnect();
@@ -102,7 +83,7 @@ TEST_F(FtpClientTest, PutsAndGetsInBothModesAndTypes)
 
 TEST_F(FtpClientTest, TheLogHoldsEveryStepAndNoPassword)
 {
-    WriteAll(data.filePath(QStringLiteral("up.bin")), "abc");
+    PutFile(data.filePath(QStringLiteral("up.bin")), "abc");
     server.setConfig({"s3cr3tpw", false, -1, -1, 0});
     {
         clsFTP ftp;
@@ -114,7 +95,7 @@ TEST_F(FtpClientTest, TheLogHoldsEveryStepAndNoPassword)
         EXPECT_FALSE(ftp.PutFile(data.filePath(QStringLiteral("none")), QStringLiteral("z"), 1));
         ftp.Disconnect();
     }
-    const QString text = QString::fromLatin1(ReadAll(log));
+    const QString text = QString::fromLatin1(FileBytes(log));
     EXPECT_TRUE(
         QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n\r\n")).match(text).hasMatch())
         << text.toStdString();
@@ -129,7 +110,7 @@ TEST_F(FtpClientTest, TheLogHoldsEveryStepAndNoPassword)
     clsFTP quiet;
     quiet.SetLogFile(QString());
     EXPECT_FALSE(quiet.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("wrong"), 0));
-    EXPECT_EQ(QString::fromLatin1(ReadAll(log)), text);
+    EXPECT_EQ(QString::fromLatin1(FileBytes(log)), text);
 }
 
 TEST_F(FtpClientTest, OnlyThePasswordOfThePassLineIsMasked)
@@ -160,14 +141,14 @@ TEST_F(FtpClientTest, ARefusedLoginFailsTheConnect)
     ftp.SetLogFile(log);
     EXPECT_FALSE(ftp.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), 0));
     ftp.Disconnect();
-    const QString text = QString::fromLatin1(ReadAll(log));
+    const QString text = QString::fromLatin1(FileBytes(log));
     EXPECT_TRUE(text.contains(QStringLiteral("530"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("1234")));
 }
 
 TEST_F(FtpClientTest, DroppedAndCancelledTransfersFailAndLeaveNoCopy)
 {
-    WriteAll(rootFile(QStringLiteral("tmp/big")), QByteArray(200000, 'x'));
+    PutFile(rootFile(QStringLiteral("tmp/big")), QByteArray(200000, 'x'));
     const QString back = data.filePath(QStringLiteral("big"));
     clsFTP ftp;
     ftp.SetLogFile(log);
@@ -189,7 +170,7 @@ TEST_F(FtpClientTest, DroppedAndCancelledTransfersFailAndLeaveNoCopy)
     EXPECT_TRUE(ftp.Cancelled());
     EXPECT_FALSE(QFile::exists(back));
     ftp.Disconnect();
-    EXPECT_TRUE(QString::fromLatin1(ReadAll(log)).contains(QStringLiteral("Transfer cancelled")));
+    EXPECT_TRUE(QString::fromLatin1(FileBytes(log)).contains(QStringLiteral("Transfer cancelled")));
 
     // The next Connect clears the flag and transfers again.
     server.setConfig({"1234", false, -1, -1, 0});

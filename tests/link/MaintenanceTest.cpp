@@ -91,14 +91,6 @@ class Maintenance : public LinkTest
         Ctx().link.ConnectedSystemLevel = 4;
         sim->log.clear();
     }
-    /// Drops the link for good: the socket closes and no reconnect is taken.
-    void dropLink()
-    {
-        sim->refuseConnections = true;
-        sim->closeClient();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents();
-    }
 };
 
 TEST_F(Maintenance, TheClockIsReadAndSet)
@@ -114,7 +106,7 @@ TEST_F(Maintenance, TheClockIsReadAndSet)
         sim->setFault(QStringLiteral("11"), {.lineLengthDelta = delta});
         EXPECT_EQ(ReadControllerClock(), QString()) << delta;
     }
-    dropLink();
+    sim->dropLink();
     EXPECT_EQ(ReadControllerClock(), QString());
     EXPECT_FALSE(SetControllerClock(QStringLiteral("101123128000000")));
 }
@@ -243,7 +235,7 @@ TEST_F(Maintenance, AChangedPasswordBecomesTheLinksPassword)
     EXPECT_FALSE(ChangeSystemPassword(QStringLiteral("1"), QStringLiteral("2"), false, title, message));
     EXPECT_TRUE(sim->lines().isEmpty()) << "nothing is sent after a refused entry";
 
-    dropLink();
+    sim->dropLink();
     EXPECT_FALSE(ChangeSystemPassword(QStringLiteral("55"), QStringLiteral("55"), false, title, message));
     EXPECT_EQ(title, QStringLiteral("System Error"));
     EXPECT_EQ(message, QStringLiteral("Communications lost.  Unable to change system password."));

@@ -9,6 +9,7 @@
 #include "link/modQMBFileXFer.h"
 
 #include "core/ErrorReport.h"
+#include "support/FileBytes.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,12 +22,6 @@ using namespace qmb::modQMBFileXFer;
 
 namespace
 {
-
-QByteArray Padded(QByteArray b)
-{
-    b.resize((b.size() + 127) / 128 * 128, '\0');
-    return b;
-}
 
 class SerialLineTest : public LinkTest
 {

@@ -5,8 +5,7 @@ set -u
 sim=$1; probe=$2
 work=$(mktemp -d); pid=
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
-port=$(( 20000 + RANDOM % 20000 ))
-"$sim" --tcp "$port" --pty --modem --password 1234 --quit-after 80 --modem-log "$work/modem.log" \
+"$sim" --tcp 0 --pty --modem --password 1234 --quit-after 80 --modem-log "$work/modem.log" \
     >"$work/sim.out" 2>&1 & pid=$!
 dev=
 for _ in $(seq 50); do

@@ -10,16 +10,20 @@ work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 
-# start_sim LOG ARGS...: starts qmbsim and waits until it has printed its TCP line.
+# start_sim LOG ARGS...: starts qmbsim on a free port and waits until it has
+# printed its TCP line ("TCP <address>:<port>"); the port is left in $port.
 start_sim() {
   local log=$1; shift
-  "$sim" "$@" >"$log" 2>&1 & pids+=($!)
-  for _ in $(seq 100); do grep -q '^TCP ' "$log" && return 0; sleep 0.05; done
+  "$sim" --tcp 0 "$@" >"$log" 2>&1 & pids+=($!)
+  for _ in $(seq 100); do
+    port=$(sed -n 's/^TCP .*:\([0-9]*\)$/\1/p' "$log")
+    [ -n "$port" ] && return 0
+    sleep 0.05
+  done
   echo "simulator did not start: $(cat "$log")"; exit 1
 }
 
-port=$(( 20000 + RANDOM % 20000 ))
-start_sim "$work/sim.log" --tcp "$port" --password 1234
+start_sim "$work/sim.log" --password 1234
 t="127.0.0.1:$port"
 "$probe" --tcp "$t" --password 1234 --command 06 | grep -q 'R5.08' || { echo "command failed"; exit 1; }
 if "$probe" --tcp "$t" --password 1234 --command 99 >/dev/null 2>&1; then echo "\"?\" taken for an answer"; exit 1; fi
@@ -47,8 +51,7 @@ grep -q 'too large' "$work/big.err" || { echo "too large file not refused: $(cat
 if "$probe" --tcp "$t" --password 9999 --command 06 >/dev/null 2>&1; then echo "wrong password accepted"; exit 1; fi
 
 # The same set over a pseudo-terminal, the simulator paced like a serial line.
-port2=$(( port + 1 ))
-start_sim "$work/sim2.log" --tcp "$port2" --pty --line-rate 115200
+start_sim "$work/sim2.log" --pty --line-rate 115200
 for _ in $(seq 50); do grep -q '^Serial ' "$work/sim2.log" && break; sleep 0.05; done
 pty=$(sed -n 's/^Serial //p' "$work/sim2.log")
 [ -n "$pty" ] || { echo "no pseudo-terminal: $(cat "$work/sim2.log")"; exit 1; }
@@ -59,8 +62,8 @@ diff -rq -x QMB_FILE.DAT "$work/set" "$work/serial" || { echo "serial set differ
 [ -f "$work/serial/QMB_FILE.DAT" ] || { echo "serial set has no header"; exit 1; }
 
 # Another address of this machine: 127.0.0.2 stands in for it here.
-port3=$(( port + 2 ))
-start_sim "$work/sim3.log" --tcp "$port3" --listen 127.0.0.2
+start_sim "$work/sim3.log" --listen 127.0.0.2
+port3=$port
 grep -q '^TCP 127.0.0.2:' "$work/sim3.log" || { echo "--listen ignored: $(cat "$work/sim3.log")"; exit 1; }
 "$probe" --tcp "127.0.0.2:$port3" --command 06 | grep -q 'SIM00001' || { echo "--listen not reached"; exit 1; }
 if "$probe" --tcp "127.0.0.1:$port3" --command 06 >/dev/null 2>&1; then echo "listened on 127.0.0.1 too"; exit 1; fi

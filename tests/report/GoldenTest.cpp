@@ -114,8 +114,9 @@ void CompareWithGolden(const SetFormat& format, const char* name)
     QFile golden(path);
     if (qEnvironmentVariableIntValue("QMB_WRITE_GOLDEN") == 1) {
         ASSERT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        golden.write(report);
-        return;
+        ASSERT_EQ(golden.write(report), report.size()) << path.toStdString();
+        // Nothing was compared: the run reports the test skipped, not passed.
+        GTEST_SKIP() << "wrote " << path.toStdString() << "; nothing compared";
     }
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << path.toStdString();
     EXPECT_TRUE(SameReport(golden.readAll(), report)) << name;

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ TEST_F(FolderPickerTest, ADoubleClickEntersTheFolderUnderThePointerOnly)
 TEST_F(FolderPickerTest, SingleClicksApartEachEnterAFolder)
 {
     const int interval = QApplication::doubleClickInterval();
+    const auto restore = qScopeGuard([interval] { QApplication::setDoubleClickInterval(interval); });
     QApplication::setDoubleClickInterval(40);
     QTest::mouseClick(picker.Dir1->viewport(), Qt::LeftButton, {}, rowCentre(1));
     EXPECT_EQ(shown(), root.filePath(QStringLiteral("a/b1")));
@@ -69,7 +71,6 @@ TEST_F(FolderPickerTest, SingleClicksApartEachEnterAFolder)
     QTest::qWait(120);
     QTest::mouseClick(picker.Dir1->viewport(), Qt::LeftButton, {}, rowCentre(0)); // ".."
     EXPECT_EQ(shown(), root.filePath(QStringLiteral("a/b1")));
-    QApplication::setDoubleClickInterval(interval);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // qmbsim: a simulated controller to try the tool by hand.
 //   qmbsim --tcp 10005 --listen ADDR --pty --files DIR --rev R5.08 --password 1234 --line-rate 9600
-// Serves TCP on ADDR (127.0.0.1 unless given) and, with --pty, a
+// Serves TCP on ADDR (127.0.0.1 unless given; with --tcp 0 on a free port)
+// and prints "TCP ADDR:PORT"; with --pty it also opens a
 // pseudo-terminal whose path it prints (map it to a port number with the
 // setting Settings/ComPort<n>). With --line-rate its bytes go no faster than
 // a serial line of that speed would carry them.
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Simulated controller"));
     p.addHelpOption();
-    const QCommandLineOption tcp(QStringList{QStringLiteral("tcp")}, QStringLiteral("TCP port on 127.0.0.1."),
+    const QCommandLineOption tcp(QStringList{QStringLiteral("tcp")}, QStringLiteral("TCP port (0: any free one; the line \"TCP <address>:<port>\" tells which)."),
                                  QStringLiteral("port"), QStringLiteral("10005"));
     const QCommandLineOption pty(QStringList{QStringLiteral("pty")}, QStringLiteral("Open a pseudo-terminal."));
     const QCommandLineOption modem(QStringList{QStringLiteral("modem")},

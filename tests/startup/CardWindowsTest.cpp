@@ -7,6 +7,7 @@
 #include "startup/ui/frmBoardConfig.h"
 #include "startup/ui/frmMapGroups.h"
 #include "startup/ui/frmSelectCPU.h"
+#include "support/FormatName.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,7 +89,7 @@ TEST_P(NewThroughTheDialog, OkFillsTheTemplateCopyForTheChosenCards)
     EXPECT_EQ(col(QStringLiteral("SELECT PortType FROM DEFAUX WHERE CardNo=1")), "1") << "the ROM card prints";
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, NewThroughTheDialog, ::testing::Values(kVer4_01, kVer5_08));
+INSTANTIATE_TEST_SUITE_P(Formats, NewThroughTheDialog, ::testing::Values(kVer4_01, kVer5_08), ToolFormatName);
 
 TEST_F(CardWindowsTest, TooManyRelayInterfaceCardsKeepTheDialogOpenAndChangeNothing)
 {

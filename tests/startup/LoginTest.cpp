@@ -4,6 +4,7 @@
 #include "support/Fakes.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace qmb::test
@@ -73,13 +74,29 @@ TEST_F(LoginTest, MissingRowIsReportedAndMeansNoPassword)
     EXPECT_EQ(guard.errors()[1].procedure, QStringLiteral("ChangeSysPswd"));
 }
 
+TEST_F(LoginTest, TheOtherTestsHashWithFewRounds)
+{
+    EXPECT_EQ(PasswordRounds(), kMinPasswordRounds) << "the suite's own setting";
+    ChangeSysPswd(QStringLiteral("abc"));
+    EXPECT_TRUE(SysDb()
+                    .scalar(QStringLiteral("SELECT QuorelID FROM SYSTEM"))
+                    .toString()
+                    .startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
+    EXPECT_TRUE(CheckPassword(QStringLiteral("abc")));
+}
+
 TEST_F(LoginTest, NewHashesUseTheCurrentRoundsAndOlderStoredCountsStillWork)
 {
+    const int quick = PasswordRounds();
+    SetPasswordRoundsForTests(0); // the program's own count
+    const auto restore = qScopeGuard([quick] { SetPasswordRoundsForTests(quick); });
+    ASSERT_EQ(PasswordRounds(), 600000);
     ChangeSysPswd(QStringLiteral("abc"));
     EXPECT_TRUE(SysDb()
                     .scalar(QStringLiteral("SELECT QuorelID FROM SYSTEM"))
                     .toString()
                     .startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+    EXPECT_TRUE(CheckPassword(QStringLiteral("abc")));
 
     const QByteArray salt("0123456789abcdef");
     SysDb().exec(QStringLiteral("UPDATE SYSTEM SET QuorelID = ?, Password = ?"),

@@ -4,20 +4,16 @@
 #include "NewConfigFixture.h"
 #include "core/State.h"
 #include "startup/VoiceChipImage.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 using namespace qmb;
+using qmb::test::PutLE;
 
 namespace
 {
-
-void putLE(QByteArray& b, int at, quint32 v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        b[at + i] = char((v >> (8 * i)) & 0xFF);
-}
 
 /// A version-2 image whose length field says body and whose file holds
 /// fileBody bytes after the 12-byte header.
@@ -25,7 +21,7 @@ QByteArray version2(quint32 body, qint64 fileBody)
 {
     QByteArray b(12 + fileBody, '\0');
     b[0] = 2;
-    putLE(b, 8, body, 4);
+    PutLE(b, 8, body, 4);
     return b;
 }
 
@@ -86,7 +82,7 @@ TEST_F(PhraseCatalogTest, DamagedImagesAnswerTheirCodeAndLeaveTheTableAlone)
 TEST_F(PhraseCatalogTest, AFailureDuringTheRewriteKeepsEveryOldRow)
 {
     QByteArray image = version2(3072, 3072);
-    putLE(image, 12 + 8 * 60 + 4, 8000, 4);
+    PutLE(image, 12 + 8 * 60 + 4, 8000, 4);
     const QString path = write(QStringLiteral("good.vci"), image);
     db.exec(QStringLiteral("UPDATE VOICECHIP SET PhraseDesc='old'"));
     db.exec(QStringLiteral("CREATE TRIGGER stopAt60 BEFORE INSERT ON VOICECHIP WHEN NEW.PhraseID = 60 "

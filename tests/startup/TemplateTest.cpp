@@ -2,6 +2,8 @@
 // every field, the fixed rows the program relies on, and counters that
 // count from 1.
 #include "core/Database.h"
+#include "core/Version.h"
+#include "fileset/files/EventFiles.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
 
@@ -275,8 +277,19 @@ TEST_F(TemplateTest, CodesAndNamesCompareWithoutRegardToCase)
               db.scalar(QStringLiteral("SELECT count(*) FROM ADMIN WHERE archno=?"), {QStringLiteral("90")}).toInt());
 }
 
-TEST_F(TemplateTest, ScheduleDayFieldsHoldTheHighestScheduleBit)
+TEST_F(TemplateTest, ScheduleDayFieldsCarryTheHighestBitThroughTheScheduleFile)
 {
-    db.exec(QStringLiteral("UPDATE SCHEDULEDAYS SET DHol=32768 WHERE ScheduleNo=16"));
-    EXPECT_EQ(32768, db.scalar(QStringLiteral("SELECT DHol FROM SCHEDULEDAYS WHERE ScheduleNo=16")).toInt());
+    // The extended schedule file keeps each day value in two bytes, high byte first.
+    db.exec(QStringLiteral("UPDATE SCHEDULEDAYS SET DHol=32768, DSat=32769 WHERE ScheduleNo=16"));
+    QByteArray file;
+    ASSERT_TRUE(WriteEventFile(file, 15, 4, kVer5_08));
+    ASSERT_GE(file.size(), 1 + 16);
+    EXPECT_EQ(file.mid(1, 2), QByteArray("\x80\x00", 2)) << "holidays";
+    EXPECT_EQ(file.mid(15, 2), QByteArray("\x80\x01", 2)) << "Saturday";
+
+    db.exec(QStringLiteral("UPDATE SCHEDULEDAYS SET DHol=0, DSat=0 WHERE ScheduleNo=16"));
+    ASSERT_TRUE(ReadEventFile(file, 15, 4, kVer5_08));
+    EXPECT_EQ("32768|32769",
+              test::ColumnText(db, QStringLiteral("SELECT DHol || '|' || DSat FROM SCHEDULEDAYS WHERE ScheduleNo=16"))
+                  .toStdString());
 }

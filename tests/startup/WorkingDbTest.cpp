@@ -52,11 +52,6 @@ class WorkingDbTest : public ::testing::Test
             Db::close(QStringLiteral("edit"));
         }
     }
-    QByteArray readFile(const QString& path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
     test::ContextGuard guard;
     QString shipped;
@@ -100,7 +95,7 @@ TEST_F(WorkingDbTest, MissingTemplateIsNamedAndTheOldWorkingDatabaseStays)
         EXPECT_EQ(WorkingDbStatus::MissingTemplate, r.status);
         EXPECT_EQ(("MISSING FILE:  " + TemplateDBPath()).toStdString(), StartupMessage(r).toStdString());
     }
-    EXPECT_EQ("old", readFile(folders->data(QStringLiteral("QMBWorking"))).toStdString());
+    EXPECT_EQ("old", test::FileBytes(folders->data(QStringLiteral("QMBWorking"))).toStdString());
     EXPECT_FALSE(ConfigDb().isOpen());
 }
 

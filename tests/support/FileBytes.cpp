@@ -22,4 +22,16 @@ QByteArray FileBytes(const QString& path)
     return f.readAll();
 }
 
+QByteArray Padded(QByteArray bytes)
+{
+    bytes.resize((bytes.size() + 127) / 128 * 128, '\0');
+    return bytes;
+}
+
+void PutLE(QByteArray& b, int at, quint32 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
 } // namespace qmb::test

@@ -1,7 +1,9 @@
 #pragma once
-// Whole-file writes and reads for tests that set up or inspect files.
+// Whole-file writes and reads for tests that set up or inspect files, and
+// the byte builders those files need.
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 
 namespace qmb::test {
 
@@ -9,5 +11,11 @@ namespace qmb::test {
 void PutFile(const QString& path, const QByteArray& bytes);
 /// The whole file (a file that cannot be read fails the test and gives no bytes).
 QByteArray FileBytes(const QString& path);
+
+/// The bytes as the block transfer carries them: zero-padded to whole 128-byte blocks.
+QByteArray Padded(QByteArray bytes);
+/// Stores v little-endian in the given number of bytes at offset at (the
+/// array must already hold them).
+void PutLE(QByteArray& b, int at, quint32 v, int bytes);
 
 } // namespace qmb::test

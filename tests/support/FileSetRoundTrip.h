@@ -8,6 +8,7 @@
 #include "shell/FileSetCommands.h"
 #include "startup/CardSlotSetup.h"
 #include "startup/WorkingDb.h"
+#include "support/FormatName.h"
 #include "support/ScratchFolder.h"
 
 #include <QLatin1Char>
@@ -50,11 +51,5 @@ template <class Fixture> class FileSetRoundTrip : public Fixture, public ::testi
 
     ScratchFolder data_{"QMB_DATA_DIR"};
 };
-
-/// Test names for the tool's two file formats.
-inline std::string ToolFormatName(const ::testing::TestParamInfo<Single>& info)
-{
-    return info.param == kVer4_01 ? "v401" : "v508";
-}
 
 } // namespace qmb::test

@@ -6,6 +6,7 @@
 #include "link/IFtpClient.h"
 #include "link/clsFTP.h"
 #include "startup/Settings.h"
+#include "support/FileBytes.h"
 #include "support/FtpServer.h"
 
 #include <QByteArray>
@@ -19,21 +20,6 @@
 
 namespace qmb::test
 {
-
-/// The whole file, or "<missing>" when it cannot be read (so a comparison
-/// shows the file was not there).
-inline QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-inline void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 class FtpSiteFixture
 {

@@ -1,5 +1,6 @@
 #include "support/SimController.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -198,6 +199,19 @@ void SimController::closeClient()
         client_->flush();
         client_->disconnectFromHost();
     }
+}
+
+void SimController::dropLink()
+{
+    refuseConnections = true;
+    closeClient();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool SimController::clientConnected() const
+{
+    return client_ && client_->state() == QAbstractSocket::ConnectedState;
 }
 
 QString SimController::openPty()

@@ -147,6 +147,12 @@ public:
     bool allowSecondClient = false;   ///< else a second client is closed at once
     /// Closes the TCP session now.
     void closeClient();
+    /// Ends the link for good: refuses every new connection, closes the TCP
+    /// session and lets pending events run, so the tool sees the close.
+    void dropLink();
+    /// True while a TCP client is connected (the controller has not yet
+    /// noticed a session the tool closed).
+    bool clientConnected() const;
     /// Opens a pseudo-terminal; answers the path the tool opens, "" on failure.
     QString openPty();
     /// An in-memory serial port wired to this controller.
@@ -199,6 +205,8 @@ public:
     QByteArray lastReceivedFile;
     int lastReceivedFileNo = -1;
     bool transferActive() const { return mode_ == Mode::Receiving || mode_ == Mode::Sending; }
+    /// True from a reboot command until the controller answers again.
+    bool rebooting() const { return mode_ == Mode::Silent; }
     bool modemOnline() const { return modemOnline_; }
     QStringList modemCommands;      ///< AT lines seen in command state (trimmed, upper case)
     QStringList dialStrings;        ///< what followed "ATDT" or "ATX1D", exactly as received

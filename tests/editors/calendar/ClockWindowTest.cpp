@@ -74,12 +74,6 @@ class ClockWindow : public MainWindowConnectTest
         }
         settle();
     }
-    void dropLink()
-    {
-        sim->refuseConnections = true;
-        sim->closeClient();
-        settle();
-    }
 };
 
 TEST_F(ClockWindow, OpensWithTheControllersClock)
@@ -148,7 +142,7 @@ TEST_F(ClockWindow, ADroppedLinkFailsRefreshAndUpdate)
     frmDate* d = open();
     ASSERT_NE(d, nullptr);
     const QStringList before = fields(*d);
-    dropLink();
+    sim->dropLink();
     sim->config.clock = QStringLiteral("1123128235958");
     d->cmdRefresh->click();
     EXPECT_EQ(d->StatusText(), QStringLiteral("Refresh Failed"));
@@ -191,7 +185,7 @@ TEST_F(ClockWindow, CloseOfAConfigurationKeepsItDisconnectClosesIt)
 
 TEST_F(ClockWindow, ALostLinkOnOpeningDisconnects)
 {
-    dropLink();
+    sim->dropLink();
     EXPECT_EQ(open(), nullptr);
     EXPECT_TRUE(answers.saw(QStringLiteral("Lost communications with ")));
     EXPECT_FALSE(Ctx().link.Connected);

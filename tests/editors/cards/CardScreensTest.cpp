@@ -5,6 +5,7 @@
 #include "editors/cards/ModuleCards.h"
 #include "editors/cards/ui/CardScreens.h"
 #include "editors/stations/ui/frmSystemConfig.h"
+#include "support/FormatName.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,7 +271,7 @@ TEST_P(ClockCard, DigitalInAndTheTimeServer)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Revisions, ClockCard, ::testing::Values(kVer4_01, kVer5_08));
+INSTANTIATE_TEST_SUITE_P(Revisions, ClockCard, ::testing::Values(kVer4_01, kVer5_08), ToolFormatName);
 
 } // namespace
 } // namespace qmb::test

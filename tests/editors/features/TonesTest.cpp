@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QTabWidget>
 
+#include <string>
+#include <tuple>
+
 namespace qmb::test
 {
 namespace
@@ -178,7 +181,8 @@ TEST_P(ToneControlLists, OfferThePhrasesOfTheSystem)
 }
 
 INSTANTIATE_TEST_SUITE_P(VoiceSystems, ToneControlLists,
-                         ::testing::Values(std::make_tuple(4, 2 + 104, 24), std::make_tuple(5, 2 + 100, 128)));
+                         ::testing::Values(std::make_tuple(4, 2 + 104, 24), std::make_tuple(5, 2 + 100, 128)),
+                         [](const auto& info) { return "Type" + std::to_string(std::get<0>(info.param)); });
 
 TEST_F(ToneControl, AStoredPhraseTheListLacksIsSavedAsDisabled)
 {

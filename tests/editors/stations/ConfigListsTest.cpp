@@ -113,15 +113,14 @@ TEST_F(ConfigShell, ListsForTypeFour)
     EXPECT_EQ(l.audioGroups[0].text, QStringLiteral("All Call"));
     EXPECT_EQ(l.audioGroups[3].text, QStringLiteral("3 - Gym"));
     EXPECT_EQ(l.voiceChip.size(), 1u + 104u) << "None and phrases 24 to 127";
+    // Type 4 takes its phrases from the voice chip in every CPU format.
     for (Single version : {kVer4_01, kVer5_0}) {
         Ctx().config.CurFileVersion = version;
         const ConfigLists other = BuildConfigLists(CurrentListInputs(s.NumAdmins, s.IsEnhanced));
-        const std::size_t phrases =
-            (SysAllowsVCIPhrases(4, version) ? 104u : 0u) + (SysHasVoiceRAFiles(4, version) ? 100u : 0u);
-        EXPECT_EQ(other.voiceChip.size(), 1u + phrases) << version;
-        EXPECT_EQ(other.voiceChipLabel, SysAllowsVCIPhrases(4, version) ? QStringLiteral("Voice Chip Phrase:")
-                                                                        : QStringLiteral("Audio Phrase:"));
+        EXPECT_EQ(other.voiceChip.size(), 1u + 104u) << version;
+        EXPECT_EQ(other.voiceChipLabel, QStringLiteral("Voice Chip Phrase:")) << version;
     }
+    Ctx().config.CurFileVersion = kVer5_08;
     EXPECT_EQ(l.voiceChip[1], (ListItem{QStringLiteral("24 - Fire"), 24}));
     EXPECT_EQ(l.romAdmins.back(), (ListItem{QStringLiteral("All Admins"), 15}));
     EXPECT_EQ(l.numPlays.size(), 99u);
@@ -129,19 +128,21 @@ TEST_F(ConfigShell, ListsForTypeFour)
     EXPECT_EQ(l.clocks[0].text, QStringLiteral("1 - Quorel Sync 12"));
     EXPECT_EQ(l.clocks.size(), 24u);
     EXPECT_EQ(l.voiceChipLabel, QStringLiteral("Voice Chip Phrase:"));
-    if (SysShowsGraphicsID(4)) {
-        EXPECT_EQ(l.graphicsOutputCaption, QStringLiteral("LED &Output"));
-    }
-    const QString part = CardCatalog().GetPartIDFromType(10);
-    if (!part.isEmpty()) {
-        EXPECT_EQ(l.graphicsInputCaption, part + QStringLiteral(" &Input"));
-    }
-    // Tones with empty names are skipped; item numbers keep the tone number.
-    for (const ListItem& i : l.gio1Action) {
-        if (i.data && *i.data <= 12) {
-            EXPECT_FALSE(i.text.isEmpty());
-        }
-    }
+    EXPECT_EQ(l.graphicsOutputCaption, QStringLiteral("LED &Output"));
+    EXPECT_EQ(l.graphicsInputCaption, QStringLiteral("PX-116 &Input"));
+    EXPECT_EQ(l.graphicsRelayCaption, QStringLiteral("PX-116 &Relay"));
+    EXPECT_EQ(l.monitorRelayLabel, QStringLiteral("PX-116 Relay:"));
+    // Tones without a name on this format are left out; each item keeps its
+    // tone number. The phrases follow.
+    QStringList tones;
+    for (const ListItem& i : l.gio1Action)
+        if (i.data && *i.data <= 12)
+            tones << QStringLiteral("%1:%2").arg(*i.data).arg(i.text);
+    EXPECT_EQ(tones.join(QLatin1Char('|')).toStdString(),
+              "1:01 - 683 Hz|2:02 - 512 Hz|5:05 - High/Low|6:06 - Warble|7:07 - Single Chime High|9:09 - Dual Chime|"
+              "10:10 - Aux Source 1|11:11 - Aux Source 2|12:12 - Aux Source 3");
+    ASSERT_FALSE(l.gio1Action.empty());
+    EXPECT_EQ(l.gio1Action.back(), (ListItem{QStringLiteral("127 - "), 127}));
 }
 
 TEST_F(ConfigShell, ListsFollowTypeAndCardSet)

@@ -7,6 +7,7 @@
 #include "editors/stations/ui/frmSystemConfig.h"
 #include "support/ModalDriver.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 namespace qmb::test
 {
@@ -165,6 +167,7 @@ TEST_F(StationWindows, SaveDataStopsAtTheFirstRefusal)
     driver.then(QStringLiteral("frmAdminConflicts"), [](QWidget* d) { ClickButton(d, "cmdOK"); });
     driver.start();
     EXPECT_FALSE(w->SaveData());
+    EXPECT_TRUE(driver.done()) << "the admin conflicts window came up";
     EXPECT_TRUE(log.isEmpty()) << "the clock screen is not stored after a refused station";
     EXPECT_TRUE(w->SaveData());
     EXPECT_EQ(log, QStringList{QStringLiteral("save")});
@@ -287,11 +290,15 @@ TEST(ConflictDialogs, ListInStationOrderAndEnterAnswersNo)
     EXPECT_EQ(dlg.lstConflict->count(), 0);
 
     dlg.InitConflicts(list, 3);
-    dlg.ConflictResp = true;
-    QTimer::singleShot(0, [&] { QTest::keyClick(dlg.lstConflict, Qt::Key_Return); });
+    dlg.ConflictResp = true; // only the No answer clears it
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = dlg.isVisible() && QApplication::activeModalWidget() == &dlg;
+        QTest::keyClick(dlg.lstConflict, Qt::Key_Return);
+    });
     QTimer::singleShot(3000, &dlg, [&] { dlg.done(5); }); // a key that went astray must not hang the test
-    dlg.ConflictResp = false;
-    EXPECT_NE(dlg.exec(), 5);
+    EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+    EXPECT_TRUE(shown) << "the conflicts window was up, modal, when Enter was pressed";
     EXPECT_FALSE(dlg.ConflictResp);
     EXPECT_FALSE(dlg.isVisible());
 }

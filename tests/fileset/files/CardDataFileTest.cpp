@@ -6,6 +6,9 @@
 
 #include <QFileInfo>
 
+#include <cctype>
+#include <string>
+
 using namespace qmb;
 using namespace qmb::test::kit;
 using namespace qmb::test::aux;
@@ -123,7 +126,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"stations with a letter", "[Card=3]\r\nNumStns=2x\r\n", false, "3|||0|"},
                       ParseCase{"empty station count", "[Card=3]\r\nNumStns=\r\n", true, "3|||0|"},
                       ParseCase{"section number beyond 32 bits", "[Card=99999999999]\r\n[Card=3]\r\nCardID=Z\r\n",
-                                false, "3|Z||0|"}));
+                                false, "3|Z||0|"}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) {
+        // "further equals sign" -> "FurtherEqualsSign"
+        std::string name;
+        bool start = true;
+        for (const char* p = info.param.name; *p; ++p) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (!std::isalnum(c)) {
+                start = true;
+                continue;
+            }
+            name += start ? char(std::toupper(c)) : char(c);
+            start = false;
+        }
+        return name;
+    });
 
 TEST_F(CardDataFileTest, OverlongSectionNumberIsReported)
 {
