@@ -48,6 +48,8 @@ TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadin
         const QString label = s.name + (s.screen.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(s.screen));
         for (const QString& f : LayoutFaults(seen, room))
             layoutFaults << label + QStringLiteral(": ") + f;
+        for (const QString& f : PlacementFaults(seen))
+            layoutFaults << label + QStringLiteral(": ") + f;
         if (qobject_cast<QDialog*>(s.window))
             for (const QString& f : TabOrderFaults(s.window, TabExceptions().value(s.name)))
                 tabFaults << label + QStringLiteral(": ") + f;

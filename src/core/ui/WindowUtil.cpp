@@ -22,6 +22,7 @@
 #include <QTableView>
 #include <QHeaderView>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
 
@@ -40,15 +41,18 @@ constexpr int kMinItemsToSize = 8;
 // from its contents, which may be filled in later, when it is shown.
 QSize shownSize(QWidget* window)
 {
+    const QSize frame = window->frameGeometry().size() - window->size();
+    // A minimum width just raised (room for the title) may not have reached
+    // the window system's geometry yet.
     if (window->isVisible() || window->testAttribute(Qt::WA_Resized))
-        return window->frameGeometry().size();
+        return window->size().expandedTo(window->minimumSize()) + frame;
     window->ensurePolished();
     QSize s = window->sizeHint().expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
     if (window->layout() && window->layout()->hasHeightForWidth())
         s.setHeight(qMax(s.height(), window->layout()->totalHeightForWidth(s.width())));
     if (!s.isValid())
         s = window->size();
-    return s + (window->frameGeometry().size() - window->size());
+    return s + frame;
 }
 
 // Moves a window so that it sits in the middle of the outer rectangle.
@@ -74,6 +78,14 @@ namespace
 
 constexpr const char* kPlaceOnShow = "qmb_place_on_show";
 
+// Places a shown window now, and once more when the events of its opening
+// have run: a window filled in as it is shown grows after this call.
+void placeNowAndSettled(QWidget* window, const std::function<void()>& place)
+{
+    place();
+    QTimer::singleShot(0, window, place);
+}
+
 // Runs a placement again when the window is first shown, once its contents
 // (filled after the call) have given it its final size.
 class PlaceOnShow : public QObject
@@ -87,7 +99,7 @@ class PlaceOnShow : public QObject
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == parent() && event->type() == QEvent::Show) {
-            place_();
+            placeNowAndSettled(static_cast<QWidget*>(parent()), place_);
             deleteLater();
             static_cast<QWidget*>(parent())->removeEventFilter(this);
         }
@@ -101,7 +113,10 @@ class PlaceOnShow : public QObject
 void placeNowAndOnShow(QWidget* window, const std::function<void()>& place)
 {
     const bool shown = window->isVisible();
-    place();
+    if (shown)
+        placeNowAndSettled(window, place);
+    else
+        place();
     if (!shown) {
         // The latest placement asked for is the one made.
         delete window->findChild<QObject*>(QLatin1String(kPlaceOnShow), Qt::FindDirectChildrenOnly);

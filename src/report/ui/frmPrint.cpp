@@ -182,6 +182,7 @@ void frmPrint::Form_Load()
     loaded_ = true;
     const Where where{kModule, "Form_Load"};
     Attempt(where, [&] {
+        CenterScreen(this);
         UseOwnerIcon(this);
         ctx_ = ReportContext::FromConfig(Ctx().config);
     });
