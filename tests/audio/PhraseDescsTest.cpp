@@ -379,5 +379,5 @@ TEST_F(PhraseDescsTest, EditingOneDescriptionKeepsTheCodePageTextsOfTheOthers)
     ASSERT_TRUE(out.DescChanged);
     QByteArray expected = controller;
     expected.replace(2 * 16, 16, QByteArray("O\222Brien").leftJustified(16, '\0'));
-    EXPECT_EQ(ReadAll(root.filePath(QStringLiteral("tmp/racFileDescs"))), expected);
+    EXPECT_EQ(FileBytes(root.filePath(QStringLiteral("tmp/racFileDescs"))), expected);
 }

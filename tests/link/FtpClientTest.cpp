@@ -116,7 +116,7 @@ TEST_F(FtpClientTest, TheLogHoldsEveryStepAndNoPassword)
 TEST_F(FtpClientTest, OnlyThePasswordOfThePassLineIsMasked)
 {
     // A one-digit password also stands in the address and the port numbers.
-    WriteAll(data.filePath(QStringLiteral("up.bin")), "abc");
+    PutFile(data.filePath(QStringLiteral("up.bin")), "abc");
     server.setConfig({"1", false, -1, -1, 0});
     {
         clsFTP ftp;
@@ -125,7 +125,7 @@ TEST_F(FtpClientTest, OnlyThePasswordOfThePassLineIsMasked)
         ASSERT_TRUE(ftp.PutFile(data.filePath(QStringLiteral("up.bin")), QStringLiteral("x1"), 1));
         ftp.Disconnect();
     }
-    const QString text = QString::fromLatin1(ReadAll(log));
+    const QString text = QString::fromLatin1(FileBytes(log));
     EXPECT_TRUE(text.contains(QStringLiteral("> PASS ****"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("PASS 1")));
     EXPECT_TRUE(text.contains(QStringLiteral("127.0.0.1:") + QString::number(server.port()))) << text.toStdString();

@@ -3,6 +3,7 @@
 // scripted server of the other FTP tests keeps the fault cases.
 #include "core/Paths.h"
 #include "link/clsFTP.h"
+#include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
@@ -20,24 +21,14 @@
 #include <vector>
 
 using namespace qmb;
+using qmb::test::FileBytes;
+using qmb::test::PutFile;
 using qmb::test::ScratchFolder;
 
 namespace
 {
 
 const QString kPassword = QStringLiteral("tessaly-5");
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
 
 /// Bytes no text conversion would leave alone: every byte value, bare CR,
 /// bare LF, CR LF and a Ctrl-Z.
@@ -97,14 +88,14 @@ class FtpRealServer : public ::testing::Test
         QDir(root.path()).mkpath(QStringLiteral("mnt/audio"));
         server = std::make_unique<PyFtpd>(root.path(), data.filePath(QStringLiteral("pyftpd.err")));
         ASSERT_GT(server->port(), 0) << "pyftpdlib did not start (scripts/deps.sh installs python3-pyftpdlib): "
-                                     << ReadAll(data.filePath(QStringLiteral("pyftpd.err"))).toStdString();
+                                     << FileBytes(data.filePath(QStringLiteral("pyftpd.err"))).toStdString();
         auto s = OpenSettings();
         s->beginGroup(QStringLiteral("Settings"));
         s->setValue(QStringLiteral("FTPPort"), server->port());
         log = data.filePath(QStringLiteral("FileTransfer.log"));
     }
     QString rootFile(const QString& rel) const { return root.path() + QLatin1Char('/') + rel; }
-    std::string logText() const { return ReadAll(log).toStdString(); }
+    std::string logText() const { return FileBytes(log).toStdString(); }
 
     ScratchFolder data{"QMB_DATA_DIR"};
     QTemporaryDir root;
@@ -116,8 +107,8 @@ TEST_F(FtpRealServer, PutsAndGetsBinaryFilesByteExactPassiveAndActive)
 {
     const QByteArray bytes = BinaryBytes(70000);
     const QByteArray audio = BinaryBytes(5000).toBase64();
-    ASSERT_TRUE(WriteAll(data.filePath(QStringLiteral("up.bin")), bytes));
-    ASSERT_TRUE(WriteAll(rootFile(QStringLiteral("mnt/audio/130.ra")), audio));
+    PutFile(data.filePath(QStringLiteral("up.bin")), bytes);
+    PutFile(rootFile(QStringLiteral("mnt/audio/130.ra")), audio);
     for (int mode : {0, 1}) {
         SCOPED_TRACE(mode == 0 ? "passive" : "active");
         const QString remote = QStringLiteral("m%1.bin").arg(mode);
@@ -128,14 +119,14 @@ TEST_F(FtpRealServer, PutsAndGetsBinaryFilesByteExactPassiveAndActive)
         ASSERT_TRUE(ftp.Connect(QStringLiteral("127.0.0.1"), kPassword, mode)) << logText();
         EXPECT_EQ(ftp.Passive(), mode == 0);
         ASSERT_TRUE(ftp.PutFile(data.filePath(QStringLiteral("up.bin")), remote, IFtpClient::kBinary)) << logText();
-        EXPECT_EQ(ReadAll(rootFile(QStringLiteral("tmp/") + remote)), bytes);
+        EXPECT_EQ(FileBytes(rootFile(QStringLiteral("tmp/") + remote)), bytes);
         ASSERT_TRUE(ftp.GetFile(remote, back, IFtpClient::kBinary)) << logText();
-        EXPECT_EQ(ReadAll(back), bytes);
+        EXPECT_EQ(FileBytes(back), bytes);
         ASSERT_TRUE(ftp.GetAudioFile(QStringLiteral("130.ra"), audioBack, IFtpClient::kBinary)) << logText();
-        EXPECT_EQ(ReadAll(audioBack), audio);
+        EXPECT_EQ(FileBytes(audioBack), audio);
         ftp.Disconnect();
         // Each Connect's log starts afresh.
-        const QString text = QString::fromLatin1(ReadAll(log));
+        const QString text = QString::fromLatin1(FileBytes(log));
         EXPECT_TRUE(text.contains(QStringLiteral("> PASS ****"))) << text.toStdString();
         EXPECT_FALSE(text.contains(kPassword));
         EXPECT_TRUE(text.contains(mode == 0 ? QStringLiteral("> PASV") : QStringLiteral("> PORT ")))
@@ -150,7 +141,7 @@ TEST_F(FtpRealServer, AWrongPasswordFailsTheConnect)
     EXPECT_FALSE(ftp.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("not-it"), 0));
     EXPECT_FALSE(ftp.PutFile(log, QStringLiteral("x"), IFtpClient::kBinary)) << "no transfer without a login";
     ftp.Disconnect();
-    const QString text = QString::fromLatin1(ReadAll(log));
+    const QString text = QString::fromLatin1(FileBytes(log));
     EXPECT_TRUE(text.contains(QStringLiteral("< 530"))) << text.toStdString();
     EXPECT_FALSE(QFile::exists(rootFile(QStringLiteral("tmp/x"))));
 }
@@ -158,7 +149,7 @@ TEST_F(FtpRealServer, AWrongPasswordFailsTheConnect)
 TEST_F(FtpRealServer, AMissingRemoteFileFailsAndLeavesNoLocalCopy)
 {
     const QString back = data.filePath(QStringLiteral("missing.bin"));
-    ASSERT_TRUE(WriteAll(back, "an older copy"));
+    PutFile(back, "an older copy");
     clsFTP ftp;
     ftp.SetLogFile(log);
     ASSERT_TRUE(ftp.Connect(QStringLiteral("127.0.0.1"), kPassword, 0)) << logText();
@@ -167,11 +158,11 @@ TEST_F(FtpRealServer, AMissingRemoteFileFailsAndLeavesNoLocalCopy)
     EXPECT_FALSE(ftp.GetAudioFile(QStringLiteral("999.ra"), back, IFtpClient::kBinary));
     EXPECT_FALSE(QFile::exists(back));
     // The login still serves the next transfer.
-    ASSERT_TRUE(WriteAll(rootFile(QStringLiteral("tmp/there.bin")), "here"));
+    PutFile(rootFile(QStringLiteral("tmp/there.bin")), "here");
     EXPECT_TRUE(ftp.GetFile(QStringLiteral("there.bin"), back, IFtpClient::kBinary)) << logText();
-    EXPECT_EQ(ReadAll(back), QByteArray("here"));
+    EXPECT_EQ(FileBytes(back), QByteArray("here"));
     ftp.Disconnect();
-    EXPECT_TRUE(QString::fromLatin1(ReadAll(log)).contains(QStringLiteral("< 550"))) << logText();
+    EXPECT_TRUE(QString::fromLatin1(FileBytes(log)).contains(QStringLiteral("< 550"))) << logText();
 }
 
 TEST_F(FtpRealServer, TwentySmallTransfersTakeNoWholeSecond)
@@ -180,7 +171,7 @@ TEST_F(FtpRealServer, TwentySmallTransfersTakeNoWholeSecond)
     // A round of the library's own loop could sleep a whole second when the
     // answer to PASV came at once; none may now.
     const QByteArray small = BinaryBytes(3000);
-    ASSERT_TRUE(WriteAll(rootFile(QStringLiteral("tmp/small.bin")), small));
+    PutFile(rootFile(QStringLiteral("tmp/small.bin")), small);
     std::vector<qint64> ms;
     for (int i = 0; i < 20; ++i) {
         const QString back = data.filePath(QStringLiteral("small%1.bin").arg(i));
@@ -191,7 +182,7 @@ TEST_F(FtpRealServer, TwentySmallTransfersTakeNoWholeSecond)
         ASSERT_TRUE(ftp.GetFile(QStringLiteral("small.bin"), back, IFtpClient::kBinary));
         ftp.Disconnect();
         ms.push_back(clock.elapsed());
-        EXPECT_EQ(ReadAll(back), small);
+        EXPECT_EQ(FileBytes(back), small);
     }
     QString figures;
     for (qint64 m : ms)
