@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/VersionInfo.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/frmDebug.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/files/RegisterAll.h"
@@ -18,7 +19,6 @@
 #include "shell/ui/frmAbout.h"
 #include "startup/Settings.h"
 #include "startup/ui/frmChangePswd.h"
-#include "core/ui/WindowSizing.h"
 
 #include <QAction>
 #include <QApplication>
