@@ -10,6 +10,7 @@
 #include "support/DbTools.h"
 #include "support/Fakes.h"
 #include "support/ScratchFolder.h"
+#include "support/WindowWalk.h"
 
 #include <QAction>
 #include <QMenu>
@@ -35,33 +36,10 @@ class MenuCommandsTest : public ::testing::Test
     }
     ~MenuCommandsTest() override { window.reset(); }
 
-    /// The command items (no submenus, separators or recent-folder entries)
-    /// that the user can choose now.
-    QStringList choosableItems() const
-    {
-        QStringList names;
-        std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
-            for (QAction* a : actions) {
-                if (a->isSeparator() || !a->isVisible() || !a->isEnabled())
-                    continue;
-                if (a->menu()) {
-                    walk(a->menu()->actions());
-                    continue;
-                }
-                const QString name = a->objectName();
-                if (name.startsWith(QLatin1String("mnuMRUFile")) || !name.startsWith(QLatin1String("mnu")))
-                    continue;
-                names << name;
-            }
-        };
-        walk(window->menuBar()->actions());
-        return names;
-    }
-
     /// Every item that can be chosen has a handler or says it is not built.
     void expectEveryChoosableItemAnswers(const char* state)
     {
-        const QStringList items = choosableItems();
+        const QStringList items = ChoosableMenuItems(*window);
         EXPECT_GT(items.size(), 5) << state;
         for (const QString& item : items) {
             if (window->HasCommand(item))

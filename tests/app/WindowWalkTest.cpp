@@ -14,14 +14,11 @@ namespace qmb::test
 namespace
 {
 
-class WindowWalkTest : public ::testing::TestWithParam<QString>
-{
-};
-
-TEST_P(WindowWalkTest, OpeningLookingAndClosingChangesNothing)
+/// Walks every window in one format and expects nothing of it changed.
+void ExpectAnUnchangedWalk(const QString& format)
 {
     int shown = 0;
-    const WalkReport report = WalkWindows(GetParam(), [&](const WalkStep& s) {
+    const WalkReport report = WalkWindows(format, [&](const WalkStep& s) {
         ++shown;
         EXPECT_NE(s.window, nullptr);
         EXPECT_TRUE(s.frame && s.frame->isVisible()) << s.name.toStdString() << " is up when visited";
@@ -41,9 +38,9 @@ TEST_P(WindowWalkTest, OpeningLookingAndClosingChangesNothing)
     for (const WalkResult& r : report.steps)
         if (r.name == QLatin1String("frmSystemConfig") && !r.screen.isEmpty())
             screens.insert(r.screen);
-    EXPECT_GE(report.windows(), 40) << "windows walked";
-    EXPECT_GE(screens.size(), 10) << "configuration screens walked";
-    EXPECT_GE(shown, int(report.steps.size()) - 1);
+    EXPECT_GE(report.windows(), 44) << "windows walked";
+    EXPECT_GE(screens.size(), 17) << "configuration screens walked: six card kinds, the empty slots, two module kinds";
+    EXPECT_EQ(shown, int(report.steps.size()) - 2) << "every step but File > Open and File > Close shows a window";
     for (const char* name : {"File > Open", "frmOpenFiles", "frmBoardConfig", "frmSystemConfig", "frmGraphicsOut",
                              "frmAudioGr", "frmAdmin", "frmRelay", "frmScheds", "frmAudio", "frmSaveFiles"}) {
         bool found = false;
@@ -53,12 +50,10 @@ TEST_P(WindowWalkTest, OpeningLookingAndClosingChangesNothing)
     }
 }
 
-std::string FormatName(const ::testing::TestParamInfo<QString>& info)
-{
-    return "v" + QString(info.param).remove(QLatin1Char('.')).toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Formats, WindowWalkTest, ::testing::ValuesIn(WalkFormats()), FormatName);
+// One test a format, so that each format's windows fail on their own.
+TEST(WindowWalk, OpeningLookingAndClosingChangesNothingIn401) { ExpectAnUnchangedWalk(QStringLiteral("4.01")); }
+TEST(WindowWalk, OpeningLookingAndClosingChangesNothingIn500) { ExpectAnUnchangedWalk(QStringLiteral("5.00")); }
+TEST(WindowWalk, OpeningLookingAndClosingChangesNothingIn508) { ExpectAnUnchangedWalk(QStringLiteral("5.08")); }
 
 } // namespace
 } // namespace qmb::test

@@ -5,7 +5,8 @@
 // Open, then every menu command and every screen of the configuration
 // window) and writes a picture of each window and screen into OUTDIR,
 // named after the window, the screen and the format. Prints one line a
-// window: "<name>: <file> changed: yes|no". The screen is 1366 x 768 when
+// window: "<name>: <file> changed: yes|no", followed by "does not fit: ..."
+// when a child window overhangs the work area or a dialog the screen. The screen is 1366 x 768 when
 // the offscreen platform is used; --scale 2 shows the windows as a screen
 // scaled to 200% would. Exits non-zero when any window marked the
 // configuration changed, asked something or wrote to the working database.
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QWidget>
@@ -85,6 +87,7 @@ int main(int argc, char** argv)
     for (const QString& format : walkFormats) {
         // The picture of each step, by the step's place in the walk.
         std::map<QString, QString> files;
+        std::map<QString, QString> notFitting;
         const qmb::test::WalkReport report = qmb::test::WalkWindows(format, [&](const qmb::test::WalkStep& s) {
             const QString file = qmb::test::WalkFileName(s.name, s.screen, s.format) + QStringLiteral(".png");
             const QPixmap picture = s.frame->grab();
@@ -93,6 +96,18 @@ int main(int argc, char** argv)
             else
                 text << "cannot write " << file << Qt::endl;
             files[s.name + QLatin1Char('\n') + s.screen] = file;
+            // A child window must lie inside the work area, a dialog on the screen.
+            const QRect room = s.frame->parentWidget() ? s.frame->parentWidget()->rect()
+                                                       : s.frame->screen()->availableGeometry();
+            const QRect at = s.frame->parentWidget() ? s.frame->geometry() : s.frame->frameGeometry();
+            if (!room.contains(at))
+                notFitting[file] = QStringLiteral("%1x%2 at %3,%4 in %5x%6")
+                                       .arg(at.width())
+                                       .arg(at.height())
+                                       .arg(at.x())
+                                       .arg(at.y())
+                                       .arg(room.width())
+                                       .arg(room.height());
         });
         if (!report.setupFailure.isEmpty()) {
             text << format << ": " << report.setupFailure << Qt::endl;
@@ -107,6 +122,8 @@ int main(int argc, char** argv)
                 text << " (written)";
             if (r.asked)
                 text << " asked: " << r.questions.join(QLatin1String(" | "));
+            if (it != files.end() && notFitting.count(it->second))
+                text << " does not fit: " << notFitting[it->second];
             if (!r.errors.isEmpty())
                 text << " errors: " << r.errors.join(QLatin1String(" | "));
             text << Qt::endl;

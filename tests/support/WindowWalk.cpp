@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -93,27 +94,6 @@ SlotLetterTable EveryKindOfCard(Single version)
     if (!layout.fixedModules)
         place(kCardModule, 21, layout.numModuleSlots, false);
     return letters;
-}
-
-/// Every menu item (no submenus or separators) a user can choose now, in menu order.
-QStringList ChoosableItems(frmMaine& main)
-{
-    QStringList names;
-    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
-        for (QAction* a : actions) {
-            if (a->isSeparator() || !a->isVisible() || !a->isEnabled())
-                continue;
-            if (a->menu()) {
-                walk(a->menu()->actions());
-                continue;
-            }
-            const QString name = a->objectName();
-            if (name.startsWith(QLatin1String("mnu")) && !name.startsWith(QLatin1String("mnuMRUFile")))
-                names << name;
-        }
-    };
-    walk(main.menuBar()->actions());
-    return names;
 }
 
 /// Lets the event loop lay out and paint what was just shown.
@@ -294,8 +274,9 @@ class Walk
     bool reopen(const QString& folder)
     {
         std::vector<WalkStep> seen;
-        ModalWatch watch;
-        watch.onModal = [&](QWidget* w) {
+        // Only while the open runs: the windows walked afterwards have watches of their own.
+        auto watch = std::make_unique<ModalWatch>();
+        watch->onModal = [&](QWidget* w) {
             WalkStep s{w->objectName(), QString(), format_, QStringLiteral("mnuFileOpen"), w, w};
             show(s);
             if (w->objectName() == QLatin1String("frmOpenFiles")) {
@@ -314,6 +295,7 @@ class Walk
         const Mark before{0, qsizetype(messages_.asked.size()), errors_.size()};
         main_->Item(QStringLiteral("mnuFileOpen"))->trigger();
         Settle();
+        watch.reset();
         if (!ConfigDb().isOpen()) {
             report_.setupFailure = QStringLiteral("File > Open did not open the saved set: ") +
                                    messages_.texts().join(QLatin1String(" | "));
@@ -358,8 +340,12 @@ class Walk
         // What the opening did, judged before any screen is changed.
         WalkResult r = result(s);
         finish(r, beforeOpen);
-        if (auto* config = dynamic_cast<frmSystemConfig*>(w))
+        // Its screens once for each way the user opens it.
+        auto* config = dynamic_cast<frmSystemConfig*>(w);
+        if (config && (item == QLatin1String("mnuSystemConfig") || item == QLatin1String("mnuFileOpen")))
             walkScreens(*config, item);
+        if (!config)
+            walkTabs(s);
         const Mark m = mark();
         FrameOf(w)->close();
         Settle();
@@ -377,6 +363,34 @@ class Walk
         report_.steps.push_back(r);
     }
 
+    /// Every tab of the window's tab bars in turn, then back to the tab it
+    /// opened on; each tab is a screen of its own.
+    void walkTabs(const WalkStep& window)
+    {
+        for (QTabBar* bar : window.window->findChildren<QTabBar*>()) {
+            if (!bar->isVisible())
+                continue;
+            const int start = bar->currentIndex();
+            for (int i = 0; i < bar->count(); ++i) {
+                if (i == start || !bar->isTabEnabled(i) || !bar->isTabVisible(i))
+                    continue;
+                const Mark m = mark();
+                bar->setCurrentIndex(i);
+                Settle();
+                WalkStep s = window;
+                s.screen = bar->tabText(i).remove(QLatin1Char('&')).trimmed();
+                if (s.screen.isEmpty())
+                    s.screen = QStringLiteral("Tab %1").arg(i + 1);
+                show(s);
+                WalkResult r = result(s);
+                finish(r, m);
+                report_.steps.push_back(r);
+            }
+            bar->setCurrentIndex(start);
+            Settle();
+        }
+    }
+
     /// Every tab of the configuration window in turn, as a click would
     /// choose it, and on a station screen a step to the next point and back.
     void walkScreens(frmSystemConfig& w, const QString& item)
@@ -389,10 +403,15 @@ class Walk
             const Mark m = mark();
             tab->click();
             Settle();
-            if (w.HScroll1->isVisible() && w.HScroll1->maximum() > w.HScroll1->minimum()) {
-                const int at = w.HScroll1->value();
-                w.HScroll1->setValue(at == w.HScroll1->maximum() ? at - 1 : at + 1);
-                w.HScroll1->setValue(at);
+            // The record steppers of the screen (stations, inputs): a step and back.
+            for (const char* name : {"HScroll1", "HScroll2"}) {
+                auto* bar = w.findChild<QScrollBar*>(QString::fromLatin1(name));
+                if (!bar || !bar->isVisible() || !bar->isEnabled() || bar->maximum() == bar->minimum())
+                    continue;
+                const int at = bar->value();
+                bar->setValue(at == bar->maximum() ? at - 1 : at + 1);
+                Settle();
+                bar->setValue(at);
                 Settle();
             }
             WalkStep s{w.objectName(), tab->text(), format_, item, &w, FrameOf(&w)};
@@ -431,13 +450,64 @@ class Walk
         main_->closeAllForms(0, false, false);
         Ctx().config.DataChanged = false;
         main_->UpdateFileSaveOption();
-        const QStringList items = ChoosableItems(*main_);
+        const QStringList items = ChoosableMenuItems(*main_);
         for (const QString& item : items) {
             if (LeftAlone().contains(item) || IsUnbuiltCommand(item))
                 continue;
             walkCommand(item);
             main_->closeAllForms(0, false, false);
         }
+
+        // The commands that store, reload or relabel the configuration
+        // window, once more with it open on its general I/O screen (or its
+        // first), as it is after File > Open.
+        for (const EditorCommand& row : EditorCommandTable()) {
+            const QString item = QString::fromLatin1(row.item);
+            if ((row.before == BeforeOpen::Nothing && row.after == AfterClose::Nothing) || !items.contains(item))
+                continue;
+            walkBesideConfig(item);
+        }
+        for (const char* item : {"mnuCards", "mnuConvertFiles"})
+            if (items.contains(QLatin1String(item)))
+                walkBesideConfig(QString::fromLatin1(item));
+
+        // Nothing was changed, so File > Close asks nothing.
+        const Mark m = mark();
+        WalkResult closed = result(QStringLiteral("File > Close"), QString(), QStringLiteral("mnuFileClose"));
+        main_->Item(QStringLiteral("mnuFileClose"))->trigger();
+        Settle();
+        for (qsizetype i = m.asked; i < qsizetype(messages_.asked.size()); ++i)
+            closed.questions << messages_.asked[std::size_t(i)].text;
+        closed.asked = !closed.questions.isEmpty();
+        closed.errors = errors_.mid(m.errors);
+        if (ConfigDb().isOpen())
+            closed.errors << QStringLiteral("the configuration stayed open");
+        report_.steps.push_back(closed);
+    }
+
+    /// A command chosen while the configuration window is open.
+    void walkBesideConfig(const QString& item)
+    {
+        main_->closeAllForms(0, false, false);
+        main_->Item(QStringLiteral("mnuSystemConfig"))->trigger();
+        Settle();
+        auto* config = dynamic_cast<frmSystemConfig*>(FindChildWindow(*main_, QStringLiteral("frmSystemConfig")));
+        if (!config) {
+            errors_ << QStringLiteral("Configuration > System opened no window");
+            return;
+        }
+        const QString gio = CardCatalog().GetLetterFromType(kCardGraphIO);
+        const auto& letters = Ctx().config.SlotLetters;
+        for (int t = 0; t < 24; ++t)
+            if (!gio.isEmpty() && letters[std::size_t(t)] == gio && !config->SSTab1->tab(t)->isHidden()) {
+                config->SSTab1->tab(t)->click();
+                break;
+            }
+        Settle();
+        Ctx().config.DataChanged = false;
+        main_->UpdateFileSaveOption();
+        walkCommand(item, QStringLiteral("beside frmSystemConfig"));
+        main_->closeAllForms(0, false, false);
     }
 
     /// Runs what opens modal windows; each one that comes up is visited and
@@ -450,6 +520,7 @@ class Walk
         watch.onModal = [&](QWidget* w) {
             WalkStep s{w->objectName().isEmpty() ? item : w->objectName(), screen, format_, item, w, w};
             show(s);
+            walkTabs(s);
             closeModal(w, s);
             modals.push_back(s);
         };
@@ -470,14 +541,14 @@ class Walk
         return int(modals.size());
     }
 
-    void walkCommand(const QString& item)
+    void walkCommand(const QString& item, const QString& screen = QString())
     {
         if (qEnvironmentVariableIsSet("QMB_WALK_TRACE"))
             qInfo("walk: %s", qPrintable(item));
         const Mark m = mark();
         const QList<QWidget*> before = main_->Children();
         QAction* action = main_->Item(item);
-        const int modals = walkModals(item, [action] { action->trigger(); });
+        const int modals = walkModals(item, [action] { action->trigger(); }, screen);
         const qsizetype askedAfterOpen = qsizetype(messages_.asked.size());
         bool opened = modals > 0;
         for (QWidget* w : main_->Children())
@@ -508,6 +579,26 @@ class Walk
 
 } // namespace
 
+QStringList ChoosableMenuItems(const frmMaine& main)
+{
+    QStringList names;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->isSeparator() || !a->isVisible() || !a->isEnabled())
+                continue;
+            if (a->menu()) {
+                walk(a->menu()->actions());
+                continue;
+            }
+            const QString name = a->objectName();
+            if (name.startsWith(QLatin1String("mnu")) && !name.startsWith(QLatin1String("mnuMRUFile")))
+                names << name;
+        }
+    };
+    walk(main.menuBar()->actions());
+    return names;
+}
+
 QString WalkResult::label() const
 {
     QString s = name;
@@ -522,7 +613,8 @@ int WalkReport::windows() const
 {
     QSet<QString> names;
     for (const WalkResult& r : steps)
-        names.insert(r.name);
+        if (!r.name.startsWith(QLatin1String("File > ")))
+            names.insert(r.name);
     return int(names.size());
 }
 

@@ -21,13 +21,24 @@
 
 class QWidget;
 
+namespace qmb
+{
+class frmMaine;
+}
+
 namespace qmb::test
 {
+
+/// The command items of the main window's menus (no submenus, separators
+/// or recent-folder entries) that the user can choose now, in menu order.
+QStringList ChoosableMenuItems(const frmMaine& main);
 
 /// One window (or one screen of the configuration window) while it is up.
 struct WalkStep {
     QString name;   ///< the window's object name, "frmSystemConfig"
-    QString screen; ///< the tab on show ("" for a window of one screen)
+    /// The tab on show ("" for a window of one screen); "beside
+    /// frmSystemConfig" for a window opened while the configuration window was open.
+    QString screen;
     QString format; ///< "4.01", "5.00" or "5.08"
     QString item;   ///< the menu item (or button) that opened it; "mnuFileOpen" for the window File > Open shows
     QWidget* window = nullptr; ///< the window itself
@@ -59,7 +70,7 @@ struct WalkReport {
     /// Set when the walk could not get going (the configuration could not be
     /// made, saved or opened again); the steps are then empty.
     QString setupFailure;
-    int windows() const;  ///< distinct windows visited
+    int windows() const;  ///< distinct windows visited (File > Open and File > Close are steps, not windows)
 };
 
 /// The formats a type-4 configuration can have: "4.01", "5.00", "5.08".

@@ -57,6 +57,17 @@ TEST_F(StationWindows, OpensOnTheFirstStation)
     EXPECT_FALSE(w->cmdGraphicsOutput->isEnabled()) << "graphics windows are not installed";
 }
 
+TEST_F(StationWindows, FillingTheListsOffersNoSaveButAChoiceInOneDoes)
+{
+    auto w = open();
+    EXPECT_FALSE(guard.mainWindow.savePossible) << "opening the window is not an edit";
+    EXPECT_FALSE(w->InfoChanged());
+    ASSERT_GT(w->cboAccessDay->count(), 1);
+    w->cboAccessDay->setCurrentIndex(w->cboAccessDay->currentIndex() == 0 ? 1 : 0);
+    EXPECT_TRUE(w->InfoChanged());
+    EXPECT_TRUE(guard.mainWindow.savePossible);
+}
+
 TEST_F(StationWindows, StoredLevelsAndRescueFlagShow)
 {
     setField(2, "AccessDN", 0x35);
