@@ -7,11 +7,11 @@
 #include "startup/ui/frmFirstStart.h"
 
 #include "core/Capabilities.h"
-#include "support/ModalDriver.h"
 #include "support/LayoutCheck.h"
+#include "support/ModalDriver.h"
 
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 

@@ -7,12 +7,12 @@
 #include "connect/ui/frmRemote.h"
 #include "connect/ui/frmRemoteCommands.h"
 
-#include "support/ModalDriver.h"
 #include "support/LayoutCheck.h"
+#include "support/ModalDriver.h"
 
-#include <QCoreApplication>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -11,8 +11,8 @@
 #include "link/SystemData.h"
 
 #include "startup/Settings.h"
-#include "support/ModalDriver.h"
 #include "support/LayoutCheck.h"
+#include "support/ModalDriver.h"
 
 #include <QApplication>
 #include <QComboBox>

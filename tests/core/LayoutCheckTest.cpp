@@ -169,7 +169,8 @@ TEST(LayoutCheck, FindsWhatIsSqueezedCutOrOverlapping)
         c.spoil(dlg.get());
         dlg->resize(dlg->sizeHint().expandedTo(QSize(600, 400)));
         const QStringList faults = faultsOf(dlg.get());
-        EXPECT_TRUE(anyMentions(faults, QString::fromLatin1(c.named))) << c.what << ": " << faults.join("; ").toStdString();
+        EXPECT_TRUE(anyMentions(faults, QString::fromLatin1(c.named)))
+            << c.what << ": " << faults.join("; ").toStdString();
     }
 }
 
@@ -183,7 +184,8 @@ TEST(LayoutCheck, FindsAWindowTooLargeForTheScreenAndATitleItCuts)
     QWidget tall;
     tall.setWindowTitle(QStringLiteral("Tall"));
     tall.resize(500, 740);
-    EXPECT_TRUE(anyMentions(faultsOf(&tall), QStringLiteral("larger than the screen"))) << "title bar and task bar count";
+    EXPECT_TRUE(anyMentions(faultsOf(&tall), QStringLiteral("larger than the screen")))
+        << "title bar and task bar count";
 
     QDialog narrow;
     narrow.setWindowTitle(QStringLiteral("System Information of the controller"));
@@ -230,7 +232,8 @@ TEST(LayoutCheck, TabFromTheHourGoesToTheMinutes)
     QWidget::setTabOrder(action, min);
     const QStringList faults = TabOrderFaults(dlg.get());
     ASSERT_FALSE(faults.isEmpty());
-    EXPECT_TRUE(faults.first().contains(QStringLiteral("Tab from txtHour goes to cboAction, not to txtMin"))) << faults.first().toStdString();
+    EXPECT_TRUE(faults.first().contains(QStringLiteral("Tab from txtHour goes to cboAction, not to txtMin")))
+        << faults.first().toStdString();
     EXPECT_EQ(TabOrderFaults(dlg.get(), {QStringLiteral("cboAction")}), QStringList())
         << "a control the window places elsewhere on purpose is left out";
 }

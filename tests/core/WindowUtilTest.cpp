@@ -3,11 +3,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QLineEdit>
-#include <QScreen>
-#include <QCoreApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 

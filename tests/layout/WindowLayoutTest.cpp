@@ -70,8 +70,10 @@ TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadin
     for (auto it = configWidths.cbegin(); it != configWidths.cend(); ++it)
         widths << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
     const QList<int> all = configWidths.values();
-    EXPECT_TRUE(!all.isEmpty() && *std::min_element(all.begin(), all.end()) == *std::max_element(all.begin(), all.end()))
-        << "the configuration window changes width from screen to screen: " << widths.join(QLatin1String(", ")).toStdString();
+    EXPECT_TRUE(!all.isEmpty() &&
+                *std::min_element(all.begin(), all.end()) == *std::max_element(all.begin(), all.end()))
+        << "the configuration window changes width from screen to screen: "
+        << widths.join(QLatin1String(", ")).toStdString();
 }
 
 std::string FormatName(const ::testing::TestParamInfo<QString>& info)

@@ -84,7 +84,9 @@ QString where(const QWidget* w, const QWidget* window)
         if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
             path.prepend(p->objectName());
     }
-    return path.isEmpty() ? Describe(w) : path.join(QLatin1Char('/')) + (w->objectName().isEmpty() ? QLatin1Char('/') + Describe(w) : QString());
+    return path.isEmpty()
+               ? Describe(w)
+               : path.join(QLatin1Char('/')) + (w->objectName().isEmpty() ? QLatin1Char('/') + Describe(w) : QString());
 }
 
 QString sizeText(QSize s)
@@ -101,10 +103,10 @@ QSize smallestSize(const QWidget* w)
     QSize s(0, 0);
     if (policy.horizontalPolicy() != QSizePolicy::Ignored)
         s.setWidth((policy.horizontalPolicy() & QSizePolicy::ShrinkFlag) ? minHint.width()
-                                                                          : qMax(hint.width(), minHint.width()));
+                                                                         : qMax(hint.width(), minHint.width()));
     if (policy.verticalPolicy() != QSizePolicy::Ignored)
         s.setHeight((policy.verticalPolicy() & QSizePolicy::ShrinkFlag) ? minHint.height()
-                                                                         : qMax(hint.height(), minHint.height()));
+                                                                        : qMax(hint.height(), minHint.height()));
     if (w->minimumWidth() > 0)
         s.setWidth(w->minimumWidth());
     if (w->minimumHeight() > 0)
@@ -144,8 +146,8 @@ void checkText(const QWidget* w, const QWidget* window, QStringList& faults)
             const bool check = qobject_cast<const QCheckBox*>(w);
             need += w->style()->pixelMetric(check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth,
                                             nullptr, w) +
-                    w->style()->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing,
-                                            nullptr, w);
+                    w->style()->pixelMetric(
+                        check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
         } else {
             need += 8; // the frame and a little air
         }
@@ -213,7 +215,8 @@ void checkGrid(const QAbstractItemView* view, QSize screen, const QWidget* windo
                       .arg(columns)
                       .arg(room);
     else if (columns + table->verticalHeader()->width() + 40 < screen.width() * 3 / 4)
-        faults << QStringLiteral("%1: the grid scrolls sideways (columns %2 pixels, shown %3) though the screen has room")
+        faults << QStringLiteral(
+                      "%1: the grid scrolls sideways (columns %2 pixels, shown %3) though the screen has room")
                       .arg(where(view, window))
                       .arg(columns)
                       .arg(room);
@@ -230,7 +233,10 @@ void checkTabs(const QTabBar* bar, const QWidget* window, QStringList& faults)
     const int extent = across ? last.right() - first.left() + 1 : last.bottom() - first.top() + 1;
     const int room = across ? bar->width() : bar->height();
     if (extent > room + 1 || (across ? first.left() : first.top()) < 0)
-        faults << QStringLiteral("%1: the tabs need %2 pixels, the tab row has %3").arg(where(bar, window)).arg(extent).arg(room);
+        faults << QStringLiteral("%1: the tabs need %2 pixels, the tab row has %3")
+                      .arg(where(bar, window))
+                      .arg(extent)
+                      .arg(room);
     const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
     for (int i = 0; i < bar->count(); ++i) {
         if (!bar->isTabVisible(i))
@@ -270,7 +276,8 @@ void checkOverlaps(const QWidget* parent, const QWidget* window, QStringList& fa
 void checkWindow(const QWidget* window, QSize screen, QStringList& faults)
 {
     // A title bar and frame around the window, a task bar below it.
-    const int titleBar = qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight), window->fontMetrics().height() + 10);
+    const int titleBar =
+        qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight), window->fontMetrics().height() + 10);
     if (window->isWindow()) {
         const QSize outer = window->size() + QSize(8, titleBar + 8);
         const QSize room = screen - QSize(0, 40);
@@ -340,7 +347,8 @@ QStringList LayoutFaults(QWidget* window, QSize screen)
             continue;
         if (auto* bar = qobject_cast<QScrollBar*>(w)) {
             if (bar->minimum() == bar->maximum() && isScrollBarBox(bar->parentWidget()))
-                faults << QStringLiteral("%1: an empty scroll bar shows").arg(where(bar->parentWidget()->parentWidget(), window));
+                faults << QStringLiteral("%1: an empty scroll bar shows")
+                              .arg(where(bar->parentWidget()->parentWidget(), window));
             continue;
         }
         if (insideCompound(w, window))
@@ -434,7 +442,8 @@ struct Block {
 // first block (or of itself, when smaller).
 void readingSort(QList<Block>& blocks)
 {
-    std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.r.top() < b.r.top(); });
+    std::stable_sort(blocks.begin(), blocks.end(),
+                     [](const Block& a, const Block& b) { return a.r.top() < b.r.top(); });
     QList<Block> out;
     int i = 0;
     while (i < blocks.size()) {
@@ -444,7 +453,8 @@ void readingSort(QList<Block>& blocks)
                blocks[j].r.top() < first.r.top() + qMax(2, qMin(first.r.height(), blocks[j].r.height()) / 2))
             ++j;
         QList<Block> row = blocks.mid(i, j - i);
-        std::stable_sort(row.begin(), row.end(), [](const Block& a, const Block& b) { return a.r.left() < b.r.left(); });
+        std::stable_sort(row.begin(), row.end(),
+                         [](const Block& a, const Block& b) { return a.r.left() < b.r.left(); });
         out += row;
         i = j;
     }

@@ -6,8 +6,8 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
-#include "core/ui/WindowUtil.h"
 #include "core/ui/WindowSizing.h"
+#include "core/ui/WindowUtil.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -180,8 +180,8 @@ void frmVoiceVolumes::FillGrid()
     // for that room, so that it never scrolls sideways.
     grdVolumes->resizeColumnToContents(0);
     grdVolumes->setColumnWidth(0, std::max(grdVolumes->columnWidth(0), 3000 / kTwipsPerPixel));
-    grdVolumes->setColumnWidth(1, std::max(grdVolumes->horizontalHeader()->sectionSizeHint(1),
-                                           SliderOffset->minimumSizeHint().width() * 3));
+    grdVolumes->setColumnWidth(
+        1, std::max(grdVolumes->horizontalHeader()->sectionSizeHint(1), SliderOffset->minimumSizeHint().width() * 3));
     KeepColumnsInView(grdVolumes);
     grdVolumes->show();
 }

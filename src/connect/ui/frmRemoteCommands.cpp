@@ -7,8 +7,8 @@
 #include "core/MainServices.h"
 #include "core/Messages.h"
 #include "core/State.h"
-#include "core/ui/WindowUtil.h"
 #include "core/ui/WindowSizing.h"
+#include "core/ui/WindowUtil.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

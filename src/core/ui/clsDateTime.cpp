@@ -58,10 +58,7 @@ class DigitsValidator : public QValidator
 class TabAlreadyMade : public QObject
 {
   public:
-    explicit TabAlreadyMade(QWidget* landed) : QObject(landed)
-    {
-        landed->installEventFilter(this);
-    }
+    explicit TabAlreadyMade(QWidget* landed) : QObject(landed) { landed->installEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {

@@ -2,8 +2,8 @@
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
-#include "core/ui/WindowUtil.h"
 #include "core/ui/TabOrder.h"
+#include "core/ui/WindowUtil.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -2,10 +2,10 @@
 
 #include "core/ErrorReport.h"
 #include "core/State.h"
+#include "core/ui/SpinArrows.h"
 #include "core/ui/WindowUtil.h"
 #include "report/ui/ReportPrinters.h"
 #include "shell/ui/frmMaine.h"
-#include "core/ui/SpinArrows.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "core/Messages.h"
 #include "core/Utility.h"
 #include "core/clsTimer.h"
+#include "core/ui/TabOrder.h"
 #include "core/ui/WindowUtil.h"
 #include "shell/FileSetCommands.h"
-#include "core/ui/TabOrder.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -8,6 +8,7 @@
 #include "core/State.h"
 #include "core/VersionInfo.h"
 #include "core/ui/SystemCalls.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/frmDebug.h"
 #include "core/ui/frmLinkError.h"
 #include "fileset/FileCatalog.h"
@@ -20,7 +21,6 @@
 #include "shell/ui/frmAbout.h"
 #include "startup/Settings.h"
 #include "startup/ui/frmChangePswd.h"
-#include "core/ui/WindowSizing.h"
 
 #include <QAction>
 #include <QApplication>

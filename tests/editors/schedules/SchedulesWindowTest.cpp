@@ -13,9 +13,9 @@
 #include "shell/ui/EditorCommands.h"
 #include "shell/ui/frmMaine.h"
 #include "startup/Settings.h"
+#include "support/LayoutCheck.h"
 #include "support/ModalDriver.h"
 #include "support/ScratchFolder.h"
-#include "support/LayoutCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -528,7 +528,8 @@ TEST_F(EventDialog, IsWholeAndTabGoesFromTheHourToTheMinutes)
     for (Single version : {kVer4_01, kVer5_08}) {
         auto d = show(version, 2);
         QCoreApplication::processEvents();
-        EXPECT_EQ(LayoutFaults(d.get()).join(QLatin1Char('\n')).toStdString(), "") << "the spin arrows beside the time are whole";
+        EXPECT_EQ(LayoutFaults(d.get()).join(QLatin1Char('\n')).toStdString(), "")
+            << "the spin arrows beside the time are whole";
         EXPECT_EQ(TabOrderFaults(d.get()).join(QLatin1Char('\n')).toStdString(), "");
         const QList<QWidget*> chain = TabChain(d.get());
         ASSERT_GE(chain.size(), 2);

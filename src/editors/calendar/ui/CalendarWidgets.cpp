@@ -1,9 +1,9 @@
 #include "editors/calendar/ui/CalendarWidgets.h"
 
 #include "core/DateTimeFields.h"
+#include "core/ui/SpinArrows.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/calendar/CalendarClock.h"
-#include "core/ui/SpinArrows.h"
 
 #include <QFont>
 #include <QHash>

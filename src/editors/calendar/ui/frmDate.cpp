@@ -8,10 +8,10 @@
 #include "core/DateTimeFields.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/ui/SpinArrows.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "shell/ui/frmMaine.h"
-#include "core/ui/SpinArrows.h"
 
 #include <QAction>
 #include <QApplication>

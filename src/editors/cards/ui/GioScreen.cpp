@@ -4,10 +4,10 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
+#include "core/ui/SpinArrows.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/cards/ui/CardScreens.h"
 #include "editors/stations/ui/frmSystemConfig.h"
-#include "core/ui/SpinArrows.h"
 
 #include <QCheckBox>
 #include <QComboBox>

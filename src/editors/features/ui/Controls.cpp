@@ -2,8 +2,8 @@
 
 #include "core/DateTimeFields.h"
 #include "core/Utility.h"
-#include "core/ui/clsDateTime.h"
 #include "core/ui/SpinArrows.h"
+#include "core/ui/clsDateTime.h"
 
 #include <QCheckBox>
 #include <QComboBox>

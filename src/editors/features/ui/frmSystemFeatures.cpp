@@ -3,9 +3,9 @@
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/StoreEdits.h"
+#include "core/ui/WindowUtil.h"
 #include "editors/features/FeatureTables.h"
 #include "editors/features/ui/Controls.h"
-#include "core/ui/WindowUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,10 +5,10 @@
 #include "core/Messages.h"
 #include "core/StoreEdits.h"
 #include "core/Utility.h"
+#include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/features/TimeClockSynch.h"
 #include "editors/features/ui/Controls.h"
-#include "core/ui/WindowUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/SpinArrows.h"
 #include "core/ui/SystemCalls.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
@@ -17,7 +18,6 @@
 #include "editors/features/TimeServerSettings.h"
 #include "editors/features/ui/Controls.h"
 #include "editors/features/ui/frmTimeServerResults.h"
-#include "core/ui/SpinArrows.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -6,12 +6,12 @@
 #include "core/MainServices.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/TabOrder.h"
 #include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/groups/RelayRecords.h"
 #include "editors/groups/ui/StationCheckList.h"
 #include "startup/Settings.h"
-#include "core/ui/TabOrder.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -7,11 +7,11 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/SpinArrows.h"
 #include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/groups/ui/Placement.h"
-#include "core/ui/SpinArrows.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

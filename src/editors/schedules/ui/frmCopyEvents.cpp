@@ -8,11 +8,11 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
+#include "core/ui/SpinArrows.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/schedules/CopyEvents.h"
 #include "editors/schedules/ui/frmScheds.h"
-#include "core/ui/SpinArrows.h"
 
 #include <QComboBox>
 #include <QGridLayout>

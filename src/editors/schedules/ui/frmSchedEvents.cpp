@@ -9,10 +9,10 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
+#include "core/ui/SpinArrows.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/schedules/EventText.h"
-#include "core/ui/SpinArrows.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -7,6 +7,7 @@
 #include "core/State.h"
 #include "core/StoreEdits.h"
 #include "core/Utility.h"
+#include "core/ui/RowTabBar.h"
 #include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/calendar/ui/frmSchedDates.h"
@@ -16,7 +17,6 @@
 #include "editors/schedules/ui/frmSchedEvents.h"
 #include "shell/ui/frmMaine.h"
 #include "startup/Settings.h"
-#include "core/ui/RowTabBar.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
