@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libcurl4-openssl-dev
   sqlite3
+  lld
   xvfb xauth
   fonts-liberation
   chrony

@@ -4,6 +4,7 @@
 // the desktop opener.
 #include "audio/AnnouncementTransfer.h"
 #include "support/Fakes.h"
+#include "support/FtpSiteFixture.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
@@ -21,18 +22,8 @@ QByteArray ControllerWave(int samples)
     return clsAudio::ControllerWaveHeader(samples) + QByteArray(samples, char(0x7F));
 }
 
-void WriteAll(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using qmb::test::ReadAll;
+using qmb::test::WriteAll;
 
 class LocalFiles : public ::testing::Test
 {

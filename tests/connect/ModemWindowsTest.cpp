@@ -37,7 +37,7 @@ class ModemNumbers : public ::testing::Test
     TextAnswers answers;
 };
 
-QStringList Rows(const QTableWidget* grid)
+QStringList GridRows(const QTableWidget* grid)
 {
     QStringList rows;
     for (int r = 0; r < grid->rowCount(); ++r)
@@ -55,7 +55,7 @@ QStringList Stored()
 }
 
 /// Types desc and number into the entry dialog and presses OK.
-std::function<void(QWidget*)> Enter(const QString& desc, const QString& number, bool thenCancel = false)
+std::function<void(QWidget*)> EnterWith(const QString& desc, const QString& number, bool thenCancel = false)
 {
     return [=](QWidget* w) {
         auto* d = static_cast<frmAEDPhoneNo*>(w);
@@ -87,19 +87,19 @@ TEST_F(ModemNumbers, EntriesWithQuotesAreAddedEditedAndDeleted)
     frmAEDPhoneList w;
     ModalDriver driver;
     driver.then(QStringLiteral("frmAEDPhoneNo"),
-                Enter(QStringLiteral("  O'Brien's   \"Main\"  office "), QStringLiteral("  9, 555 0100  ")));
+                EnterWith(QStringLiteral("  O'Brien's   \"Main\"  office "), QStringLiteral("  9, 555 0100  ")));
     driver.then(QStringLiteral("frmAEDPhoneNo"),
-                Enter(QStringLiteral("o'brien's \"MAIN\" OFFICE"), QStringLiteral("1"), true));
+                EnterWith(QStringLiteral("o'brien's \"MAIN\" OFFICE"), QStringLiteral("1"), true));
     driver.then(QStringLiteral("frmAEDPhoneNo"), [](QWidget* d) {
         EXPECT_EQ(static_cast<frmAEDPhoneNo*>(d)->txtDesc->text(), QStringLiteral("O'Brien's \"Main\" office"));
-        Enter(QStringLiteral("O'BRIEN'S \"MAIN\" OFFICE"), QStringLiteral("555-0199"))(d);
+        EnterWith(QStringLiteral("O'BRIEN'S \"MAIN\" OFFICE"), QStringLiteral("555-0199"))(d);
     });
     driver.start();
 
     const QString stored = QStringLiteral("O'Brien's \"Main\" office=9, 555 0100");
     w.cmdAdd->click();
     EXPECT_EQ(Stored(), QStringList{stored});
-    EXPECT_EQ(Rows(w.grid1), QStringList{stored});
+    EXPECT_EQ(GridRows(w.grid1), QStringList{stored});
     EXPECT_EQ(w.grid1->currentRow(), 0);
 
     w.cmdAdd->click(); // the same description in another case is refused
@@ -109,7 +109,7 @@ TEST_F(ModemNumbers, EntriesWithQuotesAreAddedEditedAndDeleted)
     w.cmdEdit->click(); // a change of its own case is allowed
     const QString edited = QStringLiteral("O'BRIEN'S \"MAIN\" OFFICE=555-0199");
     EXPECT_EQ(Stored(), QStringList{edited});
-    EXPECT_EQ(Rows(w.grid1), QStringList{edited});
+    EXPECT_EQ(GridRows(w.grid1), QStringList{edited});
     EXPECT_TRUE(driver.done());
 
     answers.rules = {
@@ -155,15 +155,15 @@ TEST_F(ModemNumbers, ANewEntryGoesLastUntilTheListIsFilledAgain)
     {
         frmAEDPhoneList w;
         ModalDriver driver;
-        driver.then(QStringLiteral("frmAEDPhoneNo"), Enter(QStringLiteral("Alpha"), QStringLiteral("1")));
+        driver.then(QStringLiteral("frmAEDPhoneNo"), EnterWith(QStringLiteral("Alpha"), QStringLiteral("1")));
         driver.start();
         w.cmdAdd->click();
-        EXPECT_EQ(Rows(w.grid1),
+        EXPECT_EQ(GridRows(w.grid1),
                   (QStringList{QStringLiteral("Mid=2"), QStringLiteral("zed=3"), QStringLiteral("Alpha=1")}));
         EXPECT_EQ(w.grid1->currentRow(), 2);
     }
     frmAEDPhoneList again;
-    EXPECT_EQ(Rows(again.grid1),
+    EXPECT_EQ(GridRows(again.grid1),
               (QStringList{QStringLiteral("Alpha=1"), QStringLiteral("Mid=2"), QStringLiteral("zed=3")}));
 }
 

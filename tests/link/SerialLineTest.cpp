@@ -22,7 +22,7 @@ using namespace qmb::modQMBFileXFer;
 namespace
 {
 
-QByteArray Padded(QByteArray b)
+QByteArray PaddedBlock(QByteArray b)
 {
     b.resize((b.size() + 127) / 128 * 128, '\0');
     return b;
@@ -75,7 +75,7 @@ TEST_F(SerialLineTest, TheAcknowledgedEndOfFileIsNeverThrownAwayByTheNextCommand
         clock.start();
         ASSERT_TRUE(Receive(n)) << "file " << n << ": " << LastLinkFailure().toStdString();
         EXPECT_LT(clock.elapsed(), 3000) << "file " << n;
-        EXPECT_EQ(Twin(n), Padded(sim->liveFiles[n])) << "file " << n;
+        EXPECT_EQ(Twin(n), PaddedBlock(sim->liveFiles[n])) << "file " << n;
     }
     EXPECT_TRUE(SendBlankCommand());
     EXPECT_EQ(sim->strayBytes, 0) << "no command reached the controller while it still waited for an ACK";
