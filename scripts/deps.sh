@@ -11,6 +11,7 @@ PACKAGES=(
   sqlite3
   lld
   xvfb xauth
+  desktop-file-utils
   fonts-liberation
   chrony
 )
