@@ -1,3 +1,28 @@
+# Unity builds: the sources of a target are compiled a batch at a time, joined
+# into one file, which spares parsing the same Qt and GoogleTest headers again
+# for every source. So within one target, names local to a source file (in an
+# anonymous namespace, static functions, file-local macros, using-directives
+# at file scope) must be unique: two files of the same library that both
+# define a helper `cell` no longer compile together. Give such a helper a name
+# of its own, or move it to a shared header. The one exception is kModule, the
+# module name every file hands to the error report: the joined file makes it
+# a different name in each source, so each file keeps its own.
+# -DCMAKE_UNITY_BUILD=OFF compiles every source on its own (quicker to rebuild
+# after touching one file).
+if(NOT DEFINED CMAKE_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+endif()
+
+function(qmb_unity_build target)
+  set_target_properties(${target} PROPERTIES
+    UNITY_BUILD ${CMAKE_UNITY_BUILD}
+    UNITY_BUILD_BATCH_SIZE 16
+    UNITY_BUILD_UNIQUE_ID QMB_UNITY_ID
+    UNITY_BUILD_CODE_BEFORE_INCLUDE
+      "#define QMB_UNITY_JOIN2(a, b) a##b\n#define QMB_UNITY_JOIN(a, b) QMB_UNITY_JOIN2(a, b)\n#define kModule QMB_UNITY_JOIN(kModule_, QMB_UNITY_ID)"
+    UNITY_BUILD_CODE_AFTER_INCLUDE "#undef kModule")
+endfunction()
+
 # One library per source folder. Logic files lie in the folder itself; window
 # classes lie in its ui/ subfolder and form a second library <name>_ui that
 # links Qt Widgets. Logic libraries never link Widgets.
@@ -12,7 +37,7 @@ function(qmb_logic_library name dir)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort ${ARGN})
-  qmb_use_pch(${name} logic)
+  qmb_unity_build(${name})
 endfunction()
 
 function(qmb_ui_library name dir)
@@ -26,7 +51,7 @@ function(qmb_ui_library name dir)
   add_library(${name}_ui STATIC ${_src})
   target_include_directories(${name}_ui PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets Qt6::PrintSupport ${ARGN})
-  qmb_use_pch(${name}_ui ui)
+  qmb_unity_build(${name}_ui)
 endfunction()
 
 # One test program per folder of tests/, every test registered with CTest.
@@ -44,7 +69,7 @@ function(qmb_test_folder name dir)
     endif()
   endforeach()
   target_link_libraries(test_${name} PRIVATE testsupport ${_libs} GTest::gtest GTest::gmock)
-  qmb_use_pch(test_${name} test)
+  qmb_unity_build(test_${name})
   # Test names come from each suite's name generator; the parameter's printed
   # value (bytes, for most structures) stays out of them.
   gtest_discover_tests(test_${name} NO_PRETTY_VALUES

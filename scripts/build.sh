@@ -1,18 +1,12 @@
 #!/usr/bin/env bash
 # Configures and builds the project into ./build (or $BUILD_DIR).
+# BUILD_TYPE=RelWithDebInfo (or Debug) builds with debug information; the
+# default is Release (optimised, assertions kept, no debug information).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  # ccache reuses compilations that read precompiled headers only when it is
-  # told to accept them. The launcher carries the setting, so ninja run by
-  # hand in the build folder gets it too.
-  sloppiness=pch_defines,time_macros,include_file_mtime,include_file_ctime
-  launcher=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}$sloppiness;ccache")
-fi
 options=()
-for option in QMB_PCH QMB_SANITIZE QMB_FUZZ; do
+for option in QMB_SANITIZE QMB_FUZZ; do
   if [ -n "${!option:-}" ]; then
     options+=("-D$option=${!option}")
   fi
@@ -28,5 +22,15 @@ if [ -n "${CXX:-}" ]; then
   fi
   options+=("-DCMAKE_CXX_COMPILER=$wanted")
 fi
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" "${options[@]}" >/dev/null
+if command -v ccache >/dev/null 2>&1; then
+  options+=("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
+fi
+# The fastest linker at hand: mold, else lld, else the compiler's default.
+for linker in mold lld; do
+  if command -v "ld.$linker" >/dev/null 2>&1 || command -v "$linker" >/dev/null 2>&1; then
+    options+=("-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=$linker")
+    break
+  fi
+done
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" "${options[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -- -j"${JOBS:-$(nproc)}" "$@"

@@ -9,7 +9,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libcurl4-openssl-dev
   sqlite3
+  lld
   xvfb xauth
+  desktop-file-utils
   fonts-liberation
   chrony
   python3 python3-pyftpdlib

@@ -2,8 +2,10 @@
 // window's event loop.
 #include "app/Commands.h"
 #include "app/ProgramIcon.h"
+#include "app/ShownReport.h"
 #include "connect/ui/ModemSetupCommands.h"
 #include "core/Capabilities.h"
+#include "core/Paths.h"
 #include "core/State.h"
 #include "core/ui/QtMessages.h"
 #include "shell/ui/StartupWindows.h"
@@ -28,13 +30,18 @@ int main(int argc, char** argv)
     qmb::Ctx().messages = &messages;
 
     qmb::StartupWindows windows;
-    windows.onMainWindowCreated = [](qmb::frmMaine& main) {
+    qmb::StartupSequence* running = nullptr;
+    windows.onMainWindowCreated = [&running](qmb::frmMaine& main) {
         // The program ends with its main window, whatever other window is still up.
         main.onUnloaded = [] { QCoreApplication::exit(0); };
         qmb::InstallCommands(main);
+        if (qmb::ShownReportWanted())
+            qmb::ReportWhenShown(&main, QStringLiteral("share ") + qmb::InstallFolder(),
+                                 [&running] { running->instanceLock().release(); });
     };
     windows.showFirstStart = qmb::ShowFirstStartWindow;
     qmb::StartupSequence startup(windows);
+    running = &startup;
     if (startup.Run() == qmb::StartupResult::Ended)
         return 1;
     const int code = app.exec();

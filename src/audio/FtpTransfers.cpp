@@ -18,7 +18,7 @@ namespace qmb
 
 namespace
 {
-constexpr long kAudioCommandWaitMs = 60000;
+constexpr long kFtpCommandWaitMs = 60000;
 constexpr long kFirmwareWaitMs = 30000;
 
 /// One FTP login that ends (cancel, disconnect) when it goes out of scope.
@@ -100,7 +100,7 @@ void SendVciFile(const QString& ip, const QString& password, const QString& path
         }
         QString status;
         long first = 0, second = 0;
-        if (!modQMBCommands::SendAudioFileCommand(kAudioCommandWaitMs, 0, 1, 0, length, QString(), status, first,
+        if (!modQMBCommands::SendAudioFileCommand(kFtpCommandWaitMs, 0, 1, 0, length, QString(), status, first,
                                                   second)) {
             show(StatusKind::Failure, QStringLiteral("Failed : Unable to get permission for file transfer"));
             return;
@@ -115,7 +115,7 @@ void SendVciFile(const QString& ip, const QString& password, const QString& path
             return;
         }
         show(StatusKind::Progress, QStringLiteral("Waiting for system to save file to memory..."));
-        if (!modQMBCommands::SendAudioFileCommand(kAudioCommandWaitMs, 1, 1, 0, length, QString(), status, first,
+        if (!modQMBCommands::SendAudioFileCommand(kFtpCommandWaitMs, 1, 1, 0, length, QString(), status, first,
                                                   second)) {
             show(StatusKind::Failure, QStringLiteral("Failed : Unable to save file to system memory"));
             return;

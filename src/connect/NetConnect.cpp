@@ -18,9 +18,9 @@ namespace qmb
 namespace
 {
 
-constexpr Where kWhere{"frmConnect", "cmdConnect_Click"};
+constexpr Where kNetWhere{"frmConnect", "cmdConnect_Click"};
 
-void busy(bool on)
+void netBusy(bool on)
 {
     if (LinkHooks().busy)
         LinkHooks().busy(on);
@@ -93,11 +93,11 @@ bool NetConnectSequence(const QString& connectionName, const QString& ip, int po
     l.Connected = false;
     auto failF1 = [&] {
         dropLink();
-        busy(false);
+        netBusy(false);
         ShowStatus(QStringLiteral("Ready"));
         MsgBox(NetFailureText(), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Connection Error"));
     };
-    Attempt(kWhere, [&] {
+    Attempt(kNetWhere, [&] {
         ShowStatus(QStringLiteral("Connecting to ") + connectionName + QStringLiteral("..."));
         NetworkLink().SetConnectedTo(connectionName);
         if (!NetworkLink().Init(0, ip, port)) {
@@ -110,14 +110,14 @@ bool NetConnectSequence(const QString& connectionName, const QString& ip, int po
         }
         for (bool again = true; again;) {
             again = false;
-            busy(true);
+            netBusy(true);
             bool cancelled = false;
             QString worked;
             if (!Password2QMBWorked(password, cancelled, worked, prompt)) {
                 if (cancelled) {
                     dropLink();
                 } else {
-                    busy(false);
+                    netBusy(false);
                     again =
                         MsgBox(QStringLiteral("The password you have entered was not accepted.\r\nRe-enter Password?"),
                                MsgButtons::YesNo, MsgIcon::Exclamation,
@@ -131,7 +131,7 @@ bool NetConnectSequence(const QString& connectionName, const QString& ip, int po
                                             l.ConnectedVersion)) {
                 modQMBCommands::ExitCommandMode();
                 dropLink();
-                busy(false);
+                netBusy(false);
                 ShowStatus(QStringLiteral("Ready"));
                 MsgBox(QStringLiteral("Unable to communicate properly with system."), MsgButtons::OK,
                        MsgIcon::Exclamation, QStringLiteral("Communication Error"));
@@ -142,14 +142,14 @@ bool NetConnectSequence(const QString& connectionName, const QString& ip, int po
             NetworkLink().Password = worked;
             Heartbeat().StartHeartbeat();
             const QString name = NetworkLink().GetConnectedTo();
-            busy(false);
+            netBusy(false);
             ShowStatus(QStringLiteral("Ready"));
             Ctx().mainWindow->SetConnectMsg(QStringLiteral("Connected To ") + name);
             ShowConnectMsg();
             success = true;
         }
     });
-    busy(false);
+    netBusy(false);
     ShowStatus(QStringLiteral("Ready"));
     return success;
 }

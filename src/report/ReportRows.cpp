@@ -1,6 +1,7 @@
 #include "report/ReportRows.h"
 
 #include "core/Database.h"
+#include "core/Utility.h"
 
 #include <QSqlQuery>
 
@@ -17,6 +18,16 @@ std::vector<QSqlRecord> Rows(const QString& sql, const QVariantList& binds)
 QString TextOf(const QVariant& v)
 {
     return v.isNull() ? QString() : v.toString();
+}
+
+QString Two(int n)
+{
+    return LeadingZeroes(QString::number(n), 2);
+}
+
+QString Three(int n)
+{
+    return LeadingZeroes(QString::number(n), 3);
 }
 
 } // namespace qmb::report

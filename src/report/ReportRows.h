@@ -15,4 +15,8 @@ std::vector<QSqlRecord> Rows(const QString& sql, const QVariantList& binds = {})
 /// A field as text: a null field gives "".
 QString TextOf(const QVariant& v);
 
+/// A number with leading zeroes to two and to three digits.
+QString Two(int n);
+QString Three(int n);
+
 } // namespace qmb::report

@@ -38,14 +38,8 @@ QString Digits(int n)
 {
     return QString::number(n);
 }
-QString Two(int n)
-{
-    return LeadingZeroes(QString::number(n), 2);
-}
-QString Three(int n)
-{
-    return LeadingZeroes(QString::number(n), 3);
-}
+using report::Two;
+using report::Three;
 
 void Title(ReportRun& r, int slotIndex, const QString& part)
 {

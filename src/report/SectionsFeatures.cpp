@@ -66,14 +66,8 @@ QString Digits(qint64 n)
 {
     return QString::number(n);
 }
-QString Two(int n)
-{
-    return LeadingZeroes(QString::number(n), 2);
-}
-QString Three(int n)
-{
-    return LeadingZeroes(QString::number(n), 3);
-}
+using report::Two;
+using report::Three;
 
 /// A phrase or tone code as an action text: the tone's name, or the number
 /// and the phrase's description.

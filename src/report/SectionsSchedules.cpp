@@ -1,6 +1,7 @@
 // The time schedule section: every schedule chosen in the print window with
 // its default days and its events in time order.
 #include "report/Report.h"
+#include "report/ReportRows.h"
 
 #include "core/Capabilities.h"
 #include "core/Database.h"
@@ -18,10 +19,7 @@ namespace
 
 constexpr const char* kModule = "frmPrint";
 
-QString Two(int n)
-{
-    return LeadingZeroes(QString::number(n), 2);
-}
+using report::Two;
 
 /// What a schedule section shows, fixed once per report.
 struct ScheduleSwitches {

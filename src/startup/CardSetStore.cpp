@@ -19,7 +19,7 @@ namespace
 {
 
 constexpr const char* kModule = "modDataChange";
-constexpr int kCardSlots = 15;
+constexpr int kStoreCardSlots = 15;
 constexpr int kIgnoreAccessDN = 0x66; // access level 6 ("Ignore") by day and by night
 
 } // namespace
@@ -77,7 +77,7 @@ CardStateBytes CardStatesFor(const SlotLetterTable& slotLetters, int sysType)
     for (int i = 1; i <= kNumSlots; ++i) {
         const QString& letter = slotLetters[std::size_t(i - 1)];
         const bool counts = !letter.isEmpty() && letter != none &&
-                            ((i >= 1 && i <= kCardSlots && i <= cards) || (i >= 21 && i - 20 <= modules));
+                            ((i >= 1 && i <= kStoreCardSlots && i <= cards) || (i >= 21 && i - 20 <= modules));
         if (!counts)
             continue;
         const auto bit = std::uint8_t(1u << ((i - 1) % 8));
@@ -113,7 +113,7 @@ void SetGIOSlots(const SlotLetterTable& newLetters, const SlotLetterTable& oldLe
         ResetEmptyGIOSlots();
         return;
     }
-    for (int slot = 1; slot <= kCardSlots; ++slot) {
+    for (int slot = 1; slot <= kStoreCardSlots; ++slot) {
         const QString& now = newLetters[std::size_t(slot - 1)];
         const QString& before = oldLetters[std::size_t(slot - 1)];
         Attempt(where, [&] {
@@ -171,7 +171,7 @@ void SetModules(const SlotLetterTable& newLetters, const SlotLetterTable& oldLet
 void SetAccessLevels(const SlotLetterTable& newLetters)
 {
     const Where where{kModule, "SetAccessLevels"};
-    for (int b = 0; b < kCardSlots; ++b) {
+    for (int b = 0; b < kStoreCardSlots; ++b) {
         Attempt(where, [&] {
             const QString& letter = newLetters[std::size_t(b)];
             if (CardCatalog().IsStationCard(letter) && !CardCatalog().IsTalkbackCard(letter))

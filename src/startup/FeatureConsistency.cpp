@@ -24,7 +24,7 @@ constexpr int kLastRelayEvent = 142;
 constexpr int kForceAudioGroupInput = 48;
 
 /// A counted statement: reported and skipped on failure.
-bool counted(const char* procedure, const QString& sql, const QVariantList& binds = {})
+bool featureRowsCounted(const char* procedure, const QString& sql, const QVariantList& binds = {})
 {
     return Attempt({kModule, procedure}, [&] { ConfigDb().counted(sql, binds); });
 }
@@ -42,15 +42,15 @@ QString joinNumbers(const std::set<int>& values)
 void ResetMiscEnhanced(int sysType, Single /*version*/)
 {
     const char* proc = "ResetMiscEnhanced";
-    counted(proc, QStringLiteral("UPDATE FILETYPE SET Byte1=0 WHERE (FileNo=2) AND (Byte1 <> 0)"));
-    counted(proc, QStringLiteral("UPDATE FILETYPE SET Byte4=1 WHERE (FileNo=2) AND (Byte4 <> 1)"));
-    counted(proc, QStringLiteral("UPDATE FILETYPE SET Byte2=0 WHERE (FileNo=2) AND (Byte2 <> 0)"));
-    counted(proc, QStringLiteral("UPDATE MISC SET FeaturePassword=? WHERE (FeaturePassword <> ?)"),
+    featureRowsCounted(proc, QStringLiteral("UPDATE FILETYPE SET Byte1=0 WHERE (FileNo=2) AND (Byte1 <> 0)"));
+    featureRowsCounted(proc, QStringLiteral("UPDATE FILETYPE SET Byte4=1 WHERE (FileNo=2) AND (Byte4 <> 1)"));
+    featureRowsCounted(proc, QStringLiteral("UPDATE FILETYPE SET Byte2=0 WHERE (FileNo=2) AND (Byte2 <> 0)"));
+    featureRowsCounted(proc, QStringLiteral("UPDATE MISC SET FeaturePassword=? WHERE (FeaturePassword <> ?)"),
             {kDefaultFeaturePassword, kDefaultFeaturePassword});
-    counted(proc, QStringLiteral("UPDATE MISC SET SLRingThrough=0 WHERE (SLRingThrough <> 0)"));
-    counted(proc, QStringLiteral("UPDATE MISC SET SystemType=0 WHERE (SystemType <> 0)"));
+    featureRowsCounted(proc, QStringLiteral("UPDATE MISC SET SLRingThrough=0 WHERE (SLRingThrough <> 0)"));
+    featureRowsCounted(proc, QStringLiteral("UPDATE MISC SET SystemType=0 WHERE (SystemType <> 0)"));
     if (!SysHasAdminHookswitch(sysType))
-        counted(proc, QStringLiteral("UPDATE MISC SET AdminHookswitch=1 WHERE (AdminHookswitch <> 1)"));
+        featureRowsCounted(proc, QStringLiteral("UPDATE MISC SET AdminHookswitch=1 WHERE (AdminHookswitch <> 1)"));
 }
 
 void ResetRelays(const SlotLetterTable& slotLetters, int sysType, Single version)
@@ -78,12 +78,12 @@ void ResetRelays(const SlotLetterTable& slotLetters, int sysType, Single version
     });
     if (states.empty())
         return;
-    counted(proc, QStringLiteral("UPDATE RELAYS SET State=0, MsgNum=0, GroupVal=0, SchedDays=0, SchedOnTimeHr=0, "
+    featureRowsCounted(proc, QStringLiteral("UPDATE RELAYS SET State=0, MsgNum=0, GroupVal=0, SchedDays=0, SchedOnTimeHr=0, "
                                  "SchedOnTimeMin=0, SchedOnTimeSec=0, SchedOffTimeHr=0, SchedOffTimeMin=0, "
                                  "SchedOffTimeSec=0, OnSeconds=1, OffSeconds=1 WHERE (State IN (") +
                       joinNumbers(states) + QStringLiteral("))"));
     if (states.count(12))
-        counted(proc, QStringLiteral("UPDATE FOLLOWGROUPS SET ByteVal=0 WHERE (ByteVal <> 0)"));
+        featureRowsCounted(proc, QStringLiteral("UPDATE FOLLOWGROUPS SET ByteVal=0 WHERE (ByteVal <> 0)"));
 }
 
 void ResetRelayEvents(const SlotLetterTable& slotLetters, int sysType, Single version)
@@ -96,10 +96,10 @@ void ResetRelayEvents(const SlotLetterTable& slotLetters, int sysType, Single ve
         std::int32_t code = 0;
         GetRelayEventNum(b, code);
         if (relays > 0) {
-            counted(proc, QStringLiteral("DELETE FROM EVENTS WHERE (EEvent=?) AND (ERelays > ?)"), {code, relays - 1});
+            featureRowsCounted(proc, QStringLiteral("DELETE FROM EVENTS WHERE (EEvent=?) AND (ERelays > ?)"), {code, relays - 1});
         } else {
-            counted(proc, QStringLiteral("DELETE FROM EVENTS WHERE EEvent=?"), {code});
-            counted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE Tone=?"), {code});
+            featureRowsCounted(proc, QStringLiteral("DELETE FROM EVENTS WHERE EEvent=?"), {code});
+            featureRowsCounted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE Tone=?"), {code});
         }
     }
 }
@@ -107,13 +107,13 @@ void ResetRelayEvents(const SlotLetterTable& slotLetters, int sysType, Single ve
 void ResetSMDR(int sysType, Single version)
 {
     const int value = SysEnhanced(sysType, version) ? 31 : 15;
-    counted("ResetSMDR", QStringLiteral("UPDATE FILETYPE SET Byte4=? WHERE (FileNo=1) AND (Byte4 <> ?)"),
+    featureRowsCounted("ResetSMDR", QStringLiteral("UPDATE FILETYPE SET Byte4=? WHERE (FileNo=1) AND (Byte4 <> ?)"),
             {value, value});
 }
 
 void ResetSpecialLists()
 {
-    counted("ResetSpecialLists", QStringLiteral("UPDATE SPECIALLIST SET Arch=NULL WHERE (Arch IS NOT NULL)"));
+    featureRowsCounted("ResetSpecialLists", QStringLiteral("UPDATE SPECIALLIST SET Arch=NULL WHERE (Arch IS NOT NULL)"));
 }
 
 void ResetSysFeatures(const SlotLetterTable& slotLetters)
@@ -140,7 +140,7 @@ void ResetSysFeatures(const SlotLetterTable& slotLetters)
         }
     });
     if (!phones)
-        counted(proc, QStringLiteral("UPDATE FILETYPE SET Byte1 = 255, Byte2 = 255, Byte3 = 255 WHERE (FileNo = 1) AND "
+        featureRowsCounted(proc, QStringLiteral("UPDATE FILETYPE SET Byte1 = 255, Byte2 = 255, Byte3 = 255 WHERE (FileNo = 1) AND "
                                      "((Byte1 <> 255) OR (Byte2 <> 255) OR (Byte3 <> 255))"));
 }
 
@@ -160,10 +160,10 @@ void ResetTimeClock(int sysType, Single version)
 void ResetToneData()
 {
     const char* proc = "ResetToneData";
-    counted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE ((Tone=3) OR (Tone=4) OR (Tone=8))"));
-    counted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE (Tone >= ?) AND (Tone <= ?)"),
+    featureRowsCounted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE ((Tone=3) OR (Tone=4) OR (Tone=8))"));
+    featureRowsCounted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE (Tone >= ?) AND (Tone <= ?)"),
             {kFirstRelayEvent, kLastRelayEvent});
-    counted(proc, QStringLiteral("DELETE FROM Events WHERE ((EEvent=3) OR (EEvent=4) OR (EEvent=8))"));
+    featureRowsCounted(proc, QStringLiteral("DELETE FROM Events WHERE ((EEvent=3) OR (EEvent=4) OR (EEvent=8))"));
 
     struct Rate {
         int type, on, off;
@@ -196,10 +196,10 @@ void ResetUnavailableAuxSources(int sysType, Single /*version*/)
     const int n = SysNumAuxUsed(sysType);
     if (n >= 3)
         return;
-    counted(proc,
+    featureRowsCounted(proc,
             QStringLiteral("UPDATE MUSICGROUPS SET GroupName=NULL WHERE (GroupNum > ?) AND (GroupName IS NOT NULL)"),
             {n});
-    counted(proc,
+    featureRowsCounted(proc,
             QStringLiteral("UPDATE AUXSOURCES SET Byte1=0, Byte2=0, Byte3=0 WHERE (AuxSource > ?) AND "
                            "((Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0))"),
             {n});
@@ -233,14 +233,14 @@ void ResetUnavailableAuxSources(int sysType, Single /*version*/)
         list = QStringLiteral("(12)");
         break;
     }
-    counted(proc, QStringLiteral("DELETE FROM EVENTS WHERE (EEvent IN ") + list + QStringLiteral(")"));
+    featureRowsCounted(proc, QStringLiteral("DELETE FROM EVENTS WHERE (EEvent IN ") + list + QStringLiteral(")"));
 }
 
 void ResetUnavailableInputs(int sysType, Single version)
 {
     const char* proc = "ResetUnavailableInputs";
     const int n = SysNumInputs(sysType);
-    counted(proc,
+    featureRowsCounted(proc,
             QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (InputNo > ?) AND "
                            "((Type <> 255) OR (Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0) OR (Byte4 <> 0))"),
             {n});
@@ -255,9 +255,9 @@ void ResetUnavailableInputs(int sysType, Single version)
     if (missing.empty())
         return;
     const QString list = joinNumbers(missing);
-    counted(proc, QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (Type IN (") +
+    featureRowsCounted(proc, QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (Type IN (") +
                       list + QStringLiteral("))"));
-    counted(proc, QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, ExtByte3=0 "
+    featureRowsCounted(proc, QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, ExtByte3=0 "
                                  "WHERE (Byte1=32) AND (Byte3 IN (") +
                       list + QStringLiteral("))"));
 }
@@ -271,35 +271,35 @@ bool ResetVCIPhraseUsage(int sysType, Single version)
     const QVariantList range{kFirstVoicePhrase, kLastVoicePhrase};
     const QString clearInputCard =
         QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, ExtByte3=0 ");
-    result &= counted(proc,
+    result &= featureRowsCounted(proc,
                       QStringLiteral("UPDATE DEFINEDARCH SET VoiceChipPhrase=0 WHERE (VoiceChipPhrase >= ?) AND "
                                      "(VoiceChipPhrase <= ?)"),
                       range);
-    result &= counted(proc,
+    result &= featureRowsCounted(proc,
                       QStringLiteral("UPDATE ADMIN SET VoiceChipPhrase=0 WHERE (VoiceChipPhrase >= ?) AND "
                                      "(VoiceChipPhrase <= ?)"),
                       range);
-    result &= counted(
+    result &= featureRowsCounted(
         proc, QStringLiteral("UPDATE MISC SET OneWayPhrase=0 WHERE (OneWayPhrase >= ?) AND (OneWayPhrase <= ?)"),
         range);
-    result &= counted(
+    result &= featureRowsCounted(
         proc,
         QStringLiteral("UPDATE MISC SET HandsfreePhrase=0 WHERE (HandsfreePhrase >= ?) AND (HandsfreePhrase <= ?)"),
         range);
-    result &= counted(proc,
+    result &= featureRowsCounted(proc,
                       QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (Type=?) "
                                      "AND (Byte1 >= ?) AND (Byte1 <= ?)"),
                       {kForceAudioGroupInput, kFirstVoicePhrase, kLastVoicePhrase});
-    result &= counted(
+    result &= featureRowsCounted(
         proc, clearInputCard + QStringLiteral("WHERE (Byte1=32) AND (Byte3=?) AND (ExtByte1 >= ?) AND (ExtByte1 <= ?)"),
         {kForceAudioGroupInput, kFirstVoicePhrase, kLastVoicePhrase});
-    result &= counted(
+    result &= featureRowsCounted(
         proc, clearInputCard + QStringLiteral("WHERE (Byte1=1) AND (ExtByte1 <> ?) AND (Byte2 >= ?) AND (Byte2 <= ?)"),
         {97, kFirstVoicePhrase, kLastVoicePhrase});
-    result &= counted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE (Tone >= ?) AND (Tone <= ?)"),
+    result &= featureRowsCounted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE (Tone >= ?) AND (Tone <= ?)"),
                       range);
-    result &= counted(proc, QStringLiteral("DELETE FROM EVENTS WHERE (EEvent >= ?) AND (EEvent <= ?)"), range);
-    result &= counted(proc, QStringLiteral("UPDATE VOICECHIP SET PhraseDesc=NULL, PhraseDur=0, RealDur=0 WHERE "
+    result &= featureRowsCounted(proc, QStringLiteral("DELETE FROM EVENTS WHERE (EEvent >= ?) AND (EEvent <= ?)"), range);
+    result &= featureRowsCounted(proc, QStringLiteral("UPDATE VOICECHIP SET PhraseDesc=NULL, PhraseDur=0, RealDur=0 WHERE "
                                            "(PhraseDesc IS NOT NULL) OR (PhraseDur <> 0) OR (RealDur <> 0)"));
     return result;
 }

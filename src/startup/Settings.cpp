@@ -21,12 +21,27 @@ QString GetSetting(const QString& key, const QString& defaultValue)
 
 void SaveSetting(const QString& key, const QString& value)
 {
+    SaveSettings({{key, value}});
+}
+
+void SaveSettings(const QList<QPair<QString, QString>>& values)
+{
     const QString path = SettingsFilePath();
     {
         auto s = OpenSettings();
         s->beginGroup(kGroup);
-        s->setValue(key, value);
+        bool changed = false;
+        for (const auto& [key, value] : values) {
+            // Writing the store means a synced file: skipped for a value it already holds.
+            const QVariant stored = s->value(key);
+            if (stored.isValid() && stored.toString() == value)
+                continue;
+            s->setValue(key, value);
+            changed = true;
+        }
         s->endGroup();
+        if (!changed)
+            return;
         s->sync();
     }
     // The store may hold the controller's connection details: private to the user.

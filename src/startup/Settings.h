@@ -3,6 +3,8 @@
 // text, in the program's one settings store (OpenSettings in core/Paths.h).
 #include "core/Paths.h"
 
+#include <QList>
+#include <QPair>
 #include <QSettings>
 #include <QString>
 
@@ -13,6 +15,9 @@ namespace qmb
 QString GetSetting(const QString& key, const QString& defaultValue = QString());
 /// Stores a key of section "Settings" as text, at once.
 void SaveSetting(const QString& key, const QString& value);
+/// Stores several keys of section "Settings" at once, in one write of the
+/// store; none when every key already holds its value.
+void SaveSettings(const QList<QPair<QString, QString>>& values);
 /// True when the key is present.
 bool HasSetting(const QString& key);
 

@@ -194,7 +194,6 @@ void StartupSequence::readSettings()
     s.DebugMenu = NumberOfText(GetSetting(QStringLiteral("DebugMenu"), QStringLiteral("0")));
     if (s.DebugMenu != 1)
         s.DebugMenu = 0;
-    SaveSetting(QStringLiteral("DebugMenu"), QString::number(s.DebugMenu));
 
     s.DataDir = GetSetting(QStringLiteral("DataDir"), QString());
     QString dir = s.DataDir;
@@ -210,13 +209,15 @@ void StartupSequence::readSettings()
     s.GroupView = NumberOfText(GetSetting(QStringLiteral("GroupView"), QStringLiteral("0")));
     if (s.GroupView < 0 || s.GroupView > 3)
         s.GroupView = 0;
-    SaveSetting(QStringLiteral("GroupView"), QString::number(s.GroupView));
     Ctx().config.CurGroupView = s.GroupView;
 
     s.GroupSort = NumberOfText(GetSetting(QStringLiteral("GroupSort"), QStringLiteral("1")));
     if (s.GroupSort < 0 || s.GroupSort > 2)
         s.GroupSort = 1;
-    SaveSetting(QStringLiteral("GroupSort"), QString::number(s.GroupSort));
+    // The checked values go back to the store in one write.
+    SaveSettings({{QStringLiteral("DebugMenu"), QString::number(s.DebugMenu)},
+                  {QStringLiteral("GroupView"), QString::number(s.GroupView)},
+                  {QStringLiteral("GroupSort"), QString::number(s.GroupSort)}});
     Ctx().config.CurGroupSort = s.GroupSort;
 }
 

@@ -21,12 +21,12 @@ namespace
 {
 
 constexpr const char* kModule = "modDataChange";
-constexpr int kCardSlots = 15;
+constexpr int kStationCardSlots = 15;
 constexpr int kPointsPerBoard = 24;
 
 // Values of a DEFINEDARCH row that describes no station; DArchID and Board stay.
 constexpr int kResetAccessDN = 0x22;  // level 2 by day and by night
-constexpr int kIgnoreAccessDN = 0x66; // level 6 ("Ignore") by day and by night
+constexpr int kStationIgnoreAccessDN = 0x66; // level 6 ("Ignore") by day and by night
 constexpr int kResetSLData = 224;
 constexpr int kResetVectored1 = 128;
 constexpr int kAreaOfRescueBit = 64; // VectoredDay1 mark set by an area-of-rescue input
@@ -94,7 +94,7 @@ FieldValues trimValues(const ArchRow& row, int point, const clsCardInfo& info, b
         }
     } else {
         f.emplace_back(QStringLiteral("VoiceChipPhrase"), 0);
-        f.emplace_back(QStringLiteral("AccessDN"), info.IsTalkbackCard() ? kResetAccessDN : kIgnoreAccessDN);
+        f.emplace_back(QStringLiteral("AccessDN"), info.IsTalkbackCard() ? kResetAccessDN : kStationIgnoreAccessDN);
         f.emplace_back(QStringLiteral("VectoredDay1"), (row.vectoredDay1 & kAreaOfRescueBit) | 128);
         f.emplace_back(QStringLiteral("VectoredDay2"), 0);
         f.emplace_back(QStringLiteral("VectoredNight1"), kResetVectored1);
@@ -136,7 +136,7 @@ void ResetStationBoards(const SlotLetterTable& newLetters, const SlotLetterTable
                         int sysType, Single version)
 {
     const clsCards& cards = CardCatalog();
-    for (int b = 0; b < kCardSlots; ++b) {
+    for (int b = 0; b < kStationCardSlots; ++b) {
         const QString& now = newLetters[std::size_t(b)];
         const QString& before = oldLetters[std::size_t(b)];
         if (finalize) {

@@ -22,8 +22,8 @@ constexpr const char* kModule = "modVoiceChip";
 constexpr qint64 kVersion1Size = 2097160;
 constexpr int kDirectorySize = 3072;
 constexpr int kSamplesPerSecond = 8000;
-constexpr int kFirstVoicePhrase = 24;
-constexpr int kLastVoicePhrase = 127;
+constexpr int kFirstChipPhrase = 24;
+constexpr int kLastChipPhrase = 127;
 
 quint32 littleEndian(const QByteArray& b, int at, int bytes)
 {
@@ -137,13 +137,13 @@ bool FixVChipDurations(std::int16_t systemType)
     Attempt(where, [&] {
         if (db.execCount(QStringLiteral("UPDATE EVENTS SET EDuration=0 WHERE (EDuration <> 0) AND (EEvent >= ?) "
                                         "AND (EEvent <= ?)"),
-                         {kFirstVoicePhrase, kLastVoicePhrase}) > 0)
+                         {kFirstChipPhrase, kLastChipPhrase}) > 0)
             changed = true;
     });
     Attempt(where, [&] {
         if (db.execCount(QStringLiteral("UPDATE DEFTONES SET Duration=0 WHERE (Duration <> 0) AND (Tone >= ?) "
                                         "AND (Tone <= ?)"),
-                         {kFirstVoicePhrase, kLastVoicePhrase}) > 0)
+                         {kFirstChipPhrase, kLastChipPhrase}) > 0)
             changed = true;
     });
     return changed;

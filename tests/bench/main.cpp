@@ -4,9 +4,11 @@
 // inserted with statements prepared once, inside one transaction; for the
 // save, every row read and the same files written). Prints one line per
 // step: "<step>: <ms> ms, raw <ms> ms, ratio <r>", each figure the median of
-// several runs. A benchmark, not a test: it fails only when a step fails.
+// several runs. The startup step starts the program to its main window
+// against a bare main window. A benchmark, not a test: it fails only when a
+// step fails.
 //
-//   qmbbench [--runs N] [--steps new,open,save,link] [--link-bytes N]
+//   qmbbench [--runs N] [--steps new,open,save,link,startup] [--link-bytes N]
 #include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "core/Database.h"
@@ -15,6 +17,9 @@
 #include "shell/FileSetCommands.h"
 #include "startup/WorkingDb.h"
 #include "support/SetGenerator.h"
+
+#include "bench/Median.h"
+#include "bench/StartupBench.h"
 
 #ifdef QMB_BENCH_LINK
 #include "bench/LinkBench.h"
@@ -46,12 +51,7 @@ using Rows = std::vector<QVariantList>;
 /// Table name → every row, for the tables a step changed.
 using TableRows = std::map<QString, Rows>;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
+using bench::Median;
 
 QStringList tableNames(const QSqlDatabase& db)
 {
@@ -220,7 +220,7 @@ int main(int argc, char** argv)
     args.addOption({QStringLiteral("runs"), QStringLiteral("Runs per step (the median is shown)."), QStringLiteral("N"),
                     QStringLiteral("5")});
     args.addOption({QStringLiteral("steps"), QStringLiteral("Steps to time, comma-separated."), QStringLiteral("LIST"),
-                    QStringLiteral("new,open,save,link")});
+                    QStringLiteral("new,open,save,link,startup")});
     args.addOption({QStringLiteral("link-bytes"),
                     QStringLiteral("Bytes the link step moves each way (whole 128-byte blocks, at most 32640)."),
                     QStringLiteral("N"), QStringLiteral("32640")});
@@ -258,7 +258,7 @@ int main(int argc, char** argv)
             QString why;
             raw.push_back(timeIt([&] { return rawInsert(rawDb, rows, why); }, ok));
         }
-        printLine(out, "new", median(mine), median(raw));
+        printLine(out, "new", Median(mine), Median(raw));
     }
 
     const QString setFolder = scratch.path() + QStringLiteral("/set");
@@ -283,7 +283,7 @@ int main(int argc, char** argv)
             QString why;
             raw.push_back(timeIt([&] { return rawInsert(rawDb, opened, why); }, ok));
         }
-        printLine(out, "open", median(mine), median(raw));
+        printLine(out, "open", Median(mine), Median(raw));
     }
 
     if (wantSave) {
@@ -307,8 +307,11 @@ int main(int argc, char** argv)
         }
         CloseWorkingDatabase();
         if (!mine.empty())
-            printLine(out, "save", median(mine), median(raw));
+            printLine(out, "save", Median(mine), Median(raw));
     }
+
+    if (steps.contains(QStringLiteral("startup")) && bench::RunStartupBench(out, runs) != 0)
+        ok = false;
 
 #ifdef QMB_BENCH_LINK
     if (steps.contains(QStringLiteral("link")) && bench::RunLinkBench(out, args.value(QStringLiteral("link-bytes")).toLongLong()) != 0)

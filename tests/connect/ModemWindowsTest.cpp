@@ -48,7 +48,7 @@ QStringList Stored()
 }
 
 /// Types desc and number into the entry dialog and presses OK.
-std::function<void(QWidget*)> Enter(const QString& desc, const QString& number, bool thenCancel = false)
+std::function<void(QWidget*)> EnterWith(const QString& desc, const QString& number, bool thenCancel = false)
 {
     return [=](QWidget* w) {
         auto* d = static_cast<frmAEDPhoneNo*>(w);
@@ -80,12 +80,12 @@ TEST_F(ModemNumbers, EntriesWithQuotesAreAddedEditedAndDeleted)
     frmAEDPhoneList w;
     ModalDriver driver;
     driver.then(QStringLiteral("frmAEDPhoneNo"),
-                Enter(QStringLiteral("  O'Brien's   \"Main\"  office "), QStringLiteral("  9, 555 0100  ")));
+                EnterWith(QStringLiteral("  O'Brien's   \"Main\"  office "), QStringLiteral("  9, 555 0100  ")));
     driver.then(QStringLiteral("frmAEDPhoneNo"),
-                Enter(QStringLiteral("o'brien's \"MAIN\" OFFICE"), QStringLiteral("1"), true));
+                EnterWith(QStringLiteral("o'brien's \"MAIN\" OFFICE"), QStringLiteral("1"), true));
     driver.then(QStringLiteral("frmAEDPhoneNo"), [](QWidget* d) {
         EXPECT_EQ(static_cast<frmAEDPhoneNo*>(d)->txtDesc->text(), QStringLiteral("O'Brien's \"Main\" office"));
-        Enter(QStringLiteral("O'BRIEN'S \"MAIN\" OFFICE"), QStringLiteral("555-0199"))(d);
+        EnterWith(QStringLiteral("O'BRIEN'S \"MAIN\" OFFICE"), QStringLiteral("555-0199"))(d);
     });
     driver.start();
 
@@ -148,7 +148,7 @@ TEST_F(ModemNumbers, ANewEntryGoesLastUntilTheListIsFilledAgain)
     {
         frmAEDPhoneList w;
         ModalDriver driver;
-        driver.then(QStringLiteral("frmAEDPhoneNo"), Enter(QStringLiteral("Alpha"), QStringLiteral("1")));
+        driver.then(QStringLiteral("frmAEDPhoneNo"), EnterWith(QStringLiteral("Alpha"), QStringLiteral("1")));
         driver.start();
         w.cmdAdd->click();
         EXPECT_EQ(GridRows(w.grid1),

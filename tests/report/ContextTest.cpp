@@ -12,11 +12,6 @@ namespace qmb::test
 namespace
 {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
 class ContextTest : public ReportTest
 {
   protected:

@@ -14,11 +14,6 @@ namespace qmb::test
 namespace
 {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
 /// The first differing line with three lines around it on both sides, blanks visible.
 ::testing::AssertionResult SameReport(const QByteArray& expected, const QByteArray& actual)
 {

@@ -17,11 +17,6 @@ namespace qmb::test
 namespace
 {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
 int PdfPages(const QString& path)
 {
     QFile f(path);

@@ -15,10 +15,36 @@
 #include <QLocale>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace qmb::test
 {
+
+/// Latin-1 text as a QString.
+inline QString S(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+/// The text n times over.
+inline QString Rep(const char* text, int n)
+{
+    return QString::fromLatin1(text).repeated(n);
+}
+
+/// A line with texts at given columns (none of them overlapping).
+inline QString Cols(std::initializer_list<std::pair<int, QString>> items)
+{
+    QString line;
+    for (const auto& [column, text] : items) {
+        if (line.size() < column - 1)
+            line += QString(column - 1 - line.size(), QLatin1Char(' '));
+        line += text;
+    }
+    return line;
+}
 
 /// Blanks as '.', CR as "<CR>", LF as "<LF>" and a line break, FF as "<FF>".
 inline std::string Visible(const QString& text)

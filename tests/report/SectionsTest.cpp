@@ -10,27 +10,6 @@ namespace qmb::test
 namespace
 {
 
-/// A line with texts at given columns (none of them overlapping).
-QString Cols(std::initializer_list<std::pair<int, QString>> items)
-{
-    QString line;
-    for (const auto& [column, text] : items) {
-        if (line.size() < column - 1)
-            line += QString(column - 1 - line.size(), QLatin1Char(' '));
-        line += text;
-    }
-    return line;
-}
-
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-QString Rep(const char* text, int n)
-{
-    return QString::fromLatin1(text).repeated(n);
-}
-
 class SectionsTest : public ReportTest
 {
 };

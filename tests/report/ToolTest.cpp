@@ -11,11 +11,6 @@ namespace qmb::test
 namespace
 {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
 /// Runs the tool; its exit status, or -1 when it did not finish.
 int RunTool(const QStringList& args, QString* errors = nullptr)
 {

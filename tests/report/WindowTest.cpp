@@ -32,11 +32,6 @@ namespace qmb::test
 namespace
 {
 
-QString S(const char* text)
-{
-    return QString::fromLatin1(text);
-}
-
 class PrintWindowTest : public ::testing::Test
 {
   protected:

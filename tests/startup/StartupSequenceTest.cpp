@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -232,6 +233,27 @@ TEST_F(StartupTest, SettingsOutOfRangeAreCorrectedAndWrittenBack)
     EXPECT_EQ(Ctx().config.CurGroupSort, 1);
     EXPECT_EQ(Ctx().config.CurDataDir, ProgramPaths().AppFolder);
     EXPECT_EQ(ui.calls, (QStringList{"splash", "wait 2500", "main", "tick off"}));
+}
+
+TEST_F(StartupTest, SettingsAlreadyInRangeAreNotWrittenAgain)
+{
+    ASSERT_EQ(run(), StartupResult::Running);
+    const QByteArray path = QFile::encodeName(SettingsFilePath());
+    struct stat first {};
+    ASSERT_EQ(stat(path.constData(), &first), 0);
+    // A second start finds every checked value stored as it is: the store is not rewritten
+    // (a write replaces the file, so it would get a new inode).
+    ASSERT_EQ(run(), StartupResult::Running);
+    struct stat second {};
+    ASSERT_EQ(stat(path.constData(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino);
+
+    // One value out of range among them is written back, the others stay.
+    SaveSetting(QStringLiteral("GroupView"), QStringLiteral("7"));
+    ASSERT_EQ(run(), StartupResult::Running);
+    EXPECT_EQ(GetSetting(QStringLiteral("GroupView")), QStringLiteral("0"));
+    EXPECT_EQ(GetSetting(QStringLiteral("GroupSort")), QStringLiteral("1"));
+    EXPECT_EQ(GetSetting(QStringLiteral("DebugMenu")), QStringLiteral("0"));
 }
 
 TEST_F(StartupTest, StoredPasswordAndCancelledLoginEndsBeforeTheSplash)

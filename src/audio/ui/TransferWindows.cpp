@@ -21,7 +21,7 @@ namespace qmb
 
 namespace
 {
-TransferFilePicker& picker()
+TransferFilePicker& transferPicker()
 {
     static TransferFilePicker p;
     return p;
@@ -45,13 +45,13 @@ QString ColourName(StatusKind kind)
 
 void SetTransferFilePicker(TransferFilePicker p)
 {
-    picker() = std::move(p);
+    transferPicker() = std::move(p);
 }
 
 QString AskTransferFile(QWidget* owner, const FileRequest& request)
 {
-    if (picker())
-        return picker()(owner, request);
+    if (transferPicker())
+        return transferPicker()(owner, request);
     QFileDialog dialog(owner, request.title, request.startDir);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ReadOnly, !request.save);

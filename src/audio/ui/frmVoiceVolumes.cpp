@@ -27,7 +27,7 @@ namespace qmb
 namespace
 {
 
-constexpr const char* kForm = "frmVoiceVolumes";
+constexpr const char* kVolumesForm = "frmVoiceVolumes";
 constexpr int kTwipsPerPixel = 15;
 
 QSlider* masterSlider(QWidget* parent, const char* name)
@@ -42,7 +42,7 @@ QSlider* masterSlider(QWidget* parent, const char* name)
     return s;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption)
+QPushButton* volumeButton(QWidget* parent, const char* name, const char* caption)
 {
     auto* b = new QPushButton(QString::fromLatin1(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -53,7 +53,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption)
 
 frmVoiceVolumes::frmVoiceVolumes(QWidget* parent) : EditorWindow(parent)
 {
-    setObjectName(QString::fromLatin1(kForm));
+    setObjectName(QString::fromLatin1(kVolumesForm));
     setWindowTitle(QStringLiteral("Phrase Volumes"));
 
     auto* layout = new QVBoxLayout(this);
@@ -64,7 +64,7 @@ frmVoiceVolumes::frmVoiceVolumes(QWidget* parent) : EditorWindow(parent)
     top->addWidget(SliderSpeaker, 0, 1);
     top->addWidget(new QLabel(QStringLiteral("Phrases to Phones:"), this), 1, 0);
     top->addWidget(SliderPhone, 1, 1);
-    auto* defaults = button(this, "cmdDefaults", "&Defaults");
+    auto* defaults = volumeButton(this, "cmdDefaults", "&Defaults");
     top->addWidget(defaults, 0, 2, 2, 1, Qt::AlignVCenter);
     top->setColumnStretch(1, 1);
     layout->addLayout(top);
@@ -77,9 +77,9 @@ frmVoiceVolumes::frmVoiceVolumes(QWidget* parent) : EditorWindow(parent)
 
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* ok = button(this, "cmdOK", "&OK");
-    auto* cancel = button(this, "cmdCancel", "&Cancel");
-    cmdApply = button(this, "cmdApply", "&Apply");
+    auto* ok = volumeButton(this, "cmdOK", "&OK");
+    auto* cancel = volumeButton(this, "cmdCancel", "&Cancel");
+    cmdApply = volumeButton(this, "cmdApply", "&Apply");
     row->addWidget(ok);
     row->addWidget(cancel);
     row->addWidget(cmdApply);
@@ -108,7 +108,7 @@ void frmVoiceVolumes::Form_Load()
     busy.on();
     Ctx().mainWindow->SetStatusMsg(QStringLiteral("Loading ") + windowTitle() + QStringLiteral("..."));
     loading_ = true;
-    Attempt({kForm, "Form_Load"}, [&] {
+    Attempt({kVolumesForm, "Form_Load"}, [&] {
         UseOwnerIcon(this);
         SetMainVolumes();
         SetupGridControls();
@@ -206,7 +206,7 @@ void frmVoiceVolumes::grdVolumes_Scroll()
 
 void frmVoiceVolumes::SetOffsetState()
 {
-    Attempt({kForm, "SetOffsetState"}, [&] {
+    Attempt({kVolumesForm, "SetOffsetState"}, [&] {
         const int row = grdVolumes->currentRow();
         if (row < 0 || grdVolumes->currentColumn() != 1) {
             SliderOffset->hide();
@@ -269,7 +269,7 @@ void frmVoiceVolumes::SetNotChanged()
 
 void frmVoiceVolumes::cmdDefaults_Click()
 {
-    Attempt({kForm, "cmdDefaults_Click"}, [&] {
+    Attempt({kVolumesForm, "cmdDefaults_Click"}, [&] {
         if (grdVolumes->currentRow() >= 0)
             grdVolumes->setCurrentCell(grdVolumes->currentRow(), 0);
         SliderOffset->hide();
@@ -292,7 +292,7 @@ void frmVoiceVolumes::cmdDefaults_Click()
 bool frmVoiceVolumes::SaveData()
 {
     bool result = false;
-    Attempt({kForm, "SaveData"}, [&] {
+    Attempt({kVolumesForm, "SaveData"}, [&] {
         if (grdVolumes->currentRow() >= 0)
             grdVolumes->setCurrentCell(grdVolumes->currentRow(), 0);
         SliderOffset->hide();
@@ -348,7 +348,7 @@ void frmVoiceVolumes::cmdApply_Click()
 void frmVoiceVolumes::closeEvent(QCloseEvent* event)
 {
     bool stay = false;
-    Attempt({kForm, "Form_Unload"}, [&] {
+    Attempt({kVolumesForm, "Form_Unload"}, [&] {
         if (!InfoChanged())
             return;
         const MsgAnswer answer = AskSave() ? AskFormSave(windowTitle()) : MsgAnswer::Yes;

@@ -30,7 +30,7 @@ namespace
 constexpr const char* kList = "frmRemoteCommands";
 constexpr const char* kEdit = "frmRemoteEdit";
 
-QString cell(const QTableWidget* grid, int row, int column)
+QString gridCell(const QTableWidget* grid, int row, int column)
 {
     const QTableWidgetItem* item = grid->item(row, column);
     return item ? item->text() : QString();
@@ -45,7 +45,7 @@ void appendRow(QTableWidget* grid, const ModemCommandRow& r)
     grid->setItem(n, 2, new QTableWidgetItem(QString::number(r.id)));
 }
 
-QPushButton* button(QWidget* owner, const char* name, const char* caption)
+QPushButton* commandButton(QWidget* owner, const char* name, const char* caption)
 {
     auto* b = new QPushButton(QString::fromLatin1(caption), owner);
     b->setObjectName(QString::fromLatin1(name));
@@ -144,7 +144,7 @@ frmRemoteCommands::frmRemoteCommands(QWidget* owner, bool allowEnter) : QDialog(
     txtCommand = new QLineEdit(this);
     txtCommand->setObjectName(QStringLiteral("txtCommand"));
     SelectAllOnFocus(txtCommand);
-    cmdEnter = button(this, "cmdEnter", "E&nter");
+    cmdEnter = commandButton(this, "cmdEnter", "E&nter");
     grid1 = new QTableWidget(0, 3, this);
     grid1->setObjectName(QStringLiteral("grid1"));
     grid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -153,12 +153,12 @@ frmRemoteCommands::frmRemoteCommands(QWidget* owner, bool allowEnter) : QDialog(
     grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     grid1->installEventFilter(this);
-    cmdEdit = button(this, "cmdEdit", "&Edit");
-    cmdAdd = button(this, "cmdAdd", "&Add");
-    cmdDelete = button(this, "cmdDelete", "&Delete");
-    cmdHelp = button(this, "cmdHelp", "&Help");
-    cmdClose = button(this, "cmdClose", "&Close");
-    // Close is the default and the cancel button: Enter anywhere presses it.
+    cmdEdit = commandButton(this, "cmdEdit", "&Edit");
+    cmdAdd = commandButton(this, "cmdAdd", "&Add");
+    cmdDelete = commandButton(this, "cmdDelete", "&Delete");
+    cmdHelp = commandButton(this, "cmdHelp", "&Help");
+    cmdClose = commandButton(this, "cmdClose", "&Close");
+    // Close is the default and the cancel commandButton: Enter anywhere presses it.
     cmdClose->setDefault(true);
 
     auto* commandRow = new QHBoxLayout;
@@ -247,7 +247,7 @@ void frmRemoteCommands::grid1_Click()
 {
     Attempt({kList, "grid1_Click"}, [&] {
         if (dataRowCurrent())
-            txtCommand->setText(cell(grid1, grid1->currentRow(), 1));
+            txtCommand->setText(gridCell(grid1, grid1->currentRow(), 1));
     });
 }
 
@@ -297,9 +297,9 @@ void frmRemoteCommands::cmdEdit_Click()
         return;
     Attempt({kList, "cmdEdit_Click"}, [&] {
         const int row = grid1->currentRow();
-        const QString modem = cell(grid1, row, 0);
-        const QString command = cell(grid1, row, 1);
-        const qint64 id = cell(grid1, row, 2).toLongLong();
+        const QString modem = gridCell(grid1, row, 0);
+        const QString command = gridCell(grid1, row, 1);
+        const qint64 id = gridCell(grid1, row, 2).toLongLong();
         frmRemoteEdit dlg(this);
         dlg.ModemName = modem;
         dlg.ModemCommand = command;
@@ -321,10 +321,10 @@ void frmRemoteCommands::cmdDelete_Click()
         return;
     Attempt({kList, "cmdDelete_Click"}, [&] {
         const int row = grid1->currentRow();
-        if (MsgBox(DeleteModemCommandQuestion(cell(grid1, row, 0)), MsgButtons::YesNo, MsgIcon::Exclamation,
+        if (MsgBox(DeleteModemCommandQuestion(gridCell(grid1, row, 0)), MsgButtons::YesNo, MsgIcon::Exclamation,
                    QStringLiteral("Delete Command"), 1) != MsgAnswer::Yes)
             return;
-        if (DeleteModemCommand(TableName, cell(grid1, row, 2).toLongLong()))
+        if (DeleteModemCommand(TableName, gridCell(grid1, row, 2).toLongLong()))
             grid1->removeRow(row);
     });
     SelectCurrentRow();

@@ -16,12 +16,12 @@ namespace qmb
 
 namespace
 {
-constexpr const char* kForm = "frmLinkError";
+constexpr const char* kLinkErrorForm = "frmLinkError";
 }
 
 frmLinkError::frmLinkError(QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QString::fromLatin1(kForm));
+    setObjectName(QString::fromLatin1(kLinkErrorForm));
     setWindowTitle(QStringLiteral("Error"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -57,7 +57,7 @@ frmLinkError::frmLinkError(QWidget* parent) : QDialog(parent)
 void frmLinkError::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    Attempt({kForm, "Form_Load"}, [&] {
+    Attempt({kLinkErrorForm, "Form_Load"}, [&] {
         CenterScreen(this);
         UseOwnerIcon(this);
         setWindowTitle(strCaption);
@@ -73,7 +73,7 @@ void frmLinkError::showEvent(QShowEvent* event)
 
 void frmLinkError::lblLink_Click()
 {
-    Attempt({kForm, "lblLink_Click"}, [&] {
+    Attempt({kLinkErrorForm, "lblLink_Click"}, [&] {
         if (!strLink.isEmpty())
             StartDoc(strLink);
     });

@@ -7,6 +7,7 @@
 #include "core/ErrorReport.h"
 #include "core/Version.h"
 #include "fileset/Binary.h"
+#include "fileset/files/TableBytes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,9 +18,10 @@
 namespace qmb::filekit
 {
 
-/// Module names under which readers and writers report their failures.
-inline constexpr const char* kReadModule = "ModReadFiles";
-inline constexpr const char* kWriteModule = "ModOutput2Files";
+/// Module names under which readers and writers report their failures (the
+/// same as the other files' readers and writers).
+using files::kReadModule;
+using files::kWriteModule;
 inline constexpr const char* kOstrelModule = "modOstrel";
 
 /// folder + name, with a separator between them when the folder lacks one.

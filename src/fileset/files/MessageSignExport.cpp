@@ -251,7 +251,7 @@ bool BuildOstrelExport(QByteArray& out, const ExportSlotLetters& slotLetters, in
 bool CreateOstrelFile(const QString& folder, const ExportSlotLetters& slotLetters, int sysType)
 {
     const QString twin = InFolder(folder, kOstrelExportTwin);
-    if (!RemoveFile(twin))
+    if (!filekit::RemoveFile(twin))
         return false;
     QByteArray text;
     const bool ok = BuildOstrelExport(text, slotLetters, sysType);

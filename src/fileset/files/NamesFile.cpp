@@ -19,7 +19,7 @@ namespace
 
 constexpr int kTimeGroups = 8;
 constexpr int kAudioGroups = 72;
-constexpr int kRelays = 8;
+constexpr int kNamedRelays = 8;
 
 const std::runtime_error kNoRow("No current record");
 
@@ -101,7 +101,7 @@ void GetRelayNames(ByteReader& r)
     const Where where{kReadModule, "GetRelayNames"};
     QVariantList keys;
     Attempt(where, [&] { keys = ColumnValues(QStringLiteral("SELECT RelayNo FROM RELAYS ORDER BY RelayNo")); });
-    storeIntoRows(r, kRelays, keys, QStringLiteral("UPDATE RELAYS SET RelayName = ? WHERE RelayNo = ?"), where);
+    storeIntoRows(r, kNamedRelays, keys, QStringLiteral("UPDATE RELAYS SET RelayName = ? WHERE RelayNo = ?"), where);
 }
 
 bool ReadNamesFile(const QByteArray& data)
@@ -152,7 +152,7 @@ bool PutAudioGroupNames(ByteWriter& w)
 
 bool PutRelayNames(ByteWriter& w)
 {
-    return putFields(w, kRelays, QStringLiteral("SELECT RelayName FROM RELAYS ORDER BY RelayNo"), {},
+    return putFields(w, kNamedRelays, QStringLiteral("SELECT RelayName FROM RELAYS ORDER BY RelayNo"), {},
                      {kWriteModule, "PutRelayNames"});
 }
 

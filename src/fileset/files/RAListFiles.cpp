@@ -127,7 +127,7 @@ template <class Decode> bool readList(const QString& path, const char* procedure
     if (!filekit::IsFile(path))
         return false;
     QByteArray data;
-    if (!ReadWholeFile(path, data)) {
+    if (!filekit::ReadWholeFile(path, data)) {
         ReportError(75, QStringLiteral("Cannot read ") + path, Ctx().ProgramName, QString::fromUtf8(kReadModule),
                     QString::fromUtf8(procedure));
         return false;
@@ -246,7 +246,7 @@ bool GetQMB_RAFiles(const QString& folder)
     QByteArray data;
     const QString path = PathInFolder(folder, kRAFileDescsName);
     // The description list is optional; an unreadable one gives no descriptions.
-    if (filekit::IsFile(path) && !ReadWholeFile(path, data)) {
+    if (filekit::IsFile(path) && !filekit::ReadWholeFile(path, data)) {
         ReportError(75, QStringLiteral("Cannot read ") + path, Ctx().ProgramName, QString::fromUtf8(kReadModule),
                     QStringLiteral("ReadRAFileDescs"));
         data.clear();

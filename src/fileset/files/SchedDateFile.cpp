@@ -11,7 +11,7 @@ using namespace files;
 
 namespace {
 
-constexpr int kFileNo = 40;
+constexpr int kSchedDateFileNo = 40;
 constexpr int kHolidayBit = 0x8000;
 
 } // namespace
@@ -69,7 +69,7 @@ bool WriteSchedDateFile(QByteArray& out, int sysType, Single version)
     const Where where{kWriteModule, "PutSchedDateGroups"};
     ByteWriter bytes;
     FieldWriter w(bytes, where);
-    w.raw(std::uint8_t(FileVersionByte(kFileNo, sysType, version)));
+    w.raw(std::uint8_t(FileVersionByte(kSchedDateFileNo, sysType, version)));
     WorkTransaction tx(where);
 
     std::vector<QVariantList> misc;
@@ -137,7 +137,7 @@ bool WriteSchedDateFile(QByteArray& out, int sysType, Single version)
 void RegisterSchedDateFile()
 {
     FileHandler h;
-    h.fileNo = kFileNo;
+    h.fileNo = kSchedDateFileNo;
     h.read = [](const QByteArray& data, const FileReadContext&) { return ReadSchedDateFile(data); };
     h.write = [](QByteArray& out, const FileWriteContext& ctx) {
         return WriteSchedDateFile(out, ctx.sysType, ctx.version);

@@ -23,7 +23,7 @@ namespace qmb {
 namespace {
 
 constexpr const char* kModule = "frmMaine";
-const QString kSystemCommand = QStringLiteral("mnuSystemConfig");
+const QString kSystemConfigCommand = QStringLiteral("mnuSystemConfig");
 
 /// The card-slot dialog in its finishing mode; true when it was cancelled.
 bool FinishWithCardSlots(frmMaine& main, const Where& where)
@@ -147,7 +147,7 @@ void mnuFileOpen_Click(frmMaine& main)
         cfg.CurDataDir = folder;
         Attempt(where, [&] { Opened(main, folder); });
         main.AddMRU(folder);
-        main.RunMenuCommand(kSystemCommand);
+        main.RunMenuCommand(kSystemConfigCommand);
     }();
     main.SetStatusMsg(QStringLiteral("Ready"));
     ResetPointer();
@@ -181,7 +181,7 @@ void OpenMRUFile(frmMaine& main, const QString& folderIn)
         if (main.RecentFolders()[0].compare(folder, Qt::CaseInsensitive) != 0)
             main.AddMRU(folder);
         cfg.CurDataDir = folder;
-        main.RunMenuCommand(kSystemCommand);
+        main.RunMenuCommand(kSystemConfigCommand);
     }();
     main.SetStatusMsg(QStringLiteral("Ready"));
     ResetPointer();

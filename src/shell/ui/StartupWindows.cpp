@@ -10,6 +10,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
 
 namespace qmb {
 
@@ -35,12 +37,27 @@ void StartupWindows::ShowSplash()
     QApplication::processEvents();
 }
 
-void StartupWindows::Wait(int ms) { WaitWithEvents(ms); }
+void StartupWindows::Wait(int ms)
+{
+    // The splash's time is idle: the main window is built meanwhile, hidden,
+    // so that it follows the splash at once. The wait ends when it would have.
+    QElapsedTimer clock;
+    clock.start();
+    if (splash_ && !main_)
+        buildMainWindow();
+    WaitWithEvents(std::max(0, ms - int(clock.elapsed())));
+}
 
-void StartupWindows::ShowMainWindow(const StartupSettings& settings)
+void StartupWindows::buildMainWindow()
 {
     main_ = new frmMaine;
     main_->setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void StartupWindows::ShowMainWindow(const StartupSettings& settings)
+{
+    if (!main_)
+        buildMainWindow();
     SetMainWindow(main_);
     Ctx().mainWindow = main_;
     if (auto* messages = dynamic_cast<QtMessages*>(Ctx().messages))

@@ -10,6 +10,8 @@ namespace qmb {
 class frmIntro;
 class frmMaine;
 
+/// The main window is built while the splash shows (in Wait) and shown when
+/// the sequence asks for it.
 class StartupWindows : public IStartupUi {
 public:
     ~StartupWindows() override;
@@ -30,6 +32,8 @@ public:
     frmMaine* mainWindow() const;
 
 private:
+    void buildMainWindow();
+
     QPointer<frmIntro> splash_;
     QPointer<frmMaine> main_;
 };

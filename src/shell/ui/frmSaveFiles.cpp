@@ -27,9 +27,9 @@ namespace {
 
 constexpr const char* kModule = "frmSaveFiles";
 
-class BarProgress : public IFileSetProgress {
+class SaveBarProgress : public IFileSetProgress {
 public:
-    explicit BarProgress(QProgressBar* bar) : bar_(bar) {}
+    explicit SaveBarProgress(QProgressBar* bar) : bar_(bar) {}
     void setValue(int v) override { bar_->setValue(v); }
     void setVisible(bool v) override { bar_->setVisible(v); }
 
@@ -154,7 +154,7 @@ void frmSaveFiles::cmdSave_Click()
         status(QStringLiteral("Saving..."));
         ProgressBar1->setValue(0);
         ProgressBar1->setVisible(true);
-        BarProgress progress(ProgressBar1);
+        SaveBarProgress progress(ProgressBar1);
         const SaveIntoOutcome outcome = SaveSetIntoFolder(p, CurrFilePath, &progress);
         ProgressBar1->setVisible(false);
         switch (outcome) {

@@ -21,7 +21,7 @@ namespace
 
 constexpr const char* kModule = "frmSystemConfig";
 
-template <class T> T* named(QWidget* parent, const char* name, const char* text = nullptr)
+template <class T> T* namedControl(QWidget* parent, const char* name, const char* text = nullptr)
 {
     auto* w = new T(parent);
     w->setObjectName(QString::fromLatin1(name));
@@ -33,19 +33,19 @@ template <class T> T* named(QWidget* parent, const char* name, const char* text 
 
 QGroupBox* frame(QWidget* parent, const char* name, const char* title)
 {
-    auto* f = named<QGroupBox>(parent, name);
+    auto* f = namedControl<QGroupBox>(parent, name);
     f->setTitle(QString::fromLatin1(title));
     return f;
 }
 
-void fill(QComboBox* combo, const ChoiceList& items)
+void fillCombo(QComboBox* combo, const ChoiceList& items)
 {
     combo->clear();
     for (const ListItem& item : items)
         combo->addItem(item.text, item.data ? QVariant(*item.data) : QVariant());
 }
 
-void selectIndex(QComboBox* combo, int i)
+void selectComboIndex(QComboBox* combo, int i)
 {
     if (i >= 0 && i < combo->count())
         combo->setCurrentIndex(i);
@@ -88,28 +88,28 @@ RomScreen::RomScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     frameROM = frame(parent, "frameROM", "ROM");
     auto* v = new QVBoxLayout(frameROM);
     auto* top = new QGridLayout;
-    top->addWidget(named<QLabel>(frameROM, "lblROMPort", "Serial Port:"), 0, 0);
-    cboROMPort = named<QComboBox>(frameROM, "cboROMPort");
+    top->addWidget(namedControl<QLabel>(frameROM, "lblROMPort", "Serial Port:"), 0, 0);
+    cboROMPort = namedControl<QComboBox>(frameROM, "cboROMPort");
     top->addWidget(cboROMPort, 0, 1);
     v->addLayout(top);
     frameROM1 = frame(frameROM, "frameROM1", "Print SMDR");
     auto* g1 = new QGridLayout(frameROM1);
-    g1->addWidget(named<QLabel>(frameROM1, "lblROMBaud", "Printer Baud Rate:"), 0, 0);
-    cboROMBaud = named<QComboBox>(frameROM1, "cboROMBaud");
+    g1->addWidget(namedControl<QLabel>(frameROM1, "lblROMBaud", "Printer Baud Rate:"), 0, 0);
+    cboROMBaud = namedControl<QComboBox>(frameROM1, "cboROMBaud");
     g1->addWidget(cboROMBaud, 0, 1);
-    chkROMNormal = named<QCheckBox>(frameROM1, "chkROMNormal", "Print Normal Calls:");
-    chkROMSysMsg = named<QCheckBox>(frameROM1, "chkROMSysMsg", "Print System Messages:");
-    chkROMEmergency = named<QCheckBox>(frameROM1, "chkROMEmergency", "Print Emergency Calls:");
-    chkROMSecurity = named<QCheckBox>(frameROM1, "chkROMSecurity", "Print Security Calls");
-    chkROMHardware = named<QCheckBox>(frameROM1, "chkROMHardware", "Print Hardware Messages");
+    chkROMNormal = namedControl<QCheckBox>(frameROM1, "chkROMNormal", "Print Normal Calls:");
+    chkROMSysMsg = namedControl<QCheckBox>(frameROM1, "chkROMSysMsg", "Print System Messages:");
+    chkROMEmergency = namedControl<QCheckBox>(frameROM1, "chkROMEmergency", "Print Emergency Calls:");
+    chkROMSecurity = namedControl<QCheckBox>(frameROM1, "chkROMSecurity", "Print Security Calls");
+    chkROMHardware = namedControl<QCheckBox>(frameROM1, "chkROMHardware", "Print Hardware Messages");
     const ConfigWindowState& s = w_.State();
     layBoxes(g1, 1, chkROMNormal, chkROMSysMsg, chkROMEmergency, chkROMSecurity, chkROMHardware, s.IsEnhanced,
              s.HasSecurity);
     v->addWidget(frameROM1);
     frameROM2 = frame(frameROM, "frameROM2", "Large Display");
     auto* g2 = new QGridLayout(frameROM2);
-    g2->addWidget(named<QLabel>(frameROM2, "lblROMPrintAdmin", "Print Admin:"), 0, 0);
-    cboROM2Admin = named<QComboBox>(frameROM2, "cboROM2Admin");
+    g2->addWidget(namedControl<QLabel>(frameROM2, "lblROMPrintAdmin", "Print Admin:"), 0, 0);
+    cboROM2Admin = namedControl<QComboBox>(frameROM2, "cboROM2Admin");
     g2->addWidget(cboROM2Admin, 0, 1);
     v->addWidget(frameROM2);
     frameROM1->hide();
@@ -163,8 +163,8 @@ void RomScreen::ShowROMScreen()
     s.Filling = true;
     Attempt({kModule, "ShowROMScreen"}, [&] {
         if (cboROMBaud->count() == 0) {
-            fill(cboROMBaud, w_.Lists().romBaud);
-            fill(cboROM2Admin, w_.Lists().romAdmins);
+            fillCombo(cboROMBaud, w_.Lists().romBaud);
+            fillCombo(cboROM2Admin, w_.Lists().romAdmins);
         }
         const int m = s.CurrentTab - 19;
         cboROMPort->clear();
@@ -198,7 +198,7 @@ void RomScreen::FillROMBoxes()
                 cboROM2Admin->setCurrentIndex(i);
         }
         if (use == 1 && LeadingNumber(cboROMPort->currentText()) == 1) {
-            selectIndex(cboROMBaud, row.baud);
+            selectComboIndex(cboROMBaud, row.baud);
             tick(PrintBoxesOf(ReadPrintOptions("FillROMBoxes")), chkROMSysMsg, chkROMEmergency, chkROMSecurity,
                  chkROMNormal, chkROMHardware);
         }
@@ -233,45 +233,45 @@ bool RomScreen::SaveROMInfo()
 
 ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
 {
-    frameSer = named<QGroupBox>(parent, "frameSer");
+    frameSer = namedControl<QGroupBox>(parent, "frameSer");
     auto* v = new QVBoxLayout(frameSer);
     frameBCDClock = frame(frameSer, "frameBCDClock", "Clock");
     auto* g = new QGridLayout(frameBCDClock);
-    lblBCDDirection = named<QLabel>(frameBCDClock, "lblBCDDirection", "Digital Direction:");
-    cboBCDDir = named<QComboBox>(frameBCDClock, "cboBCDDir");
-    lblBCDType = named<QLabel>(frameBCDClock, "lblBCDType", "Digital Type:");
-    cboBCDType = named<QComboBox>(frameBCDClock, "cboBCDType");
-    cboBCDClock1 = named<QComboBox>(frameBCDClock, "cboBCDClock1");
-    lblClock1Desc = named<QLabel>(frameBCDClock, "lblClock1Desc");
-    cboBCDClock2 = named<QComboBox>(frameBCDClock, "cboBCDClock2");
-    lblClock2Desc = named<QLabel>(frameBCDClock, "lblClock2Desc");
+    lblBCDDirection = namedControl<QLabel>(frameBCDClock, "lblBCDDirection", "Digital Direction:");
+    cboBCDDir = namedControl<QComboBox>(frameBCDClock, "cboBCDDir");
+    lblBCDType = namedControl<QLabel>(frameBCDClock, "lblBCDType", "Digital Type:");
+    cboBCDType = namedControl<QComboBox>(frameBCDClock, "cboBCDType");
+    cboBCDClock1 = namedControl<QComboBox>(frameBCDClock, "cboBCDClock1");
+    lblClock1Desc = namedControl<QLabel>(frameBCDClock, "lblClock1Desc");
+    cboBCDClock2 = namedControl<QComboBox>(frameBCDClock, "cboBCDClock2");
+    lblClock2Desc = namedControl<QLabel>(frameBCDClock, "lblClock2Desc");
     // On a system that is not enhanced the hidden direction rows take no room.
     g->addWidget(lblBCDDirection, 0, 0);
     g->addWidget(cboBCDDir, 0, 1);
     g->addWidget(lblBCDType, 1, 0);
     g->addWidget(cboBCDType, 1, 1);
-    g->addWidget(named<QLabel>(frameBCDClock, "lblBCDClock1", "Clock 1:"), 2, 0);
+    g->addWidget(namedControl<QLabel>(frameBCDClock, "lblBCDClock1", "Clock 1:"), 2, 0);
     g->addWidget(cboBCDClock1, 2, 1);
     g->addWidget(lblClock1Desc, 3, 1);
-    g->addWidget(named<QLabel>(frameBCDClock, "lblBCDClock2", "Clock 2:"), 4, 0);
+    g->addWidget(namedControl<QLabel>(frameBCDClock, "lblBCDClock2", "Clock 2:"), 4, 0);
     g->addWidget(cboBCDClock2, 4, 1);
     g->addWidget(lblClock2Desc, 5, 1);
     v->addWidget(frameBCDClock);
 
     frameSMDR = frame(frameSer, "frameSMDR", "SMDR");
     auto* s = new QGridLayout(frameSMDR);
-    s->addWidget(named<QLabel>(frameSMDR, "lblSMDRPort", "Serial Port:"), 0, 0);
-    cboSMDRPort = named<QComboBox>(frameSMDR, "cboSMDRPort");
+    s->addWidget(namedControl<QLabel>(frameSMDR, "lblSMDRPort", "Serial Port:"), 0, 0);
+    cboSMDRPort = namedControl<QComboBox>(frameSMDR, "cboSMDRPort");
     s->addWidget(cboSMDRPort, 0, 1);
-    lblSMDFBaud = named<QLabel>(frameSMDR, "lblSMDFBaud", "Printer Baud Rate:");
-    cboSMDRBaud = named<QComboBox>(frameSMDR, "cboSMDRBaud");
+    lblSMDFBaud = namedControl<QLabel>(frameSMDR, "lblSMDFBaud", "Printer Baud Rate:");
+    cboSMDRBaud = namedControl<QComboBox>(frameSMDR, "cboSMDRBaud");
     s->addWidget(lblSMDFBaud, 1, 0);
     s->addWidget(cboSMDRBaud, 1, 1);
-    chkSMDRNormal = named<QCheckBox>(frameSMDR, "chkSMDRNormal", "Print Normal Calls:");
-    chkSMDRSysMsg = named<QCheckBox>(frameSMDR, "chkSMDRSysMsg", "Print System Messages:");
-    chkEmergency = named<QCheckBox>(frameSMDR, "chkEmergency", "Print Emergency Calls:");
-    chkSecurity = named<QCheckBox>(frameSMDR, "chkSecurity", "Print Security Calls");
-    chkSMDRHardware = named<QCheckBox>(frameSMDR, "chkSMDRHardware", "Print Hardware Messages");
+    chkSMDRNormal = namedControl<QCheckBox>(frameSMDR, "chkSMDRNormal", "Print Normal Calls:");
+    chkSMDRSysMsg = namedControl<QCheckBox>(frameSMDR, "chkSMDRSysMsg", "Print System Messages:");
+    chkEmergency = namedControl<QCheckBox>(frameSMDR, "chkEmergency", "Print Emergency Calls:");
+    chkSecurity = namedControl<QCheckBox>(frameSMDR, "chkSecurity", "Print Security Calls");
+    chkSMDRHardware = namedControl<QCheckBox>(frameSMDR, "chkSMDRHardware", "Print Hardware Messages");
     layBoxes(s, 2, chkSMDRNormal, chkSMDRSysMsg, chkEmergency, chkSecurity, chkSMDRHardware, w_.State().IsEnhanced,
              w_.State().HasSecurity);
     v->addWidget(frameSMDR);
@@ -337,11 +337,11 @@ void ClockScreen::ShowSERScreen()
     Attempt({kModule, "ShowSERScreen"}, [&] {
         if (cboSMDRBaud->count() == 0) {
             const ConfigLists& l = w_.Lists();
-            fill(cboSMDRBaud, l.smdrBaud);
-            fill(cboBCDDir, l.bcdDir);
-            fill(cboBCDType, l.bcdType);
-            fill(cboBCDClock1, l.clocks);
-            fill(cboBCDClock2, l.clocks);
+            fillCombo(cboSMDRBaud, l.smdrBaud);
+            fillCombo(cboBCDDir, l.bcdDir);
+            fillCombo(cboBCDType, l.bcdType);
+            fillCombo(cboBCDClock1, l.clocks);
+            fillCombo(cboBCDClock2, l.clocks);
         }
         const int m = s.CurrentTab - 19;
         for (QWidget* w : std::initializer_list<QWidget*>{lblBCDDirection, lblBCDType, cboBCDDir, cboBCDType}) {
@@ -369,19 +369,19 @@ void ClockScreen::FillSerBoxes()
     Attempt({kModule, "FillSerBoxes"}, [&] {
         const ModuleRow row = ReadModuleRow(s.CurrentTab - 19, "FillSerBoxes");
         if (s.IsEnhanced) {
-            selectIndex(cboBCDDir, row.bcdDir);
-            selectIndex(cboBCDType, row.bcdType);
+            selectComboIndex(cboBCDDir, row.bcdDir);
+            selectComboIndex(cboBCDType, row.bcdType);
         }
         // A stored 0 chooses no clock system.
         for (auto [list, stored] : {std::pair{cboBCDClock1, row.aClock}, std::pair{cboBCDClock2, row.bClock}})
             if (stored == 0)
                 list->setCurrentIndex(-1);
             else
-                selectIndex(list, stored - 1);
+                selectComboIndex(list, stored - 1);
         cboSMDRPort->setCurrentIndex(row.portType >= 0 && row.portType < cboSMDRPort->count() ? row.portType : -1);
         cboSMDRPort_Click();
         if (row.portType == 1 && cboSMDRPort->currentIndex() == 1) {
-            selectIndex(cboSMDRBaud, row.baud);
+            selectComboIndex(cboSMDRBaud, row.baud);
             tick(PrintBoxesOf(ReadPrintOptions("FillSerBoxes")), chkSMDRSysMsg, chkEmergency, chkSecurity,
                  chkSMDRNormal, chkSMDRHardware);
         }

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks what lands where: the
+# program, its shared files, the desktop entry (valid) and the icons; then
+# that the installed program finds its shared files beside itself, and that
+# QMB_SHARE_DIR still overrides that.
+#   install-smoke.sh BUILD_DIR
+set -euo pipefail
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for f in bin/qmbtool share/qmbtool/QMBTemplate share/qmbtool/DefQMBSys.mdb \
+         share/applications/qmbtool.desktop share/icons/hicolor/48x48/apps/qmbtool.png \
+         share/icons/hicolor/256x256/apps/qmbtool.png; do
+  [ -f "$prefix/$f" ] || fail "$f is not installed"
+done
+[ -x "$prefix/bin/qmbtool" ] || fail "bin/qmbtool is not executable"
+[ ! -e "$prefix/share/qmbtool/.made" ] || fail "a build stamp was installed"
+if command -v desktop-file-validate >/dev/null 2>&1; then
+  desktop-file-validate "$prefix/share/applications/qmbtool.desktop" || fail "the desktop entry is not valid"
+else
+  echo "desktop-file-validate not found: desktop entry not validated"
+fi
+[ "$(head -c 4 "$prefix/share/icons/hicolor/48x48/apps/qmbtool.png" | tail -c 3)" = PNG ] || fail "the icon is not a PNG file"
+
+# Started from the install, the program reports its window and the shared folder in use.
+run_installed() {
+  env -u QMB_SHARE_DIR QT_QPA_PLATFORM=offscreen QMB_REPORT_SHOWN=1 \
+      QMB_DATA_DIR="$scratch/data$1" XDG_CONFIG_HOME="$scratch/config$1" XDG_DATA_HOME="$scratch/xdg$1" \
+      "${@:2}" "$prefix/bin/qmbtool"
+}
+out=$(run_installed 1 timeout 60)
+echo "$out"
+grep -q '^shown ' <<<"$out" || fail "the installed program did not show its main window"
+grep -qx "share $prefix/share/qmbtool/" <<<"$out" || fail "it did not use $prefix/share/qmbtool/: $out"
+
+other=$scratch/other-share
+cp -r "$prefix/share/qmbtool" "$other"
+out=$(run_installed 2 env QMB_SHARE_DIR="$other" timeout 60)
+grep -qx "share $other/" <<<"$out" || fail "QMB_SHARE_DIR did not override: $out"
+echo "install: ok"

@@ -1,0 +1,67 @@
+// The windows of the start as the program shows them: the main window is
+// built while the splash shows, and appears when the splash goes.
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/State.h"
+#include "shell/ui/StartupWindows.h"
+#include "shell/ui/frmMaine.h"
+#include "support/DbTools.h"
+#include "support/Fakes.h"
+#include "support/ScratchFolder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+namespace qmb::test {
+namespace {
+
+QWidget* VisibleSplash()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("frmIntro") && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+TEST(StartupWindowsSplash, TheMainWindowIsBuiltDuringTheSplashAndShownAfterIt)
+{
+    ScratchFolder data{"QMB_DATA_DIR"};
+    ContextGuard guard;
+    ScratchDatabases dbs;
+    InitSysOptions();
+    CardCatalog().InitSystemCards(4);
+
+    StartupWindows windows;
+    int created = 0;
+    windows.onMainWindowCreated = [&](frmMaine& main) {
+        ++created;
+        EXPECT_FALSE(main.isVisible());
+        EXPECT_NE(VisibleSplash(), nullptr);
+    };
+    windows.ShowSplash();
+    ASSERT_NE(VisibleSplash(), nullptr);
+
+    QElapsedTimer clock;
+    clock.start();
+    windows.Wait(400);
+    // The splash stays its time, no longer for the building.
+    EXPECT_GE(clock.elapsed(), 400);
+    ASSERT_NE(windows.mainWindow(), nullptr);
+    EXPECT_FALSE(windows.mainWindow()->isVisible());
+    EXPECT_NE(VisibleSplash(), nullptr);
+    EXPECT_EQ(created, 0);
+
+    StartupSettings settings;
+    settings.MRUFile[0] = QStringLiteral("/tmp/set-a");
+    windows.ShowMainWindow(settings);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(VisibleSplash(), nullptr);
+    ASSERT_NE(windows.mainWindow(), nullptr);
+    EXPECT_TRUE(windows.mainWindow()->isVisible());
+    EXPECT_EQ(Ctx().mainWindow, windows.mainWindow());
+    delete windows.mainWindow();
+}
+
+} // namespace
+} // namespace qmb::test
