@@ -70,7 +70,7 @@ TEST_F(SerialLineTest, TheAcknowledgedEndOfFileIsNeverThrownAwayByTheNextCommand
         clock.start();
         ASSERT_TRUE(Receive(n)) << "file " << n << ": " << LastLinkFailure().toStdString();
         EXPECT_LT(clock.elapsed(), 3000) << "file " << n;
-        EXPECT_EQ(Twin(n), PaddedBlock(sim->liveFiles[n])) << "file " << n;
+        EXPECT_EQ(Twin(n), Padded(sim->liveFiles[n])) << "file " << n;
     }
     EXPECT_TRUE(SendBlankCommand());
     EXPECT_EQ(sim->strayBytes, 0) << "no command reached the controller while it still waited for an ACK";
