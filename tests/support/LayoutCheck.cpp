@@ -1,5 +1,7 @@
 #include "support/LayoutCheck.h"
 
+#include "core/ui/WindowSizing.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -276,8 +278,7 @@ void checkOverlaps(const QWidget* parent, const QWidget* window, QStringList& fa
 void checkWindow(const QWidget* window, QSize screen, QStringList& faults)
 {
     // A title bar and frame around the window, a task bar below it.
-    const int titleBar =
-        qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight), window->fontMetrics().height() + 10);
+    const int titleBar = TitleBarHeight(window);
     if (window->isWindow()) {
         const QSize outer = window->size() + QSize(8, titleBar + 8);
         const QSize room = screen - QSize(0, 40);
@@ -293,15 +294,7 @@ void checkWindow(const QWidget* window, QSize screen, QStringList& faults)
     }
     const QString title = window->windowTitle();
     if (!title.isEmpty()) {
-        QFont font = window->font();
-        font.setBold(true);
-        const Qt::WindowFlags flags = window->windowFlags();
-        int buttons = 1; // close
-        if (flags & Qt::WindowMinimizeButtonHint)
-            ++buttons;
-        if (flags & Qt::WindowMaximizeButtonHint)
-            ++buttons;
-        const int need = QFontMetrics(font).horizontalAdvance(title) + (1 + buttons) * titleBar * 3 / 2;
+        const int need = TitleWidthNeeded(window);
         if (need > window->width())
             faults << QStringLiteral("the title \"%1\" needs %2 pixels of title bar, the window is %3 wide")
                           .arg(title)

@@ -26,20 +26,32 @@ void KeepColumnsInView(QTableView* grid)
     grid->setMinimumWidth(width);
 }
 
-void MakeRoomForTitle(QWidget* window)
+int TitleBarHeight(const QWidget* window)
 {
-    if (!window || window->windowTitle().isEmpty())
-        return;
+    return qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight), window->fontMetrics().height() + 10);
+}
+
+int TitleWidthNeeded(const QWidget* window)
+{
+    const QString title = window->windowTitle();
+    if (title.isEmpty())
+        return 0;
     QFont font = window->font();
     font.setBold(true);
-    const int bar = qMax(window->style()->pixelMetric(QStyle::PM_TitleBarHeight), window->fontMetrics().height() + 10);
     const Qt::WindowFlags flags = window->windowFlags();
     int buttons = 1; // close
     if (flags & Qt::WindowMinimizeButtonHint)
         ++buttons;
     if (flags & Qt::WindowMaximizeButtonHint)
         ++buttons;
-    const int need = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + (1 + buttons) * bar * 3 / 2;
+    return QFontMetrics(font).horizontalAdvance(title) + (1 + buttons) * TitleBarHeight(window) * 3 / 2;
+}
+
+void MakeRoomForTitle(QWidget* window)
+{
+    if (!window)
+        return;
+    const int need = TitleWidthNeeded(window);
     if (need > window->minimumWidth() && need <= window->maximumWidth())
         window->setMinimumWidth(need);
 }

@@ -11,6 +11,10 @@ namespace qmb
 /// once the columns have their widths.
 void KeepColumnsInView(QTableView* grid);
 
+/// The height of a title bar over the window, as the window manager draws one (an estimate).
+int TitleBarHeight(const QWidget* window);
+/// The width the window's title bar needs for its title text and buttons (0 without a title).
+int TitleWidthNeeded(const QWidget* window);
 /// Widens a window (or a child window's frame), when it can, so that its
 /// title bar shows its whole title beside the icon and the window's buttons.
 void MakeRoomForTitle(QWidget* window);
