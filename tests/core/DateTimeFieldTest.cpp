@@ -446,8 +446,12 @@ TEST_P(DialogClosing, WithTheFocusInABoxCallsNothingOnTheGoingWindow)
         test::ModalDriver driver;
         driver.then(QStringLiteral("HourDialog"), [](QWidget* d) {
             auto* hour = static_cast<HourDialog*>(d)->hour;
+            // The box takes the focus only once its window is active, which
+            // can take a moment on a busy machine.
+            d->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
             hour->setFocus(Qt::TabFocusReason);
-            EXPECT_EQ(QApplication::focusWidget(), hour);
+            EXPECT_TRUE(QTest::qWaitFor([hour] { return QApplication::focusWidget() == hour; }));
             static_cast<QDialog*>(d)->accept(); // Enter, with the focus staying in the box
         });
         driver.start();
