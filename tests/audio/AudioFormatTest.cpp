@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace qmb;
+using qmb::test::FileBytes;
 using qmb::test::PutLE;
 
 namespace
@@ -44,12 +45,6 @@ QByteArray samples(int n)
     for (int i = 0; i < n; ++i)
         b[i] = char((i * 7 + 3) & 0xFF);
     return b;
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class AudioTest : public ::testing::Test
@@ -132,7 +127,7 @@ TEST_F(AudioTest, RawAudioBecomesAControllerWaveAndBackByteForByte)
     ASSERT_TRUE(wavePath.startsWith(cache.path()));
     EXPECT_TRUE(wavePath.endsWith(QLatin1String(".wav")));
 
-    const QByteArray w = readAll(wavePath);
+    const QByteArray w = FileBytes(wavePath);
     ASSERT_EQ(8060, w.size());
     QByteArray header(58, '\0');
     header.replace(0, 4, "RIFF");
@@ -163,7 +158,7 @@ TEST_F(AudioTest, RawAudioBecomesAControllerWaveAndBackByteForByte)
     QString back;
     ASSERT_TRUE(audio.PrepareAudioFile(wavePath, kAudioRaw, false, back, code));
     EXPECT_EQ(kAudioSuccess, code);
-    EXPECT_TRUE(readAll(back) == raw);
+    EXPECT_TRUE(FileBytes(back) == raw);
 }
 
 TEST_F(AudioTest, TheWaveParseAcceptsWellFormedFilesOnly)
@@ -358,7 +353,7 @@ TEST_F(AudioTest, PreparingThroughTheConverterFollowsItsVersion)
         EXPECT_EQ(c.code, code) << what;
         if (c.ok) {
             EXPECT_TRUE(output.endsWith(QLatin1String(".raw"))) << what;
-            EXPECT_TRUE(readAll(output) == samples(800)) << what;
+            EXPECT_TRUE(FileBytes(output) == samples(800)) << what;
             EXPECT_EQ(QStringList{QFileInfo(output).fileName()}, cacheFiles())
                 << what << ": the converted wave is gone";
             QFile::remove(output);
@@ -374,13 +369,13 @@ TEST_F(AudioTest, PreparingThroughTheConverterFollowsItsVersion)
     ASSERT_TRUE(audio.PrepareAudioFile(controller, kAudioWave, true, output, code));
     EXPECT_TRUE(output.endsWith(QLatin1String(".wav")));
     EXPECT_EQ(("-p -s " + controller + " -d " + output + "\n").toStdString(),
-              readAll(files.filePath(QStringLiteral("args.log"))).toStdString());
+              FileBytes(files.filePath(QStringLiteral("args.log"))).toStdString());
 
     // A path with quotes and blanks stays one argument.
     const QString odd = write(QStringLiteral("my \"odd\" -d x.mp3"), samples(10));
     ASSERT_TRUE(audio.PrepareAudioFile(odd, kAudioWave, false, output, code));
     EXPECT_EQ(("-s " + odd + " -d " + output + "\n").toStdString(),
-              readAll(files.filePath(QStringLiteral("args.log"))).toStdString());
+              FileBytes(files.filePath(QStringLiteral("args.log"))).toStdString());
 }
 
 TEST_F(AudioTest, AConverterThatFailsOrIsMissingLeavesNothingBehind)
