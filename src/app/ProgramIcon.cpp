@@ -1,8 +1,10 @@
 #include "app/ProgramIcon.h"
 
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QHash>
 #include <QPixmap>
 
 namespace qmb
@@ -49,12 +51,49 @@ QPixmap drawIcon(int size)
 }
 } // namespace
 
+namespace
+{
+const QList<QSize>& iconSizes()
+{
+    static const QList<QSize> sizes{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+    return sizes;
+}
+
+/// Draws a size the first time something asks for it: the program sets its
+/// icon before its first window, and drawing every size there would hold
+/// the start up for nothing.
+class ProgramIconEngine : public QIconEngine
+{
+  public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMax(1, qMin(size.width(), size.height()));
+        QPixmap& drawn = drawn_[side];
+        if (drawn.isNull())
+            drawn = drawIcon(side);
+        return drawn;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return {side, side};
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return iconSizes(); }
+    QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+    QString key() const override { return QStringLiteral("qmbProgramIcon"); }
+
+  private:
+    QHash<int, QPixmap> drawn_;
+};
+} // namespace
+
 QIcon ProgramIcon()
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(drawIcon(size));
-    return icon;
+    return QIcon(new ProgramIconEngine);
 }
 
 } // namespace qmb

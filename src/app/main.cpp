@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/ProgramIcon.h"
 #include "app/ShownReport.h"
+#include "app/StartupWarmUp.h"
 #include "connect/ui/ModemSetupCommands.h"
 #include "core/Capabilities.h"
 #include "core/Paths.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     app.setOrganizationName(qmb::Ctx().build.ToolShortName);
     app.setApplicationName(qmb::Ctx().build.ToolTitle);
     app.setWindowIcon(qmb::ProgramIcon());
+    const qmb::StartupWarmUp warmUp(qmb::Ctx().build.ToolSysType);
     // The main window decides when the program ends (after its save questions).
     app.setQuitOnLastWindowClosed(false);
 

@@ -15,6 +15,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -481,6 +485,21 @@ bool ReplaceFileSafely(const QString& source, const QString& target)
         if (!out.commit())
             throw std::runtime_error(("Path/File access error: " + target + ": " + out.errorString()).toStdString());
     });
+}
+
+bool SyncFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && ::fdatasync(file.handle()) == 0;
+}
+
+bool RenameOver(const QString& from, const QString& to, QString* why)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (why)
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }
 
 bool CopyFile(const QString& source, const QString& target)

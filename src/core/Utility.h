@@ -102,6 +102,11 @@ bool CopyFile(const QString& source, const QString& target);
 /// permissions when it exists; a new target is readable and writable by
 /// the user only. True on success.
 bool ReplaceFileSafely(const QString& source, const QString& target);
+/// Forces a file's bytes to the disk. False when it cannot be opened or synced.
+bool SyncFile(const QString& path);
+/// Puts the file at from in the place of to in one step, replacing a file
+/// there. False (with the system's reason in why) when it cannot.
+bool RenameOver(const QString& from, const QString& to, QString* why = nullptr);
 /// Appends a "/" unless the path already ends with a separator; "" stays "".
 QString FixPath(const QString& path);
 /// The text after the last separator ("" when there is none).

@@ -3,6 +3,9 @@
 #include "core/Paths.h"
 
 #include <QFile>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace qmb {
 
@@ -11,26 +14,32 @@ InstanceLock::InstanceLock(const QString& path)
 {
 }
 
+InstanceLock::~InstanceLock() { release(); }
+
 bool InstanceLock::acquire()
 {
-    if (held_)
+    if (fd_ >= 0)
         return true;
-    lock_ = std::make_unique<QLockFile>(path_);
-    // Never stale by age: only a dead owner frees the lock (QLockFile checks
-    // whether the recorded process still runs).
-    lock_->setStaleLockTime(0);
-    held_ = lock_->tryLock(0);
-    if (held_)
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
-    return held_;
+    // The lock is the open file's: a second opening, even in this process,
+    // is refused while the first holds it.
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
 }
 
 void InstanceLock::release()
 {
-    if (lock_ && held_)
-        lock_->unlock();
-    held_ = false;
-    lock_.reset();
+    if (fd_ < 0)
+        return;
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+    fd_ = -1;
 }
 
 } // namespace qmb

@@ -1,9 +1,8 @@
 #pragma once
-// The guard against a second running copy: a lock file in the data folder.
-// A lock left behind by a process that no longer runs does not block.
-#include <QLockFile>
+// The guard against a second running copy: a lock taken on a file in the data
+// folder. The system lets go of the lock when its process ends, however it
+// ends, so a copy that crashed never blocks the next one.
 #include <QString>
-#include <memory>
 
 namespace qmb {
 
@@ -11,17 +10,21 @@ class InstanceLock {
 public:
     /// The lock file's path (in the data folder unless given).
     explicit InstanceLock(const QString& path = QString());
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
     /// True when this process now holds the lock; false when another running
-    /// copy holds it.
+    /// copy holds it (or the file cannot be made).
     bool acquire();
-    bool held() const { return held_; }
+    bool held() const { return fd_ >= 0; }
+    /// Lets go of the lock. The file stays: removing it could let two copies
+    /// lock two different files of the same name.
     void release();
     QString path() const { return path_; }
 
 private:
     QString path_;
-    std::unique_ptr<QLockFile> lock_;
-    bool held_ = false;
+    int fd_ = -1;
 };
 
 } // namespace qmb

@@ -135,6 +135,9 @@ bool CompactDB(const QString& path)
         if (!Db::open(kCompactConn, path, false, &why))
             throw DbError(3044, why);
         try {
+            // The copy is written without waiting on the disk; it is forced
+            // there once, whole, before it replaces the database.
+            Db(kCompactConn).exec(QStringLiteral("PRAGMA synchronous=OFF"));
             Db(kCompactConn).exec(QStringLiteral("VACUUM INTO ?"), {temp});
             compacted = true;
         } catch (...) {
@@ -143,11 +146,11 @@ bool CompactDB(const QString& path)
         }
         Db::close(kCompactConn);
     });
-    // Only a compacted copy that exists replaces the database.
-    if (compacted && IsFile(temp)) {
+    // Only a compacted copy that exists, and reached the disk, replaces the
+    // database; the rename swaps the whole file at once.
+    if (compacted && IsFile(temp) && SyncFile(temp)) {
         makePrivate(temp);
-        if (CopyFile(temp, path))
-            answer = true;
+        answer = RenameOver(temp, path);
     }
     QFile::remove(temp);
     return answer;

@@ -3,10 +3,10 @@
 #include "core/Database.h"
 #include "core/Paths.h"
 #include "core/State.h"
+#include "core/Utility.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qmb
 {
@@ -23,7 +23,8 @@ WorkingDbResult fail(WorkingDbStatus s, const QString& detail)
 
 /// Writes the template's bytes to a twin of the working database and renames
 /// the twin over it, so a failed copy never leaves a half-written or missing
-/// working database behind.
+/// working database behind. The copy is made afresh at every start, so it is
+/// not forced to the disk first: a copy lost to a crash is simply made again.
 WorkingDbResult copyTemplate()
 {
     const QString from = TemplateDBPath();
@@ -38,20 +39,25 @@ WorkingDbResult copyTemplate()
     if (bytes.size() != src.size())
         return fail(WorkingDbStatus::CopyFailed, from + QStringLiteral(": the file could not be read whole"));
 
-    QSaveFile twin(to);
-    if (!twin.open(QIODevice::WriteOnly))
+    const QString twinPath = to + QStringLiteral(".new");
+    QFile twin(twinPath);
+    if (!twin.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + twin.errorString());
-    if (twin.write(bytes) != bytes.size()) {
-        const QString why = twin.errorString();
-        twin.cancelWriting();
+    const bool written = twin.write(bytes) == bytes.size() && twin.flush();
+    const QString why = twin.errorString();
+    twin.close();
+    if (!written) {
+        QFile::remove(twinPath);
         return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + why);
     }
     twin.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // A journal left by a crashed run would be replayed into the fresh copy.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(to + QString::fromLatin1(suffix));
-    if (!twin.commit())
-        return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + twin.errorString());
+    if (QString error; !RenameOver(twinPath, to, &error)) {
+        QFile::remove(twinPath);
+        return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + error);
+    }
     return {};
 }
 

@@ -7,12 +7,14 @@
 #include "startup/ui/frmIntro.h"
 #include "startup/ui/frmLogin.h"
 #include "startup/ui/frmStartup.h"
+#include "startup/ui/Logos.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
 #include "support/ScratchFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace qmb::test {
 namespace {
@@ -202,6 +205,22 @@ TEST_F(StartupWindowsTest, SplashHasTheSizeOfTheFamilyPicture)
     EXPECT_FALSE(intro.logos.imgTessaly->isHidden());
     EXPECT_TRUE(intro.Frame1->isHidden());
     EXPECT_EQ(intro.lblVersion->text(), QStringLiteral("Version - 5.08"));
+}
+
+TEST_F(StartupWindowsTest, SplashShowsTheSamePictureWhetherDrawnAheadOrWhenShown)
+{
+    const auto picture = [] {
+        frmIntro intro;
+        return intro.grab().toImage();
+    };
+    const QImage drawnWhenShown = picture();
+    // The program draws it ahead on a thread of its own.
+    std::thread([] { PrepareLogo(Ctx().build.ToolSysType); }).join();
+    const QImage drawnAhead = picture();
+    EXPECT_EQ(drawnAhead, drawnWhenShown);
+    // The picture is there: its frame in the family's colour, white inside.
+    EXPECT_EQ(drawnAhead.pixelColor(drawnAhead.width() / 2, 9), QColor(150, 20, 40));
+    EXPECT_EQ(drawnAhead.pixelColor(30, 30), QColor(Qt::white));
 }
 
 } // namespace

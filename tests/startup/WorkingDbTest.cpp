@@ -131,5 +131,6 @@ TEST_F(WorkingDbTest, CopyThatCannotBeWrittenIsReportedAndStartUpGoesOn)
     EXPECT_TRUE(r.detail.contains(QStringLiteral("QMBWorking"))) << r.detail.toStdString();
     EXPECT_FALSE(ConfigDb().isOpen());
     EXPECT_TRUE(QFileInfo(folders->data(QStringLiteral("QMBWorking"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(folders->data(QStringLiteral("QMBWorking.new")))) << "the half-made copy is left behind";
     EXPECT_TRUE(StartupMessage(CheckWorkingDatabase()).isEmpty());
 }

@@ -1,9 +1,6 @@
 #pragma once
 // The four logo pictures of the start windows (drawn, not shipped as files)
 // and the one a build shows.
-#include <QPixmap>
-#include <QString>
-
 class QLabel;
 class QWidget;
 
@@ -23,5 +20,9 @@ struct LogoSet {
 
 /// True when a build of that type shows its picture on white.
 bool LogoOnWhite(int sysType);
+
+/// Draws the picture of a build's system type ahead of the first window that
+/// shows it, which then only copies it to the screen. Safe on any thread.
+void PrepareLogo(int sysType);
 
 } // namespace qmb
