@@ -7,6 +7,8 @@
 #include "core/ErrorReport.h"
 #include "core/State.h"
 #include "editors/stations/ui/frmSystemConfig.h"
+#include "link/LinkSession.h"
+#include "link/modWinCom.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "shell/UnbuiltCommands.h"
@@ -17,6 +19,7 @@
 #include "support/DbTools.h"
 #include "support/Fakes.h"
 #include "support/ScratchFolder.h"
+#include "support/SimController.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -56,6 +59,55 @@ const QStringList& LeftAlone()
     };
     return items;
 }
+
+/// Commands that can only be chosen while connected and change the
+/// controller at once, with no window to back out of: each asks whether to
+/// go ahead and, answered Yes, loads the defaults, restarts the controller or
+/// copies its memory to or from the ROM card. The walk leaves them be.
+const QStringList& LeftAloneWhileConnected()
+{
+    static const QStringList items = {
+        QStringLiteral("mnuLoadDefaults"),
+        QStringLiteral("mnuReboot"),
+        QStringLiteral("mnuSaveROM"),
+        QStringLiteral("mnuLoadROM"),
+    };
+    return items;
+}
+
+/// The commands of the Transfer menu that close the open configuration
+/// before their window opens; they are walked with none open.
+const QStringList& TransferWindows()
+{
+    static const QStringList items = {QStringLiteral("mnuReceive"), QStringLiteral("mnuSend")};
+    return items;
+}
+
+/// A controller of the walk's type and format that answers on the serial
+/// port, for as long as it lives.
+class SimulatedController
+{
+  public:
+    explicit SimulatedController(const QString& format)
+    {
+        sim_.config.revision = QStringLiteral("R") + format;
+        sim_.config.messages = {QStringLiteral("System started"), QStringLiteral("Card 2 fault cleared")};
+        sim_.generateFiles();
+        SimController* s = &sim_;
+        SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });
+    }
+    ~SimulatedController()
+    {
+        SerialLink().SetPolling(false);
+        SerialLink().Destroy();
+        SerialLink().SetDeviceFactory({});
+    }
+    SimulatedController(const SimulatedController&) = delete;
+    SimulatedController& operator=(const SimulatedController&) = delete;
+
+  private:
+    SimController sim_;
+};
 
 Single VersionOf(const QString& format)
 {
@@ -171,12 +223,17 @@ class Walk
             Ctx().mainWindow = &main;
             SetMainWindow(&main);
             InstallCommands(main);
+            SimulatedController controller(format_);
             main.showMaximized();
             Settle();
 
             QTemporaryDir set;
-            if (makeSavedSet(set.path()) && reopen(set.path()))
+            if (makeSavedSet(set.path()) && reopen(set.path())) {
                 walkMenus();
+                walkTransferWindows();
+            }
+            if (Ctx().link.Connected)
+                main.RunMenuCommand(QStringLiteral("mnuDisconnect"));
 
             main.closeAllForms(0, false, false);
             CloseWorkingDatabase();
@@ -198,6 +255,8 @@ class Walk
     static qint64 totalChanges()
     {
         const Db db = ConfigDb();
+        if (!db.isOpen())
+            return 0;
         return db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
     }
 
@@ -471,6 +530,8 @@ class Walk
             if (items.contains(QLatin1String(item)))
                 walkBesideConfig(QString::fromLatin1(item));
 
+        walkConnected(items);
+
         // Nothing was changed, so File > Close asks nothing.
         const Mark m = mark();
         WalkResult closed = result(QStringLiteral("File > Close"), QString(), QStringLiteral("mnuFileClose"));
@@ -483,6 +544,107 @@ class Walk
         if (ConfigDb().isOpen())
             closed.errors << QStringLiteral("the configuration stayed open");
         report_.steps.push_back(closed);
+    }
+
+    /// Communications > Direct Connection to the simulated controller; the
+    /// window that shows the tries of the port is visited while it is up.
+    /// True once connected.
+    bool connect()
+    {
+        const Mark m = mark();
+        WalkResult r = result(QStringLiteral("frmDirectConnecting"), QString(), QStringLiteral("mnuDirectConnect"));
+        bool seen = false;
+        // The window is up from before the first try until the login is done;
+        // it is visited when the tries begin.
+        LinkWindowHooks& hooks = LinkHooks();
+        const std::function<void(bool)> busy = hooks.busy;
+        hooks.busy = [&](bool on) {
+            if (busy)
+                busy(on);
+            if (!on || seen)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == r.name && w->isVisible()) {
+                    seen = true;
+                    Settle();
+                    show(WalkStep{r.name, QString(), format_, r.item, w, w});
+                    break;
+                }
+        };
+        {
+            // Nothing else may come up; a password prompt would mean the login failed.
+            ModalWatch watch;
+            watch.onModal = [&](QWidget* w) {
+                if (w->objectName() == r.name)
+                    return;
+                errors_ << w->objectName() + QStringLiteral(" came up while connecting");
+                WalkStep s{w->objectName(), QString(), format_, r.item, w, w};
+                closeModal(w, s);
+            };
+            main_->Item(r.item)->trigger();
+            Settle();
+        }
+        hooks.busy = busy;
+        finish(r, m);
+        // Once logged in, the program says so and reminds the user to receive
+        // the controller's files first: the connection's own notice.
+        for (qsizetype i = r.questions.size() - 1; i >= 0; --i)
+            if (r.questions[i].startsWith(QLatin1String("Connection to system was successful.")))
+                r.notices << r.questions.takeAt(i);
+        r.asked = !r.questions.isEmpty();
+        if (!seen)
+            r.errors << r.name + QStringLiteral(" was not shown while connecting");
+        if (!Ctx().link.Connected)
+            r.errors << QStringLiteral("the direct connection to the controller failed");
+        report_.steps.push_back(r);
+        return Ctx().link.Connected;
+    }
+
+    /// Communications > Disconnect: the link is closed, and so is every
+    /// window that needs it.
+    void disconnect()
+    {
+        const Mark m = mark();
+        WalkResult r = result(QStringLiteral("Communications > Disconnect"), QString(), QStringLiteral("mnuDisconnect"));
+        main_->Item(r.item)->trigger();
+        Settle();
+        finish(r, m);
+        if (Ctx().link.Connected)
+            r.errors << QStringLiteral("the link stayed up");
+        report_.steps.push_back(r);
+    }
+
+    /// Connected to the controller with the configuration open: every
+    /// command that only the link makes choosable (offline: what could be
+    /// chosen without it), each from a work area with no window open.
+    void walkConnected(const QStringList& offline)
+    {
+        main_->closeAllForms(0, false, false);
+        if (!connect())
+            return;
+        const QStringList items = ChoosableMenuItems(*main_);
+        for (const QString& item : items) {
+            if (offline.contains(item) || item == QLatin1String("mnuDisconnect") ||
+                LeftAloneWhileConnected().contains(item) || TransferWindows().contains(item) ||
+                IsUnbuiltCommand(item))
+                continue;
+            walkCommand(item);
+            main_->closeAllForms(0, false, false);
+        }
+        disconnect();
+    }
+
+    /// With the configuration closed: connected again, the windows of the
+    /// Transfer menu that send and receive whole sets, backed out of.
+    void walkTransferWindows()
+    {
+        if (ConfigDb().isOpen() || !connect())
+            return;
+        const QStringList items = ChoosableMenuItems(*main_);
+        for (const QString& item : TransferWindows())
+            if (items.contains(item))
+                walkCommand(item);
+        disconnect();
     }
 
     /// A command chosen while the configuration window is open.
@@ -613,7 +775,7 @@ int WalkReport::windows() const
 {
     QSet<QString> names;
     for (const WalkResult& r : steps)
-        if (!r.name.startsWith(QLatin1String("File > ")))
+        if (!r.name.contains(QLatin1String(" > ")))
             names.insert(r.name);
     return int(names.size());
 }

@@ -55,6 +55,9 @@ struct WalkResult {
     bool asked = false;       ///< a question or message came up
     bool written = false;     ///< the working database was written
     QStringList questions;    ///< the texts of what came up
+    /// Messages the step shows by design, not counted as asked: the notice
+    /// that a connection was made ("Connection to system was successful. ...").
+    QStringList notices;
     QStringList errors;       ///< errors reported meanwhile
     /// A readable label: "frmSystemConfig [Slot 1] 5.08".
     QString label() const;
@@ -70,7 +73,9 @@ struct WalkReport {
     /// Set when the walk could not get going (the configuration could not be
     /// made, saved or opened again); the steps are then empty.
     QString setupFailure;
-    int windows() const;  ///< distinct windows visited (File > Open and File > Close are steps, not windows)
+    /// Distinct windows visited (File > Open, File > Close and
+    /// Communications > Disconnect are steps, not windows).
+    int windows() const;
 };
 
 /// The formats a type-4 configuration can have: "4.01", "5.00", "5.08".
