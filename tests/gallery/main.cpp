@@ -3,7 +3,8 @@
 // Walks every window of the program as the window-walk test does (a
 // configuration of every card kind, saved, opened again through File >
 // Open, then every menu command and every screen of the configuration
-// window) and writes a picture of each window and screen into OUTDIR,
+// window, and the windows of the link connected to a simulated controller)
+// and writes a picture of each window and screen into OUTDIR,
 // named after the window, the screen and the format. Prints one line a
 // window: "<name>: <file> changed: yes|no", followed by "does not fit: ..."
 // when a child window overhangs the work area or a dialog the screen. The screen is 1366 x 768 when

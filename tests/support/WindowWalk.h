@@ -2,16 +2,22 @@
 // Every window as a user meets it: a type-4 configuration holding each card
 // and module kind is made, saved as a file set, closed and opened again
 // through File > Open; then every menu command that opens a window is
-// chosen in turn, and every tab of the configuration window is shown. Each
-// window is handed to a visitor while it is up and laid out, then closed
-// without an edit, and the walk notes whether that marked the configuration
-// changed, asked the user anything, or wrote to the working database.
+// chosen in turn, and every tab of the configuration window is shown. Then
+// the program connects (Communications > Direct Connection) to a simulated
+// controller of the same type and format on the serial port and walks the
+// commands that only the link makes choosable; it disconnects, closes the
+// configuration, connects again and walks the send and receive windows,
+// which show with no configuration open. Each window is handed to a visitor
+// while it is up and laid out, then closed without an edit, and the walk
+// notes whether that marked the configuration changed, asked the user
+// anything, or wrote to the working database.
 //
 // The walk sets up its own surroundings (a scratch data folder, fresh
 // system and working databases, the program context with a question
-// recorder, a main window with every command installed) and takes them
-// down again, so a test and a stand-alone program can run it alike. It
-// needs a QApplication and the shipped files (QMB_SHARE_DIR).
+// recorder, a main window with every command installed, the simulated
+// controller) and takes them down again, so a test and a stand-alone
+// program can run it alike. It needs a QApplication and the shipped files
+// (QMB_SHARE_DIR).
 #include "core/Version.h"
 
 #include <QString>
