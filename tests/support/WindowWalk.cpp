@@ -8,6 +8,7 @@
 #include "core/State.h"
 #include "editors/stations/ui/frmSystemConfig.h"
 #include "link/LinkSession.h"
+#include "link/LinkTimings.h"
 #include "link/modWinCom.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
@@ -95,9 +96,15 @@ class SimulatedController
         sim_.generateFiles();
         SimController* s = &sim_;
         SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });
+        // The controller answers at once: the port is read more often than a
+        // real line needs, so that each exchange takes milliseconds, not a
+        // poll interval. Every time-out keeps its real length.
+        saved_ = Timings();
+        Timings().serialPollMs = 5;
     }
     ~SimulatedController()
     {
+        Timings() = saved_;
         SerialLink().SetPolling(false);
         SerialLink().Destroy();
         SerialLink().SetDeviceFactory({});
@@ -107,6 +114,7 @@ class SimulatedController
 
   private:
     SimController sim_;
+    LinkTimings saved_;
 };
 
 Single VersionOf(const QString& format)
