@@ -46,7 +46,7 @@ void ExpectAnUnchangedWalk(const QString& format)
     for (const WalkResult& r : report.steps)
         if (r.name == QLatin1String("frmSystemConfig") && !r.screen.isEmpty())
             screens.insert(r.screen);
-    EXPECT_GE(report.windows(), 52) << "windows walked";
+    EXPECT_GE(report.windows(), 54) << "windows walked";
     EXPECT_GE(screens.size(), 17) << "configuration screens walked: six card kinds, the empty slots, two module kinds";
     int menuSteps = 0;
     for (const WalkResult& r : report.steps)
@@ -58,7 +58,7 @@ void ExpectAnUnchangedWalk(const QString& format)
           "frmAdmin", "frmRelay", "frmScheds", "frmAudio", "frmSaveFiles",
           // the windows of the link, connected to the controller
           "frmDirectConnecting", "frmConfig", "frmId", "frmDate", "frmChangePassword", "frmSysMsg", "frmReceiveFiles",
-          "frmSendFiles", "Communications > Disconnect"}) {
+          "frmSendFiles", "Communications > Disconnect", "frmDialModem", "frmManConnect"}) {
         bool found = false;
         for (const WalkResult& r : report.steps)
             found = found || r.name == QLatin1String(name);

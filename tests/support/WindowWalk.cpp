@@ -46,17 +46,22 @@ namespace qmb::test
 namespace
 {
 
-/// Menu items that do something other than open a window (or leave the
-/// program, start another one or reach for a link); the walk leaves them be.
+/// Menu items the walk leaves be, as they open no window of their own:
+/// - the file commands and the link's own (File > Open and Close, Direct
+///   Connection and Disconnect are steps of the walk), Exit;
+/// - View Startup Screen (a setting), Cascade (arranges the windows);
+/// - Help Contents and View SMDR, which start another program;
+/// - Clear Audio File Cache and the two Unload commands, which ask whether
+///   to go ahead and then delete the cached audio files or take the phrase
+///   descriptions out of the configuration, with no window to back out of.
 const QStringList& LeftAlone()
 {
     static const QStringList items = {
-        QStringLiteral("mnuFileNew"),       QStringLiteral("mnuFileOpen"),       QStringLiteral("mnuFileClose"),
-        QStringLiteral("mnuFileSave"),      QStringLiteral("mnuFileExit"),       QStringLiteral("mnuStartup"),
-        QStringLiteral("mnuWindowCascade"), QStringLiteral("mnuHelpContents"),   QStringLiteral("mnuSMDR"),
-        QStringLiteral("mnuDirectConnect"), QStringLiteral("mnuDisconnect"),     QStringLiteral("mnuClearCache"),
-        QStringLiteral("mnuModemManual"),   QStringLiteral("mnuModemNormal"),    QStringLiteral("mnuUnloadVoiceChip"),
-        QStringLiteral("mnuUnloadRAFiles"),
+        QStringLiteral("mnuFileNew"),         QStringLiteral("mnuFileOpen"),      QStringLiteral("mnuFileClose"),
+        QStringLiteral("mnuFileSave"),        QStringLiteral("mnuFileExit"),      QStringLiteral("mnuStartup"),
+        QStringLiteral("mnuWindowCascade"),   QStringLiteral("mnuHelpContents"),  QStringLiteral("mnuSMDR"),
+        QStringLiteral("mnuDirectConnect"),   QStringLiteral("mnuDisconnect"),    QStringLiteral("mnuClearCache"),
+        QStringLiteral("mnuUnloadVoiceChip"), QStringLiteral("mnuUnloadRAFiles"),
     };
     return items;
 }
@@ -65,6 +70,10 @@ const QStringList& LeftAlone()
 /// controller at once, with no window to back out of: each asks whether to
 /// go ahead and, answered Yes, loads the defaults, restarts the controller or
 /// copies its memory to or from the ROM card. The walk leaves them be.
+/// (Program Firmware, the audio file transfers, Load Audio Phrases From
+/// System and the extended System Messages window belong to controllers
+/// that take their files over the network by FTP; a type-4 controller never
+/// offers them.)
 const QStringList& LeftAloneWhileConnected()
 {
     static const QStringList items = {
@@ -85,22 +94,29 @@ const QStringList& TransferWindows()
 }
 
 /// A controller of the walk's type and format that answers on the serial
-/// port, for as long as it lives.
+/// port, for as long as it lives; or, while a modem is asked for, a modem
+/// in front of one.
 class SimulatedController
 {
   public:
     explicit SimulatedController(const QString& format)
     {
-        sim_.config.revision = QStringLiteral("R") + format;
-        sim_.config.messages = {QStringLiteral("System started"), QStringLiteral("Card 2 fault cleared")};
-        sim_.generateFiles();
-        SimController* s = &sim_;
-        SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });
+        for (SimController* s : {&line_, &modem_}) {
+            s->config.revision = QStringLiteral("R") + format;
+            s->config.messages = {QStringLiteral("System started"), QStringLiteral("Card 2 fault cleared")};
+            s->generateFiles();
+        }
+        modem_.config.modem = true;
+        useModem(false);
         // The controller answers at once: the port is read more often than a
-        // real line needs, so that each exchange takes milliseconds, not a
-        // poll interval. Every time-out keeps its real length.
+        // real line needs, and the modem is given no more than a moment
+        // between its set-up commands, so that each exchange takes
+        // milliseconds. Every time-out keeps its real length.
         saved_ = Timings();
         Timings().serialPollMs = 5;
+        Timings().modemPauseMs = 10;
+        Timings().modemShortPauseMs = 10;
+        Timings().modemCommandPauseMs = 10;
     }
     ~SimulatedController()
     {
@@ -112,8 +128,16 @@ class SimulatedController
     SimulatedController(const SimulatedController&) = delete;
     SimulatedController& operator=(const SimulatedController&) = delete;
 
+    /// The port opened from now on leads to the modem (or to the controller's own line).
+    void useModem(bool modem)
+    {
+        SimController* s = modem ? &modem_ : &line_;
+        SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });
+    }
+
   private:
-    SimController sim_;
+    SimController line_;
+    SimController modem_;
     LinkTimings saved_;
 };
 
@@ -232,6 +256,7 @@ class Walk
             SetMainWindow(&main);
             InstallCommands(main);
             SimulatedController controller(format_);
+            controller_ = &controller;
             main.showMaximized();
             Settle();
 
@@ -248,6 +273,7 @@ class Walk
             main.FileClose_DoMenu_Options();
             SetMainWindow(nullptr);
             main_ = nullptr;
+            controller_ = nullptr;
         }
         Ctx().reset();
         return report_;
@@ -521,7 +547,12 @@ class Walk
         for (const QString& item : items) {
             if (LeftAlone().contains(item) || IsUnbuiltCommand(item))
                 continue;
+            // The manual modem window opens once the modem has taken its
+            // set-up; it is closed before anything is dialled.
+            const bool modem = item == QLatin1String("mnuModemManual");
+            controller_->useModem(modem);
             walkCommand(item);
+            controller_->useModem(false);
             main_->closeAllForms(0, false, false);
         }
 
@@ -744,6 +775,7 @@ class Walk
     ScriptedMessages messages_;
     QStringList errors_;
     frmMaine* main_ = nullptr;
+    SimulatedController* controller_ = nullptr;
     WalkReport report_;
 };
 
