@@ -32,7 +32,7 @@ void ExpectAnUnchangedWalk(const QString& format)
         EXPECT_FALSE(r.written) << label << " wrote to the working database";
         EXPECT_TRUE(r.errors.isEmpty()) << label << ": " << r.errors.join(QLatin1String(" | ")).toStdString();
         // Connecting says that it worked, by design; nothing else shows a notice.
-        if (r.item == QLatin1String("mnuDirectConnect")) {
+        if (r.name == QLatin1String("frmDirectConnecting")) {
             EXPECT_EQ(r.notices.size(), 1) << label;
             EXPECT_TRUE(r.notices.value(0).startsWith(QLatin1String("Connection to system was successful."))) << label;
         } else {
@@ -46,7 +46,7 @@ void ExpectAnUnchangedWalk(const QString& format)
     for (const WalkResult& r : report.steps)
         if (r.name == QLatin1String("frmSystemConfig") && !r.screen.isEmpty())
             screens.insert(r.screen);
-    EXPECT_GE(report.windows(), 54) << "windows walked";
+    EXPECT_GE(report.windows(), 55) << "windows walked";
     EXPECT_GE(screens.size(), 17) << "configuration screens walked: six card kinds, the empty slots, two module kinds";
     int menuSteps = 0;
     for (const WalkResult& r : report.steps)
@@ -58,7 +58,7 @@ void ExpectAnUnchangedWalk(const QString& format)
           "frmAdmin", "frmRelay", "frmScheds", "frmAudio", "frmSaveFiles",
           // the windows of the link, connected to the controller
           "frmDirectConnecting", "frmConfig", "frmId", "frmDate", "frmChangePassword", "frmSysMsg", "frmReceiveFiles",
-          "frmSendFiles", "Communications > Disconnect", "frmDialModem", "frmManConnect"}) {
+          "frmSendFiles", "Communications > Disconnect", "frmDialModem", "frmManConnect", "frmConnectPass"}) {
         bool found = false;
         for (const WalkResult& r : report.steps)
             found = found || r.name == QLatin1String(name);

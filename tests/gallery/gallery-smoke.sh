@@ -15,7 +15,7 @@ for f in 401 500 508; do
   [ "$n" -ge 90 ] || { echo "only $n pictures of format $f"; exit 1; }
   # the windows of the link, connected to the simulated controller or its modem
   for w in frmDirectConnecting frmConfig frmId frmDate frmChangePassword frmSysMsg frmReceiveFiles frmSendFiles \
-           frmDialModem frmManConnect; do
+           frmDialModem frmManConnect frmConnectPass; do
     [ -s "$work/pictures/${w}_$f.png" ] || { echo "no ${w}_$f.png"; exit 1; }
   done
 done

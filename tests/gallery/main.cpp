@@ -98,9 +98,9 @@ int main(int argc, char** argv)
                 text << "cannot write " << file << Qt::endl;
             files[s.name + QLatin1Char('\n') + s.screen] = file;
             // A child window must lie inside the work area, a dialog on the screen.
-            const QRect room = s.frame->parentWidget() ? s.frame->parentWidget()->rect()
-                                                       : s.frame->screen()->availableGeometry();
-            const QRect at = s.frame->parentWidget() ? s.frame->geometry() : s.frame->frameGeometry();
+            const bool child = !s.frame->isWindow() && s.frame->parentWidget();
+            const QRect room = child ? s.frame->parentWidget()->rect() : s.frame->screen()->availableGeometry();
+            const QRect at = child ? s.frame->geometry() : s.frame->frameGeometry();
             if (!room.contains(at))
                 notFitting[file] = QStringLiteral("%1x%2 at %3,%4 in %5x%6")
                                        .arg(at.width())

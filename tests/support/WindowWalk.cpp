@@ -128,6 +128,9 @@ class SimulatedController
     SimulatedController(const SimulatedController&) = delete;
     SimulatedController& operator=(const SimulatedController&) = delete;
 
+    /// The password the controller asks for from now on ("" for none).
+    void setPassword(const QString& password) { line_.config.password = password; }
+
     /// The port opened from now on leads to the modem (or to the controller's own line).
     void useModem(bool modem)
     {
@@ -588,9 +591,10 @@ class Walk
     /// Communications > Direct Connection to the simulated controller; the
     /// window that shows the tries of the port is visited while it is up.
     /// True once connected.
-    bool connect()
+    bool connect(const QString& password = QString())
     {
         const Mark m = mark();
+        std::vector<WalkStep> prompts;
         WalkResult r = result(QStringLiteral("frmDirectConnecting"), QString(), QStringLiteral("mnuDirectConnect"));
         bool seen = false;
         // The window is up from before the first try until the login is done;
@@ -611,13 +615,24 @@ class Walk
                 }
         };
         {
-            // Nothing else may come up; a password prompt would mean the login failed.
+            // The password prompt comes up when the controller has a
+            // password; it is typed in as the user would. Nothing else may
+            // come up.
             ModalWatch watch;
             watch.onModal = [&](QWidget* w) {
                 if (w->objectName() == r.name)
                     return;
-                errors_ << w->objectName() + QStringLiteral(" came up while connecting");
                 WalkStep s{w->objectName(), QString(), format_, r.item, w, w};
+                auto* typed = w->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+                auto* ok = w->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+                if (s.name == QLatin1String("frmConnectPass") && !password.isEmpty() && typed && ok) {
+                    show(s);
+                    prompts.push_back(s);
+                    typed->setText(password);
+                    ok->click();
+                    return;
+                }
+                errors_ << s.name + QStringLiteral(" came up while connecting");
                 closeModal(w, s);
             };
             main_->Item(r.item)->trigger();
@@ -635,7 +650,16 @@ class Walk
             r.errors << r.name + QStringLiteral(" was not shown while connecting");
         if (!Ctx().link.Connected)
             r.errors << QStringLiteral("the direct connection to the controller failed");
+        if (!password.isEmpty() && prompts.empty())
+            r.errors << QStringLiteral("the controller's password was not asked for");
         report_.steps.push_back(r);
+        // The prompt is judged with the connection it belongs to.
+        for (const WalkStep& s : prompts) {
+            WalkResult p = result(s);
+            p.changed = r.changed;
+            p.written = r.written;
+            report_.steps.push_back(p);
+        }
         return Ctx().link.Connected;
     }
 
@@ -677,13 +701,17 @@ class Walk
     /// Transfer menu that send and receive whole sets, backed out of.
     void walkTransferWindows()
     {
-        if (ConfigDb().isOpen() || !connect())
-            return;
-        const QStringList items = ChoosableMenuItems(*main_);
-        for (const QString& item : TransferWindows())
-            if (items.contains(item))
-                walkCommand(item);
-        disconnect();
+        // This time the controller has a password, and the program asks for it.
+        const QString password = QStringLiteral("1234");
+        controller_->setPassword(password);
+        if (!ConfigDb().isOpen() && connect(password)) {
+            const QStringList items = ChoosableMenuItems(*main_);
+            for (const QString& item : TransferWindows())
+                if (items.contains(item))
+                    walkCommand(item);
+            disconnect();
+        }
+        controller_->setPassword(QString());
     }
 
     /// A command chosen while the configuration window is open.

@@ -6,8 +6,10 @@
 // the program connects (Communications > Direct Connection) to a simulated
 // controller of the same type and format on the serial port and walks the
 // commands that only the link makes choosable; it disconnects, closes the
-// configuration, connects again and walks the send and receive windows,
-// which show with no configuration open. Each window is handed to a visitor
+// configuration, connects again (to the controller, now with a password the
+// program asks for) and walks the send and receive windows, which show with
+// no configuration open. The modem windows are walked with a simulated
+// modem answering. Each window is handed to a visitor
 // while it is up and laid out, then closed without an edit, and the walk
 // notes whether that marked the configuration changed, asked the user
 // anything, or wrote to the working database.
