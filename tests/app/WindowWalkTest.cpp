@@ -1,5 +1,6 @@
 // Opening is not editing: on a configuration that was saved and opened
-// again, every window that a menu command opens, and every screen of the
+// again, every window that a menu command opens (those of the link too,
+// connected to the simulated controller), and every screen of the
 // configuration window, can be opened, looked through and closed without
 // the configuration counting as changed, without a question, and without a
 // write to the working database.
@@ -30,6 +31,13 @@ void ExpectAnUnchangedWalk(const QString& format)
         EXPECT_FALSE(r.asked) << label << " asked: " << r.questions.join(QLatin1String(" | ")).toStdString();
         EXPECT_FALSE(r.written) << label << " wrote to the working database";
         EXPECT_TRUE(r.errors.isEmpty()) << label << ": " << r.errors.join(QLatin1String(" | ")).toStdString();
+        // Connecting says that it worked, by design; nothing else shows a notice.
+        if (r.name == QLatin1String("frmDirectConnecting")) {
+            EXPECT_EQ(r.notices.size(), 1) << label;
+            EXPECT_TRUE(r.notices.value(0).startsWith(QLatin1String("Connection to system was successful."))) << label;
+        } else {
+            EXPECT_TRUE(r.notices.isEmpty()) << label;
+        }
     }
 
     // The walk cannot silently shrink: the windows of the menus and the
@@ -38,11 +46,19 @@ void ExpectAnUnchangedWalk(const QString& format)
     for (const WalkResult& r : report.steps)
         if (r.name == QLatin1String("frmSystemConfig") && !r.screen.isEmpty())
             screens.insert(r.screen);
-    EXPECT_GE(report.windows(), 44) << "windows walked";
+    EXPECT_GE(report.windows(), 55) << "windows walked";
     EXPECT_GE(screens.size(), 17) << "configuration screens walked: six card kinds, the empty slots, two module kinds";
-    EXPECT_EQ(shown, int(report.steps.size()) - 2) << "every step but File > Open and File > Close shows a window";
-    for (const char* name : {"File > Open", "frmOpenFiles", "frmBoardConfig", "frmSystemConfig", "frmGraphicsOut",
-                             "frmAudioGr", "frmAdmin", "frmRelay", "frmScheds", "frmAudio", "frmSaveFiles"}) {
+    int menuSteps = 0;
+    for (const WalkResult& r : report.steps)
+        menuSteps += r.name.contains(QLatin1String(" > ")) ? 1 : 0;
+    EXPECT_EQ(menuSteps, 4) << "File > Open, File > Close and Communications > Disconnect twice";
+    EXPECT_EQ(shown, int(report.steps.size()) - menuSteps) << "every other step shows a window";
+    for (const char* name :
+         {"File > Open", "frmOpenFiles", "frmBoardConfig", "frmSystemConfig", "frmGraphicsOut", "frmAudioGr",
+          "frmAdmin", "frmRelay", "frmScheds", "frmAudio", "frmSaveFiles",
+          // the windows of the link, connected to the controller
+          "frmDirectConnecting", "frmConfig", "frmId", "frmDate", "frmChangePassword", "frmSysMsg", "frmReceiveFiles",
+          "frmSendFiles", "Communications > Disconnect", "frmDialModem", "frmManConnect", "frmConnectPass"}) {
         bool found = false;
         for (const WalkResult& r : report.steps)
             found = found || r.name == QLatin1String(name);

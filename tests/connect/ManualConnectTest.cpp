@@ -5,6 +5,7 @@
 
 #include "connect/ui/frmManConnect.h"
 
+#include "support/LayoutCheck.h"
 #include "support/ModalDriver.h"
 
 #include <QAction>
@@ -170,6 +171,25 @@ TEST_F(ManualConnect, CancelWithAnAnsweringModemHangsUpOnce)
     EXPECT_TRUE(answers.asked.empty());
     EXPECT_EQ(sim->modemCommands.count(QStringLiteral("ATH")), 1);
     EXPECT_TRUE(sim->dialStrings.isEmpty()) << "no call was made";
+}
+
+TEST_F(ManualConnect, TheSecondInstructionGoesOnTwoLinesWhereItsBlanksAre)
+{
+    ModalDriver driver;
+    driver.then(QStringLiteral("frmManConnect"), [](QWidget* w) {
+        QLabel* second = static_cast<frmManConnect*>(w)->Label1[2];
+        EXPECT_TRUE(second->text().endsWith(QStringLiteral("as soon as") + QString(12, QLatin1Char(' ')) +
+                                            QStringLiteral("remote modem answers.")))
+            << "the text as it stands";
+        const QFontMetrics metrics(second->font());
+        EXPECT_GE(second->height(), 2 * metrics.lineSpacing()) << "two lines";
+        EXPECT_LT(second->width(), metrics.horizontalAdvance(second->text())) << "not one line with a gap in it";
+        EXPECT_EQ(LayoutFaults(w).join(QLatin1Char('\n')).toStdString(), "");
+        ClickButton(w, "cmdCancel");
+    });
+    driver.start();
+    window->RunMenuCommand(QStringLiteral("mnuModemManual"));
+    EXPECT_TRUE(driver.done());
 }
 
 TEST_F(ManualConnect, AModemThatIgnoresItsSetUpIsOfferedAgainWithoutTheWindow)

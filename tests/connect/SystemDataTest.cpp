@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -95,6 +96,10 @@ TEST_F(SystemData, ConfigurationListsEachPositionWithItsCard)
         EXPECT_EQ(cell(w, 3, 1), QString()) << "an empty position";
         EXPECT_EQ(cell(w, 24, 0), QStringLiteral("24"));
         EXPECT_EQ(LayoutFaults(w).join(QLatin1Char('\n')).toStdString(), "") << "the bold headings show whole";
+        // Every position in sight, the last one whole, without scrolling.
+        EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+        EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(24, 1))))
+            << "position 24 shows whole";
         EXPECT_EQ(PlacementFaults(w).join(QLatin1Char('\n')).toStdString(), "");
         ClickButton(w, "cmdOK");
     });

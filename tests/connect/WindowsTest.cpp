@@ -12,6 +12,7 @@
 #include "core/Database.h"
 #include "core/Utility.h"
 #include "support/DbTools.h"
+#include "support/LayoutCheck.h"
 #include "support/SetGenerator.h"
 
 #include <QApplication>
@@ -274,4 +275,15 @@ TEST_F(LinkWindows, TheReceiveWindowReceivesIntoTheChosenFolder)
     const auto files = NumberedFiles(target.path());
     EXPECT_EQ(files.at(QStringLiteral("qmb_admn.usr")), Padded(sim->liveFiles[1]));
     EXPECT_TRUE(QFile::exists(FixPath(target.path()) + QStringLiteral("QMB_FILE.DAT")));
+}
+
+TEST_F(LinkWindows, TheTransferWindowsTabFromTheFolderListThroughTheirButtonsToCancel)
+{
+    frmSendFiles send;
+    frmReceiveFiles receive;
+    for (QDialog* w : {static_cast<QDialog*>(&send), static_cast<QDialog*>(&receive)}) {
+        w->show();
+        EXPECT_EQ(TabOrderFaults(w).join(QLatin1Char('\n')).toStdString(), "") << w->objectName().toStdString();
+        w->close();
+    }
 }

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -71,6 +72,26 @@ TEST(WindowUtil, ADialogCentredBeforeItIsShownIsCentredWithItsShownSize)
     QFont bold = narrow.font();
     bold.setBold(true);
     EXPECT_GT(narrow.width(), QFontMetrics(bold).horizontalAdvance(narrow.windowTitle())) << "the title shows whole";
+}
+
+TEST(WindowUtil, RoomForTheTitleNeverLetsADialogShrinkBelowWhatItsControlsNeed)
+{
+    // Wider than a window is first given (two thirds of the screen) but on
+    // the screen: the dialog must still show its list whole.
+    test::ContextGuard guard;
+    const int wide = QGuiApplication::primaryScreen()->availableGeometry().width() * 3 / 4;
+    QWidget owner;
+    QDialog dlg(&owner);
+    dlg.setWindowTitle(QStringLiteral("System Messages"));
+    auto* list = new QLineEdit(&dlg);
+    list->setMinimumWidth(wide);
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(list);
+    CenterScreen(&dlg);
+    dlg.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(dlg.width(), wide + layout->contentsMargins().left() + layout->contentsMargins().right());
+    EXPECT_TRUE(dlg.rect().contains(list->geometry())) << "the list shows whole";
 }
 
 TEST(WindowUtil, LongCombosDropDownWhole)

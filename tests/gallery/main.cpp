@@ -3,7 +3,8 @@
 // Walks every window of the program as the window-walk test does (a
 // configuration of every card kind, saved, opened again through File >
 // Open, then every menu command and every screen of the configuration
-// window) and writes a picture of each window and screen into OUTDIR,
+// window, and the windows of the link connected to a simulated controller)
+// and writes a picture of each window and screen into OUTDIR,
 // named after the window, the screen and the format. Prints one line a
 // window: "<name>: <file> changed: yes|no", followed by "does not fit: ..."
 // when a child window overhangs the work area or a dialog the screen. The screen is 1366 x 768 when
@@ -97,9 +98,9 @@ int main(int argc, char** argv)
                 text << "cannot write " << file << Qt::endl;
             files[s.name + QLatin1Char('\n') + s.screen] = file;
             // A child window must lie inside the work area, a dialog on the screen.
-            const QRect room = s.frame->parentWidget() ? s.frame->parentWidget()->rect()
-                                                       : s.frame->screen()->availableGeometry();
-            const QRect at = s.frame->parentWidget() ? s.frame->geometry() : s.frame->frameGeometry();
+            const bool child = !s.frame->isWindow() && s.frame->parentWidget();
+            const QRect room = child ? s.frame->parentWidget()->rect() : s.frame->screen()->availableGeometry();
+            const QRect at = child ? s.frame->geometry() : s.frame->frameGeometry();
             if (!room.contains(at))
                 notFitting[file] = QStringLiteral("%1x%2 at %3,%4 in %5x%6")
                                        .arg(at.width())

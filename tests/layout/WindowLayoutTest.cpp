@@ -57,7 +57,7 @@ TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadin
             configWidths[s.screen] = seen->width();
     });
     ASSERT_TRUE(report.setupFailure.isEmpty()) << report.setupFailure.toStdString();
-    ASSERT_GE(report.windows(), 40) << "windows walked";
+    ASSERT_GE(report.windows(), 55) << "windows walked, those of the link among them";
 
     layoutFaults.removeDuplicates();
     tabFaults.removeDuplicates();

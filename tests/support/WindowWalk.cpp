@@ -7,6 +7,9 @@
 #include "core/ErrorReport.h"
 #include "core/State.h"
 #include "editors/stations/ui/frmSystemConfig.h"
+#include "link/LinkSession.h"
+#include "link/LinkTimings.h"
+#include "link/modWinCom.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "shell/UnbuiltCommands.h"
@@ -17,6 +20,7 @@
 #include "support/DbTools.h"
 #include "support/Fakes.h"
 #include "support/ScratchFolder.h"
+#include "support/SimController.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -42,20 +46,103 @@ namespace qmb::test
 namespace
 {
 
-/// Menu items that do something other than open a window (or leave the
-/// program, start another one or reach for a link); the walk leaves them be.
+/// Menu items the walk leaves be, as they open no window of their own:
+/// - the file commands and the link's own (File > Open and Close, Direct
+///   Connection and Disconnect are steps of the walk), Exit;
+/// - View Startup Screen (a setting), Cascade (arranges the windows);
+/// - Help Contents and View SMDR, which start another program;
+/// - Clear Audio File Cache and the two Unload commands, which ask whether
+///   to go ahead and then delete the cached audio files or take the phrase
+///   descriptions out of the configuration, with no window to back out of.
 const QStringList& LeftAlone()
 {
     static const QStringList items = {
-        QStringLiteral("mnuFileNew"),       QStringLiteral("mnuFileOpen"),       QStringLiteral("mnuFileClose"),
-        QStringLiteral("mnuFileSave"),      QStringLiteral("mnuFileExit"),       QStringLiteral("mnuStartup"),
-        QStringLiteral("mnuWindowCascade"), QStringLiteral("mnuHelpContents"),   QStringLiteral("mnuSMDR"),
-        QStringLiteral("mnuDirectConnect"), QStringLiteral("mnuDisconnect"),     QStringLiteral("mnuClearCache"),
-        QStringLiteral("mnuModemManual"),   QStringLiteral("mnuModemNormal"),    QStringLiteral("mnuUnloadVoiceChip"),
-        QStringLiteral("mnuUnloadRAFiles"),
+        QStringLiteral("mnuFileNew"),         QStringLiteral("mnuFileOpen"),      QStringLiteral("mnuFileClose"),
+        QStringLiteral("mnuFileSave"),        QStringLiteral("mnuFileExit"),      QStringLiteral("mnuStartup"),
+        QStringLiteral("mnuWindowCascade"),   QStringLiteral("mnuHelpContents"),  QStringLiteral("mnuSMDR"),
+        QStringLiteral("mnuDirectConnect"),   QStringLiteral("mnuDisconnect"),    QStringLiteral("mnuClearCache"),
+        QStringLiteral("mnuUnloadVoiceChip"), QStringLiteral("mnuUnloadRAFiles"),
     };
     return items;
 }
+
+/// Commands that can only be chosen while connected and change the
+/// controller at once, with no window to back out of: each asks whether to
+/// go ahead and, answered Yes, loads the defaults, restarts the controller or
+/// copies its memory to or from the ROM card. The walk leaves them be.
+/// (Program Firmware, the audio file transfers, Load Audio Phrases From
+/// System and the extended System Messages window belong to controllers
+/// that take their files over the network by FTP; a type-4 controller never
+/// offers them.)
+const QStringList& LeftAloneWhileConnected()
+{
+    static const QStringList items = {
+        QStringLiteral("mnuLoadDefaults"),
+        QStringLiteral("mnuReboot"),
+        QStringLiteral("mnuSaveROM"),
+        QStringLiteral("mnuLoadROM"),
+    };
+    return items;
+}
+
+/// The commands of the Transfer menu that close the open configuration
+/// before their window opens; they are walked with none open.
+const QStringList& TransferWindows()
+{
+    static const QStringList items = {QStringLiteral("mnuReceive"), QStringLiteral("mnuSend")};
+    return items;
+}
+
+/// A controller of the walk's type and format that answers on the serial
+/// port, for as long as it lives; or, while a modem is asked for, a modem
+/// in front of one.
+class SimulatedController
+{
+  public:
+    explicit SimulatedController(const QString& format)
+    {
+        for (SimController* s : {&line_, &modem_}) {
+            s->config.revision = QStringLiteral("R") + format;
+            s->config.messages = {QStringLiteral("System started"), QStringLiteral("Card 2 fault cleared")};
+            s->generateFiles();
+        }
+        modem_.config.modem = true;
+        useModem(false);
+        // The controller answers at once: the port is read more often than a
+        // real line needs, and the modem is given no more than a moment
+        // between its set-up commands, so that each exchange takes
+        // milliseconds. Every time-out keeps its real length.
+        saved_ = Timings();
+        Timings().serialPollMs = 5;
+        Timings().modemPauseMs = 10;
+        Timings().modemShortPauseMs = 10;
+        Timings().modemCommandPauseMs = 10;
+    }
+    ~SimulatedController()
+    {
+        Timings() = saved_;
+        SerialLink().SetPolling(false);
+        SerialLink().Destroy();
+        SerialLink().SetDeviceFactory({});
+    }
+    SimulatedController(const SimulatedController&) = delete;
+    SimulatedController& operator=(const SimulatedController&) = delete;
+
+    /// The password the controller asks for from now on ("" for none).
+    void setPassword(const QString& password) { line_.config.password = password; }
+
+    /// The port opened from now on leads to the modem (or to the controller's own line).
+    void useModem(bool modem)
+    {
+        SimController* s = modem ? &modem_ : &line_;
+        SerialLink().SetDeviceFactory([s] { return s->makeSerialDevice(); });
+    }
+
+  private:
+    SimController line_;
+    SimController modem_;
+    LinkTimings saved_;
+};
 
 Single VersionOf(const QString& format)
 {
@@ -171,18 +258,25 @@ class Walk
             Ctx().mainWindow = &main;
             SetMainWindow(&main);
             InstallCommands(main);
+            SimulatedController controller(format_);
+            controller_ = &controller;
             main.showMaximized();
             Settle();
 
             QTemporaryDir set;
-            if (makeSavedSet(set.path()) && reopen(set.path()))
+            if (makeSavedSet(set.path()) && reopen(set.path())) {
                 walkMenus();
+                walkTransferWindows();
+            }
+            if (Ctx().link.Connected)
+                main.RunMenuCommand(QStringLiteral("mnuDisconnect"));
 
             main.closeAllForms(0, false, false);
             CloseWorkingDatabase();
             main.FileClose_DoMenu_Options();
             SetMainWindow(nullptr);
             main_ = nullptr;
+            controller_ = nullptr;
         }
         Ctx().reset();
         return report_;
@@ -198,6 +292,8 @@ class Walk
     static qint64 totalChanges()
     {
         const Db db = ConfigDb();
+        if (!db.isOpen())
+            return 0;
         return db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
     }
 
@@ -454,7 +550,12 @@ class Walk
         for (const QString& item : items) {
             if (LeftAlone().contains(item) || IsUnbuiltCommand(item))
                 continue;
+            // The manual modem window opens once the modem has taken its
+            // set-up; it is closed before anything is dialled.
+            const bool modem = item == QLatin1String("mnuModemManual");
+            controller_->useModem(modem);
             walkCommand(item);
+            controller_->useModem(false);
             main_->closeAllForms(0, false, false);
         }
 
@@ -471,6 +572,8 @@ class Walk
             if (items.contains(QLatin1String(item)))
                 walkBesideConfig(QString::fromLatin1(item));
 
+        walkConnected(items);
+
         // Nothing was changed, so File > Close asks nothing.
         const Mark m = mark();
         WalkResult closed = result(QStringLiteral("File > Close"), QString(), QStringLiteral("mnuFileClose"));
@@ -483,6 +586,132 @@ class Walk
         if (ConfigDb().isOpen())
             closed.errors << QStringLiteral("the configuration stayed open");
         report_.steps.push_back(closed);
+    }
+
+    /// Communications > Direct Connection to the simulated controller; the
+    /// window that shows the tries of the port is visited while it is up.
+    /// True once connected.
+    bool connect(const QString& password = QString())
+    {
+        const Mark m = mark();
+        std::vector<WalkStep> prompts;
+        WalkResult r = result(QStringLiteral("frmDirectConnecting"), QString(), QStringLiteral("mnuDirectConnect"));
+        bool seen = false;
+        // The window is up from before the first try until the login is done;
+        // it is visited when the tries begin.
+        LinkWindowHooks& hooks = LinkHooks();
+        const std::function<void(bool)> busy = hooks.busy;
+        hooks.busy = [&](bool on) {
+            if (busy)
+                busy(on);
+            if (!on || seen)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == r.name && w->isVisible()) {
+                    seen = true;
+                    Settle();
+                    show(WalkStep{r.name, QString(), format_, r.item, w, w});
+                    break;
+                }
+        };
+        {
+            // The password prompt comes up when the controller has a
+            // password; it is typed in as the user would. Nothing else may
+            // come up.
+            ModalWatch watch;
+            watch.onModal = [&](QWidget* w) {
+                if (w->objectName() == r.name)
+                    return;
+                WalkStep s{w->objectName(), QString(), format_, r.item, w, w};
+                auto* typed = w->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+                auto* ok = w->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+                if (s.name == QLatin1String("frmConnectPass") && !password.isEmpty() && typed && ok) {
+                    show(s);
+                    prompts.push_back(s);
+                    typed->setText(password);
+                    ok->click();
+                    return;
+                }
+                errors_ << s.name + QStringLiteral(" came up while connecting");
+                closeModal(w, s);
+            };
+            main_->Item(r.item)->trigger();
+            Settle();
+        }
+        hooks.busy = busy;
+        finish(r, m);
+        // Once logged in, the program says so and reminds the user to receive
+        // the controller's files first: the connection's own notice.
+        for (qsizetype i = r.questions.size() - 1; i >= 0; --i)
+            if (r.questions[i].startsWith(QLatin1String("Connection to system was successful.")))
+                r.notices << r.questions.takeAt(i);
+        r.asked = !r.questions.isEmpty();
+        if (!seen)
+            r.errors << r.name + QStringLiteral(" was not shown while connecting");
+        if (!Ctx().link.Connected)
+            r.errors << QStringLiteral("the direct connection to the controller failed");
+        if (!password.isEmpty() && prompts.empty())
+            r.errors << QStringLiteral("the controller's password was not asked for");
+        report_.steps.push_back(r);
+        // The prompt is judged with the connection it belongs to.
+        for (const WalkStep& s : prompts) {
+            WalkResult p = result(s);
+            p.changed = r.changed;
+            p.written = r.written;
+            report_.steps.push_back(p);
+        }
+        return Ctx().link.Connected;
+    }
+
+    /// Communications > Disconnect: the link is closed, and so is every
+    /// window that needs it.
+    void disconnect()
+    {
+        const Mark m = mark();
+        WalkResult r = result(QStringLiteral("Communications > Disconnect"), QString(), QStringLiteral("mnuDisconnect"));
+        main_->Item(r.item)->trigger();
+        Settle();
+        finish(r, m);
+        if (Ctx().link.Connected)
+            r.errors << QStringLiteral("the link stayed up");
+        report_.steps.push_back(r);
+    }
+
+    /// Connected to the controller with the configuration open: every
+    /// command that only the link makes choosable (offline: what could be
+    /// chosen without it), each from a work area with no window open.
+    void walkConnected(const QStringList& offline)
+    {
+        main_->closeAllForms(0, false, false);
+        if (!connect())
+            return;
+        const QStringList items = ChoosableMenuItems(*main_);
+        for (const QString& item : items) {
+            if (offline.contains(item) || item == QLatin1String("mnuDisconnect") ||
+                LeftAloneWhileConnected().contains(item) || TransferWindows().contains(item) ||
+                IsUnbuiltCommand(item))
+                continue;
+            walkCommand(item);
+            main_->closeAllForms(0, false, false);
+        }
+        disconnect();
+    }
+
+    /// With the configuration closed: connected again, the windows of the
+    /// Transfer menu that send and receive whole sets, backed out of.
+    void walkTransferWindows()
+    {
+        // This time the controller has a password, and the program asks for it.
+        const QString password = QStringLiteral("1234");
+        controller_->setPassword(password);
+        if (!ConfigDb().isOpen() && connect(password)) {
+            const QStringList items = ChoosableMenuItems(*main_);
+            for (const QString& item : TransferWindows())
+                if (items.contains(item))
+                    walkCommand(item);
+            disconnect();
+        }
+        controller_->setPassword(QString());
     }
 
     /// A command chosen while the configuration window is open.
@@ -574,6 +803,7 @@ class Walk
     ScriptedMessages messages_;
     QStringList errors_;
     frmMaine* main_ = nullptr;
+    SimulatedController* controller_ = nullptr;
     WalkReport report_;
 };
 
@@ -613,7 +843,7 @@ int WalkReport::windows() const
 {
     QSet<QString> names;
     for (const WalkResult& r : steps)
-        if (!r.name.startsWith(QLatin1String("File > ")))
+        if (!r.name.contains(QLatin1String(" > ")))
             names.insert(r.name);
     return int(names.size());
 }

@@ -2,16 +2,24 @@
 // Every window as a user meets it: a type-4 configuration holding each card
 // and module kind is made, saved as a file set, closed and opened again
 // through File > Open; then every menu command that opens a window is
-// chosen in turn, and every tab of the configuration window is shown. Each
-// window is handed to a visitor while it is up and laid out, then closed
-// without an edit, and the walk notes whether that marked the configuration
-// changed, asked the user anything, or wrote to the working database.
+// chosen in turn, and every tab of the configuration window is shown. Then
+// the program connects (Communications > Direct Connection) to a simulated
+// controller of the same type and format on the serial port and walks the
+// commands that only the link makes choosable; it disconnects, closes the
+// configuration, connects again (to the controller, now with a password the
+// program asks for) and walks the send and receive windows, which show with
+// no configuration open. The modem windows are walked with a simulated
+// modem answering. Each window is handed to a visitor
+// while it is up and laid out, then closed without an edit, and the walk
+// notes whether that marked the configuration changed, asked the user
+// anything, or wrote to the working database.
 //
 // The walk sets up its own surroundings (a scratch data folder, fresh
 // system and working databases, the program context with a question
-// recorder, a main window with every command installed) and takes them
-// down again, so a test and a stand-alone program can run it alike. It
-// needs a QApplication and the shipped files (QMB_SHARE_DIR).
+// recorder, a main window with every command installed, the simulated
+// controller) and takes them down again, so a test and a stand-alone
+// program can run it alike. It needs a QApplication and the shipped files
+// (QMB_SHARE_DIR).
 #include "core/Version.h"
 
 #include <QString>
@@ -55,6 +63,9 @@ struct WalkResult {
     bool asked = false;       ///< a question or message came up
     bool written = false;     ///< the working database was written
     QStringList questions;    ///< the texts of what came up
+    /// Messages the step shows by design, not counted as asked: the notice
+    /// that a connection was made ("Connection to system was successful. ...").
+    QStringList notices;
     QStringList errors;       ///< errors reported meanwhile
     /// A readable label: "frmSystemConfig [Slot 1] 5.08".
     QString label() const;
@@ -70,7 +81,9 @@ struct WalkReport {
     /// Set when the walk could not get going (the configuration could not be
     /// made, saved or opened again); the steps are then empty.
     QString setupFailure;
-    int windows() const;  ///< distinct windows visited (File > Open and File > Close are steps, not windows)
+    /// Distinct windows visited (File > Open, File > Close and
+    /// Communications > Disconnect are steps, not windows).
+    int windows() const;
 };
 
 /// The formats a type-4 configuration can have: "4.01", "5.00", "5.08".

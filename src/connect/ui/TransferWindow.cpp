@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,6 +56,16 @@ void TransferWindow::attachJob()
             DefaultPointer();
         }
     });
+}
+
+void TransferWindow::TabThroughButtons(std::initializer_list<QWidget*> buttons)
+{
+    QWidget* before = picker.Dir1;
+    for (QWidget* b : buttons) {
+        setTabOrder(before, b);
+        before = b;
+    }
+    setTabOrder(before, cmdCancel);
 }
 
 QString TransferWindow::SystemIP() const

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+#include <initializer_list>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -57,6 +59,9 @@ class TransferWindow : public QDialog
     static void DefaultPointer();
     /// Connects the job's signals; the derived window calls it once its job exists.
     void attachJob();
+    /// Tab from the folder list through the window's own buttons, left to
+    /// right, on to Cancel (created first, it would come straight after the list).
+    void TabThroughButtons(std::initializer_list<QWidget*> buttons);
 
     FileSetTransferJob& job_;
     bool loaded_ = false;

@@ -30,7 +30,11 @@ frmConfig::frmConfig(QWidget* owner) : QDialog(owner)
     Grid->verticalHeader()->hide();
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionMode(QAbstractItemView::NoSelection);
-    Grid->setMinimumSize(420, 420);
+    // Every position in sight at once: the grid is as tall as its rows.
+    QHeaderView* rows = Grid->verticalHeader();
+    rows->setDefaultSectionSize(std::max(rows->minimumSectionSize(), Grid->fontMetrics().height() + 4));
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    Grid->setMinimumSize(420, kGridRows * rows->defaultSectionSize() + 2 * Grid->frameWidth());
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
@@ -81,9 +85,6 @@ void frmConfig::showEvent(QShowEvent* event)
     Grid->resizeColumnToContents(0); // the bold "Position" heading whole
     Grid->setColumnWidth(0, std::max(Grid->columnWidth(0), 60));
     Grid->horizontalHeader()->setStretchLastSection(true);
-    const int h = std::max(1, Grid->viewport()->height() / kGridRows);
-    for (int r = 0; r < kGridRows; ++r)
-        Grid->setRowHeight(r, h);
     QDialog::showEvent(event);
 }
 

@@ -73,7 +73,6 @@ frmDialModem::frmDialModem(QWidget* owner) : QDialog(owner)
     setTabOrder(grid1, cmdAdd);
     setTabOrder(cmdAdd, cmdEdit);
     setTabOrder(cmdEdit, cmdDelete);
-    resize(700, 360);
 
     connect(cmdDial, &QPushButton::clicked, this, &frmDialModem::cmdDial_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmDialModem::cmdCancel_Click);
@@ -83,7 +82,8 @@ frmDialModem::frmDialModem(QWidget* owner) : QDialog(owner)
 void frmDialModem::Form_Load()
 {
     Attempt({kModule, "Form_Load"}, [&] {
-        CenterScreen(this);
+        // As large as the list wants, within the screen.
+        FitToScreen(this, QSize(700, 360));
         Ctx().link.Connected = false;
         List->FillGrid();
         txtNumber->setFocus();

@@ -53,6 +53,11 @@ frmManConnect::frmManConnect(QWidget* owner) : QDialog(owner)
         Label1[size_t(i)]->setObjectName(QStringLiteral("Label1_%1").arg(i));
         layout->addWidget(Label1[size_t(i)]);
     }
+    // The blanks of the second instruction end its first line, in a label as
+    // wide as that line: the rest goes on a line of its own.
+    const QString firstLine = texts[2].left(texts[2].indexOf(QStringLiteral("  ")));
+    Label1[2]->setWordWrap(true);
+    Label1[2]->setFixedWidth(Label1[2]->fontMetrics().horizontalAdvance(firstLine) + 2);
     Label2 = new QLabel(QStringLiteral("Status: Connecting..."), this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setVisible(false);

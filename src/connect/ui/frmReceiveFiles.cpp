@@ -44,6 +44,7 @@ frmReceiveFiles::frmReceiveFiles(QWidget* owner, frmMaine* main)
     buttons->addWidget(cmdReceive);
     buttons->addWidget(cmdCancel);
     grid->addLayout(buttons, 5, 0);
+    TabThroughButtons({cmdNewFolder, cmdReceive});
 
     connect(cmdReceive, &QPushButton::clicked, this, &frmReceiveFiles::cmdReceive_Click);
     connect(cmdNewFolder, &QPushButton::clicked, this, &frmReceiveFiles::cmdNewFolder_Click);

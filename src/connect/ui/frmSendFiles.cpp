@@ -37,6 +37,7 @@ frmSendFiles::frmSendFiles(QWidget* owner)
     buttons->addWidget(cmdSend);
     buttons->addWidget(cmdCancel);
     grid->addLayout(buttons, 5, 0);
+    TabThroughButtons({cmdSend});
 
     connect(cmdSend, &QPushButton::clicked, this, &frmSendFiles::cmdSend_Click);
 }

@@ -2,9 +2,12 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLayout>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace qmb
 {
@@ -52,8 +55,19 @@ void MakeRoomForTitle(QWidget* window)
     if (!window)
         return;
     const int need = TitleWidthNeeded(window);
-    if (need > window->minimumWidth() && need <= window->maximumWidth())
-        window->setMinimumWidth(need);
+    if (need == 0)
+        return;
+    // A minimum width set on a window takes the place of the one its layout
+    // would give it, so it must cover what the controls need as well: else a
+    // window first sized on a small screen is narrower than its controls.
+    const int controls = window->layout() ? window->layout()->totalMinimumSize().width() : 0;
+    const int current = window->minimumWidth();
+    const int most = window->maximumWidth();
+    if (need > current && need <= most)
+        window->setMinimumWidth(std::min(std::max(need, controls), most));
+    else if (current > 0 && controls > current)
+        // Set earlier, before every control was in place.
+        window->setMinimumWidth(std::min(controls, most));
 }
 
 } // namespace qmb
