@@ -7,9 +7,9 @@
 // and writes a picture of each window and screen into OUTDIR,
 // named after the window, the screen and the format. Prints one line a
 // window: "<name>: <file> changed: yes|no", followed by "does not fit: ..."
-// when a child window overhangs the work area or a dialog the screen. The screen is 1366 x 768 when
-// the offscreen platform is used; --scale 2 shows the windows as a screen
-// scaled to 200% would. Exits non-zero when any window marked the
+// when a child window overhangs the work area or a dialog the screen. With
+// the offscreen platform the screen shows 1366 x 768: --scale 2 shows the
+// windows as a 2732 x 1536 screen scaled to 200% would. Exits non-zero when any window marked the
 // configuration changed, asked something or wrote to the working database.
 #include "support/WindowWalk.h"
 
@@ -22,6 +22,7 @@
 #include <QTextStream>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -34,15 +35,19 @@ int usage()
     return 2;
 }
 
-/// A 1366 x 768 screen for the offscreen platform.
-QString ScreenConfig(const QString& folder)
+/// A screen for the offscreen platform that shows 1366 x 768 at the scale:
+/// 2732 x 1536 pixels at scale 2, as a laptop's screen set to 200 %.
+QString ScreenConfig(const QString& folder, double scale)
 {
     const QString path = folder + QStringLiteral("/screen.json");
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return QString();
-    f.write(R"({ "screens": [ { "name": "gallery", "x": 0, "y": 0, "width": 1366, "height": 768,
-                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })");
+    f.write(QStringLiteral(R"({ "screens": [ { "name": "gallery", "x": 0, "y": 0, "width": %1, "height": %2,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })")
+                .arg(qRound(1366 * scale))
+                .arg(qRound(768 * scale))
+                .toLatin1());
     return path;
 }
 
@@ -69,7 +74,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir scratch;
     if (qgetenv("QT_QPA_PLATFORM").isEmpty() || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        const QString config = ScreenConfig(scratch.path());
+        const QString config = ScreenConfig(scratch.path(), scale.isEmpty() ? 1.0 : std::max(1.0, scale.toDouble()));
         qputenv("QT_QPA_PLATFORM", config.isEmpty() ? QByteArray("offscreen")
                                                     : QByteArray("offscreen:configfile=") + config.toLocal8Bit());
     }
