@@ -3,7 +3,6 @@
 #include "startup/ui/Logos.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPluginLoader>
 #include <QSqlDatabase>
@@ -12,14 +11,16 @@ namespace qmb
 {
 
 StartupWarmUp::StartupWarmUp(int sysType)
-    : thread_([sysType] {
-          // The system database is opened first, a few milliseconds from now.
+    // The system database is opened first, a few milliseconds from now.
+    : driver_([] {
           if (QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
               QPluginLoader driver(QStringLiteral("sqldrivers/qsqlite"));
               driver.load(); // stays loaded: the connections use it
           }
-          // Then the splash: its labels in the normal font, and its picture.
-          QFontDatabase::families();
+      }),
+      // Then the splash: the font database with the normal font of its
+      // labels, and its picture.
+      splash_([sysType] {
           QFontMetrics(QFont()).height();
           PrepareLogo(sysType);
       })
@@ -28,8 +29,9 @@ StartupWarmUp::StartupWarmUp(int sysType)
 
 StartupWarmUp::~StartupWarmUp()
 {
-    if (thread_.joinable())
-        thread_.join();
+    for (std::thread* t : {&driver_, &splash_})
+        if (t->joinable())
+            t->join();
 }
 
 } // namespace qmb

@@ -1,5 +1,5 @@
 #pragma once
-// While the start-up checks its databases, a thread of its own loads what the
+// While the start-up checks its databases, threads of their own load what the
 // first windows and the first database will need anyway: the SQLite driver,
 // the font database (the splash's labels measure their texts) and the
 // splash's picture. All three may be made on another thread; the start-up
@@ -20,7 +20,8 @@ class StartupWarmUp
     StartupWarmUp& operator=(const StartupWarmUp&) = delete;
 
   private:
-    std::thread thread_;
+    std::thread driver_;
+    std::thread splash_;
 };
 
 } // namespace qmb
