@@ -64,6 +64,10 @@ void ExpectAnUnchangedWalk(const QString& format)
             found = found || r.name == QLatin1String(name);
         EXPECT_TRUE(found) << name << " was not walked";
     }
+    bool newWalked = false;
+    for (const WalkResult& r : report.steps)
+        newWalked = newWalked || (r.item == QLatin1String("mnuFileNew") && r.name == QLatin1String("frmSelectCPU"));
+    EXPECT_TRUE(newWalked) << "File > New's choice of version was not walked";
 }
 
 // One test a format, so that each format's windows fail on their own.

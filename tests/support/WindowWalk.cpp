@@ -48,7 +48,8 @@ namespace
 
 /// Menu items the walk leaves be, as they open no window of their own:
 /// - the file commands and the link's own (File > Open and Close, Direct
-///   Connection and Disconnect are steps of the walk), Exit;
+///   Connection and Disconnect are steps of the walk, and File > New is one
+///   once the configuration is closed), Exit;
 /// - View Startup Screen (a setting), Cascade (arranges the windows);
 /// - Help Contents and View SMDR, which start another program;
 /// - Clear Audio File Cache and the two Unload commands, which ask whether
@@ -267,6 +268,7 @@ class Walk
             if (makeSavedSet(set.path()) && reopen(set.path())) {
                 walkMenus();
                 walkTransferWindows();
+                walkNew();
             }
             if (Ctx().link.Connected)
                 main.RunMenuCommand(QStringLiteral("mnuDisconnect"));
@@ -712,6 +714,18 @@ class Walk
             disconnect();
         }
         controller_->setPassword(QString());
+    }
+
+    /// With no configuration open, File > New: the choice of the
+    /// controller's version comes up and is cancelled, which leaves the
+    /// program as it was, with no configuration.
+    void walkNew()
+    {
+        if (ConfigDb().isOpen())
+            return;
+        walkCommand(QStringLiteral("mnuFileNew"));
+        if (ConfigDb().isOpen() || Ctx().config.DataChanged)
+            errors_ << QStringLiteral("File > New cancelled left a configuration open");
     }
 
     /// A command chosen while the configuration window is open.
