@@ -21,6 +21,12 @@ function(qmb_unity_build target)
     UNITY_BUILD_CODE_BEFORE_INCLUDE
       "#define QMB_UNITY_JOIN2(a, b) a##b\n#define QMB_UNITY_JOIN(a, b) QMB_UNITY_JOIN2(a, b)\n#define kModule QMB_UNITY_JOIN(kModule_, QMB_UNITY_ID)"
     UNITY_BUILD_CODE_AFTER_INCLUDE "#undef kModule")
+  # GCC takes a joined source for a header and warns that a test's fixture
+  # class, kept in the file's unnamed namespace, is a base of a class outside
+  # it; in a file compiled on its own that is no fault, and joined it is none.
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # One library per source folder. Logic files lie in the folder itself; window

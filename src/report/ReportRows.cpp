@@ -30,4 +30,9 @@ QString Three(int n)
     return LeadingZeroes(QString::number(n), 3);
 }
 
+QString Digits(qint64 n)
+{
+    return QString::number(n);
+}
+
 } // namespace qmb::report

@@ -18,5 +18,7 @@ QString TextOf(const QVariant& v);
 /// A number with leading zeroes to two and to three digits.
 QString Two(int n);
 QString Three(int n);
+/// A number as its digits, with a minus sign when below zero.
+QString Digits(qint64 n);
 
 } // namespace qmb::report

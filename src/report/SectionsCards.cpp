@@ -34,10 +34,7 @@ int IntOf(const QVariant& v)
     return v.toInt();
 }
 
-QString Digits(int n)
-{
-    return QString::number(n);
-}
+using report::Digits;
 using report::Two;
 using report::Three;
 

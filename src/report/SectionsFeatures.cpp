@@ -62,10 +62,7 @@ bool Flag(const QSqlRecord& row, const char* name)
     return Int(row, name) != 0;
 }
 
-QString Digits(qint64 n)
-{
-    return QString::number(n);
-}
+using report::Digits;
 using report::Two;
 using report::Three;
 
