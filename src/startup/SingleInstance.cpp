@@ -3,6 +3,7 @@
 #include "core/Paths.h"
 
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -25,10 +26,12 @@ bool InstanceLock::acquire()
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
         return false;
     }
+    // Any other failure is a file system that keeps no locks: the program
+    // starts without the guard rather than claim another copy runs.
     fd_ = fd;
     return true;
 }
