@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 namespace qmb
 {
@@ -23,17 +22,14 @@ inline bool ShownReportWanted()
 }
 
 /// When the window is first shown, prints "shown <ms since the epoch>" and
-/// then the extra lines, runs beforeExit (to let go of what the next start
-/// would find held) and ends the program at once (no window after it opens,
-/// nothing is saved).
-inline void ReportWhenShown(QWidget* window, const QString& extra = QString(),
-                            std::function<void()> beforeExit = {})
+/// then the extra lines, and ends the program at once (no window after it
+/// opens, nothing is saved; the system lets go of the instance lock).
+inline void ReportWhenShown(QWidget* window, const QString& extra = QString())
 {
     class Reporter : public QObject
     {
     public:
-        Reporter(QObject* parent, const QString& extra, std::function<void()> beforeExit)
-            : QObject(parent), extra_(extra), beforeExit_(std::move(beforeExit))
+        Reporter(QObject* parent, const QString& extra) : QObject(parent), extra_(extra)
         {
         }
 
@@ -46,8 +42,6 @@ inline void ReportWhenShown(QWidget* window, const QString& extra = QString(),
                 if (!extra_.isEmpty())
                     std::printf("%s\n", extra_.toLocal8Bit().constData());
                 std::fflush(stdout);
-                if (beforeExit_)
-                    beforeExit_();
                 std::_Exit(0);
             }
             return false;
@@ -55,9 +49,8 @@ inline void ReportWhenShown(QWidget* window, const QString& extra = QString(),
 
     private:
         QString extra_;
-        std::function<void()> beforeExit_;
     };
-    window->installEventFilter(new Reporter(window, extra, std::move(beforeExit)));
+    window->installEventFilter(new Reporter(window, extra));
 }
 
 } // namespace qmb

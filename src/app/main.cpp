@@ -32,21 +32,17 @@ int main(int argc, char** argv)
     qmb::Ctx().messages = &messages;
 
     qmb::StartupWindows windows;
-    qmb::StartupSequence* running = nullptr;
-    windows.onMainWindowCreated = [&running](qmb::frmMaine& main) {
+    windows.onMainWindowCreated = [](qmb::frmMaine& main) {
         // The program ends with its main window, whatever other window is still up.
         main.onUnloaded = [] { QCoreApplication::exit(0); };
         qmb::InstallCommands(main);
         if (qmb::ShownReportWanted())
-            qmb::ReportWhenShown(&main, QStringLiteral("share ") + qmb::InstallFolder(),
-                                 [&running] { running->instanceLock().release(); });
+            qmb::ReportWhenShown(&main, QStringLiteral("share ") + qmb::InstallFolder());
     };
     windows.showFirstStart = qmb::ShowFirstStartWindow;
+    // The instance lock is held until the sequence goes, at the end.
     qmb::StartupSequence startup(windows);
-    running = &startup;
     if (startup.Run() == qmb::StartupResult::Ended)
         return 1;
-    const int code = app.exec();
-    startup.instanceLock().release();
-    return code;
+    return app.exec();
 }
