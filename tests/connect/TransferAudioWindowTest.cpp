@@ -18,9 +18,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -146,6 +148,17 @@ TEST_F(TransferAudioWindow, BothListsAndTheButtonsEndToEnd)
         EXPECT_EQ(CellText(ra->grdLocal, 1, 1), QStringLiteral("150.wav"));
         EXPECT_EQ(CellText(ra->grdLocal, 1, 2), QStringLiteral("150"));
         EXPECT_FALSE(ra->chkProcessAudio->isVisible());
+        // Each column's bold title shows whole ("Phrase" was cut to "Phra…").
+        // A cell draws its text inside a margin on each side and its grid line.
+        for (QTableWidget* grid : {ra->grdSystem, ra->grdLocal}) {
+            const int room = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+            for (int c = 1; c < grid->columnCount(); ++c) {
+                const QTableWidgetItem* title = grid->item(0, c);
+                ASSERT_NE(title, nullptr);
+                EXPECT_LE(QFontMetrics(title->font()).horizontalAdvance(title->text()) + room, grid->columnWidth(c))
+                    << title->text().toStdString();
+            }
+        }
 
         // Mouse rules: the check cell toggles, a file name selects the row for a preview,
         // a click below the rows selects nothing.

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -370,13 +371,16 @@ void frmTransferRA::setupGrid(QTableWidget* grid, const QStringList& titles, con
     grid->setStyleSheet(QStringLiteral("QTableWidget { background: palette(dark); }"));
     QFont bold = grid->font();
     bold.setBold(true);
+    // A column is never narrower than its bold title with the cell's margins.
+    const QFontMetrics titleFont(bold);
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
     for (int c = 0; c < titles.size(); ++c) {
         QTableWidgetItem* item = Cell(grid, 0, c);
         item->setText(titles[c]);
         item->setFont(bold);
         item->setBackground(palette().button());
         item->setFlags(Qt::ItemIsEnabled);
-        grid->setColumnWidth(c, px(widths.value(c)));
+        grid->setColumnWidth(c, std::max(px(widths.value(c)), titleFont.horizontalAdvance(titles[c]) + margins));
     }
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
