@@ -5,6 +5,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
+  libfontconfig-dev
   qt6-serialport-dev libqt6serialport6
   libgtest-dev libgmock-dev
   libcurl4-openssl-dev

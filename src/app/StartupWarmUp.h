@@ -1,9 +1,9 @@
 #pragma once
 // While the start-up checks its databases, threads of their own load what the
 // first windows and the first database will need anyway: the SQLite driver,
-// the font database (the splash's labels measure their texts) and the
-// splash's picture. All three may be made on another thread; the start-up
-// finds them ready instead of waiting for each in turn.
+// the font configuration and font database (the splash's labels measure their
+// texts) and the splash's picture. All of them may be made on another thread;
+// the start-up finds them ready instead of waiting for each in turn.
 #include <thread>
 
 namespace qmb
@@ -12,15 +12,22 @@ namespace qmb
 class StartupWarmUp
 {
   public:
-    /// Starts loading; needs the application object and the build's system type.
-    explicit StartupWarmUp(int sysType);
+    /// Starts loading the SQLite driver and the font configuration at once,
+    /// while the application object is still to be made. Made on the
+    /// program's main thread.
+    StartupWarmUp();
     /// Waits for the loading to end.
     ~StartupWarmUp();
     StartupWarmUp(const StartupWarmUp&) = delete;
     StartupWarmUp& operator=(const StartupWarmUp&) = delete;
 
+    /// Starts on the splash's fonts and picture; needs the application object
+    /// and the build's system type.
+    void ApplicationMade(int sysType);
+
   private:
     std::thread driver_;
+    std::thread fontConfig_;
     std::thread splash_;
 };
 

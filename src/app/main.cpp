@@ -14,24 +14,51 @@
 #include "startup/StartupSequence.h"
 
 #include <QApplication>
+#include <QThread>
+#include <future>
+#include <optional>
+#include <thread>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // Made once the checks below are under way; it goes last.
+    std::optional<QApplication> app;
+    // This thread is the program's main thread: Qt takes the first thread
+    // that asks, and threads of the start-up follow at once.
+    QThread* const mainThread = QThread::currentThread();
     // The names the program's settings are kept under (its own folder in the
     // user's configuration folder); set here once, before any setting is read.
     qmb::InitSysOptions();
-    app.setOrganizationName(qmb::Ctx().build.ToolShortName);
-    app.setApplicationName(qmb::Ctx().build.ToolTitle);
-    app.setWindowIcon(qmb::ProgramIcon());
-    const qmb::StartupWarmUp warmUp(qmb::Ctx().build.ToolSysType);
+    QCoreApplication::setOrganizationName(qmb::Ctx().build.ToolShortName);
+    QCoreApplication::setApplicationName(qmb::Ctx().build.ToolTitle);
+    qmb::StartupWarmUp warmUp;
+
+    qmb::StartupWindows windows;
+    // The options were set above, before the names; the checks do not set
+    // them again while the window system starts.
+    qmb::StartupServices services = qmb::DefaultStartupServices();
+    services.initSysOptions = nullptr;
+    // The instance lock is held until the sequence goes, at the end.
+    qmb::StartupSequence startup(windows, std::move(services));
+
+    // The checks of the files run while the window system starts; what they
+    // find is shown afterwards, in the usual order. They open no database
+    // before the application object is there.
+    std::promise<void> applicationMade;
+    std::jthread checks([&startup, mainThread, made = applicationMade.get_future().share()] {
+        startup.Prepare(mainThread, [made] { made.wait(); });
+    });
+    app.emplace(argc, argv);
+    applicationMade.set_value();
+
+    app->setWindowIcon(qmb::ProgramIcon());
+    warmUp.ApplicationMade(qmb::Ctx().build.ToolSysType);
     // The main window decides when the program ends (after its save questions).
-    app.setQuitOnLastWindowClosed(false);
+    app->setQuitOnLastWindowClosed(false);
 
     qmb::QtMessages messages;
     qmb::Ctx().messages = &messages;
 
-    qmb::StartupWindows windows;
     windows.onMainWindowCreated = [](qmb::frmMaine& main) {
         // The program ends with its main window, whatever other window is still up.
         main.onUnloaded = [] { QCoreApplication::exit(0); };
@@ -40,9 +67,10 @@ int main(int argc, char** argv)
             qmb::ReportWhenShown(&main, QStringLiteral("share ") + qmb::InstallFolder());
     };
     windows.showFirstStart = qmb::ShowFirstStartWindow;
-    // The instance lock is held until the sequence goes, at the end.
-    qmb::StartupSequence startup(windows);
+    // The splash is made, not shown, while the checks end.
+    windows.PrepareSplash();
+    checks.join();
     if (startup.Run() == qmb::StartupResult::Ended)
         return 1;
-    return app.exec();
+    return app->exec();
 }

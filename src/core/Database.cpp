@@ -234,6 +234,15 @@ void Db::close(const QString& connection)
     QSqlDatabase::removeDatabase(connection);
 }
 
+void Db::handOver(const QString& connection, QThread* thread)
+{
+    if (!QSqlDatabase::contains(connection))
+        return;
+    // A connection belongs to the thread of its driver.
+    if (QSqlDriver* driver = QSqlDatabase::database(connection, false).driver())
+        driver->moveToThread(thread);
+}
+
 bool Db::isOpen() const
 {
     if (findConnection(connection_))

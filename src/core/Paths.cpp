@@ -22,6 +22,20 @@ QString withSlash(QString p)
 
 // The name the program goes by when no names were set (a test program, a tool).
 const QString kFallbackName = QStringLiteral("QMBTool");
+
+/// The folder of the running program. Start-up asks before (and while) the
+/// application object is made, so it does not ask that object.
+QString programFolder()
+{
+    static const QString folder = [] {
+        const QFileInfo self(QStringLiteral("/proc/self/exe"));
+        const QString path = self.canonicalFilePath();
+        if (!path.isEmpty())
+            return QFileInfo(path).absolutePath();
+        return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    }();
+    return folder;
+}
 } // namespace
 
 QString InstallFolder()
@@ -30,7 +44,7 @@ QString InstallFolder()
     if (!env.isEmpty())
         return withSlash(QString::fromLocal8Bit(env));
     // An installed program keeps its files in ../share/qmbtool beside bin/.
-    const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    const QString appDir = programFolder();
     if (!appDir.isEmpty()) {
         const QString installed = appDir + "/../share/qmbtool";
         if (QFileInfo(installed + "/QMBTemplate").exists())

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
 
 namespace qmb {
 
@@ -32,11 +33,18 @@ void DoEvents()
 
 void WaitWithEvents(std::int64_t ms)
 {
-    clsTimer t;
-    t.StartTimer();
-    while (t.Elapsed() < ms) {
+    QElapsedTimer clock;
+    clock.start();
+    WaitWithEvents(clock, ms);
+}
+
+void WaitWithEvents(const QElapsedTimer& since, std::int64_t ms)
+{
+    const std::int64_t until = ms * 1000000;
+    for (std::int64_t left = until - since.nsecsElapsed(); left > 0; left = until - since.nsecsElapsed()) {
         DoEvents();
-        QThread::msleep(1);
+        // A millisecond at a time, and no longer than what is left.
+        QThread::usleep(std::uint64_t(std::clamp<std::int64_t>(left / 1000, 1, 1000)));
     }
 }
 

@@ -27,5 +27,7 @@ void DoEvents();
 
 /// Waits ms milliseconds while events keep running.
 void WaitWithEvents(std::int64_t ms);
+/// The same, until ms have passed on a running clock (at once when they have).
+void WaitWithEvents(const QElapsedTimer& since, std::int64_t ms);
 
 } // namespace qmb

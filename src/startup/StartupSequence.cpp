@@ -11,6 +11,7 @@
 #include "startup/WorkingDb.h"
 
 #include <QFile>
+#include <utility>
 
 namespace qmb {
 
@@ -47,10 +48,41 @@ StartupResult StartupSequence::end()
     return StartupResult::Ended;
 }
 
+void StartupSequence::Prepare(QThread* runThread, const std::function<void()>& awaitApplication)
+{
+    prepared_ = true;
+    awaitApplication_ = awaitApplication;
+    try {
+        stop_ = checks();
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+    needDatabases(); // whatever happened, the application is there when this returns
+    if (runThread)
+        Db::handOver(kSysDbConnection, runThread);
+}
+
+void StartupSequence::needDatabases()
+{
+    if (const auto await = std::exchange(awaitApplication_, {}))
+        await();
+}
+
 StartupResult StartupSequence::Run()
 {
+    if (!prepared_)
+        Prepare();
     try {
-        return steps();
+        if (failure_)
+            std::rethrow_exception(std::exchange(failure_, {}));
+        if (stop_) {
+            if (stop_->logged)
+                ReportError(stop_->logged->first, stop_->logged->second, Ctx().ProgramName,
+                            QStringLiteral("modQMBTool"), QStringLiteral("Main"));
+            stop(stop_->message, stop_->icon);
+            return end();
+        }
+        return afterChecks();
     } catch (const std::exception& e) {
         const QString description = QString::fromUtf8(e.what());
         long number = 5;
@@ -65,7 +97,7 @@ StartupResult StartupSequence::Run()
     return end();
 }
 
-StartupResult StartupSequence::steps()
+std::optional<StartupSequence::Stop> StartupSequence::checks()
 {
     AppContext& ctx = Ctx();
     ctx.ProgramName = QStringLiteral("QMBTool");
@@ -85,14 +117,13 @@ StartupResult StartupSequence::steps()
     const QString voice = services_.sysDefVoiceFileName ? services_.sysDefVoiceFileName(toolType) : QString();
     p.DefVoiceFilePath = voice.isEmpty() ? QString() : InstallFile(voice);
 
-    if (!lock_.acquire()) {
-        stop(ctx.build.ToolTitle + QStringLiteral(" is already running."), MsgIcon::Exclamation);
-        return end();
-    }
+    if (!lock_.acquire())
+        return Stop{ctx.build.ToolTitle + QStringLiteral(" is already running."), MsgIcon::Exclamation, {}};
 
-    if (!checkSystemDatabase())
-        return end();
+    if (auto stopped = checkSystemDatabase())
+        return stopped;
 
+    needDatabases();
     QString why;
     if (!Db::open(kSysDbConnection, p.SysDBPath, false, &why))
         throw DbError(3044, why);
@@ -101,10 +132,10 @@ StartupResult StartupSequence::steps()
     // A failed copy of the template is no reason to stop; a missing or wrong one is.
     const WorkingDbResult working = CheckWorkingDatabase();
     if (const QString message = StartupMessage(working); !message.isEmpty()) {
+        Stop s{message, MsgIcon::Critical, {}};
         if (working.status == WorkingDbStatus::OpenFailed)
-            ReportError(3044, working.detail, ctx.ProgramName, QStringLiteral("modQMBTool"), QStringLiteral("Main"));
-        stop(message);
-        return end();
+            s.logged.emplace(3044, working.detail);
+        return s;
     }
 
     // No configuration and no link yet.
@@ -120,21 +151,30 @@ StartupResult StartupSequence::steps()
     ctx.link.ConnectedVersion = 0.0f;
     ctx.link.ConnectedSystemLevel = 0;
 
-    if (services_.initSystemCards && !services_.initSystemCards(toolType)) {
-        stop(QStringLiteral("Error initializing cards.  The program cannot be started."));
-        return end();
-    }
+    if (services_.initSystemCards && !services_.initSystemCards(toolType))
+        return Stop{QStringLiteral("Error initializing cards.  The program cannot be started."), MsgIcon::Critical, {}};
 
     readSettings();
 
     const int baud = services_.sysBaudRate ? services_.sysBaudRate(toolType) : ctx.link.CommBaudRate;
     ctx.link.CommBaudRate = baud;
     ctx.link.CommSettings = QString::number(baud) + QStringLiteral(",n,8,1");
+    return std::nullopt;
+}
 
-    if (PasswordIsSet() && !ui_.RunLogin())
-        return end();
-
-    ui_.ShowSplash();
+StartupResult StartupSequence::afterChecks()
+{
+    // The settings read by the checks go back to the store before the login,
+    // or once the splash is up: a write is slow, and the splash waits anyway.
+    if (PasswordIsSet()) {
+        writeBackSettings();
+        if (!ui_.RunLogin())
+            return end();
+        ui_.ShowSplash();
+    } else {
+        ui_.ShowSplash();
+        writeBackSettings();
+    }
     ui_.Wait(2500);
     ui_.ShowMainWindow(settings_);
 
@@ -152,38 +192,33 @@ StartupResult StartupSequence::steps()
     return StartupResult::Running;
 }
 
-bool StartupSequence::checkSystemDatabase()
+std::optional<StartupSequence::Stop> StartupSequence::checkSystemDatabase()
 {
     const ProgramPathSet& p = ProgramPaths();
+    const auto missing = [](const QString& path) {
+        return Stop{QStringLiteral("MISSING FILE:  ") + path, MsgIcon::Critical, {}};
+    };
     if (IsFile(p.SysDBPath)) {
+        needDatabases();
         const int version = versionOf(p.SysDBPath);
-        if (version > kSysDbVersion) {
-            stop(QStringLiteral("Newer version of ") + Ctx().build.ToolTitle + QStringLiteral(" is required."));
-            return false;
-        }
+        if (version > kSysDbVersion)
+            return Stop{QStringLiteral("Newer version of ") + Ctx().build.ToolTitle + QStringLiteral(" is required."),
+                        MsgIcon::Critical, {}};
         if (version == kSysDbVersion) {
             CompactDB(p.SysDBPath);
-            return true;
+            return std::nullopt;
         }
-        if (!IsFile(p.DefaultSysDBPath)) {
-            stop(QStringLiteral("MISSING FILE:  ") + p.DefaultSysDBPath);
-            return false;
-        }
-        if (!UpgradeSysDB(p.SysDBPath, p.DefaultSysDBPath)) {
-            stop(QStringLiteral("Required upgrade of system data was attempted but failed."));
-            return false;
-        }
-        return true;
+        if (!IsFile(p.DefaultSysDBPath))
+            return missing(p.DefaultSysDBPath);
+        if (!UpgradeSysDB(p.SysDBPath, p.DefaultSysDBPath))
+            return Stop{QStringLiteral("Required upgrade of system data was attempted but failed."), MsgIcon::Critical, {}};
+        return std::nullopt;
     }
-    if (!IsFile(p.DefaultSysDBPath)) {
-        stop(QStringLiteral("MISSING FILE:  ") + p.DefaultSysDBPath);
-        return false;
-    }
-    if (!CopyFile(p.DefaultSysDBPath, p.SysDBPath)) {
-        stop(QStringLiteral("MISSING FILE:  ") + p.SysDBPath);
-        return false;
-    }
-    return true;
+    if (!IsFile(p.DefaultSysDBPath))
+        return missing(p.DefaultSysDBPath);
+    if (!CopyFile(p.DefaultSysDBPath, p.SysDBPath))
+        return missing(p.SysDBPath);
+    return std::nullopt;
 }
 
 void StartupSequence::readSettings()
@@ -214,11 +249,16 @@ void StartupSequence::readSettings()
     s.GroupSort = NumberOfText(GetSetting(QStringLiteral("GroupSort"), QStringLiteral("1")));
     if (s.GroupSort < 0 || s.GroupSort > 2)
         s.GroupSort = 1;
+    Ctx().config.CurGroupSort = s.GroupSort;
+}
+
+void StartupSequence::writeBackSettings()
+{
     // The checked values go back to the store in one write.
+    const StartupSettings& s = settings_;
     SaveSettings({{QStringLiteral("DebugMenu"), QString::number(s.DebugMenu)},
                   {QStringLiteral("GroupView"), QString::number(s.GroupView)},
                   {QStringLiteral("GroupSort"), QString::number(s.GroupSort)}});
-    Ctx().config.CurGroupSort = s.GroupSort;
 }
 
 } // namespace qmb

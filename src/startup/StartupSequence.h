@@ -3,11 +3,17 @@
 // The steps run in a fixed order; a failed check ends the program, as a rule
 // after a message. Windows are reached through IStartupUi, so the sequence
 // runs without any window in tests.
+#include "core/Messages.h"
 #include "startup/SingleInstance.h"
 
 #include <QString>
 #include <array>
+#include <exception>
 #include <functional>
+#include <optional>
+#include <utility>
+
+class QThread;
 
 namespace qmb {
 
@@ -76,8 +82,18 @@ enum class StartupResult { Running, Ended };
 class StartupSequence {
 public:
     explicit StartupSequence(IStartupUi& ui, StartupServices services = DefaultStartupServices());
-    /// Runs every step. Running: the main window is up and the program goes
-    /// on with its events. Ended: the program must end now.
+    /// The checks before the first window: the run's paths, the instance
+    /// lock, the system and working databases, the cards and the settings.
+    /// Shows nothing: a check that fails is kept, and Run shows it as the
+    /// sequence always did. It may run on another thread while the
+    /// application object is made, as long as nothing else uses the database
+    /// layer meanwhile; awaitApplication is called before the first database
+    /// is opened (drivers are loaded only once the application exists), and
+    /// the system database is handed to runThread at the end.
+    void Prepare(QThread* runThread = nullptr, const std::function<void()>& awaitApplication = {});
+    /// Runs every step, the checks first unless Prepare ran them. Running:
+    /// the main window is up and the program goes on with its events.
+    /// Ended: the program must end now.
     StartupResult Run();
 
     const StartupSettings& settings() const { return settings_; }
@@ -85,15 +101,30 @@ public:
     InstanceLock& instanceLock() { return lock_; }
 
 private:
-    StartupResult steps();
-    bool checkSystemDatabase();
+    /// A check that ends the program: its message and, before it, an entry
+    /// in the error log.
+    struct Stop {
+        QString message;
+        MsgIcon icon = MsgIcon::Critical;
+        std::optional<std::pair<long, QString>> logged;
+    };
+
+    std::optional<Stop> checks();
+    std::optional<Stop> checkSystemDatabase();
+    void needDatabases();
+    StartupResult afterChecks();
     void readSettings();
+    void writeBackSettings();
     StartupResult end();
 
     IStartupUi& ui_;
     StartupServices services_;
     StartupSettings settings_;
     InstanceLock lock_;
+    bool prepared_ = false;
+    std::function<void()> awaitApplication_;
+    std::optional<Stop> stop_;
+    std::exception_ptr failure_;
 };
 
 } // namespace qmb

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace qmb::test {
@@ -39,14 +40,20 @@ TEST(StartupWindowsSplash, TheMainWindowIsBuiltDuringTheSplashAndShownAfterIt)
         EXPECT_FALSE(main.isVisible());
         EXPECT_NE(VisibleSplash(), nullptr);
     };
+    // Made ahead, the splash is shown only when asked.
+    windows.PrepareSplash();
+    EXPECT_EQ(VisibleSplash(), nullptr);
+    QElapsedTimer clock;
+    clock.start();
     windows.ShowSplash();
     ASSERT_NE(VisibleSplash(), nullptr);
 
-    QElapsedTimer clock;
-    clock.start();
-    windows.Wait(400);
-    // The splash stays its time, no longer for the building.
-    EXPECT_GE(clock.elapsed(), 400);
+    // The splash's time counts from when it was painted: what the start does
+    // meanwhile (here a pause) is part of it, and so is the building.
+    QTest::qSleep(300);
+    windows.Wait(1000);
+    EXPECT_GE(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), 1250) << "the pause came on top of the splash's time";
     ASSERT_NE(windows.mainWindow(), nullptr);
     EXPECT_FALSE(windows.mainWindow()->isVisible());
     EXPECT_NE(VisibleSplash(), nullptr);

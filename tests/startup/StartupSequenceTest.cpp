@@ -10,9 +10,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qmb::test {
@@ -263,10 +266,47 @@ TEST_F(StartupTest, StoredPasswordAndCancelledLoginEndsBeforeTheSplash)
     ASSERT_TRUE(Db::open(kSysDbConnection, folders.data(QStringLiteral("QMBSys.mdb"))));
     ChangeSysPswd(QStringLiteral("abc"));
     Db::close(kSysDbConnection);
+    SaveSetting(QStringLiteral("GroupView"), QStringLiteral("7"));
     ui.loginAnswer = false;
     EXPECT_EQ(run(), StartupResult::Ended);
     EXPECT_EQ(ui.calls, QStringList{"login"});
     EXPECT_FALSE(SysDb().isOpen());
+    EXPECT_EQ(GetSetting(QStringLiteral("GroupView")), QStringLiteral("0")) << "checked settings are kept without a login";
+}
+
+// The program runs the checks on a thread of their own while its window
+// system starts; what they find reaches the user only through Run.
+TEST_F(StartupTest, ChecksOnAnotherThreadShowNothingAndHandTheSystemDatabaseOver)
+{
+    StartupSequence seq(ui, TestServices());
+    bool databaseOpenWhenAwaited = true;
+    std::thread checks([&, runThread = QThread::currentThread()] {
+        seq.Prepare(runThread, [&] { databaseOpenWhenAwaited = QSqlDatabase::contains(kSysDbConnection); });
+    });
+    checks.join();
+    EXPECT_FALSE(databaseOpenWhenAwaited) << "no database is opened before the application is there";
+    EXPECT_TRUE(ui.calls.isEmpty());
+    EXPECT_TRUE(messages().isEmpty());
+
+    ASSERT_EQ(seq.Run(), StartupResult::Running);
+    seq.instanceLock().release();
+    // The connection is this thread's now: Qt hands it out (and closes it) here.
+    EXPECT_TRUE(QSqlDatabase::database(kSysDbConnection, false).isOpen());
+    EXPECT_GT(SysDb().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt(), 0);
+    EXPECT_EQ(ui.calls, (QStringList{"splash", "wait 2500", "main", "firststart", "tick on", "startup"}));
+}
+
+TEST_F(StartupTest, ACheckThatFailsOnAnotherThreadIsShownByRun)
+{
+    InstanceLock other;
+    ASSERT_TRUE(other.acquire());
+    StartupSequence seq(ui, TestServices());
+    std::thread checks([&, runThread = QThread::currentThread()] { seq.Prepare(runThread); });
+    checks.join();
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(seq.Run(), StartupResult::Ended);
+    EXPECT_EQ(messages(), QStringList{kTitle + " is already running."});
+    EXPECT_TRUE(ui.calls.isEmpty());
 }
 
 TEST(NumberOfTextTest, ReadsTheLeadingNumber)

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLayout>
 #include <algorithm>
 
 namespace qmb {
@@ -29,29 +30,45 @@ bool StartupWindows::RunLogin()
     return login.LoginSucceeded;
 }
 
+void StartupWindows::PrepareSplash()
+{
+    if (!splash_) {
+        splash_ = new frmIntro;
+        splash_->ensurePolished();
+    }
+}
+
 void StartupWindows::ShowSplash()
 {
-    splash_ = new frmIntro;
+    PrepareSplash();
     splash_->show();
     splash_->repaint();
     QApplication::processEvents();
+    splashShown_.start();
 }
 
 void StartupWindows::Wait(int ms)
 {
     // The splash's time is idle: the main window is built meanwhile, hidden,
-    // so that it follows the splash at once. The wait ends when it would have.
-    QElapsedTimer clock;
-    clock.start();
+    // so that it follows the splash at once. The splash's time counts from
+    // when it was painted.
+    QElapsedTimer clock = splashShown_;
+    if (!splash_ || !clock.isValid())
+        clock.start();
     if (splash_ && !main_)
         buildMainWindow();
-    WaitWithEvents(std::max(0, ms - int(clock.elapsed())));
+    WaitWithEvents(clock, ms);
 }
 
 void StartupWindows::buildMainWindow()
 {
     main_ = new frmMaine;
     main_->setAttribute(Qt::WA_DeleteOnClose);
+    // Styled, laid out and given its window now rather than when it is shown.
+    main_->ensurePolished();
+    if (QLayout* layout = main_->layout())
+        layout->activate();
+    main_->winId();
 }
 
 void StartupWindows::ShowMainWindow(const StartupSettings& settings)
@@ -68,7 +85,11 @@ void StartupWindows::ShowMainWindow(const StartupSettings& settings)
     main_->Item(QStringLiteral("mnuDebug"))->setVisible(settings.DebugMenu == 1);
     if (onMainWindowCreated)
         onMainWindowCreated(*main_);
-    delete splash_;
+    // The splash goes from the screen first; it is freed once the main window is up.
+    if (splash_) {
+        splash_->hide();
+        splash_->deleteLater();
+    }
     main_->show();
 }
 

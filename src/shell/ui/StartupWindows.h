@@ -2,6 +2,7 @@
 // The windows of the program's start, as the start-up sequence asks for them.
 #include "startup/StartupSequence.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <functional>
 
@@ -30,11 +31,16 @@ public:
     std::function<void(frmMaine&)> showFirstStart;
 
     frmMaine* mainWindow() const;
+    /// Makes the splash without showing it, ahead of ShowSplash; it goes with
+    /// these windows when the start ends before it.
+    void PrepareSplash();
 
 private:
     void buildMainWindow();
 
     QPointer<frmIntro> splash_;
+    /// Runs from the moment the splash was painted.
+    QElapsedTimer splashShown_;
     QPointer<frmMaine> main_;
 };
 
