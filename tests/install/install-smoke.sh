@@ -30,7 +30,7 @@ fi
 
 # The modules the program loads at their first use lie in ../lib/qmbtool
 # beside bin/, where the installed program looks for them.
-for m in devices:qmb_device_table; do
+for m in devices:qmb_device_table printing:qmb_printer_table; do
   module=$prefix/lib/qmbtool/${m%%:*}.so
   [ -f "$module" ] || fail "lib/qmbtool/${m%%:*}.so is not installed"
   missing=$(ldd "$module" | grep 'not found' || true)
