@@ -6,6 +6,7 @@
 #include <QLibrary>
 
 #include <map>
+#include <utility>
 
 namespace qmb
 {
@@ -28,9 +29,10 @@ const void* LoadModuleTable(const QString& name, const QString& what, const char
 {
     const QString folder = FolderForTest().isEmpty() ? ModuleFolder() : FolderForTest();
     const QString path = QDir(folder).filePath(name);
-    // One table for each module file asked for (tests ask for a missing one too).
-    static std::map<QString, const void*> loaded;
-    if (const auto it = loaded.find(path); it != loaded.end())
+    // One table for each module file and entry asked for (tests ask for a missing one too).
+    static std::map<std::pair<QString, QByteArray>, const void*> loaded;
+    const auto key = std::make_pair(path, QByteArray(entry));
+    if (const auto it = loaded.find(key); it != loaded.end())
         return it->second;
 
     const QString failed = QStringLiteral("%1 (%2) could not be loaded: ").arg(what, path);
@@ -49,7 +51,7 @@ const void* LoadModuleTable(const QString& name, const QString& what, const char
         return nullptr;
     }
     // The module stays loaded: QLibrary unloads only when asked to.
-    return loaded.emplace(path, table).first->second;
+    return loaded.emplace(key, table).first->second;
 }
 
 } // namespace qmb

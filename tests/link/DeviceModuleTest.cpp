@@ -3,6 +3,7 @@
 // and nothing crashes; once the module can be found, the link works again.
 #include "LinkFixture.h"
 
+#include "link/DeviceModule.h"
 #include "link/SystemData.h"
 #include "link/modQMBCommands.h"
 
@@ -35,11 +36,7 @@ class DeviceModuleMissingTest : public LinkTest, public ::testing::WithParamInte
     /// The errors reported since the start that give the module's reason.
     int ModuleErrors() const
     {
-        int n = 0;
-        for (const ErrorRecord& e : guard.errors())
-            n += e.description.startsWith(QStringLiteral("The network and serial port module (")) &&
-                 e.description.contains(QStringLiteral(" could not be loaded: "));
-        return n;
+        return ModuleLoadErrors(guard.errors(), QStringLiteral("The network and serial port module"));
     }
 
     ModulesMissing missing;
@@ -90,3 +87,24 @@ INSTANTIATE_TEST_SUITE_P(Install, DeviceModuleMissingTest, ::testing::Values(Ins
                          [](const auto& info) {
                              return std::string(info.param == Install::NoModule ? "NoModule" : "NotAModule");
                          });
+
+TEST_F(LinkTest, AModuleOfAnotherVersionIsRefusedAndTheLinkFailsCleanly)
+{
+    guard.allowErrors();
+    const ModulesMissing stale(QStringLiteral(STALE_MODULE_DIR));
+    QString why;
+    EXPECT_EQ(DeviceModule(&why), nullptr);
+    EXPECT_EQ(why, QStringLiteral("The network and serial port module could not be loaded: it was built for "
+                                  "another version of the program"));
+    // A module without the entry asked for is refused too.
+    why.clear();
+    EXPECT_EQ(LoadModuleTable(QStringLiteral("devices"), QStringLiteral("The module"), "no_such_entry", &why), nullptr);
+    EXPECT_TRUE(why.startsWith(QStringLiteral("The module (") + QStringLiteral(STALE_MODULE_DIR)));
+    EXPECT_TRUE(why.endsWith(QStringLiteral("could not be loaded: it lacks no_such_entry"))) << why.toStdString();
+
+    const quint16 port = sim->listenTcp(0);
+    Ctx().link.LinkType = 3;
+    EXPECT_FALSE(NetworkLink().Init(0, QStringLiteral("127.0.0.1"), port));
+    ASSERT_EQ(guard.errors().size(), 1u);
+    EXPECT_TRUE(guard.errors()[0].description.contains(QStringLiteral("another version")));
+}

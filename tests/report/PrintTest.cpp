@@ -212,13 +212,9 @@ TEST(PdfTest, PagesAreLetterSize)
     EXPECT_TRUE(QRegularExpression(S("/MediaBox \\[0 0 612(\\.0*)? 792(\\.0*)?\\]")).match(pdf).hasMatch());
 }
 
-/// The errors reported that give the printer module's reason.
 int PrinterModuleErrors(const ContextGuard& guard)
 {
-    int n = 0;
-    for (const ErrorRecord& e : guard.errors())
-        n += e.description.startsWith(S("The printer module (")) && e.description.contains(S(" could not be loaded: "));
-    return n;
+    return ModuleLoadErrors(guard.errors(), S("The printer module"));
 }
 
 TEST(DesktopPrintersTest, AnUnknownPrinterFailsToPrintWithoutAnError)
