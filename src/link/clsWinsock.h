@@ -1,16 +1,18 @@
 #pragma once
 // The network transport: a TCP client to the controller. Received bytes go
-// into the receive queue from the socket's data event.
+// into the receive queue from the socket's data event. The socket comes
+// from the device module at the first connect.
+#include "link/DeviceInterfaces.h"
 #include "link/LinkTransport.h"
 
-#include <QTcpSocket>
+#include <memory>
 
 namespace qmb {
 
 class clsWinsock final : public LinkTransport {
 public:
-    static constexpr int kStateClosed = 0;
-    static constexpr int kStateConnected = 7;
+    static constexpr int kStateClosed = SocketState::Closed;
+    static constexpr int kStateConnected = SocketState::Connected;
     static constexpr int kDefaultPort = 10005;
 
     explicit clsWinsock(CircularByteArray& queue);
@@ -21,7 +23,8 @@ public:
     int Port = 0;
 
     /// Connects (protocol 0 = TCP) and polls for the connected state; False
-    /// after the polls run out, with the socket closed.
+    /// after the polls run out, with the socket closed, and when the device
+    /// module cannot be loaded (the reason is reported).
     bool Init(int protocol, const QString& host, int port);
     /// Closes the socket and forgets address, port and password.
     void Destroy() override;
@@ -44,17 +47,15 @@ public:
     /// Socket error event: logged, except a local abort and an unreachable host.
     void Winsock1_Error(int number, const QString& description);
 
-    QTcpSocket& socket() { return socket_; }
+    /// The local end's IPv4 address; "" when not connected over IPv4.
+    QString LocalIPv4Address() const;
 
 private:
     void CloseWinsock();
     void send(const QByteArray& bytes);
 
-    QTcpSocket socket_;
+    std::unique_ptr<IStreamSocket> socket_; ///< made at the first connect
     QString connectedTo_;
 };
-
-/// The error number the socket layer reports for a Qt socket error.
-int WinsockErrorNumber(QAbstractSocket::SocketError error);
 
 } // namespace qmb

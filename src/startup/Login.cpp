@@ -2,9 +2,8 @@
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
+#include "core/Pbkdf2.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -62,7 +61,7 @@ void SetPasswordRoundsForTests(int rounds)
 QString HashPassword(const QString& password, const QByteArray& salt, int rounds)
 {
     const QByteArray key =
-        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, rounds, kKeyLength);
+        DeriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, rounds, kKeyLength);
     return kScheme + QLatin1Char('$') + QString::number(rounds) + QLatin1Char('$') +
            QString::fromLatin1(key.toBase64());
 }

@@ -1,7 +1,8 @@
 # Fails when a program names a library among its NEEDED entries that it must
 # not load at start (the dynamic loader loads and starts every one of them,
-# and all they need in turn, before main runs).
-#   cmake -DREADELF=<readelf> -DPROGRAM=<program> -DFORBIDDEN=<regex> -P no-needed-library.cmake
+# and all they need in turn, before main runs). With LDD, every library the
+# loader would load is checked too, so that none comes in through another.
+#   cmake -DREADELF=<readelf> [-DLDD=<ldd>] -DPROGRAM=<program> -DFORBIDDEN=<regex> -P no-needed-library.cmake
 execute_process(COMMAND ${READELF} -d ${PROGRAM} OUTPUT_VARIABLE _out RESULT_VARIABLE _rc)
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "${READELF} -d ${PROGRAM} failed (${_rc})")
@@ -17,3 +18,26 @@ foreach(_entry IN LISTS _needed)
   endif()
   message(STATUS "needed: ${_lib}")
 endforeach()
+
+if(LDD)
+  execute_process(COMMAND ${LDD} ${PROGRAM} OUTPUT_VARIABLE _out RESULT_VARIABLE _rc)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "${LDD} ${PROGRAM} failed (${_rc})")
+  endif()
+  # Each line names a library, and again the file it was found as.
+  string(REGEX MATCHALL "[^\n\t ]+\\.so[^\n\t ]*" _paths "${_out}")
+  set(_loaded)
+  foreach(_path IN LISTS _paths)
+    get_filename_component(_lib "${_path}" NAME)
+    if(_lib MATCHES "${FORBIDDEN}")
+      message(FATAL_ERROR "${PROGRAM} loads ${_lib} at start through another library")
+    endif()
+    list(APPEND _loaded ${_lib})
+  endforeach()
+  list(REMOVE_DUPLICATES _loaded)
+  list(LENGTH _loaded _count)
+  if(_count LESS 3)
+    message(FATAL_ERROR "${LDD} ${PROGRAM} lists no libraries: ${_out}")
+  endif()
+  message(STATUS "${_count} libraries loaded at start, none forbidden")
+endif()

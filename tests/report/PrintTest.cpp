@@ -5,10 +5,12 @@
 #include "report/Paginator.h"
 #include "report/ReportPrint.h"
 #include "report/ui/ReportPrinters.h"
+#include "support/ModulesMissing.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -197,6 +199,43 @@ TEST(PdfTest, PagesOfThePrintedReport)
     ASSERT_TRUE(PrintLinesToPdf(path, lines));
     // 10 pt lines (about 0.16 in) from 0.7 in: about 57 to a page, so 100 lines take two pages, then one more.
     EXPECT_EQ(PdfPages(path), 3);
+}
+
+TEST(PdfTest, PagesAreLetterSize)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(S("r.pdf"));
+    ASSERT_TRUE(PrintLinesToPdf(path, {S("line")}));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString pdf = QString::fromLatin1(f.readAll());
+    EXPECT_TRUE(QRegularExpression(S("/MediaBox \\[0 0 612(\\.0*)? 792(\\.0*)?\\]")).match(pdf).hasMatch());
+}
+
+int PrinterModuleErrors(const ContextGuard& guard)
+{
+    return ModuleLoadErrors(guard.errors(), S("The printer module"));
+}
+
+TEST(DesktopPrintersTest, AnUnknownPrinterFailsToPrintWithoutAnError)
+{
+    ContextGuard guard;
+    QtPrinterService printers;
+    const QStringList names = printers.PrinterNames();
+    EXPECT_FALSE(names.contains(S("no-such-printer")));
+    EXPECT_FALSE(printers.PrintLines(S("no-such-printer"), {S("line")}, 1));
+    EXPECT_EQ(PrinterModuleErrors(guard), 0);
+}
+
+TEST(DesktopPrintersTest, WithoutThePrinterModuleThereAreNoPrintersAndTheLogSaysWhy)
+{
+    ContextGuard guard;
+    guard.allowErrors();
+    ModulesMissing missing;
+    QtPrinterService printers;
+    EXPECT_TRUE(printers.PrinterNames().isEmpty());
+    EXPECT_FALSE(printers.PrintLines(S("Laser"), {S("line")}, 1));
+    EXPECT_EQ(PrinterModuleErrors(guard), 2);
 }
 
 } // namespace

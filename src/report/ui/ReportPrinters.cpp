@@ -1,19 +1,22 @@
 #include "report/ui/ReportPrinters.h"
 
 #include "report/Paginator.h"
+#include "report/ui/PrinterModule.h"
+
+#include "core/ErrorReport.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPdfWriter>
+
+#include <stdexcept>
 
 namespace qmb
 {
 
-bool RenderReport(QPrinter& printer, const QStringList& lines)
+bool RenderReport(QPagedPaintDevice& printer, const QStringList& lines)
 {
-    printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -23,7 +26,7 @@ bool RenderReport(QPrinter& printer, const QStringList& lines)
     font.setItalic(false);
     font.setStyleHint(QFont::TypeWriter);
     painter.setFont(font);
-    const double dpi = printer.resolution();
+    const double dpi = printer.logicalDpiY();
     const QFontMetricsF metrics(painter.font(), painter.device());
     const double lineHeight = metrics.lineSpacing() / dpi;
     const std::vector<Page> pages = Paginate(lines, lineHeight);
@@ -37,19 +40,37 @@ bool RenderReport(QPrinter& printer, const QStringList& lines)
     return painter.end() && ok;
 }
 
-QStringList QtPrinterService::PrinterNames() const
-{
-    return QPrinterInfo::availablePrinterNames();
-}
-
 namespace
 {
+// The resolution a printer's high resolution gives a PDF file.
+constexpr int kPdfResolution = 1200;
+
+/// The printer module's table; nullptr, with the reason reported, when the
+/// module cannot be loaded.
+const PrinterTable* LoadedPrinters(const char* procedure)
+{
+    QString why;
+    const PrinterTable* printers = PrinterModule(&why);
+    if (!printers)
+        ReportException({"QtPrinterService", procedure}, std::runtime_error(why.toStdString()));
+    return printers;
+}
+
 QString& CurrentDevice()
 {
-    static QString device = QPrinterInfo::defaultPrinterName();
+    static QString device = [] {
+        const PrinterTable* printers = LoadedPrinters("CurrentPrinter");
+        return printers ? printers->defaultPrinterName() : QString();
+    }();
     return device;
 }
 } // namespace
+
+QStringList QtPrinterService::PrinterNames() const
+{
+    const PrinterTable* printers = LoadedPrinters("PrinterNames");
+    return printers ? printers->printerNames() : QStringList();
+}
 
 QString QtPrinterService::CurrentPrinter() const
 {
@@ -63,20 +84,16 @@ void QtPrinterService::SetCurrentPrinter(const QString& device)
 
 bool QtPrinterService::PrintLines(const QString& device, const QStringList& lines, int copies)
 {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(device);
-    if (info.isNull())
-        return false;
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setCopyCount(copies);
-    return RenderReport(printer, lines);
+    const PrinterTable* printers = LoadedPrinters("PrintLines");
+    const std::unique_ptr<QPagedPaintDevice> printer = printers ? printers->openPrinter(device, copies) : nullptr;
+    return printer && RenderReport(*printer, lines);
 }
 
 bool PrintLinesToPdf(const QString& path, const QStringList& lines, int copies)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
+    QPdfWriter printer(path);
+    printer.setResolution(kPdfResolution);
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
     // A PDF holds the document once; the copies are the printer's business.
     Q_UNUSED(copies);
     return RenderReport(printer, lines);

@@ -1,24 +1,26 @@
 #pragma once
 // Printing the report's lines with QPainter: the installed printers of the
-// desktop, and a PDF file that stands in for a printer.
+// desktop (from the printer module, report/ui/PrinterModule.h), and a PDF
+// file that stands in for a printer.
 #include "report/ReportPrint.h"
 
 #include <QString>
 #include <QStringList>
 
-class QPrinter;
+class QPagedPaintDevice;
 
 namespace qmb
 {
 
-/// Draws the report's lines on a printer (or PDF writer) in Liberation Mono
-/// 10 pt (metric-compatible with Courier New), full page, 0.7 in margins,
-/// paginated by Paginate. False when the painter could not start or a page
-/// could not be added.
-bool RenderReport(QPrinter& printer, const QStringList& lines);
+/// Draws the report's lines on a printer (or PDF writer) set for the full
+/// page, in Liberation Mono 10 pt (metric-compatible with Courier New), 0.7
+/// in margins, paginated by Paginate. False when the painter could not start
+/// or a page could not be added.
+bool RenderReport(QPagedPaintDevice& printer, const QStringList& lines);
 
 /// The desktop's printers. The current printer is program-wide: after a
-/// printed report it is the printer that report used.
+/// printed report it is the printer that report used. Without the printer
+/// module there are no printers (the reason is reported).
 class QtPrinterService : public IPrinterService
 {
   public:
