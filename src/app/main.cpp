@@ -64,7 +64,8 @@ int main(int argc, char** argv)
         main.onUnloaded = [] { QCoreApplication::exit(0); };
         qmb::InstallCommands(main);
         if (qmb::ShownReportWanted())
-            qmb::ReportWhenShown(&main, QStringLiteral("share ") + qmb::InstallFolder());
+            qmb::ReportWhenShown(&main, QStringLiteral("share ") + qmb::InstallFolder() + QStringLiteral("\nmodules ") +
+                                            qmb::ModuleFolder());
     };
     windows.showFirstStart = qmb::ShowFirstStartWindow;
     // The splash is made, not shown, while the checks end.

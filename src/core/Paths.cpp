@@ -55,7 +55,7 @@ QString InstallFolder()
 
 QString ModuleFolder()
 {
-    const QString appDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    const QString appDir = programFolder();
     if (!appDir.isEmpty()) {
         const QString installed = appDir + "/../lib/qmbtool";
         if (QFileInfo(installed).isDir())
