@@ -51,8 +51,8 @@ int main(int argc, char** argv)
     app.emplace(argc, argv);
     applicationMade.set_value();
 
-    app->setWindowIcon(qmb::ProgramIcon());
     warmUp.ApplicationMade(qmb::Ctx().build.ToolSysType);
+    app->setWindowIcon(qmb::ProgramIcon());
     // The main window decides when the program ends (after its save questions).
     app->setQuitOnLastWindowClosed(false);
 

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
+#include <condition_variable>
 #include <mutex>
 
 namespace qmb {
@@ -55,10 +57,14 @@ QImage drawLogo(const LogoLook& look)
     return image;
 }
 
-/// The pictures drawn ahead of their windows (PrepareLogo).
+/// The pictures drawn ahead of their windows (PrepareLogo), and those being
+/// drawn: a window that needs one of them waits for it rather than drawing
+/// it a second time.
 struct DrawnLogos {
     std::mutex lock;
+    std::condition_variable drawn;
     QHash<const LogoLook*, QImage> images;
+    QSet<const LogoLook*> drawing;
 };
 
 DrawnLogos& drawnLogos()
@@ -71,7 +77,8 @@ QImage logoImage(const LogoLook& look)
 {
     {
         DrawnLogos& drawn = drawnLogos();
-        const std::lock_guard<std::mutex> guard(drawn.lock);
+        std::unique_lock<std::mutex> guard(drawn.lock);
+        drawn.drawn.wait(guard, [&] { return !drawn.drawing.contains(&look); });
         if (const auto it = drawn.images.constFind(&look); it != drawn.images.cend())
             return *it;
     }
@@ -139,10 +146,20 @@ bool LogoOnWhite(int sysType) { return sysType == 3 || sysType == 4 || sysType =
 void PrepareLogo(int sysType)
 {
     const LogoLook& look = lookOfType(sysType);
-    QImage image = drawLogo(look);
     DrawnLogos& drawn = drawnLogos();
-    const std::lock_guard<std::mutex> guard(drawn.lock);
-    drawn.images.insert(&look, std::move(image));
+    {
+        const std::lock_guard<std::mutex> guard(drawn.lock);
+        if (drawn.images.contains(&look) || drawn.drawing.contains(&look))
+            return;
+        drawn.drawing.insert(&look);
+    }
+    QImage image = drawLogo(look);
+    {
+        const std::lock_guard<std::mutex> guard(drawn.lock);
+        drawn.images.insert(&look, std::move(image));
+        drawn.drawing.remove(&look);
+    }
+    drawn.drawn.notify_all();
 }
 
 } // namespace qmb
