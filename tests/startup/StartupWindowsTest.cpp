@@ -223,5 +223,17 @@ TEST_F(StartupWindowsTest, SplashShowsTheSamePictureWhetherDrawnAheadOrWhenShown
     EXPECT_EQ(drawnAhead.pixelColor(30, 30), QColor(Qt::white));
 }
 
+TEST_F(StartupWindowsTest, SplashPaintedWhileItsPictureIsBeingDrawnAheadShowsThatPicture)
+{
+    // A family whose picture nothing in this run has drawn yet.
+    Ctx().build.ToolSysType = 3;
+    std::thread ahead([] { PrepareLogo(3); });
+    frmIntro intro;
+    const QImage shown = intro.grab().toImage();
+    ahead.join();
+    EXPECT_EQ(intro.grab().toImage(), shown);
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, 9), QColor(90, 40, 140));
+}
+
 } // namespace
 } // namespace qmb::test
