@@ -27,7 +27,6 @@ StartupWarmUp::StartupWarmUp()
     driver_ = std::thread([file] {
         QPluginLoader driver(file);
         driver.load(); // stays loaded: the connections use it
-
     });
 }
 
@@ -38,7 +37,6 @@ void StartupWarmUp::ApplicationMade(int sysType)
     splash_ = std::thread([sysType] {
         QFontMetrics(QFont()).height();
         PrepareLogo(sysType);
-
     });
 }
 
