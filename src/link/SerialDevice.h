@@ -8,8 +8,6 @@
 
 namespace qmb {
 
-using SerialDeviceFactory = std::unique_ptr<ISerialPortDevice> (*)();
-
 /// Device path of a port number: an override set by OverrideComPortPath,
 /// else the setting "Settings/ComPort<n>" when present, else /dev/ttyS<n-1>.
 QString ComPortDevicePath(int port);
