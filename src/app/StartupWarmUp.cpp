@@ -1,5 +1,6 @@
 #include "app/StartupWarmUp.h"
 
+#include "core/Database.h"
 #include "startup/ui/Logos.h"
 
 #include <QFileInfo>
@@ -7,6 +8,8 @@
 #include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QPluginLoader>
+#include <QSqlDriverPlugin>
+#include <QThread>
 #include <fontconfig/fontconfig.h>
 
 namespace qmb
@@ -22,19 +25,34 @@ StartupWarmUp::StartupWarmUp()
     // the application object is there. The file is found here, on the
     // program's main thread, which alone reads Qt's own configuration.
     const QString file = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/sqldrivers/libqsqlite.so");
-    if (!QFileInfo(file).isFile())
+    std::promise<QSqlDriverPlugin*> loaded;
+    driverPlugin_ = loaded.get_future().share();
+    if (!QFileInfo(file).isFile()) {
+        loaded.set_value(nullptr);
         return;
-    driver_ = std::thread([file] {
+    }
+    driver_ = std::thread([file, mainThread = QThread::currentThread(), loaded = std::move(loaded)]() mutable {
         QPluginLoader driver(file);
-        driver.load(); // stays loaded: the connections use it
+        QObject* plugin = driver.instance(); // stays loaded: the connections use it
+        if (plugin)
+            plugin->moveToThread(mainThread);
+        loaded.set_value(qobject_cast<QSqlDriverPlugin*>(plugin));
+    });
+    Db::setDriverMaker([plugin = driverPlugin_]() -> QSqlDriver* {
+        QSqlDriverPlugin* const p = plugin.get();
+        return p ? p->create(QStringLiteral("QSQLITE")) : nullptr;
     });
 }
+
+bool StartupWarmUp::DriverLoaded() const { return driverPlugin_.get() != nullptr; }
 
 void StartupWarmUp::ApplicationMade(int sysType)
 {
     // The splash: the font database with the normal font of its labels, and
-    // its picture.
-    splash_ = std::thread([sysType] {
+    // its picture. The font database reads the font configuration being
+    // read above; it waits for it rather than reading it a second time.
+    splash_ = std::thread([this, sysType] {
+        fontConfig_.join();
         QFontMetrics(QFont()).height();
         PrepareLogo(sysType);
     });
@@ -42,7 +60,8 @@ void StartupWarmUp::ApplicationMade(int sysType)
 
 StartupWarmUp::~StartupWarmUp()
 {
-    for (std::thread* t : {&driver_, &fontConfig_, &splash_})
+    // The splash's thread joins the font configuration's when it was started.
+    for (std::thread* t : {&splash_, &driver_, &fontConfig_})
         if (t->joinable())
             t->join();
 }

@@ -4,7 +4,10 @@
 // the font configuration and font database (the splash's labels measure their
 // texts) and the splash's picture. All of them may be made on another thread;
 // the start-up finds them ready instead of waiting for each in turn.
+#include <future>
 #include <thread>
+
+class QSqlDriverPlugin;
 
 namespace qmb
 {
@@ -14,18 +17,26 @@ class StartupWarmUp
   public:
     /// Starts loading the SQLite driver and the font configuration at once,
     /// while the application object is still to be made. Made on the
-    /// program's main thread.
+    /// program's main thread. Connections made from then on take their
+    /// driver from the loaded plugin, so the start-up's checks open their
+    /// databases without waiting for the application object.
     StartupWarmUp();
     /// Waits for the loading to end.
     ~StartupWarmUp();
     StartupWarmUp(const StartupWarmUp&) = delete;
     StartupWarmUp& operator=(const StartupWarmUp&) = delete;
 
+    /// Waits for the driver's loading; false when it could not be loaded, so
+    /// that connections are made the usual way, once the application object
+    /// is there. Safe on any thread.
+    bool DriverLoaded() const;
+
     /// Starts on the splash's fonts and picture; needs the application object
     /// and the build's system type.
     void ApplicationMade(int sysType);
 
   private:
+    std::shared_future<QSqlDriverPlugin*> driverPlugin_;
     std::thread driver_;
     std::thread fontConfig_;
     std::thread splash_;

@@ -42,11 +42,15 @@ int main(int argc, char** argv)
     qmb::StartupSequence startup(windows, std::move(services));
 
     // The checks of the files run while the window system starts; what they
-    // find is shown afterwards, in the usual order. They open no database
-    // before the application object is there.
+    // find is shown afterwards, in the usual order. Their databases open on
+    // the driver being loaded, or, when it could not be, once the application
+    // object is there.
     std::promise<void> applicationMade;
-    std::jthread checks([&startup, mainThread, made = applicationMade.get_future().share()] {
-        startup.Prepare(mainThread, [made] { made.wait(); });
+    std::jthread checks([&startup, &warmUp, mainThread, made = applicationMade.get_future().share()] {
+        startup.Prepare(mainThread, [&warmUp, made] {
+            if (!warmUp.DriverLoaded())
+                made.wait();
+        });
     });
     app.emplace(argc, argv);
     applicationMade.set_value();

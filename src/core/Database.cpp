@@ -158,6 +158,21 @@ Connection* liveConnection(const QString& name)
     return &connections().insert_or_assign(name, std::move(c)).first->second;
 }
 
+std::function<QSqlDriver*()>& driverMaker()
+{
+    static std::function<QSqlDriver*()> make;
+    return make;
+}
+
+/// A new connection's handle, on the maker's driver when there is one.
+QSqlDatabase addConnection(const QString& name)
+{
+    if (const auto& make = driverMaker())
+        if (QSqlDriver* driver = make())
+            return QSqlDatabase::addDatabase(driver, name);
+    return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+}
+
 Connection& openConnection(const QString& name)
 {
     if (Connection* c = liveConnection(name))
@@ -188,7 +203,7 @@ DbError::DbError(long number, const QString& text) : std::runtime_error(text.toS
 bool Db::open(const QString& connection, const QString& path, bool fast, QString* why)
 {
     close(connection);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    QSqlDatabase db = addConnection(connection);
     db.setDatabaseName(path);
     if (!db.open()) {
         if (why)
@@ -241,6 +256,11 @@ void Db::handOver(const QString& connection, QThread* thread)
     // A connection belongs to the thread of its driver.
     if (QSqlDriver* driver = QSqlDatabase::database(connection, false).driver())
         driver->moveToThread(thread);
+}
+
+void Db::setDriverMaker(std::function<QSqlDriver*()> make)
+{
+    driverMaker() = std::move(make);
 }
 
 bool Db::isOpen() const

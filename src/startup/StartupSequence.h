@@ -88,8 +88,9 @@ public:
     /// sequence always did. It may run on another thread while the
     /// application object is made, as long as nothing else uses the database
     /// layer meanwhile; awaitApplication is called before the first database
-    /// is opened (drivers are loaded only once the application exists), and
-    /// the system database is handed to runThread at the end.
+    /// is opened (without a driver maker in the database layer, drivers are
+    /// loaded only once the application exists), and the system database is
+    /// handed to runThread at the end.
     void Prepare(QThread* runThread = nullptr, const std::function<void()>& awaitApplication = {});
     /// Runs every step, the checks first unless Prepare ran them. Running:
     /// the main window is up and the program goes on with its events.
