@@ -15,11 +15,15 @@
 namespace qmb
 {
 
-StartupWarmUp::StartupWarmUp()
-    // The font configuration takes longer to read than the window system
-    // takes to start; it is safe to read on any thread, and read once.
-    : fontConfig_([] { FcInit(); })
+StartupWarmUp::StartupWarmUp(int sysType) : sysType_(sysType)
 {
+    // A splash with texts needs the font configuration, which takes longer
+    // to read than the window system takes to start; it is safe to read on
+    // any thread, and read once. A splash that shows only its picture needs
+    // no fonts: the main window reads them, built while the splash shows.
+    if (!LogoOnWhite(sysType))
+        fontConfig_ = std::thread([] { FcInit(); });
+
     // The system database is opened first, a few milliseconds from now. The
     // driver is named by its file: the plugin folders are known only once
     // the application object is there. The file is found here, on the
@@ -46,15 +50,18 @@ StartupWarmUp::StartupWarmUp()
 
 bool StartupWarmUp::DriverLoaded() const { return driverPlugin_.get() != nullptr; }
 
-void StartupWarmUp::ApplicationMade(int sysType)
+void StartupWarmUp::ApplicationMade()
 {
-    // The splash: the font database with the normal font of its labels, and
-    // its picture. The font database reads the font configuration being
-    // read above; it waits for it rather than reading it a second time.
-    splash_ = std::thread([this, sysType] {
-        fontConfig_.join();
-        QFontMetrics(QFont()).height();
-        PrepareLogo(sysType);
+    // The splash: its picture and, when it shows texts, the font database
+    // with the normal font of its labels. The font database reads the font
+    // configuration being read above; it waits for it rather than reading it
+    // a second time.
+    splash_ = std::thread([this] {
+        if (fontConfig_.joinable()) {
+            fontConfig_.join();
+            QFontMetrics(QFont()).height();
+        }
+        PrepareLogo(sysType_);
     });
 }
 

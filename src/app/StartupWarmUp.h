@@ -15,12 +15,12 @@ namespace qmb
 class StartupWarmUp
 {
   public:
-    /// Starts loading the SQLite driver and the font configuration at once,
-    /// while the application object is still to be made. Made on the
-    /// program's main thread. Connections made from then on take their
+    /// Starts loading the SQLite driver and, for a splash with texts, the
+    /// font configuration at once, while the application object is still to
+    /// be made. Made on the program's main thread, for a build's system type. Connections made from then on take their
     /// driver from the loaded plugin, so the start-up's checks open their
     /// databases without waiting for the application object.
-    StartupWarmUp();
+    explicit StartupWarmUp(int sysType);
     /// Waits for the loading to end.
     ~StartupWarmUp();
     StartupWarmUp(const StartupWarmUp&) = delete;
@@ -31,11 +31,11 @@ class StartupWarmUp
     /// is there. Safe on any thread.
     bool DriverLoaded() const;
 
-    /// Starts on the splash's fonts and picture; needs the application object
-    /// and the build's system type.
-    void ApplicationMade(int sysType);
+    /// Starts on the splash's picture and fonts; needs the application object.
+    void ApplicationMade();
 
   private:
+    int sysType_;
     std::shared_future<QSqlDriverPlugin*> driverPlugin_;
     std::thread driver_;
     std::thread fontConfig_;

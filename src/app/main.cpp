@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     qmb::InitSysOptions();
     QCoreApplication::setOrganizationName(qmb::Ctx().build.ToolShortName);
     QCoreApplication::setApplicationName(qmb::Ctx().build.ToolTitle);
-    qmb::StartupWarmUp warmUp;
+    qmb::StartupWarmUp warmUp(qmb::Ctx().build.ToolSysType);
 
     qmb::StartupWindows windows;
     // The options were set above, before the names; the checks do not set
@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     app.emplace(argc, argv);
     applicationMade.set_value();
 
-    warmUp.ApplicationMade(qmb::Ctx().build.ToolSysType);
+    warmUp.ApplicationMade();
     app->setWindowIcon(qmb::ProgramIcon());
     // The main window decides when the program ends (after its save questions).
     app->setQuitOnLastWindowClosed(false);

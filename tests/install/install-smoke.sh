@@ -14,13 +14,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/qmbtool share/qmbtool/QMBTemplate share/qmbtool/DefQMBSys.mdb \
+for f in bin/qmbtool share/qmbtool/QMBTemplate share/qmbtool/DefQMBSys.mdb share/qmbtool/imgTessaly.pic \
          share/applications/qmbtool.desktop share/icons/hicolor/48x48/apps/qmbtool.png \
          share/icons/hicolor/256x256/apps/qmbtool.png; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -x "$prefix/bin/qmbtool" ] || fail "bin/qmbtool is not executable"
-[ ! -e "$prefix/share/qmbtool/.made" ] || fail "a build stamp was installed"
+for stamp in "$prefix"/share/qmbtool/.made*; do
+  [ ! -e "$stamp" ] || fail "a build stamp was installed: $stamp"
+done
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$prefix/share/applications/qmbtool.desktop" || fail "the desktop entry is not valid"
 else

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -233,6 +234,49 @@ TEST_F(StartupWindowsTest, SplashPaintedWhileItsPictureIsBeingDrawnAheadShowsTha
     ahead.join();
     EXPECT_EQ(intro.grab().toImage(), shown);
     EXPECT_EQ(shown.pixelColor(shown.width() / 2, 9), QColor(90, 40, 140));
+}
+
+TEST_F(StartupWindowsTest, SplashShowsTheBuildsPictureFileAndDrawsThePictureWhenTheFileIsUnfit)
+{
+    // A family whose picture nothing in this run readies ahead.
+    Ctx().build.ToolSysType = 6;
+    const auto shown = [] {
+        frmIntro intro;
+        return intro.grab().toImage();
+    };
+    const QPoint inside(30, 30);
+    ScratchFolder share("QMB_SHARE_DIR");
+    const QImage drawn = shown();
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, 9), QColor(20, 110, 60));
+
+    QString why;
+    ASSERT_TRUE(WriteLogoPictures(share.path(), &why)) << why.toStdString();
+    EXPECT_EQ(shown(), drawn);
+
+    // The file is what is shown: a pixel changed in it shows.
+    QFile file(share.filePath("imgORV.pic"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    ASSERT_TRUE(file.seek(16 + (inside.y() * drawn.width() + inside.x()) * 4));
+    file.write(QByteArray::fromHex("ff0000ff")); // blue, in memory order
+    file.close();
+    EXPECT_EQ(shown().pixelColor(inside), QColor(Qt::blue));
+
+    // A file cut short, or of another size, is left alone.
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } unfit[] = {
+        {"cut short", whole.left(whole.size() - 4)},
+        {"another size", whole.left(8) + QByteArray::fromHex("f0000000a4010000") + whole.mid(16)},
+        {"not a picture", QByteArray(whole.size(), 'x')},
+    };
+    for (const auto& c : unfit) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        EXPECT_EQ(shown(), drawn) << c.what;
+    }
 }
 
 } // namespace

@@ -1,13 +1,22 @@
 #include "startup/ui/Logos.h"
 
+#include "core/Paths.h"
+
+#include <QFile>
 #include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QSet>
+#include <QtEndian>
 #include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qmb {
 
@@ -25,6 +34,8 @@ const LogoLook kQuorel{"imgQuorel", "Quorel", QColor(0, 70, 140), {160, 80}};
 const LogoLook kTessaly{"imgTessaly", "Tessaly", QColor(150, 20, 40), {420, 240}};
 const LogoLook kORV{"imgORV", "ORV", QColor(20, 110, 60), {420, 240}};
 const LogoLook kThreadle{"imgThreadle", "Threadle", QColor(90, 40, 140), {420, 240}};
+
+const LogoLook* const kLooks[] = {&kQuorel, &kTessaly, &kORV, &kThreadle};
 
 const LogoLook& lookOfType(int sysType)
 {
@@ -57,6 +68,68 @@ QImage drawLogo(const LogoLook& look)
     return image;
 }
 
+// The build draws each picture once, into a shared file of the program that
+// a start window maps as it is: no drawing, no fonts, no decoding, and no
+// fresh memory for the pixels. The file: a magic, the width and height
+// (32 bits each, little-endian), then the rows of 32-bit pixels as a
+// little-endian machine keeps them.
+constexpr char kPictureMagic[8] = {'Q', 'M', 'B', 'P', 'I', 'C', '1', '\0'};
+constexpr qsizetype kPictureHeader = 16;
+
+QString pictureFile(const LogoLook& look)
+{
+    return QString::fromLatin1(look.objectName) + QStringLiteral(".pic");
+}
+
+struct Mapping {
+    void* address;
+    size_t length;
+};
+
+/// The shipped picture of a look, mapped; null when there is none, or when
+/// it is not whole or not of the look's size (the picture is drawn then).
+QImage shippedPicture(const LogoLook& look)
+{
+    if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return QImage();
+    const QByteArray path = QFile::encodeName(InstallFile(pictureFile(look)));
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QImage();
+    struct stat info {};
+    const qsizetype bytes = qsizetype(look.size.width()) * look.size.height() * 4;
+    void* address = MAP_FAILED;
+    if (::fstat(fd, &info) == 0 && info.st_size == kPictureHeader + bytes)
+        address = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (address == MAP_FAILED)
+        return QImage();
+    const auto* data = static_cast<const uchar*>(address);
+    if (std::memcmp(data, kPictureMagic, sizeof kPictureMagic) != 0 ||
+        qFromLittleEndian<quint32>(data + 8) != quint32(look.size.width()) ||
+        qFromLittleEndian<quint32>(data + 12) != quint32(look.size.height())) {
+        ::munmap(address, size_t(info.st_size));
+        return QImage();
+    }
+    // Unmapped when the last copy of the image goes.
+    auto* mapping = new Mapping{address, size_t(info.st_size)};
+    return QImage(
+        data + kPictureHeader, look.size.width(), look.size.height(), look.size.width() * 4, QImage::Format_RGB32,
+        [](void* m) {
+            const auto* gone = static_cast<Mapping*>(m);
+            ::munmap(gone->address, gone->length);
+            delete gone;
+        },
+        mapping);
+}
+
+/// The picture of a look: the shipped one, or drawn.
+QImage makeLogo(const LogoLook& look)
+{
+    QImage shipped = shippedPicture(look);
+    return shipped.isNull() ? drawLogo(look) : shipped;
+}
+
 /// The pictures drawn ahead of their windows (PrepareLogo), and those being
 /// drawn: a window that needs one of them waits for it rather than drawing
 /// it a second time.
@@ -82,7 +155,7 @@ QImage logoImage(const LogoLook& look)
         if (const auto it = drawn.images.constFind(&look); it != drawn.images.cend())
             return *it;
     }
-    return drawLogo(look);
+    return makeLogo(look);
 }
 
 /// A logo label draws its picture the first time it is painted: a start
@@ -153,13 +226,40 @@ void PrepareLogo(int sysType)
             return;
         drawn.drawing.insert(&look);
     }
-    QImage image = drawLogo(look);
+    QImage image = makeLogo(look);
     {
         const std::lock_guard<std::mutex> guard(drawn.lock);
         drawn.images.insert(&look, std::move(image));
         drawn.drawing.remove(&look);
     }
     drawn.drawn.notify_all();
+}
+
+bool WriteLogoPictures(const QString& folder, QString* why)
+{
+    for (const LogoLook* look : kLooks) {
+        const QImage image = drawLogo(*look).convertToFormat(QImage::Format_RGB32);
+        QByteArray bytes(kPictureMagic, sizeof kPictureMagic);
+        bytes.resize(kPictureHeader);
+        qToLittleEndian<quint32>(quint32(image.width()), bytes.data() + 8);
+        qToLittleEndian<quint32>(quint32(image.height()), bytes.data() + 12);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                char le[4];
+                qToLittleEndian<quint32>(row[x], le);
+                bytes.append(le, 4);
+            }
+        }
+        QFile file(folder + QLatin1Char('/') + pictureFile(*look));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+            !file.flush()) {
+            if (why)
+                *why = file.fileName() + QStringLiteral(": ") + file.errorString();
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace qmb

@@ -2,6 +2,7 @@
 // The four logo pictures of the start windows (drawn, not shipped as files)
 // and the one a build shows.
 class QLabel;
+class QString;
 class QWidget;
 
 namespace qmb {
@@ -21,8 +22,14 @@ struct LogoSet {
 /// True when a build of that type shows its picture on white.
 bool LogoOnWhite(int sysType);
 
-/// Draws the picture of a build's system type ahead of the first window that
-/// shows it, which then only copies it to the screen. Safe on any thread.
+/// Readies the picture of a build's system type ahead of the first window
+/// that shows it, which then only copies it to the screen: the picture the
+/// build drew into the program's shared files, or, without it, one drawn now.
+/// Safe on any thread.
 void PrepareLogo(int sysType);
+
+/// Draws every picture into the file a window reads it from, in the folder
+/// (the build's shared files). False, and why, when one cannot be written.
+bool WriteLogoPictures(const QString& folder, QString* why);
 
 } // namespace qmb
