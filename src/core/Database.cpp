@@ -8,6 +8,7 @@
 #include <QSqlError>
 #include <map>
 #include <memory>
+#include <mutex>
 
 namespace qmb
 {
@@ -51,6 +52,9 @@ struct Connection {
 constexpr int kMaxStatements = 512;
 
 /// By name; a std::map, so a record stays where it is while others come and go.
+/// A connection is used by one thread at a time, but different threads may
+/// open, use and close connections of their own at once (the start-up's
+/// checks): the table itself is guarded.
 std::map<QString, Connection>& connections()
 {
     // Never destroyed: the connections are closed before the program ends,
@@ -59,8 +63,21 @@ std::map<QString, Connection>& connections()
     return *table;
 }
 
+std::mutex& tableLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+Connection& keepConnection(const QString& name, Connection c)
+{
+    const std::lock_guard<std::mutex> guard(tableLock());
+    return connections().insert_or_assign(name, std::move(c)).first->second;
+}
+
 Connection* findConnection(const QString& name)
 {
+    const std::lock_guard<std::mutex> guard(tableLock());
     auto& table = connections();
     const auto it = table.find(name);
     if (it == table.end() || !it->second.db.isOpen())
@@ -155,7 +172,7 @@ Connection* liveConnection(const QString& name)
         return nullptr;
     Connection c;
     c.db = db;
-    return &connections().insert_or_assign(name, std::move(c)).first->second;
+    return &keepConnection(name, std::move(c));
 }
 
 std::function<QSqlDriver*()>& driverMaker()
@@ -231,14 +248,19 @@ bool Db::open(const QString& connection, const QString& path, bool fast, QString
     }
     Connection c;
     c.db = db;
-    connections().insert_or_assign(connection, std::move(c));
+    keepConnection(connection, std::move(c));
     return true;
 }
 
 void Db::close(const QString& connection)
 {
     // The kept statements go first: they belong to this connection.
-    connections().erase(connection);
+    std::map<QString, Connection>::node_type gone;
+    {
+        const std::lock_guard<std::mutex> guard(tableLock());
+        gone = connections().extract(connection);
+    }
+    gone = {};
     if (!QSqlDatabase::contains(connection))
         return;
     {

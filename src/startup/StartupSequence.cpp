@@ -11,6 +11,7 @@
 #include "startup/WorkingDb.h"
 
 #include <QFile>
+#include <future>
 #include <utility>
 
 namespace qmb {
@@ -64,8 +65,11 @@ void StartupSequence::Prepare(QThread* runThread, const std::function<void()>& a
 
 void StartupSequence::needDatabases()
 {
-    if (const auto await = std::exchange(awaitApplication_, {}))
-        await();
+    // Both checks' threads may ask; the first waits, the other waits for it.
+    std::call_once(databasesReady_, [this] {
+        if (const auto await = std::exchange(awaitApplication_, {}))
+            await();
+    });
 }
 
 StartupResult StartupSequence::Run()
@@ -120,6 +124,15 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
     if (!lock_.acquire())
         return Stop{ctx.build.ToolTitle + QStringLiteral(" is already running."), MsgIcon::Exclamation, {}};
 
+    // The working database (a fresh copy of the template, checked) is made
+    // on a thread of its own while the system database is checked and
+    // opened; what it found is looked at in its turn, after them. It is
+    // waited for whatever the system database's checks find.
+    std::future<WorkingDbResult> workingCheck = std::async(std::launch::async, [this] {
+        needDatabases();
+        return CheckWorkingDatabase();
+    });
+
     if (auto stopped = checkSystemDatabase())
         return stopped;
 
@@ -130,7 +143,7 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
     QFile::setPermissions(p.SysDBPath, QFile::ReadOwner | QFile::WriteOwner);
 
     // A failed copy of the template is no reason to stop; a missing or wrong one is.
-    const WorkingDbResult working = CheckWorkingDatabase();
+    const WorkingDbResult working = workingCheck.get();
     if (const QString message = StartupMessage(working); !message.isEmpty()) {
         Stop s{message, MsgIcon::Critical, {}};
         if (working.status == WorkingDbStatus::OpenFailed)

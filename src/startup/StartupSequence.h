@@ -10,6 +10,7 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -124,6 +125,7 @@ private:
     InstanceLock lock_;
     bool prepared_ = false;
     std::function<void()> awaitApplication_;
+    std::once_flag databasesReady_;
     std::optional<Stop> stop_;
     std::exception_ptr failure_;
 };

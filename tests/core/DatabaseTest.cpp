@@ -7,7 +7,10 @@
 #include <QPluginLoader>
 #include <QSqlDriverPlugin>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace qmb;
 
@@ -215,6 +218,36 @@ TEST(DatabaseOpen, ConnectionsTakeTheMakersDriverAndOtherwiseAskByName)
         Db::close(name);
     }
     EXPECT_EQ(made, 2);
+}
+
+TEST(DatabaseOpen, ThreadsOpenUseAndCloseConnectionsOfTheirOwnAtOnce)
+{
+    QTemporaryDir dir;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 25; ++round) {
+                const QString name = QStringLiteral("thread%1").arg(t);
+                if (!Db::open(name, dir.filePath(name + ".db"), true)) {
+                    ++failures;
+                    continue;
+                }
+                try {
+                    Db db(name);
+                    db.exec("CREATE TABLE IF NOT EXISTS T (N INTEGER)");
+                    db.exec("INSERT INTO T VALUES (?)", {round});
+                    if (db.scalar("SELECT count(*) FROM T").toInt() != round + 1)
+                        ++failures;
+                } catch (const DbError&) {
+                    ++failures;
+                }
+                Db::close(name);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures, 0);
 }
 
 TEST(ShippedDatabases, CarryTheirVersions)
