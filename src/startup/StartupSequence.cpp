@@ -188,6 +188,7 @@ StartupResult StartupSequence::afterChecks()
         ui_.ShowSplash();
         writeBackSettings();
     }
+    compactSystemDatabase();
     ui_.Wait(2500);
     ui_.ShowMainWindow(settings_);
 
@@ -218,7 +219,10 @@ std::optional<StartupSequence::Stop> StartupSequence::checkSystemDatabase()
             return Stop{QStringLiteral("Newer version of ") + Ctx().build.ToolTitle + QStringLiteral(" is required."),
                         MsgIcon::Critical, {}};
         if (version == kSysDbVersion) {
-            CompactDB(p.SysDBPath);
+            // Compacted once the splash shows (compactSystemDatabase): a
+            // compaction that fails leaves the database as it is and shows
+            // nothing, so the user sees the same windows in the same order.
+            compactSysDb_ = true;
             return std::nullopt;
         }
         if (!IsFile(p.DefaultSysDBPath))
@@ -232,6 +236,20 @@ std::optional<StartupSequence::Stop> StartupSequence::checkSystemDatabase()
     if (!CopyFile(p.DefaultSysDBPath, p.SysDBPath))
         return missing(p.SysDBPath);
     return std::nullopt;
+}
+
+void StartupSequence::compactSystemDatabase()
+{
+    if (!std::exchange(compactSysDb_, false))
+        return;
+    // The compacted copy replaces the file, so nothing may have it open: the
+    // program's connection closes for it and opens again on the result.
+    const QString& path = ProgramPaths().SysDBPath;
+    Db::close(kSysDbConnection);
+    CompactDB(path);
+    QString why;
+    if (!Db::open(kSysDbConnection, path, false, &why))
+        throw DbError(3044, why);
 }
 
 void StartupSequence::readSettings()

@@ -115,6 +115,9 @@ private:
     std::optional<Stop> checkSystemDatabase();
     void needDatabases();
     StartupResult afterChecks();
+    /// The system database's compaction, while the splash shows: after the
+    /// checks, before the main window.
+    void compactSystemDatabase();
     void readSettings();
     void writeBackSettings();
     StartupResult end();
@@ -126,6 +129,7 @@ private:
     bool prepared_ = false;
     std::function<void()> awaitApplication_;
     std::once_flag databasesReady_;
+    bool compactSysDb_ = false;
     std::optional<Stop> stop_;
     std::exception_ptr failure_;
 };

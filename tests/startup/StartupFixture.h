@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace qmb::test {
 
@@ -19,8 +20,19 @@ public:
         calls << QStringLiteral("login");
         return loginAnswer;
     }
-    void ShowSplash() override { calls << QStringLiteral("splash"); }
-    void Wait(int ms) override { calls << QStringLiteral("wait %1").arg(ms); }
+    void ShowSplash() override
+    {
+        calls << QStringLiteral("splash");
+        if (onSplash)
+            onSplash();
+    }
+    std::function<void()> onSplash, onWait;
+    void Wait(int ms) override
+    {
+        calls << QStringLiteral("wait %1").arg(ms);
+        if (onWait)
+            onWait();
+    }
     void ShowMainWindow(const StartupSettings&) override { calls << QStringLiteral("main"); }
     void ShowFirstStart() override { calls << QStringLiteral("firststart"); }
     void SetStartupTick(bool t) override { calls << (t ? QStringLiteral("tick on") : QStringLiteral("tick off")); }

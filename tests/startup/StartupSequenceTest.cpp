@@ -107,8 +107,20 @@ TEST_F(StartupTest, CurrentSystemDatabaseIsCompacted)
     ExecOn(sys, QStringLiteral("DROP TABLE Bulk"));
     ExecOn(sys, QStringLiteral("INSERT INTO ADDRESS (AName, AIP, APort, APassword) VALUES ('Kept', '10.0.0.1', 10005, 'pw')"));
     const qint64 before = QFileInfo(sys).size();
+    // It is compacted while the splash shows, before the main window is
+    // built, and the program's connection is open on the compacted file.
+    qint64 atSplash = 0;
+    qint64 atWait = 0;
+    ui.onSplash = [&] { atSplash = QFileInfo(sys).size(); };
+    ui.onWait = [&] {
+        atWait = QFileInfo(sys).size();
+        EXPECT_TRUE(SysDb().isOpen());
+    };
     ASSERT_EQ(run(), StartupResult::Running);
-    EXPECT_LT(QFileInfo(sys).size(), before);
+    EXPECT_EQ(atSplash, before);
+    EXPECT_LT(atWait, before);
+    EXPECT_EQ(QFileInfo(sys).size(), atWait);
+    EXPECT_EQ(SysDb().path(), sys);
     EXPECT_EQ(SysDb().scalar(QStringLiteral("SELECT AIP FROM ADDRESS WHERE AName = 'Kept'")).toString(),
               QStringLiteral("10.0.0.1"));
 }
