@@ -45,6 +45,10 @@ StartupResult StartupSequence::end()
 {
     Db::close(kConfigDbConnection);
     Db::close(kSysDbConnection);
+    // A start that ends before its splash still compacts a current system
+    // database, as one that goes on does.
+    if (std::exchange(compactSysDb_, false))
+        CompactDB(ProgramPaths().SysDBPath);
     lock_.release();
     return StartupResult::Ended;
 }

@@ -97,7 +97,8 @@ TEST_F(StartupTest, NewerSystemDatabaseEndsTheProgramAndChangesNothing)
     EXPECT_EQ(f.readAll(), before);
 }
 
-TEST_F(StartupTest, CurrentSystemDatabaseIsCompacted)
+/// A current system database with much free space in it, and one row to keep.
+QString makeSpaciousSystemDb(const StartupFolders& folders)
 {
     const QString sys = folders.data(QStringLiteral("QMBSys.mdb"));
     folders.makeSystemDb(QStringLiteral("QMBSys.mdb"), 3);
@@ -106,6 +107,12 @@ TEST_F(StartupTest, CurrentSystemDatabaseIsCompacted)
                                "INSERT INTO Bulk SELECT hex(randomblob(100)) FROM n"));
     ExecOn(sys, QStringLiteral("DROP TABLE Bulk"));
     ExecOn(sys, QStringLiteral("INSERT INTO ADDRESS (AName, AIP, APort, APassword) VALUES ('Kept', '10.0.0.1', 10005, 'pw')"));
+    return sys;
+}
+
+TEST_F(StartupTest, CurrentSystemDatabaseIsCompacted)
+{
+    const QString sys = makeSpaciousSystemDb(folders);
     const qint64 before = QFileInfo(sys).size();
     // It is compacted while the splash shows, before the main window is
     // built, and the program's connection is open on the compacted file.
@@ -122,6 +129,18 @@ TEST_F(StartupTest, CurrentSystemDatabaseIsCompacted)
     EXPECT_EQ(QFileInfo(sys).size(), atWait);
     EXPECT_EQ(SysDb().path(), sys);
     EXPECT_EQ(SysDb().scalar(QStringLiteral("SELECT AIP FROM ADDRESS WHERE AName = 'Kept'")).toString(),
+              QStringLiteral("10.0.0.1"));
+}
+
+TEST_F(StartupTest, CurrentSystemDatabaseIsCompactedWhenTheStartEndsBeforeTheSplash)
+{
+    const QString sys = makeSpaciousSystemDb(folders);
+    const qint64 before = QFileInfo(sys).size();
+    QFile::remove(folders.share(QStringLiteral("QMBTemplate")));
+    EXPECT_EQ(run(), StartupResult::Ended);
+    EXPECT_TRUE(ui.calls.isEmpty());
+    EXPECT_LT(QFileInfo(sys).size(), before);
+    EXPECT_EQ(ScalarOn(sys, QStringLiteral("SELECT AIP FROM ADDRESS WHERE AName = 'Kept'")).toString(),
               QStringLiteral("10.0.0.1"));
 }
 
