@@ -25,15 +25,18 @@ double nowMs()
 }
 
 /// Milliseconds from starting the program to its "shown" line, or nothing.
-std::optional<double> timeToShown(const QString& program, QTextStream& out)
+/// Its data and settings folders are in the folder given (a user's later
+/// starts), or fresh ones (a first start).
+std::optional<double> timeToShown(const QString& program, QTextStream& out, const QString& kept = QString())
 {
     QTemporaryDir scratch;
+    const QString folder = kept.isEmpty() ? scratch.path() : kept;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QMB_REPORT_SHOWN"), QStringLiteral("1"));
-    env.insert(QStringLiteral("QMB_DATA_DIR"), scratch.path() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.path() + QStringLiteral("/config"));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), scratch.path() + QStringLiteral("/share"));
+    env.insert(QStringLiteral("QMB_DATA_DIR"), folder + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), folder + QStringLiteral("/share"));
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -57,22 +60,34 @@ std::optional<double> timeToShown(const QString& program, QTextStream& out)
 
 int RunStartupBench(QTextStream& out, int runs)
 {
-    std::vector<double> mine, bare;
+    // First starts (fresh folders each run) and later starts (the folders of
+    // a program started before: the system database is compacted, not copied).
+    QTemporaryDir kept;
+    if (!timeToShown(QStringLiteral(QMB_PROGRAM), out, kept.path()))
+        return 1;
+    std::vector<double> mine, later, bare;
     for (int i = 0; i < runs; ++i) {
         const auto b = timeToShown(QStringLiteral(QMB_BARE_WINDOW), out);
         const auto m = timeToShown(QStringLiteral(QMB_PROGRAM), out);
-        if (!b || !m)
+        const auto l = timeToShown(QStringLiteral(QMB_PROGRAM), out, kept.path());
+        if (!b || !m || !l)
             return 1;
         bare.push_back(*b);
         mine.push_back(*m - kSplashMs);
+        later.push_back(*l - kSplashMs);
     }
-    const double m = Median(mine);
     const double b = Median(bare);
-    out << QStringLiteral("startup: %1 ms beyond splash, bare %2 ms, ratio %3")
-               .arg(m, 0, 'f', 0)
-               .arg(b, 0, 'f', 0)
-               .arg(b > 0 ? m / b : 0.0, 0, 'f', 2)
-        << Qt::endl;
+    const auto line = [&](const char* what, const std::vector<double>& times) {
+        const double m = Median(times);
+        out << QStringLiteral("%1: %2 ms beyond splash, bare %3 ms, ratio %4")
+                   .arg(QLatin1String(what))
+                   .arg(m, 0, 'f', 0)
+                   .arg(b, 0, 'f', 0)
+                   .arg(b > 0 ? m / b : 0.0, 0, 'f', 2)
+            << Qt::endl;
+    };
+    line("startup", mine);
+    line("startup, later starts", later);
     return 0;
 }
 
