@@ -25,9 +25,6 @@ void stop(const QString& text, MsgIcon icon = MsgIcon::Critical)
     MsgBox(text, MsgButtons::OK, icon, Ctx().build.ToolTitle);
 }
 
-/// A version check of a database that is not open: its own connection, closed again.
-int versionOf(const QString& path) { return ReadDbVersion(path); }
-
 } // namespace
 
 ProgramPathSet& ProgramPaths()
@@ -132,18 +129,15 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
     // on a thread of its own while the system database is checked and
     // opened; what it found is looked at in its turn, after them. It is
     // waited for whatever the system database's checks find.
-    std::future<WorkingDbResult> workingCheck = std::async(std::launch::async, [this] {
-        needDatabases();
-        return CheckWorkingDatabase();
-    });
+    std::future<WorkingDbResult> workingCheck =
+        std::async(std::launch::async, [this] { return CheckWorkingDatabase([this] { needDatabases(); }); });
 
     if (auto stopped = checkSystemDatabase())
         return stopped;
 
     needDatabases();
-    QString why;
-    if (!Db::open(kSysDbConnection, p.SysDBPath, false, &why))
-        throw DbError(3044, why);
+    if (!SysDb().isOpen())
+        openSystemDatabase();
     QFile::setPermissions(p.SysDBPath, QFile::ReadOwner | QFile::WriteOwner);
 
     // A failed copy of the template is no reason to stop; a missing or wrong one is.
@@ -217,8 +211,19 @@ std::optional<StartupSequence::Stop> StartupSequence::checkSystemDatabase()
         return Stop{QStringLiteral("MISSING FILE:  ") + path, MsgIcon::Critical, {}};
     };
     if (IsFile(p.SysDBPath)) {
+        // The version is read through the program's own connection, which a
+        // current database keeps.
         needDatabases();
-        const int version = versionOf(p.SysDBPath);
+        openSystemDatabase();
+        int version = 0;
+        try {
+            version = ReadDbVersion(SysDb());
+        } catch (...) {
+            Db::close(kSysDbConnection);
+            throw;
+        }
+        if (version != kSysDbVersion)
+            Db::close(kSysDbConnection);
         if (version > kSysDbVersion)
             return Stop{QStringLiteral("Newer version of ") + Ctx().build.ToolTitle + QStringLiteral(" is required."),
                         MsgIcon::Critical, {}};
@@ -248,11 +253,15 @@ void StartupSequence::compactSystemDatabase()
         return;
     // The compacted copy replaces the file, so nothing may have it open: the
     // program's connection closes for it and opens again on the result.
-    const QString& path = ProgramPaths().SysDBPath;
     Db::close(kSysDbConnection);
-    CompactDB(path);
+    CompactDB(ProgramPaths().SysDBPath);
+    openSystemDatabase();
+}
+
+void StartupSequence::openSystemDatabase()
+{
     QString why;
-    if (!Db::open(kSysDbConnection, path, false, &why))
+    if (!Db::open(kSysDbConnection, ProgramPaths().SysDBPath, false, &why))
         throw DbError(3044, why);
 }
 

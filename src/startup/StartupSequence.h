@@ -118,6 +118,8 @@ private:
     /// The system database's compaction, while the splash shows: after the
     /// checks, before the main window.
     void compactSystemDatabase();
+    /// Opens the program's connection to the system database; throws when it cannot.
+    void openSystemDatabase();
     void readSettings();
     void writeBackSettings();
     StartupResult end();

@@ -1,5 +1,7 @@
 #include "startup/SysDatabase.h"
 
+#include "startup/WorkingDb.h"
+
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Paths.h"
@@ -99,10 +101,7 @@ int ReadDbVersion(const QString& path)
         throw DbError(3044, why.isEmpty() ? QStringLiteral("Cannot open ") + path : why);
     int version = 0;
     try {
-        const QVariant v = Db(kVersionConn).scalar(QStringLiteral("SELECT DBVersion FROM DBVERSION ORDER BY rowid LIMIT 1"));
-        if (v.isNull())
-            throw DbError(3021, QStringLiteral("No current record."));
-        version = v.toInt();
+        version = ReadDbVersion(Db(kVersionConn));
     } catch (...) {
         Db::close(kVersionConn);
         throw;

@@ -98,17 +98,19 @@ int ReadDbVersion(const Db& db)
 {
     const QVariant v = db.scalar(QStringLiteral("SELECT DBVersion FROM DBVERSION ORDER BY rowid LIMIT 1"));
     if (v.isNull())
-        throw DbError(3021, QStringLiteral("No current record in DBVERSION"));
+        throw DbError(3021, QStringLiteral("No current record."));
     return v.toInt();
 }
 
-WorkingDbResult CheckWorkingDatabase()
+WorkingDbResult CheckWorkingDatabase(const std::function<void()>& beforeOpen)
 {
     // The check replaces the file under an open configuration otherwise.
     CloseWorkingDatabase();
     WorkingDbResult r = copyTemplate();
     if (!r.ok())
         return r;
+    if (beforeOpen)
+        beforeOpen();
     r = openAndCheck(kCheckConnection, false);
     Db::close(kCheckConnection);
     return r;
