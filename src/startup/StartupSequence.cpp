@@ -187,6 +187,7 @@ StartupResult StartupSequence::afterChecks()
         writeBackSettings();
     }
     compactSystemDatabase();
+    ui_.PrepareMainWindow(settings_);
     ui_.Wait(2500);
     ui_.ShowMainWindow(settings_);
 

@@ -55,6 +55,10 @@ public:
     virtual void ShowSplash() = 0;
     /// Waits while the user interface keeps running.
     virtual void Wait(int ms) = 0;
+    /// While the splash shows: creates and loads the main window and gives it
+    /// the settings, as ShowMainWindow does, without showing it. Nothing by
+    /// default; ShowMainWindow does it then.
+    virtual void PrepareMainWindow(const StartupSettings&) {}
     /// Creates and loads the main window, gives its recent-folder entries the
     /// stored folders, shows its Debug entry only when asked, closes the
     /// splash and shows the main window.

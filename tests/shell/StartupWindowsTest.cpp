@@ -70,5 +70,39 @@ TEST(StartupWindowsSplash, TheMainWindowIsBuiltDuringTheSplashAndShownAfterIt)
     delete windows.mainWindow();
 }
 
+TEST(StartupWindowsSplash, TheMainWindowIsSetUpDuringTheSplashOnceAndShownAfterIt)
+{
+    ScratchFolder data{"QMB_DATA_DIR"};
+    ContextGuard guard;
+    ScratchDatabases dbs;
+    InitSysOptions();
+    CardCatalog().InitSystemCards(4);
+
+    StartupWindows windows;
+    int created = 0;
+    windows.onMainWindowCreated = [&](frmMaine& main) {
+        ++created;
+        EXPECT_FALSE(main.isVisible());
+        EXPECT_NE(VisibleSplash(), nullptr);
+    };
+    windows.ShowSplash();
+    StartupSettings settings;
+    settings.DebugMenu = 1;
+    windows.PrepareMainWindow(settings);
+    ASSERT_NE(windows.mainWindow(), nullptr);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(Ctx().mainWindow, windows.mainWindow());
+    EXPECT_FALSE(windows.mainWindow()->isVisible());
+    EXPECT_NE(VisibleSplash(), nullptr);
+
+    windows.Wait(50);
+    windows.ShowMainWindow(settings);
+    EXPECT_EQ(created, 1) << "set up once";
+    EXPECT_EQ(VisibleSplash(), nullptr);
+    EXPECT_TRUE(windows.mainWindow()->isVisible());
+    EXPECT_TRUE(windows.mainWindow()->Item(QStringLiteral("mnuDebug"))->isVisible());
+    delete windows.mainWindow();
+}
+
 } // namespace
 } // namespace qmb::test

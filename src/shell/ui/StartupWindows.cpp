@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QLayout>
 #include <algorithm>
+#include <utility>
 
 namespace qmb {
 
@@ -71,10 +72,12 @@ void StartupWindows::buildMainWindow()
     main_->winId();
 }
 
-void StartupWindows::ShowMainWindow(const StartupSettings& settings)
+void StartupWindows::PrepareMainWindow(const StartupSettings& settings)
 {
     if (!main_)
         buildMainWindow();
+    if (std::exchange(mainPrepared_, true))
+        return;
     SetMainWindow(main_);
     Ctx().mainWindow = main_;
     if (auto* messages = dynamic_cast<QtMessages*>(Ctx().messages))
@@ -85,6 +88,11 @@ void StartupWindows::ShowMainWindow(const StartupSettings& settings)
     main_->Item(QStringLiteral("mnuDebug"))->setVisible(settings.DebugMenu == 1);
     if (onMainWindowCreated)
         onMainWindowCreated(*main_);
+}
+
+void StartupWindows::ShowMainWindow(const StartupSettings& settings)
+{
+    PrepareMainWindow(settings);
     // The splash goes from the screen first; it is freed once the main window is up.
     if (splash_) {
         splash_->hide();

@@ -11,14 +11,15 @@ namespace qmb {
 class frmIntro;
 class frmMaine;
 
-/// The main window is built while the splash shows (in Wait) and shown when
-/// the sequence asks for it.
+/// The main window is built and set up while the splash shows
+/// (PrepareMainWindow, or Wait) and shown when the sequence asks for it.
 class StartupWindows : public IStartupUi {
 public:
     ~StartupWindows() override;
     bool RunLogin() override;
     void ShowSplash() override;
     void Wait(int ms) override;
+    void PrepareMainWindow(const StartupSettings& settings) override;
     void ShowMainWindow(const StartupSettings& settings) override;
     void ShowFirstStart() override;
     void SetStartupTick(bool ticked) override;
@@ -42,6 +43,7 @@ private:
     /// Runs from the moment the splash was painted.
     QElapsedTimer splashShown_;
     QPointer<frmMaine> main_;
+    bool mainPrepared_ = false;
 };
 
 } // namespace qmb
