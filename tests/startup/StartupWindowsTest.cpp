@@ -36,6 +36,16 @@ public:
     void SetStartupChecked(bool t) override { ticks << t; }
 };
 
+/// The colour of a grabbed window at a point given in the window's own
+/// coordinates, whatever the screen's scale.
+QColor colourAt(const QImage& grabbed, int x, int y)
+{
+    return grabbed.pixelColor((QPointF(x, y) * grabbed.devicePixelRatio()).toPoint());
+}
+
+/// The middle of a grabbed window's width, in its own coordinates.
+int middleOf(const QImage& grabbed) { return qRound(grabbed.width() / grabbed.devicePixelRatio()) / 2; }
+
 class StartupWindowsTest : public ::testing::Test {
 protected:
     StartupWindowsTest()
@@ -220,8 +230,8 @@ TEST_F(StartupWindowsTest, SplashShowsTheSamePictureWhetherDrawnAheadOrWhenShown
     const QImage drawnAhead = picture();
     EXPECT_EQ(drawnAhead, drawnWhenShown);
     // The picture is there: its frame in the family's colour, white inside.
-    EXPECT_EQ(drawnAhead.pixelColor(drawnAhead.width() / 2, 9), QColor(150, 20, 40));
-    EXPECT_EQ(drawnAhead.pixelColor(30, 30), QColor(Qt::white));
+    EXPECT_EQ(colourAt(drawnAhead, middleOf(drawnAhead), 9), QColor(150, 20, 40));
+    EXPECT_EQ(colourAt(drawnAhead, 30, 30), QColor(Qt::white));
 }
 
 TEST_F(StartupWindowsTest, SplashPaintedWhileItsPictureIsBeingDrawnAheadShowsThatPicture)
@@ -233,7 +243,7 @@ TEST_F(StartupWindowsTest, SplashPaintedWhileItsPictureIsBeingDrawnAheadShowsTha
     const QImage shown = intro.grab().toImage();
     ahead.join();
     EXPECT_EQ(intro.grab().toImage(), shown);
-    EXPECT_EQ(shown.pixelColor(shown.width() / 2, 9), QColor(90, 40, 140));
+    EXPECT_EQ(colourAt(shown, middleOf(shown), 9), QColor(90, 40, 140));
 }
 
 TEST_F(StartupWindowsTest, SplashShowsTheBuildsPictureFileAndDrawsThePictureWhenTheFileIsUnfit)
@@ -247,7 +257,8 @@ TEST_F(StartupWindowsTest, SplashShowsTheBuildsPictureFileAndDrawsThePictureWhen
     const QPoint inside(30, 30);
     ScratchFolder share("QMB_SHARE_DIR");
     const QImage drawn = shown();
-    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, 9), QColor(20, 110, 60));
+    const int pictureWidth = 2 * middleOf(drawn);
+    EXPECT_EQ(colourAt(drawn, middleOf(drawn), 9), QColor(20, 110, 60));
 
     QString why;
     ASSERT_TRUE(WriteLogoPictures(share.path(), &why)) << why.toStdString();
@@ -257,10 +268,10 @@ TEST_F(StartupWindowsTest, SplashShowsTheBuildsPictureFileAndDrawsThePictureWhen
     QFile file(share.filePath("imgORV.pic"));
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     const QByteArray whole = file.readAll();
-    ASSERT_TRUE(file.seek(16 + (inside.y() * drawn.width() + inside.x()) * 4));
+    ASSERT_TRUE(file.seek(16 + (inside.y() * pictureWidth + inside.x()) * 4));
     file.write(QByteArray::fromHex("ff0000ff")); // blue, in memory order
     file.close();
-    EXPECT_EQ(shown().pixelColor(inside), QColor(Qt::blue));
+    EXPECT_EQ(colourAt(shown(), inside.x(), inside.y()), QColor(Qt::blue));
 
     // A file cut short, or of another size, is left alone.
     const struct {
