@@ -25,21 +25,30 @@ QWidget* VisibleSplash()
     return nullptr;
 }
 
-TEST(StartupWindowsSplash, TheMainWindowIsBuiltDuringTheSplashAndShownAfterIt)
-{
+/// The start's windows of a type-4 build, counting the main windows set up
+/// (always hidden, under a visible splash).
+class StartupWindowsSplash : public ::testing::Test {
+protected:
+    StartupWindowsSplash()
+    {
+        InitSysOptions();
+        CardCatalog().InitSystemCards(4);
+        windows.onMainWindowCreated = [this](frmMaine& main) {
+            ++created;
+            EXPECT_FALSE(main.isVisible());
+            EXPECT_NE(VisibleSplash(), nullptr);
+        };
+    }
+
     ScratchFolder data{"QMB_DATA_DIR"};
     ContextGuard guard;
     ScratchDatabases dbs;
-    InitSysOptions();
-    CardCatalog().InitSystemCards(4);
-
     StartupWindows windows;
     int created = 0;
-    windows.onMainWindowCreated = [&](frmMaine& main) {
-        ++created;
-        EXPECT_FALSE(main.isVisible());
-        EXPECT_NE(VisibleSplash(), nullptr);
-    };
+};
+
+TEST_F(StartupWindowsSplash, TheMainWindowIsBuiltDuringTheSplashAndShownAfterIt)
+{
     // Made ahead, the splash is shown only when asked.
     windows.PrepareSplash();
     EXPECT_EQ(VisibleSplash(), nullptr);
@@ -70,21 +79,8 @@ TEST(StartupWindowsSplash, TheMainWindowIsBuiltDuringTheSplashAndShownAfterIt)
     delete windows.mainWindow();
 }
 
-TEST(StartupWindowsSplash, TheMainWindowIsSetUpDuringTheSplashOnceAndShownAfterIt)
+TEST_F(StartupWindowsSplash, TheMainWindowIsSetUpDuringTheSplashOnceAndShownAfterIt)
 {
-    ScratchFolder data{"QMB_DATA_DIR"};
-    ContextGuard guard;
-    ScratchDatabases dbs;
-    InitSysOptions();
-    CardCatalog().InitSystemCards(4);
-
-    StartupWindows windows;
-    int created = 0;
-    windows.onMainWindowCreated = [&](frmMaine& main) {
-        ++created;
-        EXPECT_FALSE(main.isVisible());
-        EXPECT_NE(VisibleSplash(), nullptr);
-    };
     windows.ShowSplash();
     StartupSettings settings;
     settings.DebugMenu = 1;
