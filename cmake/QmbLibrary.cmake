@@ -82,3 +82,17 @@ function(qmb_test_folder name dir)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QMB_SHARE_DIR=${QMB_SHARE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# Files a program of ours makes at build time: target <name> runs <tool> with
+# <folder> as its argument (offscreen, for tools that draw) whenever the tool
+# changes, and leaves <stamp> behind to say the files are made.
+function(qmb_build_files name tool folder stamp comment)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${tool}> ${folder}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${tool}
+    COMMENT "${comment}"
+    VERBATIM)
+  add_custom_target(${name} ALL DEPENDS ${stamp})
+endfunction()
