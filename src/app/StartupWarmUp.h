@@ -17,9 +17,10 @@ class StartupWarmUp
   public:
     /// Starts loading the SQLite driver and, for a splash with texts, the
     /// font configuration at once, while the application object is still to
-    /// be made. Made on the program's main thread, for a build's system type. Connections made from then on take their
-    /// driver from the loaded plugin, so the start-up's checks open their
-    /// databases without waiting for the application object.
+    /// be made. Made on the program's main thread, for a build's system type.
+    /// Connections made from then on take their driver from the loaded
+    /// plugin, so the start-up's checks open their databases without waiting
+    /// for the application object.
     explicit StartupWarmUp(int sysType);
     /// Waits for the loading to end.
     ~StartupWarmUp();
