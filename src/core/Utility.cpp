@@ -471,20 +471,51 @@ bool ReplaceFileSafely(const QString& source, const QString& target)
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly))
             throw std::runtime_error(("Path/File access error: " + target + ": " + out.errorString()).toStdString());
-        char buffer[64 * 1024];
-        for (;;) {
-            const qint64 n = in.read(buffer, sizeof buffer);
-            if (n < 0)
-                throw std::runtime_error(("Device I/O error reading " + source).toStdString());
-            if (n == 0)
-                break;
-            if (out.write(buffer, n) != n)
-                throw std::runtime_error(("Disk full writing " + target).toStdString());
-        }
+        if (QString why; !CopyFileBytes(in, out, &why))
+            throw std::runtime_error(("Device I/O error copying " + source + " to " + target + ": " + why).toStdString());
         out.setPermissions(keep);
         if (!out.commit())
             throw std::runtime_error(("Path/File access error: " + target + ": " + out.errorString()).toStdString());
     });
+}
+
+bool CopyFileBytes(QFileDevice& in, QFileDevice& out, QString* why)
+{
+    const auto fail = [why](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    // In the kernel first: nothing is read into the program's memory. The
+    // copy is made at the devices' positions, which then move past it.
+    if (in.handle() >= 0 && out.handle() >= 0 && out.flush() && !in.isTextModeEnabled()) {
+        loff_t from = in.pos();
+        loff_t to = out.pos();
+        for (;;) {
+            const ssize_t n = ::copy_file_range(in.handle(), &from, out.handle(), &to, 1 << 30, 0);
+            if (n > 0 || (n < 0 && errno == EINTR))
+                continue;
+            // Not between these files (another file system, an old kernel):
+            // what is left is copied below.
+            if (n < 0 && errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
+                return fail(QString::fromLocal8Bit(std::strerror(errno)));
+            break;
+        }
+        if (!in.seek(from) || !out.seek(to))
+            return fail(in.errorString());
+        if (in.atEnd())
+            return true;
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0)
+            return fail(in.errorString());
+        if (n == 0)
+            return true;
+        if (out.write(buffer, n) != n)
+            return fail(out.errorString());
+    }
 }
 
 bool SyncFile(const QString& path)

@@ -13,6 +13,8 @@
 
 #include <QString>
 
+class QFileDevice;
+
 #include <cstdint>
 #include <functional>
 
@@ -102,6 +104,11 @@ bool CopyFile(const QString& source, const QString& target);
 /// permissions when it exists; a new target is readable and writable by
 /// the user only. True on success.
 bool ReplaceFileSafely(const QString& source, const QString& target);
+/// Copies the rest of in to out, in the kernel where it can (no buffer of
+/// the program's). In and out are open files; out is written at its
+/// position. False, with the reason in why, on a read or write error or a
+/// short copy.
+bool CopyFileBytes(QFileDevice& in, QFileDevice& out, QString* why = nullptr);
 /// Forces a file's bytes to the disk. False when it cannot be opened or synced.
 bool SyncFile(const QString& path);
 /// Puts the file at from in the place of to in one step, replacing a file

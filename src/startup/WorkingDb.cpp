@@ -35,16 +35,20 @@ WorkingDbResult copyTemplate()
     QFile src(from);
     if (!src.open(QIODevice::ReadOnly))
         return fail(WorkingDbStatus::CopyFailed, from + QStringLiteral(": ") + src.errorString());
-    const QByteArray bytes = src.readAll();
-    if (bytes.size() != src.size())
-        return fail(WorkingDbStatus::CopyFailed, from + QStringLiteral(": the file could not be read whole"));
 
     const QString twinPath = to + QStringLiteral(".new");
     QFile twin(twinPath);
     if (!twin.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + twin.errorString());
-    const bool written = twin.write(bytes) == bytes.size() && twin.flush();
-    const QString why = twin.errorString();
+    QString why;
+    bool written = CopyFileBytes(src, twin, &why);
+    if (written && !twin.flush()) {
+        written = false;
+        why = twin.errorString();
+    } else if (written && twin.size() != src.size()) {
+        written = false;
+        why = QStringLiteral("the template could not be copied whole");
+    }
     twin.close();
     if (!written) {
         QFile::remove(twinPath);

@@ -268,6 +268,37 @@ TEST_F(UtilityTest, ACopyOfAReadOnlyFileIsTheUsersAndWritable)
     EXPECT_EQ(test::FileBytes(dst), "template");
 }
 
+TEST_F(UtilityTest, FileBytesAreCopiedFromTheDevicesPositionsOnOneFileSystemOrAcrossTwo)
+{
+    QTemporaryDir dir;
+    QByteArray big(300 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char(i * 131 % 251);
+    const QString src = dir.filePath("src");
+    test::PutFile(src, "abc" + big);
+    // A second file system, where the kernel cannot copy and the bytes go
+    // through the program, when this machine has one.
+    QStringList targets{dir.path()};
+    QTemporaryDir shm(QStringLiteral("/dev/shm/qmb-XXXXXX"));
+    if (shm.isValid())
+        targets << shm.path();
+    for (const QString& folder : targets) {
+        SCOPED_TRACE(folder.toStdString());
+        QFile in(src);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        ASSERT_EQ(in.read(3), "abc");
+        QFile out(folder + "/dst");
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write("XY"); // still in the device's buffer
+        QString why;
+        EXPECT_TRUE(CopyFileBytes(in, out, &why)) << why.toStdString();
+        EXPECT_TRUE(in.atEnd());
+        out.write("Z"); // after the copied bytes
+        out.close();
+        EXPECT_TRUE(test::FileBytes(folder + "/dst") == "XY" + big + "Z");
+    }
+}
+
 TEST_F(UtilityTest, CopyFromAMissingSourceLeavesTheTargetAndFails)
 {
     QTemporaryDir dir;
