@@ -3,14 +3,15 @@
 #include "core/Database.h"
 #include "startup/ui/Logos.h"
 
-#include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
-#include <QLibraryInfo>
-#include <QPluginLoader>
 #include <QSqlDriverPlugin>
-#include <QThread>
 #include <fontconfig/fontconfig.h>
+
+#ifdef QMB_SQLITE_DRIVER_LINKED
+// The driver plugin's entry, which makes its one plugin object.
+extern "C" QObject* qt_plugin_instance();
+#endif
 
 namespace qmb
 {
@@ -24,31 +25,18 @@ StartupWarmUp::StartupWarmUp(int sysType) : sysType_(sysType)
     if (!LogoOnWhite(sysType))
         fontConfig_ = std::thread([] { FcInit(); });
 
-    // The system database is opened first, a few milliseconds from now. The
-    // driver is named by its file: the plugin folders are known only once
-    // the application object is there. The file is found here, on the
-    // program's main thread, which alone reads Qt's own configuration.
-    const QString file = QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/sqldrivers/libqsqlite.so");
-    std::promise<QSqlDriverPlugin*> loaded;
-    driverPlugin_ = loaded.get_future().share();
-    if (!QFileInfo(file).isFile()) {
-        loaded.set_value(nullptr);
-        return;
-    }
-    driver_ = std::thread([file, mainThread = QThread::currentThread(), loaded = std::move(loaded)]() mutable {
-        QPluginLoader driver(file);
-        QObject* plugin = driver.instance(); // stays loaded: the connections use it
-        if (plugin)
-            plugin->moveToThread(mainThread);
-        loaded.set_value(qobject_cast<QSqlDriverPlugin*>(plugin));
-    });
-    Db::setDriverMaker([plugin = driverPlugin_]() -> QSqlDriver* {
-        QSqlDriverPlugin* const p = plugin.get();
-        return p ? p->create(QStringLiteral("QSQLITE")) : nullptr;
-    });
+    // The SQLite driver is linked with the program, so it is loaded with it,
+    // before main: the connections take their driver from its plugin object
+    // and the start-up's checks open their databases at once, without
+    // waiting for the application object and its plugin folders.
+#ifdef QMB_SQLITE_DRIVER_LINKED
+    driverPlugin_ = qobject_cast<QSqlDriverPlugin*>(qt_plugin_instance());
+#endif
+    if (driverPlugin_)
+        Db::setDriverMaker([plugin = driverPlugin_]() { return plugin->create(QStringLiteral("QSQLITE")); });
 }
 
-bool StartupWarmUp::DriverLoaded() const { return driverPlugin_.get() != nullptr; }
+bool StartupWarmUp::DriverLoaded() const { return driverPlugin_ != nullptr; }
 
 void StartupWarmUp::ApplicationMade()
 {
@@ -68,7 +56,7 @@ void StartupWarmUp::ApplicationMade()
 StartupWarmUp::~StartupWarmUp()
 {
     // The splash's thread joins the font configuration's when it was started.
-    for (std::thread* t : {&splash_, &driver_, &fontConfig_})
+    for (std::thread* t : {&splash_, &fontConfig_})
         if (t->joinable())
             t->join();
 }

@@ -1,10 +1,10 @@
 #pragma once
-// While the start-up checks its databases, threads of their own load what the
-// first windows and the first database will need anyway: the SQLite driver,
-// the font configuration and font database (the splash's labels measure their
-// texts) and the splash's picture. All of them may be made on another thread;
-// the start-up finds them ready instead of waiting for each in turn.
-#include <future>
+// What the first windows and the first database need anyway, made ready while
+// the start-up checks its databases: the SQLite driver's plugin object (the
+// driver is linked with the program), and, on threads of their own, the font
+// configuration and font database (the splash's labels measure their texts)
+// and the splash's picture. The start-up finds them ready instead of waiting
+// for each in turn.
 #include <thread>
 
 class QSqlDriverPlugin;
@@ -15,21 +15,21 @@ namespace qmb
 class StartupWarmUp
 {
   public:
-    /// Starts loading the SQLite driver and, for a splash with texts, the
-    /// font configuration at once, while the application object is still to
-    /// be made. Made on the program's main thread, for a build's system type.
-    /// Connections made from then on take their driver from the loaded
-    /// plugin, so the start-up's checks open their databases without waiting
-    /// for the application object.
+    /// Takes the linked SQLite driver's plugin object and starts reading the
+    /// font configuration for a splash with texts, while the application
+    /// object is still to be made. Made on the program's main thread, for a
+    /// build's system type. Connections made from then on take their driver
+    /// from the plugin object, so the start-up's checks open their databases
+    /// without waiting for the application object.
     explicit StartupWarmUp(int sysType);
-    /// Waits for the loading to end.
+    /// Waits for the threads to end.
     ~StartupWarmUp();
     StartupWarmUp(const StartupWarmUp&) = delete;
     StartupWarmUp& operator=(const StartupWarmUp&) = delete;
 
-    /// Waits for the driver's loading; false when it could not be loaded, so
-    /// that connections are made the usual way, once the application object
-    /// is there. Safe on any thread.
+    /// False when the program has no linked driver, so that connections are
+    /// made the usual way, once the application object is there. Safe on any
+    /// thread.
     bool DriverLoaded() const;
 
     /// Starts on the splash's picture and fonts; needs the application object.
@@ -37,8 +37,7 @@ class StartupWarmUp
 
   private:
     int sysType_;
-    std::shared_future<QSqlDriverPlugin*> driverPlugin_;
-    std::thread driver_;
+    QSqlDriverPlugin* driverPlugin_ = nullptr;
     std::thread fontConfig_;
     std::thread splash_;
 };
