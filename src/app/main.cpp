@@ -43,15 +43,15 @@ int main(int argc, char** argv)
 
     // The checks of the files run while the window system starts; what they
     // find is shown afterwards, in the usual order. Their databases open on
-    // the driver being loaded, or, when it could not be, once the application
-    // object is there.
+    // the linked driver, or, when there is none, once the application object
+    // is there. The instance lock is taken here, so that the working
+    // database's check starts at once, beside the other checks.
     std::promise<void> applicationMade;
-    std::jthread checks([&startup, &warmUp, mainThread, made = applicationMade.get_future().share()] {
-        startup.Prepare(mainThread, [&warmUp, made] {
-            if (!warmUp.DriverLoaded())
-                made.wait();
-        });
+    startup.Begin([&warmUp, made = applicationMade.get_future().share()] {
+        if (!warmUp.DriverLoaded())
+            made.wait();
     });
+    std::jthread checks([&startup, mainThread] { startup.Prepare(mainThread); });
     app.emplace(argc, argv);
     applicationMade.set_value();
 

@@ -50,15 +50,31 @@ StartupResult StartupSequence::end()
     return StartupResult::Ended;
 }
 
-void StartupSequence::Prepare(QThread* runThread, const std::function<void()>& awaitApplication)
+void StartupSequence::Begin(const std::function<void()>& awaitApplication)
 {
-    prepared_ = true;
+    if (std::exchange(begun_, true))
+        return;
     awaitApplication_ = awaitApplication;
     try {
-        stop_ = checks();
+        begunStop_ = begin();
     } catch (...) {
         failure_ = std::current_exception();
     }
+}
+
+void StartupSequence::Prepare(QThread* runThread, const std::function<void()>& awaitApplication)
+{
+    prepared_ = true;
+    if (!begun_)
+        Begin(awaitApplication);
+    try {
+        if (!failure_)
+            stop_ = checks();
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+    if (workingCheck_.valid())
+        workingCheck_.wait(); // whatever the checks found
     needDatabases(); // whatever happened, the application is there when this returns
     if (runThread)
         Db::handOver(kSysDbConnection, runThread);
@@ -102,7 +118,7 @@ StartupResult StartupSequence::Run()
     return end();
 }
 
-std::optional<StartupSequence::Stop> StartupSequence::checks()
+std::optional<StartupSequence::Stop> StartupSequence::begin()
 {
     AppContext& ctx = Ctx();
     ctx.ProgramName = QStringLiteral("QMBTool");
@@ -127,10 +143,18 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
 
     // The working database (a fresh copy of the template, checked) is made
     // on a thread of its own while the system database is checked and
-    // opened; what it found is looked at in its turn, after them. It is
-    // waited for whatever the system database's checks find.
-    std::future<WorkingDbResult> workingCheck =
-        std::async(std::launch::async, [this] { return CheckWorkingDatabase([this] { needDatabases(); }); });
+    // opened; what it found is looked at in its turn, after them.
+    workingCheck_ = std::async(std::launch::async, [this] { return CheckWorkingDatabase([this] { needDatabases(); }); });
+    return std::nullopt;
+}
+
+std::optional<StartupSequence::Stop> StartupSequence::checks()
+{
+    if (begunStop_)
+        return std::exchange(begunStop_, std::nullopt);
+    AppContext& ctx = Ctx();
+    const ProgramPathSet& p = ProgramPaths();
+    const int toolType = ctx.build.ToolSysType;
 
     if (auto stopped = checkSystemDatabase())
         return stopped;
@@ -141,7 +165,7 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
     QFile::setPermissions(p.SysDBPath, QFile::ReadOwner | QFile::WriteOwner);
 
     // A failed copy of the template is no reason to stop; a missing or wrong one is.
-    const WorkingDbResult working = workingCheck.get();
+    const WorkingDbResult working = workingCheck_.get();
     if (const QString message = StartupMessage(working); !message.isEmpty()) {
         Stop s{message, MsgIcon::Critical, {}};
         if (working.status == WorkingDbStatus::OpenFailed)

@@ -5,11 +5,13 @@
 // runs without any window in tests.
 #include "core/Messages.h"
 #include "startup/SingleInstance.h"
+#include "startup/WorkingDb.h"
 
 #include <QString>
 #include <array>
 #include <exception>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -97,6 +99,12 @@ public:
     /// loaded only once the application exists), and the system database is
     /// handed to runThread at the end.
     void Prepare(QThread* runThread = nullptr, const std::function<void()>& awaitApplication = {});
+    /// The checks' first steps, on the calling thread, for a Prepare on
+    /// another thread to go on from: the run's paths and the instance lock,
+    /// after which the working database's check starts on a thread of its
+    /// own at once. Prepare takes these steps itself when they were not
+    /// taken; its awaitApplication is then the one given here.
+    void Begin(const std::function<void()>& awaitApplication = {});
     /// Runs every step, the checks first unless Prepare ran them. Running:
     /// the main window is up and the program goes on with its events.
     /// Ended: the program must end now.
@@ -115,6 +123,7 @@ private:
         std::optional<std::pair<long, QString>> logged;
     };
 
+    std::optional<Stop> begin();
     std::optional<Stop> checks();
     std::optional<Stop> checkSystemDatabase();
     void needDatabases();
@@ -133,6 +142,10 @@ private:
     StartupSettings settings_;
     InstanceLock lock_;
     bool prepared_ = false;
+    bool begun_ = false;
+    std::optional<Stop> begunStop_;
+    /// The working database's check, from the lock on; waited for by the checks.
+    std::future<WorkingDbResult> workingCheck_;
     std::function<void()> awaitApplication_;
     std::once_flag databasesReady_;
     bool compactSysDb_ = false;

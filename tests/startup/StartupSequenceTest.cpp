@@ -2,11 +2,14 @@
 
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/Utility.h"
 #include "startup/Login.h"
 #include "startup/Settings.h"
 #include "startup/SingleInstance.h"
 #include "startup/StartupSequence.h"
 #include "startup/SysDatabase.h"
+#include "startup/WorkingDb.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -306,18 +309,34 @@ TEST_F(StartupTest, StoredPasswordAndCancelledLoginEndsBeforeTheSplash)
 }
 
 // The program runs the checks on a thread of their own while its window
-// system starts; what they find reaches the user only through Run.
-TEST_F(StartupTest, ChecksOnAnotherThreadShowNothingAndHandTheSystemDatabaseOver)
+// system starts, their first steps (the lock, the working database's check
+// started) taken on its own thread; what they find reaches the user only
+// through Run. Both ways of starting them are checked alike.
+class StartupChecksThreadTest : public StartupTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool begunHere() const { return GetParam(); }
+};
+
+TEST_P(StartupChecksThreadTest, ShowNothingAndHandTheSystemDatabaseOver)
 {
     StartupSequence seq(ui, TestServices());
     bool databaseOpenWhenAwaited = true;
+    const auto await = [&] { databaseOpenWhenAwaited = QSqlDatabase::contains(kSysDbConnection); };
+    if (begunHere()) {
+        seq.Begin(await);
+        EXPECT_TRUE(IsFile(folders.data(QStringLiteral("QMBTool.lock")))) << "the lock is taken at once";
+    }
     std::thread checks([&, runThread = QThread::currentThread()] {
-        seq.Prepare(runThread, [&] { databaseOpenWhenAwaited = QSqlDatabase::contains(kSysDbConnection); });
+        if (begunHere())
+            seq.Prepare(runThread);
+        else
+            seq.Prepare(runThread, await);
     });
     checks.join();
     EXPECT_FALSE(databaseOpenWhenAwaited) << "no database is opened before the application is there";
     EXPECT_TRUE(ui.calls.isEmpty());
     EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(FileBytes(WorkingDBPath()), FileBytes(TemplateDBPath()));
 
     ASSERT_EQ(seq.Run(), StartupResult::Running);
     seq.instanceLock().release();
@@ -327,18 +346,24 @@ TEST_F(StartupTest, ChecksOnAnotherThreadShowNothingAndHandTheSystemDatabaseOver
     EXPECT_EQ(ui.calls, (QStringList{"splash", "wait 2500", "main", "firststart", "tick on", "startup"}));
 }
 
-TEST_F(StartupTest, ACheckThatFailsOnAnotherThreadIsShownByRun)
+TEST_P(StartupChecksThreadTest, ACheckThatFailsIsShownByRun)
 {
     InstanceLock other;
     ASSERT_TRUE(other.acquire());
     StartupSequence seq(ui, TestServices());
+    if (begunHere())
+        seq.Begin();
     std::thread checks([&, runThread = QThread::currentThread()] { seq.Prepare(runThread); });
     checks.join();
     EXPECT_TRUE(messages().isEmpty());
+    EXPECT_FALSE(IsFile(WorkingDBPath())) << "nothing is touched while another copy runs";
     EXPECT_EQ(seq.Run(), StartupResult::Ended);
     EXPECT_EQ(messages(), QStringList{kTitle + " is already running."});
     EXPECT_TRUE(ui.calls.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(BegunOnTheProgramsThread, StartupChecksThreadTest, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(AllOnTheChecksThread, StartupChecksThreadTest, ::testing::Values(false));
 
 TEST(NumberOfTextTest, ReadsTheLeadingNumber)
 {
