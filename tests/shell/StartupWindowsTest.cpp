@@ -37,6 +37,7 @@ protected:
             ++created;
             EXPECT_FALSE(main.isVisible());
             EXPECT_NE(VisibleSplash(), nullptr);
+            main.installEventFilter(&shows);
         };
     }
 
@@ -45,6 +46,15 @@ protected:
     ScratchDatabases dbs;
     StartupWindows windows;
     int created = 0;
+    /// Counts the Show events of the main window from its set-up on.
+    struct ShowCounter : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::Show;
+            return false;
+        }
+    } shows;
 };
 
 TEST_F(StartupWindowsSplash, TheMainWindowIsBuiltDuringTheSplashAndShownAfterIt)
@@ -88,11 +98,21 @@ TEST_F(StartupWindowsSplash, TheMainWindowIsSetUpDuringTheSplashOnceAndShownAfte
     ASSERT_NE(windows.mainWindow(), nullptr);
     EXPECT_EQ(created, 1);
     EXPECT_EQ(Ctx().mainWindow, windows.mainWindow());
-    EXPECT_FALSE(windows.mainWindow()->isVisible());
+    frmMaine* const main = windows.mainWindow();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(main->testAttribute(Qt::WA_DontShowOnScreen));
     EXPECT_NE(VisibleSplash(), nullptr);
+    // Laid out already: its parts have their places in it, not a new
+    // widget's default, so showing it has nothing left to measure.
+    ASSERT_NE(main->centralWidget(), nullptr);
+    EXPECT_FALSE(main->centralWidget()->isHidden());
+    EXPECT_TRUE(main->rect().contains(main->centralWidget()->geometry()));
+    EXPECT_NE(main->centralWidget()->geometry(), QRect(0, 0, 100, 30));
 
     windows.Wait(50);
+    EXPECT_EQ(shows.count, 0);
     windows.ShowMainWindow(settings);
+    EXPECT_EQ(shows.count, 1) << "shown once, when the splash goes";
     EXPECT_EQ(created, 1) << "set up once";
     EXPECT_EQ(VisibleSplash(), nullptr);
     EXPECT_TRUE(windows.mainWindow()->isVisible());

@@ -67,9 +67,14 @@ void StartupWindows::buildMainWindow()
     main_->setAttribute(Qt::WA_DeleteOnClose);
     // Styled, laid out and given its window now rather than when it is shown.
     main_->ensurePolished();
-    if (QLayout* layout = main_->layout())
-        layout->activate();
     main_->winId();
+    // Shown once off the screen and hidden again: its children are then
+    // laid out, sized and measured, which a window not yet shown leaves to
+    // its first showing, after the splash.
+    main_->setAttribute(Qt::WA_DontShowOnScreen);
+    main_->show();
+    main_->hide();
+    main_->setAttribute(Qt::WA_DontShowOnScreen, false);
 }
 
 void StartupWindows::PrepareMainWindow(const StartupSettings& settings)
