@@ -6,7 +6,16 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QSqlDriverPlugin>
+#include <cstdint>
+#include <cstdlib>
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14
+#endif
 
 #ifdef QMB_SQLITE_DRIVER_LINKED
 // The driver plugin's entry, which makes its one plugin object.
@@ -15,6 +24,23 @@ extern "C" QObject* qt_plugin_instance();
 
 namespace qmb
 {
+
+void WarmUpHeap(std::size_t bytes)
+{
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    void* const block = std::malloc(bytes);
+    if (!block)
+        return;
+    // Whole pages inside the block; a kernel that cannot populate them
+    // refuses, and they are made as they are first written, as before.
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (std::uintptr_t(block) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = (std::uintptr_t(block) + bytes) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    std::free(block);
+}
 
 StartupWarmUp::StartupWarmUp(int sysType) : sysType_(sysType)
 {

@@ -21,6 +21,7 @@
 
 int main(int argc, char** argv)
 {
+    qmb::WarmUpHeap();
     // Made once the checks below are under way; it goes last.
     std::optional<QApplication> app;
     // This thread is the program's main thread: Qt takes the first thread
