@@ -27,6 +27,7 @@ namespace qmb
 
 void WarmUpHeap(std::size_t bytes)
 {
+    mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     void* const block = std::malloc(bytes);

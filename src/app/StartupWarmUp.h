@@ -15,10 +15,10 @@ namespace qmb
 
 /// Readies the program's heap for the start, first thing in main: blocks of
 /// up to a few megabytes (the windows' pictures among them) come from the
-/// heap, freed memory stays with the program, and the heap's first bytes
-/// are made by the kernel in one step rather than a page at a time as the
-/// start first writes to them, which on some machines costs more than the
-/// writing itself.
+/// heap, which every thread shares, freed memory stays with the program,
+/// and the heap's first bytes are made by the kernel in one step rather than
+/// a page at a time as the start first writes to them, which on some
+/// machines costs more than the writing itself.
 void WarmUpHeap(std::size_t bytes = std::size_t(1) << 20);
 
 class StartupWarmUp
