@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <unistd.h>
 
 namespace qmb
 {
@@ -28,10 +29,12 @@ const QString kFallbackName = QStringLiteral("QMBTool");
 QString programFolder()
 {
     static const QString folder = [] {
-        const QFileInfo self(QStringLiteral("/proc/self/exe"));
-        const QString path = self.canonicalFilePath();
-        if (!path.isEmpty())
-            return QFileInfo(path).absolutePath();
+        // The system's own name of the program's file: absolute, its links
+        // resolved, in one call.
+        char self[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self);
+        if (n > 0 && size_t(n) < sizeof self && self[0] == '/')
+            return QFileInfo(QFile::decodeName(QByteArray(self, int(n)))).absolutePath();
         return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     }();
     return folder;
