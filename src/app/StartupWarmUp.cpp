@@ -67,15 +67,16 @@ bool StartupWarmUp::DriverLoaded() const { return driverPlugin_ != nullptr; }
 
 void StartupWarmUp::ApplicationMade()
 {
-    // The splash: its picture and, when it shows texts, the font database
-    // with the normal font of its labels. The font database reads the font
-    // configuration being read above; it waits for it rather than reading it
-    // a second time.
+    // A splash that shows only its picture maps the build's picture file when
+    // it paints, which takes less than a thread to start.
+    if (!fontConfig_.joinable())
+        return;
+    // A splash with texts: its picture and the font database with the normal
+    // font of its labels. The font database reads the font configuration
+    // being read above; it waits for it rather than reading it a second time.
     splash_ = std::thread([this] {
-        if (fontConfig_.joinable()) {
-            fontConfig_.join();
-            QFontMetrics(QFont()).height();
-        }
+        fontConfig_.join();
+        QFontMetrics(QFont()).height();
         PrepareLogo(sysType_);
     });
 }

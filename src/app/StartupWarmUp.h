@@ -1,10 +1,10 @@
 #pragma once
 // What the first windows and the first database need anyway, made ready while
 // the start-up checks its databases: the SQLite driver's plugin object (the
-// driver is linked with the program), and, on threads of their own, the font
-// configuration and font database (the splash's labels measure their texts)
-// and the splash's picture. The start-up finds them ready instead of waiting
-// for each in turn.
+// driver is linked with the program), and, for a splash with texts, on threads
+// of their own, the font configuration and font database (its labels measure
+// their texts) and its picture. The start-up finds them ready instead of
+// waiting for each in turn.
 #include <cstddef>
 #include <thread>
 
@@ -41,7 +41,8 @@ class StartupWarmUp
     /// thread.
     bool DriverLoaded() const;
 
-    /// Starts on the splash's picture and fonts; needs the application object.
+    /// For a splash with texts, starts on its picture and fonts; needs the
+    /// application object.
     void ApplicationMade();
 
   private:
