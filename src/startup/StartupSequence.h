@@ -102,8 +102,8 @@ public:
     /// The checks' first steps, on the calling thread, for a Prepare on
     /// another thread to go on from: the run's paths and the instance lock,
     /// after which the working database's check starts on a thread of its
-    /// own at once. Prepare takes these steps itself when they were not
-    /// taken; its awaitApplication is then the one given here.
+    /// own at once. awaitApplication is as for Prepare, whose own is then
+    /// not used; Prepare takes these steps itself when Begin was not called.
     void Begin(const std::function<void()>& awaitApplication = {});
     /// Runs every step, the checks first unless Prepare ran them. Running:
     /// the main window is up and the program goes on with its events.
