@@ -20,7 +20,8 @@ int ClampCount(int n, int bound) { return std::clamp(n, 0, bound); }
 void InitSysOptions(int buildSysType)
 {
     BuildIdentity& b = Ctx().build;
-    const QString appFolder = InstallFolder();
+    // Looked up only by the builds whose manuals are files of their own.
+    const auto appFolder = [] { return InstallFolder(); };
     b = BuildIdentity{};
     switch (buildSysType) {
     case 1:
@@ -28,8 +29,8 @@ void InitSysOptions(int buildSysType)
         b.ToolKind = QStringLiteral("Programming Tool");
         b.ToolTitle = QStringLiteral("Quorel QMB PC Programming Tool");
         b.ToolReleaseDate = QStringLiteral("03/14/2011");
-        b.ToolHlpName = appFolder + QStringLiteral("QMBManual.hlp");
-        b.ToolChmName = appFolder + QStringLiteral("QMBManual.chm");
+        b.ToolHlpName = appFolder() + QStringLiteral("QMBManual.hlp");
+        b.ToolChmName = appFolder() + QStringLiteral("QMBManual.chm");
         b.ToolLongName = QStringLiteral("QMB Communications System");
         b.ToolVersion = QStringLiteral("3.17");
         break;
@@ -38,7 +39,7 @@ void InitSysOptions(int buildSysType)
         b.ToolKind = QStringLiteral("Programming Tool");
         b.ToolTitle = QStringLiteral("Quorel Threadle PC Programming Tool");
         b.ToolReleaseDate = QStringLiteral("03/14/2011");
-        b.ToolPDFName = appFolder + QStringLiteral("THInstallationManual.pdf");
+        b.ToolPDFName = appFolder() + QStringLiteral("THInstallationManual.pdf");
         b.ToolVersion = QStringLiteral("3.17");
         break;
     case 5:

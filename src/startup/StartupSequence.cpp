@@ -123,20 +123,17 @@ std::optional<StartupSequence::Stop> StartupSequence::begin()
     AppContext& ctx = Ctx();
     ctx.ProgramName = QStringLiteral("QMBTool");
 
+    // The data folder's files here; the shipped files' at the checks' start,
+    // where a first look at the install folder costs no one a wait.
     ProgramPathSet& p = ProgramPaths();
     p.AppFolder = DataFolder();
     p.WorkingDBPath = WorkingDBPath();
-    p.TemplateDBPath = TemplateDBPath();
     p.SysDBPath = p.AppFolder + QStringLiteral("QMBSys.mdb");
-    p.DefaultSysDBPath = InstallFile(QStringLiteral("DefQMBSys.mdb"));
     p.TransferLogPath = p.AppFolder + QStringLiteral("FileTransfer.log");
     ctx.link.TransferLogPath = p.TransferLogPath;
 
     if (services_.initSysOptions)
         services_.initSysOptions();
-    const int toolType = ctx.build.ToolSysType;
-    const QString voice = services_.sysDefVoiceFileName ? services_.sysDefVoiceFileName(toolType) : QString();
-    p.DefVoiceFilePath = voice.isEmpty() ? QString() : InstallFile(voice);
 
     if (!lock_.acquire())
         return Stop{ctx.build.ToolTitle + QStringLiteral(" is already running."), MsgIcon::Exclamation, {}};
@@ -153,8 +150,12 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
     if (begunStop_)
         return std::exchange(begunStop_, std::nullopt);
     AppContext& ctx = Ctx();
-    const ProgramPathSet& p = ProgramPaths();
+    ProgramPathSet& p = ProgramPaths();
     const int toolType = ctx.build.ToolSysType;
+    p.TemplateDBPath = TemplateDBPath();
+    p.DefaultSysDBPath = InstallFile(QStringLiteral("DefQMBSys.mdb"));
+    const QString voice = services_.sysDefVoiceFileName ? services_.sysDefVoiceFileName(toolType) : QString();
+    p.DefVoiceFilePath = voice.isEmpty() ? QString() : InstallFile(voice);
 
     if (auto stopped = checkSystemDatabase())
         return stopped;
