@@ -13,10 +13,10 @@
 
 #include <QString>
 
-class QFileDevice;
-
 #include <cstdint>
 #include <functional>
+
+class QFileDevice;
 
 namespace qmb {
 

@@ -1,7 +1,5 @@
 #include "startup/SysDatabase.h"
 
-#include "startup/WorkingDb.h"
-
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Paths.h"
@@ -18,7 +16,6 @@ namespace {
 
 const QString kOldConn = QStringLiteral("OldSysDB");
 const QString kNewConn = QStringLiteral("NewSysDB");
-const QString kVersionConn = QStringLiteral("DbVersionCheck");
 const QString kCompactConn = QStringLiteral("CompactSource");
 
 void makePrivate(const QString& path)
@@ -93,22 +90,6 @@ bool copyTable(const CarriedTable& t)
 
 QString SysDBPath() { return DataFile(QStringLiteral("QMBSys.mdb")); }
 QString DefaultSysDBPath() { return InstallFile(QStringLiteral("DefQMBSys.mdb")); }
-
-int ReadDbVersion(const QString& path)
-{
-    QString why;
-    if (!Db::open(kVersionConn, path, false, &why))
-        throw DbError(3044, why.isEmpty() ? QStringLiteral("Cannot open ") + path : why);
-    int version = 0;
-    try {
-        version = ReadDbVersion(Db(kVersionConn));
-    } catch (...) {
-        Db::close(kVersionConn);
-        throw;
-    }
-    Db::close(kVersionConn);
-    return version;
-}
 
 bool CompactDB(const QString& path)
 {

@@ -1,7 +1,8 @@
 #pragma once
-// The tool's own system database QMBSys.mdb: its version check, compaction
-// and the upgrade of an older one from the shipped default, and the file
-// helpers the start-up uses (every replacement writes a twin and renames it).
+// The tool's own system database QMBSys.mdb: its compaction and the upgrade of
+// an older one from the shipped default, and the file helpers the start-up
+// uses (every replacement writes a twin and renames it). Its version is read
+// with ReadDbVersion (startup/WorkingDb.h) on an open connection.
 #include "core/Utility.h" // IsFile, CopyFile, GetTempFileName
 
 #include <QString>
@@ -15,10 +16,6 @@ inline constexpr int kSysDbVersion = 3;
 /// default beside the template in the install folder.
 QString SysDBPath();
 QString DefaultSysDBPath();
-
-/// DBVersion of the first row of table DBVERSION of the database at the path.
-/// Throws DbError when the database or its table cannot be read.
-int ReadDbVersion(const QString& path);
 
 /// Compacts the database at the path into a fresh copy and puts it in the
 /// path's place. Does nothing (false) unless the file exists, ends in ".mdb"
