@@ -35,15 +35,17 @@ struct Stored {
     QVariant salt;
 };
 
+Stored readStoredOrThrow()
+{
+    QSqlQuery q = SysDb().exec(QStringLiteral("SELECT QuorelID, Password FROM SYSTEM ORDER BY rowid LIMIT 1"));
+    if (!q.next())
+        throw DbError(3021, QStringLiteral("No current record."));
+    return Stored{q.value(0), q.value(1)};
+}
+
 bool readStored(Stored& out, const char* procedure)
 {
-    return Attempt({"modQMBTool", procedure}, [&] {
-        QSqlQuery q = SysDb().exec(QStringLiteral("SELECT QuorelID, Password FROM SYSTEM ORDER BY rowid LIMIT 1"));
-        if (!q.next())
-            throw DbError(3021, QStringLiteral("No current record."));
-        out.hash = q.value(0);
-        out.salt = q.value(1);
-    });
+    return Attempt({"modQMBTool", procedure}, [&] { out = readStoredOrThrow(); });
 }
 
 } // namespace
@@ -66,12 +68,17 @@ QString HashPassword(const QString& password, const QByteArray& salt, int rounds
            QString::fromLatin1(key.toBase64());
 }
 
+bool StoredPasswordIsSet()
+{
+    const Stored s = readStoredOrThrow();
+    return !s.hash.isNull() && !s.hash.toString().isEmpty();
+}
+
 bool PasswordIsSet()
 {
-    Stored s;
-    if (!readStored(s, "GetPswd"))
-        return false;
-    return !s.hash.isNull() && !s.hash.toString().isEmpty();
+    bool set = false;
+    Attempt({"modQMBTool", "GetPswd"}, [&] { set = StoredPasswordIsSet(); });
+    return set;
 }
 
 PasswordCheck VerifyPassword(const QString& typed)

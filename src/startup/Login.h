@@ -14,6 +14,9 @@ inline constexpr int kMaxToolPasswordLength = 8;
 /// True when a login password is set (the first SYSTEM row holds a hash).
 /// A database failure is reported and answers false.
 bool PasswordIsSet();
+/// The same answer, for a caller that reports a failure itself: a database
+/// failure throws (DbError) and is reported by no one here.
+bool StoredPasswordIsSet();
 
 /// How a typed password compares with the stored one.
 enum class PasswordCheck {

@@ -195,6 +195,14 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
     const int baud = services_.sysBaudRate ? services_.sysBaudRate(toolType) : ctx.link.CommBaudRate;
     ctx.link.CommBaudRate = baud;
     ctx.link.CommSettings = QString::number(baud) + QStringLiteral(",n,8,1");
+
+    // Whether the login is asked for is read with the rest, off the
+    // program's thread when the checks run on their own.
+    try {
+        passwordSet_ = StoredPasswordIsSet();
+    } catch (...) {
+        passwordUnread_ = std::current_exception();
+    }
     return std::nullopt;
 }
 
@@ -202,7 +210,7 @@ StartupResult StartupSequence::afterChecks()
 {
     // The settings read by the checks go back to the store before the login,
     // or once the splash is up: a write is slow, and the splash waits anyway.
-    if (PasswordIsSet()) {
+    if (passwordSet()) {
         writeBackSettings();
         if (!ui_.RunLogin())
             return end();
@@ -289,6 +297,14 @@ void StartupSequence::openSystemDatabase()
     QString why;
     if (!Db::open(kSysDbConnection, ProgramPaths().SysDBPath, false, &why))
         throw DbError(3044, why);
+}
+
+bool StartupSequence::passwordSet()
+{
+    // Reported as the login's own read reports it, when the start asks.
+    if (const std::exception_ptr unread = std::exchange(passwordUnread_, {}))
+        Attempt({"modQMBTool", "GetPswd"}, [&] { std::rethrow_exception(unread); });
+    return passwordSet_;
 }
 
 void StartupSequence::readSettings()

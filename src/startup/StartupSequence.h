@@ -134,6 +134,9 @@ private:
     /// Opens the program's connection to the system database; throws when it cannot.
     void openSystemDatabase();
     void readSettings();
+    /// Whether a login password is stored, as the checks read it; a read
+    /// that failed is reported here, in its turn, and answers false.
+    bool passwordSet();
     void writeBackSettings();
     StartupResult end();
 
@@ -150,6 +153,8 @@ private:
     std::once_flag databasesReady_;
     bool compactSysDb_ = false;
     std::optional<Stop> stop_;
+    bool passwordSet_ = false;
+    std::exception_ptr passwordUnread_;
     std::exception_ptr failure_;
 };
 

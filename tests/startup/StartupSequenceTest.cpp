@@ -362,6 +362,26 @@ TEST_P(StartupChecksThreadTest, ACheckThatFailsIsShownByRun)
     EXPECT_TRUE(ui.calls.isEmpty());
 }
 
+TEST_P(StartupChecksThreadTest, AnUnreadablePasswordIsReportedByRunAndAsksForNoLogin)
+{
+    guard.allowErrors();
+    folders.makeSystemDb(QStringLiteral("QMBSys.mdb"), 3);
+    ExecOn(folders.data(QStringLiteral("QMBSys.mdb")), QStringLiteral("DELETE FROM SYSTEM"));
+    StartupSequence seq(ui, TestServices());
+    if (begunHere())
+        seq.Begin();
+    std::thread checks([&, runThread = QThread::currentThread()] { seq.Prepare(runThread); });
+    checks.join();
+    EXPECT_TRUE(guard.errors().empty()) << "the checks report nothing themselves";
+
+    ASSERT_EQ(seq.Run(), StartupResult::Running);
+    seq.instanceLock().release();
+    ASSERT_EQ(guard.errors().size(), 1u);
+    EXPECT_EQ(guard.errors()[0].procedure, QStringLiteral("GetPswd"));
+    EXPECT_EQ(guard.errors()[0].number, 3021);
+    EXPECT_EQ(ui.calls, (QStringList{"splash", "wait 2500", "main", "firststart", "tick on", "startup"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(BegunOnTheProgramsThread, StartupChecksThreadTest, ::testing::Values(true));
 INSTANTIATE_TEST_SUITE_P(AllOnTheChecksThread, StartupChecksThreadTest, ::testing::Values(false));
 
