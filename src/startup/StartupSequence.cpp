@@ -165,16 +165,9 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
         openSystemDatabase();
     QFile::setPermissions(p.SysDBPath, QFile::ReadOwner | QFile::WriteOwner);
 
-    // A failed copy of the template is no reason to stop; a missing or wrong one is.
-    const WorkingDbResult working = workingCheck_.get();
-    if (const QString message = StartupMessage(working); !message.isEmpty()) {
-        Stop s{message, MsgIcon::Critical, {}};
-        if (working.status == WorkingDbStatus::OpenFailed)
-            s.logged.emplace(3044, working.detail);
-        return s;
-    }
-
-    // No configuration and no link yet.
+    // The run's state, the cards, the settings and the password need nothing
+    // of the working database: they are read while its check ends, and what
+    // that check found still comes first.
     const QString dataDir = ctx.config.CurDataDir;
     ctx.config.reset();
     ctx.config.CurDataDir = dataDir;
@@ -187,22 +180,31 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
     ctx.link.ConnectedVersion = 0.0f;
     ctx.link.ConnectedSystemLevel = 0;
 
-    if (services_.initSystemCards && !services_.initSystemCards(toolType))
-        return Stop{QStringLiteral("Error initializing cards.  The program cannot be started."), MsgIcon::Critical, {}};
-
-    readSettings();
-
-    const int baud = services_.sysBaudRate ? services_.sysBaudRate(toolType) : ctx.link.CommBaudRate;
-    ctx.link.CommBaudRate = baud;
-    ctx.link.CommSettings = QString::number(baud) + QStringLiteral(",n,8,1");
-
-    // Whether the login is asked for is read with the rest, off the
-    // program's thread when the checks run on their own.
-    try {
-        passwordSet_ = StoredPasswordIsSet();
-    } catch (...) {
-        passwordUnread_ = std::current_exception();
+    const bool cardsMade = !services_.initSystemCards || services_.initSystemCards(toolType);
+    if (cardsMade) {
+        readSettings();
+        const int baud = services_.sysBaudRate ? services_.sysBaudRate(toolType) : ctx.link.CommBaudRate;
+        ctx.link.CommBaudRate = baud;
+        ctx.link.CommSettings = QString::number(baud) + QStringLiteral(",n,8,1");
+        // Whether the login is asked for, off the program's thread when the
+        // checks run on their own.
+        try {
+            passwordSet_ = StoredPasswordIsSet();
+        } catch (...) {
+            passwordUnread_ = std::current_exception();
+        }
     }
+
+    // A failed copy of the template is no reason to stop; a missing or wrong one is.
+    const WorkingDbResult working = workingCheck_.get();
+    if (const QString message = StartupMessage(working); !message.isEmpty()) {
+        Stop s{message, MsgIcon::Critical, {}};
+        if (working.status == WorkingDbStatus::OpenFailed)
+            s.logged.emplace(3044, working.detail);
+        return s;
+    }
+    if (!cardsMade)
+        return Stop{QStringLiteral("Error initializing cards.  The program cannot be started."), MsgIcon::Critical, {}};
     return std::nullopt;
 }
 

@@ -236,6 +236,17 @@ TEST_F(StartupTest, CardCatalogueFailureEnds)
     EXPECT_EQ(messages(), QStringList{"Error initializing cards.  The program cannot be started."});
 }
 
+TEST_F(StartupTest, AWrongTemplateIsShownBeforeACardCatalogueFailure)
+{
+    ExecOn(folders.share(QStringLiteral("QMBTemplate")), QStringLiteral("UPDATE DBVERSION SET DBVersion = 12"));
+    StartupServices s = TestServices();
+    s.initSystemCards = [](int) { return false; };
+    StartupSequence seq(ui, s);
+    EXPECT_EQ(seq.Run(), StartupResult::Ended);
+    EXPECT_EQ(messages(), QStringList{"Invalid file: " + folders.share(QStringLiteral("QMBTemplate")) +
+                                      "\r\n\r\nMake sure the program was installed correctly."});
+}
+
 TEST_F(StartupTest, UnreadableSystemDatabaseCannotInitialize)
 {
     guard.allowErrors();
