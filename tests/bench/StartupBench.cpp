@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <optional>
+#include <unistd.h>
 #include <vector>
 
 namespace qmb::bench
@@ -60,6 +61,10 @@ std::optional<double> timeToShown(const QString& program, QTextStream& out, cons
 
 int RunStartupBench(QTextStream& out, int runs)
 {
+    // A program just built starts slower while its file is still being
+    // written to the disk: everything written goes to the disk first, so that
+    // neither program is timed from pages being written.
+    ::sync();
     // First starts (fresh folders each run) and later starts (the folders of
     // a program started before: the system database is compacted, not copied).
     QTemporaryDir kept;
