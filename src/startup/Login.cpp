@@ -68,17 +68,28 @@ QString HashPassword(const QString& password, const QByteArray& salt, int rounds
            QString::fromLatin1(key.toBase64());
 }
 
-bool StoredPasswordIsSet()
+PasswordRead ReadPasswordIsSet()
 {
-    const Stored s = readStoredOrThrow();
-    return !s.hash.isNull() && !s.hash.toString().isEmpty();
+    PasswordRead read;
+    try {
+        const Stored s = readStoredOrThrow();
+        read.set = !s.hash.isNull() && !s.hash.toString().isEmpty();
+    } catch (...) {
+        read.failure = std::current_exception();
+    }
+    return read;
+}
+
+bool PasswordIsSet(const PasswordRead& read)
+{
+    if (read.failure)
+        Attempt({"modQMBTool", "GetPswd"}, [&] { std::rethrow_exception(read.failure); });
+    return read.set && !read.failure;
 }
 
 bool PasswordIsSet()
 {
-    bool set = false;
-    Attempt({"modQMBTool", "GetPswd"}, [&] { set = StoredPasswordIsSet(); });
-    return set;
+    return PasswordIsSet(ReadPasswordIsSet());
 }
 
 PasswordCheck VerifyPassword(const QString& typed)

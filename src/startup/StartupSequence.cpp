@@ -5,7 +5,6 @@
 #include "core/Messages.h"
 #include "core/Paths.h"
 #include "core/State.h"
-#include "startup/Login.h"
 #include "startup/Settings.h"
 #include "startup/SysDatabase.h"
 #include "startup/WorkingDb.h"
@@ -187,12 +186,8 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
         ctx.link.CommBaudRate = baud;
         ctx.link.CommSettings = QString::number(baud) + QStringLiteral(",n,8,1");
         // Whether the login is asked for, off the program's thread when the
-        // checks run on their own.
-        try {
-            passwordSet_ = StoredPasswordIsSet();
-        } catch (...) {
-            passwordUnread_ = std::current_exception();
-        }
+        // checks run on their own; a failed read is reported by Run.
+        password_ = ReadPasswordIsSet();
     }
 
     // A failed copy of the template is no reason to stop; a missing or wrong one is.
@@ -212,7 +207,7 @@ StartupResult StartupSequence::afterChecks()
 {
     // The settings read by the checks go back to the store before the login,
     // or once the splash is up: a write is slow, and the splash waits anyway.
-    if (passwordSet()) {
+    if (PasswordIsSet(std::exchange(password_, {}))) {
         writeBackSettings();
         if (!ui_.RunLogin())
             return end();
@@ -299,14 +294,6 @@ void StartupSequence::openSystemDatabase()
     QString why;
     if (!Db::open(kSysDbConnection, ProgramPaths().SysDBPath, false, &why))
         throw DbError(3044, why);
-}
-
-bool StartupSequence::passwordSet()
-{
-    // Reported as the login's own read reports it, when the start asks.
-    if (const std::exception_ptr unread = std::exchange(passwordUnread_, {}))
-        Attempt({"modQMBTool", "GetPswd"}, [&] { std::rethrow_exception(unread); });
-    return passwordSet_;
 }
 
 void StartupSequence::readSettings()

@@ -4,6 +4,7 @@
 // after a message. Windows are reached through IStartupUi, so the sequence
 // runs without any window in tests.
 #include "core/Messages.h"
+#include "startup/Login.h"
 #include "startup/SingleInstance.h"
 #include "startup/WorkingDb.h"
 
@@ -134,9 +135,6 @@ private:
     /// Opens the program's connection to the system database; throws when it cannot.
     void openSystemDatabase();
     void readSettings();
-    /// Whether a login password is stored, as the checks read it; a read
-    /// that failed is reported here, in its turn, and answers false.
-    bool passwordSet();
     void writeBackSettings();
     StartupResult end();
 
@@ -153,8 +151,8 @@ private:
     std::once_flag databasesReady_;
     bool compactSysDb_ = false;
     std::optional<Stop> stop_;
-    bool passwordSet_ = false;
-    std::exception_ptr passwordUnread_;
+    /// Whether a login password is set, as the checks read it.
+    PasswordRead password_;
     std::exception_ptr failure_;
 };
 

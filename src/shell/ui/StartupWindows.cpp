@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLayout>
 #include <algorithm>
 #include <utility>
 
