@@ -7,6 +7,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace qmb
 {
@@ -21,10 +24,33 @@ WorkingDbResult fail(WorkingDbStatus s, const QString& detail)
     return WorkingDbResult{s, detail};
 }
 
-/// Writes the template's bytes to a twin of the working database and renames
-/// the twin over it, so a failed copy never leaves a half-written or missing
-/// working database behind. The copy is made afresh at every start, so it is
-/// not forced to the disk first: a copy lost to a crash is simply made again.
+/// Whether a file of this name is a plain file of its own (no link, no
+/// folder, no second name elsewhere): such a file can be written over.
+bool plainFile(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
+/// Puts the twin in the working database's place. The database it replaces
+/// is swapped to the twin's name rather than deleted: deleting a file frees
+/// its blocks, which takes longer than the whole copy, and the next copy is
+/// written over it. Where the two cannot be swapped (no working database
+/// yet, or a file system that cannot) the twin is renamed over it.
+bool replaceByTwin(const QString& twinPath, const QString& to, QString* why)
+{
+    if (plainFile(to) && ::renameat2(AT_FDCWD, QFile::encodeName(twinPath).constData(), AT_FDCWD,
+                                     QFile::encodeName(to).constData(), RENAME_EXCHANGE) == 0)
+        return true;
+    return RenameOver(twinPath, to, why);
+}
+
+/// Writes the template's bytes to a twin of the working database and puts
+/// the twin in its place, so a failed copy never leaves a half-written or
+/// missing working database behind. The twin kept from the previous copy is
+/// written over where it stands. The copy is made afresh at every start, so
+/// it is not forced to the disk first: a copy lost to a crash is simply made
+/// again.
 WorkingDbResult copyTemplate()
 {
     const QString from = TemplateDBPath();
@@ -37,12 +63,15 @@ WorkingDbResult copyTemplate()
         return fail(WorkingDbStatus::CopyFailed, from + QStringLiteral(": ") + src.errorString());
 
     const QString twinPath = to + QStringLiteral(".new");
+    if (!plainFile(twinPath))
+        QFile::remove(twinPath);
     QFile twin(twinPath);
-    if (!twin.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Read and write: a kept twin is not emptied first, only cut to size.
+    if (!twin.open(QIODevice::ReadWrite))
         return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + twin.errorString());
     QString why;
     bool written = CopyFileBytes(src, twin, &why);
-    if (written && !twin.flush()) {
+    if (written && (!twin.resize(src.size()) || !twin.flush())) {
         written = false;
         why = twin.errorString();
     } else if (written && twin.size() != src.size()) {
@@ -58,7 +87,7 @@ WorkingDbResult copyTemplate()
     // A journal left by a crashed run would be replayed into the fresh copy.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         QFile::remove(to + QString::fromLatin1(suffix));
-    if (QString error; !RenameOver(twinPath, to, &error)) {
+    if (QString error; !replaceByTwin(twinPath, to, &error)) {
         QFile::remove(twinPath);
         return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + error);
     }

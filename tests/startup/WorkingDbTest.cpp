@@ -13,7 +13,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace qmb;
 
@@ -133,4 +137,39 @@ TEST_F(WorkingDbTest, CopyThatCannotBeWrittenIsReportedAndStartUpGoesOn)
     EXPECT_TRUE(QFileInfo(folders->data(QStringLiteral("QMBWorking"))).isDir());
     EXPECT_FALSE(QFileInfo::exists(folders->data(QStringLiteral("QMBWorking.new")))) << "the half-made copy is left behind";
     EXPECT_TRUE(StartupMessage(CheckWorkingDatabase()).isEmpty());
+}
+
+TEST_F(WorkingDbTest, EachCopyIsTheTemplateWhateverStandsUnderTheTwinsName)
+{
+    installTemplate();
+    const QByteArray templateBytes = test::FileBytes(TemplateDBPath());
+    const QString twin = folders->data(QStringLiteral("QMBWorking.new"));
+    const QString outside = folders->data(QStringLiteral("elsewhere"));
+    // What a twin's name may hold before a copy: a longer file (the copy is
+    // written over it and must not keep its tail), a link (its target is not
+    // written), a second name of another file (that file is not written).
+    const std::vector<std::pair<const char*, std::function<void()>>> twins = {
+        {"longer file", [&] { test::PutFile(twin, QByteArray(templateBytes.size() + 5000, 'x')); }},
+        {"link", [&] { QFile::link(outside, twin); }},
+        {"second name",
+         [&] { ASSERT_EQ(0, ::link(QFile::encodeName(outside).constData(), QFile::encodeName(twin).constData())); }},
+    };
+    for (const auto& [what, put] : twins) {
+        SCOPED_TRACE(what);
+        // An edited working database from the run before.
+        ASSERT_TRUE(ClearWorkingDatabase().ok());
+        ConfigDb().exec(QStringLiteral("UPDATE MISC SET SystemID='12345678'"));
+        CloseWorkingDatabase();
+        QFile::remove(twin);
+        test::PutFile(outside, "not the twin");
+        put();
+
+        ASSERT_TRUE(CheckWorkingDatabase().ok());
+        EXPECT_EQ(templateBytes, test::FileBytes(WorkingDBPath()));
+        EXPECT_EQ("not the twin", test::FileBytes(outside).toStdString());
+        // And again, with the twin this copy left.
+        ASSERT_TRUE(CheckWorkingDatabase().ok());
+        EXPECT_EQ(templateBytes, test::FileBytes(WorkingDBPath()));
+        EXPECT_EQ("not the twin", test::FileBytes(outside).toStdString());
+    }
 }
