@@ -33,6 +33,8 @@ bool sameBytes(const QByteArray& a, const QByteArray& b)
 struct Stored {
     QVariant hash;
     QVariant salt;
+    /// Both null (or an empty hash) means no password is set.
+    bool passwordSet() const { return !hash.isNull() && !hash.toString().isEmpty(); }
 };
 
 Stored readStoredOrThrow()
@@ -72,8 +74,7 @@ PasswordRead ReadPasswordIsSet()
 {
     PasswordRead read;
     try {
-        const Stored s = readStoredOrThrow();
-        read.set = !s.hash.isNull() && !s.hash.toString().isEmpty();
+        read.set = readStoredOrThrow().passwordSet();
     } catch (...) {
         read.failure = std::current_exception();
     }
@@ -84,7 +85,7 @@ bool PasswordIsSet(const PasswordRead& read)
 {
     if (read.failure)
         Attempt({"modQMBTool", "GetPswd"}, [&] { std::rethrow_exception(read.failure); });
-    return read.set && !read.failure;
+    return read.set;
 }
 
 bool PasswordIsSet()
@@ -95,7 +96,7 @@ bool PasswordIsSet()
 PasswordCheck VerifyPassword(const QString& typed)
 {
     Stored s;
-    if (!readStored(s, "GetPswd") || s.hash.isNull() || s.hash.toString().isEmpty())
+    if (!readStored(s, "GetPswd") || !s.passwordSet())
         return PasswordCheck::Refused;
     const QStringList parts = s.hash.toString().split(QLatin1Char('$'));
     if (parts.size() != 3 || parts[0] != kScheme)
