@@ -71,12 +71,14 @@ WorkingDbResult copyTemplate()
         return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + twin.errorString());
     QString why;
     bool written = CopyFileBytes(src, twin, &why);
-    if (written && (!twin.resize(src.size()) || !twin.flush())) {
-        written = false;
-        why = twin.errorString();
-    } else if (written && twin.size() != src.size()) {
+    // Whole: as many bytes written as the template has, before the kept
+    // twin's tail is cut off (cutting to size would hide a short copy).
+    if (written && twin.pos() != src.size()) {
         written = false;
         why = QStringLiteral("the template could not be copied whole");
+    } else if (written && (!twin.resize(src.size()) || !twin.flush())) {
+        written = false;
+        why = twin.errorString();
     }
     twin.close();
     if (!written) {
