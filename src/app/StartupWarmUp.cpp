@@ -1,11 +1,9 @@
 #include "app/StartupWarmUp.h"
 
-#include "core/Database.h"
 #include "startup/ui/Logos.h"
 
 #include <QFont>
 #include <QFontMetrics>
-#include <QSqlDriverPlugin>
 #include <cstdint>
 #include <cstdlib>
 #include <fontconfig/fontconfig.h>
@@ -15,11 +13,6 @@
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14
-#endif
-
-#ifdef QMB_SQLITE_DRIVER_LINKED
-// The driver plugin's entry, which makes its one plugin object.
-extern "C" QObject* qt_plugin_instance();
 #endif
 
 namespace qmb
@@ -51,19 +44,7 @@ StartupWarmUp::StartupWarmUp(int sysType) : sysType_(sysType)
     // no fonts: the main window reads them, built while the splash shows.
     if (!LogoOnWhite(sysType))
         fontConfig_ = std::thread([] { FcInit(); });
-
-    // The SQLite driver is linked with the program, so it is loaded with it,
-    // before main: the connections take their driver from its plugin object
-    // and the start-up's checks open their databases at once, without
-    // waiting for the application object and its plugin folders.
-#ifdef QMB_SQLITE_DRIVER_LINKED
-    driverPlugin_ = qobject_cast<QSqlDriverPlugin*>(qt_plugin_instance());
-#endif
-    if (driverPlugin_)
-        Db::setDriverMaker([plugin = driverPlugin_]() { return plugin->create(QStringLiteral("QSQLITE")); });
 }
-
-bool StartupWarmUp::DriverLoaded() const { return driverPlugin_ != nullptr; }
 
 void StartupWarmUp::ApplicationMade()
 {

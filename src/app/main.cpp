@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QThread>
-#include <future>
 #include <optional>
 #include <thread>
 
@@ -44,17 +43,12 @@ int main(int argc, char** argv)
 
     // The checks of the files run while the window system starts; what they
     // find is shown afterwards, in the usual order. Their databases open on
-    // the linked driver, or, when there is none, once the application object
-    // is there. The instance lock is taken here, so that the working
-    // database's check starts at once, beside the other checks.
-    std::promise<void> applicationMade;
-    startup.Begin([&warmUp, made = applicationMade.get_future().share()] {
-        if (!warmUp.DriverLoaded())
-            made.wait();
-    });
+    // the program's own driver, which needs no application object. The
+    // instance lock is taken here, so that the working database's check
+    // starts at once, beside the other checks.
+    startup.Begin();
     std::jthread checks([&startup, mainThread] { startup.Prepare(mainThread); });
     app.emplace(argc, argv);
-    applicationMade.set_value();
 
     warmUp.ApplicationMade();
     app->setWindowIcon(qmb::ProgramIcon());

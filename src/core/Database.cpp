@@ -1,5 +1,6 @@
 #include "core/Database.h"
 
+#include "core/SqliteDriver.h"
 #include "core/State.h"
 
 #include <QFileInfo>
@@ -175,19 +176,10 @@ Connection* liveConnection(const QString& name)
     return &keepConnection(name, std::move(c));
 }
 
-std::function<QSqlDriver*()>& driverMaker()
-{
-    static std::function<QSqlDriver*()> make;
-    return make;
-}
-
-/// A new connection's handle, on the maker's driver when there is one.
+/// A new connection's handle, on the program's own SQLite driver.
 QSqlDatabase addConnection(const QString& name)
 {
-    if (const auto& make = driverMaker())
-        if (QSqlDriver* driver = make())
-            return QSqlDatabase::addDatabase(driver, name);
-    return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    return QSqlDatabase::addDatabase(NewSqliteDriver(), name);
 }
 
 Connection& openConnection(const QString& name)
@@ -278,11 +270,6 @@ void Db::handOver(const QString& connection, QThread* thread)
     // A connection belongs to the thread of its driver.
     if (QSqlDriver* driver = QSqlDatabase::database(connection, false).driver())
         driver->moveToThread(thread);
-}
-
-void Db::setDriverMaker(std::function<QSqlDriver*()> make)
-{
-    driverMaker() = std::move(make);
 }
 
 bool Db::isOpen() const

@@ -15,7 +15,6 @@
 #include <functional>
 #include <stdexcept>
 
-class QSqlDriver;
 class QThread;
 
 namespace qmb
@@ -50,11 +49,6 @@ class Db
     /// then on. Called on the thread that opened it; harmless when it is not
     /// open.
     static void handOver(const QString& connection, QThread* thread);
-    /// Makes the driver of each connection opened from now on. Without one,
-    /// or when it makes none, a connection asks Qt for the SQLite driver by
-    /// name, which needs the application object; a maker lets connections
-    /// open before it is there. Set before any other thread opens one.
-    static void setDriverMaker(std::function<QSqlDriver*()> make);
 
     const QString& connection() const { return connection_; }
     bool isOpen() const;

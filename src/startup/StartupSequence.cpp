@@ -49,11 +49,10 @@ StartupResult StartupSequence::end()
     return StartupResult::Ended;
 }
 
-void StartupSequence::Begin(const std::function<void()>& awaitApplication)
+void StartupSequence::Begin()
 {
     if (std::exchange(begun_, true))
         return;
-    awaitApplication_ = awaitApplication;
     try {
         begunStop_ = begin();
     } catch (...) {
@@ -61,11 +60,11 @@ void StartupSequence::Begin(const std::function<void()>& awaitApplication)
     }
 }
 
-void StartupSequence::Prepare(QThread* runThread, const std::function<void()>& awaitApplication)
+void StartupSequence::Prepare(QThread* runThread)
 {
     prepared_ = true;
     if (!begun_)
-        Begin(awaitApplication);
+        Begin();
     try {
         if (!failure_)
             stop_ = checks();
@@ -74,18 +73,8 @@ void StartupSequence::Prepare(QThread* runThread, const std::function<void()>& a
     }
     if (workingCheck_.valid())
         workingCheck_.wait(); // whatever the checks found
-    needDatabases(); // whatever happened, the application is there when this returns
     if (runThread)
         Db::handOver(kSysDbConnection, runThread);
-}
-
-void StartupSequence::needDatabases()
-{
-    // Both checks' threads may ask; the first waits, the other waits for it.
-    std::call_once(databasesReady_, [this] {
-        if (const auto await = std::exchange(awaitApplication_, {}))
-            await();
-    });
 }
 
 StartupResult StartupSequence::Run()
@@ -140,7 +129,7 @@ std::optional<StartupSequence::Stop> StartupSequence::begin()
     // The working database (a fresh copy of the template, checked) is made
     // on a thread of its own while the system database is checked and
     // opened; what it found is looked at in its turn, after them.
-    workingCheck_ = std::async(std::launch::async, [this] { return CheckWorkingDatabase([this] { needDatabases(); }); });
+    workingCheck_ = std::async(std::launch::async, [] { return CheckWorkingDatabase(); });
     return std::nullopt;
 }
 
@@ -159,7 +148,6 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
     if (auto stopped = checkSystemDatabase())
         return stopped;
 
-    needDatabases();
     if (!SysDb().isOpen())
         openSystemDatabase();
     QFile::setPermissions(p.SysDBPath, QFile::ReadOwner | QFile::WriteOwner);
@@ -244,7 +232,6 @@ std::optional<StartupSequence::Stop> StartupSequence::checkSystemDatabase()
     if (IsFile(p.SysDBPath)) {
         // The version is read through the program's own connection, which a
         // current database keeps.
-        needDatabases();
         openSystemDatabase();
         int version = 0;
         try {

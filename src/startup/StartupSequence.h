@@ -13,7 +13,6 @@
 #include <exception>
 #include <functional>
 #include <future>
-#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -95,17 +94,13 @@ public:
     /// Shows nothing: a check that fails is kept, and Run shows it as the
     /// sequence always did. It may run on another thread while the
     /// application object is made, as long as nothing else uses the database
-    /// layer meanwhile; awaitApplication is called before the first database
-    /// is opened (without a driver maker in the database layer, drivers are
-    /// loaded only once the application exists), and the system database is
-    /// handed to runThread at the end.
-    void Prepare(QThread* runThread = nullptr, const std::function<void()>& awaitApplication = {});
+    /// layer meanwhile; the system database is handed to runThread at the end.
+    void Prepare(QThread* runThread = nullptr);
     /// The checks' first steps, on the calling thread, for a Prepare on
     /// another thread to go on from: the run's paths and the instance lock,
     /// after which the working database's check starts on a thread of its
-    /// own at once. awaitApplication is as for Prepare, whose own is then
-    /// not used; Prepare takes these steps itself when Begin was not called.
-    void Begin(const std::function<void()>& awaitApplication = {});
+    /// own at once. Prepare takes these steps itself when Begin was not called.
+    void Begin();
     /// Runs every step, the checks first unless Prepare ran them. Running:
     /// the main window is up and the program goes on with its events.
     /// Ended: the program must end now.
@@ -127,7 +122,6 @@ private:
     std::optional<Stop> begin();
     std::optional<Stop> checks();
     std::optional<Stop> checkSystemDatabase();
-    void needDatabases();
     StartupResult afterChecks();
     /// The system database's compaction, while the splash shows: after the
     /// checks, before the main window.
@@ -147,8 +141,6 @@ private:
     std::optional<Stop> begunStop_;
     /// The working database's check, from the lock on; waited for by the checks.
     std::future<WorkingDbResult> workingCheck_;
-    std::function<void()> awaitApplication_;
-    std::once_flag databasesReady_;
     bool compactSysDb_ = false;
     std::optional<Stop> stop_;
     /// Whether a login password is set, as the checks read it.

@@ -137,15 +137,13 @@ int ReadDbVersion(const Db& db)
     return v.toInt();
 }
 
-WorkingDbResult CheckWorkingDatabase(const std::function<void()>& beforeOpen)
+WorkingDbResult CheckWorkingDatabase()
 {
     // The check replaces the file under an open configuration otherwise.
     CloseWorkingDatabase();
     WorkingDbResult r = copyTemplate();
     if (!r.ok())
         return r;
-    if (beforeOpen)
-        beforeOpen();
     r = openAndCheck(kCheckConnection, false);
     Db::close(kCheckConnection);
     return r;

@@ -4,7 +4,6 @@
 // checks that a copy can be made and carries the right version; New and Open
 // replace it with a fresh copy and open it as ConfigDb().
 #include <QString>
-#include <functional>
 
 namespace qmb
 {
@@ -36,9 +35,8 @@ struct WorkingDbResult {
 
 /// Start-up check: copies the template over the working database, opens the
 /// copy, reads its version and closes it again. A failed copy is answered as
-/// CopyFailed, which start-up treats as no reason to stop. beforeOpen, when
-/// given, is called after the copy and before the copy is opened.
-WorkingDbResult CheckWorkingDatabase(const std::function<void()>& beforeOpen = {});
+/// CopyFailed, which start-up treats as no reason to stop.
+WorkingDbResult CheckWorkingDatabase();
 
 /// The message start-up shows for a result that ends the program, or "" when
 /// start-up goes on (Ready, CopyFailed).

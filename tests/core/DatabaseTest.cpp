@@ -3,9 +3,6 @@
 #include "support/DbTools.h"
 #include "support/Fakes.h"
 
-#include <QLibraryInfo>
-#include <QPluginLoader>
-#include <QSqlDriverPlugin>
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -186,38 +183,6 @@ TEST(DatabaseOpen, FileThatIsNotADatabaseIsRefused)
     QString why;
     EXPECT_FALSE(Db::open("junk", dir.filePath("junk"), false, &why));
     EXPECT_FALSE(why.isEmpty());
-}
-
-TEST(DatabaseOpen, ConnectionsTakeTheMakersDriverAndOtherwiseAskByName)
-{
-    QPluginLoader loader(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/sqldrivers/libqsqlite.so");
-    auto* plugin = qobject_cast<QSqlDriverPlugin*>(loader.instance());
-    ASSERT_NE(plugin, nullptr);
-    QTemporaryDir dir;
-    int made = 0;
-    bool makes = true;
-    QSqlDriver* last = nullptr;
-    Db::setDriverMaker([&]() -> QSqlDriver* {
-        ++made;
-        last = makes ? plugin->create("QSQLITE") : nullptr;
-        return last;
-    });
-    struct Reset {
-        ~Reset() { Db::setDriverMaker({}); }
-    } reset;
-
-    for (const bool withDriver : {true, false}) {
-        makes = withDriver;
-        const QString name = withDriver ? "made" : "named";
-        ASSERT_TRUE(Db::open(name, dir.filePath(name + ".db"))) << name.toStdString();
-        Db db(name);
-        db.exec("CREATE TABLE T (Name TEXT)");
-        db.exec("INSERT INTO T VALUES (?)", {name});
-        EXPECT_EQ(db.scalar("SELECT Name FROM T").toString(), name);
-        EXPECT_EQ(db.handle().driver() == last, withDriver);
-        Db::close(name);
-    }
-    EXPECT_EQ(made, 2);
 }
 
 TEST(DatabaseOpen, ThreadsOpenUseAndCloseConnectionsOfTheirOwnAtOnce)

@@ -331,20 +331,12 @@ protected:
 TEST_P(StartupChecksThreadTest, ShowNothingAndHandTheSystemDatabaseOver)
 {
     StartupSequence seq(ui, TestServices());
-    bool databaseOpenWhenAwaited = true;
-    const auto await = [&] { databaseOpenWhenAwaited = QSqlDatabase::contains(kSysDbConnection); };
     if (begunHere()) {
-        seq.Begin(await);
+        seq.Begin();
         EXPECT_TRUE(IsFile(folders.data(QStringLiteral("QMBTool.lock")))) << "the lock is taken at once";
     }
-    std::thread checks([&, runThread = QThread::currentThread()] {
-        if (begunHere())
-            seq.Prepare(runThread);
-        else
-            seq.Prepare(runThread, await);
-    });
+    std::thread checks([&, runThread = QThread::currentThread()] { seq.Prepare(runThread); });
     checks.join();
-    EXPECT_FALSE(databaseOpenWhenAwaited) << "no database is opened before the application is there";
     EXPECT_TRUE(ui.calls.isEmpty());
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(FileBytes(WorkingDBPath()), FileBytes(TemplateDBPath()));
