@@ -243,8 +243,6 @@ class SqliteResult final : public QSqlResult
     void forgetDriver() { driver_ = nullptr; }
 
   protected:
-    QVariant handle() const override { return QVariant::fromValue(static_cast<void*>(stmt_)); }
-
     QVariant data(int i) override
     {
         const QVariantList* row = current();
