@@ -152,26 +152,11 @@ class SqliteDriver final : public QSqlDriver
     {
         if (isOpen())
             close();
-        int timeout = 5000;
         bool readOnly = false;
-        bool uri = false;
-        for (const QString& part : options.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const QString option = part.trimmed();
-            if (option == QLatin1String("QSQLITE_OPEN_READONLY"))
-                readOnly = true;
-            else if (option == QLatin1String("QSQLITE_OPEN_URI"))
-                uri = true;
-            else if (option.startsWith(QLatin1String("QSQLITE_BUSY_TIMEOUT"))) {
-                bool ok = false;
-                const int ms = option.section(QLatin1Char('='), 1).trimmed().toInt(&ok);
-                if (ok)
-                    timeout = ms;
-            }
-        }
-        int mode = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        mode |= SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX;
-        if (uri)
-            mode |= SQLITE_OPEN_URI;
+        for (const QString& option : options.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            readOnly = readOnly || option.trimmed() == QLatin1String("QSQLITE_OPEN_READONLY");
+        const int mode = (readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) |
+                         SQLITE_OPEN_PRIVATECACHE | SQLITE_OPEN_NOMUTEX;
         const int res = sqlite3_open_v2(path.toUtf8().constData(), &db_, mode, nullptr);
         if (res != SQLITE_OK) {
             setLastError(engineError(db_, QStringLiteral("Error opening database"), QSqlError::ConnectionError, res));
@@ -180,7 +165,8 @@ class SqliteDriver final : public QSqlDriver
             db_ = nullptr;
             return false;
         }
-        sqlite3_busy_timeout(db_, timeout);
+        // A file another connection writes to is waited for, up to 5 seconds.
+        sqlite3_busy_timeout(db_, 5000);
         sqlite3_extended_result_codes(db_, 1);
         setOpen(true);
         setOpenError(false);
@@ -339,9 +325,8 @@ class SqliteResult final : public QSqlResult
 
     bool fetchLast() override
     {
-        while (!done_)
-            if (!step())
-                break;
+        while (!done_ && step()) {
+        }
         if (lastError().isValid() || rows_.empty())
             return miss();
         setAt(first_ + int(rows_.size()) - 1);

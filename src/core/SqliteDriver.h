@@ -16,8 +16,8 @@ namespace qmb
 {
 
 /// A new driver, not yet open; QSqlDatabase::addDatabase takes it over.
-/// Connect options: "QSQLITE_OPEN_READONLY", "QSQLITE_OPEN_URI" and
-/// "QSQLITE_BUSY_TIMEOUT=<ms>" (5000 unless given).
+/// The one connect option is "QSQLITE_OPEN_READONLY"; a file that another
+/// connection is writing is waited for up to 5 seconds.
 QSqlDriver* NewSqliteDriver();
 
 } // namespace qmb
