@@ -6,10 +6,13 @@
 #include <QFontMetrics>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14
@@ -18,11 +21,63 @@
 namespace qmb
 {
 
+namespace
+{
+
+constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+
+/// The heap below the warmed huge page, held (and never written) while the
+/// start runs, so that the start's blocks come from the huge page.
+void* heldBelowHugePage = nullptr;
+
+/// Whether the system gives a huge page to memory that asks for one.
+bool hugePagesOnRequest()
+{
+    char text[64] = {};
+    const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t read = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    return read > 0 && (std::strstr(text, "[always]") || std::strstr(text, "[madvise]"));
+}
+
+/// Makes the heap's next two megabytes one huge page, made now; false when
+/// the heap cannot give a whole one.
+bool warmUpOnAHugePage()
+{
+    // The largest block the heap gives (larger ones are mappings of their
+    // own): it holds a whole huge page unless the heap's top lies within its
+    // last 64 KB short of a huge page's start.
+    const std::size_t span = (std::size_t(4) << 20) - (std::size_t(64) << 10);
+    void* const block = std::malloc(span);
+    if (!block)
+        return false;
+    const auto from = std::uintptr_t(block);
+    const std::uintptr_t huge = (from + kHugePage - 1) & ~(kHugePage - 1);
+    // Back to the heap's top, which stays this large (nothing trims it).
+    std::free(block);
+    if (huge + kHugePage > from + span)
+        return false;
+    // Asked for before a byte of it is written: one small page made there
+    // first would keep the whole range in small pages.
+    auto* const at = reinterpret_cast<void*>(huge);
+    if (madvise(at, kHugePage, MADV_HUGEPAGE) != 0 || madvise(at, kHugePage, MADV_POPULATE_WRITE) != 0)
+        return false;
+    if (huge > from)
+        heldBelowHugePage = std::malloc(huge - from);
+    return true;
+}
+
+} // namespace
+
 void WarmUpHeap(std::size_t bytes)
 {
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    if (bytes <= kHugePage && hugePagesOnRequest() && warmUpOnAHugePage())
+        return;
     void* const block = std::malloc(bytes);
     if (!block)
         return;
@@ -34,6 +89,11 @@ void WarmUpHeap(std::size_t bytes)
     if (to > from)
         madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
     std::free(block);
+}
+
+void EndHeapWarmUp()
+{
+    std::free(std::exchange(heldBelowHugePage, nullptr));
 }
 
 StartupWarmUp::StartupWarmUp(int sysType) : sysType_(sysType)

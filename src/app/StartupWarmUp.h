@@ -14,8 +14,15 @@ namespace qmb
 /// heap, which every thread shares, freed memory stays with the program,
 /// and the heap's first bytes are made by the kernel in one step rather than
 /// a page at a time as the start first writes to them, which on some
-/// machines costs more than the writing itself.
+/// machines costs more than the writing itself. Where the system gives huge
+/// pages on request, the start's blocks come from one, made at once: the
+/// processor, and a virtual machine's host, then map its two megabytes as
+/// one page, where each small page's first write can cost a fault of its own
+/// even after the kernel made it. Otherwise the bytes given are made ahead.
 void WarmUpHeap(std::size_t bytes = std::size_t(1) << 20);
+
+/// Once the start is over: the heap the warm-up held back is for any block.
+void EndHeapWarmUp();
 
 class StartupWarmUp
 {

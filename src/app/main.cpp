@@ -72,5 +72,6 @@ int main(int argc, char** argv)
     checks.join();
     if (startup.Run() == qmb::StartupResult::Ended)
         return 1;
+    qmb::EndHeapWarmUp();
     return app->exec();
 }

@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -67,6 +71,86 @@ TEST(WarmUpHeap, TheFirstBlocksOfTheStartAreWrittenWithoutFaults)
         EXPECT_GE(warmed, 0);
         EXPECT_LT(warmed, 10);
     }
+}
+
+/// Whether this system gives huge pages to memory that asks for them.
+bool hugePagesOnRequest()
+{
+    std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string text;
+    std::getline(file, text);
+    return text.find("[always]") != std::string::npos || text.find("[madvise]") != std::string::npos;
+}
+
+/// How often this system gave small pages where a huge one was asked for.
+long hugePageFallbacks()
+{
+    std::ifstream vmstat("/proc/vmstat");
+    for (std::string name, value; vmstat >> name >> value;)
+        if (name == "thp_fault_fallback")
+            return std::stol(value);
+    return 0;
+}
+
+/// The huge pages, in kB, of this process's mapping that holds the address.
+long hugeKbOfMappingAt(const void* address)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    std::ifstream smaps("/proc/self/smaps");
+    bool inside = false;
+    for (std::string line; std::getline(smaps, line);) {
+        std::uintptr_t from = 0;
+        std::uintptr_t to = 0;
+        char dash = 0;
+        std::istringstream range(line);
+        if (range >> std::hex >> from >> dash >> to && dash == '-') {
+            inside = from <= at && at < to;
+            continue;
+        }
+        if (inside && line.rfind("AnonHugePages:", 0) == 0)
+            return std::stol(line.substr(14));
+    }
+    return -1;
+}
+
+TEST(WarmUpHeap, TheStartsBlocksComeFromOneHugePageWhereTheSystemGivesThem)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address checker keeps a heap of its own";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address checker keeps a heap of its own";
+#endif
+#endif
+    if (!hugePagesOnRequest())
+        GTEST_SKIP() << "this system gives no huge pages on request";
+    // A new process, as the program is at its start: its picture's block
+    // lies in a huge page, written without a fault.
+    const pid_t child = fork();
+    if (child == 0) {
+        // The heap this process was given back goes, as a new program has none.
+        malloc_trim(0);
+        const long fallbacks = hugePageFallbacks();
+        WarmUpHeap();
+        char* const block = static_cast<char*>(std::malloc(kPicture));
+        rusage before{};
+        rusage after{};
+        getrusage(RUSAGE_THREAD, &before);
+        std::memset(block, 1, kPicture);
+        asm volatile("" : : "r"(block) : "memory");
+        getrusage(RUSAGE_THREAD, &after);
+        const bool huge = hugeKbOfMappingAt(block) >= 2048 && hugeKbOfMappingAt(block + kPicture - 1) >= 2048;
+        EndHeapWarmUp();
+        if (!huge && hugePageFallbacks() != fallbacks)
+            _exit(2);
+        _exit(huge && after.ru_minflt == before.ru_minflt ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2)
+        GTEST_SKIP() << "the system had no huge page to give";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace
