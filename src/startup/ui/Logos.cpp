@@ -10,11 +10,11 @@
 #include <QPainter>
 #include <QSet>
 #include <QtEndian>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,13 +81,25 @@ QString pictureFile(const LogoLook& look)
     return QString::fromLatin1(look.objectName) + QStringLiteral(".pic");
 }
 
-struct Mapping {
-    void* address;
-    size_t length;
-};
+/// Reads all the bytes asked for, or says it could not.
+bool readWhole(int fd, void* into, qsizetype bytes)
+{
+    auto* at = static_cast<char*>(into);
+    while (bytes > 0) {
+        const ssize_t got = ::read(fd, at, size_t(bytes));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        at += got;
+        bytes -= got;
+    }
+    return true;
+}
 
-/// The shipped picture of a look, mapped; null when there is none, or when
-/// it is not whole or not of the look's size (the picture is drawn then).
+/// The shipped picture of a look, read straight into the image's pixels;
+/// null when there is none, or when it is not whole or not of the look's
+/// size (the picture is drawn then).
 QImage shippedPicture(const LogoLook& look)
 {
     if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
@@ -96,31 +108,21 @@ QImage shippedPicture(const LogoLook& look)
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return QImage();
-    struct stat info {};
     const qsizetype bytes = qsizetype(look.size.width()) * look.size.height() * 4;
-    void* address = MAP_FAILED;
-    if (::fstat(fd, &info) == 0 && info.st_size == kPictureHeader + bytes)
-        address = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);
-    if (address == MAP_FAILED)
-        return QImage();
-    const auto* data = static_cast<const uchar*>(address);
-    if (std::memcmp(data, kPictureMagic, sizeof kPictureMagic) != 0 ||
-        qFromLittleEndian<quint32>(data + 8) != quint32(look.size.width()) ||
-        qFromLittleEndian<quint32>(data + 12) != quint32(look.size.height())) {
-        ::munmap(address, size_t(info.st_size));
-        return QImage();
+    struct stat info {};
+    uchar header[kPictureHeader];
+    QImage image;
+    if (::fstat(fd, &info) == 0 && info.st_size == kPictureHeader + bytes && readWhole(fd, header, kPictureHeader) &&
+        std::memcmp(header, kPictureMagic, sizeof kPictureMagic) == 0 &&
+        qFromLittleEndian<quint32>(header + 8) == quint32(look.size.width()) &&
+        qFromLittleEndian<quint32>(header + 12) == quint32(look.size.height())) {
+        image = QImage(look.size, QImage::Format_RGB32);
+        // Rows of a 32-bit image follow each other without padding.
+        if (image.isNull() || image.sizeInBytes() != bytes || !readWhole(fd, image.bits(), bytes))
+            image = QImage();
     }
-    // Unmapped when the last copy of the image goes.
-    auto* mapping = new Mapping{address, size_t(info.st_size)};
-    return QImage(
-        data + kPictureHeader, look.size.width(), look.size.height(), look.size.width() * 4, QImage::Format_RGB32,
-        [](void* m) {
-            const auto* gone = static_cast<Mapping*>(m);
-            ::munmap(gone->address, gone->length);
-            delete gone;
-        },
-        mapping);
+    ::close(fd);
+    return image;
 }
 
 /// The picture of a look: the shipped one, or drawn.
