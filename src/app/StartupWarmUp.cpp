@@ -46,9 +46,9 @@ bool hugePagesOnRequest()
 /// the heap cannot give a whole one.
 bool warmUpOnAHugePage()
 {
-    // The largest block the heap gives (larger ones are mappings of their
-    // own): it holds a whole huge page unless the heap's top lies within its
-    // last 64 KB short of a huge page's start.
+    // About the largest block the heap gives (larger ones are mappings of
+    // their own): it holds a whole huge page unless the heap's top lies less
+    // than 64 KB past a huge page's start.
     const std::size_t span = (std::size_t(4) << 20) - (std::size_t(64) << 10);
     void* const block = std::malloc(span);
     if (!block)
@@ -108,7 +108,7 @@ StartupWarmUp::StartupWarmUp(int sysType) : sysType_(sysType)
 
 void StartupWarmUp::ApplicationMade()
 {
-    // A splash that shows only its picture maps the build's picture file when
+    // A splash that shows only its picture reads the build's picture file when
     // it paints, which takes less than a thread to start.
     if (!fontConfig_.joinable())
         return;

@@ -69,8 +69,8 @@ QImage drawLogo(const LogoLook& look)
 }
 
 // The build draws each picture once, into a shared file of the program that
-// a start window maps as it is: no drawing, no fonts, no decoding, and no
-// fresh memory for the pixels. The file: a magic, the width and height
+// a start window reads as it is into its image: no drawing, no fonts and no
+// decoding. The file: a magic, the width and height
 // (32 bits each, little-endian), then the rows of 32-bit pixels as a
 // little-endian machine keeps them.
 constexpr char kPictureMagic[8] = {'Q', 'M', 'B', 'P', 'I', 'C', '1', '\0'};

@@ -1,7 +1,7 @@
 #pragma once
 // The four logo pictures of the start windows and the one a build shows. The
 // build draws them into the program's shared files (WriteLogoPictures); a
-// window maps its file, and draws the picture itself when the file is unfit.
+// window reads its file, and draws the picture itself when the file is unfit.
 class QLabel;
 class QString;
 class QWidget;
