@@ -30,18 +30,6 @@ constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
 /// start runs, so that the start's blocks come from the huge page.
 void* heldBelowHugePage = nullptr;
 
-/// Whether the system gives a huge page to memory that asks for one.
-bool hugePagesOnRequest()
-{
-    char text[64] = {};
-    const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const ssize_t read = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    return read > 0 && (std::strstr(text, "[always]") || std::strstr(text, "[madvise]"));
-}
-
 /// Makes the heap's next two megabytes one huge page, made now; false when
 /// the heap cannot give a whole one.
 bool warmUpOnAHugePage()
@@ -71,12 +59,23 @@ bool warmUpOnAHugePage()
 
 } // namespace
 
+bool HugePagesOnRequest()
+{
+    char text[64] = {};
+    const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const ssize_t read = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    return read > 0 && (std::strstr(text, "[always]") || std::strstr(text, "[madvise]"));
+}
+
 void WarmUpHeap(std::size_t bytes)
 {
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    if (bytes <= kHugePage && hugePagesOnRequest() && warmUpOnAHugePage())
+    if (bytes <= kHugePage && HugePagesOnRequest() && warmUpOnAHugePage())
         return;
     void* const block = std::malloc(bytes);
     if (!block)

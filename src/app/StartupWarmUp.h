@@ -21,6 +21,9 @@ namespace qmb
 /// even after the kernel made it. Otherwise the bytes given are made ahead.
 void WarmUpHeap(std::size_t bytes = std::size_t(1) << 20);
 
+/// Whether the system gives a huge page to memory that asks for one.
+bool HugePagesOnRequest();
+
 /// Once the start is over: the heap the warm-up held back is for any block.
 void EndHeapWarmUp();
 

@@ -20,10 +20,22 @@ namespace {
 /// A splash's picture: a hundred pages, each a fault when it is new.
 constexpr std::size_t kPicture = 400 * 1024;
 
-/// The page faults a thread takes writing a new block of a picture's size.
-long faultsWritingAPicture()
+/// The address checker keeps a heap of its own, which the warm-up does not touch.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressChecker = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressChecker = true;
+#else
+constexpr bool kAddressChecker = false;
+#endif
+#else
+constexpr bool kAddressChecker = false;
+#endif
+
+/// The page faults the thread takes writing a picture's size into the block.
+long faultsWriting(char* block)
 {
-    char* const block = static_cast<char*>(std::malloc(kPicture));
     rusage before{};
     rusage after{};
     getrusage(RUSAGE_THREAD, &before);
@@ -31,6 +43,12 @@ long faultsWritingAPicture()
     asm volatile("" : : "r"(block) : "memory"); // the writes are kept
     getrusage(RUSAGE_THREAD, &after);
     return after.ru_minflt - before.ru_minflt;
+}
+
+/// The page faults a thread takes writing a new block of a picture's size.
+long faultsWritingAPicture()
+{
+    return faultsWriting(static_cast<char*>(std::malloc(kPicture)));
 }
 
 /// The faults a new process (a child of this one, so that this one's heap
@@ -57,13 +75,8 @@ long faultsWritingAPicture(bool warmedUp, bool onAThreadOfItsOwn)
 
 TEST(WarmUpHeap, TheFirstBlocksOfTheStartAreWrittenWithoutFaults)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address checker keeps a heap of its own";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address checker keeps a heap of its own";
-#endif
-#endif
+    if (kAddressChecker)
+        GTEST_SKIP() << "the address checker keeps a heap of its own";
     for (const bool onAThreadOfItsOwn : {false, true}) {
         SCOPED_TRACE(onAThreadOfItsOwn ? "a thread of its own" : "the first thread");
         EXPECT_GT(faultsWritingAPicture(false, onAThreadOfItsOwn), 50) << "a page at a time";
@@ -71,15 +84,6 @@ TEST(WarmUpHeap, TheFirstBlocksOfTheStartAreWrittenWithoutFaults)
         EXPECT_GE(warmed, 0);
         EXPECT_LT(warmed, 10);
     }
-}
-
-/// Whether this system gives huge pages to memory that asks for them.
-bool hugePagesOnRequest()
-{
-    std::ifstream file("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string text;
-    std::getline(file, text);
-    return text.find("[always]") != std::string::npos || text.find("[madvise]") != std::string::npos;
 }
 
 /// How often this system gave small pages where a huge one was asked for.
@@ -115,14 +119,9 @@ long hugeKbOfMappingAt(const void* address)
 
 TEST(WarmUpHeap, TheStartsBlocksComeFromOneHugePageWhereTheSystemGivesThem)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address checker keeps a heap of its own";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address checker keeps a heap of its own";
-#endif
-#endif
-    if (!hugePagesOnRequest())
+    if (kAddressChecker)
+        GTEST_SKIP() << "the address checker keeps a heap of its own";
+    if (!HugePagesOnRequest())
         GTEST_SKIP() << "this system gives no huge pages on request";
     // A new process, as the program is at its start: its picture's block
     // lies in a huge page, written without a fault.
@@ -133,17 +132,12 @@ TEST(WarmUpHeap, TheStartsBlocksComeFromOneHugePageWhereTheSystemGivesThem)
         const long fallbacks = hugePageFallbacks();
         WarmUpHeap();
         char* const block = static_cast<char*>(std::malloc(kPicture));
-        rusage before{};
-        rusage after{};
-        getrusage(RUSAGE_THREAD, &before);
-        std::memset(block, 1, kPicture);
-        asm volatile("" : : "r"(block) : "memory");
-        getrusage(RUSAGE_THREAD, &after);
+        const long faults = faultsWriting(block);
         const bool huge = hugeKbOfMappingAt(block) >= 2048 && hugeKbOfMappingAt(block + kPicture - 1) >= 2048;
         EndHeapWarmUp();
         if (!huge && hugePageFallbacks() != fallbacks)
             _exit(2);
-        _exit(huge && after.ru_minflt == before.ru_minflt ? 0 : 1);
+        _exit(huge && faults == 0 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

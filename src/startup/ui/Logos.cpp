@@ -10,13 +10,9 @@
 #include <QPainter>
 #include <QSet>
 #include <QtEndian>
-#include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qmb {
 
@@ -81,22 +77,6 @@ QString pictureFile(const LogoLook& look)
     return QString::fromLatin1(look.objectName) + QStringLiteral(".pic");
 }
 
-/// Reads all the bytes asked for, or says it could not.
-bool readWhole(int fd, void* into, qsizetype bytes)
-{
-    auto* at = static_cast<char*>(into);
-    while (bytes > 0) {
-        const ssize_t got = ::read(fd, at, size_t(bytes));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        at += got;
-        bytes -= got;
-    }
-    return true;
-}
-
 /// The shipped picture of a look, read straight into the image's pixels;
 /// null when there is none, or when it is not whole or not of the look's
 /// size (the picture is drawn then).
@@ -104,24 +84,19 @@ QImage shippedPicture(const LogoLook& look)
 {
     if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
         return QImage();
-    const QByteArray path = QFile::encodeName(InstallFile(pictureFile(look)));
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return QImage();
+    QFile file(InstallFile(pictureFile(look)));
     const qsizetype bytes = qsizetype(look.size.width()) * look.size.height() * 4;
-    struct stat info {};
     uchar header[kPictureHeader];
-    QImage image;
-    if (::fstat(fd, &info) == 0 && info.st_size == kPictureHeader + bytes && readWhole(fd, header, kPictureHeader) &&
-        std::memcmp(header, kPictureMagic, sizeof kPictureMagic) == 0 &&
-        qFromLittleEndian<quint32>(header + 8) == quint32(look.size.width()) &&
-        qFromLittleEndian<quint32>(header + 12) == quint32(look.size.height())) {
-        image = QImage(look.size, QImage::Format_RGB32);
-        // Rows of a 32-bit image follow each other without padding.
-        if (image.isNull() || image.sizeInBytes() != bytes || !readWhole(fd, image.bits(), bytes))
-            image = QImage();
-    }
-    ::close(fd);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.size() != kPictureHeader + bytes ||
+        file.read(reinterpret_cast<char*>(header), kPictureHeader) != kPictureHeader ||
+        std::memcmp(header, kPictureMagic, sizeof kPictureMagic) != 0 ||
+        qFromLittleEndian<quint32>(header + 8) != quint32(look.size.width()) ||
+        qFromLittleEndian<quint32>(header + 12) != quint32(look.size.height()))
+        return QImage();
+    QImage image(look.size, QImage::Format_RGB32);
+    // Rows of a 32-bit image follow each other without padding.
+    if (image.isNull() || image.sizeInBytes() != bytes || file.read(reinterpret_cast<char*>(image.bits()), bytes) != bytes)
+        return QImage();
     return image;
 }
 
