@@ -66,9 +66,9 @@ QImage drawLogo(const LogoLook& look)
 
 // The build draws each picture once, into a shared file of the program that
 // a start window reads as it is into its image: no drawing, no fonts and no
-// decoding. The file: a magic, the width and height
-// (32 bits each, little-endian), then the rows of 32-bit pixels as a
-// little-endian machine keeps them.
+// decoding. The file: a magic, the width and height (32 bits each,
+// little-endian), then the rows of 32-bit pixels as a little-endian machine
+// keeps them.
 constexpr char kPictureMagic[8] = {'Q', 'M', 'B', 'P', 'I', 'C', '1', '\0'};
 constexpr qsizetype kPictureHeader = 16;
 
@@ -95,7 +95,8 @@ QImage shippedPicture(const LogoLook& look)
         return QImage();
     QImage image(look.size, QImage::Format_RGB32);
     // Rows of a 32-bit image follow each other without padding.
-    if (image.isNull() || image.sizeInBytes() != bytes || file.read(reinterpret_cast<char*>(image.bits()), bytes) != bytes)
+    if (image.isNull() || image.sizeInBytes() != bytes ||
+        file.read(reinterpret_cast<char*>(image.bits()), bytes) != bytes)
         return QImage();
     return image;
 }
