@@ -51,7 +51,6 @@ int main(int argc, char** argv)
     app.emplace(argc, argv);
 
     warmUp.ApplicationMade();
-    app->setWindowIcon(qmb::ProgramIcon());
     // The main window decides when the program ends (after its save questions).
     app->setQuitOnLastWindowClosed(false);
 
@@ -69,6 +68,10 @@ int main(int argc, char** argv)
     windows.showFirstStart = qmb::ShowFirstStartWindow;
     // The splash is made, not shown, while the checks end.
     windows.PrepareSplash();
+    // The program's icon, set once the splash has its window: each window
+    // made while it is set is given it, drawn in every size, on X11. The
+    // splash shows none, and the main window is made while the splash shows.
+    app->setWindowIcon(qmb::ProgramIcon());
     checks.join();
     if (startup.Run() == qmb::StartupResult::Ended)
         return 1;

@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QPixmap>
+#include <QWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -118,6 +121,27 @@ TEST_F(StartupWindowsSplash, TheMainWindowIsSetUpDuringTheSplashOnceAndShownAfte
     EXPECT_TRUE(windows.mainWindow()->isVisible());
     EXPECT_TRUE(windows.mainWindow()->Item(QStringLiteral("mnuDebug"))->isVisible());
     delete windows.mainWindow();
+}
+
+TEST_F(StartupWindowsSplash, TheSplashHandsTheWindowSystemNoIconOfTheProgram)
+{
+    // The program sets its icon once the splash is made ahead (main): the
+    // splash's window must not take it, then or when the icon is set.
+    windows.PrepareSplash();
+    QWidget* splash = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("frmIntro"))
+            splash = w;
+    ASSERT_NE(splash, nullptr);
+    ASSERT_NE(splash->windowHandle(), nullptr) << "the splash's window is made ahead";
+    QPixmap picture(32, 32);
+    picture.fill(Qt::blue);
+    QApplication::setWindowIcon(QIcon(picture));
+    windows.ShowSplash();
+    const QIcon handed = splash->windowHandle()->icon();
+    QApplication::setWindowIcon(QIcon());
+    EXPECT_TRUE(handed.availableSizes().isEmpty());
+    EXPECT_TRUE(handed.pixmap(32).isNull());
 }
 
 } // namespace

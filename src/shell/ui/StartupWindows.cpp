@@ -35,6 +35,9 @@ void StartupWindows::PrepareSplash()
     if (!splash_) {
         splash_ = new frmIntro;
         splash_->ensurePolished();
+        // Given its window now, before the program's icon is set: the window
+        // system takes the program's icon for a window made without one.
+        splash_->winId();
     }
 }
 

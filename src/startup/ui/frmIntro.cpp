@@ -5,15 +5,35 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QIconEngine>
 #include <QLabel>
+#include <QPixmap>
 #include <QScreen>
 #include <QVBoxLayout>
 
 namespace qmb {
 
+namespace {
+
+/// An icon without pictures: the window system is given none.
+class NoPictureIcon final : public QIconEngine
+{
+  public:
+    void paint(QPainter*, const QRect&, QIcon::Mode, QIcon::State) override {}
+    QPixmap pixmap(const QSize&, QIcon::Mode, QIcon::State) override { return QPixmap(); }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {}; }
+    QIconEngine* clone() const override { return new NoPictureIcon; }
+};
+
+} // namespace
+
 frmIntro::frmIntro(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmIntro"));
+    // No title bar and no place in the task bar: the program's icon would be
+    // drawn in every size for it, while the user waits for the splash.
+    setWindowIcon(QIcon(new NoPictureIcon));
     Attempt({"frmIntro", "Form_Load"}, [&] {
         const BuildIdentity& b = Ctx().build;
         Frame1 = new QFrame(this);
