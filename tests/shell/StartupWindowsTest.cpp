@@ -13,20 +13,23 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QPixmap>
-#include <QWindow>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace qmb::test {
 namespace {
 
-QWidget* VisibleSplash()
+/// The splash, only when it shows unless asked for one not shown yet.
+QWidget* Splash(bool shownOnly)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("frmIntro") && w->isVisible())
+        if (w->objectName() == QStringLiteral("frmIntro") && (w->isVisible() || !shownOnly))
             return w;
     return nullptr;
 }
+
+QWidget* VisibleSplash() { return Splash(true); }
 
 /// The start's windows of a type-4 build, counting the main windows set up
 /// (always hidden, under a visible splash).
@@ -128,10 +131,7 @@ TEST_F(StartupWindowsSplash, TheSplashHandsTheWindowSystemNoIconOfTheProgram)
     // The program sets its icon once the splash is made ahead (main): the
     // splash's window must not take it, then or when the icon is set.
     windows.PrepareSplash();
-    QWidget* splash = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("frmIntro"))
-            splash = w;
+    QWidget* const splash = Splash(false);
     ASSERT_NE(splash, nullptr);
     ASSERT_NE(splash->windowHandle(), nullptr) << "the splash's window is made ahead";
     QPixmap picture(32, 32);
