@@ -6,6 +6,7 @@
 #include "app/StartupWarmUp.h"
 #include "connect/ui/ModemSetupCommands.h"
 #include "core/Capabilities.h"
+#include "core/MappedStackThread.h"
 #include "core/Paths.h"
 #include "core/State.h"
 #include "core/ui/QtMessages.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QThread>
 #include <optional>
-#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     // instance lock is taken here, so that the working database's check
     // starts at once, beside the other checks.
     startup.Begin();
-    std::jthread checks([&startup, mainThread] { startup.Prepare(mainThread); });
+    qmb::MappedStackThread checks([&startup, mainThread] { startup.Prepare(mainThread); });
     app.emplace(argc, argv);
 
     warmUp.ApplicationMade();

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <future>
+#include <memory>
 #include <utility>
 
 namespace qmb {
@@ -129,7 +130,9 @@ std::optional<StartupSequence::Stop> StartupSequence::begin()
     // The working database (a fresh copy of the template, checked) is made
     // on a thread of its own while the system database is checked and
     // opened; what it found is looked at in its turn, after them.
-    workingCheck_ = std::async(std::launch::async, [] { return CheckWorkingDatabase(); });
+    auto check = std::make_shared<std::packaged_task<WorkingDbResult()>>([] { return CheckWorkingDatabase(); });
+    workingCheck_ = check->get_future();
+    workingThread_.emplace([check] { (*check)(); });
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 // The steps run in a fixed order; a failed check ends the program, as a rule
 // after a message. Windows are reached through IStartupUi, so the sequence
 // runs without any window in tests.
+#include "core/MappedStackThread.h"
 #include "core/Messages.h"
 #include "startup/Login.h"
 #include "startup/SingleInstance.h"
@@ -141,6 +142,9 @@ private:
     std::optional<Stop> begunStop_;
     /// The working database's check, from the lock on; waited for by the checks.
     std::future<WorkingDbResult> workingCheck_;
+    /// Its thread, which ends once the check is done: declared after the
+    /// check, it is joined before the check goes.
+    std::optional<MappedStackThread> workingThread_;
     bool compactSysDb_ = false;
     std::optional<Stop> stop_;
     /// Whether a login password is set, as the checks read it.

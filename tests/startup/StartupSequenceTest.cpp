@@ -1,5 +1,6 @@
 #include "StartupFixture.h"
 
+#include "core/MappedStackThread.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
@@ -383,6 +384,24 @@ TEST_P(StartupChecksThreadTest, AnUnreadablePasswordIsReportedByRunAndAsksForNoL
     EXPECT_EQ(guard.errors()[0].procedure, QStringLiteral("GetPswd"));
     EXPECT_EQ(guard.errors()[0].number, 3021);
     EXPECT_EQ(ui.calls, (QStringList{"splash", "wait 2500", "main", "firststart", "tick on", "startup"}));
+}
+
+// The program gives the checks, and the working database's check, stacks of
+// a fixed size. The heaviest checks, a first start that upgrades an older
+// system database and copies the template, run in a quarter of it.
+TEST_F(StartupTest, TheChecksRunInAQuarterOfTheStackOfTheirThread)
+{
+    guard.allowErrors(); // the upgrade logs its outcome
+    folders.makeSystemDb(QStringLiteral("QMBSys.mdb"), 2);
+    StartupSequence seq(ui, TestServices());
+    seq.Begin();
+    MappedStackThread checks([&, runThread = QThread::currentThread()] { seq.Prepare(runThread); },
+                           MappedStackThread::kStackBytes / 4);
+    checks.join();
+    ASSERT_EQ(seq.Run(), StartupResult::Running) << messages().join('\n').toStdString();
+    seq.instanceLock().release();
+    EXPECT_EQ(SysDb().scalar(QStringLiteral("SELECT DBVersion FROM DBVERSION")).toInt(), 3);
+    EXPECT_EQ(FileBytes(WorkingDBPath()), FileBytes(TemplateDBPath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(BegunOnTheProgramsThread, StartupChecksThreadTest, ::testing::Values(true));
