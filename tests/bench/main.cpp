@@ -311,7 +311,10 @@ int main(int argc, char** argv)
             printLine(out, "save", Median(mine), Median(raw));
     }
 
-    if (steps.contains(QStringLiteral("startup")) && bench::RunStartupBench(out, runs) != 0)
+    // A start's time varies by milliseconds from one run to the next, a
+    // tenth of what is timed: its median needs more runs than the other steps.
+    const int startupRuns = args.isSet(QStringLiteral("runs")) ? runs : 21;
+    if (steps.contains(QStringLiteral("startup")) && bench::RunStartupBench(out, startupRuns) != 0)
         ok = false;
 
 #ifdef QMB_BENCH_LINK
