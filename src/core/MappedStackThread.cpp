@@ -6,14 +6,16 @@
 #include <unistd.h>
 #include <utility>
 
-namespace qmb {
+namespace qmb
+{
 
 MappedStackThread::MappedStackThread(std::function<void()> work, std::size_t stackBytes) : work_(std::move(work))
 {
     const auto page = std::size_t(sysconf(_SC_PAGESIZE));
     const std::size_t stack = (stackBytes + page - 1) / page * page;
     if (stack >= std::size_t(PTHREAD_STACK_MIN)) {
-        void* const at = mmap(nullptr, stack + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        void* const at =
+            mmap(nullptr, stack + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
         if (at != MAP_FAILED) {
             mapping_ = at;
             mappingBytes_ = stack + page;

@@ -11,7 +11,8 @@
 #include <pthread.h>
 #include <thread>
 
-namespace qmb {
+namespace qmb
+{
 
 class MappedStackThread
 {

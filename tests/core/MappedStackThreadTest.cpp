@@ -11,7 +11,8 @@
 
 using namespace qmb;
 
-namespace {
+namespace
+{
 
 /// The stack the calling thread runs on, as the thread library knows it.
 std::pair<char*, std::size_t> ownStack()

@@ -387,21 +387,26 @@ TEST_P(StartupChecksThreadTest, AnUnreadablePasswordIsReportedByRunAndAsksForNoL
 }
 
 // The program gives the checks, and the working database's check, stacks of
-// a fixed size. The heaviest checks, a first start that upgrades an older
-// system database and copies the template, run in a quarter of it.
-TEST_F(StartupTest, TheChecksRunInAQuarterOfTheStackOfTheirThread)
+// a fixed size. The heaviest of each, a first start that upgrades an older
+// system database and copies the template, runs in a quarter of it.
+TEST_F(StartupTest, TheChecksRunInAQuarterOfTheStackOfTheirThreads)
 {
     guard.allowErrors(); // the upgrade logs its outcome
+    WorkingDbResult working;
+    MappedStackThread copy([&] { working = CheckWorkingDatabase(); }, MappedStackThread::kStackBytes / 4);
+    copy.join();
+    EXPECT_TRUE(working.ok());
+    EXPECT_EQ(FileBytes(WorkingDBPath()), FileBytes(TemplateDBPath()));
+
     folders.makeSystemDb(QStringLiteral("QMBSys.mdb"), 2);
     StartupSequence seq(ui, TestServices());
     seq.Begin();
     MappedStackThread checks([&, runThread = QThread::currentThread()] { seq.Prepare(runThread); },
-                           MappedStackThread::kStackBytes / 4);
+                             MappedStackThread::kStackBytes / 4);
     checks.join();
     ASSERT_EQ(seq.Run(), StartupResult::Running) << messages().join('\n').toStdString();
     seq.instanceLock().release();
     EXPECT_EQ(SysDb().scalar(QStringLiteral("SELECT DBVersion FROM DBVERSION")).toInt(), 3);
-    EXPECT_EQ(FileBytes(WorkingDBPath()), FileBytes(TemplateDBPath()));
 }
 
 INSTANTIATE_TEST_SUITE_P(BegunOnTheProgramsThread, StartupChecksThreadTest, ::testing::Values(true));
