@@ -30,15 +30,20 @@ constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
 /// start runs, so that the start's blocks come from the huge page.
 void* heldBelowHugePage = nullptr;
 
+/// Blocks from this size on are mappings of their own, not the heap's.
+constexpr int kMappedFrom = 4 << 20;
+
 /// Makes the heap's next two megabytes one huge page, made now; false when
 /// the heap cannot give a whole one.
 bool warmUpOnAHugePage()
 {
-    // About the largest block the heap gives (larger ones are mappings of
-    // their own): it holds a whole huge page unless the heap's top lies less
-    // than 64 KB past a huge page's start.
-    const std::size_t span = (std::size_t(4) << 20) - (std::size_t(64) << 10);
+    // Two huge pages' worth, wherever the heap's top lies, holds a whole one.
+    // Larger than the heap gives otherwise: it is taken from the heap only
+    // for this block.
+    const std::size_t span = 2 * kHugePage;
+    mallopt(M_MMAP_THRESHOLD, int(2 * span));
     void* const block = std::malloc(span);
+    mallopt(M_MMAP_THRESHOLD, kMappedFrom);
     if (!block)
         return false;
     const auto from = std::uintptr_t(block);
@@ -73,7 +78,7 @@ bool HugePagesOnRequest()
 void WarmUpHeap(std::size_t bytes)
 {
     mallopt(M_ARENA_MAX, 1);
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_MMAP_THRESHOLD, kMappedFrom);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     if (bytes <= kHugePage && HugePagesOnRequest() && warmUpOnAHugePage())
         return;
