@@ -19,7 +19,8 @@ for f in 401 500 508; do
     [ -s "$work/pictures/${w}_$f.png" ] || { echo "no ${w}_$f.png"; exit 1; }
   done
 done
-for p in frmSystemConfig_508.png frmAdmin_508.png frmOpenFiles_401.png; do
+for p in frmSystemConfig_508.png frmAdmin_508.png frmOpenFiles_401.png \
+         frmIntro_start.png frmLogin_start.png frmStartup_start.png frmFirstStart_start.png; do
   [ -s "$work/pictures/$p" ] || { echo "no $p"; exit 1; }
 done
 echo "gallery smoke passed"

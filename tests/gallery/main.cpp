@@ -9,8 +9,15 @@
 // window: "<name>: <file> changed: yes|no", followed by "does not fit: ..."
 // when a child window overhangs the work area or a dialog the screen. With
 // the offscreen platform the screen shows 1366 x 768: --scale 2 shows the
-// windows as a 2732 x 1536 screen scaled to 200% would. Exits non-zero when any window marked the
+// windows as a 2732 x 1536 screen scaled to 200% would. Then the start's
+// windows, which no menu opens (the splash, the login, the first-start and
+// start-up windows): "<name> (start): <file>". Exits non-zero when any window marked the
 // configuration changed, asked something or wrote to the working database.
+#include "core/Capabilities.h"
+#include "startup/ui/frmFirstStart.h"
+#include "startup/ui/frmIntro.h"
+#include "startup/ui/frmLogin.h"
+#include "startup/ui/frmStartup.h"
 #include "support/WindowWalk.h"
 
 #include <QApplication>
@@ -49,6 +56,34 @@ QString ScreenConfig(const QString& folder, double scale)
                 .arg(qRound(768 * scale))
                 .toLatin1());
     return path;
+}
+
+/// Pictures of the start's windows, as a start of a type-4 build shows them;
+/// false when one cannot be written.
+bool StartWindows(const QString& out, QTextStream& text, int& pictures)
+{
+    qmb::InitSysOptions(4);
+    bool written = true;
+    const auto picture = [&](QWidget* window) {
+        window->show();
+        QApplication::processEvents();
+        const QString file = window->objectName() + QStringLiteral("_start.png");
+        if (window->grab().save(QDir(out).filePath(file)))
+            ++pictures;
+        else
+            written = false;
+        text << window->objectName() << " (start): " << file;
+        if (!window->screen()->availableGeometry().contains(window->frameGeometry()))
+            text << " does not fit: " << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+        text << Qt::endl;
+        window->close();
+        delete window;
+    };
+    picture(new qmb::frmIntro);
+    picture(new qmb::frmLogin);
+    picture(new qmb::frmStartup);
+    picture(new qmb::frmFirstStart);
+    return written;
 }
 
 } // namespace
@@ -139,6 +174,8 @@ int main(int argc, char** argv)
             text << "no window: " << item << " " << format << Qt::endl;
         text << format << ": " << report.steps.size() << " steps, " << report.windows() << " windows" << Qt::endl;
     }
+    if (!StartWindows(out, text, pictures))
+        clean = false;
     text << pictures << " pictures in " << out << Qt::endl;
     return clean && pictures > 0 ? 0 : 1;
 }
