@@ -44,8 +44,7 @@ int main(int argc, char** argv)
     // The checks of the files run while the window system starts; what they
     // find is shown afterwards, in the usual order. Their databases open on
     // the program's own driver, which needs no application object. The
-    // instance lock is taken here, so that the working database's check
-    // starts at once, beside the other checks.
+    // instance lock is taken here, before anything is checked.
     startup.Begin();
     qmb::MappedStackThread checks([&startup, mainThread] { startup.Prepare(mainThread); });
     app.emplace(argc, argv);

@@ -10,8 +10,6 @@
 #include "startup/WorkingDb.h"
 
 #include <QFile>
-#include <future>
-#include <memory>
 #include <utility>
 
 namespace qmb {
@@ -72,8 +70,6 @@ void StartupSequence::Prepare(QThread* runThread)
     } catch (...) {
         failure_ = std::current_exception();
     }
-    if (workingCheck_.valid())
-        workingCheck_.wait(); // whatever the checks found
     if (runThread)
         Db::handOver(kSysDbConnection, runThread);
 }
@@ -126,13 +122,6 @@ std::optional<StartupSequence::Stop> StartupSequence::begin()
 
     if (!lock_.acquire())
         return Stop{ctx.build.ToolTitle + QStringLiteral(" is already running."), MsgIcon::Exclamation, {}};
-
-    // The working database (a fresh copy of the template, checked) is made
-    // on a thread of its own while the system database is checked and
-    // opened; what it found is looked at in its turn, after them.
-    auto check = std::make_shared<std::packaged_task<WorkingDbResult()>>([] { return CheckWorkingDatabase(); });
-    workingCheck_ = check->get_future();
-    workingThread_.emplace([check] { (*check)(); });
     return std::nullopt;
 }
 
@@ -155,9 +144,20 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
         openSystemDatabase();
     QFile::setPermissions(p.SysDBPath, QFile::ReadOwner | QFile::WriteOwner);
 
-    // The run's state, the cards, the settings and the password need nothing
-    // of the working database: they are read while its check ends, and what
-    // that check found still comes first.
+    // The working database: a fresh copy of the template, checked. It is made
+    // only once the system database is known to be usable, so that a start
+    // that ends there leaves it as it was. A failed copy is no reason to
+    // stop; a missing or wrong template is. On a thread of its own beside
+    // these checks it ended no sooner (each thread ran the database engine's
+    // code for the first time) and slowed the window system's start.
+    const WorkingDbResult working = CheckWorkingDatabase();
+    if (const QString message = StartupMessage(working); !message.isEmpty()) {
+        Stop s{message, MsgIcon::Critical, {}};
+        if (working.status == WorkingDbStatus::OpenFailed)
+            s.logged.emplace(3044, working.detail);
+        return s;
+    }
+
     const QString dataDir = ctx.config.CurDataDir;
     ctx.config.reset();
     ctx.config.CurDataDir = dataDir;
@@ -181,14 +181,6 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
         password_ = ReadPasswordIsSet();
     }
 
-    // A failed copy of the template is no reason to stop; a missing or wrong one is.
-    const WorkingDbResult working = workingCheck_.get();
-    if (const QString message = StartupMessage(working); !message.isEmpty()) {
-        Stop s{message, MsgIcon::Critical, {}};
-        if (working.status == WorkingDbStatus::OpenFailed)
-            s.logged.emplace(3044, working.detail);
-        return s;
-    }
     if (!cardsMade)
         return Stop{QStringLiteral("Error initializing cards.  The program cannot be started."), MsgIcon::Critical, {}};
     return std::nullopt;

@@ -3,7 +3,6 @@
 // The steps run in a fixed order; a failed check ends the program, as a rule
 // after a message. Windows are reached through IStartupUi, so the sequence
 // runs without any window in tests.
-#include "core/MappedStackThread.h"
 #include "core/Messages.h"
 #include "startup/Login.h"
 #include "startup/SingleInstance.h"
@@ -13,7 +12,6 @@
 #include <array>
 #include <exception>
 #include <functional>
-#include <future>
 #include <optional>
 #include <utility>
 
@@ -98,9 +96,8 @@ public:
     /// layer meanwhile; the system database is handed to runThread at the end.
     void Prepare(QThread* runThread = nullptr);
     /// The checks' first steps, on the calling thread, for a Prepare on
-    /// another thread to go on from: the run's paths and the instance lock,
-    /// after which the working database's check starts on a thread of its
-    /// own at once. Prepare takes these steps itself when Begin was not called.
+    /// another thread to go on from: the run's paths and the instance lock.
+    /// Prepare takes these steps itself when Begin was not called.
     void Begin();
     /// Runs every step, the checks first unless Prepare ran them. Running:
     /// the main window is up and the program goes on with its events.
@@ -140,11 +137,6 @@ private:
     bool prepared_ = false;
     bool begun_ = false;
     std::optional<Stop> begunStop_;
-    /// The working database's check, from the lock on; waited for by the checks.
-    std::future<WorkingDbResult> workingCheck_;
-    /// Its thread, which ends once the check is done: declared after the
-    /// check, it is joined before the check goes.
-    std::optional<MappedStackThread> workingThread_;
     bool compactSysDb_ = false;
     std::optional<Stop> stop_;
     /// Whether a login password is set, as the checks read it.

@@ -99,6 +99,7 @@ TEST_F(StartupTest, NewerSystemDatabaseEndsTheProgramAndChangesNothing)
     QFile f(folders.data(QStringLiteral("QMBSys.mdb")));
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), before);
+    EXPECT_FALSE(IsFile(WorkingDBPath())) << "the working database is made only after the system database's check";
 }
 
 /// A current system database with much free space in it, and one row to keep.
@@ -321,9 +322,8 @@ TEST_F(StartupTest, StoredPasswordAndCancelledLoginEndsBeforeTheSplash)
 }
 
 // The program runs the checks on a thread of their own while its window
-// system starts, their first steps (the lock, the working database's check
-// started) taken on its own thread; what they find reaches the user only
-// through Run. Both ways of starting them are checked alike.
+// system starts, their first steps (the paths and the lock) taken on its own
+// thread; what they find reaches the user only through Run. Both ways of starting them are checked alike.
 class StartupChecksThreadTest : public StartupTest, public ::testing::WithParamInterface<bool> {
 protected:
     bool begunHere() const { return GetParam(); }
@@ -386,24 +386,19 @@ TEST_P(StartupChecksThreadTest, AnUnreadablePasswordIsReportedByRunAndAsksForNoL
     EXPECT_EQ(ui.calls, (QStringList{"splash", "wait 2500", "main", "firststart", "tick on", "startup"}));
 }
 
-// The program gives the checks, and the working database's check, stacks of
-// a fixed size. The heaviest of each, a first start that upgrades an older
-// system database and copies the template, runs in a quarter of it.
-TEST_F(StartupTest, TheChecksRunInAQuarterOfTheStackOfTheirThreads)
+// The program gives the checks a stack of a fixed size. The heaviest checks,
+// a first start that upgrades an older system database and then copies the
+// template, run in a quarter of it.
+TEST_F(StartupTest, TheChecksRunInAQuarterOfTheStackOfTheirThread)
 {
     guard.allowErrors(); // the upgrade logs its outcome
-    WorkingDbResult working;
-    MappedStackThread copy([&] { working = CheckWorkingDatabase(); }, MappedStackThread::kStackBytes / 4);
-    copy.join();
-    EXPECT_TRUE(working.ok());
-    EXPECT_EQ(FileBytes(WorkingDBPath()), FileBytes(TemplateDBPath()));
-
     folders.makeSystemDb(QStringLiteral("QMBSys.mdb"), 2);
     StartupSequence seq(ui, TestServices());
     seq.Begin();
     MappedStackThread checks([&, runThread = QThread::currentThread()] { seq.Prepare(runThread); },
                              MappedStackThread::kStackBytes / 4);
     checks.join();
+    EXPECT_EQ(FileBytes(WorkingDBPath()), FileBytes(TemplateDBPath()));
     ASSERT_EQ(seq.Run(), StartupResult::Running) << messages().join('\n').toStdString();
     seq.instanceLock().release();
     EXPECT_EQ(SysDb().scalar(QStringLiteral("SELECT DBVersion FROM DBVERSION")).toInt(), 3);
