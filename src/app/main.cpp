@@ -43,9 +43,8 @@ int main(int argc, char** argv)
 
     // The checks of the files run while the window system starts; what they
     // find is shown afterwards, in the usual order. Their databases open on
-    // the program's own driver, which needs no application object. The
-    // instance lock is taken here, before anything is checked.
-    startup.Begin();
+    // the program's own driver, which needs no application object. They take
+    // the instance lock first, before anything is checked.
     qmb::MappedStackThread checks([&startup, mainThread] { startup.Prepare(mainThread); });
     app.emplace(argc, argv);
 

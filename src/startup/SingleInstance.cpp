@@ -10,9 +10,11 @@
 
 namespace qmb {
 
-InstanceLock::InstanceLock(const QString& path)
-    : path_(path.isEmpty() ? DataFile(QStringLiteral("QMBTool.lock")) : path)
+InstanceLock::InstanceLock(const QString& path) : path_(path) {}
+
+QString InstanceLock::path() const
 {
+    return path_.isEmpty() ? DataFile(QStringLiteral("QMBTool.lock")) : path_;
 }
 
 InstanceLock::~InstanceLock() { release(); }
@@ -21,6 +23,8 @@ bool InstanceLock::acquire()
 {
     if (fd_ >= 0)
         return true;
+    if (path_.isEmpty())
+        path_ = path();
     // The lock is the open file's: a second opening, even in this process,
     // is refused while the first holds it.
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -8,7 +8,8 @@ namespace qmb {
 
 class InstanceLock {
 public:
-    /// The lock file's path (in the data folder unless given).
+    /// The lock file's path (in the data folder unless given: looked up,
+    /// and the folder made, when the lock is first taken).
     explicit InstanceLock(const QString& path = QString());
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
@@ -20,7 +21,7 @@ public:
     /// Lets go of the lock. The file stays: removing it could let two copies
     /// lock two different files of the same name.
     void release();
-    QString path() const { return path_; }
+    QString path() const;
 
 private:
     QString path_;
