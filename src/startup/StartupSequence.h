@@ -6,7 +6,6 @@
 #include "core/Messages.h"
 #include "startup/Login.h"
 #include "startup/SingleInstance.h"
-#include "startup/WorkingDb.h"
 
 #include <QString>
 #include <array>

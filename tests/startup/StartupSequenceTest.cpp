@@ -322,8 +322,9 @@ TEST_F(StartupTest, StoredPasswordAndCancelledLoginEndsBeforeTheSplash)
 }
 
 // The program runs the checks on a thread of their own while its window
-// system starts, their first steps (the paths and the lock) taken on its own
-// thread; what they find reaches the user only through Run. Both ways of starting them are checked alike.
+// system starts; the tests also take their first steps (the paths and the
+// lock) on their own thread, as Begin allows. What the checks find reaches
+// the user only through Run. Both ways of starting them are checked alike.
 class StartupChecksThreadTest : public StartupTest, public ::testing::WithParamInterface<bool> {
 protected:
     bool begunHere() const { return GetParam(); }
