@@ -19,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -207,10 +206,7 @@ frmSchedDates::frmSchedDates(frmMaine* main, QWidget* parent)
         Sync(true);
     });
     connect(cmdClose, &QPushButton::clicked, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
+        CloseWindow(this);
     });
 
     auto* bottom = new QHBoxLayout;

@@ -172,10 +172,7 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
     });
     connect(cmdClose, &QPushButton::clicked, this, [this] {
         Attempt({kModule, "cmdClose_Click"}, [&] {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-                sub->close();
-            else
-                close();
+            CloseWindow(this);
         });
     });
     PickFile = [this](bool save, const QString& title, const QString& def) {

@@ -228,10 +228,7 @@ frmSystemConfig::frmSystemConfig(QWidget* parent) : EditorWindow(parent)
 
     connect(cmdClose, &QPushButton::clicked, this, [this] {
         Attempt({kModule, "cmdClose_Click"}, [&] {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-                sub->close();
-            else
-                close();
+            CloseWindow(this);
         });
     });
     connect(txtCardDesc, &QLineEdit::textChanged, this, [this] {
