@@ -1,13 +1,13 @@
-#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
+#include "core/ui/WindowSizing.h"
 #include "support/Fakes.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
-#include <QCloseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -230,8 +230,8 @@ TEST(WindowTitle, RoomIsKeptForTheIconAndThreeButtonsWhateverButtonsTheWindowAsk
     // Window managers draw the icon, minimise, maximise and close on a
     // dialog that asks for a close button only, as on any other window.
     QDialog closeOnly(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    QWidget every(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    QWidget every(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                               Qt::WindowCloseButtonHint);
     for (QWidget* w : {static_cast<QWidget*>(&closeOnly), &every})
         w->setWindowTitle(QStringLiteral("Change System Password"));
     EXPECT_EQ(TitleWidthNeeded(&closeOnly), TitleWidthNeeded(&every));

@@ -83,16 +83,14 @@ QString reopeningItem(const WalkStep& step)
 
 QStringList ClosingButtons(const QWidget* window)
 {
-    static const QStringList names = {QStringLiteral("cmdOK"), QStringLiteral("cmdCancel"),
-                                      QStringLiteral("cmdClose")};
+    static const QStringList names = {QStringLiteral("cmdOK"), QStringLiteral("cmdCancel"), QStringLiteral("cmdClose")};
     QStringList out;
     if (!window)
         return out;
     for (const QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
         const QString name = b->objectName();
-        const bool closes = std::any_of(names.begin(), names.end(), [&](const QString& n) {
-            return name.compare(n, Qt::CaseInsensitive) == 0;
-        });
+        const bool closes = std::any_of(names.begin(), names.end(),
+                                        [&](const QString& n) { return name.compare(n, Qt::CaseInsensitive) == 0; });
         if (closes && b->isVisibleTo(window) && b->isEnabled() && !out.contains(name))
             out << name;
     }

@@ -205,9 +205,7 @@ frmSchedDates::frmSchedDates(frmMaine* main, QWidget* parent)
         cal_.ClearAll();
         Sync(true);
     });
-    connect(cmdClose, &QPushButton::clicked, this, [this] {
-        CloseWindow(this);
-    });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { CloseWindow(this); });
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblStartDate);

@@ -171,9 +171,7 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
         Attempt({kModule, "grdSched_dblClick"}, [&] { cmdEdit_Click(); });
     });
     connect(cmdClose, &QPushButton::clicked, this, [this] {
-        Attempt({kModule, "cmdClose_Click"}, [&] {
-            CloseWindow(this);
-        });
+        Attempt({kModule, "cmdClose_Click"}, [&] { CloseWindow(this); });
     });
     PickFile = [this](bool save, const QString& title, const QString& def) {
         if (save)

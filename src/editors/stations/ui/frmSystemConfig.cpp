@@ -227,9 +227,7 @@ frmSystemConfig::frmSystemConfig(QWidget* parent) : EditorWindow(parent)
     layout->addLayout(row);
 
     connect(cmdClose, &QPushButton::clicked, this, [this] {
-        Attempt({kModule, "cmdClose_Click"}, [&] {
-            CloseWindow(this);
-        });
+        Attempt({kModule, "cmdClose_Click"}, [&] { CloseWindow(this); });
     });
     connect(txtCardDesc, &QLineEdit::textChanged, this, [this] {
         Attempt({kModule, "txtCardDesc_Change"}, [&] { MarkScreenChanged(state_.CardDescChanged); });
