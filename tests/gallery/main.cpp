@@ -13,6 +13,7 @@
 // windows, which no menu opens (the splash, the login, the first-start and
 // start-up windows): "<name> (start): <file>". Exits non-zero when any window marked the
 // configuration changed, asked something or wrote to the working database.
+#include "app/ProgramIcon.h"
 #include "core/Capabilities.h"
 #include "startup/ui/frmFirstStart.h"
 #include "startup/ui/frmIntro.h"
@@ -23,14 +24,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 namespace
@@ -56,6 +63,36 @@ QString ScreenConfig(const QString& folder, double scale)
                 .arg(qRound(768 * scale))
                 .toLatin1());
     return path;
+}
+
+/// The main window as it stands, then once with each menu of its menu bar
+/// dropped down: "frmMaine_508", "frmMaine_menu-File_508".
+void MainWindowPictures(QWidget* main, const QString& format,
+                        const std::function<QString(const QPixmap&, const QString&, const QString&)>& save)
+{
+    const QString suffix = QLatin1Char('_') + QString(format).remove(QLatin1Char('.'));
+    save(main->grab(), main->objectName() + suffix, main->objectName());
+    auto* bar = main->findChild<QMenuBar*>();
+    if (!bar)
+        return;
+    for (QAction* a : bar->actions()) {
+        QMenu* menu = a->menu();
+        if (!menu || !a->isVisible())
+            continue;
+        const QRect entry = bar->actionGeometry(a);
+        menu->popup(bar->mapToGlobal(entry.bottomLeft()));
+        QApplication::processEvents();
+        QPixmap picture = main->grab();
+        {
+            QPainter p(&picture);
+            p.drawPixmap(main->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
+        }
+        menu->hide();
+        QApplication::processEvents();
+        QString title = a->text().remove(QLatin1Char('&'));
+        title.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        save(picture, main->objectName() + QStringLiteral("_menu-") + title + suffix, title);
+    }
 }
 
 /// Pictures of the start's windows, as a start of a type-4 build shows them;
@@ -121,22 +158,46 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make %s\n", qPrintable(out));
         return 1;
     }
+    // Windows carry the program's icon, as the program gives it.
+    app.setWindowIcon(qmb::ProgramIcon());
     const QStringList walkFormats = formats.isEmpty() ? qmb::test::WalkFormats() : formats;
     QTextStream text(stdout);
     bool clean = true;
     int pictures = 0;
+    // Every picture is a file of its own: a name that comes again is
+    // reported (and the picture kept under a numbered name).
+    QSet<QString> written;
+    const auto save = [&](const QPixmap& picture, const QString& base, const QString& label) {
+        QString file = base + QStringLiteral(".png");
+        if (written.contains(file)) {
+            text << "repeated name: " << file << " (" << label << ")" << Qt::endl;
+            clean = false;
+            for (int n = 2; written.contains(file); ++n)
+                file = base + QStringLiteral("-%1.png").arg(n);
+        }
+        written.insert(file);
+        if (picture.save(QDir(out).filePath(file)))
+            ++pictures;
+        else
+            text << "cannot write " << file << Qt::endl;
+        return file;
+    };
     for (const QString& format : walkFormats) {
-        // The picture of each step, by the step's place in the walk.
+        // The picture of each step, by its file name.
         std::map<QString, QString> files;
         std::map<QString, QString> notFitting;
+        bool mainPictured = false;
         const qmb::test::WalkReport report = qmb::test::WalkWindows(format, [&](const qmb::test::WalkStep& s) {
-            const QString file = qmb::test::WalkFileName(s.name, s.screen, s.format) + QStringLiteral(".png");
-            const QPixmap picture = s.frame->grab();
-            if (picture.save(QDir(out).filePath(file)))
-                ++pictures;
-            else
-                text << "cannot write " << file << Qt::endl;
-            files[s.name + QLatin1Char('\n') + s.screen] = file;
+            const QString base = qmb::test::WalkFileName(s);
+            const QString label = s.name + QLatin1Char(' ') + s.screen + QLatin1Char(' ') + s.item;
+            const QString file = save(s.frame->grab(), base, label);
+            files[base] = file;
+            // The main window as File > Open leaves it, the configuration
+            // window open, and with each of its menus dropped down.
+            if (!mainPictured && s.item == QLatin1String("mnuFileOpen") && s.name == QLatin1String("frmSystemConfig")) {
+                mainPictured = true;
+                MainWindowPictures(s.frame->window(), s.format, save);
+            }
             // A child window must lie inside the work area, a dialog on the screen.
             const bool child = !s.frame->isWindow() && s.frame->parentWidget();
             const QRect room = child ? s.frame->parentWidget()->rect() : s.frame->screen()->availableGeometry();
@@ -156,7 +217,7 @@ int main(int argc, char** argv)
             continue;
         }
         for (const qmb::test::WalkResult& r : report.steps) {
-            const auto it = files.find(r.name + QLatin1Char('\n') + r.screen);
+            const auto it = files.find(qmb::test::WalkFileName(r.name, r.screen, r.format, r.item));
             text << r.label() << ": " << (it == files.end() ? QStringLiteral("-") : it->second)
                  << " changed: " << (r.changed || r.written ? "yes" : "no");
             if (r.written)

@@ -94,7 +94,13 @@ QStringList WalkFormats();
 WalkReport WalkWindows(const QString& format, const std::function<void(const WalkStep&)>& visit = {});
 
 /// A file-name-friendly form of a window, screen and format:
-/// "frmSystemConfig_Slot-1_508".
-QString WalkFileName(const QString& name, const QString& screen, const QString& format);
+/// "frmSystemConfig_Slot-1_508". With the item (or button) that opened it,
+/// the item joins the name unless it is the window's own menu command
+/// ("mnu" and the window's name without "frm"), so that one window opened
+/// in several ways gets one name a way: "frmSelectCPU_mnuFileNew_401".
+QString WalkFileName(const QString& name, const QString& screen, const QString& format,
+                     const QString& item = QString());
+/// The file name of a step's picture: its window, screen, item and format.
+QString WalkFileName(const WalkStep& step);
 
 } // namespace qmb::test
