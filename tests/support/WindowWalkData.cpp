@@ -5,6 +5,7 @@
 #include "core/Capabilities.h"
 #include "core/Database.h"
 #include "core/State.h"
+#include "editors/calendar/ScheduleCalendar.h"
 #include "editors/calendar/TimeSettings.h"
 #include "editors/features/TimeServerSettings.h"
 #include "editors/groups/GroupMembers.h"
@@ -87,6 +88,20 @@ QString FillWalkConfiguration()
             AddEvents(s, caps, s == 0 ? int(std::size(kDay)) : 3);
         }
     });
+    step("schedule calendar", [&] {
+        // Where the schedules are kept by date, the weekdays that run each,
+        // set as the calendar's day bar sets them: schedule 1 Monday to
+        // Friday, schedule 2 on Saturdays.
+        if (!caps.extScheds)
+            return;
+        ScheduleCalendar calendar;
+        calendar.Load(cfg.CurSystemType, cfg.CurFileVersion);
+        for (int day = 2; day <= 7; ++day) {
+            calendar.DayBarClick(day);
+            if (!calendar.ItemCheck(day == 7 ? 2 : 1, true))
+                throw std::runtime_error("a weekday's schedule was refused");
+        }
+    });
     step("group names", [&] {
         const char* const audio[] = {"Main Hall", "O’Brien Wing", "Gym & Pool", "Café €"};
         for (int g = 1; g <= 4; ++g)
@@ -97,6 +112,20 @@ QString FillWalkConfiguration()
             for (int g = 1; g <= 3; ++g)
                 WriteGroupName(MemberKind::Time, g, QString::fromUtf8(time[g - 1]));
         }
+    });
+    step("phrase descriptions", [&] {
+        // As a voice-chip image brings them in: the phrases' descriptions and lengths.
+        const char* const phrases[] = {"Good Morning", "Fire Drill", "Lockdown", "Assembly",
+                                       "Lunch – Café",  "O’Clock",    "Early Release", "Fees in €"};
+        for (int i = 0; i < int(std::size(phrases)); ++i)
+            ConfigDb().exec(QStringLiteral("UPDATE VOICECHIP SET PhraseDesc=?, PhraseDur=? WHERE PhraseID=?"),
+                            {QString::fromUtf8(phrases[i]), 3 + i % 4, 24 + i});
+    });
+    step("caller IDs", [&] {
+        const char* const callers[] = {"Front Office", "Nurse’s Room", "Café €"};
+        for (int i = 0; i < int(std::size(callers)); ++i)
+            ConfigDb().exec(QStringLiteral("UPDATE DEFINEDARCH SET CallerID=? WHERE DArchID=?"),
+                            {QString::fromUtf8(callers[i]), i + 1});
     });
     step("holidays", [&] {
         const std::vector<HolidayRow> rows = {{true, QStringLiteral("01"), QStringLiteral("01")},

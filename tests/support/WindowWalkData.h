@@ -1,9 +1,10 @@
 #pragma once
 // What the walk's configuration holds besides its cards, so that every list
 // and grid of the windows shows rows as an installer's configuration would:
-// events in the schedules and their names, group names, holidays, the address book,
-// the modem numbers and the time servers; names carry characters of the
-// controller's code page beyond ASCII (’ and €).
+// events in the schedules and their names, phrase descriptions, caller IDs,
+// group names, holidays, the address book, the modem numbers and the time
+// servers; names carry characters of the controller's code page beyond
+// ASCII (’ and €).
 #include <QString>
 
 namespace qmb::test
