@@ -26,8 +26,14 @@ for f in 401 500 508; do
   # one window opened in two ways gives two pictures
   has "frmSystemConfig_$f" && has "frmSystemConfig_mnuFileOpen_$f" || { echo "frmSystemConfig pictured once in $f"; exit 1; }
   has "frmBoardConfig_mnuFileOpen_$f" || { echo "no card-slot dialog of File > Open in $f"; exit 1; }
+  # windows that buttons of other windows open
+  for p in frmSchedEvents_cmdAdd frmSchedEvents_cmdEdit frmCopyEvents_cmdCopy frmEditAdd_cmdEdit frmAEDPhoneNo_cmdEdit \
+           frmRemoteEdit_cmdAdd frmTimeServerResults_cmdTest frmCommResults_cmdAuto frmUSRobot_cmdYes; do
+    has "${p}_$f" || { echo "no ${p}_$f.png"; exit 1; }
+  done
 done
 for p in frmAdmin_508 frmOpenFiles_mnuFileOpen_401 frmSelectCPU_mnuFileNew_401 frmSelectCPU_mnuConvertFiles_401 \
+         frmMapGroups_mnuConvertFiles_401 frmCalendar_cmdCalendar-0_401 frmSchedDetails_cmdEventList_508 \
          frmIntro_start frmLogin_start frmStartup_start frmFirstStart_start; do
   has "$p" || { echo "no $p.png"; exit 1; }
 done
