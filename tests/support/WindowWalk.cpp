@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -266,8 +267,11 @@ class Walk
             main.showMaximized();
             Settle();
 
-            QTemporaryDir set;
-            if (makeSavedSet(set.path()) && reopen(set.path())) {
+            // The set in a folder named as an installer would name it (the
+            // main window's title and the recent folders show it).
+            QTemporaryDir scratch;
+            const QString set = scratch.path() + QStringLiteral("/North Campus");
+            if (QDir().mkpath(set) && makeSavedSet(set) && reopen(set)) {
                 walkMenus();
                 walkTransferWindows();
                 walkNew();
