@@ -13,8 +13,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <iostream>
 #include <memory>
 #include <typeinfo>
@@ -58,7 +58,8 @@ const QMap<QString, QString>& LeftOut()
         // The clock set by dial-up: type 4 sets its clock from time servers.
         {QStringLiteral("frmTimeClockSynch"), QStringLiteral("the dial-up clock: type 4 uses time servers")},
         {QStringLiteral("frmLinkMapping"),
-         QStringLiteral("its button shows once a link card's primary link is chosen, which the walk's set leaves unset")},
+         QStringLiteral(
+             "its button shows once a link card's primary link is chosen, which the walk's set leaves unset")},
         // Controls inside windows, not windows.
         {QStringLiteral("RowTabBar"), QStringLiteral("a tab bar inside windows")},
         {QStringLiteral("SlotTabBar"), QStringLiteral("the slot tabs of the configuration window")},
@@ -133,8 +134,8 @@ TEST(WindowList, EveryWindowClassIsWalkedOrLeftOutWithItsReason)
 
     for (const QString& c : sources) {
         if (LeftOut().contains(c))
-            EXPECT_FALSE(walked.contains(c)) << c.toStdString() << " is walked, yet listed as left out ("
-                                             << LeftOut().value(c).toStdString() << ")";
+            EXPECT_FALSE(walked.contains(c))
+                << c.toStdString() << " is walked, yet listed as left out (" << LeftOut().value(c).toStdString() << ")";
         else
             EXPECT_TRUE(walked.contains(c)) << c.toStdString() << " is neither walked nor listed as left out";
     }

@@ -117,7 +117,8 @@ void MainWindowPictures(QWidget* main, const QString& format,
         return;
     for (QAction* a : bar->actions()) {
         QMenu* menu = a->menu();
-        if (!menu || !a->isVisible())
+        // Only what the user can drop down.
+        if (!menu || !a->isVisible() || !a->isEnabled())
             continue;
         const QRect entry = bar->actionGeometry(a);
         menu->popup(bar->mapToGlobal(entry.bottomLeft()));
@@ -129,7 +130,7 @@ void MainWindowPictures(QWidget* main, const QString& format,
         }
         menu->hide();
         QApplication::processEvents();
-        QString title = a->text().remove(QLatin1Char('&'));
+        QString title = a->text().remove(QLatin1Char('&')).trimmed();
         title.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
         save(picture, main->objectName() + QStringLiteral("_menu-") + title + suffix, title);
     }

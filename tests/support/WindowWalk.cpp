@@ -942,8 +942,7 @@ QString WalkFileName(const QString& name, const QString& screen, const QString& 
     QString f = clean(name);
     if (!screen.isEmpty())
         f += QLatin1Char('_') + clean(screen);
-    const QString ownCommand =
-        name.startsWith(QLatin1String("frm")) ? QStringLiteral("mnu") + name.mid(3) : QString();
+    const QString ownCommand = name.startsWith(QLatin1String("frm")) ? QStringLiteral("mnu") + name.mid(3) : QString();
     if (!item.isEmpty() && item != name && item != ownCommand)
         f += QLatin1Char('_') + clean(item);
     return f + QLatin1Char('_') + QString(format).remove(QLatin1Char('.'));

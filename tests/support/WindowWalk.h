@@ -9,7 +9,9 @@
 // configuration, connects again (to the controller, now with a password the
 // program asks for) and walks the send and receive windows, which show with
 // no configuration open. The modem windows are walked with a simulated
-// modem answering. Each window is handed to a visitor
+// modem answering. The windows that buttons of walked windows open, which
+// no menu opens, are walked where their buttons are (WindowWalkOpeners.h);
+// the configuration holds data (WindowWalkData.h). Each window is handed to a visitor
 // while it is up and laid out, then closed without an edit, and the walk
 // notes whether that marked the configuration changed, asked the user
 // anything, or wrote to the working database.

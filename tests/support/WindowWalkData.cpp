@@ -36,9 +36,8 @@ struct WalkEvent {
 /// 3, 4, 8 and 12 or a relay of a card without relays: the set must open
 /// unchanged.)
 const WalkEvent kDay[] = {
-    {"07:45", 1, 5, {1, 2, 3}}, {"08:00", 2, 10, {1, 2}}, {"09:50", 9, 5, {1}},
-    {"10:05", 24, 0, {2, 3}},   {"12:00", 5, 15, {1, 2, 3}}, {"12:45", 6, 5, {1}},
-    {"14:30", 7, 30, {2}},      {"15:15", 1, 20, {1, 2, 3}},
+    {"07:45", 1, 5, {1, 2, 3}},  {"08:00", 2, 10, {1, 2}}, {"09:50", 9, 5, {1}},  {"10:05", 24, 0, {2, 3}},
+    {"12:00", 5, 15, {1, 2, 3}}, {"12:45", 6, 5, {1}},     {"14:30", 7, 30, {2}}, {"15:15", 1, 20, {1, 2, 3}},
 };
 
 void AddEvents(int schedule, const ScheduleCaps& caps, int count)
@@ -106,8 +105,7 @@ QString FillWalkConfiguration()
         const char* const audio[] = {"Main Hall", "O’Brien Wing", "Gym & Pool", "Café €"};
         for (int g = 1; g <= 4; ++g)
             WriteGroupName(MemberKind::Audio, g, QString::fromUtf8(audio[g - 1]));
-        if (SysHasTimeGroups(cfg.CurSystemType, cfg.CurFileVersion))
-        {
+        if (SysHasTimeGroups(cfg.CurSystemType, cfg.CurFileVersion)) {
             const char* const time[] = {"Block A Bells", "St. Anne’s", "Staff €"};
             for (int g = 1; g <= 3; ++g)
                 WriteGroupName(MemberKind::Time, g, QString::fromUtf8(time[g - 1]));
@@ -115,8 +113,8 @@ QString FillWalkConfiguration()
     });
     step("phrase descriptions", [&] {
         // As a voice-chip image brings them in: the phrases' descriptions and lengths.
-        const char* const phrases[] = {"Good Morning", "Fire Drill", "Lockdown", "Assembly",
-                                       "Lunch – Café",  "O’Clock",    "Early Release", "Fees in €"};
+        const char* const phrases[] = {"Good Morning", "Fire Drill", "Lockdown",      "Assembly",
+                                       "Lunch – Café", "O’Clock",    "Early Release", "Fees in €"};
         for (int i = 0; i < int(std::size(phrases)); ++i)
             ConfigDb().exec(QStringLiteral("UPDATE VOICECHIP SET PhraseDesc=?, PhraseDur=? WHERE PhraseID=?"),
                             {QString::fromUtf8(phrases[i]), 3 + i % 4, 24 + i});

@@ -20,10 +20,7 @@ namespace
 class FixedTimeProbe : public ITimeProbe
 {
   public:
-    QString PerformNTPRequest(const QString&, int, QString&) override
-    {
-        return QStringLiteral("12/15/2026 09:30:00");
-    }
+    QString PerformNTPRequest(const QString&, int, QString&) override { return QStringLiteral("12/15/2026 09:30:00"); }
     QString PerformNISTRequest(const QString&, int, QString&) override
     {
         return QStringLiteral("\n61389 26-12-15 09:30:00 00 0 0 722.3 UTC(NIST) *\n");

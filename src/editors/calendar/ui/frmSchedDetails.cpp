@@ -57,8 +57,8 @@ void frmSchedDetails::Form_Load()
         grdSched->setHorizontalHeaderLabels(c.headers);
         for (int i = 0; i < c.count; ++i) {
             // At least as wide as the heading, whatever the font.
-            grdSched->setColumnWidth(i, std::max(c.widths[size_t(i)] / kTwipsPerPixel,
-                                                 grdSched->horizontalHeader()->sectionSizeHint(i)));
+            grdSched->setColumnWidth(
+                i, std::max(c.widths[size_t(i)] / kTwipsPerPixel, grdSched->horizontalHeader()->sectionSizeHint(i)));
             grdSched->setColumnHidden(i, c.widths[size_t(i)] == 0);
         }
         if (data_.numGroups < 72)
