@@ -57,9 +57,7 @@ const QMap<QString, QString>& LeftOut()
         {QStringLiteral("frmArchNumber"), QStringLiteral("a code of the special dialling lists: the phone card only")},
         // The clock set by dial-up: type 4 sets its clock from time servers.
         {QStringLiteral("frmTimeClockSynch"), QStringLiteral("the dial-up clock: type 4 uses time servers")},
-        {QStringLiteral("frmLinkMapping"),
-         QStringLiteral(
-             "its button shows once a link card's primary link is chosen, which the walk's set leaves unset")},
+        {QStringLiteral("frmLinkMapping"), QStringLiteral("the link cards' mapping: type 4 offers no link card")},
         // Controls inside windows, not windows.
         {QStringLiteral("RowTabBar"), QStringLiteral("a tab bar inside windows")},
         {QStringLiteral("SlotTabBar"), QStringLiteral("the slot tabs of the configuration window")},
