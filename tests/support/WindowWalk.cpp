@@ -201,6 +201,29 @@ QWidget* FrameOf(QWidget* w)
     return w;
 }
 
+/// The child windows of the main window at one moment. A window closed
+/// since is forgotten, so that a new window made where a closed one was
+/// counts as new.
+class ChildWindows
+{
+  public:
+    explicit ChildWindows(const frmMaine& main)
+    {
+        for (QWidget* w : main.Children())
+            windows_ << QPointer<QWidget>(w);
+    }
+    bool had(const QWidget* w) const
+    {
+        for (const QPointer<QWidget>& p : windows_)
+            if (p && p.data() == w)
+                return true;
+        return false;
+    }
+
+  private:
+    QList<QPointer<QWidget>> windows_;
+};
+
 /// Acts on each modal window once, as it comes up, while the code that
 /// opened it waits in exec().
 class ModalWatch
@@ -811,13 +834,13 @@ class Walk
         if (qEnvironmentVariableIsSet("QMB_WALK_TRACE"))
             qInfo("walk: %s", qPrintable(item));
         const Mark m = mark();
-        const QList<QWidget*> before = main_->Children();
+        const ChildWindows before(*main_);
         QAction* action = main_->Item(item);
         const int modals = walkModals(item, [action] { action->trigger(); }, screen);
         const qsizetype askedAfterOpen = qsizetype(messages_.asked.size());
         bool opened = modals > 0;
         for (QWidget* w : main_->Children())
-            if (!before.contains(w)) {
+            if (!before.had(w)) {
                 opened = true;
                 walkChild(w, item, m, screen);
             }
@@ -858,10 +881,10 @@ class Walk
                 break;
             }
             const Mark m = mark();
-            const QList<QWidget*> before = main_->Children();
+            const ChildWindows before(*main_);
             walkModals(button, [b] { b->click(); }, s.screen);
             for (QWidget* w : main_->Children())
-                if (!before.contains(w))
+                if (!before.had(w))
                     walkChild(w, button, m, s.screen);
         }
         return unpressed;
