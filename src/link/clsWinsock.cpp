@@ -7,6 +7,7 @@
 #include "core/State.h"
 #include "core/clsTimer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace qmb {
@@ -41,6 +42,20 @@ void clsWinsock::CloseWinsock()
     }
 }
 
+void clsWinsock::waitWhileConnecting(int ms)
+{
+    const auto connecting = [this] {
+        const int state = GetState();
+        return state == SocketState::Resolving || state == SocketState::Connecting;
+    };
+    clsTimer t;
+    t.StartTimer();
+    while (connecting() && t.Elapsed() < ms) {
+        DoEvents();
+        LinkIdle(static_cast<int>(std::min<std::int64_t>(Timings().passMs, ms - t.Elapsed())));
+    }
+}
+
 bool clsWinsock::Init(int protocol, const QString& host, int port)
 {
     bool ok = false;
@@ -57,13 +72,17 @@ bool clsWinsock::Init(int protocol, const QString& host, int port)
         }
         socket_->connectToHost(host, static_cast<quint16>(port));
         for (int i = 0; i < Timings().tcpConnectPolls; ++i) {
-            LinkWait(Timings().tcpConnectPollMs);
+            waitWhileConnecting(Timings().tcpConnectPollMs);
             if (GetState() == kStateConnected) {
                 IPAddress = host;
                 Port = port;
                 ok = true;
                 return;
             }
+            // A refused connection (or an unknown host) closes the socket:
+            // no later poll can connect it.
+            if (GetState() == kStateClosed)
+                break;
         }
         CloseWinsock();
         socket_->abort();

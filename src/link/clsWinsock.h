@@ -23,8 +23,9 @@ public:
     int Port = 0;
 
     /// Connects (protocol 0 = TCP) and polls for the connected state; False
-    /// after the polls run out, with the socket closed, and when the device
-    /// module cannot be loaded (the reason is reported).
+    /// after the polls run out, with the socket closed, at once when the
+    /// connection is refused, and when the device module cannot be loaded
+    /// (the reason is reported).
     bool Init(int protocol, const QString& host, int port);
     /// Closes the socket and forgets address, port and password.
     void Destroy() override;
@@ -52,6 +53,9 @@ public:
 
 private:
     void CloseWinsock();
+    /// Lets events run for up to ms, ending as soon as the connect attempt
+    /// is no longer under way.
+    void waitWhileConnecting(int ms);
     void send(const QByteArray& bytes);
 
     std::unique_ptr<IStreamSocket> socket_; ///< made at the first connect
