@@ -74,11 +74,14 @@ TEST_F(StartupWindowsSplash, TheMainWindowIsBuiltDuringTheSplashAndShownAfterIt)
     ASSERT_NE(VisibleSplash(), nullptr);
 
     // The splash's time counts from when it was painted: what the start does
-    // meanwhile (here a pause) is part of it, and so is the building.
-    QTest::qSleep(300);
-    windows.Wait(1000);
-    EXPECT_GE(clock.elapsed(), 1000);
-    EXPECT_LT(clock.elapsed(), 1250) << "the pause came on top of the splash's time";
+    // meanwhile (here a pause of half of it) is part of it, and so is the
+    // building. Had the pause come on top, the whole would last the pause
+    // and the splash's time at least.
+    const int splashMs = 2000, pauseMs = 1000;
+    QTest::qSleep(pauseMs);
+    windows.Wait(splashMs);
+    EXPECT_GE(clock.elapsed(), splashMs);
+    EXPECT_LT(clock.elapsed(), splashMs + pauseMs) << "the pause came on top of the splash's time";
     ASSERT_NE(windows.mainWindow(), nullptr);
     EXPECT_FALSE(windows.mainWindow()->isVisible());
     EXPECT_NE(VisibleSplash(), nullptr);
