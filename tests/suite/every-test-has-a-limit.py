@@ -1,12 +1,27 @@
 """Fails when a test of the build has no time limit of its own (CTest's
 default is 10,000,000 s, so a hang would hold the run for ever).
-    every-test-has-a-limit.py CTEST BUILD_DIR"""
+    every-test-has-a-limit.py CTEST BUILD_DIR
+
+CTest lists the tests from a copy of the build's test files in a scratch
+folder: run in the build folder itself, it would start a new log there and
+so wipe the log of the test run this check is part of."""
 import json
+import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
-ctest, build = sys.argv[1], sys.argv[2]
-listed = subprocess.run([ctest, "--show-only=json-v1"], cwd=build, capture_output=True, text=True, check=True)
+ctest, build = sys.argv[1], os.path.abspath(sys.argv[2])
+with tempfile.TemporaryDirectory() as scratch:
+    for folder, dirs, files in os.walk(build):
+        dirs[:] = [d for d in dirs if d != "Testing"]
+        if "CTestTestfile.cmake" in files:
+            target = os.path.join(scratch, os.path.relpath(folder, build))
+            os.makedirs(target, exist_ok=True)
+            shutil.copy(os.path.join(folder, "CTestTestfile.cmake"), target)
+    listed = subprocess.run([ctest, "--show-only=json-v1"], cwd=scratch, capture_output=True, text=True,
+                            check=True)
 tests = json.loads(listed.stdout)["tests"]
 without = []
 for test in tests:
