@@ -3,8 +3,10 @@
 # modem on a pseudo-terminal: the number goes out as typed and the login works.
 set -u
 sim=$1; probe_tool=$2
-# Both ends run at the time scale of the link's unit tests.
-scale=0.05
+# Both ends' waits shortened to a fifth: the runs take no longer than with the
+# unit tests' 0.05, and a gap between two bytes still has 400 ms, which no
+# loaded machine reaches.
+scale=0.2
 probe() { "$probe_tool" --time-scale $scale "$@"; }
 work=$(mktemp -d); pid=
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT

@@ -18,8 +18,8 @@
 // With --ftp-put or --ftp-get it runs the tool's FTP client alone: LOCAL is
 // put as /tmp/REMOTE, or REMOTE ("/tmp/NAME" or "/mnt/audio/NAME") is fetched
 // into LOCAL, in passive (0) or active (1) mode, and the transfer log is
-// printed. --time-scale FACTOR multiplies every wait of the link (the tests
-// run it at 0.05, as the link's unit tests do, against qmbsim scaled alike).
+// printed. --time-scale FACTOR multiplies every wait of the link (the smoke
+// tests run it at 0.2, against qmbsim scaled alike).
 // The exit status is 0 on success.
 #include "connect/FileSetTransfer.h"
 #include "connect/ModemConnect.h"
@@ -400,7 +400,7 @@ int main(int argc, char** argv)
     args.addOption({QStringLiteral("ftp-mode"), QStringLiteral("0 passive (default), 1 active."), QStringLiteral("mode")});
     args.addOption({QStringLiteral("ftp-port"), QStringLiteral("FTP port (default 21)."), QStringLiteral("port")});
     args.addOption({QStringLiteral("time-scale"),
-                    QStringLiteral("Multiply every wait of the link by this (tests: 0.05, with qmbsim's alike)."),
+                    QStringLiteral("Multiply every wait of the link by this (the smoke tests: 0.2, with qmbsim's alike)."),
                     QStringLiteral("factor"), QStringLiteral("1")});
     args.addPositionalArgument(QStringLiteral("file"), QStringLiteral("File for --send or --receive."));
     args.process(app);

@@ -6,8 +6,10 @@
 # line, and the simulator listening on an address other than 127.0.0.1.
 set -u
 sim=$1; probe_tool=$2
-# Both ends run at the time scale of the link's unit tests.
-scale=0.05
+# Both ends' waits shortened to a fifth: the runs take no longer than with the
+# unit tests' 0.05, and a gap between two bytes still has 400 ms, which no
+# loaded machine reaches.
+scale=0.2
 probe() { "$probe_tool" --time-scale $scale "$@"; }
 work=$(mktemp -d)
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"

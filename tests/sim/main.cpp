@@ -57,8 +57,8 @@ int main(int argc, char** argv)
     const QOption quitAfter(QStringList{QStringLiteral("quit-after")},
                             QStringLiteral("End by itself after this many seconds."), QStringLiteral("seconds"));
     const QOption timeScale(QStringList{QStringLiteral("time-scale")},
-                            QStringLiteral("Multiply the controller's pauses and time-outs by this (tests: 0.05, "
-                                           "as link-probe's)."),
+                            QStringLiteral("Multiply the controller's pauses and time-outs by this (the smoke tests: "
+                                           "0.2, as link-probe's)."),
                             QStringLiteral("factor"), QStringLiteral("1"));
     p.addOptions({outcome, modemLog, quitAfter, timeScale});
     p.process(app);
