@@ -5,6 +5,7 @@
 set -u
 tool=$1
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 "$tool" "$work/pictures" >"$work/log" 2>&1
 status=$?
 cat "$work/log"

@@ -23,6 +23,7 @@
 #include "startup/ui/frmIntro.h"
 #include "startup/ui/frmLogin.h"
 #include "startup/ui/frmStartup.h"
+#include "support/OwnFolders.h"
 #include "support/WindowWalk.h"
 
 #include <QApplication>
@@ -185,6 +186,9 @@ int main(int argc, char** argv)
     if (out.isEmpty())
         return usage();
 
+    // The walk saves settings and opens file dialogs: in folders of its own,
+    // it leaves the user's settings alone.
+    const qmb::test::OwnFolders folders;
     QTemporaryDir scratch;
     if (qgetenv("QT_QPA_PLATFORM").isEmpty() || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
         const QString config = ScreenConfig(scratch.path(), scale.isEmpty() ? 1.0 : std::max(1.0, scale.toDouble()));
