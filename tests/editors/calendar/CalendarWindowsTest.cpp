@@ -17,9 +17,11 @@
 #include "support/ScratchFolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -134,6 +136,35 @@ TEST_F(CalendarWindows, CalendarWindowShowsTheConfigurationAndRevertsARefusedChe
     EXPECT_EQ(w->Model().SelMonth, 2);
     EXPECT_EQ(w->Model().SelDay, 1);
     EXPECT_EQ(w->dayButtons[3]->property("imageKey").toString(), QStringLiteral("YellowT"));
+}
+
+TEST_F(CalendarWindows, TheChosenModeOptionShowsItsModesColourTheOthersNone)
+{
+    ShowScheduleCalendar(*window);
+    auto* w = child<frmSchedDates>("frmSchedDates");
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    // The colour of a spot of the option's background, right of its text.
+    auto background = [](QRadioButton* option) {
+        const QImage picture = option->grab().toImage();
+        return QColor(picture.pixel(picture.width() - 2, picture.height() / 2));
+    };
+    const QColor face = background(w->optGroups);
+    struct Case {
+        QRadioButton* option;
+        QColor colour;
+    };
+    const Case cases[] = {{w->optView, QColor(192, 192, 255)},
+                          {w->optGroups, QColor(255, 192, 128)},
+                          {w->optHoliday, QColor(128, 255, 255)}};
+    for (const Case& c : cases) {
+        c.option->click();
+        QApplication::processEvents();
+        for (const Case& other : cases)
+            EXPECT_EQ(background(other.option), other.option == c.option ? other.colour : face)
+                << other.option->objectName().toStdString() << " with " << c.option->objectName().toStdString()
+                << " chosen";
+    }
 }
 
 TEST_F(CalendarWindows, GroupModeAndTheEventList)
