@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -190,10 +191,13 @@ TEST_F(CalendarWindows, GroupModeAndTheEventList)
 
     QString caption;
     int rows = -1;
+    bool upDown = true;
     ModalDriver driver;
     driver.then(QStringLiteral("frmSchedDetails"), [&](QWidget* d) {
         caption = d->windowTitle();
-        rows = d->findChild<QTableWidget*>(QStringLiteral("grdSched"))->rowCount();
+        auto* grid = d->findChild<QTableWidget*>(QStringLiteral("grdSched"));
+        rows = grid->rowCount();
+        upDown = grid->verticalScrollBar()->isVisible();
         d->close();
     });
     driver.start();
@@ -201,6 +205,7 @@ TEST_F(CalendarWindows, GroupModeAndTheEventList)
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(caption, QStringLiteral("Event List - March 5"));
     EXPECT_EQ(rows, 1);
+    EXPECT_FALSE(upDown) << "one row shows no scroll bar up and down";
 
     // Clear All asks first; No keeps everything.
     guard.messages.answers = {MsgAnswer::No};
@@ -284,6 +289,7 @@ TEST_F(CalendarWindows, DayNightWindowRefusesEqualTimesAndStoresInPlace)
     run("mnuDayNightTiming");
     auto* w = child<frmDayNightTiming>("frmDayNightTiming");
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->focusWidget(), w->txtHourDay[0]) << "the window opens on its first box, not on OK";
     EXPECT_EQ(w->txtHourDay[0]->text(), QStringLiteral("07"));
     EXPECT_EQ(w->txtHourNight[7]->text(), QStringLiteral("18"));
     const QString before = DumpTable(db, QStringLiteral("DAYNIGHTTIMES"));

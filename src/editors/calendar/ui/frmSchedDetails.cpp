@@ -29,7 +29,8 @@ frmSchedDetails::frmSchedDetails(QWidget* owner) : QDialog(owner)
     grdSched->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdSched->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdSched->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    grdSched->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Up and down only when there are more rows than room; the width keeps room for the bar.
+    grdSched->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     resize(640, 360);
 }
 
