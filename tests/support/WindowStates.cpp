@@ -2,7 +2,9 @@
 
 #include "core/MainServices.h"
 #include "core/State.h"
+#include "editors/cards/ui/GraphicsWindows.h"
 #include "shell/EditorContract.h"
+#include "support/Fakes.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -28,6 +30,23 @@ namespace
 constexpr int kMostStateItems = 64;
 
 const char* const kTriedProperty = "qmbStatesTried";
+
+/// Controls the walk never tries, each with its window: choosing a value
+/// stores it at once, and they show or hide nothing.
+/// - Schedule Dates' first month: the calendar starts there and the choice
+///   is stored with the configuration as it is made.
+bool LeftUntried(const QWidget& window, const QWidget& control)
+{
+    struct Control {
+        const char* window;
+        const char* control;
+    };
+    static const Control untried[] = {{"frmSchedDates", "cboStartMonth"}};
+    for (const Control& c : untried)
+        if (window.objectName() == QLatin1String(c.window) && control.objectName() == QLatin1String(c.control))
+            return true;
+    return false;
+}
 
 void LetItSettle()
 {
@@ -129,13 +148,30 @@ class StateWalk
 
     StatesWalked run()
     {
+        // What the window says while its values are tried (a note that a
+        // setting needs care, say) is its answer to the trying, not to the
+        // opening: it is kept apart from what the walk counts as asked.
+        auto* messages = dynamic_cast<ScriptedMessages*>(Ctx().messages);
+        const std::size_t asked = messages ? messages->asked.size() : 0;
+        tryControls();
+        if (messages && messages->asked.size() > asked) {
+            for (std::size_t i = asked; i < messages->asked.size(); ++i)
+                result_.said << messages->asked[i].text;
+            messages->asked.erase(messages->asked.begin() + std::ptrdiff_t(asked), messages->asked.end());
+        }
+        return result_;
+    }
+
+  private:
+    void tryControls()
+    {
         QWidget* window = step_.window;
         // The controls shown at the start; those that later states show are
         // tried when a step of their own shows them.
         std::vector<QPointer<QWidget>> controls;
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (w->isWindow() || !w->isVisibleTo(window) || !w->isEnabled() || PartOfAnother(w, window) ||
-                w->property(kTriedProperty).toBool())
+                w->property(kTriedProperty).toBool() || LeftUntried(*window, *w))
                 continue;
             const auto* combo = qobject_cast<QComboBox*>(w);
             if ((combo && combo->count() > 1 && combo->count() <= kMostStateItems) || qobject_cast<QCheckBox*>(w) ||
@@ -147,6 +183,8 @@ class StateWalk
             if (!w || !w->isVisibleTo(window) || !w->isEnabled())
                 continue;
             w->setProperty(kTriedProperty, true);
+            if (qEnvironmentVariableIsSet("QMB_WALK_TRACE"))
+                qInfo("walk: %s: trying %s", qPrintable(step_.name), qPrintable(name(*w)));
             if (auto* combo = qobject_cast<QComboBox*>(w.data()))
                 tryList(*combo);
             else if (auto* check = qobject_cast<QCheckBox*>(w.data()))
@@ -154,10 +192,8 @@ class StateWalk
             else if (auto* option = qobject_cast<QRadioButton*>(w.data()); option && !radiosDone.contains(option))
                 tryOptions(*option, radiosDone);
         }
-        return result_;
     }
 
-  private:
     QString name(const QWidget& w) const
     {
         return w.objectName().isEmpty() ? QString::fromLatin1(w.metaObject()->className()) : w.objectName();
@@ -283,6 +319,12 @@ class StateWalk
 StatesWalked WalkStates(const WalkStep& step, const std::function<void(const WalkStep&)>& visit)
 {
     if (!step.window || !step.window->isVisible())
+        return {};
+    // The graphics windows of a station keep a change mark of their own that
+    // choosing the old value again does not take back, so that closing them
+    // would store; their lists only enable the controls beside them and
+    // show or hide nothing, so they are left out.
+    if (dynamic_cast<GraphicsStationWindow*>(step.window))
         return {};
     return StateWalk(step, visit).run();
 }

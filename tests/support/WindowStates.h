@@ -15,6 +15,9 @@ namespace qmb::test
 struct StatesWalked {
     int states = 0;       ///< states handed to the visitor
     QStringList problems; ///< what could not be put back, what came up meanwhile
+    /// What the window said while values were tried; the walk does not count
+    /// it as asked (it answers the trying, not the opening).
+    QStringList said;
 };
 
 /// Walks the states of the window of step. A control counts as one that

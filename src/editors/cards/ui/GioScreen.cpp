@@ -286,7 +286,9 @@ void GioScreen::build()
     lblGIO8Priority = label(f8, "lblGIO8Priority", "Priority:");
     cboGIO8Priority = combo(8, "cboGIO8Priority", &ConfigLists::priorities5);
     lblGIO8Interval = label(f8, "lblGIO8Interval", "Interval (MM:SS):");
-    lblGIO8IntervalBack = label(f8, "lblGIO8IntervalBack", "");
+    // The interval's boxes sit on a holder of their own, which takes the
+    // room they need (a label would take only its text's).
+    lblGIO8IntervalBack = named<QWidget>(f8, "lblGIO8IntervalBack");
     auto* interval = new QHBoxLayout(lblGIO8IntervalBack);
     interval->setContentsMargins(0, 0, 0, 0);
     txtGIO8Min = named<QLineEdit>(lblGIO8IntervalBack, "txtGIO8Min");
