@@ -303,6 +303,10 @@ void GioScreen::build()
     interval->addWidget(lblGIO8Colon);
     interval->addWidget(txtGIO8Sec);
     interval->addWidget(GIO8VSTime);
+    // Two-digit boxes, as wide as two digits and their frame.
+    for (QLineEdit* box : {txtGIO8Min, txtGIO8Sec})
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
+    interval->addStretch();
     lblGIO8IntervalMax = label(f8, "lblGIO8IntervalMax", "( 16:39 max )");
     row(8, 0, label(f8, "lblGIO8NumPlays", "Num Plays:"), cboGIO8NumPlays);
     row(8, 1, lblGIO8Phrase, cboGIO8Phrase);
