@@ -203,9 +203,6 @@ void frmInputs::cboValue_Click(int index)
     for (QWidget* w : std::initializer_list<QWidget*>{lblAction[x], lblGroup[x], lblPriority[x], cboAction[x],
                                                       cboGroup[x], cboPriority[x]})
         w->setVisible(n == 48);
-    // The rows of a forced audio group make the page taller: the window grows to show them whole.
-    if (n == 48)
-        GrowToContents(this);
 }
 
 void frmInputs::HandleValueChange(int function)
