@@ -240,8 +240,14 @@ TEST_F(RelayWindow, UnofferedModeShowsTheFirstEntry)
     EXPECT_EQ(relayRow(1), "0,0,0,1,1,X");
 }
 
-TEST_F(RelayWindow, EveryStatusShowsItsControlsWholeIn401) { expectEveryStatusWhole(kVer4_01); }
-TEST_F(RelayWindow, EveryStatusShowsItsControlsWholeIn508) { expectEveryStatusWhole(kVer5_08); }
+TEST_F(RelayWindow, EveryStatusShowsItsControlsWholeIn401)
+{
+    expectEveryStatusWhole(kVer4_01);
+}
+TEST_F(RelayWindow, EveryStatusShowsItsControlsWholeIn508)
+{
+    expectEveryStatusWhole(kVer5_08);
+}
 
 } // namespace
 } // namespace qmb::test
