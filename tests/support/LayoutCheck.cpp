@@ -8,6 +8,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -376,6 +377,10 @@ QStringList LayoutFaults(QWidget* window, QSize screen)
     if (!window)
         return faults;
     window->ensurePolished();
+    // Layouts that controls have asked to redo (a list whose items changed,
+    // say) are redone before the window is next painted: the check sees the
+    // window as it will be painted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (window->layout())
         window->layout()->activate();
     checkWindow(window, screen, faults);
