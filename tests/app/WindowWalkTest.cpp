@@ -1,7 +1,8 @@
 // Opening is not editing: on a configuration that was saved and opened
 // again, every window that a menu command opens (those of the link too,
 // connected to the simulated controller), and every screen of the
-// configuration window, can be opened, looked through and closed without
+// configuration window, in every state its lists, options and check boxes
+// show, can be opened, looked through and closed without
 // the configuration counting as changed, without a question, and without a
 // write to the working database.
 #include "support/WindowWalk.h"
@@ -101,6 +102,19 @@ void ExpectAnUnchangedWalk(const QString& format)
     }
     ExpectEveryCloseTakesTheWholeWindow(report);
 
+    // The states that lists show are walked too: CPU Relays' statuses in
+    // every format, CPU Inputs' forced audio group where inputs have values.
+    auto walkedState = [&](const char* name, const char* state) {
+        for (const WalkResult& r : report.steps)
+            if (r.name == QLatin1String(name) && r.screen.endsWith(QLatin1String(state)))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(walkedState("frmRelay", "cboRelayStatus=1 - Cycling"));
+    EXPECT_TRUE(walkedState("frmRelay", "cboRelayStatus=2 - Follow Time Schedule"));
+    if (format != QLatin1String("4.01"))
+        EXPECT_TRUE(walkedState("frmInputs", "cboValue_0=48 - Force Audio Group"));
+    EXPECT_TRUE(walkedState("frmSystemConfig", "cboInputType=8 - Control Voice Chip Phrase"));
     bool newWalked = false;
     for (const WalkResult& r : report.steps)
         newWalked = newWalked || (r.item == QLatin1String("mnuFileNew") && r.name == QLatin1String("frmSelectCPU"));

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -163,6 +164,21 @@ TEST(LayoutCheck, FindsWhatIsSqueezedCutOrOverlapping)
              tabs->setGeometry(10, 200, 120, 100);
          },
          "SSTab1"},
+        {"a list box narrower than its longest item",
+         [](QWidget* w) {
+             auto* combo = add(w, "cboFlash", new QComboBox);
+             combo->addItems({QStringLiteral("0 - Off"), QStringLiteral("1 - Slow Flash")});
+             combo->setFixedWidth(60);
+             combo->move(10, 200);
+         },
+         "cboFlash"},
+        {"a list narrower than its longest item",
+         [](QWidget* w) {
+             auto* list = add(w, "lstNames", new QListWidget);
+             list->addItems({QStringLiteral("Gym"), QStringLiteral("The whole of the east wing, upstairs")});
+             list->setGeometry(10, 200, 80, 100);
+         },
+         "lstNames"},
     };
     for (const SqueezeCase& c : cases) {
         auto dlg = goodDialog();

@@ -1,4 +1,5 @@
-// Every window as a user sees it, on a 1366 x 768 screen (at scale 2, one of
+// Every window as a user sees it, in every state its lists, options and
+// check boxes show, on a 1366 x 768 screen (at scale 2, one of
 // 2732 x 1536): nothing squeezed below its smallest size, cut or drawn over
 // something else, every window on the screen, the configuration window one
 // width whatever card's screen is on show, and in every dialog a Tab order

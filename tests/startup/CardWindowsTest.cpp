@@ -9,6 +9,7 @@
 #include "startup/ui/frmSelectCPU.h"
 #include "support/FormatName.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -182,9 +183,13 @@ TEST_F(CardWindowsTest, TheModuleTabShowsOnlyTheTypesModulePositions)
     frmBoardConfig dlg;
     dlg.IsNewSystem = true;
     dlg.show();
+    QApplication::processEvents();
+    const QSize opened = dlg.size();
     EXPECT_EQ(dlg.SSTab1->tabText(1).toStdString(), "Module Cards");
     EXPECT_TRUE(dlg.SSTab1->isTabVisible(1));
     dlg.SSTab1->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.size(), opened) << "the dialog keeps its size from page to page";
     for (int slot = 17; slot <= 24; ++slot)
         EXPECT_EQ(dlg.Combo1(slot)->isHidden(), slot < 21 || slot > 22) << slot;
     EXPECT_EQ(dlg.Combo1(21)->count(), 3) << "Empty, the display driver card and the clock card";

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -155,6 +156,27 @@ TEST_F(StartupWindowsTest, StartupWindowStoresTheShowChoiceHoweverItCloses)
     EXPECT_EQ(GetSetting(QStringLiteral("StartScreen")), QStringLiteral("1"));
     EXPECT_EQ(main.ticks, (QList<bool>{false, true}));
     EXPECT_TRUE(main.commands.isEmpty());
+}
+
+TEST_F(StartupWindowsTest, StartupWindowsOptionPicturesAreOneSizeAndTheOptionsLineUp)
+{
+    frmStartup w;
+    w.show();
+    QApplication::processEvents();
+    int left = -1;
+    for (const char* name : {"imgNew", "imgOpen", "imgCommunicate"}) {
+        auto* picture = w.findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_EQ(picture->pixmap().deviceIndependentSize().toSize(), QSize(32, 32)) << name;
+        EXPECT_EQ(picture->size(), QSize(32, 32)) << name;
+    }
+    for (QRadioButton* option : {w.optNew, w.optOpen, w.optCommunicate}) {
+        const int x = option->mapTo(&w, QPoint(0, 0)).x();
+        if (left < 0)
+            left = x;
+        EXPECT_EQ(x, left) << option->objectName().toStdString() << " lines up with the first option";
+    }
+    w.reject();
 }
 
 TEST_F(StartupWindowsTest, StartupWindowRunsTheChosenCommand)

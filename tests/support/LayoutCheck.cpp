@@ -8,12 +8,14 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -21,6 +23,7 @@
 #include <QSizeGrip>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
@@ -224,6 +227,50 @@ void checkGrid(const QAbstractItemView* view, QSize screen, const QWidget* windo
                       .arg(room);
 }
 
+// A list box that cuts its items: a list narrower than its longest item,
+// or a list of items narrower than its longest one.
+void checkListWidth(const QWidget* w, const QWidget* window, QStringList& faults)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+        const QFontMetrics fm = combo->fontMetrics();
+        int need = 0;
+        QString longest;
+        for (int i = 0; i < combo->count(); ++i) {
+            int item = fm.horizontalAdvance(combo->itemText(i));
+            if (!combo->itemIcon(i).isNull())
+                item += combo->iconSize().width() + 4;
+            if (item > need) {
+                need = item;
+                longest = combo->itemText(i);
+            }
+        }
+        if (need == 0)
+            return;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        const int room =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        if (need > room + 1)
+            faults << QStringLiteral("%1: the item \"%2\" needs %3 pixels, the list box shows %4")
+                          .arg(where(w, window), longest)
+                          .arg(need)
+                          .arg(room);
+        return;
+    }
+    const auto* list = qobject_cast<const QListView*>(w);
+    if (!list || list->viewMode() != QListView::ListMode || list->isWrapping() || !list->model())
+        return;
+    const int need = list->sizeHintForColumn(list->modelColumn());
+    const int room = list->viewport()->width();
+    if (list->model()->rowCount() > 0 && need > room + 1)
+        faults << QStringLiteral("%1: its items need %2 pixels, the list shows %3")
+                      .arg(where(w, window))
+                      .arg(need)
+                      .arg(room);
+}
+
 void checkTabs(const QTabBar* bar, const QWidget* window, QStringList& faults)
 {
     if (bar->count() == 0)
@@ -330,6 +377,10 @@ QStringList LayoutFaults(QWidget* window, QSize screen)
     if (!window)
         return faults;
     window->ensurePolished();
+    // Layouts that controls have asked to redo (a list whose items changed,
+    // say) are redone before the window is next painted: the check sees the
+    // window as it will be painted.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (window->layout())
         window->layout()->activate();
     checkWindow(window, screen, faults);
@@ -353,6 +404,7 @@ QStringList LayoutFaults(QWidget* window, QSize screen)
             faults << QStringLiteral("%1 is squeezed to %2, it needs %3")
                           .arg(where(w, window), sizeText(w->size()), sizeText(smallest));
         checkText(w, window, faults);
+        checkListWidth(w, window, faults);
         if (auto* bar = qobject_cast<QTabBar*>(w))
             checkTabs(bar, window, faults);
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {

@@ -18,6 +18,7 @@ namespace qmb::test
 /// - two visible controls of one parent that overlap;
 /// - a label, button, check box or grid header whose text is wider (or
 ///   taller) than the room it has;
+/// - a list box (or a list) narrower than its longest item;
 /// - a grid whose columns are cut off, or one that scrolls sideways though
 ///   the screen has room for all its columns, or an empty scroll bar;
 /// - a title longer than the window's title bar;

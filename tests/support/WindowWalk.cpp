@@ -22,6 +22,7 @@
 #include "support/ScratchFolder.h"
 #include "support/SimController.h"
 #include "support/WindowClosing.h"
+#include "support/WindowStates.h"
 #include "support/WindowWalkData.h"
 #include "support/WindowWalkOpeners.h"
 
@@ -364,6 +365,14 @@ class Walk
     {
         if (visit_)
             visit_(s);
+        // Each state its lists, options and check boxes show is a step of its
+        // own; what trying them did counts against the step shown.
+        const StatesWalked states = WalkStates(s, [this](const WalkStep& state) {
+            if (visit_)
+                visit_(state);
+            report_.steps.push_back(result(state));
+        });
+        errors_ << states.problems;
     }
 
     /// A new configuration of every card kind, saved into folder and closed.

@@ -47,7 +47,9 @@ QStringList ChoosableMenuItems(const frmMaine& main);
 struct WalkStep {
     QString name;   ///< the window's object name, "frmSystemConfig"
     /// The tab on show ("" for a window of one screen); "beside
-    /// frmSystemConfig" for a window opened while the configuration window was open.
+    /// frmSystemConfig" for a window opened while the configuration window was open;
+    /// followed by the state a list, option or check box shows, as
+    /// "cboRelayStatus=1 - Cycling" (WindowStates.h).
     QString screen;
     QString format; ///< "4.01", "5.00" or "5.08"
     QString item;   ///< the menu item (or button) that opened it; "mnuFileOpen" for the window File > Open shows

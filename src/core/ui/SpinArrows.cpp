@@ -47,6 +47,15 @@ void SpinArrows::paintEvent(QPaintEvent*)
         style()->drawPrimitive(arrow == Arrow::Up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
                                &indicator, &p, this);
     }
+    // With the focus (the arrow keys step the value), the arrows say so.
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect().adjusted(1, 1, -1, -1);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void SpinArrows::mousePressEvent(QMouseEvent* event)

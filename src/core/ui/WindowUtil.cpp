@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -276,6 +277,10 @@ void GrowToContents(QWidget* window)
     Attempt({kModule, "GrowToContents"}, [&] {
         if (!window || !window->layout())
             return;
+        // Controls just shown or changed tell the layouts around them by
+        // posted events: those are handled first, so that every layout
+        // reckons with the controls as they are now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QLayout* layout = window->layout();
         layout->invalidate();
         layout->activate();
@@ -293,6 +298,14 @@ void GrowToContents(QWidget* window)
             sub->resize(sub->size().expandedTo(target + margins));
         }
     });
+}
+
+void FitListsToItems(QWidget* window)
+{
+    if (!window)
+        return;
+    for (QComboBox* combo : window->findChildren<QComboBox*>())
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
 }
 
 void SizeCombo(QWidget* /*window*/, QComboBox* combo)

@@ -54,6 +54,11 @@ void FitGridToCells(QTableView* grid);
 /// contents have at least the room they ask for, word-wrapped texts
 /// included; call it after changing texts that may need more room.
 void GrowToContents(QWidget* window);
+/// Makes every list box of the window (combo boxes) at least as wide as its
+/// longest item, now and whenever its items change, so that none is cut. A
+/// list box otherwise takes its width from the items it has when first
+/// shown, which for a window sized before its lists are filled is too narrow.
+void FitListsToItems(QWidget* window);
 /// Lets a combo box with more than 8 items drop down one row per item.
 void SizeCombo(QWidget* window, QComboBox* combo);
 /// The same for a combo box inside a frame, showing rows rows (only when

@@ -3,8 +3,11 @@
 #include "core/ErrorReport.h"
 #include "core/MainServices.h"
 #include "core/State.h"
+#include "core/ui/WindowUtil.h"
 
 #include <QCloseEvent>
+#include <QLayout>
+#include <QTimer>
 
 namespace qmb {
 
@@ -14,6 +17,19 @@ void EditorWindow::MarkChanged()
         infoChanged_ = true;
         Ctx().mainWindow->SetSavePossible(true);
     }
+}
+
+bool EditorWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // The layout has just reckoned with its controls; a child window's frame
+    // does not follow it by itself.
+    if (event->type() == QEvent::LayoutRequest && isVisible() && layout()) {
+        const QSize need = layout()->totalMinimumSize();
+        if (need.width() > width() || need.height() > height())
+            QTimer::singleShot(0, this, [this] { GrowToContents(this); });
+    }
+    return handled;
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event)

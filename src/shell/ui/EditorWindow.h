@@ -21,6 +21,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    /// A window whose controls come to need more room than it has (a list
+    /// that shows another panel, say) grows to give it to them.
+    bool event(QEvent* event) override;
 
 private:
     bool infoChanged_ = false;

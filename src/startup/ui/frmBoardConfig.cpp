@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qmb
 {
 
@@ -149,6 +151,20 @@ void frmBoardConfig::Form_Load()
         FillCardList(slot, kCardModule, cards);
         SelectCardInList(slot, cfg.SlotLetters);
     }
+    Attempt(where, [&] {
+        // Every row is as wide as the widest of both pages, so that the
+        // dialog keeps its width whichever page is on show.
+        int label = 0;
+        int list = 0;
+        for (const auto& [slot, l] : labels_) {
+            label = std::max(label, l->sizeHint().width());
+            list = std::max(list, combos_[slot]->sizeHint().width());
+        }
+        for (const auto& [slot, l] : labels_) {
+            l->setMinimumWidth(label);
+            combos_[slot]->setMinimumWidth(list);
+        }
+    });
     Attempt(where, [&] {
         chkDefault->setChecked(!IsNewSystem && !IsOpenFiles);
         if (SysHasOstrel(cfg.CurSystemType, cfg.CurFileVersion)) {

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -75,7 +76,18 @@ QRadioButton* StartupChoiceWindow::addOption(const char* name, const char* capti
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(Frame1);
     icon->setObjectName(QString::fromLatin1(iconName));
-    icon->setPixmap(optionIcon(iconName).pixmap(32, 32));
+    // Every option's picture is 32 pixels square, so that the options line
+    // up; an icon that has no picture that large is scaled up to it.
+    const QSize side(32, 32);
+    const qreal ratio = icon->devicePixelRatioF();
+    QPixmap picture = optionIcon(iconName).pixmap(side, ratio);
+    if (picture.deviceIndependentSize().toSize() != side) {
+        picture = picture.scaled(side * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        picture.setDevicePixelRatio(ratio);
+    }
+    icon->setPixmap(picture);
+    icon->setFixedSize(side);
+    icon->setAlignment(Qt::AlignCenter);
     auto* opt = new QRadioButton(QString::fromLatin1(caption), Frame1);
     opt->setObjectName(QString::fromLatin1(name));
     row->addWidget(icon);

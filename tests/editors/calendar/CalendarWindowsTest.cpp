@@ -17,14 +17,17 @@
 #include "support/ScratchFolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -136,6 +139,35 @@ TEST_F(CalendarWindows, CalendarWindowShowsTheConfigurationAndRevertsARefusedChe
     EXPECT_EQ(w->dayButtons[3]->property("imageKey").toString(), QStringLiteral("YellowT"));
 }
 
+TEST_F(CalendarWindows, TheChosenModeOptionShowsItsModesColourTheOthersNone)
+{
+    ShowScheduleCalendar(*window);
+    auto* w = child<frmSchedDates>("frmSchedDates");
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    // The colour of a spot of the option's background, right of its text.
+    auto background = [](QRadioButton* option) {
+        const QImage picture = option->grab().toImage();
+        return QColor(picture.pixel(picture.width() - 2, picture.height() / 2));
+    };
+    const QColor face = background(w->optGroups);
+    struct Case {
+        QRadioButton* option;
+        QColor colour;
+    };
+    const Case cases[] = {{w->optView, QColor(192, 192, 255)},
+                          {w->optGroups, QColor(255, 192, 128)},
+                          {w->optHoliday, QColor(128, 255, 255)}};
+    for (const Case& c : cases) {
+        c.option->click();
+        QApplication::processEvents();
+        for (const Case& other : cases)
+            EXPECT_EQ(background(other.option), other.option == c.option ? other.colour : face)
+                << other.option->objectName().toStdString() << " with " << c.option->objectName().toStdString()
+                << " chosen";
+    }
+}
+
 TEST_F(CalendarWindows, GroupModeAndTheEventList)
 {
     exec(QStringLiteral(
@@ -159,10 +191,13 @@ TEST_F(CalendarWindows, GroupModeAndTheEventList)
 
     QString caption;
     int rows = -1;
+    bool upDown = true;
     ModalDriver driver;
     driver.then(QStringLiteral("frmSchedDetails"), [&](QWidget* d) {
         caption = d->windowTitle();
-        rows = d->findChild<QTableWidget*>(QStringLiteral("grdSched"))->rowCount();
+        auto* grid = d->findChild<QTableWidget*>(QStringLiteral("grdSched"));
+        rows = grid->rowCount();
+        upDown = grid->verticalScrollBar()->isVisible();
         d->close();
     });
     driver.start();
@@ -170,6 +205,7 @@ TEST_F(CalendarWindows, GroupModeAndTheEventList)
     EXPECT_TRUE(driver.done());
     EXPECT_EQ(caption, QStringLiteral("Event List - March 5"));
     EXPECT_EQ(rows, 1);
+    EXPECT_FALSE(upDown) << "one row shows no scroll bar up and down";
 
     // Clear All asks first; No keeps everything.
     guard.messages.answers = {MsgAnswer::No};
@@ -253,6 +289,7 @@ TEST_F(CalendarWindows, DayNightWindowRefusesEqualTimesAndStoresInPlace)
     run("mnuDayNightTiming");
     auto* w = child<frmDayNightTiming>("frmDayNightTiming");
     ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->focusWidget(), w->txtHourDay[0]) << "the window opens on its first box, not on OK";
     EXPECT_EQ(w->txtHourDay[0]->text(), QStringLiteral("07"));
     EXPECT_EQ(w->txtHourNight[7]->text(), QStringLiteral("18"));
     const QString before = DumpTable(db, QStringLiteral("DAYNIGHTTIMES"));

@@ -2,10 +2,15 @@
 
 #include "core/StoreEdits.h"
 #include "editors/groups/ui/frmRelay.h"
+#include "support/LayoutCheck.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
@@ -57,6 +62,44 @@ class RelayWindow : public GroupFixture
         const QRect r = w.grdFollow->visualItemRect(w.grdFollow->item(row, col));
         QTest::mousePress(w.grdFollow->viewport(), button, {}, r.center());
         QTest::mouseRelease(w.grdFollow->viewport(), button, {}, r.center());
+    }
+
+    // In a child window of the main window's area, as the user meets it: every
+    // status shows its controls whole, chosen from the list or stored with a
+    // relay and shown by its tab.
+    void expectEveryStatusWhole(Single version)
+    {
+        openConfig(version);
+        QMdiArea area;
+        area.resize(1200, 700);
+        auto* w = new frmRelay;
+        QMdiSubWindow* frame = area.addSubWindow(w);
+        area.show();
+        frame->show();
+        QApplication::processEvents();
+        const QString format = version == kVer4_01 ? QStringLiteral("4.01") : QStringLiteral("5.08");
+        auto expectWhole = [&](const QString& what) {
+            QApplication::processEvents();
+            EXPECT_EQ(LayoutFaults(frame, QSize(1366, 768)).join(QLatin1Char('\n')).toStdString(), "")
+                << what.toStdString() << " in " << format.toStdString();
+        };
+        for (int i = 0; i < w->cboRelayStatus->count(); ++i) {
+            w->cboRelayStatus->setCurrentIndex(i);
+            expectWhole(w->cboRelayStatus->itemText(i));
+        }
+        // Relay 2 stored as cycling, then shown again by its tab.
+        w->SSTab1->setCurrentIndex(1);
+        pickMode(*w, 1);
+        setRow(*w, 2, "00", "00", "05");
+        w->SSTab1->setCurrentIndex(0);
+        w->SSTab1->setCurrentIndex(1);
+        ASSERT_EQ(EntryNumber(w->cboRelayStatus->currentText()), 1);
+        expectWhole(QStringLiteral("relay 2 stored as cycling"));
+        // The status label stands beside its list.
+        auto* label = w->findChild<QLabel*>(QStringLiteral("lblStatus"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(w->cboRelayStatus->x() - label->geometry().right(), 30) << format.toStdString();
+        w->SetInfoChanged(false);
     }
 };
 
@@ -195,6 +238,15 @@ TEST_F(RelayWindow, UnofferedModeShowsTheFirstEntry)
     w.txtRelayName->setText(QStringLiteral("X"));
     EXPECT_TRUE(w.SaveData());
     EXPECT_EQ(relayRow(1), "0,0,0,1,1,X");
+}
+
+TEST_F(RelayWindow, EveryStatusShowsItsControlsWholeIn401)
+{
+    expectEveryStatusWhole(kVer4_01);
+}
+TEST_F(RelayWindow, EveryStatusShowsItsControlsWholeIn508)
+{
+    expectEveryStatusWhole(kVer5_08);
 }
 
 } // namespace

@@ -107,6 +107,8 @@ void frmDayNightTiming::showEvent(QShowEvent* event)
     if (!loaded_) {
         loaded_ = true;
         Form_Load();
+        // The window opens on its first box, not on its buttons.
+        txtHourDay[0]->setFocus();
     }
     OptionWindow::showEvent(event);
 }

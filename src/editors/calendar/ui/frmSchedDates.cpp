@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -41,10 +42,12 @@ constexpr int kLastCheckRole = Qt::UserRole + 1;
 
 void setOptionColour(QRadioButton* option, bool selected, std::uint32_t colour)
 {
+    // An option fills its background with its background role (the button
+    // face), not the window's colour.
     option->setAutoFillBackground(selected);
     QPalette p = option->palette();
-    p.setColor(QPalette::Window,
-               selected ? BgrColor(colour) : option->parentWidget()->palette().color(QPalette::Window));
+    const QPalette::ColorRole role = option->backgroundRole();
+    p.setColor(role, selected ? BgrColor(colour) : option->parentWidget()->palette().color(role));
     option->setPalette(p);
 }
 
@@ -190,7 +193,8 @@ frmSchedDates::frmSchedDates(frmMaine* main, QWidget* parent)
         return b;
     };
     cmdView = button("cmdView", "");
-    cmdView->setIcon(CalendarButtonIcon());
+    // It opens the list of a schedule's events: a list picture.
+    cmdView->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     cmdEventList = button("cmdEventList", "&Event List");
     cmdClearGroup = button("cmdClearGroup", "Clear &Group");
     cmdClearAll = button("cmdClearAll", "Clear &All");

@@ -106,7 +106,7 @@ class GioScreen : public ConfigScreen
     QLineEdit* txtGIO8Sec = nullptr;
     QScrollBar* GIO8VSTime = nullptr;
     QLabel* lblGIO8IntervalMax = nullptr;
-    QLabel* lblGIO8IntervalBack = nullptr;
+    QWidget* lblGIO8IntervalBack = nullptr;
 
   private:
     void build();

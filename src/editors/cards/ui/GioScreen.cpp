@@ -286,7 +286,9 @@ void GioScreen::build()
     lblGIO8Priority = label(f8, "lblGIO8Priority", "Priority:");
     cboGIO8Priority = combo(8, "cboGIO8Priority", &ConfigLists::priorities5);
     lblGIO8Interval = label(f8, "lblGIO8Interval", "Interval (MM:SS):");
-    lblGIO8IntervalBack = label(f8, "lblGIO8IntervalBack", "");
+    // The interval's boxes sit on a holder of their own, which takes the
+    // room they need (a label would take only its text's).
+    lblGIO8IntervalBack = named<QWidget>(f8, "lblGIO8IntervalBack");
     auto* interval = new QHBoxLayout(lblGIO8IntervalBack);
     interval->setContentsMargins(0, 0, 0, 0);
     txtGIO8Min = named<QLineEdit>(lblGIO8IntervalBack, "txtGIO8Min");
@@ -301,6 +303,10 @@ void GioScreen::build()
     interval->addWidget(lblGIO8Colon);
     interval->addWidget(txtGIO8Sec);
     interval->addWidget(GIO8VSTime);
+    // Two-digit boxes, as wide as two digits and their frame.
+    for (QLineEdit* box : {txtGIO8Min, txtGIO8Sec})
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
+    interval->addStretch();
     lblGIO8IntervalMax = label(f8, "lblGIO8IntervalMax", "( 16:39 max )");
     row(8, 0, label(f8, "lblGIO8NumPlays", "Num Plays:"), cboGIO8NumPlays);
     row(8, 1, lblGIO8Phrase, cboGIO8Phrase);

@@ -95,6 +95,7 @@ void GraphicsStationWindow::AddButtons()
 void GraphicsStationWindow::BeginLoad()
 {
     Filling = true;
+    FitListsToItems(this);
     CenterScreen(this);
     UseOwnerIcon(this);
 }

@@ -89,6 +89,7 @@ frmInputs::frmInputs(QWidget* parent) : EditorWindow(parent)
     }
     layout->addWidget(SSTab1);
 
+    FitListsToItems(this);
     const ApplyButtons buttons = AddApplyButtons(this, layout, QStringLiteral("cmdOK"), [this] { SetNotChanged(); });
     cmdOK = buttons.ok;
     cmdCancel = buttons.cancel;

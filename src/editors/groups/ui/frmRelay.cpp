@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolButton>
@@ -108,11 +109,15 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
     fs->addWidget(lblMessage, 2, 0);
     fs->addWidget(cboMessage, 2, 1);
     fs->addWidget(lblNote, 3, 0, 1, 2);
+    // The labels keep their width; the lists and the name take what is over.
+    fs->setColumnStretch(1, 1);
     layout->addWidget(frameStatus);
 
-    auto* panels = new QWidget(this);
-    auto* pl = new QGridLayout(panels);
-    pl->setContentsMargins(0, 0, 0, 0);
+    // The panels of the relay statuses share one area, as large as the
+    // largest of them, so that each status shows its controls whole.
+    panels_ = new QStackedWidget(this);
+    panels_->setObjectName(QStringLiteral("panels"));
+    QWidget* panels = panels_;
 
     frameRelayStatus1 = new QGroupBox(panels);
     frameRelayStatus1->setObjectName(QStringLiteral("frameRelayStatus1"));
@@ -159,6 +164,8 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
     }
     dayRow->addStretch();
     f1->addLayout(dayRow, 5, 0, 1, 7);
+    // The time boxes stay together; the room over lies to their right.
+    f1->setColumnStretch(7, 1);
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 
@@ -187,12 +194,14 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
     grdFollow->viewport()->installEventFilter(this);
     connect(grdFollow->horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int c) { HeaderClick(c); });
 
+    // A status without a panel of its own shows the empty page.
+    auto* noPanel = new QWidget(panels_);
+    noPanel->setObjectName(QStringLiteral("noPanel"));
+    panels_->addWidget(noPanel);
     for (QWidget* w : std::initializer_list<QWidget*>{frameRelayStatus1, frameRelayStatus2, frameRelayStatus3,
-                                                      frameRelayStatus10, grdFollow}) {
-        pl->addWidget(w, 0, 0);
-        w->hide();
-    }
-    layout->addWidget(panels, 1);
+                                                      frameRelayStatus10, grdFollow})
+        panels_->addWidget(w);
+    layout->addWidget(panels_, 1);
 
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
@@ -316,13 +325,7 @@ void frmRelay::cboRelayStatus_Click()
     default:
         break;
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{frameRelayStatus1, frameRelayStatus2, frameRelayStatus3,
-                                                      frameRelayStatus10, grdFollow}) {
-        w->setVisible(w == shown);
-        w->setEnabled(w == shown);
-    }
-    if (shown)
-        shown->raise();
+    panels_->setCurrentIndex(shown ? panels_->indexOf(shown) : 0);
     lblNote->setText(mode == 11 && Ctx().config.CurSystemType == 3
                          ? QStringLiteral("Note:  This feature requires CPU Rev. ") + QStringLiteral("3.10") +
                                QStringLiteral("+")

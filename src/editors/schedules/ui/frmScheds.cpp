@@ -10,6 +10,7 @@
 #include "core/ui/RowTabBar.h"
 #include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
+#include "editors/calendar/ui/CalendarWidgets.h"
 #include "editors/calendar/ui/frmSchedDates.h"
 #include "editors/schedules/CopyEvents.h"
 #include "editors/schedules/ScheduleArchive.h"
@@ -143,7 +144,8 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
     cmdView = new QToolButton(this);
     cmdView->setObjectName(QStringLiteral("cmdView"));
     cmdView->setText(QStringLiteral("..."));
-    cmdView->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    // It opens the calendar of the schedules' dates: a calendar picture.
+    cmdView->setIcon(CalendarButtonIcon());
     cmdView->setToolTip(QStringLiteral("View Schedule Dates"));
     bottom->addStretch();
     bottom->addWidget(cmdCopy);

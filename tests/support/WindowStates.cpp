@@ -1,0 +1,332 @@
+#include "support/WindowStates.h"
+
+#include "core/MainServices.h"
+#include "core/State.h"
+#include "editors/cards/ui/GraphicsWindows.h"
+#include "shell/EditorContract.h"
+#include "support/Fakes.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSet>
+#include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace qmb::test
+{
+
+namespace
+{
+
+/// Lists longer than this hold data (stations, phrases, numbers), not states.
+constexpr int kMostStateItems = 64;
+
+const char* const kTriedProperty = "qmbStatesTried";
+
+/// Controls the walk never tries, each with its window: choosing a value
+/// stores it at once, and they show or hide nothing.
+/// - Schedule Dates' first month: the calendar starts there and the choice
+///   is stored with the configuration as it is made.
+bool LeftUntried(const QWidget& window, const QWidget& control)
+{
+    struct Control {
+        const char* window;
+        const char* control;
+    };
+    static const Control untried[] = {{"frmSchedDates", "cboStartMonth"}};
+    for (const Control& c : untried)
+        if (window.objectName() == QLatin1String(c.window) && control.objectName() == QLatin1String(c.control))
+            return true;
+    return false;
+}
+
+void LetItSettle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+/// The controls of window that a user sees now.
+QSet<const QWidget*> ShownControls(const QWidget* window)
+{
+    QSet<const QWidget*> shown;
+    for (const QWidget* w : window->findChildren<QWidget*>())
+        if (!w->isWindow() && w->isVisibleTo(window))
+            shown.insert(w);
+    return shown;
+}
+
+/// True for a control that is part of another (a grid's cell editor, a
+/// spin box's line) rather than one of the window's own.
+bool PartOfAnother(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+            qobject_cast<const QComboBox*>(p))
+            return true;
+    return false;
+}
+
+/// The change marks of a window and of the configuration, kept so that they
+/// can be put back once the walk has tried a value.
+class ChangeMarks
+{
+  public:
+    explicit ChangeMarks(QWidget* window)
+    {
+        for (QWidget* w = window; w; w = w->parentWidget())
+            if (auto* e = dynamic_cast<IEditorWindow*>(w))
+                editors_.push_back({QPointer<QWidget>(w), e, e->InfoChanged()});
+        dataChanged_ = Ctx().config.DataChanged;
+    }
+
+    void restore() const
+    {
+        for (const Editor& e : editors_)
+            if (e.widget)
+                e.editor->SetInfoChanged(e.changed);
+        Ctx().config.DataChanged = dataChanged_;
+        if (Ctx().mainWindow)
+            Ctx().mainWindow->UpdateFileSaveOption();
+    }
+
+  private:
+    struct Editor {
+        QPointer<QWidget> widget;
+        IEditorWindow* editor = nullptr;
+        bool changed = false;
+    };
+    std::vector<Editor> editors_;
+    bool dataChanged_ = false;
+};
+
+/// Turns away any window that comes up modally over the walked one while a
+/// value is tried (the walk only looks), noting it.
+class ModalRefusal
+{
+  public:
+    ModalRefusal(const QWidget* window, QStringList& problems) : window_(window), problems_(problems)
+    {
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+    }
+    QString during;
+
+  private:
+    void tick()
+    {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == window_ || !w->isVisible() || w->isAncestorOf(window_))
+            return;
+        problems_ << QStringLiteral("%1 came up on %2").arg(w->objectName(), during);
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->reject();
+        else
+            w->close();
+    }
+    const QWidget* window_;
+    QStringList& problems_;
+    QTimer timer_;
+};
+
+class StateWalk
+{
+  public:
+    StateWalk(const WalkStep& step, const std::function<void(const WalkStep&)>& visit)
+        : step_(step), visit_(visit), marks_(step.window), refusal_(step.window, result_.problems)
+    {
+    }
+
+    StatesWalked run()
+    {
+        // What the window says while its values are tried (a note that a
+        // setting needs care, say) is its answer to the trying, not to the
+        // opening: it is kept apart from what the walk counts as asked.
+        auto* messages = dynamic_cast<ScriptedMessages*>(Ctx().messages);
+        const std::size_t asked = messages ? messages->asked.size() : 0;
+        tryControls();
+        if (messages && messages->asked.size() > asked) {
+            for (std::size_t i = asked; i < messages->asked.size(); ++i)
+                result_.said << messages->asked[i].text;
+            messages->asked.erase(messages->asked.begin() + std::ptrdiff_t(asked), messages->asked.end());
+        }
+        return result_;
+    }
+
+  private:
+    void tryControls()
+    {
+        QWidget* window = step_.window;
+        // The controls shown at the start; those that later states show are
+        // tried when a step of their own shows them.
+        std::vector<QPointer<QWidget>> controls;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (w->isWindow() || !w->isVisibleTo(window) || !w->isEnabled() || PartOfAnother(w, window) ||
+                w->property(kTriedProperty).toBool() || LeftUntried(*window, *w))
+                continue;
+            const auto* combo = qobject_cast<QComboBox*>(w);
+            if ((combo && combo->count() > 1 && combo->count() <= kMostStateItems) || qobject_cast<QCheckBox*>(w) ||
+                qobject_cast<QRadioButton*>(w))
+                controls.emplace_back(w);
+        }
+        QSet<const QWidget*> radiosDone;
+        for (const QPointer<QWidget>& w : controls) {
+            if (!w || !w->isVisibleTo(window) || !w->isEnabled())
+                continue;
+            w->setProperty(kTriedProperty, true);
+            if (qEnvironmentVariableIsSet("QMB_WALK_TRACE"))
+                qInfo("walk: %s: trying %s", qPrintable(step_.name), qPrintable(name(*w)));
+            if (auto* combo = qobject_cast<QComboBox*>(w.data()))
+                tryList(*combo);
+            else if (auto* check = qobject_cast<QCheckBox*>(w.data()))
+                tryCheck(*check);
+            else if (auto* option = qobject_cast<QRadioButton*>(w.data()); option && !radiosDone.contains(option))
+                tryOptions(*option, radiosDone);
+        }
+    }
+
+    QString name(const QWidget& w) const
+    {
+        return w.objectName().isEmpty() ? QString::fromLatin1(w.metaObject()->className()) : w.objectName();
+    }
+
+    /// Hands the state on show to the visitor when it shows what no other
+    /// value of the control showed.
+    void maybeVisit(const QString& state, const QSet<const QWidget*>& start, std::vector<QSet<const QWidget*>>& seen)
+    {
+        const QSet<const QWidget*> now = ShownControls(step_.window);
+        if (now == start || std::find(seen.begin(), seen.end(), now) != seen.end())
+            return;
+        seen.push_back(now);
+        WalkStep s = step_;
+        s.screen = step_.screen.isEmpty() ? state : step_.screen + QStringLiteral(", ") + state;
+        ++result_.states;
+        if (visit_)
+            visit_(s);
+    }
+
+    /// Checks that putting the control back showed the window as it was.
+    void expectBack(const QWidget& w, const QSet<const QWidget*>& start)
+    {
+        marks_.restore();
+        if (ShownControls(step_.window) != start)
+            result_.problems << QStringLiteral("%1: setting it back did not show the window as it was").arg(name(w));
+    }
+
+    void tryList(QComboBox& combo)
+    {
+        const QPointer<QComboBox> guard(&combo);
+        const int was = combo.currentIndex();
+        const QSet<const QWidget*> start = ShownControls(step_.window);
+        std::vector<QSet<const QWidget*>> seen;
+        for (int i = 0; guard && i < combo.count(); ++i) {
+            if (i == was)
+                continue;
+            const QString state = name(combo) + QLatin1Char('=') + combo.itemText(i);
+            refusal_.during = state;
+            combo.setCurrentIndex(i);
+            LetItSettle();
+            maybeVisit(state, start, seen);
+            marks_.restore();
+        }
+        if (!guard)
+            return;
+        refusal_.during = name(combo) + QStringLiteral(" set back");
+        combo.setCurrentIndex(was);
+        LetItSettle();
+        if (combo.currentIndex() != was)
+            result_.problems << QStringLiteral("%1 would not go back to item %2").arg(name(combo)).arg(was);
+        expectBack(combo, start);
+    }
+
+    void tryCheck(QCheckBox& check)
+    {
+        const bool was = check.isChecked();
+        const QSet<const QWidget*> start = ShownControls(step_.window);
+        std::vector<QSet<const QWidget*>> seen;
+        const QString state = name(check) + (was ? QStringLiteral("=off") : QStringLiteral("=on"));
+        refusal_.during = state;
+        check.click();
+        LetItSettle();
+        maybeVisit(state, start, seen);
+        marks_.restore();
+        refusal_.during = name(check) + QStringLiteral(" set back");
+        if (check.isChecked() != was)
+            check.click();
+        LetItSettle();
+        if (check.isChecked() != was) {
+            result_.problems << QStringLiteral("%1 would not go back").arg(name(check));
+            check.setChecked(was);
+        }
+        expectBack(check, start);
+    }
+
+    /// The options that share one parent (or one button group) with option.
+    void tryOptions(QRadioButton& option, QSet<const QWidget*>& done)
+    {
+        std::vector<QPointer<QRadioButton>> group;
+        for (QRadioButton* r : option.parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (r->group() == option.group() && (r->autoExclusive() || r->group())) {
+                group.emplace_back(r);
+                done.insert(r);
+                r->setProperty(kTriedProperty, true);
+            }
+        QPointer<QRadioButton> was;
+        for (const auto& r : group)
+            if (r->isChecked())
+                was = r;
+        const QSet<const QWidget*> start = ShownControls(step_.window);
+        std::vector<QSet<const QWidget*>> seen;
+        for (const auto& r : group) {
+            if (!r || r == was || !r->isVisibleTo(step_.window) || !r->isEnabled())
+                continue;
+            const QString label = r->text().remove(QLatin1Char('&')).trimmed();
+            const QString state = name(*r) + (label.isEmpty() ? QString() : QLatin1Char('=') + label);
+            refusal_.during = state;
+            r->click();
+            LetItSettle();
+            maybeVisit(state, start, seen);
+            marks_.restore();
+        }
+        if (!was)
+            return;
+        refusal_.during = name(*was) + QStringLiteral(" set back");
+        was->click();
+        LetItSettle();
+        if (!was->isChecked())
+            result_.problems << QStringLiteral("%1 would not be chosen again").arg(name(*was));
+        expectBack(*was, start);
+    }
+
+    WalkStep step_;
+    std::function<void(const WalkStep&)> visit_;
+    ChangeMarks marks_;
+    StatesWalked result_;
+    ModalRefusal refusal_;
+};
+
+} // namespace
+
+StatesWalked WalkStates(const WalkStep& step, const std::function<void(const WalkStep&)>& visit)
+{
+    if (!step.window || !step.window->isVisible())
+        return {};
+    // The graphics windows of a station keep a change mark of their own that
+    // choosing the old value again does not take back, so that closing them
+    // would store; their lists only enable the controls beside them and
+    // show or hide nothing, so they are left out.
+    if (dynamic_cast<GraphicsStationWindow*>(step.window))
+        return {};
+    return StateWalk(step, visit).run();
+}
+
+} // namespace qmb::test

@@ -1,0 +1,40 @@
+#pragma once
+// The states a window can take while it is up: each list, option and check
+// box that shows, hides or swaps controls is set to each of its values in
+// turn, every state is handed to a visitor, and each control is then set
+// back to the value it had, so that the window is left as it was found.
+#include "support/WindowWalk.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace qmb::test
+{
+
+/// What walking one window's states found.
+struct StatesWalked {
+    int states = 0;       ///< states handed to the visitor
+    QStringList problems; ///< what could not be put back, what came up meanwhile
+    /// What the window said while values were tried; the walk does not count
+    /// it as asked (it answers the trying, not the opening).
+    QStringList said;
+};
+
+/// Walks the states of the window of step. A control counts as one that
+/// changes the window's state when setting it to some value changes which
+/// controls are visible: every visible, enabled list box (QComboBox of at most
+/// a few dozen items), option and check box of the window is tried, so a
+/// window needs no list of its own here. Each value that shows a set of
+/// controls not seen before from that control is a state of its own, handed
+/// to visit as a copy of step whose screen reads "cboRelayStatus=1 - Cycling"
+/// (after the step's own screen, if any). Each control is tried once for the
+/// life of the window, on the first step that shows it.
+///
+/// Afterwards every control is back at its value, and the window's and the
+/// configuration's change marks are as they were before: what the states
+/// marked changed was only the walk trying them, which the walk takes back
+/// as a user would by choosing the old values again. Anything written to the
+/// working database meanwhile stays written, for the caller to see.
+StatesWalked WalkStates(const WalkStep& step, const std::function<void(const WalkStep&)>& visit);
+
+} // namespace qmb::test
