@@ -1,10 +1,10 @@
 #pragma once
-// The one way the windows learn that the focus entered or left one of their
-// boxes. The callbacks belong to the box's window, so they are never made
-// while that window (or anything else that holds the box) is being
-// destroyed: a window deletes its children, the focused box among them, only
-// after its own class's destructor has run, and the focus leaving the
-// deleted box would otherwise call into what is by then only a QWidget.
+// Callbacks of a window for the focus entering and leaving one of its boxes.
+// They belong to the box's window, so they are never made while that window
+// (or anything else that holds the box) is being destroyed: a window deletes
+// its children, the focused box among them, only after its own class's
+// destructor has run, and the focus leaving the deleted box would otherwise
+// call into what is by then only a QWidget.
 #include <functional>
 
 class QWidget;

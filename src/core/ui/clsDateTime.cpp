@@ -87,10 +87,10 @@ class TabAlreadyMade : public QObject
 class DigitKeys : public QObject
 {
   public:
-    explicit DigitKeys(QLineEdit* box) : QObject(box), box_(box) {}
+    explicit DigitKeys(QLineEdit* box) : QObject(box), box_(box), boxObject_(box) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != box_ || event->type() != QEvent::KeyPress)
+        if (event->type() != QEvent::KeyPress || watched != boxObject_)
             return QObject::eventFilter(watched, event);
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->matches(QKeySequence::Paste)) {
@@ -111,6 +111,9 @@ class DigitKeys : public QObject
 
   private:
     QLineEdit* box_;
+    /// The box as a QObject, taken while it was whole: on its way out it is
+    /// no QLineEdit any more, and the events of its end come here too.
+    QObject* boxObject_;
 };
 
 } // namespace
