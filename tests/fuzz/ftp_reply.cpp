@@ -59,16 +59,19 @@ class ScriptedServer
     {
         thread_ = std::thread([this] { run(); });
     }
-    ~ScriptedServer()
-    {
-        stopping_ = true;
-        thread_.join();
-    }
+    ~ScriptedServer() { stop(); }
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
 
-    /// What a fetch of each remote path was sent whole (the last one).
-    std::map<QByteArray, QByteArray> fetched() const { return sent_; }
+    /// Ends the session in progress; what a fetch of each remote path was
+    /// sent whole (the last one).
+    std::map<QByteArray, QByteArray> stop()
+    {
+        stopping_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return sent_;
+    }
 
   private:
     void run()
@@ -340,7 +343,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             ftp.Disconnect();
         }
-        sent = server.fetched();
+        sent = server.stop();
     }
     Note(QStringLiteral("fetched %1, audio %2").arg(fetchedOk).arg(audioOk));
     CheckFetch(fetchedOk, got, sent, "/tmp/a.bin");
