@@ -25,11 +25,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -57,9 +57,16 @@ class ScriptedServer
   public:
     ScriptedServer(int listenFd, QList<QByteArray> replies) : listen_(listenFd), replies_(std::move(replies))
     {
+        if (::pipe(wake_) != 0)
+            Finding(QStringLiteral("cannot make a pipe"));
         thread_ = std::thread([this] { run(); });
     }
-    ~ScriptedServer() { stop(); }
+    ~ScriptedServer()
+    {
+        stop();
+        ::close(wake_[0]);
+        ::close(wake_[1]);
+    }
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
 
@@ -67,23 +74,42 @@ class ScriptedServer
     /// sent whole (the last one).
     std::map<QByteArray, QByteArray> stop()
     {
-        stopping_ = true;
-        if (thread_.joinable())
+        if (thread_.joinable()) {
+            const char wake = 0;
+            if (::write(wake_[1], &wake, 1) != 1)
+                Finding(QStringLiteral("cannot wake the server"));
             thread_.join();
+        }
         return sent_;
     }
 
   private:
     void run()
     {
-        while (!stopping_) {
-            const int fd = AcceptWithin(listen_, kIdleMs);
+        while (waitFor(listen_, kIdleMs) != Woken::Stopped) {
+            const int fd = AcceptWithin(listen_, 0);
             if (fd < 0)
                 continue;
+            // Each reply goes out at once: held back for the acknowledgement
+            // of the one before, it would come after the server has hung up.
+            int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             session(fd);
             ::close(fd);
             closeData();
         }
+    }
+
+    enum class Woken { Ready, TimedOut, Stopped };
+
+    /// Waits for fd to be readable, or for stop().
+    Woken waitFor(int fd, int ms) const
+    {
+        pollfd p[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+        const int r = ::poll(p, 2, ms);
+        if (p[1].revents != 0)
+            return Woken::Stopped;
+        return r > 0 ? Woken::Ready : Woken::TimedOut;
     }
 
     bool next(QByteArray& reply)
@@ -99,8 +125,7 @@ class ScriptedServer
     {
         line.clear();
         for (;;) {
-            pollfd p{fd, POLLIN, 0};
-            if (stopping_ || ::poll(&p, 1, kIdleMs) <= 0)
+            if (waitFor(fd, kIdleMs) != Woken::Ready)
                 return false;
             char c = 0;
             if (::recv(fd, &c, 1, 0) != 1)
@@ -235,7 +260,7 @@ class ScriptedServer
     int pasv_ = -1;
     int activePort_ = 0;
     std::map<QByteArray, QByteArray> sent_;
-    std::atomic<bool> stopping_{false};
+    int wake_[2] = {-1, -1}; ///< a byte in this pipe stops the server
     std::thread thread_;
 };
 
