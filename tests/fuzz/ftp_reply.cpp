@@ -2,8 +2,8 @@
 // a file, puts one and fetches one from the audio folder against a server on
 // 127.0.0.1 that answers every command with the input's next reply, whatever
 // the command was. The client must end each step (no hang), leave no file
-// behind from a fetch that failed, keep what a fetch that succeeded was sent,
-// and never write the password into its log.
+// behind from a fetch that failed, keep no other bytes than a fetch that
+// succeeded was sent, and never write the password into its log.
 //
 // Input: [options] then the replies, separated by NUL bytes, each sent as it
 // stands (line ends included). options bit 0: active mode, else passive.
@@ -285,7 +285,8 @@ QByteArray FileBytes(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-/// A fetch that failed left no file; one that succeeded holds what was sent.
+/// A fetch that failed left no file; one that succeeded holds what was sent
+/// (or its start).
 void CheckFetch(bool ok, const QString& local, const std::map<QByteArray, QByteArray>& sent, const QByteArray& remote)
 {
     if (!ok) {
@@ -293,8 +294,10 @@ void CheckFetch(bool ok, const QString& local, const std::map<QByteArray, QByteA
             Finding(QStringLiteral("a failed fetch left %1 behind").arg(local));
         return;
     }
+    // A size the server gave (213, or "(n bytes)" with 150) shorter than
+    // what it sends ends the fetch there.
     const auto it = sent.find(remote);
-    if (it != sent.end() && FileBytes(local) != it->second)
+    if (it != sent.end() && !it->second.startsWith(FileBytes(local)))
         Finding(QStringLiteral("a fetch of %1 kept other bytes than it was sent").arg(QString::fromLatin1(remote)));
 }
 
