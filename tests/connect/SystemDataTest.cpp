@@ -311,11 +311,11 @@ TEST_F(SystemData, PasswordChangeOnALevelFourController)
         EXPECT_EQ(p->txtPassword->text(), QStringLiteral("12")) << "only digits can be typed";
         p->txtPassword->insert(QStringLiteral("\x01"));
         EXPECT_EQ(p->txtPassword->text(), QStringLiteral("12"));
+        p->txtPassword2->setText(QStringLiteral("3b4"));
+        EXPECT_EQ(p->txtPassword2->text(), QStringLiteral("34")) << "nor set or pasted";
 
         Accept(w, QStringLiteral("123"), QStringLiteral("124"));
         EXPECT_TRUE(answers.saw(QStringLiteral("Passwords don't match.  Please try again.")));
-        Accept(w, QStringLiteral("12a"), QStringLiteral("12a"));
-        EXPECT_TRUE(answers.saw(QStringLiteral("The password must contain only the numeric digits 0 to 9.")));
         EXPECT_TRUE(w->isVisible());
         EXPECT_FALSE(sim->lines().join(QLatin1Char(' ')).contains(QLatin1String("19")));
         Accept(w, QStringLiteral("123"), QStringLiteral("123"));

@@ -4,10 +4,12 @@
 
 #include "connect/AddressBook.h"
 #include "connect/ui/frmAddress.h"
+#include "connect/ui/frmChangePassword.h"
 #include "connect/ui/frmConnect.h"
 #include "connect/ui/frmEditAdd.h"
 #include "connect/ui/frmReceiveFiles.h"
 #include "connect/ui/frmSendFiles.h"
+#include "link/ui/frmConnectPass.h"
 
 #include "core/Database.h"
 #include "core/Utility.h"
@@ -16,6 +18,7 @@
 #include "support/SetGenerator.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -167,6 +170,58 @@ TEST_F(AddressWindows, TheConnectWindowStartsOnTheManualLine)
     w.cmdConnect->click();
     EXPECT_TRUE(answers.saw(QStringLiteral("You must enter a valid Port Number.")));
     EXPECT_TRUE(w.isEnabled());
+}
+
+namespace
+{
+
+/// Types one character into the box as a key press carrying it (as a
+/// keyboard or an input method delivers a character no key is named for).
+void TypeCharacter(QLineEdit* box, QChar c)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(box, &release);
+}
+
+} // namespace
+
+TEST_F(AddressWindows, PasswordBoxesRefuseWhatTheControllerCannotTakeAsItIsTyped)
+{
+    struct Character {
+        char16_t code;
+        bool taken;
+    };
+    const Character characters[] = {
+        {u'7', true},       {u'a', true},       {u' ', true},       {u'~', true},
+        {u'\u00E9', true},  {u'\u20AC', true},  {u'\u2014', true},  // é, the euro sign, the em dash: in the code page
+        {u'\u0100', false}, {u'\u03A9', false}, {u'\u4E2D', false}, // outside it
+        {u'\u007F', false}, {u'\u0009', false}, {u'\u0001', false}, // control characters
+    };
+    Ctx().link.ConnectedSystemLevel = 5; // Change Password takes more than digits
+    frmConnect connectWindow;
+    frmEditAdd entry;
+    frmConnectPass prompt;
+    frmChangePassword change;
+    ASSERT_TRUE(change.ExtendedPasswords());
+    const std::pair<const char*, QLineEdit*> boxes[] = {
+        {"frmConnect", connectWindow.txtPassword},    {"frmEditAdd", entry.txtPassword},
+        {"frmConnectPass", prompt.txtPassword},       {"frmChangePassword", change.txtPassword},
+        {"frmChangePassword 2", change.txtPassword2},
+    };
+    for (const auto& [window, box] : boxes) {
+        for (const Character& c : characters) {
+            box->clear();
+            TypeCharacter(box, QChar(c.code));
+            EXPECT_EQ(box->text().size(), c.taken ? 1 : 0) << window << " U+" << std::hex << int(c.code);
+            EXPECT_TRUE(!c.taken || box->text() == QString(QChar(c.code))) << window;
+        }
+        // Pasted or dropped text keeps what the controller can take.
+        box->clear();
+        box->insert(QStringLiteral("a\u0100b\u0001c"));
+        EXPECT_EQ(box->text().toStdString(), "abc") << window;
+    }
 }
 
 namespace

@@ -1,10 +1,16 @@
 // A generated set with one file replaced by the input, opened as File > Open
 // does and saved as Save As does. What was saved must read back and save to
-// the same bytes.
+// the same bytes, but for the one change the file rules make on their own:
+// a station's dialled code whose last four characters are not a code (a
+// chunk nibble of 10, 11, 12 or 15 reads as two characters, so A0 00 reads
+// "10000") is written as the chunk 00 00, which reads back as no code and is
+// then written FF FF. The check takes a station's code chunk 00 00 for FF FF.
 //
 // Input: [format] [file index] [the file's bytes]
 #include "FuzzSupport.h"
 
+#include "fileset/FileCatalog.h"
+#include "fileset/files/BoardFiles.h"
 #include "shell/FileSetCommands.h"
 #include "core/State.h"
 
@@ -16,6 +22,33 @@ using namespace qmb::fuzz;
 
 namespace
 {
+
+const QByteArray kNoCode(2, char(0xFF));
+const QByteArray kZeroCode(2, '\0');
+
+/// The station records' code chunks of a station board file, 00 00 as FF FF.
+void NoCodeInBoardFile(QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    const int record = bytes[0] == 0 ? kStationRecordV0 : kStationRecordV1;
+    for (int p = 0; p < kStationsPerBoard; ++p) {
+        const qsizetype at = 1 + qsizetype(record) * p;
+        if (at + 2 <= bytes.size() && bytes.mid(at, 2) == kZeroCode)
+            bytes.replace(at, 2, kNoCode);
+    }
+}
+
+/// A saved set's files with every station code chunk that holds no code as FF FF.
+std::map<QString, QByteArray> ReadSaved(const QString& folder)
+{
+    auto files = ReadFolder(folder);
+    for (auto& [name, bytes] : files)
+        for (int fileNo = 1; fileNo <= kMaxFileNo; ++fileNo)
+            if (BoardOfFile(fileNo) >= 0 && name.compare(UsrFileName(fileNo), Qt::CaseInsensitive) == 0)
+                NoCodeInBoardFile(bytes);
+    return files;
+}
 
 QString Save()
 {
@@ -30,6 +63,9 @@ QString Save()
 void qmb::fuzz::MakeSeeds(const QString& folder)
 {
     WriteSetFileSeeds(folder, 0, 9);
+    // Found by fuzzing: the first format's seventh board file, version 1,
+    // whose first station's code chunk A0 00 reads as "10000".
+    WriteSeed(folder, QStringLiteral("code-read-as-five-characters"), QByteArray("\x00\x0a\x01\xa0\x00", 5));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -47,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Finding(QStringLiteral("a saved set does not open again"));
         const QString second = Save();
         CloseSet();
-        const auto a = ReadFolder(first);
-        const auto b = ReadFolder(second);
+        const auto a = ReadSaved(first);
+        const auto b = ReadSaved(second);
         if (a != b) {
             QString diff;
             for (const auto& [file, bytes] : a) {

@@ -3,9 +3,9 @@
 #include "core/State.h"
 #include "startup/Settings.h"
 #include "support/Fakes.h"
+#include "support/ScratchFolder.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace qmb::test
@@ -16,15 +16,8 @@ namespace
 class HelpTest : public ::testing::Test
 {
   protected:
-    HelpTest()
-    {
-        oldData_ = qgetenv("QMB_DATA_DIR");
-        qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
-        InitSysOptions();
-    }
-    ~HelpTest() override { qputenv("QMB_DATA_DIR", oldData_); }
-    QByteArray oldData_;
-    QTemporaryDir data_;
+    HelpTest() { InitSysOptions(); }
+    ScratchFolder data_{"QMB_DATA_DIR"};
     ContextGuard guard;
 };
 

@@ -22,26 +22,16 @@ StartupServices TestServices()
     return s;
 }
 
-StartupFolders::StartupFolders()
+StartupFolders::StartupFolders() : shipped_(InstallFolder())
 {
-    oldData_ = qgetenv("QMB_DATA_DIR");
-    oldShare_ = qgetenv("QMB_SHARE_DIR");
-    const QString shipped = InstallFolder();
     for (const char* name : {"QMBTemplate", "DefQMBSys.mdb"})
-        QFile::copy(shipped + QLatin1String(name), share_.filePath(QLatin1String(name)));
-    qputenv("QMB_DATA_DIR", data_.path().toLocal8Bit());
-    qputenv("QMB_SHARE_DIR", share_.path().toLocal8Bit());
+        QFile::copy(shipped_ + QLatin1String(name), share_.filePath(QLatin1String(name)));
 }
 
 StartupFolders::~StartupFolders()
 {
     Db::close(kSysDbConnection);
     Db::close(kConfigDbConnection);
-    qputenv("QMB_DATA_DIR", oldData_);
-    if (oldShare_.isEmpty())
-        qunsetenv("QMB_SHARE_DIR");
-    else
-        qputenv("QMB_SHARE_DIR", oldShare_);
 }
 
 void StartupFolders::makeSystemDb(const QString& name, int version) const

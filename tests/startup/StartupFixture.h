@@ -4,9 +4,9 @@
 #include "core/Database.h"
 #include "startup/StartupSequence.h"
 #include "support/Fakes.h"
+#include "support/ScratchFolder.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
 
 namespace qmb::test {
@@ -53,8 +53,8 @@ public:
     void makeSystemDb(const QString& name, int version) const;
 
 private:
-    QByteArray oldData_, oldShare_;
-    QTemporaryDir data_, share_;
+    QString shipped_; ///< the install folder before share_ stands in for it
+    ScratchFolder data_{"QMB_DATA_DIR"}, share_{"QMB_SHARE_DIR"};
 };
 
 /// Runs a statement on a database file outside the program's connections.

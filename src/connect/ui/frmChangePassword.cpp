@@ -8,6 +8,7 @@
 #include "core/MainServices.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 
 #include <QGridLayout>
@@ -15,36 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QValidator>
 
 namespace qmb
 {
-
-namespace
-{
-
-/// Digits only (other controllers) or any character but control characters
-/// (extended passwords).
-class PasswordValidator : public QValidator
-{
-  public:
-    PasswordValidator(bool digitsOnly, QObject* parent) : QValidator(parent), digitsOnly_(digitsOnly) {}
-    State validate(QString& input, int&) const override
-    {
-        for (const QChar c : input) {
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
-                return Invalid;
-            if (digitsOnly_ && (c < QLatin1Char('0') || c > QLatin1Char('9')))
-                return Invalid;
-        }
-        return Acceptable;
-    }
-
-  private:
-    bool digitsOnly_;
-};
-
-} // namespace
 
 frmChangePassword::frmChangePassword(QWidget* owner) : QDialog(owner)
 {
@@ -89,7 +63,11 @@ void frmChangePassword::Form_Load()
         extended_ = SysUsesExtPasswords(Ctx().link.ConnectedSystemLevel);
         for (QLineEdit* e : {txtPassword, txtPassword2}) {
             e->setMaxLength(8);
-            e->setValidator(new PasswordValidator(!extended_, e));
+            // Digits only, or (extended passwords) any character a controller text may hold.
+            if (extended_)
+                TakeControllerText(e);
+            else
+                KeepCharacters(e, [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
         }
     });
 }

@@ -10,6 +10,7 @@
 #include "core/MainServices.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 
 #include <QFormLayout>
@@ -66,6 +67,7 @@ frmConnect::frmConnect(QWidget* owner) : QDialog(owner)
     txtPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtPort));
     txtPassword = edit(Frame1, "txtPassword", 8);
     txtPassword->setEchoMode(QLineEdit::Password);
+    TakeControllerText(txtPassword);
     cmdConnect = button(this, "cmdConnect", "Co&nnect");
     cmdConnect->setDefault(true);
     cmdCancel = button(this, "cmdCancel", "&Cancel");

@@ -5,6 +5,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 
 #include <QFormLayout>
@@ -38,6 +39,7 @@ frmEditAdd::frmEditAdd(QWidget* owner) : QDialog(owner)
     txtPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtPort));
     txtPassword = edit("txtPassword", 8);
     txtPassword->setEchoMode(QLineEdit::Password);
+    TakeControllerText(txtPassword);
     cmdOk = new QPushButton(QStringLiteral("&OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setDefault(true);

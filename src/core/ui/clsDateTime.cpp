@@ -3,10 +3,10 @@
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/Utility.h"
+#include "core/ui/FocusWatch.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -15,10 +15,6 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QValidator>
-
-#include <typeindex>
-#include <typeinfo>
-#include <vector>
 
 namespace qmb
 {
@@ -87,109 +83,37 @@ class TabAlreadyMade : public QObject
     }
 };
 
-/// A focus change that comes from another window (a message box, a menu)
-/// is no visit of the box and no leave.
-bool WithinWindow(Qt::FocusReason reason)
-{
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
-}
-
-/// Routes one box's keys and focus changes. The focus callbacks belong to
-/// the box's window (or to a part of it), so they run only while the box and
-/// everything that holds it are whole: a window that is being destroyed
-/// deletes its children (the box among them) only after its own class's
-/// destructor has run, and deleting the focused box moves the focus out of
-/// it. A callback then would call into a window that is already only a
-/// QWidget.
-class FieldWatcher : public QObject
+/// Routes one box's keys: digits and backspace only, a paste as its digits.
+class DigitKeys : public QObject
 {
   public:
-    FieldWatcher(QLineEdit* box, std::function<void()> gotFocus, std::function<void()> lostFocus)
-        : QObject(box), box_(box), boxObject_(box), gotFocus_(std::move(gotFocus)), lostFocus_(std::move(lostFocus))
-    {
-        RecordHolders();
-    }
+    explicit DigitKeys(QLineEdit* box) : QObject(box), box_(box), boxObject_(box) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != boxObject_)
+        if (event->type() != QEvent::KeyPress || watched != boxObject_)
             return QObject::eventFilter(watched, event);
-        switch (event->type()) {
-        case QEvent::Show:
-            // Shown, the box sits in its finished window.
-            RecordHolders();
-            break;
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(event);
-            if (k->matches(QKeySequence::Paste)) {
-                const QString digits = DigitsOf(QGuiApplication::clipboard()->text());
-                if (!digits.isEmpty())
-                    box_->insert(digits);
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->matches(QKeySequence::Paste)) {
+            const QString digits = DigitsOf(QGuiApplication::clipboard()->text());
+            if (!digits.isEmpty())
+                box_->insert(digits);
+            return true;
+        }
+        const QString t = k->text();
+        if (t.size() == 1 && t.at(0).unicode() >= 0x20) {
+            std::int16_t key = static_cast<std::int16_t>(t.at(0).unicode());
+            Allow_digits_only(key);
+            if (key == 0)
                 return true;
-            }
-            const QString t = k->text();
-            if (t.size() == 1 && t.at(0).unicode() >= 0x20) {
-                std::int16_t key = static_cast<std::int16_t>(t.at(0).unicode());
-                Allow_digits_only(key);
-                if (key == 0)
-                    return true;
-            }
-            break;
-        }
-        case QEvent::FocusIn: {
-            // Coming back from another window to the box that had the focus
-            // is no new visit; the first focus of a window that opens is.
-            const bool back = inside_ && !WithinWindow(static_cast<QFocusEvent*>(event)->reason());
-            inside_ = true;
-            if (!back && gotFocus_ && HoldersWhole())
-                gotFocus_();
-            break;
-        }
-        case QEvent::FocusOut:
-            if (WithinWindow(static_cast<QFocusEvent*>(event)->reason())) {
-                inside_ = false;
-                if (lostFocus_ && HoldersWhole())
-                    lostFocus_();
-            }
-            break;
-        default:
-            break;
         }
         return QObject::eventFilter(watched, event);
     }
 
   private:
-    /// Notes the class of the box and of every object that holds it.
-    void RecordHolders()
-    {
-        holders_.clear();
-        for (QObject* o = boxObject_; o; o = o->parent())
-            holders_.push_back({o, std::type_index(typeid(*o))});
-    }
-    /// False once the box or anything noted as holding it has begun to be
-    /// destroyed: while its destructors run, an object is of the class whose
-    /// destructor is running, no longer of the class it was noted with.
-    bool HoldersWhole() const
-    {
-        for (const QObject* o = boxObject_; o; o = o->parent())
-            for (const auto& [holder, type] : holders_)
-                if (holder.data() == o && std::type_index(typeid(*o)) != type)
-                    return false;
-        return true;
-    }
-
-    struct Holder {
-        QPointer<QObject> object;
-        std::type_index type;
-    };
-
     QLineEdit* box_;
     /// The box as a QObject, taken while it was whole: on its way out it is
-    /// no QLineEdit any more.
+    /// no QLineEdit any more, and the events of its end come here too.
     QObject* boxObject_;
-    std::vector<Holder> holders_;
-    bool inside_ = false; ///< the box holds the focus of its window
-    std::function<void()> gotFocus_;
-    std::function<void()> lostFocus_;
 };
 
 } // namespace
@@ -339,7 +263,8 @@ void clsDateTime::SendTab(QLineEdit* from)
 void clsDateTime::WatchField(QLineEdit* box, std::function<void()> gotFocus, std::function<void()> lostFocus)
 {
     box->setValidator(new DigitsValidator(box));
-    box->installEventFilter(new FieldWatcher(box, std::move(gotFocus), std::move(lostFocus)));
+    box->installEventFilter(new DigitKeys(box));
+    WatchFocus(box, std::move(gotFocus), std::move(lostFocus));
 }
 
 } // namespace qmb

@@ -2,6 +2,7 @@
 
 #include "link/LinkSession.h"
 
+#include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ frmConnectPass::frmConnectPass(QWidget* owner) : QDialog(owner)
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setMaxLength(8);
+    TakeControllerText(txtPassword);
     SelectAllOnFocus(txtPassword);
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

@@ -43,6 +43,20 @@ class CardsFixture : public StationFixture
         return db.scalar(QStringLiteral("SELECT %1 FROM GRAPHICS WHERE GraphicsNo=?").arg(QLatin1String(name)),
                          {station - 1});
     }
+    /// openCards with every station's graphics output cleared (Byte1 7: no card).
+    void openGraphicsCards()
+    {
+        openCards(); // graphics I/O cards in slots 4 and 6
+        db.exec(QStringLiteral("UPDATE GRAPHICS SET Byte1=7, Byte2=0, Byte3=0"));
+    }
+    /// The station's first count GRAPHICS bytes as "b1/b2/b3".
+    QString bytes(int station, int count = 3) const
+    {
+        QStringList out;
+        for (int i = 1; i <= count; ++i)
+            out << graphics(station, QStringLiteral("Byte%1").arg(i).toLatin1().constData()).toString();
+        return out.join(QLatin1Char('/'));
+    }
     void setGraphics(int station, int b1, int b2, int b3 = 0) const
     {
         db.exec(QStringLiteral("UPDATE GRAPHICS SET Byte1=?, Byte2=?, Byte3=? WHERE GraphicsNo=?"),

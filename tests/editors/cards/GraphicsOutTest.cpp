@@ -13,16 +13,7 @@ namespace
 class GraphicsOut : public CardsFixture
 {
   protected:
-    void SetUp() override
-    {
-        openCards(); // graphics I/O cards in slots 4 and 6
-        db.exec(QStringLiteral("UPDATE GRAPHICS SET Byte1=7, Byte2=0, Byte3=0"));
-    }
-    QString bytes(int station) const
-    {
-        return graphics(station, "Byte1").toString() + QLatin1Char('/') + graphics(station, "Byte2").toString() +
-               QLatin1Char('/') + graphics(station, "Byte3").toString();
-    }
+    void SetUp() override { openGraphicsCards(); }
     void answer(MsgAnswer a) { guard.messages.answers.push_back(a); }
 };
 

@@ -17,14 +17,8 @@ class GraphicsRelay : public CardsFixture
   protected:
     void SetUp() override
     {
-        openCards(); // graphics I/O cards in slots 4 and 6
-        db.exec(QStringLiteral("UPDATE GRAPHICS SET Byte1=7, Byte2=0, Byte3=0"));
+        openGraphicsCards();
         db.exec(QStringLiteral("UPDATE INPUTCARDINFO SET Relay=255"));
-    }
-    QString bytes(int station) const
-    {
-        return graphics(station, "Byte1").toString() + QLatin1Char('/') + graphics(station, "Byte2").toString() +
-               QLatin1Char('/') + graphics(station, "Byte3").toString();
     }
     int monitor() const { return db.scalar(QStringLiteral("SELECT Relay FROM INPUTCARDINFO WHERE CardNo=1")).toInt(); }
     void choose(frmGraphicsRelay& w, const char* card, int relay, bool activate)

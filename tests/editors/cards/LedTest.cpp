@@ -16,18 +16,10 @@ namespace
 class LedPrograms : public CardsFixture
 {
   protected:
-    void SetUp() override
-    {
-        openCards();
-        db.exec(QStringLiteral("UPDATE GRAPHICS SET Byte1=7, Byte2=0, Byte3=0"));
-    }
+    void SetUp() override { openGraphicsCards(); }
     int number(int id) const
     {
         return db.scalar(QStringLiteral("SELECT DArchStn FROM DEFINEDARCH WHERE DArchID=?"), {id}).toInt();
-    }
-    QString bytes(int station) const
-    {
-        return graphics(station, "Byte1").toString() + QLatin1Char('/') + graphics(station, "Byte2").toString();
     }
     QStringList texts() const { return guard.messages.texts(); }
     void answer(MsgAnswer a) { guard.messages.answers.push_back(a); }
@@ -55,8 +47,8 @@ TEST_F(LedPrograms, TheWindowListsGraphicsCardsAndStations)
     w.cboGraphics->setCurrentIndex(1);
     w.cmdProgram->click();
     EXPECT_EQ(texts(), QStringList{QStringLiteral("The From Station must come before the To Station.")});
-    EXPECT_EQ(bytes(3), QStringLiteral("7/0"));
-    EXPECT_EQ(bytes(4), QStringLiteral("7/0"));
+    EXPECT_EQ(bytes(3, 2), QStringLiteral("7/0"));
+    EXPECT_EQ(bytes(4, 2), QStringLiteral("7/0"));
     EXPECT_TRUE(w.isEnabled());
     EXPECT_FALSE(Ctx().config.DataChanged);
 }
@@ -72,13 +64,13 @@ TEST_F(LedPrograms, ARunStopsAtTheCardsLastLed)
     w.cboTo->setCurrentIndex(4);
     answer(MsgAnswer::Yes);
     w.cmdProgram->click();
-    EXPECT_EQ(bytes(1), QStringLiteral("71/69"));
-    EXPECT_EQ(bytes(2), QStringLiteral("71/70"));
-    EXPECT_EQ(bytes(3), QStringLiteral("71/71"));
-    EXPECT_EQ(bytes(4), QStringLiteral("7/0"));
-    EXPECT_EQ(bytes(5), QStringLiteral("7/0"));
-    EXPECT_EQ(bytes(30), QStringLiteral("7/0"));
-    EXPECT_EQ(bytes(40), QStringLiteral("103/69"));
+    EXPECT_EQ(bytes(1, 2), QStringLiteral("71/69"));
+    EXPECT_EQ(bytes(2, 2), QStringLiteral("71/70"));
+    EXPECT_EQ(bytes(3, 2), QStringLiteral("71/71"));
+    EXPECT_EQ(bytes(4, 2), QStringLiteral("7/0"));
+    EXPECT_EQ(bytes(5, 2), QStringLiteral("7/0"));
+    EXPECT_EQ(bytes(30, 2), QStringLiteral("7/0"));
+    EXPECT_EQ(bytes(40, 2), QStringLiteral("103/69"));
     ASSERT_EQ(guard.messages.asked.size(), 2u);
     EXPECT_EQ(guard.messages.asked[0].title, QStringLiteral("Clear LEDS"));
     EXPECT_EQ(guard.messages.asked[1].text,
@@ -95,13 +87,13 @@ TEST_F(LedPrograms, NoneClearsAndNoWritesNothing)
     w.cboTo->setCurrentIndex(1);
     answer(MsgAnswer::No);
     w.cmdProgram->click();
-    EXPECT_EQ(bytes(1), QStringLiteral("71/5"));
+    EXPECT_EQ(bytes(1, 2), QStringLiteral("71/5"));
     EXPECT_FALSE(Ctx().config.DataChanged);
 
     w.cboGraphics->setCurrentIndex(0);
     w.cmdProgram->click();
-    EXPECT_EQ(bytes(1), QStringLiteral("7/0"));
-    EXPECT_EQ(bytes(2), QStringLiteral("7/0"));
+    EXPECT_EQ(bytes(1, 2), QStringLiteral("7/0"));
+    EXPECT_EQ(bytes(2, 2), QStringLiteral("7/0"));
     EXPECT_EQ(texts().last(), QStringLiteral("LED programming completed for selected stations."));
     EXPECT_TRUE(Ctx().config.DataChanged);
 }
@@ -114,11 +106,11 @@ TEST_F(LedPrograms, AFailedWriteLeavesEveryRowAsItWas)
     int programmed = -1;
     EXPECT_FALSE(AssignLedOutputs({1, 2, 3, 4}, 4, 0, programmed));
     EXPECT_EQ(programmed, 0);
-    EXPECT_EQ(bytes(1), QStringLiteral("7/0"));
-    EXPECT_EQ(bytes(2), QStringLiteral("7/0"));
+    EXPECT_EQ(bytes(1, 2), QStringLiteral("7/0"));
+    EXPECT_EQ(bytes(2, 2), QStringLiteral("7/0"));
     setGraphics(1, 71, 1);
     EXPECT_FALSE(ClearLedOutputs({1, 2, 3}));
-    EXPECT_EQ(bytes(1), QStringLiteral("71/1"));
+    EXPECT_EQ(bytes(1, 2), QStringLiteral("71/1"));
 
     frmLEDSeq w;
     w.cboGraphics->setCurrentIndex(1);

@@ -150,25 +150,31 @@ TEST_F(RangeFixture, CopySkipsTheFromStationInsideTheRange)
     EXPECT_EQ(num(picks[5].DArchID, "VectoredDay1"), 0x40); // the source row is not edited
 }
 
-TEST_F(RangeFixture, CallButtonMapsAreCopiedOnlyWithAGraphicsIoCard)
+/// A card set and what a copy leaves in the target's call-button map.
+struct CallButtonCase {
+    const char* name;
+    bool graphicsIoCard; ///< the typical set; else station cards only
+    const char* copied;
+};
+
+class CallButtonMaps : public RangeFixture, public ::testing::WithParamInterface<CallButtonCase>
 {
-    openConfig();
+};
+
+TEST_P(CallButtonMaps, AreCopiedOnlyWithAGraphicsIoCard)
+{
+    openConfig(kVer5_08, GetParam().graphicsIoCard ? std::nullopt : std::optional(letters({{1, "A"}, {5, "M"}})));
     load(4);
     db.exec(QStringLiteral("UPDATE CBINPUTMAPS SET Byte1High=1, Byte1Low=2, Byte2=3, Byte3=4 WHERE StationID=1"));
     ASSERT_TRUE(CopyStationProgramming(picks, pos(1), pos(2), pos(2), false));
     EXPECT_EQ(col(QStringLiteral("SELECT Byte1High || Byte1Low || Byte2 || Byte3 FROM CBINPUTMAPS WHERE StationID=2")),
-              "1234");
+              GetParam().copied);
 }
 
-TEST_F(RangeFixture, CallButtonMapsStayWithoutAGraphicsIoCard)
-{
-    openConfig(kVer5_08, letters({{1, "A"}, {5, "M"}}));
-    load(4);
-    db.exec(QStringLiteral("UPDATE CBINPUTMAPS SET Byte1High=1, Byte1Low=2, Byte2=3, Byte3=4 WHERE StationID=1"));
-    ASSERT_TRUE(CopyStationProgramming(picks, pos(1), pos(2), pos(2), false));
-    EXPECT_EQ(col(QStringLiteral("SELECT Byte1High || Byte1Low || Byte2 || Byte3 FROM CBINPUTMAPS WHERE StationID=2")),
-              "0000");
-}
+INSTANTIATE_TEST_SUITE_P(Sets, CallButtonMaps,
+                         ::testing::Values(CallButtonCase{"WithAGraphicsIoCard", true, "1234"},
+                                           CallButtonCase{"StationCardsOnly", false, "0000"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RangeFixture, GroupBitsAreCopiedFromStartToStopUpToEachCardsCount)
 {

@@ -5,6 +5,7 @@
 #include "editors/features/ui/frmSystemFeatures.h"
 #include "shell/AuxSourceAvail.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -266,6 +267,25 @@ TEST_F(SystemFeatures, ThePasswordBoxTakesDigitsOnlyAndShowsThemOnlyWhileEdited)
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(w->txtFeatureAccess, &out);
     EXPECT_EQ(w->txtFeatureAccess->echoMode(), QLineEdit::Password);
+}
+
+TEST_F(SystemFeatures, DeletedWithTheFocusInThePasswordBoxItIsNotCalledBack)
+{
+    openConfig(1, kVer4_01);
+    auto* w = open<frmSystemFeatures>("mnuSystemFeatures", "frmSystemFeatures");
+    ASSERT_NE(w, nullptr);
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    w->SSTab1->setCurrentIndex(kTabAdvanced);
+    w->txtFeatureAccess->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::focusWidget() == w->txtFeatureAccess; }));
+    EXPECT_EQ(w->txtFeatureAccess->echoMode(), QLineEdit::Normal) << "shown while edited";
+    // The box loses the focus only once the window's own part is gone: the
+    // hook that hides the password again must not run then.
+    delete w;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(isOpen("frmSystemFeatures"));
 }
 
 TEST_F(SystemFeatures, TickingATimeOutStartsFromItsDefault)

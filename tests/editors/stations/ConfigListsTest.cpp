@@ -82,11 +82,17 @@ TEST_F(ConfigShell, StationButtonsOfferedPerCardAndFormat)
     EXPECT_FALSE(k.phrase);
     EXPECT_FALSE(k.graphicsInput);
 
-    // Time groups come and go with the CPU format; the phone button needs a phone card.
-    const StationCardLayout a4 = StationLayoutFor(QStringLiteral("A"), 1, s, 4, kVer4_01);
-    const StationCardLayout a5 = StationLayoutFor(QStringLiteral("A"), 1, s, 4, kVer5_08);
-    EXPECT_EQ(a4.timeGroup, SysHasTimeGroups(4, kVer4_01));
-    EXPECT_EQ(a5.timeGroup, SysHasTimeGroups(4, kVer5_08));
+    // Time groups come and go with the system type and the CPU format.
+    const struct {
+        int type;
+        Single version;
+        bool timeGroup;
+    } formats[] = {{4, kVer4_01, true}, {4, kVer5_0, false},  {4, kVer5_08, false}, {2, kVer5_08, true},
+                   {3, kVer4_01, true}, {5, kVer5_08, false}, {6, kVer5_08, false}};
+    for (const auto& f : formats)
+        EXPECT_EQ(StationLayoutFor(QStringLiteral("A"), 1, s, f.type, f.version).timeGroup, f.timeGroup)
+            << "type " << f.type << " at " << f.version;
+    // The phone button needs a phone card.
     useCatalogue(1); // the catalogue that has phone cards
     ConfigWindowState s1;
     s1.Load(1, kVer2_1);

@@ -40,27 +40,6 @@ class DigitKeyFilter : public QObject
     }
 };
 
-class FocusHook : public QObject
-{
-  public:
-    FocusHook(QObject* parent, std::function<void()> in, std::function<void()> out)
-        : QObject(parent), in_(std::move(in)), out_(std::move(out))
-    {
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn && in_)
-            in_();
-        else if (event->type() == QEvent::FocusOut && out_)
-            out_();
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    std::function<void()> in_;
-    std::function<void()> out_;
-};
-
 } // namespace
 
 QLabel* NamedLabel(QWidget* parent, const char* name, const char* caption)
@@ -105,11 +84,6 @@ QLineEdit* NamedText(QWidget* parent, const char* name, int maxLength)
 void DigitKeysOnly(QLineEdit* box)
 {
     box->installEventFilter(new DigitKeyFilter(box));
-}
-
-void WatchFocus(QLineEdit* box, std::function<void()> gotFocus, std::function<void()> lostFocus)
-{
-    box->installEventFilter(new FocusHook(box, std::move(gotFocus), std::move(lostFocus)));
 }
 
 void HourMinuteBoxes::Build(QWidget* frame)

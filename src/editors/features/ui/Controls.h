@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers the option windows share: named controls, key filters and
-// focus hooks for their text boxes.
+// Small helpers the option windows share: named controls and key filters
+// for their text boxes.
 #include <QString>
 #include <functional>
 
@@ -28,8 +28,6 @@ QLineEdit* NamedText(QWidget* parent, const char* name, int maxLength);
 /// Typed keys other than digits and backspace are dropped; pasted text
 /// reaches the box as it is (the save checks it).
 void DigitKeysOnly(QLineEdit* box);
-/// Runs gotFocus / lostFocus when the focus enters or leaves the box.
-void WatchFocus(QLineEdit* box, std::function<void()> gotFocus, std::function<void()> lostFocus);
 
 /// An hour box and a minute box with a colon between them and a spin bar
 /// after them, checked and stepped as the window's other time fields are.

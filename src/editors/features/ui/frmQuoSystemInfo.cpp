@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/FocusWatch.h"
 #include "core/ui/TextBoxRules.h"
 #include "editors/features/FeatureTables.h"
 #include "editors/features/OptionSettings.h"

@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/StoreEdits.h"
+#include "core/ui/FocusWatch.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/features/FeatureTables.h"
 #include "editors/features/ui/Controls.h"

@@ -9,6 +9,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/FocusWatch.h"
 #include "core/ui/SpinArrows.h"
 #include "core/ui/SystemCalls.h"
 #include "core/ui/WindowUtil.h"
