@@ -4,13 +4,12 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools
-  libfontconfig-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   qt6-serialport-dev libqt6serialport6
   libgtest-dev libgmock-dev
   libcurl4-openssl-dev
   libcurl4 # the FTP client loads it when first used; it is not linked
-  sqlite3 libsqlite3-dev
+  sqlite3
   lld
   xvfb xauth
   desktop-file-utils
