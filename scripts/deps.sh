@@ -8,7 +8,6 @@ PACKAGES=(
   qt6-serialport-dev libqt6serialport6
   libgtest-dev libgmock-dev
   libcurl4-openssl-dev
-  libcurl4 # the FTP client loads it when first used; it is not linked
   sqlite3
   lld
   xvfb xauth

@@ -34,8 +34,7 @@ int main(int argc, char** argv)
         main.onUnloaded = [] { QCoreApplication::exit(0); };
         qmb::InstallCommands(main);
         if (qmb::ShownReportWanted())
-            qmb::ReportWhenShown(&main, QStringLiteral("share ") + qmb::InstallFolder() + QStringLiteral("\nmodules ") +
-                                            qmb::ModuleFolder());
+            qmb::ReportWhenShown(&main, QStringLiteral("share ") + qmb::InstallFolder());
     };
     windows.showFirstStart = qmb::ShowFirstStartWindow;
     // The splash is made, not shown, before the program's icon is set: each

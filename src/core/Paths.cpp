@@ -56,17 +56,6 @@ QString InstallFolder()
     return withSlash(QStringLiteral(QMB_BUILD_SHARE_DIR));
 }
 
-QString ModuleFolder()
-{
-    const QString appDir = programFolder();
-    if (!appDir.isEmpty()) {
-        const QString installed = appDir + "/../lib/qmbtool";
-        if (QFileInfo(installed).isDir())
-            return withSlash(installed);
-    }
-    return withSlash(QStringLiteral(QMB_BUILD_MODULE_DIR));
-}
-
 bool MakePrivateFolder(const QString& path)
 {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());

@@ -15,11 +15,6 @@ namespace qmb
 /// QMB_SHARE_DIR overrides it (tests, portable runs).
 QString InstallFolder();
 
-/// Folder of the program's run-time modules (the parts loaded at their
-/// first use), with a trailing slash: ../lib/qmbtool beside the installed
-/// program's bin/, else the build tree's.
-QString ModuleFolder();
-
 /// Per-user data folder, with a trailing slash. QMB_DATA_DIR overrides it.
 /// A folder the program has to create is made private to the user (0700); a
 /// folder that already exists keeps its permissions. A folder that cannot be

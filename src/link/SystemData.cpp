@@ -1,7 +1,6 @@
 #include "link/SystemData.h"
 
 #include "link/ControllerCommands.h"
-#include "link/DeviceModule.h"
 #include "link/LinkSession.h"
 #include "link/modQMBCommands.h"
 #include "link/modWinCom.h"
@@ -10,6 +9,8 @@
 #include "core/Cards.h"
 #include "core/ErrorReport.h"
 #include "core/Utility.h"
+
+#include <QNetworkInterface>
 
 #include <algorithm>
 #include <cmath>
@@ -248,11 +249,16 @@ int NextRomLockMinutes(int minutes)
 
 QString LocalIPv4Address()
 {
-    // Without the device module there is no link either, and no address to show.
-    const DeviceTable* devices = DeviceModule(nullptr);
-    if (const QString first = devices ? devices->localIPv4Address() : QString(); !first.isEmpty())
-        return first;
-    return NetworkLink().LocalIPv4Address();
+    for (const QNetworkInterface& nic : QNetworkInterface::allInterfaces()) {
+        const auto flags = nic.flags();
+        if (!(flags & QNetworkInterface::IsUp) || (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& e : nic.addressEntries())
+            if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                return e.ip().toString();
+    }
+    const QHostAddress local = NetworkLink().socket().localAddress();
+    return local.protocol() == QAbstractSocket::IPv4Protocol ? local.toString() : QString();
 }
 
 } // namespace qmb

@@ -1,6 +1,5 @@
 #include "link/clsComm.h"
 
-#include "link/DeviceModule.h"
 #include "link/LinkTimings.h"
 
 #include "core/ErrorReport.h"
@@ -45,7 +44,7 @@ bool clsComm::Init(int port, const QString& settings, int handshaking)
         SerialSettings s;
         if (!SerialSettings::parse(settings, s))
             return;
-        device_ = factory_ ? factory_() : MakeSerialPort();
+        device_ = factory_ ? factory_() : MakeQtSerialPortDevice();
         if (!device_ || !device_->open(ComPortDevicePath(port), s, handshaking)) {
             device_.reset();
             return;

@@ -4,13 +4,14 @@
 #include "core/ErrorReport.h"
 #include "core/Paths.h"
 #include "core/Utility.h"
-#include "link/CurlLibrary.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QSettings>
 #include <QUrl>
+
+#include <curl/curl.h>
 
 #include <cstdio>
 
@@ -38,6 +39,15 @@ CURLM* M(void* p)
 // that second moves the transfer on (about one passive transfer in six on a
 // local server). Stepping it ourselves with short sleeps costs nothing.
 constexpr int kMaxWaitMs = 10;
+
+void GlobalInit()
+{
+    static const bool done = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return true;
+    }();
+    (void)done;
+}
 
 struct FileSink {
     FILE* f = nullptr;
@@ -70,11 +80,10 @@ int clsFTP::ServicePort()
     return ok && port > 0 && port < 65536 ? port : 21;
 }
 
-clsFTP::clsFTP(const QString& library)
+clsFTP::clsFTP()
 {
-    lib_ = CurlLibrary::Get(&loadError_, library);
-    if (lib_)
-        curl_ = lib_->easy_init();
+    GlobalInit();
+    curl_ = curl_easy_init();
 }
 
 clsFTP::~clsFTP()
@@ -83,7 +92,7 @@ clsFTP::~clsFTP()
         Disconnect();
         closeConnection();
         if (curl_)
-            lib_->easy_cleanup(H(curl_));
+            curl_easy_cleanup(H(curl_));
     }
     curl_ = nullptr;
 }
@@ -91,26 +100,26 @@ clsFTP::~clsFTP()
 void clsFTP::closeConnection()
 {
     if (multi_)
-        lib_->multi_cleanup(M(multi_)); // ends the login with QUIT when a connection is open
+        curl_multi_cleanup(M(multi_)); // ends the login with QUIT when a connection is open
     multi_ = nullptr;
 }
 
 int clsFTP::run()
 {
     if (!multi_)
-        multi_ = lib_->multi_init();
-    if (!multi_ || lib_->multi_add_handle(M(multi_), H(curl_)) != CURLM_OK)
+        multi_ = curl_multi_init();
+    if (!multi_ || curl_multi_add_handle(M(multi_), H(curl_)) != CURLM_OK)
         return CURLE_FAILED_INIT;
     CURLcode rc = CURLE_OK;
     bool done = false;
     int running = 1;
     while (!done) {
-        if (lib_->multi_perform(M(multi_), &running) != CURLM_OK) {
+        if (curl_multi_perform(M(multi_), &running) != CURLM_OK) {
             rc = CURLE_FAILED_INIT;
             break;
         }
         int queued = 0;
-        while (CURLMsg* msg = lib_->multi_info_read(M(multi_), &queued)) {
+        while (CURLMsg* msg = curl_multi_info_read(M(multi_), &queued)) {
             if (msg->msg == CURLMSG_DONE) {
                 rc = msg->data.result;
                 done = true;
@@ -119,11 +128,11 @@ int clsFTP::run()
         if (done || running == 0)
             break;
         long timeout = -1;
-        lib_->multi_timeout(M(multi_), &timeout);
+        curl_multi_timeout(M(multi_), &timeout);
         const int wait = timeout < 0 || timeout > kMaxWaitMs ? kMaxWaitMs : int(timeout);
-        lib_->multi_poll(M(multi_), nullptr, 0, wait, nullptr);
+        curl_multi_poll(M(multi_), nullptr, 0, wait, nullptr);
     }
-    lib_->multi_remove_handle(M(multi_), H(curl_));
+    curl_multi_remove_handle(M(multi_), H(curl_));
     return rc;
 }
 
@@ -135,13 +144,6 @@ void clsFTP::SetLogFile(const QString& path)
     RemoveFile(path);
     if (!IsFile(path))
         WriteToLog(QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")));
-}
-
-void clsFTP::logNoComponent() const
-{
-    WriteToLog(kNoComponent);
-    if (!lib_)
-        WriteToLog(loadError_);
 }
 
 bool clsFTP::WriteToLog(const QString& text) const
@@ -176,31 +178,31 @@ QString clsFTP::url(const QString& remotePath) const
 void clsFTP::applyOptions()
 {
     CURL* c = H(curl_);
-    lib_->easy_reset(c);
-    lib_->easy_setopt(c, CURLOPT_ERRORBUFFER, error_);
+    curl_easy_reset(c);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_);
     const QByteArray user = QByteArrayLiteral("root");
     // The password travels in the controller's code page, as it does on the command link.
     const QByteArray pass = ToCp1252(password_);
-    lib_->easy_setopt(c, CURLOPT_USERNAME, user.constData());
-    lib_->easy_setopt(c, CURLOPT_PASSWORD, pass.constData());
-    lib_->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 5L);
-    lib_->easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 5L);
-    lib_->easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 5000L);
-    lib_->easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    lib_->easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 10L);
-    lib_->easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);
-    lib_->easy_setopt(c, CURLOPT_FTP_USE_EPRT, 0L);
-    lib_->easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    lib_->easy_setopt(c, CURLOPT_FTPPORT, passive_ ? nullptr : "-");
-    lib_->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    lib_->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &clsFTP::progress);
-    lib_->easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, pass.constData());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 5L);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 5L);
+    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 5000L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 10L);
+    curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);
+    curl_easy_setopt(c, CURLOPT_FTP_USE_EPRT, 0L);
+    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(c, CURLOPT_FTPPORT, passive_ ? nullptr : "-");
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &clsFTP::progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
     // The library's own trace is taken through a filter that never keeps the password.
-    lib_->easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    lib_->easy_setopt(c, CURLOPT_DEBUGFUNCTION, &clsFTP::trace);
-    lib_->easy_setopt(c, CURLOPT_DEBUGDATA, this);
-    lib_->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-    lib_->easy_setopt(c, CURLOPT_TRANSFERTEXT, currentType_ == kAscii ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &clsFTP::trace);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, currentType_ == kAscii ? 1L : 0L);
     error_[0] = 0;
 }
 
@@ -234,7 +236,7 @@ bool clsFTP::perform(const QString& remotePath, const QString& localPath, bool u
     applyOptions();
     CURL* c = H(curl_);
     const QByteArray u = url(remotePath).toLatin1();
-    lib_->easy_setopt(c, CURLOPT_URL, u.constData());
+    curl_easy_setopt(c, CURLOPT_URL, u.constData());
     FileSink sink;
     const bool transfer = !remotePath.isEmpty() && !remotePath.endsWith(QLatin1Char('/'));
     if (transfer) {
@@ -245,15 +247,15 @@ bool clsFTP::perform(const QString& remotePath, const QString& localPath, bool u
             return false;
         }
         if (upload) {
-            lib_->easy_setopt(c, CURLOPT_UPLOAD, 1L);
-            lib_->easy_setopt(c, CURLOPT_READFUNCTION, &ReadFromFile);
-            lib_->easy_setopt(c, CURLOPT_READDATA, &sink);
+            curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(c, CURLOPT_READFUNCTION, &ReadFromFile);
+            curl_easy_setopt(c, CURLOPT_READDATA, &sink);
         } else {
-            lib_->easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteToFile);
-            lib_->easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+            curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteToFile);
+            curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
         }
     } else {
-        lib_->easy_setopt(c, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     }
     busy_ = true;
     const CURLcode rc = CURLcode(run());
@@ -262,7 +264,7 @@ bool clsFTP::perform(const QString& remotePath, const QString& localPath, bool u
         std::fclose(sink.f);
     if (rc != CURLE_OK) {
         QString text = rc == CURLE_ABORTED_BY_CALLBACK ? QStringLiteral("Transfer cancelled")
-                                                       : QString::fromLatin1(lib_->easy_strerror(rc));
+                                                       : QString::fromLatin1(curl_easy_strerror(rc));
         if (error_[0] && rc != CURLE_ABORTED_BY_CALLBACK)
             text += QStringLiteral(" : ") + QString::fromLatin1(error_);
         WriteToLog(text);
@@ -279,17 +281,17 @@ bool clsFTP::Connect(const QString& host, const QString& password, int mode)
     currentType_ = 0;
     typeChanges_ = 0;
     if (!curl_) {
-        logNoComponent();
+        WriteToLog(kNoComponent);
         return false;
     }
     if (busy_)
         return false;
     Disconnect();
     closeConnection(); // no connection of an earlier login is reused
-    lib_->easy_cleanup(H(curl_));
-    curl_ = lib_->easy_init();
+    curl_easy_cleanup(H(curl_));
+    curl_ = curl_easy_init();
     if (!curl_) {
-        logNoComponent();
+        WriteToLog(kNoComponent);
         return false;
     }
     host_ = host;
@@ -321,7 +323,7 @@ void clsFTP::Disconnect()
 bool clsFTP::SetFTPType(int type)
 {
     if (!curl_) {
-        logNoComponent();
+        WriteToLog(kNoComponent);
         currentType_ = 0;
         return false;
     }
@@ -347,7 +349,7 @@ bool clsFTP::GetAudioFile(const QString& remoteName, const QString& localPath, i
 bool clsFTP::GetFile(const QString& remoteName, const QString& localPath, int transferType, bool fromAudioFolder)
 {
     if (!curl_) {
-        logNoComponent();
+        WriteToLog(kNoComponent);
         return false;
     }
     if (busy_ || host_.isEmpty())
@@ -374,7 +376,7 @@ bool clsFTP::GetFile(const QString& remoteName, const QString& localPath, int tr
 bool clsFTP::PutFile(const QString& localPath, const QString& remoteName, int transferType)
 {
     if (!curl_) {
-        logNoComponent();
+        WriteToLog(kNoComponent);
         return false;
     }
     if (busy_ || host_.isEmpty())

@@ -10,14 +10,10 @@
 namespace qmb
 {
 
-struct CurlLibrary;
-
 class clsFTP : public IFtpClient
 {
   public:
-    /// The transfer library is loaded by the first client made, not at the
-    /// program's start; the tests name one that does not exist.
-    explicit clsFTP(const QString& library = QStringLiteral("curl"));
+    clsFTP();
     ~clsFTP() override;
     clsFTP(const clsFTP&) = delete;
     clsFTP& operator=(const clsFTP&) = delete;
@@ -48,8 +44,6 @@ class clsFTP : public IFtpClient
   private:
     bool SetFTPType(int type);
     bool WriteToLog(const QString& text) const;
-    /// Logs that there is no handle, and why the library could not be loaded when that is the cause.
-    void logNoComponent() const;
     bool perform(const QString& remotePath, const QString& localPath, bool upload);
     /// Runs the prepared transfer to its end; the library's result code.
     int run();
@@ -60,8 +54,6 @@ class clsFTP : public IFtpClient
     static int progress(void* self, long long, long long, long long, long long);
     static int trace(void* handle, int kind, char* data, size_t size, void* self);
 
-    const CurlLibrary* lib_ = nullptr; ///< nullptr when the library could not be loaded
-    QString loadError_;
     void* curl_ = nullptr;
     void* multi_ = nullptr; ///< holds the login's connection from Connect to Disconnect
     QString logPath_;

@@ -1,6 +1,5 @@
 #include "link/clsWinsock.h"
 
-#include "link/DeviceModule.h"
 #include "link/LinkTimings.h"
 
 #include "core/ErrorReport.h"
@@ -11,25 +10,54 @@
 
 namespace qmb {
 
-clsWinsock::clsWinsock(CircularByteArray& queue) : LinkTransport(queue) {}
+int WinsockErrorNumber(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError: return 10061;
+    case QAbstractSocket::RemoteHostClosedError: return 10053;
+    case QAbstractSocket::HostNotFoundError: return 11001;
+    case QAbstractSocket::SocketTimeoutError: return 10060;
+    case QAbstractSocket::NetworkError: return 10065;
+    case QAbstractSocket::SocketAccessError: return 10013;
+    case QAbstractSocket::SocketResourceError: return 10055;
+    case QAbstractSocket::AddressInUseError: return 10048;
+    default: return 10000 + static_cast<int>(error) + 100;
+    }
+}
 
-clsWinsock::~clsWinsock() = default;
+clsWinsock::clsWinsock(CircularByteArray& queue) : LinkTransport(queue)
+{
+    QObject::connect(&socket_, &QTcpSocket::readyRead, &socket_, [this] { Winsock1_DataArrival(); });
+    QObject::connect(&socket_, &QTcpSocket::errorOccurred, &socket_, [this](QAbstractSocket::SocketError e) {
+        Winsock1_Error(WinsockErrorNumber(e), socket_.errorString());
+    });
+}
+
+clsWinsock::~clsWinsock()
+{
+    QObject::disconnect(&socket_, nullptr, &socket_, nullptr);
+    socket_.abort();
+}
 
 int clsWinsock::GetState() const
 {
-    return socket_ ? socket_->state() : kStateClosed;
-}
-
-QString clsWinsock::LocalIPv4Address() const
-{
-    return socket_ ? socket_->localIPv4Address() : QString();
+    switch (socket_.state()) {
+    case QAbstractSocket::UnconnectedState: return kStateClosed;
+    case QAbstractSocket::HostLookupState: return 4;
+    case QAbstractSocket::ConnectingState: return 6;
+    case QAbstractSocket::ConnectedState: return kStateConnected;
+    case QAbstractSocket::BoundState: return 1;
+    case QAbstractSocket::ListeningState: return 2;
+    case QAbstractSocket::ClosingState: return 8;
+    }
+    return kStateClosed;
 }
 
 void clsWinsock::CloseWinsock()
 {
     if (GetState() == kStateClosed)
         return;
-    socket_->close();
+    socket_.close();
     // A close with unsent data lingers in the closing state; the link needs a
     // closed socket before it connects again, so give up on the rest.
     clsTimer t;
@@ -37,7 +65,7 @@ void clsWinsock::CloseWinsock()
     while (GetState() != kStateClosed) {
         DoEvents();
         if (t.Elapsed() > Timings().charWaitMs)
-            socket_->abort();
+            socket_.abort();
     }
 }
 
@@ -50,12 +78,7 @@ bool clsWinsock::Init(int protocol, const QString& host, int port)
             throw std::runtime_error("only TCP is supported");
         if (port < 1 || port > 65535)
             return;
-        if (!socket_) {
-            socket_ = MakeStreamSocket();
-            socket_->setReadyReadHandler([this] { Winsock1_DataArrival(); });
-            socket_->setErrorHandler([this](int number, const QString& text) { Winsock1_Error(number, text); });
-        }
-        socket_->connectToHost(host, static_cast<quint16>(port));
+        socket_.connectToHost(host, static_cast<quint16>(port));
         for (int i = 0; i < Timings().tcpConnectPolls; ++i) {
             LinkWait(Timings().tcpConnectPollMs);
             if (GetState() == kStateConnected) {
@@ -66,7 +89,7 @@ bool clsWinsock::Init(int protocol, const QString& host, int port)
             }
         }
         CloseWinsock();
-        socket_->abort();
+        socket_.abort();
     });
     return ok;
 }
@@ -85,7 +108,8 @@ void clsWinsock::send(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || GetState() != kStateConnected)
         return;
-    socket_->write(bytes);
+    socket_.write(bytes);
+    socket_.flush();
 }
 
 void clsWinsock::PutString(const QString& text)
@@ -117,7 +141,7 @@ bool clsWinsock::GetString(const QString& expected, int)
 
 void clsWinsock::Winsock1_DataArrival()
 {
-    const QByteArray bytes = socket_->readAll();
+    const QByteArray bytes = socket_.readAll();
     for (const char c : bytes)
         queue_.Enq(static_cast<std::uint8_t>(c));
 }

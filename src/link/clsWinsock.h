@@ -1,18 +1,16 @@
 #pragma once
 // The network transport: a TCP client to the controller. Received bytes go
-// into the receive queue from the socket's data event. The socket comes
-// from the device module at the first connect.
-#include "link/DeviceInterfaces.h"
+// into the receive queue from the socket's data event.
 #include "link/LinkTransport.h"
 
-#include <memory>
+#include <QTcpSocket>
 
 namespace qmb {
 
 class clsWinsock final : public LinkTransport {
 public:
-    static constexpr int kStateClosed = SocketState::Closed;
-    static constexpr int kStateConnected = SocketState::Connected;
+    static constexpr int kStateClosed = 0;
+    static constexpr int kStateConnected = 7;
     static constexpr int kDefaultPort = 10005;
 
     explicit clsWinsock(CircularByteArray& queue);
@@ -23,8 +21,7 @@ public:
     int Port = 0;
 
     /// Connects (protocol 0 = TCP) and polls for the connected state; False
-    /// after the polls run out, with the socket closed, and when the device
-    /// module cannot be loaded (the reason is reported).
+    /// after the polls run out, with the socket closed.
     bool Init(int protocol, const QString& host, int port);
     /// Closes the socket and forgets address, port and password.
     void Destroy() override;
@@ -47,15 +44,17 @@ public:
     /// Socket error event: logged, except a local abort and an unreachable host.
     void Winsock1_Error(int number, const QString& description);
 
-    /// The local end's IPv4 address; "" when not connected over IPv4.
-    QString LocalIPv4Address() const;
+    QTcpSocket& socket() { return socket_; }
 
 private:
     void CloseWinsock();
     void send(const QByteArray& bytes);
 
-    std::unique_ptr<IStreamSocket> socket_; ///< made at the first connect
+    QTcpSocket socket_;
     QString connectedTo_;
 };
+
+/// The error number the socket layer reports for a Qt socket error.
+int WinsockErrorNumber(QAbstractSocket::SocketError error);
 
 } // namespace qmb

@@ -2,8 +2,9 @@
 
 #include "core/Database.h"
 #include "core/ErrorReport.h"
-#include "core/Pbkdf2.h"
 
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -65,7 +66,7 @@ void SetPasswordRoundsForTests(int rounds)
 QString HashPassword(const QString& password, const QByteArray& salt, int rounds)
 {
     const QByteArray key =
-        DeriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, rounds, kKeyLength);
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, rounds, kKeyLength);
     return kScheme + QLatin1Char('$') + QString::number(rounds) + QLatin1Char('$') +
            QString::fromLatin1(key.toBase64());
 }

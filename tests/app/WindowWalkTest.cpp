@@ -9,11 +9,46 @@
 #include <QSet>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace qmb::test
 {
 namespace
 {
+
+/// Each child window was closed by its frame and by each of its own closing
+/// buttons (OK, Cancel, Close), unedited: every way took the whole window
+/// away and changed, wrote and asked nothing.
+void ExpectEveryCloseTakesTheWholeWindow(const WalkReport& report)
+{
+    QSet<QString> windows;
+    int byButton = 0;
+    for (const WalkResult& c : report.closings) {
+        const std::string label = c.label().toStdString();
+        windows.insert(c.name);
+        if (qEnvironmentVariableIsSet("QMB_WALK_TRACE"))
+            std::cout << "closing: " << label << "\n";
+        byButton += c.screen.startsWith(QLatin1String("closed by cmd")) ? 1 : 0;
+        EXPECT_TRUE(c.errors.isEmpty()) << label << ": " << c.errors.join(QLatin1String(" | ")).toStdString();
+        EXPECT_FALSE(c.changed) << label << " marked the configuration changed";
+        EXPECT_FALSE(c.written) << label << " wrote to the working database";
+        EXPECT_FALSE(c.asked) << label << " asked: " << c.questions.join(QLatin1String(" | ")).toStdString();
+    }
+    std::cout << report.format.toStdString() << ": " << windows.size() << " child windows closed by their frame and "
+              << byButton << " times by their own buttons\n";
+    EXPECT_GE(windows.size(), 17) << "child windows closed every way";
+    EXPECT_GE(byButton, 28) << "closes by a window's own button";
+    // Windows that once left their frame behind (Force Time Group Audio
+    // Settings belongs to the types with time groups, which the walk's type
+    // has not).
+    for (const char* way : {"frmAdmin [closed by cmdClose]", "frmInputs [closed by cmdOK]",
+                            "frmInputs [closed by cmdCancel]", "frmRelay [closed by cmdClose]"}) {
+        bool found = false;
+        for (const WalkResult& c : report.closings)
+            found = found || c.label().startsWith(QLatin1String(way));
+        EXPECT_TRUE(found) << way << " was not walked";
+    }
+}
 
 /// Walks every window in one format and expects nothing of it changed.
 void ExpectAnUnchangedWalk(const QString& format)
@@ -64,6 +99,8 @@ void ExpectAnUnchangedWalk(const QString& format)
             found = found || r.name == QLatin1String(name);
         EXPECT_TRUE(found) << name << " was not walked";
     }
+    ExpectEveryCloseTakesTheWholeWindow(report);
+
     bool newWalked = false;
     for (const WalkResult& r : report.steps)
         newWalked = newWalked || (r.item == QLatin1String("mnuFileNew") && r.name == QLatin1String("frmSelectCPU"));

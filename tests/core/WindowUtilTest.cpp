@@ -1,12 +1,17 @@
 #include "core/ui/WindowUtil.h"
+#include "core/ui/WindowSizing.h"
 #include "support/Fakes.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -165,4 +170,82 @@ TEST(WindowUtil, ABusyPointerTakesBackOnlyItsOwnOverride)
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
     ResetPointer();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+namespace
+{
+
+/// A child window that lets itself be closed only when allowed.
+class Refusing : public QWidget
+{
+  public:
+    bool allow = false;
+    int asked = 0;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++asked;
+        if (allow)
+            event->accept();
+        else
+            event->ignore();
+    }
+};
+
+} // namespace
+
+TEST(WindowUtil, CloseWindowClosesAChildWindowsFrameAndKeepsItWhenTheWindowRefuses)
+{
+    test::ContextGuard guard;
+    QMdiArea area;
+    auto* window = new Refusing;
+    QPointer<QMdiSubWindow> sub = area.addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    area.show();
+    sub->show();
+
+    EXPECT_FALSE(CloseWindow(window));
+    EXPECT_EQ(window->asked, 1) << "the window is asked once";
+    EXPECT_TRUE(sub->isVisible()) << "a refusal keeps the frame";
+    EXPECT_TRUE(window->isVisible());
+
+    window->allow = true;
+    EXPECT_TRUE(CloseWindow(window));
+    EXPECT_EQ(window->asked, 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sub.isNull()) << "the frame goes with its window";
+    EXPECT_TRUE(area.subWindowList().isEmpty());
+
+    Refusing alone; // a window of its own closes itself
+    alone.allow = true;
+    alone.show();
+    EXPECT_TRUE(CloseWindow(&alone));
+    EXPECT_FALSE(alone.isVisible());
+}
+
+TEST(WindowTitle, RoomIsKeptForTheIconAndThreeButtonsWhateverButtonsTheWindowAsksFor)
+{
+    test::ContextGuard guard;
+    // Window managers draw the icon, minimise, maximise and close on a
+    // dialog that asks for a close button only, as on any other window.
+    QDialog closeOnly(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QWidget every(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                               Qt::WindowCloseButtonHint);
+    for (QWidget* w : {static_cast<QWidget*>(&closeOnly), &every})
+        w->setWindowTitle(QStringLiteral("Change System Password"));
+    EXPECT_EQ(TitleWidthNeeded(&closeOnly), TitleWidthNeeded(&every));
+
+    QFont bold = closeOnly.font();
+    bold.setBold(true);
+    const int text = QFontMetrics(bold).horizontalAdvance(closeOnly.windowTitle());
+    EXPECT_GE(TitleWidthNeeded(&closeOnly) - text, 4 * TitleBarHeight(&closeOnly))
+        << "at least a square of title bar for the icon and each button";
+
+    auto* layout = new QVBoxLayout(&closeOnly);
+    layout->addWidget(new QPushButton(QStringLiteral("OK")));
+    CenterScreen(&closeOnly);
+    closeOnly.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(closeOnly.width(), TitleWidthNeeded(&closeOnly)) << "the dialog is made wide enough";
 }

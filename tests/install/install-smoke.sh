@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what lands where: the
-# program, its shared files, its run-time modules (loadable, with their
-# entry), the desktop entry (valid) and the icons; then
-# that the installed program finds its shared files beside itself, and that
+# program (with every library it needs found), its shared files, the desktop
+# entry (valid) and the icons, and no library folder of its own; then that
+# the installed program finds its shared files beside itself, and that
 # QMB_SHARE_DIR still overrides that.
 #   install-smoke.sh BUILD_DIR
 set -euo pipefail
@@ -30,15 +30,10 @@ else
 fi
 [ "$(head -c 4 "$prefix/share/icons/hicolor/48x48/apps/qmbtool.png" | tail -c 3)" = PNG ] || fail "the icon is not a PNG file"
 
-# The modules the program loads at their first use lie in ../lib/qmbtool
-# beside bin/, where the installed program looks for them.
-for m in devices:qmb_device_table printing:qmb_printer_table; do
-  module=$prefix/lib/qmbtool/${m%%:*}.so
-  [ -f "$module" ] || fail "lib/qmbtool/${m%%:*}.so is not installed"
-  missing=$(ldd "$module" | grep 'not found' || true)
-  [ -z "$missing" ] || fail "$module needs libraries that are not found: $missing"
-  nm -D --defined-only "$module" | grep -qw "${m#*:}" || fail "$module lacks its entry ${m#*:}"
-done
+# The program links everything it uses: no libraries of its own beside it.
+[ ! -e "$prefix/lib" ] || fail "files were installed under lib/: $(cd "$prefix" && find lib)"
+missing=$(ldd "$prefix/bin/qmbtool" | grep 'not found' || true)
+[ -z "$missing" ] || fail "bin/qmbtool needs libraries that are not found: $missing"
 
 # Started from the install, the program reports its window and the shared folder in use.
 run_installed() {
@@ -50,10 +45,6 @@ out=$(run_installed 1 timeout 60)
 echo "$out"
 grep -q '^shown ' <<<"$out" || fail "the installed program did not show its main window"
 grep -qx "share $prefix/share/qmbtool/" <<<"$out" || fail "it did not use $prefix/share/qmbtool/: $out"
-# The folder it loads its modules from, when the program reports it.
-if grep -q '^modules ' <<<"$out"; then
-  grep -qx "modules $prefix/lib/qmbtool/" <<<"$out" || fail "it looks for its modules elsewhere: $out"
-fi
 
 other=$scratch/other-share
 cp -r "$prefix/share/qmbtool" "$other"

@@ -190,36 +190,3 @@ TEST_F(FtpClientTest, NoServerMeansNoConnect)
     EXPECT_FALSE(ftp.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), 0));
     EXPECT_FALSE(ftp.PutFile(log, QStringLiteral("x"), 1));
 }
-
-TEST_F(FtpClientTest, WithoutItsLibraryTheClientFailsAsAFailedConnectAndTheLogSaysWhy)
-{
-    PutFile(data.filePath(QStringLiteral("up.bin")), "abc");
-    PutFile(rootFile(QStringLiteral("tmp/a")), "abc");
-    const QString back = data.filePath(QStringLiteral("back"));
-    {
-        clsFTP ftp(QStringLiteral("no-such-ftp-library"));
-        ftp.SetLogFile(log);
-        EXPECT_FALSE(ftp.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), 0));
-        EXPECT_FALSE(ftp.PutFile(data.filePath(QStringLiteral("up.bin")), QStringLiteral("x"), 1));
-        EXPECT_FALSE(ftp.GetFile(QStringLiteral("a"), back, 1));
-        ftp.CancelCommand();
-        ftp.Disconnect();
-    }
-    EXPECT_EQ(server.sessions(), 0);
-    EXPECT_FALSE(QFile::exists(back));
-    const QString text = QString::fromLatin1(FileBytes(log));
-    EXPECT_TRUE(text.contains(QStringLiteral("FTP Component has not been created"))) << text.toStdString();
-    // The loader's own reason follows.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("The FTP library \\(no-such-ftp-library, version 4\\) could "
-                                                  "not be loaded: \\S"))
-                    .match(text)
-                    .hasMatch())
-        << text.toStdString();
-
-    // The program's own library still serves the next client.
-    clsFTP ftp;
-    ftp.SetLogFile(log);
-    ASSERT_TRUE(ftp.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), 0));
-    EXPECT_TRUE(ftp.GetFile(QStringLiteral("a"), back, 1));
-    EXPECT_EQ(FileBytes(back), "abc");
-}

@@ -5,7 +5,6 @@
 #include "report/Paginator.h"
 #include "report/ReportPrint.h"
 #include "report/ui/ReportPrinters.h"
-#include "support/ModulesMissing.h"
 #include "support/ScratchFolder.h"
 
 #include <QDir>
@@ -212,11 +211,6 @@ TEST(PdfTest, PagesAreLetterSize)
     EXPECT_TRUE(QRegularExpression(S("/MediaBox \\[0 0 612(\\.0*)? 792(\\.0*)?\\]")).match(pdf).hasMatch());
 }
 
-int PrinterModuleErrors(const ContextGuard& guard)
-{
-    return ModuleLoadErrors(guard.errors(), S("The printer module"));
-}
-
 TEST(DesktopPrintersTest, AnUnknownPrinterFailsToPrintWithoutAnError)
 {
     ContextGuard guard;
@@ -224,18 +218,6 @@ TEST(DesktopPrintersTest, AnUnknownPrinterFailsToPrintWithoutAnError)
     const QStringList names = printers.PrinterNames();
     EXPECT_FALSE(names.contains(S("no-such-printer")));
     EXPECT_FALSE(printers.PrintLines(S("no-such-printer"), {S("line")}, 1));
-    EXPECT_EQ(PrinterModuleErrors(guard), 0);
-}
-
-TEST(DesktopPrintersTest, WithoutThePrinterModuleThereAreNoPrintersAndTheLogSaysWhy)
-{
-    ContextGuard guard;
-    guard.allowErrors();
-    ModulesMissing missing;
-    QtPrinterService printers;
-    EXPECT_TRUE(printers.PrinterNames().isEmpty());
-    EXPECT_FALSE(printers.PrintLines(S("Laser"), {S("line")}, 1));
-    EXPECT_EQ(PrinterModuleErrors(guard), 2);
 }
 
 } // namespace

@@ -105,6 +105,31 @@ TEST_F(LoginTest, NewHashesUseTheCurrentRoundsAndOlderStoredCountsStillWork)
     EXPECT_EQ(VerifyPassword(QStringLiteral("new")), PasswordCheck::Refused);
 }
 
+// Hashes stored by earlier versions of the program, kept as they were
+// written: whatever derives the key, these must still let their users in.
+TEST_F(LoginTest, HashesStoredByEarlierVersionsStillVerify)
+{
+    const struct {
+        const char* typed; // UTF-8
+        const char* salt;  // base64, as stored
+        const char* hash;
+    } stored[] = {
+        {"secret ", "pcPgAQID/n+Agf8AECAwQA==", "pbkdf2-sha256$1000$vwmTMsTNCxESFBjQ+jkvBMG3qi91M79f6E7O4M0CsWY="},
+        {"P\xc3\xa4ssw\xc3\xb6rd\xe2\x82\xac",
+         "MDEyMzQ1Njc4OWFiY2RlZg==", "pbkdf2-sha256$1000$vpdU9uYDTKMWlrVS0Ac1H5+1DMgkl3QI4w2F34FVdGw="},
+        {"old", "MDEyMzQ1Njc4OWFiY2RlZg==", "pbkdf2-sha256$60000$5cobNVw6iNeC/JRHoUid1Q/hPqrgtlp0sIuJ7d/NVFE="},
+        {"abc", "ABEiM0RVZneImaq7zN3u/w==", "pbkdf2-sha256$600000$Ybj90vlUAiJvxOp4pkkWL1Ib+xG0Q0XPHI0VYN709Pw="},
+    };
+    for (const auto& s : stored) {
+        const QString typed = QString::fromUtf8(s.typed);
+        const QString hash = QString::fromLatin1(s.hash);
+        SysDb().exec(QStringLiteral("UPDATE SYSTEM SET QuorelID = ?, Password = ?"),
+                     {hash, QString::fromLatin1(s.salt)});
+        EXPECT_EQ(VerifyPassword(typed), PasswordCheck::Accepted) << s.hash;
+        EXPECT_EQ(VerifyPassword(typed.chopped(1)), PasswordCheck::Refused) << s.hash;
+    }
+}
+
 TEST_F(LoginTest, AStoredRoundCountOutOfRangeIsRefusedAtOnce)
 {
     const QString salt = QString::fromLatin1(QByteArray("0123456789abcdef").toBase64());

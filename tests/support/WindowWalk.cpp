@@ -21,6 +21,7 @@
 #include "support/Fakes.h"
 #include "support/ScratchFolder.h"
 #include "support/SimController.h"
+#include "support/WindowClosing.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -459,6 +460,11 @@ class Walk
         r.asked = !r.questions.isEmpty();
         r.errors << closed.errors;
         report_.steps.push_back(r);
+        // Then by each of its own closing buttons, each judged as a step is.
+        auto from = std::make_shared<Mark>();
+        const ClosingJudge judge{[this, from] { *from = mark(); }, [this, from](WalkResult& c) { finish(c, *from); }};
+        for (const WalkResult& c : CloseEveryWay(*main_, s, judge))
+            report_.closings.push_back(c);
     }
 
     /// Every tab of the window's tab bars in turn, then back to the tab it

@@ -76,6 +76,9 @@ struct WalkResult {
 struct WalkReport {
     QString format;
     std::vector<WalkResult> steps;
+    /// Each child window closed once more by each of its own closing
+    /// buttons (and what its frame's close left behind), one result a way.
+    std::vector<WalkResult> closings;
     /// Menu items that were chosen but opened no window (with what they said).
     QStringList noWindow;
     /// Set when the walk could not get going (the configuration could not be

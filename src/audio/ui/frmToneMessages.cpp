@@ -188,18 +188,10 @@ bool frmToneMessages::SaveData()
     return true;
 }
 
-void frmToneMessages::closeWindow()
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
 void frmToneMessages::cmdOK_Click()
 {
     SetAskSave(false);
-    closeWindow();
+    CloseWindow(this);
 }
 
 void frmToneMessages::cmdCancel_Click()
@@ -207,7 +199,7 @@ void frmToneMessages::cmdCancel_Click()
     Ctx().config.UnloadCancelled = true;
     SetNotChanged();
     SetAskSave(false);
-    closeWindow();
+    CloseWindow(this);
 }
 
 void frmToneMessages::cmdApply_Click()

@@ -46,7 +46,6 @@ class frmToneMessages : public EditorWindow
     void FillBoxes();
     void SetChanged();
     void SetNotChanged();
-    void closeWindow();
 
     bool loading_ = false;
     bool placed_ = false;

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -318,18 +317,10 @@ bool frmVoiceVolumes::SaveData()
     return result;
 }
 
-void frmVoiceVolumes::closeWindow()
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
 void frmVoiceVolumes::cmdOK_Click()
 {
     SetAskSave(false);
-    closeWindow();
+    CloseWindow(this);
 }
 
 void frmVoiceVolumes::cmdCancel_Click()
@@ -337,7 +328,7 @@ void frmVoiceVolumes::cmdCancel_Click()
     Ctx().config.UnloadCancelled = true;
     SetNotChanged();
     SetAskSave(false);
-    closeWindow();
+    CloseWindow(this);
 }
 
 void frmVoiceVolumes::cmdApply_Click()

@@ -49,7 +49,6 @@ class frmVoiceVolumes : public EditorWindow
     void SetIndivChanged();
     void SetMainChanged();
     void SetNotChanged();
-    void closeWindow();
     int cellValue(int row) const;
 
     bool loading_ = false;

@@ -202,14 +202,6 @@ void frmRemote::showSetup(bool on)
     frame->setVisible(on);
 }
 
-void frmRemote::closeSetup()
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
 void frmRemote::showSwitches(const std::array<QString, 8>& switches)
 {
     if (!SwitchWindow)
@@ -251,7 +243,7 @@ void frmRemote::cmdYes_Click()
                 if (!ok) {
                     const MsgAnswer a = abortRetryIgnore("Problems setting modem defaults.");
                     if (a == MsgAnswer::Abort) {
-                        closeSetup();
+                        CloseWindow(this);
                         return;
                     }
                     if (a == MsgAnswer::Retry)
@@ -340,7 +332,7 @@ void frmRemote::cmdOK_Click()
                 canceled = chooser.Canceled();
             }
             if (canceled) {
-                closeSetup();
+                CloseWindow(this);
                 return;
             }
             for (;;) {
@@ -348,7 +340,7 @@ void frmRemote::cmdOK_Click()
                     break;
                 const MsgAnswer a = abortRetryIgnore("Test Connection failed.");
                 if (a == MsgAnswer::Abort) {
-                    closeSetup();
+                    CloseWindow(this);
                     return;
                 }
                 if (a == MsgAnswer::Retry)
@@ -361,7 +353,7 @@ void frmRemote::cmdOK_Click()
             break;
         }
         case 5:
-            closeSetup();
+            CloseWindow(this);
             break;
         default:
             MsgBox(QStringLiteral("OK button - wrong step"), MsgButtons::OK, MsgIcon::Exclamation,
@@ -373,7 +365,7 @@ void frmRemote::cmdOK_Click()
 
 void frmRemote::cmdCancel_Click()
 {
-    closeSetup();
+    CloseWindow(this);
 }
 
 void frmRemote::closeEvent(QCloseEvent* event)

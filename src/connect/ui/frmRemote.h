@@ -71,7 +71,6 @@ class frmRemote : public EditorWindow
     void Form_Load();
     void goStep(int step);
     void showSetup(bool on);
-    void closeSetup();
     void showSwitches(const std::array<QString, 8>& switches);
     void runConsole();
     std::unique_ptr<frmUSRobot> SwitchWindow;

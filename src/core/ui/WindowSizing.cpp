@@ -39,15 +39,14 @@ int TitleWidthNeeded(const QWidget* window)
     const QString title = window->windowTitle();
     if (title.isEmpty())
         return 0;
+    // Common window managers draw the title in a bold font, beside the
+    // window's icon and three buttons (minimise, maximise, close), whatever
+    // buttons the window asks for: a dialog that asks only for a close
+    // button still gets all three.
     QFont font = window->font();
     font.setBold(true);
-    const Qt::WindowFlags flags = window->windowFlags();
-    int buttons = 1; // close
-    if (flags & Qt::WindowMinimizeButtonHint)
-        ++buttons;
-    if (flags & Qt::WindowMaximizeButtonHint)
-        ++buttons;
-    return QFontMetrics(font).horizontalAdvance(title) + (1 + buttons) * TitleBarHeight(window) * 3 / 2;
+    constexpr int kIconAndButtons = 4;
+    return QFontMetrics(font).horizontalAdvance(title) + kIconAndButtons * TitleBarHeight(window) * 3 / 2;
 }
 
 void MakeRoomForTitle(QWidget* window)

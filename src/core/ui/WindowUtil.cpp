@@ -238,6 +238,15 @@ void CenterMDIScreen(QWidget* child, QWidget* mainWindow)
     });
 }
 
+bool CloseWindow(QWidget* window)
+{
+    if (!window)
+        return false;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        return sub->close();
+    return window->close();
+}
+
 void ShowWholeTabs(QTabWidget* tabs)
 {
     if (!tabs)

@@ -35,6 +35,14 @@ QScrollArea* ScrollingPage(QWidget* page);
 /// of an MDI main window); a negative left or top becomes 0. As with
 /// CenterScreen, a window not shown yet is centred again when first shown.
 void CenterMDIScreen(QWidget* child, QWidget* mainWindow);
+/// Closes a window the way the close button of its frame does: a child
+/// window's frame is closed, which asks the window first (its unload runs
+/// once) and, when the window lets it, takes the frame off the main
+/// window's area and out of its Window menu; any other window is closed
+/// itself. Every button of a window that ends it (OK, Cancel, Close) calls
+/// this, never close() on a child window's inner widget, which would leave
+/// its empty frame behind. True when the window closed.
+bool CloseWindow(QWidget* window);
 /// Makes the window hold every tab of its tab control in full (no scroll
 /// arrows, no shortened captions): the tab row's width is part of the
 /// window's smallest size.

@@ -1,12 +1,14 @@
 #include "editors/features/TimeServerProbe.h"
 
-#include "link/DeviceModule.h"
-
 #include "core/Utility.h"
 #include "core/clsTimer.h"
 
 #include <QDateTime>
+#include <QHostAddress>
+#include <QNetworkDatagram>
+#include <QTcpSocket>
 #include <QTimeZone>
+#include <QUdpSocket>
 
 #include <functional>
 
@@ -30,30 +32,16 @@ void WaitUntil(const clsTimer& watch, int ms, const std::function<bool()>& done)
 
 /// Closes the socket and waits a bounded time for it to report closed;
 /// a socket that does not close by then is aborted.
-void CloseSocket(ISocket& socket, int ms)
+void CloseSocket(QAbstractSocket& socket, int ms)
 {
-    if (socket.state() == SocketState::Closed)
+    if (socket.state() == QAbstractSocket::UnconnectedState)
         return;
-    socket.close();
+    socket.disconnectFromHost();
     clsTimer watch;
     watch.StartTimer();
-    WaitUntil(watch, ms, [&] { return socket.state() == SocketState::Closed; });
-    if (socket.state() != SocketState::Closed)
+    WaitUntil(watch, ms, [&] { return socket.state() == QAbstractSocket::UnconnectedState; });
+    if (socket.state() != QAbstractSocket::UnconnectedState)
         socket.abort();
-}
-
-/// A socket of the device module, with failed set on its first fault; null
-/// with error set when the module cannot be loaded.
-template <class Socket>
-std::unique_ptr<Socket> OpenProbeSocket(std::unique_ptr<Socket> (*DeviceTable::*make)(), bool& failed,
-                                        QString& error)
-{
-    const DeviceTable* devices = DeviceModule(&error);
-    if (!devices)
-        return nullptr;
-    std::unique_ptr<Socket> socket = (devices->*make)();
-    socket->setErrorHandler([&failed](int, const QString&) { failed = true; });
-    return socket;
 }
 
 bool IsDigit(QChar c)
@@ -68,52 +56,64 @@ TimeServerProbe::TimeServerProbe(int timeoutMs, int closeWaitMs) : timeoutMs_(ti
 QString TimeServerProbe::PerformNTPRequest(const QString& host, int port, QString& error)
 {
     error.clear();
-    bool failed = false;
-    const auto socket = OpenProbeSocket(&DeviceTable::makeDatagramSocket, failed, error);
-    if (!socket)
-        return {};
-    if (!socket->bindAnyIPv4()) {
+    QUdpSocket socket;
+    if (!socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0)) {
         error = QStringLiteral("Unable to bind to local port");
         return {};
     }
+    bool failed = false;
+    QObject::connect(&socket, &QAbstractSocket::errorOccurred, &socket, [&](QAbstractSocket::SocketError e) {
+        if (e != QAbstractSocket::TemporaryError)
+            failed = true;
+    });
     clsTimer watch;
     watch.StartTimer();
-    socket->connectToHost(host, quint16(port));
-    WaitUntil(watch, timeoutMs_, [&] { return failed || socket->state() == SocketState::Connected; });
+    socket.connectToHost(host, quint16(port));
+    WaitUntil(watch, timeoutMs_, [&] { return failed || socket.state() == QAbstractSocket::ConnectedState; });
     QByteArray answer;
-    if (socket->state() == SocketState::Connected && socket->write(BuildNTPRequest()) == kNtpPacketSize) {
-        // Only the server itself answers; anything else is no answer.
-        WaitUntil(watch, timeoutMs_, [&] {
-            if (answer.isEmpty())
-                answer = socket->takePeerDatagram();
+    if (socket.state() == QAbstractSocket::ConnectedState && socket.write(BuildNTPRequest()) == kNtpPacketSize) {
+        const QHostAddress server = socket.peerAddress();
+        const quint16 serverPort = socket.peerPort();
+        auto take = [&] {
+            while (answer.isEmpty() && socket.hasPendingDatagrams()) {
+                const QNetworkDatagram d = socket.receiveDatagram();
+                if (!d.isValid())
+                    break;
+                // Only the server itself answers; anything else is no answer.
+                if (d.senderAddress().isEqual(server, QHostAddress::TolerantConversion) && d.senderPort() == serverPort)
+                    answer = d.data();
+            }
             return !answer.isEmpty() || failed;
-        });
+        };
+        WaitUntil(watch, timeoutMs_, take);
     }
-    CloseSocket(*socket, closeWaitMs_);
+    CloseSocket(socket, closeWaitMs_);
     return NtpAnswerTime(answer, error);
 }
 
 QString TimeServerProbe::PerformNISTRequest(const QString& host, int port, QString& error)
 {
     error.clear();
-    bool failed = false;
-    const auto socket = OpenProbeSocket(&DeviceTable::makeStreamSocket, failed, error);
-    if (!socket)
-        return {};
+    QTcpSocket socket;
     QByteArray first;
+    bool failed = false;
     // The reply is the first chunk; later data of the connection is read and dropped.
-    socket->setReadyReadHandler([&] {
-        const QByteArray data = socket->readAll();
+    QObject::connect(&socket, &QIODevice::readyRead, &socket, [&] {
+        const QByteArray data = socket.readAll();
         if (first.isEmpty())
             first = data;
     });
+    QObject::connect(&socket, &QAbstractSocket::errorOccurred, &socket, [&](QAbstractSocket::SocketError e) {
+        if (e != QAbstractSocket::TemporaryError)
+            failed = true;
+    });
     clsTimer watch;
     watch.StartTimer();
-    socket->connectToHost(host, quint16(port));
+    socket.connectToHost(host, quint16(port));
     WaitUntil(watch, timeoutMs_, [&] { return !first.isEmpty() || failed; });
-    if (first.isEmpty() && socket->bytesAvailable() > 0)
-        first = socket->readAll();
-    CloseSocket(*socket, closeWaitMs_);
+    if (first.isEmpty() && socket.bytesAvailable() > 0)
+        first = socket.readAll();
+    CloseSocket(socket, closeWaitMs_);
     return QString::fromLatin1(first);
 }
 

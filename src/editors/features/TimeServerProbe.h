@@ -29,8 +29,7 @@ class ITimeProbe
     virtual QString PerformNISTRequest(const QString& host, int port, QString& error) = 0;
 };
 
-/// The real requests, through the device module's sockets on this thread
-/// (a module that cannot be loaded answers "" with the reason as error). Each waits at most
+/// The real requests, through QtNetwork on this thread. Each waits at most
 /// timeoutMs for the answer, polling every 10 ms while events run, and at
 /// most closeWaitMs for its socket to close (then it is aborted).
 class TimeServerProbe : public ITimeProbe

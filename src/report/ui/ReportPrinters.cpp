@@ -1,16 +1,13 @@
 #include "report/ui/ReportPrinters.h"
 
 #include "report/Paginator.h"
-#include "report/ui/PrinterModule.h"
-
-#include "core/ErrorReport.h"
 
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-
-#include <stdexcept>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 namespace qmb
 {
@@ -45,31 +42,16 @@ namespace
 // The resolution a printer's high resolution gives a PDF file.
 constexpr int kPdfResolution = 1200;
 
-/// The printer module's table; nullptr, with the reason reported, when the
-/// module cannot be loaded.
-const PrinterTable* LoadedPrinters(const char* procedure)
-{
-    QString why;
-    const PrinterTable* printers = PrinterModule(&why);
-    if (!printers)
-        ReportException({"QtPrinterService", procedure}, std::runtime_error(why.toStdString()));
-    return printers;
-}
-
 QString& CurrentDevice()
 {
-    static QString device = [] {
-        const PrinterTable* printers = LoadedPrinters("CurrentPrinter");
-        return printers ? printers->defaultPrinterName() : QString();
-    }();
+    static QString device = QPrinterInfo::defaultPrinterName();
     return device;
 }
 } // namespace
 
 QStringList QtPrinterService::PrinterNames() const
 {
-    const PrinterTable* printers = LoadedPrinters("PrinterNames");
-    return printers ? printers->printerNames() : QStringList();
+    return QPrinterInfo::availablePrinterNames();
 }
 
 QString QtPrinterService::CurrentPrinter() const
@@ -84,9 +66,13 @@ void QtPrinterService::SetCurrentPrinter(const QString& device)
 
 bool QtPrinterService::PrintLines(const QString& device, const QStringList& lines, int copies)
 {
-    const PrinterTable* printers = LoadedPrinters("PrintLines");
-    const std::unique_ptr<QPagedPaintDevice> printer = printers ? printers->openPrinter(device, copies) : nullptr;
-    return printer && RenderReport(*printer, lines);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(device);
+    if (info.isNull())
+        return false;
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setCopyCount(copies);
+    return RenderReport(printer, lines);
 }
 
 bool PrintLinesToPdf(const QString& path, const QStringList& lines, int copies)

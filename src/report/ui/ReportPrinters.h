@@ -1,7 +1,6 @@
 #pragma once
 // Printing the report's lines with QPainter: the installed printers of the
-// desktop (from the printer module, report/ui/PrinterModule.h), and a PDF
-// file that stands in for a printer.
+// desktop, and a PDF file that stands in for a printer.
 #include "report/ReportPrint.h"
 
 #include <QString>
@@ -19,8 +18,7 @@ namespace qmb
 bool RenderReport(QPagedPaintDevice& printer, const QStringList& lines);
 
 /// The desktop's printers. The current printer is program-wide: after a
-/// printed report it is the printer that report used. Without the printer
-/// module there are no printers (the reason is reported).
+/// printed report it is the printer that report used.
 class QtPrinterService : public IPrinterService
 {
   public:

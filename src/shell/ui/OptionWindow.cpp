@@ -123,14 +123,6 @@ bool OptionWindow::FinishSave(bool stored)
     return true;
 }
 
-void OptionWindow::closeWindow()
-{
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
-}
-
 void OptionWindow::cmdApply_Click()
 {
     Attempt({module(), "cmdApply_Click"}, [&] { SaveData(); });
@@ -140,7 +132,7 @@ void OptionWindow::cmdOK_Click()
 {
     Attempt({module(), "cmdOK_Click"}, [&] {
         SetAskSave(false);
-        closeWindow();
+        CloseWindow(this);
     });
 }
 
@@ -151,7 +143,7 @@ void OptionWindow::cmdCancel_Click()
             Ctx().config.UnloadCancelled = true;
         SetNotChanged();
         SetAskSave(false);
-        closeWindow();
+        CloseWindow(this);
     });
 }
 

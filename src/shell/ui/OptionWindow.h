@@ -59,9 +59,6 @@ class OptionWindow : public EditorWindow
     /// configuration counts as changed. Answers stored.
     bool FinishSave(bool stored);
 
-    /// Closes the window (its sub-window inside the main window).
-    void closeWindow();
-
     /// With this on, Enter presses OK and Escape presses Apply while Apply
     /// is enabled (with no edits Escape does nothing). Off by default.
     void SetKeysPressButtons(bool on) { keysPressButtons_ = on; }

@@ -62,6 +62,11 @@ frmMaine::frmMaine(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMaine"));
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("mdiArea"));
+    // A window opened or chosen while another is maximised keeps its own
+    // state: it shows framed where it places itself, above the maximised
+    // one, which stays maximised. (Left to itself the area would maximise
+    // the newcomer, a window of a fixed size included, and restore the other.)
+    mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(mdi_);
 
     timerHeartbeat = new QTimer(this);

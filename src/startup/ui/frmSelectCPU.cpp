@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 
 #include <QButtonGroup>
@@ -80,6 +81,11 @@ void frmSelectCPU::Form_Load()
         VersionSelected = 0.0f;
         UseOwnerIcon(this);
         SetupAllControls();
+        // The layout fixes the window to its contents' size, so a minimum
+        // width on the window does not hold: the options' frame, which spans
+        // the window, is made wide enough for the title bar instead.
+        const QMargins margins = layout()->contentsMargins();
+        Frame1->setMinimumWidth(TitleWidthNeeded(this) - margins.left() - margins.right());
         CenterScreen(this);
     });
 }

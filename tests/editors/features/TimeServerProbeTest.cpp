@@ -2,7 +2,6 @@
 
 #include "core/clsTimer.h"
 #include "editors/features/TimeServerProbe.h"
-#include "support/ModulesMissing.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -127,23 +126,6 @@ TEST(DaytimeProbe, RefusedOrSilentServersGiveNothing)
     EXPECT_GE(watch.Elapsed(), 390);
     EXPECT_LT(watch.Elapsed(), 2500); // the time-out and the bounded close
     EXPECT_EQ(silent.connections, 1);
-}
-
-TEST(TimeProbe, WithoutTheDeviceModuleNoServerIsAskedAndTheErrorSaysWhy)
-{
-    ScriptedNtpServer ntp([](ScriptedNtpServer& s, const QNetworkDatagram& d) { s.reply(d, NtpPacket(0x24, kSeconds)); });
-    ScriptedDaytimeServer daytime({kDaytime31.toLatin1()});
-    ModulesMissing missing;
-    TimeServerProbe probe(300);
-    for (const bool overNtp : {true, false}) {
-        QString error;
-        const QString reply = overNtp ? probe.PerformNTPRequest(kLocal, ntp.port(), error)
-                                      : probe.PerformNISTRequest(kLocal, daytime.port(), error);
-        EXPECT_EQ(reply, QString()) << overNtp;
-        EXPECT_TRUE(error.startsWith(QStringLiteral("The network and serial port module ("))) << error.toStdString();
-    }
-    EXPECT_TRUE(ntp.requests.empty());
-    EXPECT_EQ(daytime.connections, 0);
 }
 
 TEST(DaytimeReply, Layout)

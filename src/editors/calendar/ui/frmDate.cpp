@@ -257,10 +257,7 @@ void frmDate::cmdUpdate_Click()
 
 void frmDate::cmdClose_Click()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    CloseWindow(this);
 }
 
 void frmDate::txtDate_GotFocus(int index)

@@ -19,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -206,12 +205,7 @@ frmSchedDates::frmSchedDates(frmMaine* main, QWidget* parent)
         cal_.ClearAll();
         Sync(true);
     });
-    connect(cmdClose, &QPushButton::clicked, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { CloseWindow(this); });
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(lblStartDate);

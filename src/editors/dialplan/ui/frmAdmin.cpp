@@ -269,7 +269,7 @@ frmAdmin::frmAdmin(QWidget* parent) : EditorWindow(parent)
             SetChanged();
         });
     });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { CloseWindow(this); });
     connect(AdminTabs, &QTabBar::currentChanged, this, [this](int index) { AdminTabs_Click(index); });
 
     if (auto* main = MainWindow())

@@ -91,10 +91,7 @@ void frmSampleTones::cmdSample_Click()
 
 void frmSampleTones::cmdClose_Click()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->close();
-    else
-        close();
+    CloseWindow(this);
 }
 
 } // namespace qmb

@@ -32,12 +32,12 @@ ApplyButtons AddApplyButtons(EditorWindow* window, QBoxLayout* layout, const QSt
     layout->addLayout(buttons);
     QObject::connect(b.ok, &QPushButton::clicked, window, [window] {
         window->SetAskSave(false);
-        window->close();
+        CloseWindow(window);
     });
     QObject::connect(b.cancel, &QPushButton::clicked, window, [window, dropEdits] {
         dropEdits();
         window->SetAskSave(false);
-        window->close();
+        CloseWindow(window);
     });
     QObject::connect(b.apply, &QPushButton::clicked, window, [window] { window->SaveData(); });
     return b;

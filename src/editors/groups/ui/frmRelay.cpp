@@ -215,7 +215,7 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
     connect(cboRelayStatus, &QComboBox::currentIndexChanged, this, [this] { cboRelayStatus_Click(); });
     connect(cboMessage, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
     connect(txtRelayName, &QLineEdit::textChanged, this, [this] { SetChanged(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { CloseWindow(this); });
 
     Form_Load();
 }

@@ -171,12 +171,7 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
         Attempt({kModule, "grdSched_dblClick"}, [&] { cmdEdit_Click(); });
     });
     connect(cmdClose, &QPushButton::clicked, this, [this] {
-        Attempt({kModule, "cmdClose_Click"}, [&] {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-                sub->close();
-            else
-                close();
-        });
+        Attempt({kModule, "cmdClose_Click"}, [&] { CloseWindow(this); });
     });
     PickFile = [this](bool save, const QString& title, const QString& def) {
         if (save)

@@ -227,12 +227,7 @@ frmSystemConfig::frmSystemConfig(QWidget* parent) : EditorWindow(parent)
     layout->addLayout(row);
 
     connect(cmdClose, &QPushButton::clicked, this, [this] {
-        Attempt({kModule, "cmdClose_Click"}, [&] {
-            if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-                sub->close();
-            else
-                close();
-        });
+        Attempt({kModule, "cmdClose_Click"}, [&] { CloseWindow(this); });
     });
     connect(txtCardDesc, &QLineEdit::textChanged, this, [this] {
         Attempt({kModule, "txtCardDesc_Change"}, [&] { MarkScreenChanged(state_.CardDescChanged); });
