@@ -77,9 +77,14 @@ function(qmb_test_folder name dir)
   target_link_libraries(test_${name} PRIVATE testsupport ${_libs} GTest::gtest GTest::gmock)
   qmb_unity_build(test_${name})
   # Test names come from each suite's name generator; the parameter's printed
-  # value (bytes, for most structures) stays out of them.
+  # value (bytes, for most structures) stays out of them. Every test has a
+  # time limit far above its time on a loaded machine, so that a hang ends
+  # the run instead of holding it for ever. Each property takes one value
+  # only: the discovery splits a list given to one into properties of its own.
   gtest_discover_tests(test_${name} NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QMB_SHARE_DIR=${QMB_SHARE_DIR}"
+    PROPERTIES ENVIRONMENT "QMB_SHARE_DIR=${QMB_SHARE_DIR}"
+               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
+               TIMEOUT 300
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

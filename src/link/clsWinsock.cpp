@@ -6,6 +6,7 @@
 #include "core/State.h"
 #include "core/clsTimer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace qmb {
@@ -43,8 +44,8 @@ int clsWinsock::GetState() const
 {
     switch (socket_.state()) {
     case QAbstractSocket::UnconnectedState: return kStateClosed;
-    case QAbstractSocket::HostLookupState: return 4;
-    case QAbstractSocket::ConnectingState: return 6;
+    case QAbstractSocket::HostLookupState: return kStateResolving;
+    case QAbstractSocket::ConnectingState: return kStateConnecting;
     case QAbstractSocket::ConnectedState: return kStateConnected;
     case QAbstractSocket::BoundState: return 1;
     case QAbstractSocket::ListeningState: return 2;
@@ -69,6 +70,20 @@ void clsWinsock::CloseWinsock()
     }
 }
 
+void clsWinsock::waitWhileConnecting(int ms)
+{
+    const auto connecting = [this] {
+        const int state = GetState();
+        return state == kStateResolving || state == kStateConnecting;
+    };
+    clsTimer t;
+    t.StartTimer();
+    while (connecting() && t.Elapsed() < ms) {
+        DoEvents();
+        LinkIdle(static_cast<int>(std::min<std::int64_t>(Timings().passMs, ms - t.Elapsed())));
+    }
+}
+
 bool clsWinsock::Init(int protocol, const QString& host, int port)
 {
     bool ok = false;
@@ -80,13 +95,17 @@ bool clsWinsock::Init(int protocol, const QString& host, int port)
             return;
         socket_.connectToHost(host, static_cast<quint16>(port));
         for (int i = 0; i < Timings().tcpConnectPolls; ++i) {
-            LinkWait(Timings().tcpConnectPollMs);
+            waitWhileConnecting(Timings().tcpConnectPollMs);
             if (GetState() == kStateConnected) {
                 IPAddress = host;
                 Port = port;
                 ok = true;
                 return;
             }
+            // A refused connection (or an unknown host) closes the socket:
+            // no later poll can connect it.
+            if (GetState() == kStateClosed)
+                break;
         }
         CloseWinsock();
         socket_.abort();

@@ -10,6 +10,8 @@ namespace qmb {
 class clsWinsock final : public LinkTransport {
 public:
     static constexpr int kStateClosed = 0;
+    static constexpr int kStateResolving = 4;
+    static constexpr int kStateConnecting = 6;
     static constexpr int kStateConnected = 7;
     static constexpr int kDefaultPort = 10005;
 
@@ -21,7 +23,8 @@ public:
     int Port = 0;
 
     /// Connects (protocol 0 = TCP) and polls for the connected state; False
-    /// after the polls run out, with the socket closed.
+    /// after the polls run out, with the socket closed; at once when the
+    /// connection is refused.
     bool Init(int protocol, const QString& host, int port);
     /// Closes the socket and forgets address, port and password.
     void Destroy() override;
@@ -48,6 +51,9 @@ public:
 
 private:
     void CloseWinsock();
+    /// Lets events run for up to ms, ending as soon as the connect attempt
+    /// is no longer under way.
+    void waitWhileConnecting(int ms);
     void send(const QByteArray& bytes);
 
     QTcpSocket socket_;

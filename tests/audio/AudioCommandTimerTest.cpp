@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qmb;
@@ -35,13 +34,20 @@ class CommandTimer : public ::testing::Test
         message = ownMessage;
         return answer;
     }
-    /// Lets events run until the timer finished or ms passed.
-    void waitFinished(int ms)
+    /// Lets events run until done() holds; false when it still does not
+    /// after a minute (far beyond any loaded machine's delay).
+    template <class Done> bool waitUntil(Done done)
     {
         QElapsedTimer clock;
         clock.start();
-        while (!finished && clock.elapsed() < ms)
+        while (!done() && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+    /// Lets events run until the timer finished.
+    bool waitFinished()
+    {
+        return waitUntil([this] { return finished; });
     }
 
     test::ContextGuard guard;
@@ -60,8 +66,7 @@ TEST_F(CommandTimer, RunsUnderTheBusyFlagAndFreesItAfter)
 {
     timer.StartNewCommand(kCmdRefresh);
     EXPECT_EQ(timer.TimerCommand.interval(), 10);
-    waitFinished(2000);
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(waitFinished());
     EXPECT_EQ(ran, QList<int>{kCmdRefresh});
     EXPECT_TRUE(busyWhileRunning);
     EXPECT_FALSE(CommandBusyFlag());
@@ -72,7 +77,7 @@ TEST_F(CommandTimer, RunsUnderTheBusyFlagAndFreesItAfter)
 TEST_F(CommandTimer, CommandSixRunsWithTheFlagFree)
 {
     timer.StartNewCommand(kCmdEditDescs);
-    waitFinished(2000);
+    ASSERT_TRUE(waitFinished());
     EXPECT_EQ(ran, QList<int>{kCmdEditDescs});
     EXPECT_FALSE(busyWhileRunning);
     EXPECT_FALSE(CommandBusyFlag());
@@ -83,13 +88,13 @@ TEST_F(CommandTimer, AFailureEndsWithItsOwnTextOrTheCommandsText)
     answer = false;
     timer.PreviewPhrase = 150;
     timer.StartNewCommand(kCmdPreview);
-    waitFinished(2000);
+    ASSERT_TRUE(waitFinished());
     EXPECT_EQ(result, QStringLiteral("Unable to generate preview for Phrase 150"));
 
     finished = false;
     ownMessage = QStringLiteral("Unable to connect to system for file transfers");
     timer.StartNewCommand(kCmdSend);
-    waitFinished(2000);
+    ASSERT_TRUE(waitFinished());
     EXPECT_EQ(result, ownMessage);
 }
 
@@ -97,9 +102,11 @@ TEST_F(CommandTimer, WaitsWhileBusyAndRunsOnceFreed)
 {
     CommandBusyFlag() = true;
     timer.StartNewCommand(kCmdDelete);
-    QTimer::singleShot(350, [] { CommandBusyFlag() = false; });
-    waitFinished(3000);
-    ASSERT_TRUE(finished);
+    ASSERT_TRUE(waitUntil([this] { return timer.BusyRetries >= 2; }));
+    EXPECT_TRUE(ran.isEmpty()) << "nothing runs while the flag is held";
+    EXPECT_FALSE(finished);
+    CommandBusyFlag() = false;
+    ASSERT_TRUE(waitFinished());
     EXPECT_EQ(ran, QList<int>{kCmdDelete});
     EXPECT_GE(timer.BusyRetries, 2);
 }

@@ -12,6 +12,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
+
 using namespace qmb;
 using qmb::test::FileBytes;
 using qmb::test::PutLE;
@@ -403,7 +407,11 @@ TEST_F(AudioTest, AConverterThatFailsOrIsMissingLeavesNothingBehind)
 
 TEST_F(AudioTest, CancellingStopsAHungConverterAfterItsGrace)
 {
-    installConverter(QStringLiteral("2.0"), QStringLiteral("exec sleep 30"));
+    // A converter that would run for two minutes, and tells its process number.
+    const int runsMs = 120000;
+    const QString pidFile = files.filePath(QStringLiteral("converter.pid"));
+    installConverter(QStringLiteral("2.0"),
+                     QStringLiteral("echo $$ > '%1'\nexec sleep %2").arg(pidFile).arg(runsMs / 1000));
     const QString mp3 = write(QStringLiteral("s.mp3"), samples(100));
     QElapsedTimer sinceCancel;
     QTimer::singleShot(300, [&] {
@@ -416,6 +424,13 @@ TEST_F(AudioTest, CancellingStopsAHungConverterAfterItsGrace)
     ASSERT_TRUE(sinceCancel.isValid()) << "the user interface ran during the wait";
     EXPECT_EQ(kAudioConversionError, code);
     EXPECT_GE(sinceCancel.elapsed(), 2400);
-    EXPECT_LT(sinceCancel.elapsed(), 5000);
+    // Stopped, not waited for: long before its own end, and no longer running.
+    EXPECT_LT(sinceCancel.elapsed(), runsMs / 2);
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const pid_t converter = pid.readAll().trimmed().toInt();
+    ASSERT_GT(converter, 0);
+    EXPECT_EQ(::kill(converter, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
     EXPECT_TRUE(cacheFiles().isEmpty());
 }

@@ -6,8 +6,10 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qmb;
@@ -106,7 +108,7 @@ TEST(PhraseDescsWindow, AFailedUploadKeepsTheWindowAndItsEdits)
     EXPECT_TRUE(o.dlg.Working());
     o.dlg.close(); // refused while working
     EXPECT_TRUE(o.dlg.isVisible());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !o.dlg.Working(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !o.dlg.Working(); }, 60000));
     ASSERT_EQ(guard.messages.asked.size(), 1u);
     EXPECT_EQ(guard.messages.asked[0].text,
               QStringLiteral("Update Failed : System IP address is not properly defined"));
@@ -126,12 +128,13 @@ TEST(PhraseDescsWindow, TheTimerWaitsWhileAnotherCommandHoldsTheLink)
     OpenDialog o;
     o.typeAt(2, "Changed");
     Ctx().link.CommandBusy = true;
+    QSignalSpy ticks(o.dlg.TimerCommand, &QTimer::timeout);
     QTest::mouseClick(o.dlg.cmdOK, Qt::LeftButton);
-    QTest::qWait(350);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.count() >= 3; }, 60000)) << "the timer ticks while it waits";
     EXPECT_TRUE(o.dlg.Working());
     EXPECT_TRUE(guard.messages.asked.empty());
     Ctx().link.CommandBusy = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !o.dlg.Working(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !o.dlg.Working(); }, 60000));
     ASSERT_EQ(guard.messages.asked.size(), 1u); // it ran once the link was free
     EXPECT_FALSE(Ctx().link.CommandBusy);
 }

@@ -16,6 +16,7 @@
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "startup/WorkingDb.h"
+#include "support/OwnFolders.h"
 #include "support/SetGenerator.h"
 
 #include "bench/Median.h"
@@ -213,6 +214,9 @@ void printLine(QTextStream& out, const char* step, double ms, double raw)
 
 int main(int argc, char** argv)
 {
+    // The runs' settings, caches and data, and those of the programs the
+    // startup step starts, stay in folders of the benchmark's own.
+    const qmb::test::OwnFolders folders;
     QCoreApplication app(argc, argv);
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Times New, Open and Save As against raw SQLite."));

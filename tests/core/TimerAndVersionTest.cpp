@@ -1,6 +1,7 @@
 #include "core/Version.h"
 #include "core/clsTimer.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 using namespace qmb;
@@ -37,6 +38,13 @@ TEST(ClsTimer, CountsAndFreezesWhenStopped)
     EXPECT_GE(frozen, 20);
     WaitWithEvents(10);
     EXPECT_EQ(t.Elapsed(), frozen);
+    // Started again, it counts from the new start: never more than a watch
+    // started just before it, and on past the frozen count.
+    QElapsedTimer around;
+    around.start();
     t.StartTimer();
-    EXPECT_LT(t.Elapsed(), frozen);
+    WaitWithEvents(frozen + 5);
+    const auto counted = t.Elapsed();
+    EXPECT_LE(counted, around.elapsed());
+    EXPECT_GE(counted, frozen + 5);
 }

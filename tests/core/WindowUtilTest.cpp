@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -128,12 +129,12 @@ TEST(WindowUtil, SetSelectedSelectsTheFocusedText)
     txt->setObjectName("txtName");
     layout->addWidget(txt);
     dlg.show();
-    QApplication::setActiveWindow(&dlg);
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, 60000));
     txt->setFocus();
     txt->deselect();
-    QApplication::processEvents();
-    if (QApplication::focusWidget() != txt)
-        GTEST_SKIP() << "no keyboard focus on this platform";
+    ASSERT_TRUE(QTest::qWaitFor([txt] { return QApplication::focusWidget() == txt; }, 60000));
+    ASSERT_TRUE(txt->selectedText().isEmpty());
     SetSelected();
     EXPECT_EQ(txt->selectedText(), "hello");
     EXPECT_TRUE(FormOpen("FRMSAMPLE"));

@@ -7,6 +7,7 @@
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "startup/WorkingDb.h"
+#include "support/OwnFolders.h"
 #include "support/SetGenerator.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace qmb::fuzz
 {
@@ -32,6 +34,8 @@ class QuietMessages : public IMessageService
 };
 
 struct Run {
+    /// Home, per-user folders and data folder of the run's own, made before the application.
+    std::optional<test::OwnFolders> own{std::in_place};
     std::unique_ptr<QCoreApplication> app;
     QTemporaryDir scratch;
     QuietMessages messages;
@@ -41,23 +45,33 @@ struct Run {
 
 Run* run = nullptr;
 
+/// The run's folders go when the program ends (libFuzzer and the plain
+/// program both end through exit); the rest of the run lives on to the end,
+/// since objects it uses may already be gone by then.
+void RemoveScratch()
+{
+    if (!run)
+        return;
+    run->scratch.remove();
+    run->own.reset();
+}
+
 } // namespace
 
 void SetUp()
 {
     if (run)
         return;
-    run = new Run; // lives for the whole process
+    run = new Run; // lives for the whole process (see RemoveScratch)
     if (!QCoreApplication::instance()) {
         static int argc = 1;
         static char name[] = "qmb-fuzz";
         static char* argv[] = {name, nullptr};
         run->app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    if (!run->scratch.isValid())
+    if (!run->scratch.isValid() || !run->own->isValid())
         Finding(QStringLiteral("cannot make a scratch folder"));
-    qputenv("QMB_DATA_DIR", QFile::encodeName(run->scratch.filePath(QStringLiteral("data"))));
-    QDir().mkpath(run->scratch.filePath(QStringLiteral("data")));
+    std::atexit(RemoveScratch);
     Ctx().messages = &run->messages;
     Ctx().errorObserver = [](const ErrorRecord&) {};
     InitSysOptions();

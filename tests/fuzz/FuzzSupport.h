@@ -1,6 +1,7 @@
 #pragma once
-// What every fuzz target shares: the program's state set up once (a scratch
-// data folder, messages answered with their default button, the file
+// What every fuzz target shares: the program's state set up once (a home,
+// per-user folders and a data folder of the run's own, removed when the
+// program ends; messages answered with their default button; the file
 // handlers), generated file sets to start from, and the seeds each target
 // writes for its first run.
 //

@@ -1,26 +1,41 @@
 #!/usr/bin/env bash
 # The gallery walks every window in each format (those of the link too),
-# writes a picture of each and reports none of them marked the configuration
-# changed.
+# writes a picture of each, one file a picture, and reports none of them
+# marked the configuration changed.
 set -u
 tool=$1
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 "$tool" "$work/pictures" >"$work/log" 2>&1
 status=$?
 cat "$work/log"
+grep -q '^repeated name: ' "$work/log" && { echo "a picture's name came twice"; exit 1; }
 [ $status = 0 ] || { echo "the gallery failed ($status)"; exit 1; }
 grep -q ' changed: yes' "$work/log" && { echo "a window marked the configuration changed"; exit 1; }
+has() { ls "$work/pictures" | grep -Eq "^$1\.png$"; }
 for f in 401 500 508; do
   n=$(ls "$work/pictures" | grep -c "_$f\.png$")
   [ "$n" -ge 90 ] || { echo "only $n pictures of format $f"; exit 1; }
   # the windows of the link, connected to the simulated controller or its modem
   for w in frmDirectConnecting frmConfig frmId frmDate frmChangePassword frmSysMsg frmReceiveFiles frmSendFiles \
            frmDialModem frmManConnect frmConnectPass; do
-    [ -s "$work/pictures/${w}_$f.png" ] || { echo "no ${w}_$f.png"; exit 1; }
+    has "${w}(_[^_]+)?_$f" || { echo "no picture of $w in $f"; exit 1; }
+  done
+  # the main window, with the configuration window open and with its menus dropped down
+  has "frmMaine_$f" || { echo "no frmMaine_$f.png"; exit 1; }
+  has "frmMaine_menu-File_$f" || { echo "no frmMaine_menu-File_$f.png"; exit 1; }
+  # one window opened in two ways gives two pictures
+  has "frmSystemConfig_$f" && has "frmSystemConfig_mnuFileOpen_$f" || { echo "frmSystemConfig pictured once in $f"; exit 1; }
+  has "frmBoardConfig_mnuFileOpen_$f" || { echo "no card-slot dialog of File > Open in $f"; exit 1; }
+  # windows that buttons of other windows open
+  for p in frmSchedEvents_cmdAdd frmSchedEvents_cmdEdit frmCopyEvents_cmdCopy frmEditAdd_cmdEdit frmAEDPhoneNo_cmdEdit \
+           frmRemoteEdit_cmdAdd frmTimeServerResults_cmdTest frmCommResults_cmdAuto frmUSRobot_cmdYes; do
+    has "${p}_$f" || { echo "no ${p}_$f.png"; exit 1; }
   done
 done
-for p in frmSystemConfig_508.png frmAdmin_508.png frmOpenFiles_401.png \
-         frmIntro_start.png frmLogin_start.png frmStartup_start.png frmFirstStart_start.png; do
-  [ -s "$work/pictures/$p" ] || { echo "no $p"; exit 1; }
+for p in frmAdmin_508 frmOpenFiles_mnuFileOpen_401 frmSelectCPU_mnuFileNew_401 frmSelectCPU_mnuConvertFiles_401 \
+         frmMapGroups_mnuConvertFiles_401 frmCalendar_cmdCalendar-0_401 frmSchedDetails_cmdEventList_508 \
+         frmIntro_start frmLogin_start frmStartup_start frmFirstStart_start; do
+  has "$p" || { echo "no $p.png"; exit 1; }
 done
 echo "gallery smoke passed"

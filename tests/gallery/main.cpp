@@ -3,34 +3,48 @@
 // Walks every window of the program as the window-walk test does (a
 // configuration of every card kind, saved, opened again through File >
 // Open, then every menu command and every screen of the configuration
-// window, and the windows of the link connected to a simulated controller)
-// and writes a picture of each window and screen into OUTDIR,
-// named after the window, the screen and the format. Prints one line a
-// window: "<name>: <file> changed: yes|no", followed by "does not fit: ..."
-// when a child window overhangs the work area or a dialog the screen. With
-// the offscreen platform the screen shows 1366 x 768: --scale 2 shows the
-// windows as a 2732 x 1536 screen scaled to 200% would. Then the start's
-// windows, which no menu opens (the splash, the login, the first-start and
-// start-up windows): "<name> (start): <file>". Exits non-zero when any window marked the
-// configuration changed, asked something or wrote to the working database.
+// window, the windows of the link connected to a simulated controller, and
+// the windows that their buttons open) and writes a picture of each window
+// and screen into OUTDIR, named after the window, the screen, the item that
+// opened it and the format; the main window is pictured too, with each of
+// its menus dropped down. Every picture is a file of its own: a name that
+// comes twice is reported ("repeated name: <file>") and fails the run. Prints
+// one line a window: "<name>: <file> changed: yes|no", followed by "does not
+// fit: ..." when a child window overhangs the work area or a dialog the
+// screen. With the offscreen platform the screen shows 1366 x 768: --scale 2
+// shows the windows as a 2732 x 1536 screen scaled to 200% would. Then the
+// start's windows, which no menu opens (the splash, the login, the
+// first-start and start-up windows): "<name> (start): <file>". Exits non-zero
+// when any window marked the configuration changed, asked something or wrote
+// to the working database.
+#include "app/ProgramIcon.h"
 #include "core/Capabilities.h"
 #include "startup/ui/frmFirstStart.h"
 #include "startup/ui/frmIntro.h"
 #include "startup/ui/frmLogin.h"
 #include "startup/ui/frmStartup.h"
+#include "support/OwnFolders.h"
 #include "support/WindowWalk.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 namespace
@@ -58,6 +72,71 @@ QString ScreenConfig(const QString& folder, double scale)
     return path;
 }
 
+/// What the user sees of a window: a window of its own with the title bar a
+/// window manager puts over it (the window's icon, its title and buttons,
+/// drawn by the style as a child window's frame is), a child window as it
+/// is.
+QPixmap Seen(QWidget* window)
+{
+    const QPixmap body = window->grab();
+    const Qt::WindowType type = window->windowType();
+    if (!window->isWindow() || (window->windowFlags() & Qt::FramelessWindowHint) || type == Qt::SplashScreen ||
+        type == Qt::Popup || type == Qt::ToolTip)
+        return body;
+    QStyleOptionTitleBar bar;
+    bar.initFrom(window);
+    bar.text = window->windowTitle();
+    bar.icon = window->windowIcon();
+    bar.titleBarState = Qt::WindowActive;
+    bar.titleBarFlags = window->windowFlags() | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    bar.state |= QStyle::State_Active;
+    bar.subControls = QStyle::SC_All;
+    const int height = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window);
+    bar.rect = QRect(0, 0, window->width(), height);
+    const qreal ratio = body.devicePixelRatio();
+    QPixmap framed(QSize(window->width(), height + window->height()) * ratio);
+    framed.setDevicePixelRatio(ratio);
+    framed.fill(Qt::transparent);
+    QPainter p(&framed);
+    window->style()->drawComplexControl(QStyle::CC_TitleBar, &bar, &p, window);
+    p.drawPixmap(0, height, body);
+    return framed;
+}
+
+/// The main window as it stands, then once with each menu of its menu bar
+/// dropped down: "frmMaine_508", "frmMaine_menu-File_508".
+void MainWindowPictures(QWidget* main, const QString& format,
+                        const std::function<QString(const QPixmap&, const QString&, const QString&)>& save)
+{
+    const QString suffix = QLatin1Char('_') + QString(format).remove(QLatin1Char('.'));
+    const QPixmap seen = Seen(main);
+    save(seen, main->objectName() + suffix, main->objectName());
+    // The title bar above the window's own top.
+    const int titleHeight = qRound(seen.height() / seen.devicePixelRatio()) - main->height();
+    auto* bar = main->findChild<QMenuBar*>();
+    if (!bar)
+        return;
+    for (QAction* a : bar->actions()) {
+        QMenu* menu = a->menu();
+        // Only what the user can drop down.
+        if (!menu || !a->isVisible() || !a->isEnabled())
+            continue;
+        const QRect entry = bar->actionGeometry(a);
+        menu->popup(bar->mapToGlobal(entry.bottomLeft()));
+        QApplication::processEvents();
+        QPixmap picture = seen;
+        {
+            QPainter p(&picture);
+            p.drawPixmap(main->mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))) + QPoint(0, titleHeight), menu->grab());
+        }
+        menu->hide();
+        QApplication::processEvents();
+        QString title = a->text().remove(QLatin1Char('&')).trimmed();
+        title.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+        save(picture, main->objectName() + QStringLiteral("_menu-") + title + suffix, title);
+    }
+}
+
 /// Pictures of the start's windows, as a start of a type-4 build shows them;
 /// false when one cannot be written.
 bool StartWindows(const QString& out, QTextStream& text, int& pictures)
@@ -68,7 +147,7 @@ bool StartWindows(const QString& out, QTextStream& text, int& pictures)
         window->show();
         QApplication::processEvents();
         const QString file = window->objectName() + QStringLiteral("_start.png");
-        if (window->grab().save(QDir(out).filePath(file)))
+        if (Seen(window).save(QDir(out).filePath(file)))
             ++pictures;
         else
             written = false;
@@ -107,6 +186,9 @@ int main(int argc, char** argv)
     if (out.isEmpty())
         return usage();
 
+    // The walk saves settings and opens file dialogs: in folders of its own,
+    // it leaves the user's settings alone.
+    const qmb::test::OwnFolders folders;
     QTemporaryDir scratch;
     if (qgetenv("QT_QPA_PLATFORM").isEmpty() || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
         const QString config = ScreenConfig(scratch.path(), scale.isEmpty() ? 1.0 : std::max(1.0, scale.toDouble()));
@@ -121,22 +203,46 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot make %s\n", qPrintable(out));
         return 1;
     }
+    // Windows carry the program's icon, as the program gives it.
+    app.setWindowIcon(qmb::ProgramIcon());
     const QStringList walkFormats = formats.isEmpty() ? qmb::test::WalkFormats() : formats;
     QTextStream text(stdout);
     bool clean = true;
     int pictures = 0;
+    // Every picture is a file of its own: a name that comes again is
+    // reported (and the picture kept under a numbered name).
+    QSet<QString> written;
+    const auto save = [&](const QPixmap& picture, const QString& base, const QString& label) {
+        QString file = base + QStringLiteral(".png");
+        if (written.contains(file)) {
+            text << "repeated name: " << file << " (" << label << ")" << Qt::endl;
+            clean = false;
+            for (int n = 2; written.contains(file); ++n)
+                file = base + QStringLiteral("-%1.png").arg(n);
+        }
+        written.insert(file);
+        if (picture.save(QDir(out).filePath(file)))
+            ++pictures;
+        else
+            text << "cannot write " << file << Qt::endl;
+        return file;
+    };
     for (const QString& format : walkFormats) {
-        // The picture of each step, by the step's place in the walk.
+        // The picture of each step, by its file name.
         std::map<QString, QString> files;
         std::map<QString, QString> notFitting;
+        bool mainPictured = false;
         const qmb::test::WalkReport report = qmb::test::WalkWindows(format, [&](const qmb::test::WalkStep& s) {
-            const QString file = qmb::test::WalkFileName(s.name, s.screen, s.format) + QStringLiteral(".png");
-            const QPixmap picture = s.frame->grab();
-            if (picture.save(QDir(out).filePath(file)))
-                ++pictures;
-            else
-                text << "cannot write " << file << Qt::endl;
-            files[s.name + QLatin1Char('\n') + s.screen] = file;
+            const QString base = qmb::test::WalkFileName(s);
+            const QString label = s.name + QLatin1Char(' ') + s.screen + QLatin1Char(' ') + s.item;
+            const QString file = save(Seen(s.frame), base, label);
+            files[base] = file;
+            // The main window as File > Open leaves it, the configuration
+            // window open, and with each of its menus dropped down.
+            if (!mainPictured && s.item == QLatin1String("mnuFileOpen") && s.name == QLatin1String("frmSystemConfig")) {
+                mainPictured = true;
+                MainWindowPictures(s.frame->window(), s.format, save);
+            }
             // A child window must lie inside the work area, a dialog on the screen.
             const bool child = !s.frame->isWindow() && s.frame->parentWidget();
             const QRect room = child ? s.frame->parentWidget()->rect() : s.frame->screen()->availableGeometry();
@@ -156,7 +262,7 @@ int main(int argc, char** argv)
             continue;
         }
         for (const qmb::test::WalkResult& r : report.steps) {
-            const auto it = files.find(r.name + QLatin1Char('\n') + r.screen);
+            const auto it = files.find(qmb::test::WalkFileName(r.name, r.screen, r.format, r.item));
             text << r.label() << ": " << (it == files.end() ? QStringLiteral("-") : it->second)
                  << " changed: " << (r.changed || r.written ? "yes" : "no");
             if (r.written)

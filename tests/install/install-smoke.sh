@@ -9,6 +9,7 @@ set -euo pipefail
 build=$1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$scratch/own"
 prefix=$scratch/prefix
 fail() { echo "FAIL: $*" >&2; exit 1; }
 

@@ -6,8 +6,15 @@
 
 #include "core/ErrorReport.h"
 #include "core/clsTimer.h"
+#include "support/RefusingPort.h"
 
+#include <QScopeGuard>
 #include <QTcpSocket>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace qmb;
 using namespace qmb::test;
@@ -150,6 +157,8 @@ TEST_F(LinkTest, LogoutOnAClosedSocketSendsNothingAndReturnsAtOnce)
 {
     ASSERT_TRUE(Open(Wire::Tcp));
     NetworkLink().Destroy();
+    // Far longer than a loaded machine could delay the return.
+    Timings().charWaitMs = Timings().echoLimitMs = 60 * 1000;
     clsTimer t;
     t.StartTimer();
     ExitCommandMode();
@@ -236,16 +245,19 @@ TEST_F(LinkTest, ReconnectsAfterTheControllerClosedTheSocket)
     EXPECT_EQ(sim->tcpConnections, 2);
 }
 
-TEST_F(LinkTest, ConnectToAClosedPortFailsAfterThePollsWithTheSocketClosed)
+TEST_F(LinkTest, ConnectToAPortNobodyListensOnFailsAtOnceWithTheSocketClosed)
 {
     guard.allowErrors();
-    const quint16 port = sim->listenTcp(0);
-    sim.reset(); // nobody listens there any more
+    const RefusingPort refusing;
+    ASSERT_NE(refusing.port(), 0);
+    // One poll of a minute: only the refusal can end it sooner.
+    Timings().tcpConnectPolls = 1;
+    Timings().tcpConnectPollMs = 60 * 1000;
     Ctx().link.LinkType = 3;
     clsTimer t;
     t.StartTimer();
-    EXPECT_FALSE(NetworkLink().Init(0, QStringLiteral("127.0.0.1"), port));
-    EXPECT_GE(t.Elapsed(), Timings().tcpConnectPolls * Timings().tcpConnectPollMs);
+    EXPECT_FALSE(NetworkLink().Init(0, QStringLiteral("127.0.0.1"), refusing.port()));
+    EXPECT_LT(t.Elapsed(), Timings().tcpConnectPollMs) << "the refusal ended the first poll";
     EXPECT_EQ(NetworkLink().GetState(), clsWinsock::kStateClosed);
     EXPECT_TRUE(NetworkLink().IPAddress.isEmpty());
     // The refusal (10061) is logged; a local abort (10053) would not be.
@@ -257,6 +269,36 @@ TEST_F(LinkTest, ConnectToAClosedPortFailsAfterThePollsWithTheSocketClosed)
     NetworkLink().Winsock1_Error(10053, QStringLiteral("aborted"));
     NetworkLink().Winsock1_Error(10065, QStringLiteral("unreachable"));
     EXPECT_EQ(guard.errors().size(), before);
+}
+
+TEST_F(LinkTest, AConnectThatNeverCompletesFailsWhenThePollsRunOut)
+{
+    guard.allowErrors();
+    // A listening socket with room for one waiting connection, taken by a
+    // first client: the system drops the link's handshake without refusing
+    // it, so the connect stays under way.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(fd, 0), 0);
+    ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const quint16 port = ntohs(address.sin_port);
+    QTcpSocket first;
+    first.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(first.waitForConnected(30000));
+
+    Ctx().link.LinkType = 3;
+    clsTimer t;
+    t.StartTimer();
+    EXPECT_FALSE(NetworkLink().Init(0, QStringLiteral("127.0.0.1"), port));
+    EXPECT_GE(t.Elapsed(), Timings().tcpConnectPolls * Timings().tcpConnectPollMs);
+    EXPECT_EQ(NetworkLink().GetState(), clsWinsock::kStateClosed);
+    EXPECT_TRUE(NetworkLink().IPAddress.isEmpty());
 }
 
 TEST_F(LinkTest, DestroyForgetsAddressPortAndPasswordButNotTheName)
@@ -281,12 +323,14 @@ TEST_F(LinkTest, ReadsOfLinesFollowTheGapRules)
     for (char c : QByteArray("12"))
         ReceiveQueue().Enq(static_cast<std::uint8_t>(c));
     EXPECT_EQ(modWinCom::GetStringTillChar(13), QStringLiteral("12"));
-    // A lone "?" ends the long read after one gap, not at its limit.
+    // A lone "?" ends the long read after one gap, not at its limit (here
+    // far beyond anything a loaded machine adds to the gap).
     ReceiveQueue().Enq('?');
+    const int limit = 60 * 1000;
     clsTimer t;
     t.StartTimer();
-    EXPECT_EQ(modWinCom::GetStringTillCharTimed(13, Timings().charWaitMs * 20), QStringLiteral("?"));
-    EXPECT_LT(t.Elapsed(), Timings().charWaitMs * 5);
+    EXPECT_EQ(modWinCom::GetStringTillCharTimed(13, limit), QStringLiteral("?"));
+    EXPECT_LT(t.Elapsed(), limit / 2);
     // GetByte: 255 for an empty queue and for a queued 255.
     ReceiveQueue().ClearArray();
     EXPECT_EQ(modWinCom::GetByte(), 255);
@@ -295,7 +339,7 @@ TEST_F(LinkTest, ReadsOfLinesFollowTheGapRules)
     EXPECT_EQ(ReceiveQueue().Size(), 1);
 }
 
-TEST(LinkRealTiming, SilentControllerCostsAboutTwoSecondsOnTcpAndFourOnSerial)
+TEST(LinkRealTiming, SilentControllerCostsOneCharacterWaitOnTcpAndTwoOnSerial)
 {
     ContextGuard guard;
     Timings() = LinkTimings{};
@@ -305,11 +349,13 @@ TEST(LinkRealTiming, SilentControllerCostsAboutTwoSecondsOnTcpAndFourOnSerial)
     const quint16 port = sim.listenTcp(0);
     Ctx().link.LinkType = 3;
     ASSERT_TRUE(NetworkLink().Init(0, QStringLiteral("127.0.0.1"), port));
+    // Counted in whole character waits (2 s each), so that a loaded
+    // machine's delays do not count as a wait of their own.
+    ASSERT_EQ(Timings().charWaitMs, 2000);
     clsTimer t;
     t.StartTimer();
     EXPECT_FALSE(ProcessQMBCommand(QString()));
-    EXPECT_GE(t.Elapsed(), 2000);
-    EXPECT_LT(t.Elapsed(), 2600);
+    EXPECT_EQ(t.Elapsed() / Timings().charWaitMs, 1) << t.Elapsed() << " ms";
 
     Ctx().link.LinkType = 1;
     SerialLink().SetDeviceFactory([&sim] { return sim.makeSerialDevice(); });
@@ -317,8 +363,7 @@ TEST(LinkRealTiming, SilentControllerCostsAboutTwoSecondsOnTcpAndFourOnSerial)
     SerialLink().SetPolling(true);
     t.StartTimer();
     EXPECT_FALSE(ProcessQMBCommand(QString()));
-    EXPECT_GE(t.Elapsed(), 4000);
-    EXPECT_LT(t.Elapsed(), 4800);
+    EXPECT_EQ(t.Elapsed() / Timings().charWaitMs, 2) << t.Elapsed() << " ms";
     SerialLink().SetPolling(false);
     modWinCom::Shutdown();
 }

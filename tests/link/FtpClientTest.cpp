@@ -159,14 +159,15 @@ TEST_F(FtpClientTest, DroppedAndCancelledTransfersFailAndLeaveNoCopy)
     EXPECT_FALSE(QFile::exists(back));
     ftp.Disconnect();
 
-    server.setConfig({"1234", false, -1, 3000, 20000});
+    const int stallMs = 20000;
+    server.setConfig({"1234", false, -1, 3000, stallMs});
     ASSERT_TRUE(ftp.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), 0));
     EXPECT_FALSE(ftp.Cancelled());
     QTimer::singleShot(300, [&] { ftp.CancelCommand(); });
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(ftp.GetFile(QStringLiteral("big"), back, 1));
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.elapsed(), stallMs / 2) << "the cancel ended the stalled transfer";
     EXPECT_TRUE(ftp.Cancelled());
     EXPECT_FALSE(QFile::exists(back));
     ftp.Disconnect();

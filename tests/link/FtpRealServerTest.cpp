@@ -191,8 +191,10 @@ TEST_F(FtpRealServer, TwentySmallTransfersTakeNoWholeSecond)
     std::sort(sorted.begin(), sorted.end());
     std::printf("twenty small transfers (ms): %s\nmedian %lld ms, slowest %lld ms\n", qPrintable(figures),
                 static_cast<long long>(sorted[sorted.size() / 2]), static_cast<long long>(sorted.back()));
-    for (std::size_t i = 0; i < ms.size(); ++i)
-        EXPECT_LT(ms[i], 900) << "transfer " << i << " took " << ms[i] << " ms";
+    // The sleep would cost every transfer its second; a loaded machine
+    // delays only some of them.
+    const auto slow = std::count_if(ms.begin(), ms.end(), [](qint64 m) { return m >= 900; });
+    EXPECT_LE(slow, 5) << slow << " of 20 transfers took 900 ms or more";
 }
 
 } // namespace

@@ -32,17 +32,7 @@ inline const char* WireName(Wire w)
 /// Simulator settings scaled like the tool's timings.
 inline SimConfig ScaledSimConfig(double f = kScale)
 {
-    SimConfig c;
-    auto s = [f](int v) { return std::max(1, static_cast<int>(v * f)); };
-    c.idleLogoutMs = s(c.idleLogoutMs);
-    c.rebootMs = s(c.rebootMs);
-    c.nakDelayMs = s(c.nakDelayMs);
-    c.nakRepeatMs = s(c.nakRepeatMs);
-    c.packetTimeoutMs = s(c.packetTimeoutMs);
-    c.senderNakWaitMs = s(c.senderNakWaitMs);
-    c.senderAckWaitMs = s(c.senderAckWaitMs);
-    c.modemScript.dialDelayMs = s(c.modemScript.dialDelayMs);
-    return c;
+    return SimConfig{}.scaled(f);
 }
 
 class LinkTest : public ::testing::Test {

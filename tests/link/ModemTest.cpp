@@ -78,6 +78,8 @@ TEST_F(ModemTest, CallResultsGiveTheirNotices)
         {"CONNECT", 0, nullptr},
     };
     ASSERT_TRUE(OpenPort());
+    // A result wait far longer than a loaded machine could delay an answer.
+    Timings().modemResultMs = 20000;
     for (const auto& c : cases) {
         sim->config.modemScript.defaultOutcome = QString::fromLatin1(c.outcome);
         guard.messages.asked.clear();

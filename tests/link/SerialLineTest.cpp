@@ -65,11 +65,13 @@ TEST_F(SerialLineTest, TheAcknowledgedEndOfFileIsNeverThrownAwayByTheNextCommand
     ASSERT_TRUE(Open(Wire::Pty));
     ASSERT_TRUE(EnterCommandMode(QString()));
     const QList<int> files{1, 2, 3, 25, 26, 27, 28, 32};
+    // The controller repeats its end of file only when no ACK came for far
+    // longer than a loaded machine could take to send it.
+    sim->config.senderAckWaitMs = 2000;
     for (const int n : files) {
-        QElapsedTimer clock;
-        clock.start();
+        const int eots = sim->eotsSent;
         ASSERT_TRUE(Receive(n)) << "file " << n << ": " << LastLinkFailure().toStdString();
-        EXPECT_LT(clock.elapsed(), 3000) << "file " << n;
+        EXPECT_EQ(sim->eotsSent - eots, 1) << "file " << n << ": the end of file was not acknowledged at once";
         EXPECT_EQ(Twin(n), Padded(sim->liveFiles[n])) << "file " << n;
     }
     EXPECT_TRUE(SendBlankCommand());
@@ -93,7 +95,7 @@ TEST_F(SerialLineTest, ReceivedBytesReachTheQueueWithoutWaitingForThePoll)
     Single rev = 0;
     ASSERT_TRUE(GetCPUInfo(id, desc, revText, rev));
     EXPECT_EQ(id, QStringLiteral("SIM00001"));
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_LT(clock.elapsed(), Timings().serialPollMs) << "no byte waited for the poll";
 }
 
 TEST_F(SerialLineTest, AStaleReplyIsStillDiscardedBeforeACommand)

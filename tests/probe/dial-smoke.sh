@@ -2,22 +2,28 @@
 # The probe's dial road against the simulated controller behind its Hayes
 # modem on a pseudo-terminal: the number goes out as typed and the login works.
 set -u
-sim=$1; probe=$2
+sim=$1; probe_tool=$2
+# Both ends' waits shortened to a fifth: the runs take no longer than with the
+# unit tests' 0.05, and a gap between two bytes still has 400 ms, which no
+# loaded machine reaches.
+scale=0.2
+probe() { "$probe_tool" --time-scale $scale "$@"; }
 work=$(mktemp -d); pid=
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
-"$sim" --tcp 0 --pty --modem --password 1234 --quit-after 80 --modem-log "$work/modem.log" \
+source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
+"$sim" --tcp 0 --time-scale $scale --pty --modem --password 1234 --quit-after 80 --modem-log "$work/modem.log" \
     >"$work/sim.out" 2>&1 & pid=$!
 dev=
-for _ in $(seq 50); do
+for _ in $(seq 600); do  # a minute at most, for a loaded machine
     dev=$(sed -n 's/^Serial //p' "$work/sim.out")
     [ -n "$dev" ] && break
     sleep 0.1
 done
 [ -n "$dev" ] || { echo "simulator gave no pseudo-terminal"; cat "$work/sim.out"; exit 1; }
-out=$("$probe" --dial "$dev" --password 1234 "9, 555-0100" 2>"$work/probe.err") \
+out=$(probe --dial "$dev" --password 1234 "9, 555-0100" 2>"$work/probe.err") \
     || { echo "dial failed"; cat "$work/probe.err"; exit 1; }
 echo "$out" | grep -q 'connected SIM00001' || { echo "no identity: $out"; exit 1; }
-if "$probe" --dial "$dev" --password 9999 "5550100" >/dev/null 2>&1; then echo "wrong password accepted"; exit 1; fi
+if probe --dial "$dev" --password 9999 "5550100" >/dev/null 2>&1; then echo "wrong password accepted"; exit 1; fi
 kill -TERM $pid; wait $pid; pid=
 grep -q 'ATDT9, 555-0100' "$work/modem.log" || { echo "dial string not as typed"; exit 1; }
 echo "dial smoke passed"

@@ -18,7 +18,9 @@
 // With --ftp-put or --ftp-get it runs the tool's FTP client alone: LOCAL is
 // put as /tmp/REMOTE, or REMOTE ("/tmp/NAME" or "/mnt/audio/NAME") is fetched
 // into LOCAL, in passive (0) or active (1) mode, and the transfer log is
-// printed. The exit status is 0 on success.
+// printed. --time-scale FACTOR multiplies every wait of the link (the smoke
+// tests run it at 0.2, against qmbsim scaled alike).
+// The exit status is 0 on success.
 #include "connect/FileSetTransfer.h"
 #include "connect/ModemConnect.h"
 #include "connect/NetConnect.h"
@@ -30,6 +32,7 @@
 #include "core/State.h"
 #include "link/ControllerCommands.h"
 #include "link/LinkSession.h"
+#include "link/LinkTimings.h"
 #include "link/SerialDevice.h"
 #include "link/clsFTP.h"
 #include "link/modQMBCommands.h"
@@ -396,8 +399,16 @@ int main(int argc, char** argv)
                     QStringLiteral("host")});
     args.addOption({QStringLiteral("ftp-mode"), QStringLiteral("0 passive (default), 1 active."), QStringLiteral("mode")});
     args.addOption({QStringLiteral("ftp-port"), QStringLiteral("FTP port (default 21)."), QStringLiteral("port")});
+    args.addOption({QStringLiteral("time-scale"),
+                    QStringLiteral("Multiply every wait of the link by this (the smoke tests: 0.2, with qmbsim's alike)."),
+                    QStringLiteral("factor"), QStringLiteral("1")});
     args.addPositionalArgument(QStringLiteral("file"), QStringLiteral("File for --send or --receive."));
     args.process(app);
+    bool scaleOk = false;
+    const double scale = args.value("time-scale").toDouble(&scaleOk);
+    if (!scaleOk || scale <= 0)
+        return fail(QStringLiteral("not a time scale: ") + args.value("time-scale"));
+    Timings() = LinkTimings{}.scaled(scale);
 
     InitSysOptions();
     PrintedMessages messages;

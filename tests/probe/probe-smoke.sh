@@ -5,8 +5,14 @@
 # network, the same set received over a pseudo-terminal paced like a serial
 # line, and the simulator listening on an address other than 127.0.0.1.
 set -u
-sim=$1; probe=$2
+sim=$1; probe_tool=$2
+# Both ends' waits shortened to a fifth: the runs take no longer than with the
+# unit tests' 0.05, and a gap between two bytes still has 400 ms, which no
+# loaded machine reaches.
+scale=0.2
+probe() { "$probe_tool" --time-scale $scale "$@"; }
 work=$(mktemp -d)
+source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 
@@ -14,8 +20,8 @@ trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXI
 # printed its TCP line ("TCP <address>:<port>"); the port is left in $port.
 start_sim() {
   local log=$1; shift
-  "$sim" --tcp 0 "$@" >"$log" 2>&1 & pids+=($!)
-  for _ in $(seq 100); do
+  "$sim" --tcp 0 --time-scale $scale "$@" >"$log" 2>&1 & pids+=($!)
+  for _ in $(seq 1200); do  # a minute at most, for a loaded machine
     port=$(sed -n 's/^TCP .*:\([0-9]*\)$/\1/p' "$log")
     [ -n "$port" ] && return 0
     sleep 0.05
@@ -25,37 +31,37 @@ start_sim() {
 
 start_sim "$work/sim.log" --password 1234
 t="127.0.0.1:$port"
-"$probe" --tcp "$t" --password 1234 --command 06 | grep -q 'R5.08' || { echo "command failed"; exit 1; }
-if "$probe" --tcp "$t" --password 1234 --command 99 >/dev/null 2>&1; then echo "\"?\" taken for an answer"; exit 1; fi
+probe --tcp "$t" --password 1234 --command 06 | grep -q 'R5.08' || { echo "command failed"; exit 1; }
+if probe --tcp "$t" --password 1234 --command 99 >/dev/null 2>&1; then echo "\"?\" taken for an answer"; exit 1; fi
 # A whole set: received, then sent back and committed, through the windows' own jobs.
-"$probe" --tcp "$t" --password 1234 --receive-set "$work/set" >"$work/recv.out" 2>&1 \
+probe --tcp "$t" --password 1234 --receive-set "$work/set" >"$work/recv.out" 2>&1 \
   || { echo "set receive failed"; cat "$work/recv.out"; exit 1; }
 ls "$work/set" | grep -qi '^qmb_file.dat$' || { echo "received set has no header"; exit 1; }
 ls "$work/set" | grep -qi '\.tmp$' && { echo "received set kept twins"; exit 1; }
-"$probe" --tcp "$t" --password 1234 --send-set "$work/set" >"$work/send.out" 2>&1 \
+probe --tcp "$t" --password 1234 --send-set "$work/set" >"$work/send.out" 2>&1 \
   || { echo "set send failed"; cat "$work/send.out"; exit 1; }
 grep -q 'Files sent successfully.' "$work/send.out" || { echo "send not confirmed"; cat "$work/send.out"; exit 1; }
-if "$probe" --tcp "$t" --password 1234 --send-set "$work/nothing" >/dev/null 2>&1; then
+if probe --tcp "$t" --password 1234 --send-set "$work/nothing" >/dev/null 2>&1; then
   echo "a missing folder was sent"; exit 1
 fi
 
 head -c 300 /dev/urandom >"$work/out.bin"
-"$probe" --tcp "$t" --password 1234 --send 25 "$work/out.bin" || { echo "send failed"; exit 1; }
-"$probe" --tcp "$t" --password 1234 --receive 25 "$work/in.bin" || { echo "receive failed"; exit 1; }
+probe --tcp "$t" --password 1234 --send 25 "$work/out.bin" || { echo "send failed"; exit 1; }
+probe --tcp "$t" --password 1234 --receive 25 "$work/in.bin" || { echo "receive failed"; exit 1; }
 cmp -n 300 "$work/out.bin" "$work/in.bin" || { echo "received bytes differ"; exit 1; }
 head -c 32641 /dev/zero >"$work/big.bin"
-if "$probe" --tcp "$t" --password 1234 --send 25 "$work/big.bin" 2>"$work/big.err"; then
+if probe --tcp "$t" --password 1234 --send 25 "$work/big.bin" 2>"$work/big.err"; then
   echo "a file too large was sent"; exit 1
 fi
 grep -q 'too large' "$work/big.err" || { echo "too large file not refused: $(cat "$work/big.err")"; exit 1; }
-if "$probe" --tcp "$t" --password 9999 --command 06 >/dev/null 2>&1; then echo "wrong password accepted"; exit 1; fi
+if probe --tcp "$t" --password 9999 --command 06 >/dev/null 2>&1; then echo "wrong password accepted"; exit 1; fi
 
 # The same set over a pseudo-terminal, the simulator paced like a serial line.
 start_sim "$work/sim2.log" --pty --line-rate 115200
-for _ in $(seq 50); do grep -q '^Serial ' "$work/sim2.log" && break; sleep 0.05; done
+for _ in $(seq 1200); do grep -q '^Serial ' "$work/sim2.log" && break; sleep 0.05; done
 pty=$(sed -n 's/^Serial //p' "$work/sim2.log")
 [ -n "$pty" ] || { echo "no pseudo-terminal: $(cat "$work/sim2.log")"; exit 1; }
-"$probe" --serial "$pty" --receive-set "$work/serial" >"$work/serial.out" 2>&1 \
+probe --serial "$pty" --receive-set "$work/serial" >"$work/serial.out" 2>&1 \
   || { echo "serial set receive failed"; cat "$work/serial.out"; exit 1; }
 # The headers differ only in the time they were written.
 diff -rq -x QMB_FILE.DAT "$work/set" "$work/serial" || { echo "serial set differs"; exit 1; }
@@ -65,6 +71,6 @@ diff -rq -x QMB_FILE.DAT "$work/set" "$work/serial" || { echo "serial set differ
 start_sim "$work/sim3.log" --listen 127.0.0.2
 port3=$port
 grep -q '^TCP 127.0.0.2:' "$work/sim3.log" || { echo "--listen ignored: $(cat "$work/sim3.log")"; exit 1; }
-"$probe" --tcp "127.0.0.2:$port3" --command 06 | grep -q 'SIM00001' || { echo "--listen not reached"; exit 1; }
-if "$probe" --tcp "127.0.0.1:$port3" --command 06 >/dev/null 2>&1; then echo "listened on 127.0.0.1 too"; exit 1; fi
+probe --tcp "127.0.0.2:$port3" --command 06 | grep -q 'SIM00001' || { echo "--listen not reached"; exit 1; }
+if probe --tcp "127.0.0.1:$port3" --command 06 >/dev/null 2>&1; then echo "listened on 127.0.0.1 too"; exit 1; fi
 echo "probe smoke passed"

@@ -7,6 +7,7 @@
 set -u
 tool=$1
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 status=0
 
 same_set() { # the header's date and time lines tell when a set was written

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,14 +63,24 @@ TEST_F(FolderPickerTest, SingleClicksApartEachEnterAFolder)
     const int interval = QApplication::doubleClickInterval();
     const auto restore = qScopeGuard([interval] { QApplication::setDoubleClickInterval(interval); });
     QApplication::setDoubleClickInterval(40);
-    QTest::mouseClick(picker.Dir1->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    // A click, then a wait until the double-click interval has passed since
+    // it (counted from after the click, so from after the folder was entered).
+    QElapsedTimer sinceClick;
+    const auto clickApart = [&](int row) {
+        QTest::mouseClick(picker.Dir1->viewport(), Qt::LeftButton, {}, rowCentre(row));
+        sinceClick.start();
+    };
+    const auto intervalPassed = [&] {
+        return QTest::qWaitFor([&] { return sinceClick.elapsed() > QApplication::doubleClickInterval(); });
+    };
+    clickApart(1);
     EXPECT_EQ(shown(), root.filePath(QStringLiteral("a/b1")));
-    QTest::qWait(120);
+    ASSERT_TRUE(intervalPassed());
     ASSERT_EQ(picker.Dir1->item(1)->text(), QStringLiteral("c1"));
-    QTest::mouseClick(picker.Dir1->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    clickApart(1);
     EXPECT_EQ(shown(), root.filePath(QStringLiteral("a/b1/c1")));
-    QTest::qWait(120);
-    QTest::mouseClick(picker.Dir1->viewport(), Qt::LeftButton, {}, rowCentre(0)); // ".."
+    ASSERT_TRUE(intervalPassed());
+    clickApart(0); // ".."
     EXPECT_EQ(shown(), root.filePath(QStringLiteral("a/b1")));
 }
 

@@ -74,11 +74,19 @@ TEST_F(StartupWindowsSplash, TheMainWindowIsBuiltDuringTheSplashAndShownAfterIt)
     ASSERT_NE(VisibleSplash(), nullptr);
 
     // The splash's time counts from when it was painted: what the start does
-    // meanwhile (here a pause) is part of it, and so is the building.
-    QTest::qSleep(300);
-    windows.Wait(1000);
-    EXPECT_GE(clock.elapsed(), 1000);
-    EXPECT_LT(clock.elapsed(), 1250) << "the pause came on top of the splash's time";
+    // meanwhile (here a pause of half of it, then the building of the main
+    // window, which a first wait does) is part of it. The last wait lasts
+    // only what is left of it, half of it at most; counted from its call, it
+    // would last all of it. (Compared so, however long a loaded machine
+    // takes to build the window.)
+    const int splashMs = 2000, pauseMs = 1000;
+    QTest::qSleep(pauseMs);
+    windows.Wait(0);
+    ASSERT_NE(windows.mainWindow(), nullptr);
+    const qint64 calledAt = clock.elapsed();
+    windows.Wait(splashMs);
+    EXPECT_GE(clock.elapsed(), splashMs);
+    EXPECT_LT(clock.elapsed() - calledAt, splashMs - pauseMs / 2) << "the pause came on top of the splash's time";
     ASSERT_NE(windows.mainWindow(), nullptr);
     EXPECT_FALSE(windows.mainWindow()->isVisible());
     EXPECT_NE(VisibleSplash(), nullptr);

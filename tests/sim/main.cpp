@@ -56,13 +56,23 @@ int main(int argc, char** argv)
                            QStringLiteral("file"));
     const QOption quitAfter(QStringList{QStringLiteral("quit-after")},
                             QStringLiteral("End by itself after this many seconds."), QStringLiteral("seconds"));
-    p.addOptions({outcome, modemLog, quitAfter});
+    const QOption timeScale(QStringList{QStringLiteral("time-scale")},
+                            QStringLiteral("Multiply the controller's pauses and time-outs by this (the smoke tests: "
+                                           "0.2, as link-probe's)."),
+                            QStringLiteral("factor"), QStringLiteral("1"));
+    p.addOptions({outcome, modemLog, quitAfter, timeScale});
     p.process(app);
 
     QTextStream out(stdout);
     const QHostAddress address(p.value(listen));
     if (address.isNull()) {
         out << "Not an address: " << p.value(listen) << "\n";
+        return 2;
+    }
+    bool scaleOk = false;
+    const double scale = p.value(timeScale).toDouble(&scaleOk);
+    if (!scaleOk || scale <= 0) {
+        out << "Not a time scale: " << p.value(timeScale) << "\n";
         return 2;
     }
     bool rateOk = false;
@@ -81,7 +91,7 @@ int main(int argc, char** argv)
     cfg.lineRate = rate;
     if (p.isSet(outcome))
         cfg.modemScript.defaultOutcome = p.value(outcome);
-    qmb::test::SimController sim(cfg);
+    qmb::test::SimController sim(cfg.scaled(scale));
     if (p.isSet(files))
         out << "Loaded " << sim.loadFiles(p.value(files)) << " files\n";
     else

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
@@ -85,6 +86,16 @@ private:
     std::shared_ptr<QByteArray> rx_;
     bool open_ = false;
 };
+
+SimConfig SimConfig::scaled(double factor) const
+{
+    SimConfig c = *this;
+    auto s = [factor](int& v) { v = std::max(1, static_cast<int>(v * factor)); };
+    for (int* v : {&c.idleLogoutMs, &c.rebootMs, &c.nakDelayMs, &c.nakRepeatMs, &c.packetTimeoutMs,
+                   &c.senderNakWaitMs, &c.senderAckWaitMs, &c.modemScript.dialDelayMs})
+        s(*v);
+    return c;
+}
 
 SimController::SimController(SimConfig cfg, QObject* parent) : QObject(parent), config(std::move(cfg))
 {
@@ -960,6 +971,7 @@ void SimController::sendBlock()
 
 void SimController::sendEot()
 {
+    ++eotsSent;
     out(QByteArray(1, EOT));
     ackTimer_.start(config.senderAckWaitMs);
 }

@@ -121,6 +121,10 @@ struct SimConfig {
     /// Drop the login right after this file number was received ("04nn"
     /// and its end of file), as an idle time-out would; -1 for never.
     int logoutAfterFile = -1;
+
+    /// The same with the controller's pauses and time-outs multiplied by
+    /// factor (at least 1 ms each), to go with the tool's timings scaled alike.
+    SimConfig scaled(double factor) const;
 };
 
 /// One received command line.
@@ -200,6 +204,7 @@ public:
     int duplicateBlocks = 0;
     int packetsRefused = 0;
     int eotsReceived = 0;
+    int eotsSent = 0;               ///< repeats included
     int naksReceived = 0;
     QList<int> blocksSent;          ///< block numbers as sent, repeats included
     QByteArray lastReceivedFile;

@@ -22,11 +22,14 @@
 #include "support/ScratchFolder.h"
 #include "support/SimController.h"
 #include "support/WindowClosing.h"
+#include "support/WindowWalkData.h"
+#include "support/WindowWalkOpeners.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -199,6 +202,29 @@ QWidget* FrameOf(QWidget* w)
     return w;
 }
 
+/// The child windows of the main window at one moment. A window closed
+/// since is forgotten, so that a new window made where a closed one was
+/// counts as new.
+class ChildWindows
+{
+  public:
+    explicit ChildWindows(const frmMaine& main)
+    {
+        for (QWidget* w : main.Children())
+            windows_ << QPointer<QWidget>(w);
+    }
+    bool had(const QWidget* w) const
+    {
+        for (const QPointer<QWidget>& p : windows_)
+            if (p && p.data() == w)
+                return true;
+        return false;
+    }
+
+  private:
+    QList<QPointer<QWidget>> windows_;
+};
+
 /// Acts on each modal window once, as it comes up, while the code that
 /// opened it waits in exec().
 class ModalWatch
@@ -265,8 +291,11 @@ class Walk
             main.showMaximized();
             Settle();
 
-            QTemporaryDir set;
-            if (makeSavedSet(set.path()) && reopen(set.path())) {
+            // The set in a folder named as an installer would name it (the
+            // main window's title and the recent folders show it).
+            QTemporaryDir scratch;
+            const QString set = scratch.path() + QStringLiteral("/North Campus");
+            if (QDir().mkpath(set) && makeSavedSet(set) && reopen(set)) {
                 walkMenus();
                 walkTransferWindows();
                 walkNew();
@@ -358,8 +387,14 @@ class Walk
         request.useOstrel = SysHasOstrel(4, version_);
         RunCardSlotOk(request);
         NewConfigurationAccepted();
+        const QString unfilled = FillWalkConfiguration();
+        if (!unfilled.isEmpty()) {
+            report_.setupFailure = QStringLiteral("the configuration could not be filled: ") + unfilled;
+            return false;
+        }
         if (SaveSetIntoFolder(folder, QString()) != SaveIntoOutcome::Written) {
-            report_.setupFailure = QStringLiteral("the new configuration could not be saved");
+            report_.setupFailure = QStringLiteral("the new configuration could not be saved: ") +
+                                   (messages_.texts() + errors_).join(QLatin1String(" | "));
             return false;
         }
         CloseWorkingDatabase();
@@ -430,10 +465,10 @@ class Walk
 
     /// Visits a child window (and every screen of the configuration window),
     /// then closes it.
-    void walkChild(QWidget* w, const QString& item, const Mark& beforeOpen)
+    void walkChild(QWidget* w, const QString& item, const Mark& beforeOpen, const QString& screen = QString())
     {
         QPointer<QWidget> guard(w);
-        WalkStep s{w->objectName(), QString(), format_, item, w, FrameOf(w)};
+        WalkStep s{w->objectName(), screen, format_, item, w, FrameOf(w)};
         Settle();
         show(s);
         // What the opening did, judged before any screen is changed.
@@ -445,8 +480,10 @@ class Walk
             walkScreens(*config, item);
         if (!config)
             walkTabs(s);
+        r.errors << pressWindowOpeners(s);
         const Mark m = mark();
-        FrameOf(w)->close();
+        if (guard)
+            FrameOf(w)->close();
         Settle();
         WalkResult closed = result(s);
         if (guard && main_->Children().contains(guard.data())) {
@@ -485,6 +522,9 @@ class Walk
                 s.screen = bar->tabText(i).remove(QLatin1Char('&')).trimmed();
                 if (s.screen.isEmpty())
                     s.screen = QStringLiteral("Tab %1").arg(i + 1);
+                // A window opened beside another keeps saying so on each tab.
+                if (!window.screen.isEmpty())
+                    s.screen = window.screen + QStringLiteral(", ") + s.screen;
                 show(s);
                 WalkResult r = result(s);
                 finish(r, m);
@@ -499,7 +539,8 @@ class Walk
     /// choose it, and on a station screen a step to the next point and back.
     void walkScreens(frmSystemConfig& w, const QString& item)
     {
-        QSet<QString> pressed;
+        // Each pressed once in the walk, whichever way the window was opened.
+        QSet<QString>& pressed = pressedOpeners_;
         for (int t = 0; t < 24; ++t) {
             QAbstractButton* tab = w.SSTab1->tab(t);
             if (tab->isHidden() || !tab->isEnabled())
@@ -603,7 +644,10 @@ class Walk
     {
         const Mark m = mark();
         std::vector<WalkStep> prompts;
-        WalkResult r = result(QStringLiteral("frmDirectConnecting"), QString(), QStringLiteral("mnuDirectConnect"));
+        // The second connection, to the controller with a password, is a step of its own.
+        WalkResult r = result(QStringLiteral("frmDirectConnecting"),
+                              password.isEmpty() ? QString() : QStringLiteral("password asked"),
+                              QStringLiteral("mnuDirectConnect"));
         bool seen = false;
         // The window is up from before the first try until the login is done;
         // it is visited when the tries begin.
@@ -618,7 +662,7 @@ class Walk
                 if (w->objectName() == r.name && w->isVisible()) {
                     seen = true;
                     Settle();
-                    show(WalkStep{r.name, QString(), format_, r.item, w, w});
+                    show(WalkStep{r.name, r.screen, format_, r.item, w, w});
                     break;
                 }
         };
@@ -770,6 +814,7 @@ class Walk
             WalkStep s{w->objectName().isEmpty() ? item : w->objectName(), screen, format_, item, w, w};
             show(s);
             walkTabs(s);
+            errors_ << pressWindowOpeners(s);
             closeModal(w, s);
             modals.push_back(s);
         };
@@ -795,15 +840,15 @@ class Walk
         if (qEnvironmentVariableIsSet("QMB_WALK_TRACE"))
             qInfo("walk: %s", qPrintable(item));
         const Mark m = mark();
-        const QList<QWidget*> before = main_->Children();
+        const ChildWindows before(*main_);
         QAction* action = main_->Item(item);
         const int modals = walkModals(item, [action] { action->trigger(); }, screen);
         const qsizetype askedAfterOpen = qsizetype(messages_.asked.size());
         bool opened = modals > 0;
         for (QWidget* w : main_->Children())
-            if (!before.contains(w)) {
+            if (!before.had(w)) {
                 opened = true;
-                walkChild(w, item, m);
+                walkChild(w, item, m, screen);
             }
         if (!opened) {
             QStringList said;
@@ -817,9 +862,44 @@ class Walk
         }
     }
 
+    /// The buttons of the window that open windows no menu opens (see
+    /// WalkOpeners), each pressed in turn; what comes up is walked as the
+    /// windows of a menu command are. Answers the buttons that could not be
+    /// pressed.
+    QStringList pressWindowOpeners(const WalkStep& s)
+    {
+        QStringList unpressed;
+        for (const WalkOpener& o : WalkOpeners()) {
+            if (s.name != QLatin1String(o.window) || (*o.item && s.item != QLatin1String(o.item)) ||
+                (*o.format && format_ != QLatin1String(o.format)))
+                continue;
+            const QString button = QString::fromLatin1(o.button);
+            auto* b = s.window->findChild<QAbstractButton*>(button);
+            if (o.prepare && b)
+                o.prepare(*s.window);
+            if (!b || !b->isVisible() || !b->isEnabled()) {
+                unpressed << s.name + QStringLiteral(": ") + button + QStringLiteral(" could not be pressed");
+                continue;
+            }
+            // The window that holds it goes; its opener's watch walks what comes next.
+            if (o.leadsOn) {
+                b->click();
+                break;
+            }
+            const Mark m = mark();
+            const ChildWindows before(*main_);
+            walkModals(button, [b] { b->click(); }, s.screen);
+            for (QWidget* w : main_->Children())
+                if (!before.had(w))
+                    walkChild(w, button, m, s.screen);
+        }
+        return unpressed;
+    }
+
     QString format_;
     Single version_;
     std::function<void(const WalkStep&)> visit_;
+    QSet<QString> pressedOpeners_;
     ScriptedMessages messages_;
     QStringList errors_;
     frmMaine* main_ = nullptr;
@@ -878,7 +958,7 @@ WalkReport WalkWindows(const QString& format, const std::function<void(const Wal
     return Walk(format, visit).run();
 }
 
-QString WalkFileName(const QString& name, const QString& screen, const QString& format)
+QString WalkFileName(const QString& name, const QString& screen, const QString& format, const QString& item)
 {
     auto clean = [](QString text) {
         QString out;
@@ -891,7 +971,15 @@ QString WalkFileName(const QString& name, const QString& screen, const QString& 
     QString f = clean(name);
     if (!screen.isEmpty())
         f += QLatin1Char('_') + clean(screen);
+    const QString ownCommand = name.startsWith(QLatin1String("frm")) ? QStringLiteral("mnu") + name.mid(3) : QString();
+    if (!item.isEmpty() && item != name && item != ownCommand)
+        f += QLatin1Char('_') + clean(item);
     return f + QLatin1Char('_') + QString(format).remove(QLatin1Char('.'));
+}
+
+QString WalkFileName(const WalkStep& step)
+{
+    return WalkFileName(step.name, step.screen, step.format, step.item);
 }
 
 } // namespace qmb::test

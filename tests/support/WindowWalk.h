@@ -9,7 +9,9 @@
 // configuration, connects again (to the controller, now with a password the
 // program asks for) and walks the send and receive windows, which show with
 // no configuration open. The modem windows are walked with a simulated
-// modem answering. Each window is handed to a visitor
+// modem answering. The windows that buttons of walked windows open, which
+// no menu opens, are walked where their buttons are (WindowWalkOpeners.h);
+// the configuration holds data (WindowWalkData.h). Each window is handed to a visitor
 // while it is up and laid out, then closed without an edit, and the walk
 // notes whether that marked the configuration changed, asked the user
 // anything, or wrote to the working database.
@@ -97,7 +99,13 @@ QStringList WalkFormats();
 WalkReport WalkWindows(const QString& format, const std::function<void(const WalkStep&)>& visit = {});
 
 /// A file-name-friendly form of a window, screen and format:
-/// "frmSystemConfig_Slot-1_508".
-QString WalkFileName(const QString& name, const QString& screen, const QString& format);
+/// "frmSystemConfig_Slot-1_508". With the item (or button) that opened it,
+/// the item joins the name unless it is the window's own menu command
+/// ("mnu" and the window's name without "frm"), so that one window opened
+/// in several ways gets one name a way: "frmSelectCPU_mnuFileNew_401".
+QString WalkFileName(const QString& name, const QString& screen, const QString& format,
+                     const QString& item = QString());
+/// The file name of a step's picture: its window, screen, item and format.
+QString WalkFileName(const WalkStep& step);
 
 } // namespace qmb::test

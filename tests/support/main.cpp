@@ -1,9 +1,19 @@
-// Test program entry: a QApplication (offscreen) around GoogleTest.
+// Test program entry: a QApplication (offscreen) around GoogleTest, in
+// folders of the program's own (see OwnFolders.h).
+#include "support/OwnFolders.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
+    qmb::test::OwnFolders folders;
+    if (!folders.isValid()) {
+        std::fputs("cannot make the test's own folders\n", stderr);
+        return 1;
+    }
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

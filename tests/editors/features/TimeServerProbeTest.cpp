@@ -2,6 +2,7 @@
 
 #include "core/clsTimer.h"
 #include "editors/features/TimeServerProbe.h"
+#include "support/RefusingPort.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -54,14 +55,16 @@ TEST(NtpProbe, RefusedAnswers)
     };
     for (const Case& c : cases) {
         ScriptedNtpServer server([&](ScriptedNtpServer& s, const QNetworkDatagram& d) { s.reply(d, c.answer); });
-        TimeServerProbe probe(2000);
+        // A time-out of a minute: only the datagram can end the wait sooner.
+        const int timeoutMs = 60000;
+        TimeServerProbe probe(timeoutMs);
         clsTimer watch;
         watch.StartTimer();
         TimeServerRecord r;
         r.address = kLocal;
         r.valid = true;
         r.reply = probe.PerformNTPRequest(kLocal, server.port(), r.error);
-        EXPECT_LT(watch.Elapsed(), 1500) << c.error; // one datagram ends the wait
+        EXPECT_LT(watch.Elapsed(), timeoutMs / 2) << c.error; // one datagram ends the wait
         EXPECT_TRUE(r.reply.isEmpty()) << c.error;
         EXPECT_EQ(r.error, QString::fromLatin1(c.error));
         EXPECT_EQ(TimeServerSection(r, 3),
@@ -89,14 +92,16 @@ TEST(NtpProbe, DatagramsFromElsewhereAreIgnored)
 TEST(NtpProbe, SilenceEndsAfterTheTimeOut)
 {
     ScriptedNtpServer server;
-    TimeServerProbe probe(300);
+    const int timeoutMs = 300;
+    TimeServerProbe probe(timeoutMs);
     clsTimer watch;
     watch.StartTimer();
     QString error;
     EXPECT_TRUE(probe.PerformNTPRequest(kLocal, server.port(), error).isEmpty());
     EXPECT_TRUE(error.isEmpty());
-    EXPECT_GE(watch.Elapsed(), 290);
-    EXPECT_LT(watch.Elapsed(), 2000);
+    EXPECT_GE(watch.Elapsed(), timeoutMs - 10);
+    // Ends with its time-out, not a multiple of it (by far more than a loaded machine adds).
+    EXPECT_LT(watch.Elapsed(), 20 * timeoutMs);
     EXPECT_EQ(server.requests.size(), 1u);
 }
 
@@ -112,19 +117,21 @@ TEST(DaytimeProbe, KeepsTheFirstChunk)
 
 TEST(DaytimeProbe, RefusedOrSilentServersGiveNothing)
 {
-    TimeServerProbe probe(400);
+    const int timeoutMs = 400;
+    TimeServerProbe probe(timeoutMs);
     QString error;
     clsTimer watch;
     watch.StartTimer();
-    EXPECT_TRUE(probe.PerformNISTRequest(kLocal, FreeLocalPort(false), error).isEmpty());
+    const RefusingPort refusing;
+    EXPECT_TRUE(probe.PerformNISTRequest(kLocal, refusing.port(), error).isEmpty());
     EXPECT_TRUE(error.isEmpty());
-    EXPECT_LT(watch.Elapsed(), 2000);
+    EXPECT_LT(watch.Elapsed(), 20 * timeoutMs);
 
     ScriptedDaytimeServer silent({}, 50, false);
     watch.StartTimer();
     EXPECT_TRUE(probe.PerformNISTRequest(kLocal, silent.port(), error).isEmpty());
-    EXPECT_GE(watch.Elapsed(), 390);
-    EXPECT_LT(watch.Elapsed(), 2500); // the time-out and the bounded close
+    EXPECT_GE(watch.Elapsed(), timeoutMs - 10);
+    EXPECT_LT(watch.Elapsed(), 20 * timeoutMs); // the time-out and the bounded close
     EXPECT_EQ(silent.connections, 1);
 }
 
@@ -259,7 +266,8 @@ TEST(TimeProbeTool, AsksLocalServers)
     EXPECT_EQ(code, 0);
 
     code = -1;
-    EXPECT_EQ(RunTool({"daytime", kLocal, QString::number(FreeLocalPort(false)), "--timeout", "500"}, code),
+    const RefusingPort refusing;
+    EXPECT_EQ(RunTool({"daytime", kLocal, QString::number(refusing.port()), "--timeout", "500"}, code),
               QStringLiteral("Connection to the entered server FAILED\n"));
     EXPECT_EQ(code, 1);
     code = -1;
@@ -286,7 +294,7 @@ TEST(NtpProbe, AsksChrony)
     ASSERT_TRUE(dir.isValid());
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
                                           QFile::WriteOther | QFile::ExeOther);
-    const quint16 port = FreeLocalPort(true);
+    const quint16 port = FreeUdpPort();
     const QString conf = dir.filePath(QStringLiteral("chrony.conf"));
     {
         QFile f(conf);

@@ -21,17 +21,12 @@
 namespace qmb::test
 {
 
-/// A port on 127.0.0.1 that nothing listens on (for the moment).
-inline quint16 FreeLocalPort(bool udp)
+/// A UDP port on 127.0.0.1 that nothing uses (for the moment).
+inline quint16 FreeUdpPort()
 {
-    if (udp) {
-        QUdpSocket s;
-        s.bind(QHostAddress::LocalHost, 0);
-        return s.localPort();
-    }
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
+    QUdpSocket s;
+    s.bind(QHostAddress::LocalHost, 0);
+    return s.localPort();
 }
 
 /// An NTP packet of size bytes: first byte, then the transmit seconds at 40..43.

@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace qmb
 {
 
@@ -28,8 +30,9 @@ frmSchedDetails::frmSchedDetails(QWidget* owner) : QDialog(owner)
     grdSched->setSelectionMode(QAbstractItemView::NoSelection);
     grdSched->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdSched->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdSched->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    grdSched->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A scroll bar shows only when there is something to scroll to.
+    grdSched->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grdSched->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     resize(640, 360);
 }
 
@@ -53,7 +56,9 @@ void frmSchedDetails::Form_Load()
         grdSched->setColumnCount(c.count);
         grdSched->setHorizontalHeaderLabels(c.headers);
         for (int i = 0; i < c.count; ++i) {
-            grdSched->setColumnWidth(i, c.widths[size_t(i)] / kTwipsPerPixel);
+            // At least as wide as the heading, whatever the font.
+            grdSched->setColumnWidth(
+                i, std::max(c.widths[size_t(i)] / kTwipsPerPixel, grdSched->horizontalHeader()->sectionSizeHint(i)));
             grdSched->setColumnHidden(i, c.widths[size_t(i)] == 0);
         }
         if (data_.numGroups < 72)

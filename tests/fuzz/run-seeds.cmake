@@ -1,0 +1,31 @@
+# Runs a fuzz target over the seeds it makes, in a folder of the run's own
+# under the temporary folder, removed at the end, so that runs side by side
+# or one after the other share nothing and leave nothing behind.
+#   cmake -DPROGRAM=fuzz_TARGET [-DLIBFUZZER=ON] -P run-seeds.cmake
+if(NOT PROGRAM)
+  message(FATAL_ERROR "PROGRAM is not set")
+endif()
+set(_temp "$ENV{TMPDIR}")
+if(_temp STREQUAL "" OR NOT IS_DIRECTORY "${_temp}")
+  set(_temp /tmp)
+endif()
+get_filename_component(_name "${PROGRAM}" NAME)
+foreach(_try RANGE 20)
+  string(RANDOM LENGTH 12 _tag)
+  set(_seeds "${_temp}/${_name}-seeds-${_tag}")
+  if(NOT EXISTS "${_seeds}")
+    break()
+  endif()
+endforeach()
+file(MAKE_DIRECTORY "${_seeds}")
+if(LIBFUZZER)
+  # libFuzzer's program makes the seeds from QMB_FUZZ_SEEDS at start.
+  set(ENV{QMB_FUZZ_SEEDS} "${_seeds}")
+  execute_process(COMMAND "${PROGRAM}" -runs=0 "${_seeds}" RESULT_VARIABLE _result)
+else()
+  execute_process(COMMAND "${PROGRAM}" --seeds "${_seeds}" RESULT_VARIABLE _result)
+endif()
+file(REMOVE_RECURSE "${_seeds}")
+if(NOT _result STREQUAL "0")
+  message(FATAL_ERROR "${_name} failed: ${_result}")
+endif()

@@ -1,0 +1,17 @@
+#pragma once
+// What the walk's configuration holds besides its cards, so that every list
+// and grid of the windows shows rows as an installer's configuration would:
+// events in the schedules and their names, phrase descriptions, caller IDs,
+// group names, holidays, the address book, the modem numbers and the time
+// servers; names carry characters of the controller's code page beyond
+// ASCII (’ and €).
+#include <QString>
+
+namespace qmb::test
+{
+
+/// Fills the open configuration (and the system database's lists) through
+/// the editors' own logic. An empty answer when all went in, else what failed.
+QString FillWalkConfiguration();
+
+} // namespace qmb::test
