@@ -4,12 +4,11 @@ set -euo pipefail
 
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools
-  libfontconfig-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   qt6-serialport-dev libqt6serialport6
   libgtest-dev libgmock-dev
   libcurl4-openssl-dev
-  sqlite3 libsqlite3-dev
+  sqlite3
   lld
   xvfb xauth
   desktop-file-utils

@@ -3,10 +3,8 @@
 #include "app/Commands.h"
 #include "app/ProgramIcon.h"
 #include "app/ShownReport.h"
-#include "app/StartupWarmUp.h"
 #include "connect/ui/ModemSetupCommands.h"
 #include "core/Capabilities.h"
-#include "core/MappedStackThread.h"
 #include "core/Paths.h"
 #include "core/State.h"
 #include "core/ui/QtMessages.h"
@@ -15,43 +13,19 @@
 #include "startup/StartupSequence.h"
 
 #include <QApplication>
-#include <QThread>
-#include <optional>
 
 int main(int argc, char** argv)
 {
-    qmb::WarmUpHeap();
-    // Made once the checks below are under way; it goes last.
-    std::optional<QApplication> app;
-    // This thread is the program's main thread: Qt takes the first thread
-    // that asks, and threads of the start-up follow at once.
-    QThread* const mainThread = QThread::currentThread();
     // The names the program's settings are kept under (its own folder in the
     // user's configuration folder); set here once, before any setting is read.
     qmb::InitSysOptions();
     QCoreApplication::setOrganizationName(qmb::Ctx().build.ToolShortName);
     QCoreApplication::setApplicationName(qmb::Ctx().build.ToolTitle);
-    qmb::StartupWarmUp warmUp(qmb::Ctx().build.ToolSysType);
+    QApplication app(argc, argv);
+    // The main window decides when the program ends (after its save questions).
+    app.setQuitOnLastWindowClosed(false);
 
     qmb::StartupWindows windows;
-    // The options were set above, before the names; the checks do not set
-    // them again while the window system starts.
-    qmb::StartupServices services = qmb::DefaultStartupServices();
-    services.initSysOptions = nullptr;
-    // The instance lock is held until the sequence goes, at the end.
-    qmb::StartupSequence startup(windows, std::move(services));
-
-    // The checks of the files run while the window system starts; what they
-    // find is shown afterwards, in the usual order. Their databases open on
-    // the program's own driver, which needs no application object. They take
-    // the instance lock first, before anything is checked.
-    qmb::MappedStackThread checks([&startup, mainThread] { startup.Prepare(mainThread); });
-    app.emplace(argc, argv);
-
-    warmUp.ApplicationMade();
-    // The main window decides when the program ends (after its save questions).
-    app->setQuitOnLastWindowClosed(false);
-
     qmb::QtMessages messages;
     qmb::Ctx().messages = &messages;
 
@@ -63,15 +37,18 @@ int main(int argc, char** argv)
             qmb::ReportWhenShown(&main, QStringLiteral("share ") + qmb::InstallFolder());
     };
     windows.showFirstStart = qmb::ShowFirstStartWindow;
-    // The splash is made, not shown, while the checks end.
+    // The splash is made, not shown, before the program's icon is set: each
+    // window made while it is set is given it, drawn in every size, on X11.
+    // The splash shows none, and the main window is made while the splash shows.
     windows.PrepareSplash();
-    // The program's icon, set once the splash has its window: each window
-    // made while it is set is given it, drawn in every size, on X11. The
-    // splash shows none, and the main window is made while the splash shows.
-    app->setWindowIcon(qmb::ProgramIcon());
-    checks.join();
+    app.setWindowIcon(qmb::ProgramIcon());
+
+    // The options were set above, before the names; the sequence does not set
+    // them again. The instance lock is held until the sequence goes, at the end.
+    qmb::StartupServices services = qmb::DefaultStartupServices();
+    services.initSysOptions = nullptr;
+    qmb::StartupSequence startup(windows, std::move(services));
     if (startup.Run() == qmb::StartupResult::Ended)
         return 1;
-    qmb::EndHeapWarmUp();
-    return app->exec();
+    return app.exec();
 }

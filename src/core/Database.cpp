@@ -1,15 +1,12 @@
 #include "core/Database.h"
 
-#include "core/SqliteDriver.h"
 #include "core/State.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <map>
 #include <memory>
-#include <mutex>
 
 namespace qmb
 {
@@ -53,9 +50,6 @@ struct Connection {
 constexpr int kMaxStatements = 512;
 
 /// By name; a std::map, so a record stays where it is while others come and go.
-/// A connection is used by one thread at a time, but different threads may
-/// open, use and close connections of their own at once (the start-up's
-/// checks): the table itself is guarded.
 std::map<QString, Connection>& connections()
 {
     // Never destroyed: the connections are closed before the program ends,
@@ -64,21 +58,13 @@ std::map<QString, Connection>& connections()
     return *table;
 }
 
-std::mutex& tableLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
 Connection& keepConnection(const QString& name, Connection c)
 {
-    const std::lock_guard<std::mutex> guard(tableLock());
     return connections().insert_or_assign(name, std::move(c)).first->second;
 }
 
 Connection* findConnection(const QString& name)
 {
-    const std::lock_guard<std::mutex> guard(tableLock());
     auto& table = connections();
     const auto it = table.find(name);
     if (it == table.end() || !it->second.db.isOpen())
@@ -176,10 +162,10 @@ Connection* liveConnection(const QString& name)
     return &keepConnection(name, std::move(c));
 }
 
-/// A new connection's handle, on the program's own SQLite driver.
+/// A new connection's handle, on Qt's SQLite driver.
 QSqlDatabase addConnection(const QString& name)
 {
-    return QSqlDatabase::addDatabase(NewSqliteDriver(), name);
+    return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
 }
 
 Connection& openConnection(const QString& name)
@@ -247,12 +233,7 @@ bool Db::open(const QString& connection, const QString& path, bool fast, QString
 void Db::close(const QString& connection)
 {
     // The kept statements go first: they belong to this connection.
-    std::map<QString, Connection>::node_type gone;
-    {
-        const std::lock_guard<std::mutex> guard(tableLock());
-        gone = connections().extract(connection);
-    }
-    gone = {};
+    connections().erase(connection);
     if (!QSqlDatabase::contains(connection))
         return;
     {
@@ -261,15 +242,6 @@ void Db::close(const QString& connection)
             db.close();
     }
     QSqlDatabase::removeDatabase(connection);
-}
-
-void Db::handOver(const QString& connection, QThread* thread)
-{
-    if (!QSqlDatabase::contains(connection))
-        return;
-    // A connection belongs to the thread of its driver.
-    if (QSqlDriver* driver = QSqlDatabase::database(connection, false).driver())
-        driver->moveToThread(thread);
 }
 
 bool Db::isOpen() const

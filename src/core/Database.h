@@ -15,8 +15,6 @@
 #include <functional>
 #include <stdexcept>
 
-class QThread;
-
 namespace qmb
 {
 
@@ -45,10 +43,6 @@ class Db
     static bool open(const QString& connection, const QString& path, bool fast = false, QString* why = nullptr);
     /// Closes the connection and forgets it; harmless when it is not open.
     static void close(const QString& connection);
-    /// Gives an open connection to another thread, which alone uses it from
-    /// then on. Called on the thread that opened it; harmless when it is not
-    /// open.
-    static void handOver(const QString& connection, QThread* thread);
 
     const QString& connection() const { return connection_; }
     bool isOpen() const;

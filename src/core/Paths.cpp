@@ -92,6 +92,10 @@ QString DataFolder()
     }
     if (dir.isEmpty())
         dir = QDir::homePath() + "/.qmbtool";
+    // A folder that cannot be made is answered all the same: each file the
+    // program then fails to make there says so in its turn (the start names
+    // the system database it could not copy), where no answer here could
+    // tell the user which file was wanted.
     MakePrivateFolder(dir);
     return withSlash(dir);
 }

@@ -17,7 +17,8 @@ QString InstallFolder();
 
 /// Per-user data folder, with a trailing slash. QMB_DATA_DIR overrides it.
 /// A folder the program has to create is made private to the user (0700); a
-/// folder that already exists keeps its permissions.
+/// folder that already exists keeps its permissions. A folder that cannot be
+/// made is still answered: writing a file there then fails, and says which.
 QString DataFolder();
 
 /// Path of a file in the install folder / in the data folder.

@@ -71,27 +71,10 @@ QString HashPassword(const QString& password, const QByteArray& salt, int rounds
            QString::fromLatin1(key.toBase64());
 }
 
-PasswordRead ReadPasswordIsSet()
-{
-    PasswordRead read;
-    try {
-        read.set = readStoredOrThrow().passwordSet();
-    } catch (...) {
-        read.failure = std::current_exception();
-    }
-    return read;
-}
-
-bool PasswordIsSet(const PasswordRead& read)
-{
-    if (read.failure)
-        Attempt({"modQMBTool", "GetPswd"}, [&] { std::rethrow_exception(read.failure); });
-    return read.set;
-}
-
 bool PasswordIsSet()
 {
-    return PasswordIsSet(ReadPasswordIsSet());
+    Stored s;
+    return readStored(s, "GetPswd") && s.passwordSet();
 }
 
 PasswordCheck VerifyPassword(const QString& typed)

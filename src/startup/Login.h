@@ -4,7 +4,6 @@
 // of it and Password the salt; both null means no password is set.
 #include <QByteArray>
 #include <QString>
-#include <exception>
 
 namespace qmb
 {
@@ -15,18 +14,6 @@ inline constexpr int kMaxToolPasswordLength = 8;
 /// True when a login password is set (the first SYSTEM row holds a hash).
 /// A database failure is reported and answers false.
 bool PasswordIsSet();
-
-/// The same answer in two steps, so that the read may run on another thread
-/// (the one holding the system database's connection) and a failure be
-/// reported later, in its turn.
-struct PasswordRead {
-    bool set = false;
-    std::exception_ptr failure; ///< the read's failure, not reported yet
-};
-/// Reads whether a login password is set; reports nothing.
-PasswordRead ReadPasswordIsSet();
-/// The answer of a read: a failed read is reported now and answers false.
-bool PasswordIsSet(const PasswordRead& read);
 
 /// How a typed password compares with the stored one.
 enum class PasswordCheck {

@@ -19,25 +19,29 @@ QString InstanceLock::path() const
 
 InstanceLock::~InstanceLock() { release(); }
 
-bool InstanceLock::acquire()
+InstanceLock::Outcome InstanceLock::acquire()
 {
     if (fd_ >= 0)
-        return true;
+        return Taken;
     if (path_.isEmpty())
         path_ = path();
     // The lock is the open file's: a second opening, even in this process,
-    // is refused while the first holds it.
-    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // is refused while the first holds it. A file that cannot be written
+    // (a read-only data folder) still takes the lock when it is there.
+    const QByteArray name = QFile::encodeName(path_);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
-        return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Unguarded;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
         ::close(fd);
-        return false;
+        // Any other failure is a file system that keeps no locks.
+        return held ? HeldByAnother : Unguarded;
     }
-    // Any other failure is a file system that keeps no locks: the program
-    // starts without the guard rather than claim another copy runs.
     fd_ = fd;
-    return true;
+    return Taken;
 }
 
 void InstanceLock::release()

@@ -8,15 +8,23 @@ namespace qmb {
 
 class InstanceLock {
 public:
+    /// What taking the lock found.
+    enum Outcome {
+        Taken,         ///< this process holds the lock now
+        HeldByAnother, ///< another running copy holds it
+        Unguarded,     ///< the lock file cannot be made or opened (a data folder
+                       ///< that cannot be made or written, a file system that
+                       ///< keeps no locks): no other copy is known to run
+    };
+
     /// The lock file's path (in the data folder unless given: looked up,
     /// and the folder made, when the lock is first taken).
     explicit InstanceLock(const QString& path = QString());
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
-    /// True when this process now holds the lock; false when another running
-    /// copy holds it (or the file cannot be made).
-    bool acquire();
+    /// Takes the lock; Taken again while this object holds it.
+    Outcome acquire();
     bool held() const { return fd_ >= 0; }
     /// Lets go of the lock. The file stays: removing it could let two copies
     /// lock two different files of the same name.

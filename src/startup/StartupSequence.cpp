@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/Paths.h"
 #include "core/State.h"
+#include "startup/Login.h"
 #include "startup/Settings.h"
 #include "startup/SysDatabase.h"
 #include "startup/WorkingDb.h"
@@ -48,44 +49,14 @@ StartupResult StartupSequence::end()
     return StartupResult::Ended;
 }
 
-void StartupSequence::Begin()
-{
-    if (std::exchange(begun_, true))
-        return;
-    try {
-        begunStop_ = begin();
-    } catch (...) {
-        failure_ = std::current_exception();
-    }
-}
-
-void StartupSequence::Prepare(QThread* runThread)
-{
-    prepared_ = true;
-    if (!begun_)
-        Begin();
-    try {
-        if (!failure_)
-            stop_ = checks();
-    } catch (...) {
-        failure_ = std::current_exception();
-    }
-    if (runThread)
-        Db::handOver(kSysDbConnection, runThread);
-}
-
 StartupResult StartupSequence::Run()
 {
-    if (!prepared_)
-        Prepare();
     try {
-        if (failure_)
-            std::rethrow_exception(std::exchange(failure_, {}));
-        if (stop_) {
-            if (stop_->logged)
-                ReportError(stop_->logged->first, stop_->logged->second, Ctx().ProgramName,
+        if (const std::optional<Stop> stopped = checks()) {
+            if (stopped->logged)
+                ReportError(stopped->logged->first, stopped->logged->second, Ctx().ProgramName,
                             QStringLiteral("modQMBTool"), QStringLiteral("Main"));
-            stop(stop_->message, stop_->icon);
+            stop(stopped->message, stopped->icon);
             return end();
         }
         return afterChecks();
@@ -103,39 +74,32 @@ StartupResult StartupSequence::Run()
     return end();
 }
 
-std::optional<StartupSequence::Stop> StartupSequence::begin()
+std::optional<StartupSequence::Stop> StartupSequence::checks()
 {
     AppContext& ctx = Ctx();
     ctx.ProgramName = QStringLiteral("QMBTool");
 
-    // The data folder's files here; the shipped files' at the checks' start,
-    // where a first look at the install folder costs no one a wait.
+    // Writable files in the data folder, shipped ones in the install folder.
     ProgramPathSet& p = ProgramPaths();
     p.AppFolder = DataFolder();
     p.WorkingDBPath = WorkingDBPath();
+    p.TemplateDBPath = TemplateDBPath();
     p.SysDBPath = p.AppFolder + QStringLiteral("QMBSys.mdb");
+    p.DefaultSysDBPath = InstallFile(QStringLiteral("DefQMBSys.mdb"));
     p.TransferLogPath = p.AppFolder + QStringLiteral("FileTransfer.log");
     ctx.link.TransferLogPath = p.TransferLogPath;
 
     if (services_.initSysOptions)
         services_.initSysOptions();
-
-    if (!lock_.acquire())
-        return Stop{ctx.build.ToolTitle + QStringLiteral(" is already running."), MsgIcon::Exclamation, {}};
-    return std::nullopt;
-}
-
-std::optional<StartupSequence::Stop> StartupSequence::checks()
-{
-    if (begunStop_)
-        return std::exchange(begunStop_, std::nullopt);
-    AppContext& ctx = Ctx();
-    ProgramPathSet& p = ProgramPaths();
     const int toolType = ctx.build.ToolSysType;
-    p.TemplateDBPath = TemplateDBPath();
-    p.DefaultSysDBPath = InstallFile(QStringLiteral("DefQMBSys.mdb"));
     const QString voice = services_.sysDefVoiceFileName ? services_.sysDefVoiceFileName(toolType) : QString();
     p.DefVoiceFilePath = voice.isEmpty() ? QString() : InstallFile(voice);
+
+    // Only another running copy stops the start here. A data folder that
+    // cannot be made or written stops it at the system database's copy,
+    // whose message names the file.
+    if (lock_.acquire() == InstanceLock::HeldByAnother)
+        return Stop{ctx.build.ToolTitle + QStringLiteral(" is already running."), MsgIcon::Exclamation, {}};
 
     if (auto stopped = checkSystemDatabase())
         return stopped;
@@ -147,9 +111,7 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
     // The working database: a fresh copy of the template, checked. It is made
     // only once the system database is known to be usable, so that a start
     // that ends there leaves it as it was. A failed copy is no reason to
-    // stop; a missing or wrong template is. On a thread of its own beside
-    // these checks it ended no sooner (each thread ran the database engine's
-    // code for the first time) and slowed the window system's start.
+    // stop; a missing or wrong template is.
     const WorkingDbResult working = CheckWorkingDatabase();
     if (const QString message = StartupMessage(working); !message.isEmpty()) {
         Stop s{message, MsgIcon::Critical, {}};
@@ -170,19 +132,13 @@ std::optional<StartupSequence::Stop> StartupSequence::checks()
     ctx.link.ConnectedVersion = 0.0f;
     ctx.link.ConnectedSystemLevel = 0;
 
-    const bool cardsMade = !services_.initSystemCards || services_.initSystemCards(toolType);
-    if (cardsMade) {
-        readSettings();
-        const int baud = services_.sysBaudRate ? services_.sysBaudRate(toolType) : ctx.link.CommBaudRate;
-        ctx.link.CommBaudRate = baud;
-        ctx.link.CommSettings = QString::number(baud) + QStringLiteral(",n,8,1");
-        // Whether the login is asked for, off the program's thread when the
-        // checks run on their own; a failed read is reported by Run.
-        password_ = ReadPasswordIsSet();
-    }
-
-    if (!cardsMade)
+    if (services_.initSystemCards && !services_.initSystemCards(toolType))
         return Stop{QStringLiteral("Error initializing cards.  The program cannot be started."), MsgIcon::Critical, {}};
+
+    readSettings();
+    const int baud = services_.sysBaudRate ? services_.sysBaudRate(toolType) : ctx.link.CommBaudRate;
+    ctx.link.CommBaudRate = baud;
+    ctx.link.CommSettings = QString::number(baud) + QStringLiteral(",n,8,1");
     return std::nullopt;
 }
 
@@ -190,7 +146,7 @@ StartupResult StartupSequence::afterChecks()
 {
     // The settings read by the checks go back to the store before the login,
     // or once the splash is up: a write is slow, and the splash waits anyway.
-    if (PasswordIsSet(std::exchange(password_, {}))) {
+    if (PasswordIsSet()) {
         writeBackSettings();
         if (!ui_.RunLogin())
             return end();

@@ -4,17 +4,13 @@
 // after a message. Windows are reached through IStartupUi, so the sequence
 // runs without any window in tests.
 #include "core/Messages.h"
-#include "startup/Login.h"
 #include "startup/SingleInstance.h"
 
 #include <QString>
 #include <array>
-#include <exception>
 #include <functional>
 #include <optional>
 #include <utility>
-
-class QThread;
 
 namespace qmb {
 
@@ -87,20 +83,9 @@ enum class StartupResult { Running, Ended };
 class StartupSequence {
 public:
     explicit StartupSequence(IStartupUi& ui, StartupServices services = DefaultStartupServices());
-    /// The checks before the first window: the run's paths, the instance
-    /// lock, the system and working databases, the cards and the settings.
-    /// Shows nothing: a check that fails is kept, and Run shows it as the
-    /// sequence always did. It may run on another thread while the
-    /// application object is made, as long as nothing else uses the database
-    /// layer meanwhile; the system database is handed to runThread at the end.
-    void Prepare(QThread* runThread = nullptr);
-    /// The checks' first steps, on the calling thread, for a Prepare on
-    /// another thread to go on from: the run's paths and the instance lock.
-    /// Prepare takes these steps itself when Begin was not called.
-    void Begin();
-    /// Runs every step, the checks first unless Prepare ran them. Running:
-    /// the main window is up and the program goes on with its events.
-    /// Ended: the program must end now.
+    /// Runs every step on the calling thread, the program's, once the
+    /// application object exists. Running: the main window is up and the
+    /// program goes on with its events. Ended: the program must end now.
     StartupResult Run();
 
     const StartupSettings& settings() const { return settings_; }
@@ -116,7 +101,9 @@ private:
         std::optional<std::pair<long, QString>> logged;
     };
 
-    std::optional<Stop> begin();
+    /// The checks before the first window: the run's paths, the instance
+    /// lock, the system and working databases, the cards and the settings.
+    /// Shows nothing: the check that fails is answered, and Run shows it.
     std::optional<Stop> checks();
     std::optional<Stop> checkSystemDatabase();
     StartupResult afterChecks();
@@ -133,14 +120,7 @@ private:
     StartupServices services_;
     StartupSettings settings_;
     InstanceLock lock_;
-    bool prepared_ = false;
-    bool begun_ = false;
-    std::optional<Stop> begunStop_;
     bool compactSysDb_ = false;
-    std::optional<Stop> stop_;
-    /// Whether a login password is set, as the checks read it.
-    PasswordRead password_;
-    std::exception_ptr failure_;
 };
 
 } // namespace qmb

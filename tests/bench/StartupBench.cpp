@@ -5,8 +5,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <optional>
+#include <random>
 #include <unistd.h>
 #include <vector>
 
@@ -70,29 +72,43 @@ int RunStartupBench(QTextStream& out, int runs)
     QTemporaryDir kept;
     if (!timeToShown(QStringLiteral(QMB_PROGRAM), out, kept.path()))
         return 1;
-    std::vector<double> mine, later, bare;
+    // Each round starts the bare window and both kinds of start once, in an
+    // order of their own, so that what else the machine does meanwhile
+    // falls on all three alike.
+    enum Kind { Bare, First, Later };
+    std::vector<double> times[3];
+    std::vector<Kind> order{Bare, First, Later};
+    std::mt19937 shuffler(20261215);
     for (int i = 0; i < runs; ++i) {
-        const auto b = timeToShown(QStringLiteral(QMB_BARE_WINDOW), out);
-        const auto m = timeToShown(QStringLiteral(QMB_PROGRAM), out);
-        const auto l = timeToShown(QStringLiteral(QMB_PROGRAM), out, kept.path());
-        if (!b || !m || !l)
-            return 1;
-        bare.push_back(*b);
-        mine.push_back(*m - kSplashMs);
-        later.push_back(*l - kSplashMs);
+        std::shuffle(order.begin(), order.end(), shuffler);
+        for (const Kind kind : order) {
+            const auto ms = kind == Bare    ? timeToShown(QStringLiteral(QMB_BARE_WINDOW), out)
+                            : kind == First ? timeToShown(QStringLiteral(QMB_PROGRAM), out)
+                                            : timeToShown(QStringLiteral(QMB_PROGRAM), out, kept.path());
+            if (!ms)
+                return 1;
+            times[kind].push_back(kind == Bare ? *ms : *ms - kSplashMs);
+        }
     }
-    const double b = Median(bare);
-    const auto line = [&](const char* what, const std::vector<double>& times) {
-        const double m = Median(times);
-        out << QStringLiteral("%1: %2 ms beyond splash, bare %3 ms, ratio %4")
-                   .arg(QLatin1String(what))
-                   .arg(m, 0, 'f', 0)
-                   .arg(b, 0, 'f', 0)
-                   .arg(b > 0 ? m / b : 0.0, 0, 'f', 2)
+    const auto figure = [](const std::vector<double>& v) {
+        return QStringLiteral("%1 ms (%2 to %3)")
+            .arg(Median(v), 0, 'f', 1)
+            .arg(Quantile(v, 0.25), 0, 'f', 1)
+            .arg(Quantile(v, 0.75), 0, 'f', 1);
+    };
+    const auto line = [&](const char* what, const std::vector<double>& program) {
+        // Each run against the bare window of its own round.
+        std::vector<double> difference;
+        for (std::size_t i = 0; i < program.size(); ++i)
+            difference.push_back(program[i] - times[Bare][i]);
+        out << QStringLiteral("%1: %2 beyond splash, bare %3, difference %4")
+                   .arg(QLatin1String(what), figure(program), figure(times[Bare]), figure(difference))
             << Qt::endl;
     };
-    line("startup", mine);
-    line("startup, later starts", later);
+    line("startup", times[First]);
+    line("startup, later starts", times[Later]);
+    out << QStringLiteral("startup: medians (middle half of the runs) of %1 interleaved runs each").arg(runs)
+        << Qt::endl;
     return 0;
 }
 

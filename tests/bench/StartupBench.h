@@ -6,10 +6,13 @@
 namespace qmb::bench
 {
 
-/// Starts the program and the bare window offscreen `runs` times each, by
-/// turns, every run in fresh data and settings folders, and prints
-/// "startup: <ms> ms beyond splash, bare <ms> ms, ratio <r>" (medians).
-/// Answers 0, or 1 when a start did not report its window.
+/// Starts the bare window and the program (a first start in fresh data and
+/// settings folders, and a later start in the folders of an earlier one)
+/// offscreen `runs` times each, interleaved, and prints for each kind of
+/// start "<what>: <ms> ms (<q1> to <q3>) beyond splash, bare <ms> ms (<q1> to
+/// <q3>), difference <ms> ms (<q1> to <q3>)": the medians and quartiles of
+/// the runs, the difference taken run by run against the bare window of the
+/// same round. Answers 0, or 1 when a start did not report its window.
 int RunStartupBench(QTextStream& out, int runs);
 
 } // namespace qmb::bench

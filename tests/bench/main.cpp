@@ -12,7 +12,6 @@
 #include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "core/Database.h"
-#include "core/SqliteDriver.h"
 #include "core/State.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
@@ -87,7 +86,7 @@ TableRows changedTables()
     TableRows out;
     const QSqlDatabase work = ConfigDb().handle();
     {
-        QSqlDatabase tpl = QSqlDatabase::addDatabase(NewSqliteDriver(), QStringLiteral("bench_template"));
+        QSqlDatabase tpl = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_template"));
         tpl.setDatabaseName(TemplateDBPath());
         tpl.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         tpl.open();
@@ -115,7 +114,7 @@ bool rawInsert(const QString& path, const TableRows& tables, QString& why)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     bool ok = true;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(NewSqliteDriver(), kRawConnection);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kRawConnection);
         db.setDatabaseName(path);
         ok = db.open();
         QSqlQuery q(db);
@@ -156,7 +155,7 @@ bool rawSave(const QString& dbPath, const QStringList& tables, const std::map<QS
 {
     bool ok = true;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(NewSqliteDriver(), kRawConnection);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kRawConnection);
         db.setDatabaseName(dbPath);
         ok = db.open();
         QSqlQuery q(db);

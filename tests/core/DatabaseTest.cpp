@@ -4,10 +4,7 @@
 #include "support/Fakes.h"
 
 #include <QTemporaryDir>
-#include <atomic>
 #include <gtest/gtest.h>
-#include <thread>
-#include <vector>
 
 using namespace qmb;
 
@@ -183,36 +180,6 @@ TEST(DatabaseOpen, FileThatIsNotADatabaseIsRefused)
     QString why;
     EXPECT_FALSE(Db::open("junk", dir.filePath("junk"), false, &why));
     EXPECT_FALSE(why.isEmpty());
-}
-
-TEST(DatabaseOpen, ThreadsOpenUseAndCloseConnectionsOfTheirOwnAtOnce)
-{
-    QTemporaryDir dir;
-    std::atomic<int> failures{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&, t] {
-            for (int round = 0; round < 25; ++round) {
-                const QString name = QStringLiteral("thread%1").arg(t);
-                if (!Db::open(name, dir.filePath(name + ".db"), true)) {
-                    ++failures;
-                    continue;
-                }
-                try {
-                    Db db(name);
-                    db.exec("CREATE TABLE IF NOT EXISTS T (N INTEGER)");
-                    db.exec("INSERT INTO T VALUES (?)", {round});
-                    if (db.scalar("SELECT count(*) FROM T").toInt() != round + 1)
-                        ++failures;
-                } catch (const DbError&) {
-                    ++failures;
-                }
-                Db::close(name);
-            }
-        });
-    for (std::thread& t : threads)
-        t.join();
-    EXPECT_EQ(failures, 0);
 }
 
 TEST(ShippedDatabases, CarryTheirVersions)

@@ -1,6 +1,5 @@
 #include "StartupFixture.h"
 
-#include "core/MappedStackThread.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
@@ -10,16 +9,14 @@
 #include "startup/StartupSequence.h"
 #include "startup/SysDatabase.h"
 #include "startup/WorkingDb.h"
-#include "support/FileBytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QThread>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace qmb::test {
@@ -63,7 +60,7 @@ TEST_F(StartupTest, FreshDataFolderCopiesTheDefaultAndShowsEveryWindow)
 TEST_F(StartupTest, SecondInstanceIsRefused)
 {
     InstanceLock other;
-    ASSERT_TRUE(other.acquire());
+    ASSERT_EQ(other.acquire(), InstanceLock::Taken);
     EXPECT_EQ(run(), StartupResult::Ended);
     ASSERT_EQ(guard.messages.asked.size(), 1u);
     EXPECT_EQ(guard.messages.asked[0].text, kTitle + " is already running.");
@@ -77,7 +74,7 @@ TEST_F(StartupTest, LockOfADeadProcessDoesNotBlock)
     const pid_t child = fork();
     if (child == 0) {
         InstanceLock dying(lockPath);
-        _exit(dying.acquire() ? 0 : 1);
+        _exit(dying.acquire() == InstanceLock::Taken ? 0 : 1);
     }
     int status = 0;
     waitpid(child, &status, 0);
@@ -321,92 +318,115 @@ TEST_F(StartupTest, StoredPasswordAndCancelledLoginEndsBeforeTheSplash)
     EXPECT_EQ(GetSetting(QStringLiteral("GroupView")), QStringLiteral("0")) << "checked settings are kept without a login";
 }
 
-// The program runs the checks on a thread of their own while its window
-// system starts; the tests also take their first steps (the paths and the
-// lock) on their own thread, as Begin allows. What the checks find reaches
-// the user only through Run. Both ways of starting them are checked alike.
-class StartupChecksThreadTest : public StartupTest, public ::testing::WithParamInterface<bool> {
-protected:
-    bool begunHere() const { return GetParam(); }
-};
-
-TEST_P(StartupChecksThreadTest, ShowNothingAndHandTheSystemDatabaseOver)
-{
-    StartupSequence seq(ui, TestServices());
-    if (begunHere()) {
-        seq.Begin();
-        EXPECT_TRUE(IsFile(folders.data(QStringLiteral("QMBTool.lock")))) << "the lock is taken at once";
-    }
-    std::thread checks([&, runThread = QThread::currentThread()] { seq.Prepare(runThread); });
-    checks.join();
-    EXPECT_TRUE(ui.calls.isEmpty());
-    EXPECT_TRUE(messages().isEmpty());
-    EXPECT_EQ(FileBytes(WorkingDBPath()), FileBytes(TemplateDBPath()));
-
-    ASSERT_EQ(seq.Run(), StartupResult::Running);
-    seq.instanceLock().release();
-    // The connection is this thread's now: Qt hands it out (and closes it) here.
-    EXPECT_TRUE(QSqlDatabase::database(kSysDbConnection, false).isOpen());
-    EXPECT_GT(SysDb().scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt(), 0);
-    EXPECT_EQ(ui.calls, (QStringList{"splash", "wait 2500", "main", "firststart", "tick on", "startup"}));
-}
-
-TEST_P(StartupChecksThreadTest, ACheckThatFailsIsShownByRun)
-{
-    InstanceLock other;
-    ASSERT_TRUE(other.acquire());
-    StartupSequence seq(ui, TestServices());
-    if (begunHere())
-        seq.Begin();
-    std::thread checks([&, runThread = QThread::currentThread()] { seq.Prepare(runThread); });
-    checks.join();
-    EXPECT_TRUE(messages().isEmpty());
-    EXPECT_FALSE(IsFile(WorkingDBPath())) << "nothing is touched while another copy runs";
-    EXPECT_EQ(seq.Run(), StartupResult::Ended);
-    EXPECT_EQ(messages(), QStringList{kTitle + " is already running."});
-    EXPECT_TRUE(ui.calls.isEmpty());
-}
-
-TEST_P(StartupChecksThreadTest, AnUnreadablePasswordIsReportedByRunAndAsksForNoLogin)
+TEST_F(StartupTest, AnUnreadablePasswordIsReportedAndAsksForNoLogin)
 {
     guard.allowErrors();
     folders.makeSystemDb(QStringLiteral("QMBSys.mdb"), 3);
     ExecOn(folders.data(QStringLiteral("QMBSys.mdb")), QStringLiteral("DELETE FROM SYSTEM"));
-    StartupSequence seq(ui, TestServices());
-    if (begunHere())
-        seq.Begin();
-    std::thread checks([&, runThread = QThread::currentThread()] { seq.Prepare(runThread); });
-    checks.join();
-    EXPECT_TRUE(guard.errors().empty()) << "the checks report nothing themselves";
-
-    ASSERT_EQ(seq.Run(), StartupResult::Running);
-    seq.instanceLock().release();
+    ASSERT_EQ(run(), StartupResult::Running);
     ASSERT_EQ(guard.errors().size(), 1u);
     EXPECT_EQ(guard.errors()[0].procedure, QStringLiteral("GetPswd"));
     EXPECT_EQ(guard.errors()[0].number, 3021);
     EXPECT_EQ(ui.calls, (QStringList{"splash", "wait 2500", "main", "firststart", "tick on", "startup"}));
 }
 
-// The program gives the checks a stack of a fixed size. The heaviest checks,
-// a first start that upgrades an older system database and then copies the
-// template, run in a quarter of it.
-TEST_F(StartupTest, TheChecksRunInAQuarterOfTheStackOfTheirThread)
+// A data folder the program cannot use is no sign of another running copy:
+// the start goes on to the system database's copy, whose message names the
+// file it could not make.
+class UnusableDataFolderTest : public StartupTest {
+protected:
+    /// Points the data folder at dir for the rest of the test (the folders'
+    /// fixture puts the usual one back).
+    static void useDataFolder(const QString& dir) { qputenv("QMB_DATA_DIR", QFile::encodeName(dir)); }
+
+    void expectMissingSystemDatabase(const QString& dir)
+    {
+        guard.allowErrors(); // the copy reports why it failed
+        EXPECT_EQ(run(), StartupResult::Ended);
+        ASSERT_EQ(guard.messages.asked.size(), 1u);
+        EXPECT_EQ(guard.messages.asked[0].text, "MISSING FILE:  " + dir + "/QMBSys.mdb");
+        EXPECT_EQ(guard.messages.asked[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(ui.calls.isEmpty());
+        EXPECT_FALSE(SysDb().isOpen());
+    }
+};
+
+TEST_F(UnusableDataFolderTest, AFolderThatCannotBeMadeEndsAtTheSystemDatabasesCopy)
 {
-    guard.allowErrors(); // the upgrade logs its outcome
-    folders.makeSystemDb(QStringLiteral("QMBSys.mdb"), 2);
-    StartupSequence seq(ui, TestServices());
-    seq.Begin();
-    MappedStackThread checks([&, runThread = QThread::currentThread()] { seq.Prepare(runThread); },
-                             MappedStackThread::kStackBytes / 4);
-    checks.join();
-    EXPECT_EQ(FileBytes(WorkingDBPath()), FileBytes(TemplateDBPath()));
-    ASSERT_EQ(seq.Run(), StartupResult::Running) << messages().join('\n').toStdString();
-    seq.instanceLock().release();
-    EXPECT_EQ(SysDb().scalar(QStringLiteral("SELECT DBVersion FROM DBVERSION")).toInt(), 3);
+    // Under a regular file no folder can be made, whoever runs the program.
+    const QString blocker = folders.data(QStringLiteral("blocker"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString dir = blocker + QStringLiteral("/data");
+    useDataFolder(dir);
+    expectMissingSystemDatabase(dir);
+    EXPECT_FALSE(QFileInfo::exists(dir));
 }
 
-INSTANTIATE_TEST_SUITE_P(BegunOnTheProgramsThread, StartupChecksThreadTest, ::testing::Values(true));
-INSTANTIATE_TEST_SUITE_P(AllOnTheChecksThread, StartupChecksThreadTest, ::testing::Values(false));
+TEST_F(UnusableDataFolderTest, AReadOnlyFolderEndsAtTheSystemDatabasesCopy)
+{
+    const QString dir = folders.data(QStringLiteral("readonly"));
+    ASSERT_TRUE(QDir().mkdir(dir));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0500), 0);
+    struct Writable {
+        QString dir;
+        ~Writable() { ::chmod(QFile::encodeName(dir).constData(), 0700); }
+    } writableAgain{dir};
+    if (QFile probe(dir + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
+        probe.close();
+        probe.remove();
+        GTEST_SKIP() << "this user writes into read-only folders (root): permission bits cannot make one here";
+    }
+    useDataFolder(dir);
+    expectMissingSystemDatabase(dir);
+}
+
+TEST_F(UnusableDataFolderTest, ALockFileThatCannotBeMadeDoesNotStopTheStart)
+{
+    // The lock file's name leads under a regular file: it cannot be made,
+    // whoever runs the program, while the folder itself takes every other file.
+    const QString blocker = folders.data(QStringLiteral("blocker"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::link(blocker + QStringLiteral("/QMBTool.lock"), folders.data(QStringLiteral("QMBTool.lock"))));
+    ASSERT_EQ(run(), StartupResult::Running);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+    EXPECT_EQ(ui.calls, (QStringList{"splash", "wait 2500", "main", "firststart", "tick on", "startup"}));
+}
+
+TEST(InstanceLockTest, OnlyALockHeldByAnotherCopyCountsAsHeld)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    // A lock file that cannot be opened for writing but is there still
+    // guards; a directory stands in for it, since no one writes to one.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("unwritable.lock")));
+    const struct {
+        const char* name;
+        InstanceLock::Outcome first;
+        InstanceLock::Outcome second;
+    } cases[] = {
+        {"QMBTool.lock", InstanceLock::Taken, InstanceLock::HeldByAnother},
+        {"unwritable.lock", InstanceLock::Taken, InstanceLock::HeldByAnother},
+        {"file/QMBTool.lock", InstanceLock::Unguarded, InstanceLock::Unguarded},
+        {"missing/QMBTool.lock", InstanceLock::Unguarded, InstanceLock::Unguarded},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        InstanceLock first(path), second(path);
+        EXPECT_EQ(first.acquire(), c.first) << c.name;
+        EXPECT_EQ(first.held(), c.first == InstanceLock::Taken) << c.name;
+        EXPECT_EQ(second.acquire(), c.second) << c.name;
+        EXPECT_FALSE(second.held()) << c.name;
+        first.release();
+        EXPECT_EQ(second.acquire(), c.first) << c.name << ": once the first lets go";
+    }
+}
 
 TEST(NumberOfTextTest, ReadsTheLeadingNumber)
 {

@@ -24,7 +24,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace qmb::test {
 namespace {
@@ -240,37 +239,17 @@ TEST_F(StartupWindowsTest, SplashHasTheSizeOfTheFamilyPicture)
     EXPECT_EQ(intro.lblVersion->text(), QStringLiteral("Version - 5.08"));
 }
 
-TEST_F(StartupWindowsTest, SplashShowsTheSamePictureWhetherDrawnAheadOrWhenShown)
+TEST_F(StartupWindowsTest, SplashShowsTheFamilysPicture)
 {
-    const auto picture = [] {
-        frmIntro intro;
-        return intro.grab().toImage();
-    };
-    const QImage drawnWhenShown = picture();
-    // The program draws it ahead on a thread of its own.
-    std::thread([] { PrepareLogo(Ctx().build.ToolSysType); }).join();
-    const QImage drawnAhead = picture();
-    EXPECT_EQ(drawnAhead, drawnWhenShown);
-    // The picture is there: its frame in the family's colour, white inside.
-    EXPECT_EQ(colourAt(drawnAhead, middleOf(drawnAhead), 9), QColor(150, 20, 40));
-    EXPECT_EQ(colourAt(drawnAhead, 30, 30), QColor(Qt::white));
-}
-
-TEST_F(StartupWindowsTest, SplashPaintedWhileItsPictureIsBeingDrawnAheadShowsThatPicture)
-{
-    // A family whose picture nothing in this run has drawn yet.
-    Ctx().build.ToolSysType = 3;
-    std::thread ahead([] { PrepareLogo(3); });
     frmIntro intro;
     const QImage shown = intro.grab().toImage();
-    ahead.join();
-    EXPECT_EQ(intro.grab().toImage(), shown);
-    EXPECT_EQ(colourAt(shown, middleOf(shown), 9), QColor(90, 40, 140));
+    // Its frame in the family's colour, white inside.
+    EXPECT_EQ(colourAt(shown, middleOf(shown), 9), QColor(150, 20, 40));
+    EXPECT_EQ(colourAt(shown, 30, 30), QColor(Qt::white));
 }
 
 TEST_F(StartupWindowsTest, SplashShowsTheBuildsPictureFileAndDrawsThePictureWhenTheFileIsUnfit)
 {
-    // A family whose picture nothing in this run readies ahead.
     Ctx().build.ToolSysType = 6;
     const auto shown = [] {
         frmIntro intro;

@@ -4,15 +4,11 @@
 
 #include <QFile>
 #include <QFont>
-#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QSet>
 #include <QtEndian>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 
 namespace qmb {
 
@@ -47,7 +43,7 @@ const LogoLook& lookOfType(int sysType)
     }
 }
 
-// An image, not a pixmap, so that it can be drawn on any thread.
+// An image, not a pixmap: its pixels are what the build writes to the files.
 QImage drawLogo(const LogoLook& look)
 {
     QImage image(look.size, QImage::Format_ARGB32_Premultiplied);
@@ -108,34 +104,6 @@ QImage makeLogo(const LogoLook& look)
     return shipped.isNull() ? drawLogo(look) : shipped;
 }
 
-/// The pictures drawn ahead of their windows (PrepareLogo), and those being
-/// drawn: a window that needs one of them waits for it rather than drawing
-/// it a second time.
-struct DrawnLogos {
-    std::mutex lock;
-    std::condition_variable drawn;
-    QHash<const LogoLook*, QImage> images;
-    QSet<const LogoLook*> drawing;
-};
-
-DrawnLogos& drawnLogos()
-{
-    static DrawnLogos drawn;
-    return drawn;
-}
-
-QImage logoImage(const LogoLook& look)
-{
-    {
-        DrawnLogos& drawn = drawnLogos();
-        std::unique_lock<std::mutex> guard(drawn.lock);
-        drawn.drawn.wait(guard, [&] { return !drawn.drawing.contains(&look); });
-        if (const auto it = drawn.images.constFind(&look); it != drawn.images.cend())
-            return *it;
-    }
-    return makeLogo(look);
-}
-
 /// A logo label draws its picture the first time it is painted: a start
 /// window shows one of the four, and drawing the others would only delay it.
 class LogoLabel : public QLabel
@@ -154,7 +122,7 @@ class LogoLabel : public QLabel
     void paintEvent(QPaintEvent*) override
     {
         if (picture_.isNull())
-            picture_ = logoImage(look_);
+            picture_ = makeLogo(look_);
         QPainter(this).drawImage(0, 0, picture_);
     }
 
@@ -193,25 +161,6 @@ void LogoSet::hideAll()
 }
 
 bool LogoOnWhite(int sysType) { return sysType == 3 || sysType == 4 || sysType == 6; }
-
-void PrepareLogo(int sysType)
-{
-    const LogoLook& look = lookOfType(sysType);
-    DrawnLogos& drawn = drawnLogos();
-    {
-        const std::lock_guard<std::mutex> guard(drawn.lock);
-        if (drawn.images.contains(&look) || drawn.drawing.contains(&look))
-            return;
-        drawn.drawing.insert(&look);
-    }
-    QImage image = makeLogo(look);
-    {
-        const std::lock_guard<std::mutex> guard(drawn.lock);
-        drawn.images.insert(&look, std::move(image));
-        drawn.drawing.remove(&look);
-    }
-    drawn.drawn.notify_all();
-}
 
 bool WriteLogoPictures(const QString& folder, QString* why)
 {

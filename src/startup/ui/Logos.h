@@ -23,12 +23,6 @@ struct LogoSet {
 /// True when a build of that type shows its picture on white.
 bool LogoOnWhite(int sysType);
 
-/// Readies the picture of a build's system type ahead of the first window
-/// that shows it, which then only copies it to the screen: the picture the
-/// build drew into the program's shared files, or, without it, one drawn now.
-/// Safe on any thread.
-void PrepareLogo(int sysType);
-
 /// Draws every picture into the file a window reads it from, in the folder
 /// (the build's shared files). False, and why, when one cannot be written.
 bool WriteLogoPictures(const QString& folder, QString* why);
