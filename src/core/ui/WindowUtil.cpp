@@ -25,6 +25,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 namespace qmb
@@ -173,7 +174,42 @@ class PageScrollArea : public QScrollArea
         const int width = widget() ? widget()->minimumSizeHint().width() + bar : 8 * line + bar;
         return {width, qMin(sizeHint().height(), 4 * line + bar)};
     }
+    // The page's size comes from its controls: when they change (a list
+    // filled), the area's own sizes change with them, and the layout that
+    // holds the area must hear of it.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
 };
+
+// Brings every layout in a window up to date with its controls at once,
+// the innermost first, so that the window's size hint counts what was put in
+// its lists since it was laid out (the layouts would otherwise catch up one
+// level per turn of the event loop).
+void settleLayouts(QWidget* window)
+{
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    const auto depth = [window](const QWidget* w) {
+        int d = 0;
+        for (; w && w != window; w = w->parentWidget())
+            ++d;
+        return d;
+    };
+    std::stable_sort(widgets.begin(), widgets.end(),
+                     [&](const QWidget* a, const QWidget* b) { return depth(a) > depth(b); });
+    widgets << window;
+    for (QWidget* w : widgets) {
+        if (w != window && w->isWindow())
+            continue;
+        if (w->layout())
+            w->layout()->activate();
+        if (auto* area = qobject_cast<QScrollArea*>(w); area && area->widgetResizable())
+            area->updateGeometry();
+    }
+}
 } // namespace
 
 QScrollArea* ScrollingPage(QWidget* page)
@@ -198,6 +234,7 @@ void FitToScreen(QWidget* window, QSize wanted)
         if (!screen)
             return;
         window->ensurePolished();
+        settleLayouts(window);
         MakeRoomForTitle(window);
         if (window->layout())
             window->layout()->activate();

@@ -61,6 +61,7 @@ frmMapGroups::frmMapGroups(QWidget* parent) : QDialog(parent)
 
     connect(cmdOK, &QPushButton::clicked, this, &frmMapGroups::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmMapGroups::cmdCancel_Click);
+    FitListsToItems(this);
 }
 
 void frmMapGroups::SetSysType(int sysType)

@@ -102,6 +102,7 @@ frmCopyEvents::frmCopyEvents(frmScheds* schedules, QWidget* parent) : QDialog(pa
     });
     connect(cmdCopy, &QPushButton::clicked, this, &frmCopyEvents::cmdCopy_Click);
     connect(cmdClose, &QPushButton::clicked, this, [this] { Attempt({kModule, "cmdClose_Click"}, [&] { reject(); }); });
+    FitListsToItems(this);
 }
 
 void frmCopyEvents::showEvent(QShowEvent* event)
@@ -120,12 +121,13 @@ void frmCopyEvents::Form_Load()
     busy.on();
     Attempt(where, [&] {
         Ctx().mainWindow->SetStatusMsg(QStringLiteral("Loading..."));
-        CenterScreen(this);
         UseOwnerIcon(this);
         const ConfigState& cfg = Ctx().config;
         limits_ = GetEventLimits(cfg.CurSystemType, cfg.CurFileVersion);
     });
     FillBoxes(CurrSched, 0);
+    // Sized and centred once the lists hold the names of the schedules.
+    Attempt(where, [&] { FitToScreen(this); });
     busy.off();
     Attempt(where, [&] { Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready")); });
 }
