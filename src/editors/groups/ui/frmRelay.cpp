@@ -180,6 +180,8 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
         combo->setObjectName(QLatin1String(comboName));
         fl->addWidget(l);
         fl->addWidget(combo, 1);
+        // The shared area is as tall as the largest panel: the row reads from the top.
+        fl->setAlignment(Qt::AlignTop);
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
     };
     listFrame(frameRelayStatus2, "frameRelayStatus2", "Time Schedule:", "lblSchedule", cboSchedule, "cboSchedule");
