@@ -443,7 +443,14 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
             warn(text, title);
         };
 
-        if (FilesAlreadyThere(folder)) {
+        // A save cut off in this folder is finished or undone first, as
+        // opening or saving there would.
+        CutOffSaveResult recovered;
+        if (!RecoverCutOffSaveAndTell(folder, &recovered)) {
+            pointer(false);
+            return;
+        }
+        if (!(recovered.outcome == CutOffSave::Finished && recovered.folderHadNoSet) && FilesAlreadyThere(folder)) {
             pointer(false);
             if (!OverwriteFiles()) {
                 result = Result::Declined;

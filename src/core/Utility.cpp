@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 #include <cmath>
 #include <limits>
@@ -522,6 +523,16 @@ bool SyncFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) && ::fdatasync(file.handle()) == 0;
+}
+
+bool SyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    ::close(fd);
+    return ok;
 }
 
 bool RenameOver(const QString& from, const QString& to, QString* why)

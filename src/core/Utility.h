@@ -111,6 +111,10 @@ bool ReplaceFileSafely(const QString& source, const QString& target);
 bool CopyFileBytes(QFileDevice& in, QFileDevice& out, QString* why = nullptr);
 /// Forces a file's bytes to the disk. False when it cannot be opened or synced.
 bool SyncFile(const QString& path);
+/// Forces a folder's entries (files made, renamed or removed in it) to the
+/// disk. False when it cannot be opened or synced; a file system that cannot
+/// sync a folder counts as done.
+bool SyncFolder(const QString& folder);
 /// Puts the file at from in the place of to in one step, replacing a file
 /// there. False (with the system's reason in why) when it cannot.
 bool RenameOver(const QString& from, const QString& to, QString* why = nullptr);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace qmb {
 
@@ -49,10 +50,49 @@ bool SaveAllData2Files(const QString& folder, bool showProgress, IFileSetProgres
 /// checked as it stands then.
 bool SaveAllData2Files(const FolderListing& listing, bool showProgress, IFileSetProgress* progress = nullptr);
 
-/// Puts the twins of a set in place of its final files. All or nothing: the
-/// old finals are kept aside until every twin is in place and are restored
-/// on any failure, so the folder never mixes two sets.
+/// Puts the twins of a set in place of its final files. All or nothing, also
+/// when the process dies or the power fails on the way: the twins and the
+/// folder are synced, a journal naming every file set aside and every twin
+/// is written and synced before the first rename, the old finals are kept
+/// aside until every twin is in place (and restored on any failure while the
+/// program runs), and the journal goes last. A folder that still holds the
+/// journal of a cut-off commit is refused: RecoverCutOffSave comes first.
 bool CopyTmpFile2usr(const QString& folder, int sysType, Single version, bool useMessageSign);
+
+/// What the recovery of a cut-off commit did to a folder.
+enum class CutOffSave {
+    None,     ///< no commit was cut off there (stray twins of a save that never began its commit are removed)
+    Finished, ///< every twin was whole: the commit was finished, the folder holds that save's set
+    Undone,   ///< a twin was not whole: the old files are back, the folder holds what it held before
+    Failed,   ///< the folder could not be brought to either set; it is left as it was found
+};
+
+struct CutOffSaveResult {
+    CutOffSave outcome = CutOffSave::None;
+    /// The cut-off commit found no file of a set in the folder (a save into
+    /// an empty folder).
+    bool folderHadNoSet = false;
+};
+
+/// Finishes or undoes a commit that was cut off in the folder, from its
+/// journal, then removes the journal, the twins and the files set aside, so
+/// that the folder holds the old set or the new one and nothing else of the
+/// save. Asks the user nothing.
+CutOffSaveResult RecoverCutOffSave(const QString& folder);
+
+/// What the user is told about a recovery (empty for None).
+QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder);
+
+/// RecoverCutOffSave, and the user told once when it found a cut-off commit.
+/// False when the folder could not be recovered (it must then be neither
+/// opened nor saved into).
+bool RecoverCutOffSaveAndTell(const QString& folder, CutOffSaveResult* result = nullptr);
+
+/// For tests: called as a commit begins (0) and after each of its steps that
+/// changes the folder (1 the journal in place, then every file set aside,
+/// every twin put in place, every file set aside removed, and the journal
+/// removed), with the step's number. An empty function removes the hook.
+void SetCommitStepHook(std::function<void(int step)> hook);
 
 /// Deletes every twin of a set from the folder.
 void RemoveTmps(const QString& folder);

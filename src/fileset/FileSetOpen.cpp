@@ -255,7 +255,10 @@ int OpenAllFiles(const QString& folder0, bool showProgress, bool& revisionRaised
     QString revision;
     Single setVersion = 0;
 
-    if (!GetDATFileInfo(folder, setType, revision, setVersion)) {
+    // A save cut off in this folder is finished or undone before anything is read.
+    if (!RecoverCutOffSaveAndTell(folder0)) {
+        result = kOpenMissingOrCorrupt;
+    } else if (!GetDATFileInfo(folder, setType, revision, setVersion)) {
         result = kOpenMissingOrCorrupt;
     } else {
         cfg.FileSetRevision = revision;

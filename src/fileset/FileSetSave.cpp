@@ -3,15 +3,18 @@
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/Utility.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/FileSet.h"
+#include "fileset/SaveJournal.h"
 #include "fileset/SetFileIO.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <vector>
 
 namespace qmb {
@@ -95,40 +98,94 @@ struct Placed {
     QString twin;
 };
 
-void rollBack(const std::vector<Placed>& placed, const std::vector<Backup>& backups)
+/// Undoes a commit while the program runs; false when an old file could not
+/// be put back (the journal then stays for the next recovery).
+bool rollBack(const std::vector<Placed>& placed, const std::vector<Backup>& backups)
 {
+    bool ok = true;
     // Twins go back where they were, so a failed commit leaves them as it found them.
     for (const Placed& p : placed)
         if (!QFile::rename(p.final, p.twin))
             QFile::remove(p.final);
     for (auto it = backups.rbegin(); it != backups.rend(); ++it)
-        if (!QFile::rename(it->backup, it->original))
+        if (!QFile::rename(it->backup, it->original)) {
+            ok = false;
             ReportError(75, QStringLiteral("Cannot restore ") + it->original + QStringLiteral(" from ") + it->backup,
                         Ctx().ProgramName, QString::fromLatin1(kXferModule), QStringLiteral("CopyTmpFile2usr"));
+        }
+    return ok;
+}
+
+void reportCommit(const QString& text)
+{
+    ReportError(75, text, Ctx().ProgramName, QString::fromLatin1(kXferModule), QStringLiteral("CopyTmpFile2usr"));
 }
 
 bool commit(const QString& folder0, const FolderListing& listing, int t, Single v, bool useMessageSign)
 {
     const QString folder = WithSeparator(folder0);
+    int step = 0;
+    CommitStep(step);
     // The listing may be older than the twins: every name is checked as it
     // stands now.
     std::vector<CommitOp> ops;
     if (!planCommit(listing, t, v, useMessageSign, ops))
         return false;
+    // The journal of a cut-off commit names files this one would move; it is
+    // recovered before anything new is written here.
+    if (QFileInfo::exists(folder + kSaveJournalFile)) {
+        reportCommit(QStringLiteral("A cut-off save is not yet recovered in ") + folder);
+        return false;
+    }
 
-    // Every old final (in whatever case it lies there) is set aside first ...
+    // Every old final (in whatever case it lies there) will be set aside ...
+    SaveJournal journal;
     std::vector<Backup> backups;
     for (const CommitOp& op : ops) {
         for (const QString& existing : listing.stillThere(op.finalName)) {
-            const QString aside = backupName(folder, op.finalName);
-            if (!QFile::rename(existing, aside)) {
-                rollBack({}, backups);
-                return false;
-            }
+            QString aside;
+            do
+                aside = backupName(folder, op.finalName);
+            while (std::any_of(backups.begin(), backups.end(), [&](const Backup& b) { return b.backup == aside; }));
             backups.push_back({existing, aside});
+            journal.asides.push_back({QFileInfo(existing).fileName(), QFileInfo(aside).fileName()});
         }
     }
-    // ... then every twin is renamed to its final name (the same folder, so
+    // ... and every twin put in its place. The twins reach the disk before the
+    // journal does, and the journal before the first rename: from then on a
+    // recovery can always finish or undo what is begun here.
+    for (const CommitOp& op : ops) {
+        if (op.twinPath.isEmpty())
+            continue;
+        QByteArray bytes;
+        if (!ReadWholeFile(op.twinPath, bytes) || !SyncFile(op.twinPath)) {
+            reportCommit(QStringLiteral("Cannot sync ") + op.twinPath);
+            return false;
+        }
+        journal.places.push_back(
+            {QFileInfo(op.twinPath).fileName(), op.finalName, qint64(bytes.size()), JournalDigest(bytes)});
+    }
+    if (!SyncFolder(folder) || !WriteSaveJournal(folder, journal)) {
+        reportCommit(QStringLiteral("Cannot write the save journal in ") + folder);
+        return false;
+    }
+    CommitStep(++step);
+
+    auto undo = [&](const std::vector<Placed>& placed) {
+        // Put back while the program lives; when that fails the journal
+        // stays, and the next open or save of the folder ends the work.
+        if (rollBack(placed, backups) && SyncFolder(folder))
+            QFile::remove(folder + kSaveJournalFile);
+        return false;
+    };
+    for (std::size_t i = 0; i < backups.size(); ++i) {
+        if (!QFile::rename(backups[i].original, backups[i].backup)) {
+            backups.resize(i);
+            return undo({});
+        }
+        CommitStep(++step);
+    }
+    // Then every twin is renamed to its final name (the same folder, so
     // each step is whole or not at all); any failure puts the old set back
     // as it was.
     std::vector<Placed> placed;
@@ -139,15 +196,28 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
         if (!QFile::rename(op.twinPath, target) || !QFileInfo(target).isFile()) {
             if (QFileInfo(target).isFile() && !QFileInfo::exists(op.twinPath))
                 placed.push_back({target, op.twinPath});
-            rollBack(placed, backups);
-            return false;
+            return undo(placed);
         }
         placed.push_back({target, op.twinPath});
+        CommitStep(++step);
     }
-    for (const Backup& b : backups)
-        if (!QFile::remove(b.backup))
-            ReportError(75, QStringLiteral("Cannot remove ") + b.backup, Ctx().ProgramName,
-                        QString::fromLatin1(kXferModule), QStringLiteral("CopyTmpFile2usr"));
+    // The new set is durable before the old one goes.
+    if (!SyncFolder(folder))
+        reportCommit(QStringLiteral("Cannot sync ") + folder);
+    bool cleared = true;
+    for (const Backup& b : backups) {
+        if (!QFile::remove(b.backup)) {
+            cleared = false;
+            reportCommit(QStringLiteral("Cannot remove ") + b.backup);
+        }
+        CommitStep(++step);
+    }
+    // A file set aside that would not go keeps the journal, so that the next
+    // open or save of the folder clears it.
+    if (cleared && !QFile::remove(folder + kSaveJournalFile))
+        reportCommit(QStringLiteral("Cannot remove ") + folder + kSaveJournalFile);
+    CommitStep(++step);
+    SyncFolder(folder);
     return true;
 }
 
@@ -225,6 +295,8 @@ bool writesFile(int n, int t, Single v)
     return true;
 }
 
+bool saveAll(const FolderListing& listing, bool showProgress, IFileSetProgress* progress);
+
 } // namespace
 
 bool CopyTmpFile2usr(const QString& folder, int sysType, Single version, bool useMessageSign)
@@ -282,6 +354,20 @@ bool SaveAllData2Files(const QString& folder, bool showProgress, IFileSetProgres
 }
 
 bool SaveAllData2Files(const FolderListing& listing, bool showProgress, IFileSetProgress* progress)
+{
+    // A save cut off in this folder is finished or undone first; the files it
+    // moved are then listed afresh.
+    CutOffSaveResult recovered;
+    if (!RecoverCutOffSaveAndTell(listing.folder(), &recovered))
+        return false;
+    if (recovered.outcome != CutOffSave::None)
+        return saveAll(FolderListing(listing.folder()), showProgress, progress);
+    return saveAll(listing, showProgress, progress);
+}
+
+namespace {
+
+bool saveAll(const FolderListing& listing, bool showProgress, IFileSetProgress* progress)
 {
     const QString& folder0 = listing.folder();
     const QString folder = WithSeparator(folder0);
@@ -356,5 +442,7 @@ bool SaveAllData2Files(const FolderListing& listing, bool showProgress, IFileSet
     setProgress(100);
     return result;
 }
+
+} // namespace
 
 } // namespace qmb

@@ -190,13 +190,20 @@ SaveIntoOutcome SaveSetIntoFolder(const QString& folder, const QString& currFile
 {
     const Where where{"frmSaveFiles", "cmdSave_Click"};
     bool go = true;
+    // A save cut off in this folder is finished or undone before the folder
+    // is looked at; one that found the folder without a set left a set the
+    // user already chose to put there, which is no reason to ask.
+    CutOffSaveResult recovered;
+    if (!RecoverCutOffSaveAndTell(folder, &recovered))
+        return SaveIntoOutcome::Failed;
+    const bool ownCutOffSave = recovered.outcome == CutOffSave::Finished && recovered.folderHadNoSet;
     // One listing of the folder serves the question and the whole save.
     std::optional<FolderListing> listing;
     Attempt(where, [&] {
         listing.emplace(folder);
         // Saving into the configuration's own folder never asks; the exact
         // comparison is the rule, so a folder typed in another case asks.
-        if (folder != currFilePath && FilesAlreadyThere(*listing) && !OverwriteFiles())
+        if (folder != currFilePath && !ownCutOffSave && FilesAlreadyThere(*listing) && !OverwriteFiles())
             go = false;
     });
     if (!go)

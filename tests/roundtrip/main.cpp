@@ -16,6 +16,7 @@
 #include "core/Cards.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "fileset/FileSet.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "startup/WorkingDb.h"
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdio>
 
 using namespace qmb;
@@ -120,6 +122,18 @@ int main(int argc, char** argv)
     InitSysOptions();
     CardCatalog().InitSystemCards(std::int16_t(Ctx().build.ToolSysType));
     RegisterAllFileHandlers();
+    // For the cut-off save tests: QMB_TEST_STOP_AFTER_COMMIT_STEP=k prints
+    // every step of a commit as it ends ("commit step: k") and stops the
+    // process dead, as a kill would, after step k (0: never).
+    if (qEnvironmentVariableIsSet("QMB_TEST_STOP_AFTER_COMMIT_STEP")) {
+        const int stopAt = qEnvironmentVariableIntValue("QMB_TEST_STOP_AFTER_COMMIT_STEP");
+        SetCommitStepHook([stopAt](int step) {
+            std::printf("commit step: %d\n", step);
+            std::fflush(stdout);
+            if (stopAt > 0 && step == stopAt)
+                std::raise(SIGKILL);
+        });
+    }
 
     ConfigState& cfg = Ctx().config;
     if (fromNew) {

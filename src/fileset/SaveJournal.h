@@ -1,0 +1,57 @@
+#pragma once
+// The journal of a commit: what a commit is about to do to a set's folder,
+// written and synced before its first rename, so that the next open or save
+// of that folder can finish or undo a commit that was cut off (the program
+// killed, the power lost).
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace qmb {
+
+/// The journal's name in the set's folder, and the name it is written under
+/// before it is put in place whole.
+inline const QString kSaveJournalFile = QStringLiteral("qmb_save.jnl");
+inline const QString kSaveJournalTmpFile = QStringLiteral("qmb_save.jnl.tmp");
+
+/// An old file of the folder that the commit sets aside under another name.
+struct JournalAside {
+    QString original;
+    QString aside;
+};
+
+/// A twin the commit puts in place of a final file, with its size and digest
+/// (so that a later recovery can tell whether it is whole).
+struct JournalPlace {
+    QString twin;
+    QString finalName;
+    qint64 size = 0;
+    QByteArray digest;
+};
+
+/// Every name is a plain name inside the set's folder.
+struct SaveJournal {
+    QList<JournalAside> asides;
+    QList<JournalPlace> places;
+};
+
+/// The digest a journal keeps of a file's bytes.
+QByteArray JournalDigest(const QByteArray& bytes);
+
+/// The journal as it is written, and read back; false when the text is not a
+/// whole journal (a name with a separator in it counts as damage).
+QByteArray JournalText(const SaveJournal& journal);
+bool ParseJournal(const QByteArray& text, SaveJournal& journal);
+
+/// Writes the journal into the folder whole and durably: its own twin
+/// first, synced, then renamed to its name and the folder synced.
+bool WriteSaveJournal(const QString& folder, const SaveJournal& journal);
+
+/// Renames within one folder, replacing any file of the new name in one
+/// step (the old name and the new one never both go missing).
+bool RenameReplacing(const QString& from, const QString& to);
+
+/// Counts the steps of a commit and calls the test hook after each.
+void CommitStep(int step);
+
+} // namespace qmb

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# Kills fileset-roundtrip (kill -9) at random moments of a save's commit, into
+# the set's own folder and into an empty folder, then opens the folder as
+# File > Open does: every folder must hold the old set or the new one, byte
+# for byte (the header's date and time aside), and nothing else; a save into
+# it afterwards must ask nothing and leave nothing else either.
+#
+#   commit-kill.sh TOOL [KILLS_PER_FOLDER_KIND]   (default 10)
+#
+# The moment is drawn evenly over the commit as an uninterrupted run times
+# it (from its first step to its last); the figures are printed at the end.
+set -u
+tool=$1
+kills=${2:-10}
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
+# The tool's working databases, also those of the runs killed here.
+mkdir -p "$work/tmp"; export TMPDIR=$work/tmp
+RANDOM=${KILL_SEED:-$$}
+status=0
+
+same_set() { # the folders hold the same files, the header's date and time lines aside
+  local a=$1 b=$2
+  [ "$(ls -A "$a")" = "$(ls -A "$b")" ] || return 1
+  for f in "$a"/*; do
+    [ -e "$f" ] || continue
+    name=$(basename "$f")
+    if [ "$name" = QMB_FILE.DAT ]; then
+      cmp -s <(sed '2,3d' "$f") <(sed '2,3d' "$b/$name") || return 1
+    else
+      cmp -s "$f" "$b/$name" || return 1
+    fi
+  done
+}
+
+micros() { local t=${EPOCHREALTIME/./}; echo $((10#$t)); }
+
+# Runs the tool and kills it DELAY microseconds after its commit began (-1:
+# never); prints the last commit step it reached, or "done".
+run_killed() {
+  local delay=$1; shift
+  local line last=none start
+  coproc RUN { exec env QMB_TEST_STOP_AFTER_COMMIT_STEP=0 "$tool" "$@" 2>/dev/null; }
+  local pid=$RUN_PID out=${RUN[0]}
+  while read -r -u "$out" line; do
+    case $line in "commit step: "*) last=${line#commit step: }; break ;; esac
+  done
+  if [ "$delay" -ge 0 ] && [ "$last" = 0 ]; then
+    start=$(micros)
+    while [ $(( $(micros) - start )) -lt "$delay" ]; do :; done
+    kill -9 "$pid" 2>/dev/null
+  fi
+  while read -r -u "$out" line; do
+    case $line in "commit step: "*) last=${line#commit step: } ;; "save: written") last="done:$last" ;; esac
+  done
+  wait "$pid" 2>/dev/null
+  echo "$last"
+}
+
+"$tool" --new 5.08 "$work/source" >"$work/source.log" || { echo "making the set failed"; cat "$work/source.log"; exit 1; }
+# The set as the save writes it again (the reference for "new").
+"$tool" "$work/source" "$work/reference" >"$work/reference.log" || { echo "the reference save failed"; exit 1; }
+
+# The commit's length, from an uninterrupted save with the steps printed.
+cp -r "$work/reference" "$work/timing"
+t0=$(micros)
+coproc TIMING { exec env QMB_TEST_STOP_AFTER_COMMIT_STEP=0 "$tool" "$work/timing" "$work/timing" 2>/dev/null; }
+begun=0; ended=0; steps=0
+while read -r -u "${TIMING[0]}" line; do
+  case $line in
+    "commit step: 0") begun=$(micros) ;;
+    "commit step: "*) ended=$(micros); steps=${line#commit step: } ;;
+  esac
+done
+wait
+window=$((ended - begun))
+[ "$begun" -gt "$t0" ] && [ "$window" -gt 0 ] || { echo "the commit was not seen"; exit 1; }
+echo "commit: $steps steps in ${window} us"
+
+# In its own folder the old set and the new one differ only in the header's
+# date and time: each is "a whole set". An empty folder ends empty or whole.
+declare -A killed_in unopenable stray whole emptied asked told
+for kind in own empty; do
+  killed_in[$kind]=0; unopenable[$kind]=0; stray[$kind]=0; whole[$kind]=0; emptied[$kind]=0; asked[$kind]=0
+  told[$kind]=0
+  for ((i = 1; i <= kills; i++)); do
+    dir=$work/$kind-$i
+    delay=$(( (RANDOM * 32768 + RANDOM) % (window + window / 10 + 1) ))
+    if [ "$kind" = own ]; then
+      cp -r "$work/reference" "$dir"
+      last=$(run_killed "$delay" "$dir" "$dir")
+    else
+      mkdir -p "$dir"
+      last=$(run_killed "$delay" "$work/reference" "$dir")
+    fi
+    case $last in done:*) ;; *) killed_in[$kind]=$((killed_in[$kind] + 1)) ;; esac
+
+    # The next open: the tool opens the folder and saves it elsewhere.
+    "$tool" "$dir" "$work/out-$kind-$i" >"$work/open-$kind-$i.log" 2>&1
+    if grep -q '^message: Interrupted Save' "$work/open-$kind-$i.log"; then told[$kind]=$((told[$kind] + 1)); fi
+    if grep -qx 'open: opened' "$work/open-$kind-$i.log"; then
+      if same_set "$dir" "$work/reference"; then
+        whole[$kind]=$((whole[$kind] + 1))
+      else
+        echo "$kind $i (after step $last): the folder holds neither set: $(ls -A "$dir" | tr '\n' ' ')"
+        stray[$kind]=$((stray[$kind] + 1))
+      fi
+    elif [ "$kind" = empty ] && [ -z "$(ls -A "$dir")" ]; then
+      emptied[$kind]=$((emptied[$kind] + 1))
+    else
+      echo "$kind $i (after step $last): the folder does not open: $(ls -A "$dir" | tr '\n' ' ')"
+      unopenable[$kind]=$((unopenable[$kind] + 1))
+      continue
+    fi
+
+    # A following save (Save As of the set for the empty folder, Save for
+    # its own folder) asks nothing and leaves the set alone.
+    if [ "$kind" = own ]; then
+      "$tool" "$dir" "$dir" >"$work/save-$kind-$i.log" 2>&1
+    else
+      "$tool" "$work/reference" "$dir" >"$work/save-$kind-$i.log" 2>&1
+    fi
+    grep -qx 'save: written' "$work/save-$kind-$i.log" || {
+      echo "$kind $i (after step $last): the following save failed"; asked[$kind]=$((asked[$kind] + 1)); }
+    if grep -q '^message: Files Exist' "$work/save-$kind-$i.log"; then asked[$kind]=$((asked[$kind] + 1)); fi
+    same_set "$dir" "$work/reference" || {
+      echo "$kind $i: after the following save: $(ls -A "$dir" | tr '\n' ' ')"; stray[$kind]=$((stray[$kind] + 1)); }
+  done
+  echo "$kind folder: $kills kills, ${killed_in[$kind]} inside the commit;" \
+       "whole set ${whole[$kind]}, empty ${emptied[$kind]} (told of a cut-off save ${told[$kind]});" \
+       "unopenable ${unopenable[$kind]};" \
+       "stray files ${stray[$kind]}; questions or failed saves ${asked[$kind]}"
+  [ "${unopenable[$kind]}" = 0 ] && [ "${stray[$kind]}" = 0 ] && [ "${asked[$kind]}" = 0 ] || status=1
+done
+
+[ $status = 0 ] && echo "commit kill loop passed"
+exit $status

@@ -1,0 +1,280 @@
+// A save's commit stopped dead after each of its steps, as a kill or a power
+// cut would stop it: the next open or save of the folder finds a set that is
+// byte for byte the old one or the new one, tells the user once, and leaves
+// no file of the save behind.
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/State.h"
+#include "fileset/FileCatalog.h"
+#include "fileset/FileSet.h"
+#include "fileset/files/RegisterAll.h"
+#include "shell/FileSetCommands.h"
+#include "startup/WorkingDb.h"
+#include "support/Fakes.h"
+#include "support/ScratchFolder.h"
+#include "support/SetGenerator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qmb::test {
+namespace {
+
+constexpr int kStopped = 0;   ///< the child stopped dead after the step asked for
+constexpr int kCommitted = 3; ///< the commit ended before reaching that step
+constexpr int kRefused = 4;   ///< the commit answered False
+
+/// The twin a final name is written under.
+QString TwinOf(const QString& finalName)
+{
+    if (finalName.compare(kHeaderFile, Qt::CaseInsensitive) == 0)
+        return kHeaderTmpFile;
+    for (int n = 0; n <= kMaxFileNo; ++n)
+        if (!UsrFileName(n).isEmpty() && finalName.compare(UsrFileName(n), Qt::CaseInsensitive) == 0)
+            return TmpFileName(n);
+    return finalName + QStringLiteral(".tmp");
+}
+
+/// Every entry of a folder, hidden ones included.
+QStringList Entries(const QString& folder)
+{
+    QStringList e = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    e.sort();
+    return e;
+}
+
+QStringList Names(const std::map<QString, QByteArray>& set)
+{
+    QStringList names;
+    for (const auto& [name, bytes] : set)
+        names << name;
+    names.sort();
+    return names;
+}
+
+/// Which set the folder held before the save and which one the save writes:
+/// an index into ToolSetFormats() (-1: an empty folder) and a seed.
+struct CutCase {
+    const char* name;
+    int oldFormat;
+    std::uint32_t oldSeed;
+    int newFormat;
+    std::uint32_t newSeed;
+};
+
+/// How the folder is met after the stop: by File > Open or by Save As, with
+/// the twins as the commit left them or with one of them damaged (as a disk
+/// that lost it would leave it), which must undo the commit.
+enum class Route { OpenAsLeft, OpenTwinDamaged, SaveAsAsLeft, SaveAsTwinDamaged };
+
+struct CutParam {
+    CutCase cut;
+    Route route;
+};
+
+const CutCase kOwnFolder{"OwnFolder", 2, 21, 2, 22}; // the same format, other contents
+const CutCase kOverANewerFormat{"OverANewerFormat", 2, 25, 0, 26}; // files the new format does not use go
+const CutCase kOverAnOlderFormat{"OverAnOlderFormat", 1, 23, 2, 24};
+const CutCase kEmptyFolder{"EmptyFolder", -1, 0, 2, 27};
+
+/// Every step of each commit, met by the roads that matter for it: both
+/// ways of ending for a set's own folder and for an empty one (whose next
+/// Save As must ask nothing), and the undoing for formats with other files.
+std::vector<CutParam> AllParams()
+{
+    return {
+        {kOwnFolder, Route::OpenAsLeft},         {kOwnFolder, Route::OpenTwinDamaged},
+        {kOverANewerFormat, Route::OpenTwinDamaged}, {kOverAnOlderFormat, Route::OpenTwinDamaged},
+        {kEmptyFolder, Route::OpenAsLeft},       {kEmptyFolder, Route::OpenTwinDamaged},
+        {kEmptyFolder, Route::SaveAsAsLeft},     {kEmptyFolder, Route::SaveAsTwinDamaged},
+    };
+}
+
+std::string ParamName(const ::testing::TestParamInfo<CutParam>& info)
+{
+    static const char* const kRoutes[] = {"OpenAsLeft", "OpenTwinDamaged", "SaveAsAsLeft", "SaveAsTwinDamaged"};
+    return std::string(info.param.cut.name) + "_" + kRoutes[int(info.param.route)];
+}
+
+class CutOffSave : public ::testing::TestWithParam<CutParam> {
+protected:
+    CutOffSave()
+    {
+        InitSysOptions(4);
+        CardCatalog().InitSystemCards(4);
+        RegisterAllFileHandlers();
+    }
+    ~CutOffSave() override { CloseWorkingDatabase(); }
+
+    static void generate(const QString& folder, int format, std::uint32_t seed)
+    {
+        QString error;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(GenerateSet(folder, ToolSetFormats()[std::size_t(format)], seed, nullptr, &error))
+            << error.toStdString();
+    }
+
+    /// Puts the folder's old set back and the new set beside it as twins,
+    /// as a save leaves them when its commit begins.
+    void prepare(const QString& folder, const QString& newSet)
+    {
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // Linked, not copied: a save never changes a file in place, it
+        // writes new ones and renames and removes names.
+        auto link = [](const QString& from, const QString& to) {
+            return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+        };
+        if (GetParam().cut.oldFormat >= 0) {
+            for (const QString& name : QDir(oldSet_).entryList(QDir::Files))
+                ASSERT_TRUE(link(oldSet_ + name, folder + name));
+        }
+        for (const QString& name : QDir(newSet).entryList(QDir::Files))
+            ASSERT_TRUE(link(newSet + name, folder + TwinOf(name)));
+    }
+
+    /// Runs the commit in a child process that stops dead after the step;
+    /// answers how the child ended.
+    int commitStoppedAfter(const QString& folder, int step, Single version)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            SetCommitStepHook([step](int s) {
+                if (s == step)
+                    _exit(kStopped);
+            });
+            const bool ok = CopyTmpFile2usr(folder, 4, version, false);
+            _exit(ok ? kCommitted : kRefused);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    /// Damages one twin still waiting for its place: the header's when it is
+    /// there, else any. False when every twin is already in place.
+    static bool damageATwin(const QString& folder)
+    {
+        QStringList twins;
+        for (const QString& name : Entries(folder))
+            if (name.endsWith(QLatin1String(".tmp"), Qt::CaseInsensitive) &&
+                !name.startsWith(QLatin1String("qmb_save")))
+                twins << name;
+        if (twins.isEmpty())
+            return false;
+        const QString victim = folder + (twins.contains(kHeaderTmpFile) ? kHeaderTmpFile : twins.first());
+        QFile f(victim);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray half = f.read(f.size() / 2);
+        f.close();
+        // A file of its own: the twin shares its bytes with the new set.
+        EXPECT_TRUE(QFile::remove(victim));
+        QFile cut(victim);
+        EXPECT_TRUE(cut.open(QIODevice::WriteOnly));
+        EXPECT_EQ(cut.write(half), half.size());
+        return true;
+    }
+
+    /// The one message about the cut-off save names the folder and says
+    /// which way it went; any other question is the overwrite question.
+    void expectToldOnce(const QString& folder, bool finished, bool commitEnded)
+    {
+        int told = 0;
+        for (const MsgRequest& r : guard.messages.asked) {
+            if (r.title != QLatin1String("Interrupted Save"))
+                continue;
+            ++told;
+            EXPECT_TRUE(r.text.contains(folder)) << r.text.toStdString();
+            EXPECT_EQ(r.text.contains(QLatin1String("completed.")), finished) << r.text.toStdString();
+        }
+        // Stopped after its last step, the commit had ended: nothing to tell.
+        EXPECT_EQ(told, commitEnded ? 0 : 1) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+    }
+
+    ContextGuard guard;
+    ScratchFolder data_{"QMB_DATA_DIR"};
+    QTemporaryDir root_;
+    QString oldSet_;
+};
+
+TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
+{
+    const CutParam& param = GetParam();
+    const bool damaged = param.route == Route::OpenTwinDamaged || param.route == Route::SaveAsTwinDamaged;
+    const bool byOpen = param.route == Route::OpenAsLeft || param.route == Route::OpenTwinDamaged;
+    const QString base = root_.path() + QLatin1Char('/');
+    const QString newSet = base + "new/";
+    const QString folder = base + "set/";
+    oldSet_ = base + "old/";
+    ASSERT_NO_FATAL_FAILURE(generate(newSet, param.cut.newFormat, param.cut.newSeed));
+    std::map<QString, QByteArray> oldFiles;
+    if (param.cut.oldFormat >= 0) {
+        ASSERT_NO_FATAL_FAILURE(generate(oldSet_, param.cut.oldFormat, param.cut.oldSeed));
+        oldFiles = ReadSetFolder(oldSet_);
+    }
+    const std::map<QString, QByteArray> newFiles = ReadSetFolder(newSet);
+    ASSERT_NE(oldFiles, newFiles);
+    const Single version = ToolSetFormats()[std::size_t(param.cut.newFormat)].version;
+
+    // The journal, every old file set aside, every twin put in place, every
+    // file set aside removed, and the journal removed.
+    const int lastStep = 2 + 2 * int(oldFiles.size()) + int(newFiles.size());
+    int step = 1;
+    for (;; ++step) {
+        SCOPED_TRACE("stopped after commit step " + std::to_string(step));
+        ASSERT_NO_FATAL_FAILURE(prepare(folder, newSet));
+        const int ended = commitStoppedAfter(folder, step, version);
+        ASSERT_NE(ended, kRefused);
+        if (ended == kCommitted)
+            break;
+        ASSERT_EQ(ended, kStopped);
+
+        const bool undo = damaged && damageATwin(folder);
+        const std::map<QString, QByteArray>& expected = undo ? oldFiles : newFiles;
+        guard.messages.asked.clear();
+        guard.messages.answers.clear();
+        if (byOpen) {
+            const OpenOutcome opened = OpenSetFolder(folder, false);
+            EXPECT_EQ(Entries(folder), Names(expected)) << "only the files of one set remain";
+            EXPECT_TRUE(ReadSetFolder(folder) == expected) << (undo ? "the old set" : "the new set");
+            expectToldOnce(folder, !undo, step == lastStep);
+            if (expected.empty()) {
+                EXPECT_EQ(opened, OpenOutcome::MissingOrCorrupt);
+                continue;
+            }
+            ASSERT_EQ(opened, OpenOutcome::Opened);
+            // Saved again where it lies: nothing of the cut-off save is left.
+            ASSERT_EQ(SaveSetIntoFolder(folder, folder), SaveIntoOutcome::Written);
+            EXPECT_EQ(Entries(folder), Names(expected));
+            CloseWorkingDatabase();
+        } else {
+            // Save As of the new set into the folder: the overwrite question
+            // comes only when the folder held a set before the cut-off save,
+            // or when the commit had ended.
+            ASSERT_EQ(OpenSetFolder(newSet, false), OpenOutcome::Opened);
+            const bool question = !oldFiles.empty() || step == lastStep;
+            if (question)
+                guard.messages.answers.push_back(MsgAnswer::Yes);
+            ASSERT_EQ(SaveSetIntoFolder(folder, newSet), SaveIntoOutcome::Written);
+            expectToldOnce(folder, !undo, step == lastStep);
+            const bool asked = std::any_of(guard.messages.asked.begin(), guard.messages.asked.end(),
+                                           [](const MsgRequest& r) { return r.title == QLatin1String("Files Exist"); });
+            EXPECT_EQ(asked, question);
+            EXPECT_EQ(Entries(folder), Names(newFiles)) << "the saved set and nothing else";
+            EXPECT_TRUE(ReadSetFolder(folder) == newFiles);
+            CloseWorkingDatabase();
+        }
+    }
+    EXPECT_EQ(step - 1, lastStep) << "every step was stopped after once";
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterEachStep, CutOffSave, ::testing::ValuesIn(AllParams()), ParamName);
+
+} // namespace
+} // namespace qmb::test
