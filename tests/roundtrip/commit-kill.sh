@@ -8,7 +8,9 @@
 #   commit-kill.sh TOOL [KILLS_PER_FOLDER_KIND]   (default 10)
 #
 # The moment is drawn evenly over the commit as an uninterrupted run times
-# it (from its first step to its last); the figures are printed at the end.
+# it (from its beginning to its last step) for every other kill, and over its
+# renames (from the journal in place to the last step) for the rest; the
+# figures are printed at the end.
 set -u
 tool=$1
 kills=${2:-10}
@@ -33,26 +35,32 @@ same_set() { # the folders hold the same files, the header's date and time lines
   done
 }
 
-micros() { local t=${EPOCHREALTIME/./}; echo $((10#$t)); }
+# Microseconds now, in now (no subshell: the loops below run while the
+# commit does).
+tick() { now=${EPOCHREALTIME/./}; now=$((10#$now)); }
 
-# Runs the tool and kills it DELAY microseconds after its commit began (-1:
-# never); prints the last commit step it reached, or "done".
+# Runs the tool and kills it DELAY microseconds after its commit reached
+# step FROM (0: began, 1: the journal in place); prints the last commit step
+# it reached, or "done:" and that step when the save ended first.
 run_killed() {
-  local delay=$1; shift
-  local line last=none start
-  coproc RUN { exec env QMB_TEST_STOP_AFTER_COMMIT_STEP=0 "$tool" "$@" 2>/dev/null; }
-  local pid=$RUN_PID out=${RUN[0]}
-  while read -r -u "$out" line; do
-    case $line in "commit step: "*) last=${line#commit step: }; break ;; esac
+  local from=$1 delay=$2; shift 2
+  local line last=none start pid fd fifo=$work/steps
+  rm -f "$fifo"; mkfifo "$fifo"
+  QMB_TEST_STOP_AFTER_COMMIT_STEP=0 "$tool" "$@" >"$fifo" 2>/dev/null &
+  pid=$!
+  exec {fd}<"$fifo"
+  while read -r -u "$fd" line; do
+    case $line in "commit step: "*) last=${line#commit step: }; [ "$last" = "$from" ] && break ;; esac
   done
-  if [ "$delay" -ge 0 ] && [ "$last" = 0 ]; then
-    start=$(micros)
-    while [ $(( $(micros) - start )) -lt "$delay" ]; do :; done
+  if [ "$last" = "$from" ]; then
+    tick; start=$now
+    while tick; [ $((now - start)) -lt "$delay" ]; do :; done
     kill -9 "$pid" 2>/dev/null
   fi
-  while read -r -u "$out" line; do
+  while read -r -u "$fd" line; do
     case $line in "commit step: "*) last=${line#commit step: } ;; "save: written") last="done:$last" ;; esac
   done
+  exec {fd}<&-
   wait "$pid" 2>/dev/null
   echo "$last"
 }
@@ -61,39 +69,57 @@ run_killed() {
 # The set as the save writes it again (the reference for "new").
 "$tool" "$work/source" "$work/reference" >"$work/reference.log" || { echo "the reference save failed"; exit 1; }
 
-# The commit's length, from an uninterrupted save with the steps printed.
-cp -r "$work/reference" "$work/timing"
-t0=$(micros)
-coproc TIMING { exec env QMB_TEST_STOP_AFTER_COMMIT_STEP=0 "$tool" "$work/timing" "$work/timing" 2>/dev/null; }
-begun=0; ended=0; steps=0
-while read -r -u "${TIMING[0]}" line; do
-  case $line in
-    "commit step: 0") begun=$(micros) ;;
-    "commit step: "*) ended=$(micros); steps=${line#commit step: } ;;
-  esac
+# The commit's length and steps for each kind of folder, from an
+# uninterrupted save with the steps printed.
+declare -A window steps journal_at
+for kind in own empty; do
+  if [ "$kind" = own ]; then
+    cp -r "$work/reference" "$work/timing"; args=("$work/timing" "$work/timing")
+  else
+    args=("$work/reference" "$work/timing-empty")
+  fi
+  rm -f "$work/steps"; mkfifo "$work/steps"
+  QMB_TEST_STOP_AFTER_COMMIT_STEP=0 "$tool" "${args[@]}" >"$work/steps" 2>/dev/null &
+  exec {timing}<"$work/steps"
+  begun=0; ended=0
+  while read -r -u "$timing" line; do
+    case $line in
+      "commit step: 0") tick; begun=$now ;;
+      "commit step: 1") tick; ended=$now; journal_at[$kind]=$((now - begun)); steps[$kind]=1 ;;
+      "commit step: "*) tick; ended=$now; steps[$kind]=${line#commit step: } ;;
+    esac
+  done
+  exec {timing}<&-
+  wait
+  window[$kind]=$((ended - begun))
+  [ "$begun" -gt 0 ] && [ "${window[$kind]}" -gt 0 ] || { echo "the commit was not seen"; exit 1; }
+  echo "$kind folder: the commit takes ${steps[$kind]} steps in ${window[$kind]} us," \
+       "the journal is in place after ${journal_at[$kind]} us"
 done
-wait
-window=$((ended - begun))
-[ "$begun" -gt "$t0" ] && [ "$window" -gt 0 ] || { echo "the commit was not seen"; exit 1; }
-echo "commit: $steps steps in ${window} us"
 
 # In its own folder the old set and the new one differ only in the header's
 # date and time: each is "a whole set". An empty folder ends empty or whole.
-declare -A killed_in unopenable stray whole emptied asked told
+declare -A killed_in renaming unopenable stray whole emptied asked told
 for kind in own empty; do
-  killed_in[$kind]=0; unopenable[$kind]=0; stray[$kind]=0; whole[$kind]=0; emptied[$kind]=0; asked[$kind]=0
+  killed_in[$kind]=0; renaming[$kind]=0; unopenable[$kind]=0; stray[$kind]=0; whole[$kind]=0; emptied[$kind]=0; asked[$kind]=0
   told[$kind]=0
   for ((i = 1; i <= kills; i++)); do
     dir=$work/$kind-$i
-    delay=$(( (RANDOM * 32768 + RANDOM) % (window + window / 10 + 1) ))
+    w=${window[$kind]}; from=0
+    [ $((i % 2)) = 0 ] || { from=1; w=$((w - journal_at[$kind])); }
+    delay=$(( (RANDOM * 32768 + RANDOM) % (w + w / 10 + 1) ))
     if [ "$kind" = own ]; then
       cp -r "$work/reference" "$dir"
-      last=$(run_killed "$delay" "$dir" "$dir")
+      last=$(run_killed "$from" "$delay" "$dir" "$dir")
     else
       mkdir -p "$dir"
-      last=$(run_killed "$delay" "$work/reference" "$dir")
+      last=$(run_killed "$from" "$delay" "$work/reference" "$dir")
     fi
-    case $last in done:*) ;; *) killed_in[$kind]=$((killed_in[$kind] + 1)) ;; esac
+    # Cut off: stopped before the journal was gone.
+    cut=0
+    case $last in done:*) ;; *) [ "$last" -lt "${steps[$kind]}" ] && cut=1 ;; esac
+    killed_in[$kind]=$((killed_in[$kind] + cut))
+    [ $cut = 1 ] && [ "$last" -ge 1 ] && renaming[$kind]=$((renaming[$kind] + 1))
 
     # The next open: the tool opens the folder and saves it elsewhere.
     "$tool" "$dir" "$work/out-$kind-$i" >"$work/open-$kind-$i.log" 2>&1
@@ -115,7 +141,8 @@ for kind in own empty; do
 
     # A following save (Save As of the set for the empty folder, Save for
     # its own folder) asks nothing and leaves the set alone.
-    if [ "$kind" = own ]; then
+    # (A commit that had ended left a whole set: a Save As there rightly asks.)
+    if [ "$kind" = own ] || [ $cut = 0 ]; then
       "$tool" "$dir" "$dir" >"$work/save-$kind-$i.log" 2>&1
     else
       "$tool" "$work/reference" "$dir" >"$work/save-$kind-$i.log" 2>&1
@@ -126,7 +153,8 @@ for kind in own empty; do
     same_set "$dir" "$work/reference" || {
       echo "$kind $i: after the following save: $(ls -A "$dir" | tr '\n' ' ')"; stray[$kind]=$((stray[$kind] + 1)); }
   done
-  echo "$kind folder: $kills kills, ${killed_in[$kind]} inside the commit;" \
+  echo "$kind folder: $kills kills, ${killed_in[$kind]} inside the commit" \
+       "(${renaming[$kind]} of them after the journal was in place);" \
        "whole set ${whole[$kind]}, empty ${emptied[$kind]} (told of a cut-off save ${told[$kind]});" \
        "unopenable ${unopenable[$kind]};" \
        "stray files ${stray[$kind]}; questions or failed saves ${asked[$kind]}"
