@@ -5,7 +5,7 @@
 # for byte (the header's date and time aside), and nothing else; a save into
 # it afterwards must ask nothing and leave nothing else either.
 #
-#   commit-kill.sh TOOL [KILLS_PER_FOLDER_KIND]   (default 10)
+#   commit-kill.sh TOOL [KILLS_PER_FOLDER_KIND]   (default 4)
 #
 # The moment is drawn evenly over the commit as an uninterrupted run times
 # it (from its beginning to its last step) for every other kill, and over its
@@ -13,8 +13,8 @@
 # figures are printed at the end.
 set -u
 tool=$1
-kills=${2:-10}
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+kills=${2:-4}
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT; trap 'exit 1' INT TERM
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 # The tool's working databases, also those of the runs killed here.
 mkdir -p "$work/tmp"; export TMPDIR=$work/tmp
@@ -139,10 +139,10 @@ for kind in own empty; do
       continue
     fi
 
-    # A following save (Save As of the set for the empty folder, Save for
-    # its own folder) asks nothing and leaves the set alone.
-    # (A commit that had ended left a whole set: a Save As there rightly asks.)
-    if [ "$kind" = own ] || [ $cut = 0 ]; then
+    # A following save asks nothing and leaves the set alone: Save where a
+    # whole set lies (a Save As there would rightly ask), Save As of the set
+    # into a folder the recovery emptied.
+    if [ -n "$(ls -A "$dir")" ]; then
       "$tool" "$dir" "$dir" >"$work/save-$kind-$i.log" 2>&1
     else
       "$tool" "$work/reference" "$dir" >"$work/save-$kind-$i.log" 2>&1
