@@ -76,7 +76,12 @@ enum class Route { OpenAsLeft, OpenTwinDamaged, SaveAsAsLeft, SaveAsTwinDamaged 
 struct CutParam {
     CutCase cut;
     Route route;
+    int part = 0; ///< the steps k with k % kParts == part
 };
+
+/// Each road's steps are shared among this many tests, to keep each short
+/// on a loaded machine.
+constexpr int kParts = 3;
 
 const CutCase kOwnFolder{"OwnFolder", 2, 21, 2, 22}; // the same format, other contents
 const CutCase kOverANewerFormat{"OverANewerFormat", 2, 25, 0, 26}; // files the new format does not use go
@@ -88,18 +93,24 @@ const CutCase kEmptyFolder{"EmptyFolder", -1, 0, 2, 27};
 /// Save As must ask nothing), and the undoing for formats with other files.
 std::vector<CutParam> AllParams()
 {
-    return {
+    const std::vector<CutParam> roads{
         {kOwnFolder, Route::OpenAsLeft},         {kOwnFolder, Route::OpenTwinDamaged},
         {kOverANewerFormat, Route::OpenTwinDamaged}, {kOverAnOlderFormat, Route::OpenTwinDamaged},
         {kEmptyFolder, Route::OpenAsLeft},       {kEmptyFolder, Route::OpenTwinDamaged},
         {kEmptyFolder, Route::SaveAsAsLeft},     {kEmptyFolder, Route::SaveAsTwinDamaged},
     };
+    std::vector<CutParam> out;
+    for (const CutParam& road : roads)
+        for (int part = 0; part < kParts; ++part)
+            out.push_back({road.cut, road.route, part});
+    return out;
 }
 
 std::string ParamName(const ::testing::TestParamInfo<CutParam>& info)
 {
     static const char* const kRoutes[] = {"OpenAsLeft", "OpenTwinDamaged", "SaveAsAsLeft", "SaveAsTwinDamaged"};
-    return std::string(info.param.cut.name) + "_" + kRoutes[int(info.param.route)];
+    return std::string(info.param.cut.name) + "_" + kRoutes[int(info.param.route)] + "_Steps" +
+           std::to_string(info.param.part) + "Mod" + std::to_string(kParts);
 }
 
 class CutOffSave : public ::testing::TestWithParam<CutParam> {
@@ -225,8 +236,8 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
     // The journal, every old file set aside, every twin put in place, every
     // file set aside removed, and the journal removed.
     const int lastStep = 2 + 2 * int(oldFiles.size()) + int(newFiles.size());
-    int step = 1;
-    for (;; ++step) {
+    int step = param.part == 0 ? kParts : param.part;
+    for (;; step += kParts) {
         SCOPED_TRACE("stopped after commit step " + std::to_string(step));
         ASSERT_NO_FATAL_FAILURE(prepare(folder, newSet));
         const int ended = commitStoppedAfter(folder, step, version);
@@ -271,7 +282,10 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
             CloseWorkingDatabase();
         }
     }
-    EXPECT_EQ(step - 1, lastStep) << "every step was stopped after once";
+    // The first step of this part that the commit never reached is the
+    // first one after its last.
+    EXPECT_GT(step, lastStep);
+    EXPECT_LE(step - kParts, lastStep) << "every step was stopped after";
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterEachStep, CutOffSave, ::testing::ValuesIn(AllParams()), ParamName);
