@@ -6,6 +6,7 @@
 # it afterwards must ask nothing and leave nothing else either.
 #
 #   commit-kill.sh TOOL [KILLS_PER_FOLDER_KIND]   (default 4)
+#   KINDS="own empty" (the default), or one of them; KILL_SEED seeds the moments.
 #
 # The moment is drawn evenly over the commit as an uninterrupted run times
 # it (from its beginning to its last step) for every other kill, and over its
@@ -14,6 +15,7 @@
 set -u
 tool=$1
 kills=${2:-4}
+kinds=${KINDS:-own empty}
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT; trap 'exit 1' INT TERM
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 # The tool's working databases, also those of the runs killed here.
@@ -72,7 +74,7 @@ run_killed() {
 # The commit's length and steps for each kind of folder, from an
 # uninterrupted save with the steps printed.
 declare -A window steps journal_at
-for kind in own empty; do
+for kind in $kinds; do
   if [ "$kind" = own ]; then
     cp -r "$work/reference" "$work/timing"; args=("$work/timing" "$work/timing")
   else
@@ -103,6 +105,7 @@ declare -A killed_in renaming unopenable stray whole emptied asked told
 for kind in own empty; do
   killed_in[$kind]=0; renaming[$kind]=0; unopenable[$kind]=0; stray[$kind]=0; whole[$kind]=0; emptied[$kind]=0; asked[$kind]=0
   told[$kind]=0
+  [[ " $kinds " = *" $kind "* ]] || continue
   for ((i = 1; i <= kills; i++)); do
     dir=$work/$kind-$i
     w=${window[$kind]}; from=0
