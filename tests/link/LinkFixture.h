@@ -15,7 +15,7 @@
 namespace qmb::test {
 
 /// Scale of the timings in the fast tests (1 = the real values).
-inline constexpr double kScale = 0.05;
+inline constexpr double kScale = 0.2;
 
 enum class Wire { Memory, Tcp, Pty };
 

@@ -19,19 +19,32 @@ watched() {
       XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state" \
       XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$temp" "$@" >"$work/log" 2>&1
 }
-# What the system's folders hold: each entry's type, inode, mode, owner and
-# path (a file removed and made again is another file). Times are left out:
-# the system's own services keep their files up to date.
+# What the system's folders hold: each entry's change time, then its type,
+# inode, mode, owner and path (a file removed and made again is another
+# file). Only what follows the change time is compared: the system's own
+# services keep their files up to date.
 system_folders() {
-  find /run /run/lock /dev/shm -printf '%y %i %m %u %p\n' 2>/dev/null | sort -u
+  find /run /run/lock /dev/shm -printf '%C@ %y %i %m %u %p\n' 2>/dev/null | sort -k2 -u
 }
-# Another test may run beside these (ctest -j) and have a file of its own
-# there for a moment: a difference must last before it counts.
-system_folders_as() {
+# Other tests may run beside these (ctest -j, or a second suite) and have a
+# file of their own there for a while: a file that appeared counts only when
+# it is still there half a minute after the program ended, and one that went
+# away only when it had been there since well before this test began, as the
+# system's own files have (a daemon's socket, a lock of its own).
+started=$(date +%s)
+lasting_changes() {
+  awk -v since=$((started - 120)) '
+    NR == FNR { before[substr($0, index($0, " ") + 1)] = $1; next }
+    { entry = substr($0, index($0, " ") + 1); after[entry] = 1; if (!(entry in before)) print "+ " entry }
+    END { for (entry in before) if (!(entry in after) && before[entry] + 0 < since + 0) print "- " entry }
+  ' "$work/system-before" "$work/system-after" | sort -k2
+}
+system_folders_kept() {
   local i
   for i in $(seq 30); do
     system_folders >"$work/system-after"
-    cmp -s "$1" "$work/system-after" && return 0
+    lasting_changes >"$work/system-changes"
+    [ -s "$work/system-changes" ] || return 0
     sleep 1
   done
   return 1
@@ -64,13 +77,13 @@ while [ $# -gt 0 ]; do
   else
     echo "$what: nothing left behind"
   fi
-  if ! system_folders_as "$work/system-before"; then
-    echo "$what changed the system's folders (- before, + after):"
-    diff "$work/system-before" "$work/system-after" | grep '^[<>]' | sed 's/^</-/; s/^>/+/' | head -n 20
+  if ! system_folders_kept; then
+    echo "$what changed the system's folders (- gone, + made):"
+    head -n 20 "$work/system-changes"
     status=1
-    cp "$work/system-after" "$work/system-before"
   else
     echo "$what: the system's folders as they were"
   fi
+  system_folders >"$work/system-before"
 done
 exit $status
