@@ -70,7 +70,10 @@ bool SendFile(const QString& folder, int fileNo)
 {
     bool result = false;
     Attempt({"modQMBFileXFer", "SendFile"}, [&] {
-        ReceiveQueue().ClearArray();
+        // The queue is not emptied first: the command's prompt has been read,
+        // so what is queued came after it, and on a slow machine the
+        // controller's ready NAK is already there. Thrown away, it would cost
+        // a wait for its repeat, or the send when no repeat comes in time.
         const QString name = nameOf(finalNames(), fileNo);
         const QString path = folder + name;
         if (name.isEmpty() || !QFileInfo(path).isFile()) {

@@ -29,6 +29,8 @@ inline constexpr qint64 kMaxFileBytes = qint64(kMaxBlocks) * kBlockSize;
 /// command goes out.
 bool FileFitsTransfer(const QString& folder, int fileNo);
 /// Sends folder & final name of fileNo; True when the whole file was accepted.
+/// Called right after the prompt of "04nn": the receiver's answer that came
+/// since is kept and read, not thrown away.
 bool SendFile(const QString& folder, int fileNo);
 /// Sends block k (its first c bytes of the block buffer), repeated until ACK; at most 11 sends.
 bool Sent_Packet(int k, int c);

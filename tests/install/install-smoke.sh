@@ -3,7 +3,9 @@
 # program (with every library it needs found), its shared files, the desktop
 # entry (valid) and the icons, and no library folder of its own; then that
 # the installed program finds its shared files beside itself, and that
-# QMB_SHARE_DIR still overrides that.
+# QMB_SHARE_DIR still overrides that. The build folder is left as found:
+# the install runs from a copy of the build's install script that writes its
+# list of installed files (install_manifest.txt) into the scratch folder.
 #   install-smoke.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -13,7 +15,19 @@ source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$scratch/own"
 prefix=$scratch/prefix
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# The build's script includes those of its folders and names its own list
+# of installed files by the build folder's path: only that one line changes.
+manifest_line="file(WRITE \"$build/\${CMAKE_INSTALL_MANIFEST}\""
+grep -qxF "$manifest_line" "$build/cmake_install.cmake" \
+  || fail "the build's install script does not write install_manifest.txt where it is expected"
+manifest() { { stat -c '%s %y %i' "$build/install_manifest.txt" && cksum <"$build/install_manifest.txt"; } 2>/dev/null || echo none; }
+manifest_before=$(manifest)
+awk -v from="$manifest_line" -v to="file(WRITE \"$scratch/\${CMAKE_INSTALL_MANIFEST}\"" \
+  '$0 == from { print to; next } { print }' "$build/cmake_install.cmake" >"$scratch/cmake_install.cmake"
+cmake -DCMAKE_INSTALL_PREFIX="$prefix" -P "$scratch/cmake_install.cmake" >/dev/null
+[ -s "$scratch/install_manifest.txt" ] || fail "the install wrote no list of its files into the scratch folder"
+[ "$(manifest)" = "$manifest_before" ] \
+  || fail "the install changed the build folder's install_manifest.txt"
 
 for f in bin/qmbtool share/qmbtool/QMBTemplate share/qmbtool/DefQMBSys.mdb share/qmbtool/imgTessaly.pic \
          share/applications/qmbtool.desktop share/icons/hicolor/48x48/apps/qmbtool.png \

@@ -6,6 +6,7 @@
 #include "link/modQMBFileXFer.h"
 #include "support/FileBytes.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -246,3 +247,36 @@ TEST_F(TransferTest, ACommittedSetSurvivesAReboot)
     EXPECT_EQ(sim->liveFiles[2], sim->defaultFiles[2]);
     EXPECT_FALSE(sim->loggedIn());
 }
+
+namespace {
+
+/// The send with the real timings, started only once the controller's ready
+/// NAK is already in the tool's queue, as on a machine slow to get from the
+/// prompt of "04nn" to the send. The controller repeats its NAK only long
+/// after the tool's wait, so the send works only with the NAK that came
+/// first, and it never needs a repeat.
+class LateSendTest : public TransferTest, public ::testing::WithParamInterface<Wire> {};
+
+TEST_P(LateSendTest, AReadyNakThatCameBeforeTheSendStartsIt)
+{
+    Timings() = LinkTimings{};
+    sim->config = SimConfig{};
+    sim->config.nakRepeatMs = 600000;
+    Login(GetParam());
+    const QByteArray data = Pattern(300);
+    WriteFile(6, data);
+    ASSERT_TRUE(ProcessQMBCommand(Cmd::FileCommand(Cmd::SendFileCommand, 6)) && ValidPrompt());
+    QDeadlineTimer far(60000);
+    while (ReceiveQueue().Size() == 0 && !far.hasExpired())
+        LinkIdle(Timings().passMs);
+    ASSERT_EQ(ReceiveQueue().Size(), 1) << "the ready NAK alone";
+    EXPECT_TRUE(SendFile(folder, 6)) << LastLinkFailure().toStdString();
+    EXPECT_EQ(sim->liveFiles[6], Padded(data));
+    EXPECT_EQ(sim->startNaksSent, 1);
+    EXPECT_EQ(sim->packetsRefused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wires, LateSendTest, ::testing::Values(Wire::Memory, Wire::Tcp, Wire::Pty),
+                         [](const auto& info) { return std::string(WireName(info.param)); });
+
+} // namespace

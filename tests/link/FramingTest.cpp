@@ -349,13 +349,16 @@ TEST(LinkRealTiming, SilentControllerCostsOneCharacterWaitOnTcpAndTwoOnSerial)
     const quint16 port = sim.listenTcp(0);
     Ctx().link.LinkType = 3;
     ASSERT_TRUE(NetworkLink().Init(0, QStringLiteral("127.0.0.1"), port));
-    // Counted in whole character waits (2 s each), so that a loaded
-    // machine's delays do not count as a wait of their own.
-    ASSERT_EQ(Timings().charWaitMs, 2000);
+    // The character wait and the serial echo limit, equal as they are by
+    // default, made long enough that what a loaded machine adds to a wait is
+    // far less than one more wait: counted in whole waits, the time tells
+    // how many there were.
+    ASSERT_EQ(Timings().echoLimitMs, Timings().charWaitMs);
+    const int wait = Timings().charWaitMs = Timings().echoLimitMs = 8000;
     clsTimer t;
     t.StartTimer();
     EXPECT_FALSE(ProcessQMBCommand(QString()));
-    EXPECT_EQ(t.Elapsed() / Timings().charWaitMs, 1) << t.Elapsed() << " ms";
+    EXPECT_EQ(t.Elapsed() / wait, 1) << t.Elapsed() << " ms";
 
     Ctx().link.LinkType = 1;
     SerialLink().SetDeviceFactory([&sim] { return sim.makeSerialDevice(); });
@@ -363,7 +366,7 @@ TEST(LinkRealTiming, SilentControllerCostsOneCharacterWaitOnTcpAndTwoOnSerial)
     SerialLink().SetPolling(true);
     t.StartTimer();
     EXPECT_FALSE(ProcessQMBCommand(QString()));
-    EXPECT_EQ(t.Elapsed() / Timings().charWaitMs, 2) << t.Elapsed() << " ms";
+    EXPECT_EQ(t.Elapsed() / wait, 2) << t.Elapsed() << " ms";
     SerialLink().SetPolling(false);
     modWinCom::Shutdown();
 }

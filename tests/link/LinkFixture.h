@@ -14,8 +14,10 @@
 
 namespace qmb::test {
 
-/// Scale of the timings in the fast tests (1 = the real values).
-inline constexpr double kScale = 0.05;
+/// Scale of the timings in the fast tests (1 = the real values): a fifth,
+/// so that a wait that ends on an answer (400 ms for a character) has room
+/// for the stalls of a machine loaded far beyond its cores.
+inline constexpr double kScale = 0.2;
 
 enum class Wire { Memory, Tcp, Pty };
 

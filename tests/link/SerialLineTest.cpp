@@ -111,11 +111,15 @@ TEST_F(SerialLineTest, AStaleReplyIsStillDiscardedBeforeACommand)
 TEST_F(SerialLineTest, APacedControllerTakesAsLongAsItsLineAndNoLonger)
 {
     // 9600 baud: 960 bytes a second. Two blocks each way are 2 x 133 bytes on
-    // the line, plus the commands and the end of file.
+    // the line, plus the commands and the end of file. No longer: nothing is
+    // sent twice, as a wait that ran out on either side would make it.
     Timings() = LinkTimings{}; // real waits and answers: the line is slow on purpose
     sim->config = SimConfig{};
     sim->config.lineRate = 9600;
     sim->config.nakDelayMs = 50;
+    // The controller's own repeats only far beyond any stall of a loaded machine.
+    sim->config.nakRepeatMs = 600000;
+    sim->config.senderAckWaitMs = 600000;
     ASSERT_TRUE(Open(Wire::Pty));
     ASSERT_TRUE(EnterCommandMode(QString()));
     const QByteArray bytes(256, 'q');
@@ -131,14 +135,19 @@ TEST_F(SerialLineTest, APacedControllerTakesAsLongAsItsLineAndNoLonger)
     const qint64 sendMs = clock.elapsed();
     EXPECT_EQ(sim->liveFiles[25], bytes);
     EXPECT_GE(sendMs, 2 * 133 * 1000 / 960);
-    EXPECT_LT(sendMs, 2 * 133 * 1000 / 960 + 1500);
+    EXPECT_EQ(sim->startNaksSent, 1);
+    EXPECT_EQ(sim->packetsRefused, 0);
+    EXPECT_EQ(sim->duplicateBlocks, 0);
+    EXPECT_EQ(sim->eotsReceived, 1);
 
     clock.restart();
     ASSERT_TRUE(Receive(25)) << LastLinkFailure().toStdString();
     const qint64 receiveMs = clock.elapsed();
     EXPECT_EQ(Twin(25), bytes);
     EXPECT_GE(receiveMs, 2 * 133 * 1000 / 960);
-    EXPECT_LT(receiveMs, 2 * 133 * 1000 / 960 + 1500);
+    EXPECT_EQ(sim->blocksSent, (QList<int>{1, 2}));
+    EXPECT_EQ(sim->naksReceived, 1);
+    EXPECT_EQ(sim->eotsSent, 1);
 }
 
 TEST_F(SerialLineTest, OnlyTheCommandModePromptConfirmsACommit)

@@ -25,8 +25,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <signal.h>
 
 using namespace qmb;
 
@@ -105,8 +107,19 @@ int main(int argc, char** argv)
     }
     const QString outDir = QDir(pos.last()).absolutePath();
 
-    // The working database of this run only.
-    QTemporaryDir scratch;
+    // The working database of this run only, in a folder named after the
+    // process. Folders of runs that were killed before they could remove
+    // theirs (their process is gone) are removed first.
+    const QString prefix = QCoreApplication::applicationName() + QLatin1Char('-');
+    QDir temp(QDir::tempPath());
+    for (const QString& name : temp.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isPid = false;
+        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&isPid);
+        if (isPid && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            QDir(temp.filePath(name)).removeRecursively();
+    }
+    QTemporaryDir scratch(temp.filePath(prefix + QString::number(QCoreApplication::applicationPid()) +
+                                        QStringLiteral("-XXXXXX")));
     if (!scratch.isValid())
         return fail(QStringLiteral("cannot make a scratch folder"));
     qputenv("QMB_DATA_DIR", QFile::encodeName(scratch.path()));

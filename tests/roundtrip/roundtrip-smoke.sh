@@ -10,6 +10,12 @@ work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 status=0
 
+# Scratch folders of runs killed before they removed them (their process is
+# gone) are cleared by the next run; that of a live process stays.
+export TMPDIR=$work/temp
+sh -c 'exit 0' & dead=$!; wait $dead
+mkdir -p "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw/db" "$TMPDIR/fileset-roundtrip-$$-Ab1cD2"
+
 same_set() { # the header's date and time lines tell when a set was written
   for f in "$1"/*; do
     name=$(basename "$f")
@@ -31,6 +37,10 @@ for v in 4.0 5.0 5.08; do
   grep -qx 'changed: no' "$work/third-$v.log" || { echo "$v: the set opens as changed the second time"; status=1; }
   same_set "$work/again-$v" "$work/third-$v" || { echo "$v: the set did not come back byte for byte"; status=1; }
 done
+
+if [ -e "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw" ]; then echo "the folder of a killed run was not cleared"; status=1; fi
+left=$(ls -A "$TMPDIR")
+if [ "$left" != "fileset-roundtrip-$$-Ab1cD2" ]; then echo "the temporary folder holds: $left"; status=1; fi
 
 # A cut-short event file: opened, saved, and the user told which file it was.
 if [ -d "$work/new-5.08" ]; then

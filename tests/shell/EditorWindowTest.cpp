@@ -47,8 +47,8 @@ TEST(EditorWindow, AChildWindowGrowsWhenAPanelItShowsNeedsMoreRoom)
     const QSize opened = frame->size();
 
     panel->show();
-    QTest::qWait(20);
-    EXPECT_GT(frame->height(), opened.height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->height() > opened.height(); }, 60000))
+        << frame->height() << " <= " << opened.height();
     EXPECT_EQ(test::LayoutFaults(frame, QSize(1366, 768)).join(QLatin1Char('\n')).toStdString(), "");
 }
 

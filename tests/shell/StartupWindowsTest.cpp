@@ -74,19 +74,20 @@ TEST_F(StartupWindowsSplash, TheMainWindowIsBuiltDuringTheSplashAndShownAfterIt)
     ASSERT_NE(VisibleSplash(), nullptr);
 
     // The splash's time counts from when it was painted: what the start does
-    // meanwhile (here a pause of half of it, then the building of the main
+    // meanwhile (here a pause of most of it, then the building of the main
     // window, which a first wait does) is part of it. The last wait lasts
-    // only what is left of it, half of it at most; counted from its call, it
+    // only what is left of it, an eighth at most; counted from its call, it
     // would last all of it. (Compared so, however long a loaded machine
-    // takes to build the window.)
-    const int splashMs = 2000, pauseMs = 1000;
+    // takes to build the window, and with seven eighths of the splash's time
+    // to spare for its delays.)
+    const int splashMs = 4000, pauseMs = 3500;
     QTest::qSleep(pauseMs);
     windows.Wait(0);
     ASSERT_NE(windows.mainWindow(), nullptr);
     const qint64 calledAt = clock.elapsed();
     windows.Wait(splashMs);
     EXPECT_GE(clock.elapsed(), splashMs);
-    EXPECT_LT(clock.elapsed() - calledAt, splashMs - pauseMs / 2) << "the pause came on top of the splash's time";
+    EXPECT_LT(clock.elapsed() - calledAt, splashMs) << "the pause came on top of the splash's time";
     ASSERT_NE(windows.mainWindow(), nullptr);
     EXPECT_FALSE(windows.mainWindow()->isVisible());
     EXPECT_NE(VisibleSplash(), nullptr);

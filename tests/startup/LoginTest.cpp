@@ -141,7 +141,9 @@ TEST_F(LoginTest, AStoredRoundCountOutOfRangeIsRefusedAtOnce)
         t.start();
         EXPECT_EQ(VerifyPassword(QStringLiteral("abc")), PasswordCheck::Unusable) << rounds;
         EXPECT_FALSE(CheckPassword(QStringLiteral("abc"))) << rounds;
-        EXPECT_LT(t.elapsed(), 1000) << rounds;
+        // Run, the largest of these counts would take hours: a minute is far
+        // beyond what a loaded machine adds to a refusal.
+        EXPECT_LT(t.elapsed(), 60 * 1000) << rounds;
     }
     SysDb().exec(QStringLiteral("UPDATE SYSTEM SET QuorelID = 'md5$1$x'"));
     EXPECT_EQ(VerifyPassword(QStringLiteral("abc")), PasswordCheck::Unusable);

@@ -1,5 +1,7 @@
 """Fails when a test of the build has no time limit of its own (CTest's
-default is 10,000,000 s, so a hang would hold the run for ever).
+default is 10,000,000 s, so a hang would hold the run for ever), or one
+longer than the slowest test could need (15 minutes), which holds a hung
+run nearly as long.
     every-test-has-a-limit.py CTEST BUILD_DIR
 
 CTest lists the tests from a copy of the build's test files in a scratch
@@ -22,13 +24,18 @@ with tempfile.TemporaryDirectory() as scratch:
             shutil.copy(os.path.join(folder, "CTestTestfile.cmake"), target)
     listed = subprocess.run([ctest, "--show-only=json-v1"], cwd=scratch, capture_output=True, text=True,
                             check=True)
+LONGEST = 15 * 60
 tests = json.loads(listed.stdout)["tests"]
-without = []
+without, too_long = [], []
 for test in tests:
     limits = [p["value"] for p in test.get("properties", []) if p["name"] == "TIMEOUT"]
     if not limits or float(limits[0]) <= 0:
         without.append(test["name"])
-print(f"{len(tests)} tests, {len(without)} without a time limit")
+    elif float(limits[0]) > LONGEST:
+        too_long.append(f"{test['name']} ({limits[0]} s)")
+print(f"{len(tests)} tests, {len(without)} without a time limit, {len(too_long)} with one over {LONGEST} s")
 for name in without[:50]:
     print("no time limit:", name)
-sys.exit(1 if without or not tests else 0)
+for name in too_long[:50]:
+    print("time limit over 15 minutes:", name)
+sys.exit(1 if without or too_long or not tests else 0)

@@ -3,21 +3,58 @@
 # the temporary folder pointing into empty folders, and fails when anything
 # is left there: a test program keeps what it writes (settings, the file
 # dialogs' history, caches, scratch files) in folders of its own and removes
-# them when it ends.
-#   leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM]...
+# them when it ends. The system's run-time, lock and shared-memory folders
+# (/run, /run/lock, /dev/shm) are no test's at all: what they hold must be
+# the same after each program as before it.
+#   leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]...
+# A fuzz program runs over its seeds as CTest runs it (run-seeds.cmake, with
+# LIBFUZZER ON or OFF as it was built); CMAKE names the cmake to use.
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 home=$work/home; temp=$work/temp
-mkdir -p "$home" "$temp" "$work/seeds"
+mkdir -p "$home" "$temp"
 watched() {
   env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
       XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state" \
       XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$temp" "$@" >"$work/log" 2>&1
 }
+# What the system's folders hold: each entry's change time, then its type,
+# inode, mode, owner and path (a file removed and made again is another
+# file). Only what follows the change time is compared: the system's own
+# services keep their files up to date.
+system_folders() {
+  find /run /run/lock /dev/shm -printf '%C@ %y %i %m %u %p\n' 2>/dev/null | sort -k2 -u
+}
+# Other tests may run beside these (ctest -j, or a second suite) and have a
+# file of their own there for a while: a file that appeared counts only when
+# it is still there half a minute after the program ended, and one that went
+# away only when it had been there since well before this test began, as the
+# system's own files have (a daemon's socket, a lock of its own).
+started=$(date +%s)
+lasting_changes() {
+  awk -v since=$((started - 120)) '
+    NR == FNR { before[substr($0, index($0, " ") + 1)] = $1; next }
+    { entry = substr($0, index($0, " ") + 1); after[entry] = 1; if (!(entry in before)) print "+ " entry }
+    END { for (entry in before) if (!(entry in after) && before[entry] + 0 < since + 0) print "- " entry }
+  ' "$work/system-before" "$work/system-after" | sort -k2
+}
+system_folders_kept() {
+  local i
+  for i in $(seq 30); do
+    system_folders >"$work/system-after"
+    lasting_changes >"$work/system-changes"
+    [ -s "$work/system-changes" ] || return 0
+    sleep 1
+  done
+  return 1
+}
 status=0
+system_folders >"$work/system-before"
 while [ $# -gt 0 ]; do
   case $1 in
     gtest)
+      [ $# -ge 3 ] || { echo "usage: leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]..."; exit 2; }
       what="$(basename "$2") $3"
       if ! watched "$2" --gtest_filter="$3"; then
         echo "$what failed:"; tail -n 40 "$work/log"; status=1
@@ -26,10 +63,12 @@ while [ $# -gt 0 ]; do
       fi
       shift 3 ;;
     fuzz)
+      [ $# -ge 3 ] || { echo "usage: leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]..."; exit 2; }
       what=$(basename "$2")
-      watched "$2" --seeds "$work/seeds/$what" || { echo "$what failed:"; tail -n 40 "$work/log"; status=1; }
-      shift 2 ;;
-    *) echo "usage: leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM]..."; exit 2 ;;
+      watched "${CMAKE:-cmake}" -DPROGRAM="$2" -DLIBFUZZER="$3" -P "$here/../fuzz/run-seeds.cmake" \
+        || { echo "$what failed:"; tail -n 40 "$work/log"; status=1; }
+      shift 3 ;;
+    *) echo "usage: leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]..."; exit 2 ;;
   esac
   left=$(cd "$work" && find home temp -mindepth 1 | head -n 20)
   if [ -n "$left" ]; then
@@ -38,5 +77,13 @@ while [ $# -gt 0 ]; do
   else
     echo "$what: nothing left behind"
   fi
+  if ! system_folders_kept; then
+    echo "$what changed the system's folders (- gone, + made):"
+    head -n 20 "$work/system-changes"
+    status=1
+  else
+    echo "$what: the system's folders as they were"
+  fi
+  system_folders >"$work/system-before"
 done
 exit $status

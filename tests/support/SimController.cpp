@@ -117,6 +117,7 @@ SimController::SimController(SimConfig cfg, QObject* parent) : QObject(parent), 
             return;
         }
         ++naksSent_;
+        ++startNaksSent;
         out(QByteArray(1, NAK));
         nakTimer_.start(config.nakRepeatMs);
     });

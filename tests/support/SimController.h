@@ -206,6 +206,7 @@ public:
     int eotsReceived = 0;
     int eotsSent = 0;               ///< repeats included
     int naksReceived = 0;
+    int startNaksSent = 0;          ///< as receiver, the ready NAKs before the first block, repeats included
     QList<int> blocksSent;          ///< block numbers as sent, repeats included
     QByteArray lastReceivedFile;
     int lastReceivedFileNo = -1;

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 
@@ -278,13 +280,35 @@ TEST_F(SystemFeatures, DeletedWithTheFocusInThePasswordBoxItIsNotCalledBack)
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     w->SSTab1->setCurrentIndex(kTabAdvanced);
-    w->txtFeatureAccess->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::focusWidget() == w->txtFeatureAccess; }));
-    EXPECT_EQ(w->txtFeatureAccess->echoMode(), QLineEdit::Normal) << "shown while edited";
-    // The box loses the focus only once the window's own part is gone: the
-    // hook that hides the password again must not run then.
+    QLineEdit* box = w->txtFeatureAccess;
+    box->setText(QStringLiteral("1234"));
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([box] { return QApplication::focusWidget() == box; }, 60000));
+    EXPECT_EQ(box->echoMode(), QLineEdit::Normal) << "shown while edited";
+    // The window's hooks show and hide the password: each call changes the
+    // text the box displays, which its line control signals. Counted so, a
+    // call shows in any build, not only where a sanitizer catches the call
+    // into a window that is being destroyed.
+    QObject* line = nullptr;
+    for (QObject* child : box->children())
+        if (qstrcmp(child->metaObject()->className(), "QWidgetLineControl") == 0)
+            line = child;
+    ASSERT_NE(line, nullptr);
+    QSignalSpy displayed(line, SIGNAL(displayTextChanged(QString)));
+    ASSERT_TRUE(displayed.isValid());
+    // The count sees the hooks while the window is whole ...
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &out);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &in);
+    ASSERT_EQ(displayed.count(), 2) << "hidden and shown again";
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    displayed.clear();
+    // ... and the box loses the focus only once the window's own part is
+    // gone: the hook that hides the password again must not run then.
     delete w;
     QCoreApplication::processEvents();
+    EXPECT_EQ(displayed.count(), 0) << "called back while being destroyed";
     EXPECT_FALSE(isOpen("frmSystemFeatures"));
 }
 

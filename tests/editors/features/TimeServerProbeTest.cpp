@@ -292,42 +292,59 @@ TEST(NtpProbe, AsksChrony)
         GTEST_SKIP() << "chronyd is not installed";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // Started as root, chronyd runs as its own user: the folder is open to it.
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
                                           QFile::WriteOther | QFile::ExeOther);
-    const quint16 port = FreeUdpPort();
-    const QString conf = dir.filePath(QStringLiteral("chrony.conf"));
-    {
-        QFile f(conf);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        // A server of this machine's clock, on 127.0.0.1 only; it never sets the clock (-x)
-        // and keeps no command port, pid file or drift file of the system's own.
-        f.write(QStringLiteral("port %1\nbindaddress 127.0.0.1\nallow 127.0.0.1\nlocal stratum 10\ncmdport 0\n"
-                               "pidfile %2\n")
-                    .arg(port)
-                    .arg(dir.filePath(QStringLiteral("chronyd.pid")))
-                    .toLocal8Bit());
-    }
-    QStringList args{QStringLiteral("-x"), QStringLiteral("-d"), QStringLiteral("-f"), conf};
+    QStringList args{QStringLiteral("-x"), QStringLiteral("-d"), QStringLiteral("-f"),
+                     dir.filePath(QStringLiteral("chrony.conf"))};
     if (::geteuid() != 0)
         args << QStringLiteral("-U") << QStringLiteral("-u") << QString::fromLocal8Bit(qgetenv("USER"));
-    QProcess chrony;
-    chrony.setProcessChannelMode(QProcess::MergedChannels);
-    chrony.start(chronyd, args);
-    ASSERT_TRUE(chrony.waitForStarted(5000));
 
-    QString reply, error;
-    clsTimer watch;
-    watch.StartTimer();
-    TimeServerProbe probe(500);
-    while (reply.isEmpty() && watch.Elapsed() < 15000 && chrony.state() == QProcess::Running)
-        reply = probe.PerformNTPRequest(kLocal, port, error);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    chrony.terminate();
-    if (!chrony.waitForFinished(5000)) {
-        chrony.kill();
-        chrony.waitForFinished(2000);
+    // The port is free when chosen but may be taken before chronyd binds it:
+    // chronyd then stops at once, and another port is tried.
+    QString reply, error, output;
+    QDateTime now;
+    for (int attempt = 0; attempt < 20 && reply.isEmpty(); ++attempt) {
+        const quint16 port = FreeUdpPort();
+        ASSERT_NE(port, 0);
+        {
+            QFile f(dir.filePath(QStringLiteral("chrony.conf")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            // A server of this machine's clock, on 127.0.0.1 only; it never
+            // sets the clock (-x), and every file it would keep (its command
+            // socket, pid, drift and dump files) lies in this folder, never in
+            // the system's (/run/chrony, /var/lib/chrony): a chronyd of the
+            // machine keeps its own.
+            const QString own = dir.path() + QLatin1Char('/');
+            f.write(QStringLiteral("port %1\nbindaddress 127.0.0.1\nallow 127.0.0.1\nlocal stratum 10\n"
+                                   "cmdport 0\nbindcmdaddress %2chronyd.sock\npidfile %2chronyd.pid\n"
+                                   "driftfile %2chrony.drift\ndumpdir %2\nntsdumpdir %2\n")
+                        .arg(port)
+                        .arg(own)
+                        .toLocal8Bit());
+        }
+        QProcess chrony;
+        chrony.setProcessChannelMode(QProcess::MergedChannels);
+        chrony.start(chronyd, args);
+        ASSERT_TRUE(chrony.waitForStarted(30000));
+        clsTimer watch;
+        watch.StartTimer();
+        TimeServerProbe probe(500);
+        while (reply.isEmpty() && watch.Elapsed() < 60000 && chrony.state() == QProcess::Running)
+            reply = probe.PerformNTPRequest(kLocal, port, error);
+        now = QDateTime::currentDateTimeUtc();
+        if (chrony.state() == QProcess::Running) {
+            chrony.terminate();
+            if (!chrony.waitForFinished(30000)) {
+                chrony.kill();
+                chrony.waitForFinished(30000);
+            }
+        }
+        output = QString::fromLocal8Bit(chrony.readAll());
+        if (reply.isEmpty() && !output.contains(QStringLiteral("Could not open NTP socket")))
+            break;
     }
-    ASSERT_FALSE(reply.isEmpty()) << error.toStdString() << "\n" << chrony.readAll().toStdString();
+    ASSERT_FALSE(reply.isEmpty()) << error.toStdString() << "\n" << output.toStdString();
     EXPECT_TRUE(error.isEmpty());
     QDateTime told = QDateTime::fromString(reply, QStringLiteral("MM/dd/yyyy HH:mm:ss"));
     told.setTimeZone(QTimeZone::utc());

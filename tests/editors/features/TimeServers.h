@@ -21,7 +21,9 @@
 namespace qmb::test
 {
 
-/// A UDP port on 127.0.0.1 that nothing uses (for the moment).
+/// A UDP port on 127.0.0.1 that nothing uses for the moment (0 when none
+/// could be had): another program may take it before it is bound again, so
+/// whoever binds it must be ready to try another.
 inline quint16 FreeUdpPort()
 {
     QUdpSocket s;
