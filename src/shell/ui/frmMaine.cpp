@@ -52,6 +52,26 @@ constexpr const char* kModule = "frmMaine";
 const char* const kRememberedMenus[6] = {"mnuConfigure", "mnuGroups", "mnuProgramming",
                                          "mnuOptions",   "mnuOstrel", "mnuTransfer"};
 
+/// A menu of the main window whose entry (in the menu bar or in its parent
+/// menu) is turned on and off by the menu rules alone. A plain menu copies
+/// its own enabled state onto its entry whenever that state changes, so
+/// that disabling the main window while a command runs and enabling it
+/// again afterwards would turn on every menu the rules had turned off.
+class RuleMenu : public QMenu {
+public:
+    RuleMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            QWidget::changeEvent(event);
+            return;
+        }
+        QMenu::changeEvent(event);
+    }
+};
+
 } // namespace
 
 frmMaine* MainWindow() { return g_mainWindow; }
@@ -122,7 +142,11 @@ QAction* frmMaine::addItem(QMenu* menu, const char* name, const char* caption, c
 QMenu* frmMaine::addMenu(QMenu* parent, const char* name, const char* caption)
 {
     const QString n = QString::fromLatin1(name);
-    QMenu* m = parent ? parent->addMenu(QString::fromUtf8(caption)) : menuBar()->addMenu(QString::fromUtf8(caption));
+    QMenu* m = new RuleMenu(QString::fromUtf8(caption), parent ? static_cast<QWidget*>(parent) : menuBar());
+    if (parent)
+        parent->addMenu(m);
+    else
+        menuBar()->addMenu(m);
     m->setObjectName(n);
     m->menuAction()->setObjectName(n);
     menus_[n] = m;
