@@ -78,7 +78,7 @@ protected:
 /// bring up whichever window is next in that chain: the oldest one, as a rule.
 class ChildFrame : public QMdiSubWindow {
 public:
-    explicit ChildFrame(QWidget* child)
+    ChildFrame(QWidget* child, QWidget* area) : QMdiSubWindow(area)
     {
         setWidget(child);
         setAttribute(Qt::WA_DeleteOnClose);
@@ -781,7 +781,7 @@ void frmMaine::MenuNotConnected()
 
 QMdiSubWindow* frmMaine::AddChild(QWidget* child)
 {
-    QMdiSubWindow* sub = mdi_->addSubWindow(new ChildFrame(child));
+    QMdiSubWindow* sub = mdi_->addSubWindow(new ChildFrame(child, mdi_->viewport()));
     MakeRoomForTitle(sub);
     sub->show();
     return sub;
