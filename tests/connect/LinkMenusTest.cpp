@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <map>
+#include <memory>
 #include <optional>
 
 using namespace qmb;
@@ -144,7 +145,7 @@ class LinkMenus : public MainWindowConnectTest, public ::testing::WithParamInter
     }
 
     /// A new configuration of a common card set made the open one, with
-    /// its menus, as File > New leaves it.
+    /// the menus of an open configuration.
     void openSet()
     {
         SlotLetterTable cards;
@@ -179,15 +180,18 @@ class LinkMenus : public MainWindowConnectTest, public ::testing::WithParamInter
     {
         if (end == End::Cancelled || end == End::Failed)
             silence();
+        const auto cancelled = std::make_shared<bool>(false);
         if (end == End::Cancelled)
-            QTimer::singleShot(0, [] {
-                if (DirectConnectProgress* p = shownProgressWindow())
+            QTimer::singleShot(0, window.get(), [cancelled] {
+                if (DirectConnectProgress* p = shownProgressWindow()) {
                     p->cmdCancel->click();
+                    *cancelled = true;
+                }
             });
         press("Direct");
-        if (end == End::Failed) {
-            EXPECT_TRUE(answers.saw(QStringLiteral("Unable to establish a connection.")));
-        }
+        EXPECT_EQ(*cancelled, end == End::Cancelled);
+        // Cancelled, the tries stop without the message of a port that does not answer.
+        EXPECT_EQ(answers.saw(QStringLiteral("Unable to establish a connection.")), end == End::Failed);
     }
 
     void modem(End end)
