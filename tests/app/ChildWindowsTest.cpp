@@ -1,8 +1,9 @@
 // The main window's child windows as a user of multiple-document programs
 // meets them: a window opened while another is maximised opens framed and
-// centred above it, and the maximised one stays maximised; and every button
-// of a window that ends it takes the whole window away, frame and Window
-// menu entry, so that opening it again shows one frame.
+// centred above it, and the maximised one stays maximised; closing a window
+// gives the activation back to the window that was active before it; and
+// every button of a window that ends it takes the whole window away, frame
+// and Window menu entry, so that opening it again shows one frame.
 #include "app/Commands.h"
 #include "core/MainServices.h"
 #include "shell/ui/EditorCommands.h"
@@ -17,6 +18,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <memory>
+#include <vector>
 
 namespace qmb::test
 {
@@ -122,6 +124,142 @@ TEST_F(MainWindowChildren, AWindowOpenedOverAMaximisedOneOpensFramedAndCentredAb
     events->close();
     settle();
     EXPECT_EQ(main->windowTitle(), title) << "the main title is its own again";
+}
+
+/// A step of a closing sequence: a menu item opens its window ("mnuAdmin
+/// frmAdmin"), a window's name alone chooses it again as the Window menu does
+/// ("frmRelay"), and a name with a button closes that window by it
+/// ("frmQueueTimeout cmdOK").
+struct Step {
+    const char* item;
+    const char* window;
+    const char* button;
+};
+
+/// A sequence of steps and the window that must be active after it.
+struct ClosingCase {
+    const char* what;
+    std::vector<Step> steps;
+    const char* activeAfter;
+    bool maximiseSecond = false; ///< the second window opened (the one after System Configuration) is maximised
+};
+
+TEST_F(MainWindowChildren, ClosingAWindowGivesTheActivationBackToTheWindowActiveBeforeIt)
+{
+    const ClosingCase cases[] = {
+        {"Queue Timeout by Cancel over Admin Stations over CPU Relays",
+         {{"mnuSystemConfig", "frmSystemConfig", nullptr},
+          {"mnuRelays", "frmRelay", nullptr},
+          {"mnuAdmin", "frmAdmin", nullptr},
+          {"mnuQueueTimeout", "frmQueueTimeout", nullptr},
+          {nullptr, "frmQueueTimeout", "cmdCancel"}},
+         "frmAdmin"},
+        {"Queue Timeout by OK over Admin Stations over CPU Relays",
+         {{"mnuSystemConfig", "frmSystemConfig", nullptr},
+          {"mnuRelays", "frmRelay", nullptr},
+          {"mnuAdmin", "frmAdmin", nullptr},
+          {"mnuQueueTimeout", "frmQueueTimeout", nullptr},
+          {nullptr, "frmQueueTimeout", "cmdOK"}},
+         "frmAdmin"},
+        {"Queue Timeout over CPU Relays chosen again after Admin Stations",
+         {{"mnuSystemConfig", "frmSystemConfig", nullptr},
+          {"mnuRelays", "frmRelay", nullptr},
+          {"mnuAdmin", "frmAdmin", nullptr},
+          {nullptr, "frmRelay", nullptr},
+          {"mnuQueueTimeout", "frmQueueTimeout", nullptr},
+          {nullptr, "frmQueueTimeout", "cmdCancel"}},
+         "frmRelay"},
+        {"two closed in turn: Queue Timeout, then Admin Stations",
+         {{"mnuSystemConfig", "frmSystemConfig", nullptr},
+          {"mnuAdmin", "frmAdmin", nullptr},
+          {"mnuRelays", "frmRelay", nullptr},
+          {nullptr, "frmAdmin", nullptr},
+          {"mnuQueueTimeout", "frmQueueTimeout", nullptr},
+          {nullptr, "frmQueueTimeout", "cmdOK"},
+          {nullptr, "frmAdmin", "cmdClose"}},
+         "frmRelay"},
+        {"Day/Night Timing by OK over a maximised Schedule Events",
+         {{"mnuSystemConfig", "frmSystemConfig", nullptr},
+          {"mnuSchedEvents", "frmScheds", nullptr},
+          {"mnuDayNightTiming", "frmDayNightTiming", nullptr},
+          {nullptr, "frmDayNightTiming", "cmdOK"}},
+         "frmScheds",
+         true},
+        {"Day/Night Timing by Cancel over a maximised Schedule Events",
+         {{"mnuSystemConfig", "frmSystemConfig", nullptr},
+          {"mnuSchedEvents", "frmScheds", nullptr},
+          {"mnuDayNightTiming", "frmDayNightTiming", nullptr},
+          {nullptr, "frmDayNightTiming", "cmdCancel"}},
+         "frmScheds",
+         true},
+    };
+    auto frameOf = [this](const char* window) -> QMdiSubWindow* {
+        QWidget* w = FindChildWindow(*main, QString::fromLatin1(window));
+        return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+    };
+    auto names = [](const QList<QMdiSubWindow*>& subs) {
+        QStringList n;
+        for (QMdiSubWindow* sub : subs)
+            n << (sub && sub->widget() ? sub->widget()->objectName() : QStringLiteral("none"));
+        return n;
+    };
+    // The windows activated since the last close, in turn.
+    QList<QMdiSubWindow*> activated;
+    QObject::connect(main->mdiArea(), &QMdiArea::subWindowActivated, main.get(),
+                     [&activated](QMdiSubWindow* w) { activated << w; });
+    for (const ClosingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMdiSubWindow* maximised = nullptr;
+        int opened = 0;
+        for (const Step& s : c.steps) {
+            if (s.item) {
+                QMdiSubWindow* sub = open(s.item, s.window);
+                ASSERT_NE(sub, nullptr) << s.window;
+                ASSERT_EQ(main->mdiArea()->activeSubWindow(), sub) << s.window << " opens active";
+                if (++opened == 2 && c.maximiseSecond) {
+                    sub->showMaximized();
+                    settle();
+                    maximised = sub;
+                }
+            } else if (!s.button) {
+                main->mdiArea()->setActiveSubWindow(frameOf(s.window));
+                settle();
+            } else {
+                QMdiSubWindow* sub = frameOf(s.window);
+                ASSERT_NE(sub, nullptr) << s.window;
+                auto* b = sub->widget()->findChild<QAbstractButton*>(QString::fromLatin1(s.button));
+                ASSERT_NE(b, nullptr) << s.window << " " << s.button;
+                QList<QMdiSubWindow*> stacked = main->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+                stacked.removeAll(sub);
+                activated.clear();
+                b->click();
+                settle();
+                ASSERT_EQ(frameOf(s.window), nullptr) << s.window << " stays open";
+                // The window active before comes back at once, and no other
+                // window comes up above the rest on the way.
+                ASSERT_FALSE(activated.isEmpty()) << "no window was activated";
+                EXPECT_EQ(joined(names(activated)), joined(names({main->mdiArea()->activeSubWindow()})));
+                EXPECT_EQ(joined(names(main->mdiArea()->subWindowList(QMdiArea::StackingOrder))),
+                          joined(names(stacked)))
+                    << "the other windows keep their order front to back";
+            }
+        }
+        QMdiSubWindow* want = frameOf(c.activeAfter);
+        ASSERT_NE(want, nullptr);
+        QMdiSubWindow* active = main->mdiArea()->activeSubWindow();
+        EXPECT_EQ(active, want) << "active: "
+                                << (active ? active->widget()->objectName().toStdString() : std::string("none"));
+        if (maximised) {
+            EXPECT_TRUE(maximised->isMaximized()) << "the maximised window stays maximised";
+            for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+                if (sub != maximised) {
+                    EXPECT_FALSE(sub->isMaximized()) << sub->widget()->objectName().toStdString();
+                }
+        }
+        main->closeAllForms(0, false, false);
+        settle();
+        ASSERT_TRUE(main->mdiArea()->subWindowList().isEmpty());
+    }
 }
 
 /// A window and the button of its own that ends it.

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace qmb::test {
@@ -283,6 +284,69 @@ TEST_F(MainWindowTest, DisablingMenusRemembersTheirState)
     window->EnableButtons();
     EXPECT_TRUE(window->Button(QStringLiteral("New"))->isEnabled());
     EXPECT_FALSE(window->Button(QStringLiteral("Save"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, DisablingTheWindowWhileACommandRunsLeavesEveryMenuAsTheRulesSetIt)
+{
+    // Each menu's entry (in the menu bar or its parent menu) by name.
+    auto menuStates = [this] {
+        std::map<QString, bool> on;
+        for (QMenu* m : window->findChildren<QMenu*>())
+            if (m->objectName().startsWith(QLatin1String("mnu")))
+                on[m->objectName()] = m->menuAction()->isEnabled();
+        return on;
+    };
+    const struct {
+        const char* what;
+        bool setOpen;
+        bool connected;
+        bool linkChangesWhileDisabled; ///< the link state is set while the window is off
+    } cases[] = {
+        {"no set, no link", false, false, false},
+        {"no set, connected", false, true, false},
+        {"set open, no link", true, false, false},
+        {"set open, connected", true, true, false},
+        {"no set, connected while disabled", false, true, true},
+        {"set open, released while disabled", true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Ctx().link.ConnectedSystemLevel = 4;
+        Ctx().link.ConnectedVersion = kVer5_08;
+        if (c.setOpen) {
+            Ctx().config.CurSystemType = 4;
+            Ctx().config.CurFileVersion = kVer5_08;
+            window->FileOpen_DoMenu_Options();
+        } else {
+            window->FileClose_DoMenu_Options();
+        }
+        auto setLink = [this](bool connected) {
+            if (connected)
+                window->MenuConnected(1, false);
+            else
+                window->MenuNotConnected();
+        };
+        setLink(c.connected);
+        const auto want = menuStates();
+        ASSERT_GE(want.size(), 9u);
+        EXPECT_EQ(want.at(QStringLiteral("mnuConfigure")), c.setOpen);
+        EXPECT_EQ(want.at(QStringLiteral("mnuTransfer")), c.connected);
+
+        if (c.linkChangesWhileDisabled) {
+            // The command starts from the other link state and sets its own while the window is off.
+            setLink(!c.connected);
+            window->setEnabled(false);
+            setLink(c.connected);
+        } else {
+            window->setEnabled(false);
+        }
+        EXPECT_FALSE(window->menuBar()->isEnabled()) << "no menu opens while a command runs";
+        window->setEnabled(true);
+        EXPECT_TRUE(window->menuBar()->isEnabled());
+        const auto got = menuStates();
+        for (const auto& [name, on] : want)
+            EXPECT_EQ(got.at(name), on) << name.toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, MenuCommandsRunTheirInstalledHandlers)

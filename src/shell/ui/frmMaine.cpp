@@ -52,6 +52,69 @@ constexpr const char* kModule = "frmMaine";
 const char* const kRememberedMenus[6] = {"mnuConfigure", "mnuGroups", "mnuProgramming",
                                          "mnuOptions",   "mnuOstrel", "mnuTransfer"};
 
+/// A menu of the main window whose entry (in the menu bar or in its parent
+/// menu) is turned on and off by the menu rules alone. A plain menu copies
+/// its own enabled state onto its entry whenever that state changes, so
+/// that disabling the main window while a command runs and enabling it
+/// again afterwards would turn on every menu the rules had turned off.
+class RuleMenu : public QMenu {
+public:
+    RuleMenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange) {
+            QWidget::changeEvent(event);
+            return;
+        }
+        QMenu::changeEvent(event);
+    }
+};
+
+/// A child window's frame. Closing the active window gives the activation
+/// back to the window that was active before it. Left to itself, the focus
+/// would pass along the focus chain as the window's controls are hidden, and
+/// bring up whichever window is next in that chain: the oldest one, as a rule.
+class ChildFrame : public QMdiSubWindow {
+public:
+    ChildFrame(QWidget* child, QWidget* area) : QMdiSubWindow(area)
+    {
+        setWidget(child);
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        QMdiArea* area = mdiArea();
+        QPointer<QMdiSubWindow> previous;
+        QPointer<QWidget> focus;
+        if (area && area->activeSubWindow() == this) {
+            // The history lists the most recently active window last.
+            const QList<QMdiSubWindow*> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+            for (qsizetype i = history.size() - 1; i >= 0 && !previous; --i)
+                if (history[i] != this && !history[i]->isHidden() && !history[i]->isMinimized())
+                    previous = history[i];
+            // The frame holds the focus while its window closes, so that
+            // the focus leaves it for no other window on the way.
+            QWidget* f = QApplication::focusWidget();
+            if (f && isAncestorOf(f)) {
+                focus = f;
+                setFocus(Qt::OtherFocusReason);
+            }
+        }
+        QMdiSubWindow::closeEvent(event);
+        if (!event->isAccepted()) {
+            if (focus)
+                focus->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (area && previous && !previous->isHidden())
+            area->setActiveSubWindow(previous);
+    }
+};
+
 } // namespace
 
 frmMaine* MainWindow() { return g_mainWindow; }
@@ -67,6 +130,9 @@ frmMaine::frmMaine(QWidget* parent) : QMainWindow(parent)
     // one, which stays maximised. (Left to itself the area would maximise
     // the newcomer, a window of a fixed size included, and restore the other.)
     mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // When the active window closes, the area itself picks the window that
+    // was active before it, not the oldest one.
+    mdi_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdi_);
 
     timerHeartbeat = new QTimer(this);
@@ -122,7 +188,11 @@ QAction* frmMaine::addItem(QMenu* menu, const char* name, const char* caption, c
 QMenu* frmMaine::addMenu(QMenu* parent, const char* name, const char* caption)
 {
     const QString n = QString::fromLatin1(name);
-    QMenu* m = parent ? parent->addMenu(QString::fromUtf8(caption)) : menuBar()->addMenu(QString::fromUtf8(caption));
+    QMenu* m = new RuleMenu(QString::fromUtf8(caption), parent ? static_cast<QWidget*>(parent) : menuBar());
+    if (parent)
+        parent->addMenu(m);
+    else
+        menuBar()->addMenu(m);
     m->setObjectName(n);
     m->menuAction()->setObjectName(n);
     menus_[n] = m;
@@ -711,8 +781,7 @@ void frmMaine::MenuNotConnected()
 
 QMdiSubWindow* frmMaine::AddChild(QWidget* child)
 {
-    QMdiSubWindow* sub = mdi_->addSubWindow(child);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow* sub = mdi_->addSubWindow(new ChildFrame(child, mdi_->viewport()));
     MakeRoomForTitle(sub);
     sub->show();
     return sub;
