@@ -10,6 +10,7 @@
 #include "core/State.h"
 #include "core/Utility.h"
 #include "core/ui/SpinArrows.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/schedules/EventText.h"
@@ -65,7 +66,7 @@ frmSchedEvents::frmSchedEvents(const PhraseCatalog& phrases, QWidget* parent) : 
     VSTime = named(new SpinArrows(frameEvent), "VSTime");
     for (QLineEdit* box : {txtHour, txtMin}) {
         box->setMaxLength(2);
-        box->setFixedWidth(32);
+        FitDigitBox(box, 2, 32);
     }
     VSTime->setFixedHeight(txtHour->sizeHint().height());
     time->addWidget(txtHour);
