@@ -13,7 +13,7 @@ PACKAGES=(
   xvfb xauth
   desktop-file-utils
   # The sans-serif font Debian desktops show (the tests measure text in it),
-  # and Liberation Mono, the wider font the layout check runs in as well.
+  # and Liberation Mono, which the layout check widens to run in as well.
   fonts-dejavu-core fonts-liberation
   chrony
   python3 python3-pyftpdlib

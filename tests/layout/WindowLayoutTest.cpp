@@ -5,15 +5,15 @@
 // width whatever card's screen is on show, and in every dialog a Tab order
 // that follows the reading order of its controls. Each format is walked in
 // the desktop's font and again in a wider one (Liberation Mono, what a
-// minimal machine's sans-serif can fall back to), so that no window fits
-// only one font's text.
+// minimal machine's sans-serif can fall back to, drawn a fifth wider), so
+// that no window fits only one font's text.
 #include "support/LayoutCheck.h"
 #include "support/WindowWalk.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMap>
@@ -37,7 +37,9 @@ const QMap<QString, QStringList>& TabExceptions()
     return m;
 }
 
-// The application's fonts: the one the platform gives, and a wider one.
+// The application's fonts: the one the platform gives, and a wider one of
+// the same height: Liberation Mono (wider than most sans-serif fonts in
+// most texts) stretched to 120 %.
 const QString kDefaultFont = QStringLiteral("DefaultFont");
 const QString kWideFont = QStringLiteral("WideFont");
 const QString kWideFamily = QStringLiteral("Liberation Mono");
@@ -52,6 +54,7 @@ class AppFont
             return;
         QFont wide = old_;
         wide.setFamilies({kWideFamily});
+        wide.setStretch(120);
         QApplication::setFont(wide);
     }
     ~AppFont() { QApplication::setFont(old_); }

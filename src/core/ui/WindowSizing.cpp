@@ -32,6 +32,18 @@ void KeepColumnsInView(QTableView* grid)
     grid->setMinimumWidth(width);
 }
 
+void WidenColumnsToItems(QTableView* grid)
+{
+    if (!grid || !grid->model())
+        return;
+    const QAbstractItemView* view = grid; // the measure is public there
+    QHeaderView* columns = grid->horizontalHeader();
+    for (int c = 0; c < columns->count(); ++c) {
+        if (!columns->isSectionHidden(c))
+            columns->resizeSection(c, std::max(columns->sectionSize(c), view->sizeHintForColumn(c)));
+    }
+}
+
 void FitDigitBox(QLineEdit* box, int digits, int least)
 {
     if (!box)

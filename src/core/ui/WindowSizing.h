@@ -13,6 +13,11 @@ namespace qmb
 /// once the columns have their widths.
 void KeepColumnsInView(QTableView* grid);
 
+/// Widens each shown column of a grid whose items need more room than it
+/// has to what they take in the grid's font; no column gets narrower. Call
+/// it once the items are filled in.
+void WidenColumnsToItems(QTableView* grid);
+
 /// Gives a text box of a few digits a fixed width: least pixels, or more
 /// when its font needs more to show that many digits whole.
 void FitDigitBox(QLineEdit* box, int digits, int least);

@@ -89,6 +89,8 @@ frmSchedEvents::frmSchedEvents(const PhraseCatalog& phrases, QWidget* parent) : 
     grid->addLayout(dur, 2, 1);
     lblPriority = label("lblPriority", QStringLiteral("Priority:"), frameEvent);
     cboPriority = named(new QComboBox(frameEvent), "cboPriority");
+    // Filled once the window loads, and never narrower than its longest entry then.
+    cboPriority->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lblRelay = label("lblRelay", QStringLiteral("Relay:"), frameEvent);
     cboRelay = named(new QComboBox(frameEvent), "cboRelay");
     auto* pri = new QHBoxLayout;
@@ -199,6 +201,7 @@ void frmSchedEvents::Form_Load()
                                QStringLiteral("3 - Standard All Call Page Priority"),
                                QStringLiteral("4 - Time Scheduled Event Priority")});
         cboPriority->setCurrentIndex(3);
+        cboPriority->setMinimumWidth(cboPriority->sizeHint().width());
     });
     FillGroupsList();
     Attempt(where, [&] {
