@@ -1,13 +1,13 @@
 #include "editors/groups/ui/StationCheckList.h"
 
-#include <algorithm>
-
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QListView>
 #include <QStackedLayout>
 #include <QStandardItemModel>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace qmb
 {
