@@ -12,7 +12,9 @@ PACKAGES=(
   lld
   xvfb xauth
   desktop-file-utils
-  fonts-liberation
+  # The sans-serif font Debian desktops show (the tests measure text in it),
+  # and Liberation Mono, which the layout check widens to run in as well.
+  fonts-dejavu-core fonts-liberation
   chrony
   python3 python3-pyftpdlib
 )

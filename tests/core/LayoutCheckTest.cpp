@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -185,6 +187,81 @@ TEST(LayoutCheck, FindsWhatIsSqueezedCutOrOverlapping)
         c.spoil(dlg.get());
         dlg->resize(dlg->sizeHint().expandedTo(QSize(600, 400)));
         const QStringList faults = faultsOf(dlg.get());
+        EXPECT_TRUE(anyMentions(faults, QString::fromLatin1(c.named)))
+            << c.what << ": " << faults.join("; ").toStdString();
+    }
+}
+
+// Text is judged where it is drawn: every item of a list in any of its
+// modes, of a tree or of a grid, tree headings, and labels that reach past
+// what their parents show. Each control stands alone in a plain window, so
+// that nothing else names it.
+TEST(LayoutCheck, FindsTextCutWhereItIsDrawn)
+{
+    const SqueezeCase cases[] = {
+        {"a wrapping list whose columns are narrower than its items",
+         [](QWidget* w) {
+             auto* list = add(w, "lv1List", new QListWidget);
+             list->setFlow(QListView::TopToBottom);
+             list->setWrapping(true);
+             list->setUniformItemSizes(true);
+             list->setGridSize(QSize(24, 18));
+             list->addItems({QStringLiteral("Front Office"), QStringLiteral("Nurse's Room")});
+             list->setGeometry(10, 200, 200, 100);
+         },
+         "lv1List"},
+        {"a list of icons whose captions are cut",
+         [](QWidget* w) {
+             auto* list = add(w, "lstIcons", new QListWidget);
+             list->setViewMode(QListView::IconMode);
+             list->setWordWrap(false);
+             list->setGridSize(QSize(30, 40));
+             list->addItems({QStringLiteral("Background Music Control")});
+             list->setGeometry(10, 200, 200, 100);
+         },
+         "lstIcons"},
+        {"a tree item cut by its column",
+         [](QWidget* w) {
+             auto* tree = add(w, "lv1Details", new QTreeWidget);
+             tree->setHeaderLabels({QStringLiteral("No"), QStringLiteral("Arch")});
+             tree->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("Station 12 of the east wing"), QStringLiteral("1")}));
+             tree->setColumnWidth(0, 40);
+             tree->setGeometry(10, 200, 200, 100);
+         },
+         "lv1Details"},
+        {"a tree heading cut by its column",
+         [](QWidget* w) {
+             auto* tree = add(w, "tvwPhones", new QTreeWidget);
+             tree->setHeaderLabels({QStringLiteral("Telephone Number of the Site"), QStringLiteral("Name")});
+             tree->setColumnWidth(0, 40);
+             tree->setGeometry(10, 200, 200, 100);
+         },
+         "tvwPhones"},
+        {"a grid item cut by its column",
+         [](QWidget* w) {
+             auto* grid = add(w, "grdAddresses", new QTableWidget(1, 2));
+             grid->horizontalHeader()->hide();
+             grid->setWordWrap(false);
+             grid->setItem(0, 0, new QTableWidgetItem(QStringLiteral("192.168.100.200")));
+             grid->setColumnWidth(0, 40);
+             grid->setGeometry(10, 200, 200, 100);
+         },
+         "grdAddresses"},
+        {"a label reaching past the frame it stands in",
+         [](QWidget* w) {
+             auto* frame = add(w, "fraStation", new QFrame);
+             frame->setGeometry(10, 200, 60, 30);
+             auto* label = add(frame, "lblFrom", new QLabel(QStringLiteral("FROM Station Number:")));
+             label->setGeometry(0, 0, 200, 30);
+         },
+         "lblFrom"},
+    };
+    for (const SqueezeCase& c : cases) {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Groups"));
+        window.resize(600, 400);
+        c.spoil(&window);
+        const QStringList faults = faultsOf(&window);
         EXPECT_TRUE(anyMentions(faults, QString::fromLatin1(c.named)))
             << c.what << ": " << faults.join("; ").toStdString();
     }

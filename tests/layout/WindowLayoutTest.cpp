@@ -3,11 +3,18 @@
 // 2732 x 1536): nothing squeezed below its smallest size, cut or drawn over
 // something else, every window on the screen, the configuration window one
 // width whatever card's screen is on show, and in every dialog a Tab order
-// that follows the reading order of its controls.
+// that follows the reading order of its controls. Each format is walked in
+// the desktop's font and again in a wider one (Liberation Mono, what a
+// minimal machine's sans-serif can fall back to, drawn a fifth wider), so
+// that no window fits only one font's text.
 #include "support/LayoutCheck.h"
 #include "support/WindowWalk.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMap>
 #include <QScreen>
@@ -15,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <tuple>
 
 namespace qmb::test
 {
@@ -29,7 +37,90 @@ const QMap<QString, QStringList>& TabExceptions()
     return m;
 }
 
-class WindowLayoutTest : public ::testing::TestWithParam<QString>
+// The application's fonts: the one the platform gives, and a wider one of
+// the same height: Liberation Mono (wider than most sans-serif fonts in
+// most texts) stretched to 120 %.
+const QString kDefaultFont = QStringLiteral("DefaultFont");
+const QString kWideFont = QStringLiteral("WideFont");
+const QString kWideFamily = QStringLiteral("Liberation Mono");
+
+// Sets the application's font for the walk and puts the old one back after.
+class AppFont
+{
+  public:
+    explicit AppFont(const QString& which) : old_(QApplication::font())
+    {
+        if (which != kWideFont)
+            return;
+        QFont wide = old_;
+        wide.setFamilies({kWideFamily});
+        wide.setStretch(120);
+        QApplication::setFont(wide);
+    }
+    ~AppFont() { QApplication::setFont(old_); }
+    const QFont& old() const { return old_; }
+    AppFont(const AppFont&) = delete;
+    AppFont& operator=(const AppFont&) = delete;
+
+  private:
+    QFont old_;
+};
+
+// A format and a font.
+using Run = std::tuple<QString, QString>;
+
+// Lists whose every entry changes the text beside them (a station's card
+// and point), by window. They show and hide nothing, so the walk does not
+// try their values; here each is set to each of its entries in turn, and
+// the window is judged with the text each entry gives.
+const QMap<QString, QStringList>& TextLists()
+{
+    static const QMap<QString, QStringList> m{
+        {QStringLiteral("frmCopyStation"), {QStringLiteral("cboFrom"), QStringLiteral("cboStart")}},
+        {QStringLiteral("frmArchSeq"), {QStringLiteral("cboFrom")}},
+        {QStringLiteral("frmWiringSeq"), {QStringLiteral("cboFrom")}},
+        {QStringLiteral("frmLEDSeq"), {QStringLiteral("cboFrom")}},
+    };
+    return m;
+}
+
+// The layout faults of a window with each of its text lists at each entry,
+// each fault once, named after the first entry that shows it. The lists
+// (and those that follow them) are set back afterwards.
+QStringList TextListFaults(QWidget* window, QWidget* seen, const QStringList& lists, QSize room)
+{
+    QStringList faults;
+    const QList<QComboBox*> all = window->findChildren<QComboBox*>();
+    QList<int> before;
+    for (QComboBox* c : all)
+        before << c->currentIndex();
+    for (const QString& name : lists) {
+        auto* list = window->findChild<QComboBox*>(name);
+        if (!list) {
+            faults << QStringLiteral("%1: no such list").arg(name);
+            continue;
+        }
+        QStringList seenFaults;
+        for (int i = 0; i < list->count(); ++i) {
+            list->setCurrentIndex(i);
+            for (const QString& f : LayoutFaults(seen, room)) {
+                if (!seenFaults.contains(f)) {
+                    seenFaults << f;
+                    faults << QStringLiteral("[%1=%2] %3").arg(name, list->itemText(i), f);
+                }
+            }
+        }
+    }
+    // The leads first, so that what follows them is set after they move it.
+    for (const QString& name : lists)
+        if (auto* list = window->findChild<QComboBox*>(name))
+            list->setCurrentIndex(before.value(all.indexOf(list)));
+    for (int i = 0; i < all.size(); ++i)
+        all[i]->setCurrentIndex(before[i]);
+    return faults;
+}
+
+class WindowLayoutTest : public ::testing::TestWithParam<Run>
 {
 };
 
@@ -40,15 +131,29 @@ TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadin
     const QSize room = screen->availableGeometry().size();
     ASSERT_EQ(room, QSize(1366, 768)) << "the test program runs on a 1366 x 768 screen (scaled: the same in its units)";
 
+    const QString format = std::get<0>(GetParam());
+    const QString font = std::get<1>(GetParam());
+    const AppFont appFont(font);
+    if (font == kWideFont) {
+        const QFontInfo shown(QApplication::font());
+        ASSERT_EQ(shown.family(), kWideFamily) << "the wider font is missing (scripts/deps.sh installs it)";
+        ASSERT_GT(QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Universal Relay Interface")),
+                  QFontMetrics(appFont.old()).horizontalAdvance(QStringLiteral("Universal Relay Interface")))
+            << "the wider font is not wider than the platform's";
+    }
+
     QStringList layoutFaults, tabFaults;
     QMap<QString, int> configWidths;
-    const WalkReport report = WalkWindows(GetParam(), [&](const WalkStep& s) {
+    const WalkReport report = WalkWindows(format, [&](const WalkStep& s) {
         QWidget* seen = s.frame ? s.frame : s.window;
         if (!seen)
             return;
         const QString label = s.name + (s.screen.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(s.screen));
         for (const QString& f : LayoutFaults(seen, room))
             layoutFaults << label + QStringLiteral(": ") + f;
+        if (TextLists().contains(s.name))
+            for (const QString& f : TextListFaults(s.window, seen, TextLists().value(s.name), room))
+                layoutFaults << label + QStringLiteral(" ") + f;
         for (const QString& f : PlacementFaults(seen))
             layoutFaults << label + QStringLiteral(": ") + f;
         if (qobject_cast<QDialog*>(s.window))
@@ -77,12 +182,16 @@ TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadin
         << widths.join(QLatin1String(", ")).toStdString();
 }
 
-std::string FormatName(const ::testing::TestParamInfo<QString>& info)
+std::string RunName(const ::testing::TestParamInfo<Run>& info)
 {
-    return "v" + QString(info.param).remove(QLatin1Char('.')).toStdString();
+    const auto& [format, font] = info.param;
+    return "v" + QString(format).remove(QLatin1Char('.')).toStdString() + "_" + font.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, WindowLayoutTest, ::testing::ValuesIn(WalkFormats()), FormatName);
+INSTANTIATE_TEST_SUITE_P(Formats, WindowLayoutTest,
+                         ::testing::Combine(::testing::ValuesIn(WalkFormats()),
+                                            ::testing::Values(kDefaultFont, kWideFont)),
+                         RunName);
 
 } // namespace
 } // namespace qmb::test

@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -119,6 +120,23 @@ QSize smallestSize(const QWidget* w)
     return s.boundedTo(w->maximumSize());
 }
 
+// The part of a widget (in its own coordinates) that its parents let show:
+// its rectangle clipped by each parent's up to the window.
+QRect shownPart(const QWidget* w, const QWidget* window)
+{
+    QRect r = w->rect();
+    QPoint offset(0, 0); // w's origin in the current parent's coordinates
+    for (const QWidget* p = w; p && p != window && !p->isWindow(); p = p->parentWidget()) {
+        offset += p->pos();
+        const QWidget* parent = p->parentWidget();
+        // What a scroll area hides is scrolled away, not cut.
+        if (!parent || parent->objectName() == QLatin1String("qt_scrollarea_viewport"))
+            break;
+        r &= parent->rect().translated(-offset);
+    }
+    return r;
+}
+
 void checkText(const QWidget* w, const QWidget* window, QStringList& faults)
 {
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
@@ -135,9 +153,21 @@ void checkText(const QWidget* w, const QWidget* window, QStringList& faults)
             return;
         }
         const QSize need = label->sizeHint();
-        if (need.width() > label->width() + 1 || need.height() > label->height() + 1)
+        if (need.width() > label->width() + 1 || need.height() > label->height() + 1) {
             faults << QStringLiteral("%1: the text \"%2\" needs %3, it has %4")
                           .arg(where(w, window), label->text().left(40), sizeText(need), sizeText(room.size()));
+            return;
+        }
+        // The text where the label draws it, against what of the label shows
+        // inside its parents.
+        const QSize text = need - QSize(label->width() - room.width(), label->height() - room.height());
+        const QRect drawn = QStyle::alignedRect(label->layoutDirection(), label->alignment(), text, room);
+        const QRect seen = shownPart(label, window);
+        if (!seen.contains(drawn.adjusted(1, 1, -1, -1)))
+            faults << QStringLiteral("%1: the text \"%2\" is drawn at %3 (%4), only %5 (%6) of the label shows")
+                          .arg(where(w, window), label->text().left(40), sizeText(drawn.size()))
+                          .arg(QStringLiteral("%1,%2").arg(drawn.x()).arg(drawn.y()), sizeText(seen.size()))
+                          .arg(QStringLiteral("%1,%2").arg(seen.x()).arg(seen.y()));
         return;
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
@@ -269,6 +299,59 @@ void checkListWidth(const QWidget* w, const QWidget* window, QStringList& faults
                       .arg(where(w, window))
                       .arg(need)
                       .arg(room);
+}
+
+bool wrapsText(const QAbstractItemView* view)
+{
+    if (const auto* table = qobject_cast<const QTableView*>(view))
+        return table->wordWrap();
+    if (const auto* tree = qobject_cast<const QTreeView*>(view))
+        return tree->wordWrap();
+    if (const auto* list = qobject_cast<const QListView*>(view))
+        return list->wordWrap();
+    return false;
+}
+
+// Items of a list (in any of its modes), tree or grid whose text is wider
+// than the cell the view draws it in: cut, or shortened with "...". Text
+// that the view wraps is judged by the lines it takes.
+void checkItems(const QAbstractItemView* view, const QWidget* window, QStringList& faults)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model || qobject_cast<const QHeaderView*>(view))
+        return;
+    const QModelIndex root = view->rootIndex();
+    const auto* list = qobject_cast<const QListView*>(view);
+    const int rows = std::min(model->rowCount(root), 2000);
+    const int columns = list ? 1 : model->columnCount(root);
+    const QFontMetrics fm(view->font());
+    int reported = 0;
+    for (int r = 0; r < rows && reported < 3; ++r) {
+        for (int c = 0; c < columns && reported < 3; ++c) {
+            const QModelIndex index = model->index(r, list ? list->modelColumn() : c, root);
+            const QString text = model->data(index, Qt::DisplayRole).toString();
+            if (text.isEmpty())
+                continue;
+            const QRect room = view->visualRect(index);
+            if (room.width() <= 0 || room.height() <= 0)
+                continue; // a hidden row or column
+            const QSize need = view->sizeHintForIndex(index);
+            if (need.width() <= room.width() + 1 && need.height() <= room.height() + 1)
+                continue;
+            if (need.width() > room.width() + 1 && wrapsText(view) && text.contains(QLatin1Char(' '))) {
+                // The text's own room: the cell less what the view draws beside the text.
+                const int besides = need.width() - fm.horizontalAdvance(text);
+                const QRect lines = fm.boundingRect(QRect(0, 0, room.width() - besides, 100000),
+                                                    Qt::TextWordWrap, text);
+                if (lines.width() <= room.width() - besides + 1 &&
+                    lines.height() + (need.height() - fm.height()) <= room.height() + 1)
+                    continue;
+            }
+            ++reported;
+            faults << QStringLiteral("%1: the item \"%2\" needs %3, it is drawn in %4")
+                          .arg(where(view, window), text.left(40), sizeText(need), sizeText(room.size()));
+        }
+    }
 }
 
 void checkTabs(const QTabBar* bar, const QWidget* window, QStringList& faults)
@@ -409,10 +492,13 @@ QStringList LayoutFaults(QWidget* window, QSize screen)
             checkTabs(bar, window, faults);
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             checkGrid(view, screen, window, faults);
+            checkItems(view, window, faults);
             if (auto* table = qobject_cast<QTableView*>(w)) {
                 checkHeader(table->horizontalHeader(), window, faults);
                 checkHeader(table->verticalHeader(), window, faults);
             }
+            if (auto* tree = qobject_cast<QTreeView*>(w); tree && !tree->isHeaderHidden())
+                checkHeader(tree->header(), window, faults);
         }
         if (!isCompound(w))
             checkOverlaps(w, window, faults);

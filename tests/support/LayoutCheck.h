@@ -16,9 +16,13 @@ namespace qmb::test
 /// - a visible control smaller than its minimum size (its minimumSize, or
 ///   else its minimumSizeHint where its size policy lets it shrink to that);
 /// - two visible controls of one parent that overlap;
-/// - a label, button, check box or grid header whose text is wider (or
-///   taller) than the room it has;
+/// - a label, button, check box or column heading (of a grid or a tree)
+///   whose text is wider (or taller) than the room it has, or a label whose
+///   text reaches past what its parents let show of it;
 /// - a list box (or a list) narrower than its longest item;
+/// - an item of a list (in list, wrapping or icon mode), tree or grid whose
+///   text is wider than the cell it is drawn in (cut, or shortened with
+///   "..."), or, where the view wraps text, taller than the cell;
 /// - a grid whose columns are cut off, or one that scrolls sideways though
 ///   the screen has room for all its columns, or an empty scroll bar;
 /// - a title longer than the window's title bar;

@@ -8,6 +8,7 @@
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 #include "shell/ui/frmMaine.h"
 #include "startup/VoiceChipImage.h"
@@ -62,6 +63,7 @@ QString askVoiceChipFile(frmMaine& main)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilter(QStringLiteral("VC Image files (*.vci)"));
+    ShowWholeFileDetails(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();

@@ -17,6 +17,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qmb
 {
 
@@ -39,7 +41,8 @@ frmMessages::frmMessages(QWidget* owner) : QDialog(owner)
     grdMessage->setObjectName(QStringLiteral("grdMessage"));
     grdMessage->setHorizontalHeaderLabels({QStringLiteral("Number"), QStringLiteral("Message")});
     grdMessage->verticalHeader()->hide();
-    grdMessage->setColumnWidth(0, 60);
+    // At least as wide as its heading, whatever the font.
+    grdMessage->setColumnWidth(0, std::max(60, grdMessage->horizontalHeader()->sectionSizeHint(0)));
     grdMessage->horizontalHeader()->setStretchLastSection(true);
     grdMessage->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
     grdMessage->setSelectionBehavior(QAbstractItemView::SelectRows);

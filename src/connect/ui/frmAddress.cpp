@@ -5,6 +5,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 
 #include <QHBoxLayout>
@@ -103,6 +104,7 @@ void frmAddress::FillGrid()
         }
         Grid->setCurrentCell(-1, -1);
         SelectCurrentRow();
+        WidenColumnsToItems(Grid);
     });
 }
 
@@ -118,6 +120,8 @@ void frmAddress::SelectCurrentRow()
 
 void frmAddress::SortGrid()
 {
+    // An added or edited entry may need wider columns.
+    WidenColumnsToItems(Grid);
     Attempt({kModule, "SortGrid"}, [&] {
         const int count = Grid->rowCount();
         if (count >= 2) {

@@ -3,12 +3,15 @@
 #include <QComboBox>
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qmb
 {
@@ -44,6 +47,19 @@ void ShowPickLabel(QComboBox* combo, QLabel* label)
 
 void AddPickRow(QFormLayout* form, const char* labelName, const QString& caption, QComboBox* combo, QLabel* label)
 {
+    // The label keeps room for the longest text any entry gives it (a
+    // two-digit card or point is wider), so choosing a station never
+    // squeezes the row.
+    auto reserve = [combo, label](const QModelIndex& parent, int first, int last) {
+        if (parent.isValid())
+            return;
+        const QFontMetrics fm = label->fontMetrics();
+        int widest = label->minimumWidth();
+        for (int i = first; i <= last; ++i)
+            widest = std::max(widest, fm.horizontalAdvance(PickLabel(combo->itemData(i).toInt())));
+        label->setMinimumWidth(widest);
+    };
+    QObject::connect(combo->model(), &QAbstractItemModel::rowsInserted, label, reserve);
     auto* row = new QHBoxLayout;
     row->addWidget(combo);
     row->addWidget(label, 1);

@@ -1,6 +1,7 @@
 #include "core/ui/SystemCalls.h"
 
 #include "core/ErrorReport.h"
+#include "core/ui/WindowSizing.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -72,6 +73,7 @@ QString BrowseForFolder(QWidget* owner, const QString& prompt, const QString& in
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        ShowWholeFileDetails(&dialog);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
             const QFileInfo info(dialog.selectedFiles().first());
             if (info.isDir())

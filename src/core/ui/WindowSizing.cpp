@@ -1,11 +1,14 @@
 #include "core/ui/WindowSizing.h"
 
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLayout>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -27,6 +30,38 @@ void KeepColumnsInView(QTableView* grid)
     width += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->verticalScrollBar());
     width += 2 * grid->frameWidth();
     grid->setMinimumWidth(width);
+}
+
+void WidenColumnsToItems(QTableView* grid)
+{
+    if (!grid || !grid->model())
+        return;
+    const QAbstractItemView* view = grid; // the measure is public there
+    QHeaderView* columns = grid->horizontalHeader();
+    for (int c = 0; c < columns->count(); ++c) {
+        if (!columns->isSectionHidden(c))
+            columns->resizeSection(c, std::max(columns->sectionSize(c), view->sizeHintForColumn(c)));
+    }
+}
+
+void FitDigitBox(QLineEdit* box, int digits, int least)
+{
+    if (!box)
+        return;
+    const QFontMetrics fm = box->fontMetrics();
+    // The box's frame and margins: its smallest width less the widest character it allows for.
+    const int chrome = std::max(box->minimumSizeHint().width() - fm.maxWidth(), 8);
+    box->setFixedWidth(std::max(least, fm.horizontalAdvance(QString(digits, QLatin1Char('0'))) + chrome));
+}
+
+void ShowWholeFileDetails(QFileDialog* dialog)
+{
+    if (!dialog)
+        return;
+    // The dialog's detail view is its only tree; it scrolls sideways when
+    // its columns need more room than it has.
+    for (QTreeView* details : dialog->findChildren<QTreeView*>())
+        details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
 int TitleBarHeight(const QWidget* window)

@@ -1,5 +1,7 @@
 #pragma once
 // Sizing windows and grids from what they show.
+class QFileDialog;
+class QLineEdit;
 class QTableView;
 class QWidget;
 
@@ -10,6 +12,19 @@ namespace qmb
 /// a vertical scroll bar take, so that it scrolls up and down only. Call it
 /// once the columns have their widths.
 void KeepColumnsInView(QTableView* grid);
+
+/// Widens each shown column of a grid whose items need more room than it
+/// has to what they take in the grid's font; no column gets narrower. Call
+/// it once the items are filled in.
+void WidenColumnsToItems(QTableView* grid);
+
+/// Gives a text box of a few digits a fixed width: least pixels, or more
+/// when its font needs more to show that many digits whole.
+void FitDigitBox(QLineEdit* box, int digits, int least);
+
+/// Makes the detail view of the program's own file dialog (not the
+/// system's) give each column the width its texts take in the font in use.
+void ShowWholeFileDetails(QFileDialog* dialog);
 
 /// The height of a title bar over the window, as the window manager draws one (an estimate).
 int TitleBarHeight(const QWidget* window);

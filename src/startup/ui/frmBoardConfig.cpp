@@ -64,6 +64,9 @@ frmBoardConfig::frmBoardConfig(QWidget* parent) : QDialog(parent)
         auto* combo = new QComboBox;
         combo->setObjectName(QStringLiteral("Combo1_%1").arg(slot));
         combo->setMinimumContentsLength(36);
+        // The list is as wide as its longest card name in the font in use,
+        // measured once the cards are filled in.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         grid->addWidget(label, row, 0);
         grid->addWidget(combo, row, 1);
         labels_[slot] = label;

@@ -2,6 +2,7 @@
 
 #include "core/DateTimeFields.h"
 #include "core/ui/SpinArrows.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/calendar/CalendarClock.h"
 
@@ -20,7 +21,7 @@ QLineEdit* DateBox(QWidget* parent, const QString& name, const QString& text)
     auto* b = new QLineEdit(text, parent);
     b->setObjectName(name);
     b->setMaxLength(2);
-    b->setFixedWidth(32);
+    FitDigitBox(b, 2, 32);
     b->setAlignment(Qt::AlignCenter);
     return b;
 }

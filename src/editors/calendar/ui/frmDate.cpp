@@ -1,5 +1,6 @@
 #include "editors/calendar/ui/frmDate.h"
 
+#include "core/ui/WindowSizing.h"
 #include "link/ControllerClock.h"
 #include "link/LinkSession.h"
 #include "link/modQMBCommands.h"
@@ -39,7 +40,7 @@ QLineEdit* box(QWidget* parent, const QString& name, const QString& text, int le
     auto* b = new QLineEdit(text, parent);
     b->setObjectName(name);
     b->setMaxLength(length);
-    b->setFixedWidth(length == 4 ? 56 : 32);
+    FitDigitBox(b, length, length == 4 ? 56 : 32);
     b->setAlignment(Qt::AlignCenter);
     return b;
 }

@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/State.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 
 #include <QHeaderView>
@@ -91,6 +92,7 @@ void frmSchedDetails::Form_Load()
         }
         if (!rows.empty())
             grdSched->setCurrentCell(0, 0);
+        WidenColumnsToItems(grdSched);
         grdSched->setUpdatesEnabled(true);
         CenterScreen(this);
     });

@@ -1,10 +1,13 @@
 #include "editors/groups/ui/StationCheckList.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QListView>
 #include <QStackedLayout>
 #include <QStandardItemModel>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace qmb
 {
@@ -14,6 +17,8 @@ namespace
 constexpr int kIdRole = Qt::UserRole + 1;
 constexpr int kLastCheckRole = Qt::UserRole + 2;
 constexpr int kKeyRole = Qt::UserRole;
+constexpr int kDetailColumnWidth = 70; // 1000 twips
+constexpr int kListColumnExtra = 40;   // beside the widest text: the check mark and margins
 } // namespace
 
 StationCheckList::StationCheckList(QWidget* parent)
@@ -82,8 +87,20 @@ void StationCheckList::SetStations(const std::vector<GroupStation>& stations, bo
             it->setEditable(false);
         model_->appendRow(row);
     }
-    tree_->setColumnWidth(0, 70);
-    tree_->setColumnWidth(1, 70);
+    // The station and code columns are at least 1000 twips wide, and as wide
+    // as their heading and texts need in the font in use.
+    for (int c = 0; c < 2; ++c) {
+        tree_->resizeColumnToContents(c);
+        tree_->setColumnWidth(c, std::max(kDetailColumnWidth, tree_->columnWidth(c)));
+    }
+    // The list views stand their items in columns of one width: the widest
+    // item text of the list views, and room for the check mark.
+    const QFontMetrics fm(list_->font());
+    int longest = 0;
+    for (const GroupStation& s : stations)
+        for (int v = 1; v <= (enhanced ? 3 : 2); ++v)
+            longest = std::max(longest, fm.horizontalAdvance(ViewText(s, v)));
+    listColumnWidth_ = stations.empty() ? 0 : longest + kListColumnExtra;
 }
 
 void StationCheckList::SetView(int view, int sort)
@@ -100,6 +117,8 @@ void StationCheckList::SetView(int view, int sort)
                 break;
             }
     }
+    if (view != 0)
+        list_->setGridSize(QSize(listColumnWidth_, list_->sizeHintForRow(0)));
     stack_->setCurrentWidget(view == 0 ? static_cast<QWidget*>(tree_) : list_);
     model_->sort(view == 0 ? std::clamp(sort, 0, model_->columnCount() - 1) : 0, Qt::AscendingOrder);
     const QModelIndex first = model_->index(0, 0);

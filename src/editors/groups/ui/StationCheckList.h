@@ -60,6 +60,7 @@ class StationCheckList : public QWidget
     std::vector<GroupStation> stations_;
     int view_ = 0;
     bool enhanced_ = false;
+    int listColumnWidth_ = 0; ///< the list views' column width (0 with no stations)
 };
 
 } // namespace qmb

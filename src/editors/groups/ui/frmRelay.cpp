@@ -9,6 +9,7 @@
 #include "core/StoreEdits.h"
 #include "core/ui/SpinArrows.h"
 #include "core/ui/TextBoxRules.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/groups/ui/Placement.h"
@@ -64,7 +65,7 @@ QLineEdit* TimeBox(QWidget* parent, const QString& name)
     auto* b = new QLineEdit(parent);
     b->setObjectName(name);
     b->setMaxLength(2);
-    b->setFixedWidth(32);
+    FitDigitBox(b, 2, 32);
     return b;
 }
 

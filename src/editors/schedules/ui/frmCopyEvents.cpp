@@ -9,6 +9,7 @@
 #include "core/State.h"
 #include "core/Utility.h"
 #include "core/ui/SpinArrows.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/schedules/CopyEvents.h"
@@ -56,7 +57,7 @@ frmCopyEvents::frmCopyEvents(frmScheds* schedules, QWidget* parent) : QDialog(pa
         VSTime[std::size_t(row)]->setObjectName(QStringLiteral("VSTime_%1").arg(row));
         for (QLineEdit* box : {txtHour[std::size_t(row)], txtMin[std::size_t(row)]}) {
             box->setMaxLength(2);
-            box->setFixedWidth(32);
+            FitDigitBox(box, 2, 32);
         }
         VSTime[std::size_t(row)]->setFixedHeight(txtHour[0]->sizeHint().height());
         line->addWidget(txtHour[std::size_t(row)]);

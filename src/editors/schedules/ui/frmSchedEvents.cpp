@@ -10,6 +10,7 @@
 #include "core/State.h"
 #include "core/Utility.h"
 #include "core/ui/SpinArrows.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/schedules/EventText.h"
@@ -65,7 +66,7 @@ frmSchedEvents::frmSchedEvents(const PhraseCatalog& phrases, QWidget* parent) : 
     VSTime = named(new SpinArrows(frameEvent), "VSTime");
     for (QLineEdit* box : {txtHour, txtMin}) {
         box->setMaxLength(2);
-        box->setFixedWidth(32);
+        FitDigitBox(box, 2, 32);
     }
     VSTime->setFixedHeight(txtHour->sizeHint().height());
     time->addWidget(txtHour);
@@ -88,6 +89,8 @@ frmSchedEvents::frmSchedEvents(const PhraseCatalog& phrases, QWidget* parent) : 
     grid->addLayout(dur, 2, 1);
     lblPriority = label("lblPriority", QStringLiteral("Priority:"), frameEvent);
     cboPriority = named(new QComboBox(frameEvent), "cboPriority");
+    // Filled once the window loads, and never narrower than its longest entry then.
+    cboPriority->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     lblRelay = label("lblRelay", QStringLiteral("Relay:"), frameEvent);
     cboRelay = named(new QComboBox(frameEvent), "cboRelay");
     auto* pri = new QHBoxLayout;
@@ -198,6 +201,7 @@ void frmSchedEvents::Form_Load()
                                QStringLiteral("3 - Standard All Call Page Priority"),
                                QStringLiteral("4 - Time Scheduled Event Priority")});
         cboPriority->setCurrentIndex(3);
+        cboPriority->setMinimumWidth(cboPriority->sizeHint().width());
     });
     FillGroupsList();
     Attempt(where, [&] {

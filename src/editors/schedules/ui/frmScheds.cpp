@@ -9,6 +9,7 @@
 #include "core/Utility.h"
 #include "core/ui/RowTabBar.h"
 #include "core/ui/TextBoxRules.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/calendar/ui/CalendarWidgets.h"
 #include "editors/calendar/ui/frmSchedDates.h"
@@ -405,6 +406,7 @@ void frmScheds::FillEvents(int schedule)
         for (const EventRecord& r : ReadScheduleEvents(schedule))
             AddEditGridRow(0, GridValuesFromRecord(r, caps_));
         SetCurrentRow(grdSched->rowCount() > 0 ? 1 : 0);
+        WidenColumnsToItems(grdSched);
     });
     SelectCurrentRow();
     grdSched->setUpdatesEnabled(true);
@@ -458,6 +460,7 @@ void frmScheds::ShowStoredEvent(int schedule, const QString& time, bool reload)
     else {
         SetAddButtons();
         SortGrid();
+        WidenColumnsToItems(grdSched);
     }
     if (const int r = TimeExists(time); r != 0) {
         SetCurrentRow(r);
