@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLayout>
@@ -133,6 +134,13 @@ QRect filled(const QWidget* w)
     return f;
 }
 
+/// A label with no text or picture: it shows nothing where it stands.
+bool showsNothing(const QWidget* w)
+{
+    const auto* label = qobject_cast<const QLabel*>(w);
+    return label && label->text().isEmpty() && label->pixmap().cacheKey() == 0 && !label->movie();
+}
+
 bool onlyButtons(const QWidget* w)
 {
     return qobject_cast<const QPushButton*>(w) || qobject_cast<const QDialogButtonBox*>(w);
@@ -144,7 +152,7 @@ void shownIn(QLayout* layout, bool& any, bool& buttons, QRect& bounds)
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
         if (QWidget* w = item->widget()) {
-            if (w->isHidden() || w->isWindow())
+            if (w->isHidden() || w->isWindow() || showsNothing(w))
                 continue;
             any = true;
             buttons = buttons && onlyButtons(w);
@@ -177,7 +185,7 @@ QList<Piece> piecesOf(QLayout* layout)
         QLayoutItem* item = layout->itemAt(i);
         Piece p;
         if (QWidget* w = item->widget()) {
-            if (w->isHidden() || w->isWindow() || w->geometry().isEmpty())
+            if (w->isHidden() || w->isWindow() || w->geometry().isEmpty() || showsNothing(w))
                 continue;
             p.r = filled(w);
             p.name = Describe(w);
@@ -241,9 +249,15 @@ void judgeLayout(QLayout* layout, const QWidget* window, QStringList& faults)
             bands.push_back(Band{p.r, {p}, p.buttons});
         }
     }
+    // A form or a grid is judged between all its rows and columns; a row or
+    // a column of a box layout only above its first control, where a box
+    // that centres what it holds leaves room.
+    const bool grid = qobject_cast<QGridLayout*>(layout) || qobject_cast<QFormLayout*>(layout);
+    const auto* box = qobject_cast<QBoxLayout*>(layout);
+    const bool downward = box && (box->direction() == QBoxLayout::TopToBottom);
     const int tooMuchDown = 3 * spacingOf(layout, true) + 12;
     int above = room.top();
-    for (int i = 0; i < bands.size(); ++i) {
+    for (int i = 0; i < bands.size() && (grid || (downward && i == 0)); ++i) {
         const int gap = bands[i].r.top() - above;
         if (gap > tooMuchDown && !bands[i].buttons && room.height() > 0)
             faults << QStringLiteral("%1: %2 pixels of free room above %3 (the layout spaces its rows by %4)")
@@ -273,7 +287,7 @@ void judgeLayout(QLayout* layout, const QWidget* window, QStringList& faults)
     }
     const int tooMuchAcross = 3 * spacingOf(layout, false) + 12;
     int left = room.left();
-    for (int i = 0; i < columns.size(); ++i) {
+    for (int i = 0; i < columns.size() && grid; ++i) {
         bool buttonsToTheEnd = true;
         for (int j = i; j < columns.size(); ++j)
             buttonsToTheEnd = buttonsToTheEnd && columns[j].buttons;

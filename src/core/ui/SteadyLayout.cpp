@@ -1,0 +1,106 @@
+#include "core/ui/SteadyLayout.h"
+
+#include <QGridLayout>
+#include <QWidget>
+
+namespace qmb
+{
+
+void KeepRoomWhenHidden(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* w : controls) {
+        if (!w)
+            continue;
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+}
+
+void RoomBelowAndRight(QGridLayout* grid)
+{
+    if (!grid)
+        return;
+    bool rowTakes = false;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        rowTakes = rowTakes || grid->rowStretch(r) > 0;
+    bool columnTakes = false;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        columnTakes = columnTakes || grid->columnStretch(c) > 0;
+    if (!rowTakes)
+        grid->setRowStretch(grid->rowCount(), 1);
+    if (!columnTakes)
+        grid->setColumnStretch(grid->columnCount(), 1);
+}
+
+SteadyLabel::SteadyLabel(QWidget* parent) : QLabel(parent) {}
+
+SteadyLabel::~SteadyLabel() = default;
+
+void SteadyLabel::setTexts(const QStringList& texts)
+{
+    texts_ = texts;
+    updateGeometry();
+}
+
+QStringList SteadyLabel::allTexts() const
+{
+    QStringList all = texts_;
+    all << text();
+    return all;
+}
+
+QLabel& SteadyLabel::probe() const
+{
+    if (!probe_)
+        probe_ = std::make_unique<QLabel>();
+    probe_->setFont(font());
+    probe_->setWordWrap(wordWrap());
+    probe_->setTextFormat(textFormat());
+    probe_->setMargin(margin());
+    probe_->setIndent(indent());
+    probe_->setContentsMargins(contentsMargins());
+    return *probe_;
+}
+
+QSize SteadyLabel::sizeHint() const
+{
+    QSize s = QLabel::sizeHint();
+    QLabel& p = probe();
+    for (const QString& t : allTexts()) {
+        p.setText(t);
+        s = s.expandedTo(p.sizeHint());
+    }
+    return s;
+}
+
+QSize SteadyLabel::minimumSizeHint() const
+{
+    QSize s = QLabel::minimumSizeHint();
+    QLabel& p = probe();
+    for (const QString& t : allTexts()) {
+        p.setText(t);
+        s = s.expandedTo(p.minimumSizeHint());
+    }
+    return s;
+}
+
+bool SteadyLabel::hasHeightForWidth() const
+{
+    return wordWrap();
+}
+
+int SteadyLabel::heightForWidth(int width) const
+{
+    if (!wordWrap())
+        return QLabel::heightForWidth(width);
+    int h = QLabel::heightForWidth(width);
+    QLabel& p = probe();
+    for (const QString& t : allTexts()) {
+        p.setText(t);
+        h = qMax(h, p.heightForWidth(width));
+    }
+    return h;
+}
+
+} // namespace qmb
