@@ -294,8 +294,10 @@ ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     layBoxes(s, 2, chkSMDRNormal, chkSMDRSysMsg, chkEmergency, chkSecurity, chkSMDRHardware, w_.State().IsEnhanced,
              w_.State().HasSecurity);
     // The port's settings keep their room while no port is chosen.
-    KeepRoomWhenHidden({lblSMDFBaud, cboSMDRBaud, chkSMDRNormal, chkSMDRSysMsg, chkEmergency, chkSecurity,
-                        chkSMDRHardware});
+    // (the boxes this system never offers take none).
+    KeepRoomWhenHidden({lblSMDFBaud, cboSMDRBaud, chkSMDRNormal, chkSMDRSysMsg, chkEmergency,
+                        w_.State().HasSecurity ? chkSecurity : nullptr,
+                        w_.State().IsEnhanced ? chkSMDRHardware : nullptr});
     RoomBelowAndRight(s);
     v->addWidget(frameSMDR);
     v->addStretch(1);
