@@ -59,8 +59,6 @@ const YetToMend kFreeRoomYetToMend[] = {
 /// Windows whose controls are known still to move from state to state.
 const YetToMend kPlacesYetToMend[] = {
     {"frmWiringSeq", "Frame1", "a long station text beside a list squeezes the label column of the form"},
-    {"frmSystemConfig", "content/frameSer/frameSMDR",
-     "the SMDR frame shows its print settings only with a port chosen; holding their room makes the screen too tall"},
 };
 
 bool KnownFault(const QString& fault, const YetToMend* begin, const YetToMend* end)

@@ -63,8 +63,29 @@ QLabel& SteadyLabel::probe() const
     return *probe_;
 }
 
+int SteadyLabel::reservedHeight(int width) const
+{
+    int h = 0;
+    QLabel& p = probe();
+    for (const QString& t : allTexts()) {
+        p.setText(t);
+        h = qMax(h, p.heightForWidth(width));
+    }
+    return h;
+}
+
+int SteadyLabel::measureWidth() const
+{
+    // Until the layout has given the label its width, the width of a usual line.
+    return testAttribute(Qt::WA_WState_ExplicitShowHide) && isVisible() && width() > 0
+               ? width()
+               : fontMetrics().averageCharWidth() * 60;
+}
+
 QSize SteadyLabel::sizeHint() const
 {
+    if (wordWrap())
+        return minimumSizeHint();
     QSize s = QLabel::sizeHint();
     QLabel& p = probe();
     for (const QString& t : allTexts()) {
@@ -82,25 +103,30 @@ QSize SteadyLabel::minimumSizeHint() const
         p.setText(t);
         s = s.expandedTo(p.minimumSizeHint());
     }
+    // A wrapped text is as tall as the longest needs at the label's width:
+    // its height does not follow the text on show.
+    if (wordWrap()) {
+        reserved_ = reservedHeight(measureWidth());
+        s.setHeight(qMax(s.height(), reserved_));
+    }
     return s;
 }
 
 bool SteadyLabel::hasHeightForWidth() const
 {
-    return wordWrap();
+    return false;
 }
 
 int SteadyLabel::heightForWidth(int width) const
 {
-    if (!wordWrap())
-        return QLabel::heightForWidth(width);
-    int h = QLabel::heightForWidth(width);
-    QLabel& p = probe();
-    for (const QString& t : allTexts()) {
-        p.setText(t);
-        h = qMax(h, p.heightForWidth(width));
-    }
-    return h;
+    return wordWrap() ? reservedHeight(width) : QLabel::heightForWidth(width);
+}
+
+void SteadyLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (wordWrap() && reservedHeight(width()) != reserved_)
+        updateGeometry();
 }
 
 } // namespace qmb

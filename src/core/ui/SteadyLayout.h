@@ -29,7 +29,7 @@ void RoomBelowAndRight(QGridLayout* grid);
 /// A label that takes the room of the largest of the texts it may show, so
 /// that a change of text moves nothing around it. With word wrap on, each
 /// text wraps within the label's width and the label is as tall as the
-/// tallest of them needs.
+/// tallest of them needs at that width.
 class SteadyLabel : public QLabel
 {
   public:
@@ -43,11 +43,17 @@ class SteadyLabel : public QLabel
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     QLabel& probe() const;
     QStringList allTexts() const;
+    int reservedHeight(int width) const;
+    int measureWidth() const;
 
     QStringList texts_;
+    mutable int reserved_ = -1;
     mutable std::unique_ptr<QLabel> probe_;
 };
 

@@ -293,6 +293,11 @@ ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     chkSMDRHardware = namedControl<QCheckBox>(frameSMDR, "chkSMDRHardware", "Print Hardware Messages");
     layBoxes(s, 2, chkSMDRNormal, chkSMDRSysMsg, chkEmergency, chkSecurity, chkSMDRHardware, w_.State().IsEnhanced,
              w_.State().HasSecurity);
+    // The port's settings keep their room while no port is chosen (the
+    // boxes this system never offers take none).
+    KeepRoomWhenHidden({lblSMDFBaud, cboSMDRBaud, chkSMDRNormal, chkSMDRSysMsg, chkEmergency,
+                        w_.State().HasSecurity ? chkSecurity : nullptr,
+                        w_.State().IsEnhanced ? chkSMDRHardware : nullptr});
     RoomBelowAndRight(s);
     v->addWidget(frameSMDR);
     v->addStretch(1);
