@@ -18,9 +18,6 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <iterator>
-
 namespace qmb::test
 {
 namespace
@@ -29,61 +26,6 @@ namespace
 class StateLayoutTest : public ::testing::TestWithParam<QString>
 {
 };
-
-/// Layouts known still to leave free room between their rows or columns,
-/// by window and layout, each with what is wrong there; their faults are
-/// printed, not counted, until they are mended. Any other layout fails.
-struct YetToMend {
-    const char* window;
-    const char* layout;
-    const char* why;
-};
-const YetToMend kFreeRoomYetToMend[] = {
-    {"frmBoardConfig", "SSTab1", "the card lists' grid spreads its columns when the dialog grows"},
-    {"frmChangePassword", "frmChangePassword", "the form's rows spread when the dialog grows"},
-    {"frmConnectPass", "frmConnectPass", "the form's rows spread when the dialog grows"},
-    {"frmCopyEvents", "frmCopyEvents", "the form's rows spread when the dialog grows"},
-    {"frmDirectConnecting", "frmDirectConnecting", "the status rows spread when the dialog grows"},
-    {"frmId", "frmId", "the grid's rows spread, and OK sits apart, when the dialog grows"},
-    {"frmNewFolder", "frmNewFolder", "the form's rows spread when the dialog grows"},
-    {"frmPrint", "frameBoards", "the boards' check boxes spread when the dialog grows"},
-    {"frmQuoSystemInfo", "Frame1", "the one row left is centred in its frame on purpose"},
-    {"frmSampleTones", "frmSampleTones", "the grid's rows and columns spread when the dialog grows"},
-    {"frmSchedDates", "frmSchedDates", "the calendar's month grids spread when the window grows"},
-    {"frmScheds", "frameMain/frameDays", "the day boxes are spread over the frame's width"},
-    {"frmSystemConfig", "content/frameSer/frameSMDR", "the hidden baud rate label keeps the label column wide"},
-    {"frmSystemConfig", "content/frameStation", "the station grid's columns spread over the screen's width"},
-    {"frmSystemFeatures", "SSTab1/frame", "the pages' grids spread their label column"},
-    {"frmUSRobot", "frmUSRobot", "the switch grid's rows and columns spread when the dialog grows"},
-};
-/// Windows whose controls are known still to move from state to state.
-const YetToMend kPlacesYetToMend[] = {
-    {"frmWiringSeq", "Frame1", "a long station text beside a list squeezes the label column of the form"},
-};
-
-bool KnownFault(const QString& fault, const YetToMend* begin, const YetToMend* end)
-{
-    for (const YetToMend* k = begin; k != end; ++k)
-        if (fault.startsWith(QLatin1String(k->window) + QLatin1Char(' ')) ||
-            fault.startsWith(QLatin1String(k->window) + QLatin1Char(':')))
-            if (fault.contains(QStringLiteral(": ") + QLatin1String(k->layout)) ||
-                fault.contains(QStringLiteral("maximised: ") + QLatin1String(k->layout)) ||
-                fault.contains(QStringLiteral("size: ") + QLatin1String(k->layout)))
-                return true;
-    return false;
-}
-
-/// Splits off the faults of layouts yet to mend, printing them.
-QStringList Counted(const QStringList& faults, const YetToMend* begin, const YetToMend* end)
-{
-    QStringList counted, known;
-    for (const QString& f : faults)
-        (KnownFault(f, begin, end) ? known : counted) << f;
-    if (!known.isEmpty())
-        std::cout << known.size() << " faults of layouts yet to mend (not counted):\n"
-                  << known.join(QLatin1Char('\n')).toStdString() << std::endl;
-    return counted;
-}
 
 QString Label(const WalkStep& s)
 {
@@ -137,9 +79,6 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
     moved.removeDuplicates();
     unreturned.removeDuplicates();
     freeRoom.removeDuplicates();
-    moved = Counted(moved, std::begin(kPlacesYetToMend), std::end(kPlacesYetToMend));
-    unreturned = Counted(unreturned, std::begin(kPlacesYetToMend), std::end(kPlacesYetToMend));
-    freeRoom = Counted(freeRoom, std::begin(kFreeRoomYetToMend), std::end(kFreeRoomYetToMend));
     EXPECT_TRUE(moved.isEmpty()) << moved.size() << " controls that move from state to state:\n"
                                  << moved.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(unreturned.isEmpty()) << unreturned.size() << " states a window does not come back to:\n"

@@ -134,6 +134,13 @@ QRect filled(const QWidget* w)
     return f;
 }
 
+/// A control on show, or one hidden in this state that keeps its room for
+/// the states that show it: the room is its, not free.
+bool holdsRoom(const QWidget* w)
+{
+    return !w->isHidden() || w->sizePolicy().retainSizeWhenHidden();
+}
+
 /// A label with no text or picture: it shows nothing where it stands.
 bool showsNothing(const QWidget* w)
 {
@@ -152,7 +159,7 @@ void shownIn(QLayout* layout, bool& any, bool& buttons, QRect& bounds)
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
         if (QWidget* w = item->widget()) {
-            if (w->isHidden() || w->isWindow() || showsNothing(w))
+            if (!holdsRoom(w) || w->isWindow() || showsNothing(w))
                 continue;
             any = true;
             buttons = buttons && onlyButtons(w);
@@ -185,7 +192,7 @@ QList<Piece> piecesOf(QLayout* layout)
         QLayoutItem* item = layout->itemAt(i);
         Piece p;
         if (QWidget* w = item->widget()) {
-            if (w->isHidden() || w->isWindow() || w->geometry().isEmpty() || showsNothing(w))
+            if (!holdsRoom(w) || w->isWindow() || w->geometry().isEmpty() || showsNothing(w))
                 continue;
             p.r = filled(w);
             p.name = Describe(w);

@@ -8,6 +8,7 @@
 #include "core/StoreEdits.h"
 #include "core/Utility.h"
 #include "core/ui/RowTabBar.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/calendar/ui/CalendarWidgets.h"
@@ -106,6 +107,8 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
             Attempt({kModule, proc.constData()}, [&] { SetMainChanged(); });
         });
     }
+    // The days stand together at the left; room over lies right of them.
+    RoomBelowAndRight(days);
     main->addWidget(frameDays);
 
     frameEvents = new QGroupBox(QStringLiteral("Events"), frameMain);
