@@ -47,7 +47,10 @@ TEST(EditorWindow, AChildWindowGrowsWhenAPanelItShowsNeedsMoreRoom)
     const QSize opened = frame->size();
 
     panel->show();
-    QTest::qWait(20);
+    // The frame grows once the window has handled the panel's layout request:
+    // wait for that, with a bound far beyond what a loaded machine takes.
+    for (int i = 0; i < 1000 && frame->height() <= opened.height(); ++i)
+        QTest::qWait(10);
     EXPECT_GT(frame->height(), opened.height());
     EXPECT_EQ(test::LayoutFaults(frame, QSize(1366, 768)).join(QLatin1Char('\n')).toStdString(), "");
 }
