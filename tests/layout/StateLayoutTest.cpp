@@ -68,7 +68,12 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
             return;
         for (const QString& f : FreeRoomFaults(s.window))
             freeRoom << Label(s) + QStringLiteral(": ") + f;
-        for (const QString& f : GrownFreeRoomFaults(seen))
+        // QMB_GROWN_PICTURES names a folder to keep a picture of each state laid out large, to look at.
+        const QString pictures = qEnvironmentVariable("QMB_GROWN_PICTURES");
+        const auto picture = [&](QWidget* grown) {
+            grown->grab().save(pictures + QLatin1Char('/') + WalkFileName(s) + QStringLiteral("_grown.png"));
+        };
+        for (const QString& f : GrownFreeRoomFaults(seen, pictures.isEmpty() ? std::function<void(QWidget*)>() : picture))
             freeRoom << Label(s) + QStringLiteral(": ") + f;
     });
     judge();

@@ -413,7 +413,7 @@ QStringList FreeRoomFaults(QWidget* window)
     return faults;
 }
 
-QStringList GrownFreeRoomFaults(QWidget* seen)
+QStringList GrownFreeRoomFaults(QWidget* seen, const std::function<void(QWidget*)>& whileGrown)
 {
     QStringList faults;
     if (!seen)
@@ -426,6 +426,8 @@ QStringList GrownFreeRoomFaults(QWidget* seen)
         settle(frame);
         for (const QString& f : FreeRoomFaults(frame->widget()))
             faults << QStringLiteral("maximised: ") + f;
+        if (whileGrown)
+            whileGrown(frame);
         frame->showNormal();
         frame->setGeometry(was);
         settle(frame);
@@ -441,6 +443,8 @@ QStringList GrownFreeRoomFaults(QWidget* seen)
     settle(seen);
     for (const QString& f : FreeRoomFaults(seen))
         faults << QStringLiteral("at twice its size: ") + f;
+    if (whileGrown)
+        whileGrown(seen);
     seen->resize(was);
     settle(seen);
     return faults;

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -72,7 +73,8 @@ QStringList FreeRoomFaults(QWidget* window);
 /// the main window's area, a window of its own twice its size where it can
 /// grow. Returns FreeRoomFaults of it so laid out, each marked "maximised" or
 /// "at twice its size"; the window is put back to its size and place
-/// afterwards. Empty for a window that cannot grow.
-QStringList GrownFreeRoomFaults(QWidget* seen);
+/// afterwards. Empty for a window that cannot grow. whileGrown, when
+/// given, sees the window while it is so laid out (to picture it).
+QStringList GrownFreeRoomFaults(QWidget* seen, const std::function<void(QWidget*)>& whileGrown = {});
 
 } // namespace qmb::test
