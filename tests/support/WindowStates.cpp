@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace qmb::test
@@ -30,6 +31,9 @@ namespace
 constexpr int kMostStateItems = 64;
 
 const char* const kTriedProperty = "qmbStatesTried";
+
+/// The watcher of every state tried, while one watches.
+const StateWatcher* watcher = nullptr;
 
 /// Controls the walk never tries, each with its window: choosing a value
 /// stores it at once, and they show or hide nothing.
@@ -153,6 +157,7 @@ class StateWalk
         // opening: it is kept apart from what the walk counts as asked.
         auto* messages = dynamic_cast<ScriptedMessages*>(Ctx().messages);
         const std::size_t asked = messages ? messages->asked.size() : 0;
+        watch(QString());
         tryControls();
         if (messages && messages->asked.size() > asked) {
             for (std::size_t i = asked; i < messages->asked.size(); ++i)
@@ -199,19 +204,27 @@ class StateWalk
         return w.objectName().isEmpty() ? QString::fromLatin1(w.metaObject()->className()) : w.objectName();
     }
 
+    /// Lets the watcher, if any, see the state on show.
+    void watch(const QString& state) const
+    {
+        if (watcher && *watcher)
+            (*watcher)(step_, state);
+    }
+
     /// Hands the state on show to the visitor when it shows what no other
-    /// value of the control showed.
-    void maybeVisit(const QString& state, const QSet<const QWidget*>& start, std::vector<QSet<const QWidget*>>& seen)
+    /// value of the control showed (and says whether it did).
+    bool maybeVisit(const QString& state, const QSet<const QWidget*>& start, std::vector<QSet<const QWidget*>>& seen)
     {
         const QSet<const QWidget*> now = ShownControls(step_.window);
         if (now == start || std::find(seen.begin(), seen.end(), now) != seen.end())
-            return;
+            return false;
         seen.push_back(now);
         WalkStep s = step_;
         s.screen = step_.screen.isEmpty() ? state : step_.screen + QStringLiteral(", ") + state;
         ++result_.states;
         if (visit_)
             visit_(s);
+        return true;
     }
 
     /// Checks that putting the control back showed the window as it was.
@@ -228,6 +241,7 @@ class StateWalk
         const int was = combo.currentIndex();
         const QSet<const QWidget*> start = ShownControls(step_.window);
         std::vector<QSet<const QWidget*>> seen;
+        std::vector<int> visited;
         for (int i = 0; guard && i < combo.count(); ++i) {
             if (i == was)
                 continue;
@@ -235,7 +249,19 @@ class StateWalk
             refusal_.during = state;
             combo.setCurrentIndex(i);
             LetItSettle();
-            maybeVisit(state, start, seen);
+            watch(state);
+            if (maybeVisit(state, start, seen))
+                visited.push_back(i);
+            marks_.restore();
+        }
+        for (int i : visited) {
+            if (!guard || !watcher)
+                break;
+            const QString state = name(combo) + QLatin1Char('=') + combo.itemText(i) + QStringLiteral(" again");
+            refusal_.during = state;
+            combo.setCurrentIndex(i);
+            LetItSettle();
+            watch(state);
             marks_.restore();
         }
         if (!guard)
@@ -243,6 +269,7 @@ class StateWalk
         refusal_.during = name(combo) + QStringLiteral(" set back");
         combo.setCurrentIndex(was);
         LetItSettle();
+        watch(refusal_.during);
         if (combo.currentIndex() != was)
             result_.problems << QStringLiteral("%1 would not go back to item %2").arg(name(combo)).arg(was);
         expectBack(combo, start);
@@ -257,12 +284,26 @@ class StateWalk
         refusal_.during = state;
         check.click();
         LetItSettle();
-        maybeVisit(state, start, seen);
+        watch(state);
+        const bool visited = maybeVisit(state, start, seen);
         marks_.restore();
         refusal_.during = name(check) + QStringLiteral(" set back");
         if (check.isChecked() != was)
             check.click();
         LetItSettle();
+        if (visited && watcher && check.isChecked() == was) {
+            watch(refusal_.during);
+            refusal_.during = state + QStringLiteral(" again");
+            check.click();
+            LetItSettle();
+            watch(refusal_.during);
+            marks_.restore();
+            refusal_.during = name(check) + QStringLiteral(" set back");
+            if (check.isChecked() != was)
+                check.click();
+            LetItSettle();
+        }
+        watch(refusal_.during);
         if (check.isChecked() != was) {
             result_.problems << QStringLiteral("%1 would not go back").arg(name(check));
             check.setChecked(was);
@@ -286,6 +327,7 @@ class StateWalk
                 was = r;
         const QSet<const QWidget*> start = ShownControls(step_.window);
         std::vector<QSet<const QWidget*>> seen;
+        std::vector<std::pair<QPointer<QRadioButton>, QString>> visited;
         for (const auto& r : group) {
             if (!r || r == was || !r->isVisibleTo(step_.window) || !r->isEnabled())
                 continue;
@@ -294,7 +336,18 @@ class StateWalk
             refusal_.during = state;
             r->click();
             LetItSettle();
-            maybeVisit(state, start, seen);
+            watch(state);
+            if (maybeVisit(state, start, seen))
+                visited.emplace_back(r, state);
+            marks_.restore();
+        }
+        for (const auto& [r, state] : visited) {
+            if (!watcher || !r || !r->isVisibleTo(step_.window) || !r->isEnabled())
+                continue;
+            refusal_.during = state + QStringLiteral(" again");
+            r->click();
+            LetItSettle();
+            watch(refusal_.during);
             marks_.restore();
         }
         if (!was)
@@ -302,6 +355,7 @@ class StateWalk
         refusal_.during = name(*was) + QStringLiteral(" set back");
         was->click();
         LetItSettle();
+        watch(refusal_.during);
         if (!was->isChecked())
             result_.problems << QStringLiteral("%1 would not be chosen again").arg(name(*was));
         expectBack(*was, start);
@@ -315,6 +369,17 @@ class StateWalk
 };
 
 } // namespace
+
+WatchingStates::WatchingStates(StateWatcher w) : watcher_(std::move(w))
+{
+    watcher = &watcher_;
+}
+
+WatchingStates::~WatchingStates()
+{
+    if (watcher == &watcher_)
+        watcher = nullptr;
+}
 
 StatesWalked WalkStates(const WalkStep& step, const std::function<void(const WalkStep&)>& visit)
 {

@@ -37,4 +37,26 @@ struct StatesWalked {
 /// working database meanwhile stays written, for the caller to see.
 StatesWalked WalkStates(const WalkStep& step, const std::function<void(const WalkStep&)>& visit);
 
+/// Sees every value the walk sets a window's controls to, not only those
+/// that show controls not seen before: called with the window's step and
+/// "" as the walk finds the window, then with the state after each value
+/// tried ("cboDST=Manual Dates") and after each control is set back
+/// ("cboDST set back"). While one watches, each value that showed a state
+/// of its own is chosen once more after the others ("cboDST=Manual Dates
+/// again"), so that the window is seen coming back to a state.
+using StateWatcher = std::function<void(const WalkStep& step, const QString& state)>;
+
+/// Lets watcher see the states of every window walked while it lives.
+class WatchingStates
+{
+  public:
+    explicit WatchingStates(StateWatcher watcher);
+    ~WatchingStates();
+    WatchingStates(const WatchingStates&) = delete;
+    WatchingStates& operator=(const WatchingStates&) = delete;
+
+  private:
+    StateWatcher watcher_;
+};
+
 } // namespace qmb::test

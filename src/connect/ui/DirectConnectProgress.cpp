@@ -31,6 +31,8 @@ DirectConnectProgress::DirectConnectProgress()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblStatus);
     layout->addWidget(barProgress);
+    // Room the window has over lies under the progress, above the button.
+    layout->addStretch(1);
     layout->addLayout(buttons);
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
     setMinimumWidth(lblStatus->sizeHint().width() + 80);

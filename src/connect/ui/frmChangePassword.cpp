@@ -49,7 +49,9 @@ frmChangePassword::frmChangePassword(QWidget* owner) : QDialog(owner)
     row->addStretch();
     row->addWidget(cmdAccept);
     row->addWidget(cmdCancel);
-    grid->addLayout(row, 2, 0, 1, 2);
+    // Room the dialog has over lies under the passwords, above the buttons.
+    grid->setRowStretch(2, 1);
+    grid->addLayout(row, 3, 0, 1, 2);
     connect(cmdAccept, &QPushButton::clicked, this, &frmChangePassword::cmdAccept_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmChangePassword::cmdCancel_Click);
     Form_Load();

@@ -39,7 +39,10 @@ frmId::frmId(QWidget* owner) : QDialog(owner)
     grid->addWidget(lblLink, 1, 1);
     grid->addWidget(Label1, 2, 0);
     grid->addWidget(lblID, 2, 1);
-    grid->addWidget(cmdOK, 3, 0, 1, 2, Qt::AlignHCenter);
+    // Room the dialog has over lies under the rows and right of them; OK keeps to the bottom right.
+    grid->setRowStretch(3, 1);
+    grid->setColumnStretch(2, 1);
+    grid->addWidget(cmdOK, 4, 0, 1, 3, Qt::AlignRight);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 

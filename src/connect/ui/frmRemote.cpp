@@ -72,7 +72,10 @@ frmUSRobot::frmUSRobot(QWidget* owner) : QDialog(owner)
         grid->addWidget(lbl_sw[size_t(i)], i, 0);
         grid->addWidget(txt_sw[size_t(i)], i, 1);
     }
+    // Each switch's setting stands beside it; room over lies right of them and below.
+    grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
+    layout->addStretch(1);
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);

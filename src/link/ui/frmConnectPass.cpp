@@ -63,6 +63,8 @@ frmConnectPass::frmConnectPass(QWidget* owner) : QDialog(owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(txtPassword);
+    // Room the dialog has over lies under the password, above the buttons.
+    layout->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);

@@ -86,6 +86,8 @@ frmPrint::frmPrint(QWidget* parent, IPrinterService* printers, bool specialLists
         chkBoard[std::size_t(i)]->setObjectName(QStringLiteral("chkBoard_%1").arg(i));
         boards->addWidget(chkBoard[std::size_t(i)]);
     }
+    // The boxes read from the top however tall the frame.
+    boards->addStretch(1);
     top->addWidget(frameBoards);
 
     auto* right = new QVBoxLayout;

@@ -227,7 +227,9 @@ frmNewFolder::frmNewFolder(QWidget* owner) : QDialog(owner)
     buttons->addStretch();
     buttons->addWidget(cmdOk);
     buttons->addWidget(cmdCancel);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    // Room the dialog has over lies under the folder, above the buttons.
+    grid->setRowStretch(2, 1);
+    grid->addLayout(buttons, 3, 0, 1, 2);
 
     connect(txtName, &QLineEdit::textEdited, this, [this](const QString& text) {
         // The characters a folder name cannot hold are dropped as they are typed.

@@ -82,6 +82,7 @@ frmBoardConfig::frmBoardConfig(QWidget* parent) : QDialog(parent)
     stationGrid->addWidget(chkDefault, 15, 0, 1, 2);
     stationGrid->addWidget(chkOstrel, 16, 0, 1, 2);
     stationGrid->setRowStretch(17, 1);
+    stationGrid->setColumnStretch(2, 1);
 
     // LCD rows sit above the module rows; hidden LCD rows take no room, so
     // the module rows move up into their places.
@@ -91,6 +92,7 @@ frmBoardConfig::frmBoardConfig(QWidget* parent) : QDialog(parent)
     for (int slot = 21; slot <= 24; ++slot)
         addRow(moduleGrid, slot - 17, slot, QStringLiteral("Module %1").arg(slot - 20));
     moduleGrid->setRowStretch(8, 1);
+    moduleGrid->setColumnStretch(2, 1);
 
     QHBoxLayout* buttons = OkCancelRow(this, cmdOK, cmdCancel);
     auto* layout = new QVBoxLayout(this);

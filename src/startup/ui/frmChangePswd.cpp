@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/ui/SteadyLayout.h"
 #include "startup/Login.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ frmChangePswd::frmChangePswd(QWidget* parent) : QDialog(parent)
     grid->addWidget(txtPassword, 0, 1);
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(txtPassword2, 1, 1);
+    RoomBelowAndRight(grid);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdAccept);

@@ -5,6 +5,7 @@
 #include "core/MainServices.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/WindowUtil.h"
 
 #include <QApplication>
@@ -52,6 +53,7 @@ frmMapGroups::frmMapGroups(QWidget* parent) : QDialog(parent)
         grid->addWidget(cboStations[i], i - 1, 2);
         connect(cboGroup[i], &QComboBox::currentIndexChanged, this, [this, i] { cboGroup_Click(i); });
     }
+    RoomBelowAndRight(grid);
     QHBoxLayout* buttons = OkCancelRow(this, cmdOK, cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblMsg);

@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/MainServices.h"
 #include "core/State.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/calendar/CalendarClock.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace qmb
@@ -103,10 +105,23 @@ frmDST::frmDST(QWidget* owner) : QDialog(owner)
         });
     }
 
+    RoomBelowAndRight(times);
+    // The explanation and the dates take turns in one place, as large as
+    // the larger of them: the window keeps one size whatever the method, and
+    // what the method shows reads from the top, under the list.
     auto* frame = new QVBoxLayout(frameDST);
     frame->addWidget(cboDST);
-    frame->addWidget(lblDST);
-    frame->addWidget(frameTimes);
+    auto* turns = new QWidget(frameDST);
+    turns->setObjectName(QStringLiteral("turns"));
+    auto* stack = new QStackedLayout(turns);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    stack->addWidget(lblDST);
+    stack->addWidget(frameTimes);
+    lblDST->hide();
+    frameTimes->hide();
+    frame->addWidget(turns);
+    frame->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frameDST);
     layout->addLayout(OkCancelRow(this, cmdOK, cmdCancel));

@@ -2,6 +2,7 @@
 
 #include "core/DateTimeFields.h"
 #include "core/ErrorReport.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/calendar/TimeSettings.h"
 #include "editors/calendar/ui/CalendarWidgets.h"
@@ -96,6 +97,7 @@ frmDayNightTiming::frmDayNightTiming(QWidget* parent)
                            VSNight[size_t(i)]);
         });
     }
+    RoomBelowAndRight(grid);
     order << cmdOK << cmdCancel << cmdApply;
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);

@@ -3,6 +3,7 @@
 #include "core/DateTimeFields.h"
 #include "core/ErrorReport.h"
 #include "core/Utility.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "core/ui/frmCalendar.h"
@@ -69,6 +70,7 @@ frmHoliday::frmHoliday(frmMaine* main, QWidget* parent)
         connect(chkEnable[r], &QCheckBox::toggled, this, [this, i] { chkEnable_Click(i); });
         connect(cmdCalendar[r], &QPushButton::clicked, this, [this, i] { cmdCalendar_Click(i); });
     }
+    RoomBelowAndRight(grid);
     order << cmdOK << cmdCancel << cmdApply;
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);

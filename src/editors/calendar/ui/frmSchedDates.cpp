@@ -5,6 +5,7 @@
 #include "core/MainServices.h"
 #include "core/State.h"
 #include "core/Utility.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/calendar/CalendarClock.h"
 #include "editors/calendar/ui/CalendarWidgets.h"
@@ -113,8 +114,11 @@ frmSchedDates::frmSchedDates(frmMaine* main, QWidget* parent)
         block->setSpacing(2);
         block->addWidget(label);
         block->addWidget(grid);
+        block->addStretch(1);
         months->addLayout(block, g / 4, g % 4);
     }
+    // The months stand together; room over lies below and right of them.
+    RoomBelowAndRight(months);
 
     lblSchedules = new QLabel(QStringLiteral("Schedules"), this);
     lblSchedules->setObjectName(QStringLiteral("lblSchedules"));

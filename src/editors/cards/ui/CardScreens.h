@@ -20,6 +20,7 @@ namespace qmb
 {
 
 class clsDateTime;
+class SteadyLabel;
 
 /// Registers the three screens with the configuration window.
 void InstallCardScreens();
@@ -183,9 +184,9 @@ class ClockScreen : public ConfigScreen
     QLabel* lblBCDType = nullptr;
     QComboBox* cboBCDType = nullptr;
     QComboBox* cboBCDClock1 = nullptr;
-    QLabel* lblClock1Desc = nullptr;
+    SteadyLabel* lblClock1Desc = nullptr;
     QComboBox* cboBCDClock2 = nullptr;
-    QLabel* lblClock2Desc = nullptr;
+    SteadyLabel* lblClock2Desc = nullptr;
     QGroupBox* frameSMDR = nullptr;
     QComboBox* cboSMDRPort = nullptr;
     QLabel* lblSMDFBaud = nullptr;

@@ -5,6 +5,7 @@
 #include "core/State.h"
 #include "core/Utility.h"
 #include "core/ui/SpinArrows.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/cards/ui/CardScreens.h"
 #include "editors/stations/ui/frmSystemConfig.h"
@@ -313,6 +314,13 @@ void GioScreen::build()
     row(8, 2, lblGIO8Group, cboGIO8Group);
     row(8, 3, lblGIO8Priority, cboGIO8Priority);
     row(8, 4, lblGIO8Interval, lblGIO8IntervalBack, lblGIO8IntervalMax);
+    // Rows that some values hide keep their room, so that the rows shown
+    // stay where they are; each grid's free room lies below and to the right.
+    KeepRoomWhenHidden({lblGIO1Action, cboGIO1Action, lblGIO1Group, cboGIO1Group, lblGIO1Priority, cboGIO1Priority,
+                        lblGIO5Priority, cboGIO5Priority, lblGIO8Phrase, cboGIO8Phrase, lblGIO8Group, cboGIO8Group,
+                        lblGIO8Priority, cboGIO8Priority, lblGIO8Interval, lblGIO8IntervalBack, lblGIO8IntervalMax});
+    for (QGridLayout* g : grids)
+        RoomBelowAndRight(g);
     outer->addWidget(frameInputs);
 
     // Handlers.

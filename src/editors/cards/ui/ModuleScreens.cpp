@@ -1,6 +1,7 @@
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/ui/SteadyLayout.h"
 #include "editors/cards/ModuleCards.h"
 #include "editors/cards/ui/CardScreens.h"
 #include "editors/cards/ui/LinkWindows.h"
@@ -11,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace qmb
@@ -92,7 +94,13 @@ RomScreen::RomScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     cboROMPort = namedControl<QComboBox>(frameROM, "cboROMPort");
     top->addWidget(cboROMPort, 0, 1);
     v->addLayout(top);
-    frameROM1 = frame(frameROM, "frameROM1", "Print SMDR");
+    // The frames of the port's uses take turns in one place, as large as the
+    // larger: the screen keeps its size whatever the use.
+    auto* uses = namedControl<QWidget>(frameROM, "uses");
+    auto* turns = new QStackedLayout(uses);
+    turns->setContentsMargins(0, 0, 0, 0);
+    turns->setStackingMode(QStackedLayout::StackAll);
+    frameROM1 = frame(uses, "frameROM1", "Print SMDR");
     auto* g1 = new QGridLayout(frameROM1);
     g1->addWidget(namedControl<QLabel>(frameROM1, "lblROMBaud", "Printer Baud Rate:"), 0, 0);
     cboROMBaud = namedControl<QComboBox>(frameROM1, "cboROMBaud");
@@ -105,13 +113,17 @@ RomScreen::RomScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     const ConfigWindowState& s = w_.State();
     layBoxes(g1, 1, chkROMNormal, chkROMSysMsg, chkROMEmergency, chkROMSecurity, chkROMHardware, s.IsEnhanced,
              s.HasSecurity);
-    v->addWidget(frameROM1);
-    frameROM2 = frame(frameROM, "frameROM2", "Large Display");
+    frameROM2 = frame(uses, "frameROM2", "Large Display");
     auto* g2 = new QGridLayout(frameROM2);
     g2->addWidget(namedControl<QLabel>(frameROM2, "lblROMPrintAdmin", "Print Admin:"), 0, 0);
     cboROM2Admin = namedControl<QComboBox>(frameROM2, "cboROM2Admin");
     g2->addWidget(cboROM2Admin, 0, 1);
-    v->addWidget(frameROM2);
+    turns->addWidget(frameROM1);
+    turns->addWidget(frameROM2);
+    v->addWidget(uses);
+    v->addStretch(1);
+    for (QGridLayout* g : {top, g1, g2})
+        RoomBelowAndRight(g);
     frameROM1->hide();
     frameROM2->hide();
 
@@ -242,9 +254,9 @@ ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     lblBCDType = namedControl<QLabel>(frameBCDClock, "lblBCDType", "Digital Type:");
     cboBCDType = namedControl<QComboBox>(frameBCDClock, "cboBCDType");
     cboBCDClock1 = namedControl<QComboBox>(frameBCDClock, "cboBCDClock1");
-    lblClock1Desc = namedControl<QLabel>(frameBCDClock, "lblClock1Desc");
+    lblClock1Desc = namedControl<SteadyLabel>(frameBCDClock, "lblClock1Desc");
     cboBCDClock2 = namedControl<QComboBox>(frameBCDClock, "cboBCDClock2");
-    lblClock2Desc = namedControl<QLabel>(frameBCDClock, "lblClock2Desc");
+    lblClock2Desc = namedControl<SteadyLabel>(frameBCDClock, "lblClock2Desc");
     // On a system that is not enhanced the hidden direction rows take no room.
     g->addWidget(lblBCDDirection, 0, 0);
     g->addWidget(cboBCDDir, 0, 1);
@@ -252,10 +264,17 @@ ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     g->addWidget(cboBCDType, 1, 1);
     g->addWidget(namedControl<QLabel>(frameBCDClock, "lblBCDClock1", "Clock 1:"), 2, 0);
     g->addWidget(cboBCDClock1, 2, 1);
-    g->addWidget(lblClock1Desc, 3, 1);
+    // A clock's description wraps under its list, in the room of the longest.
+    for (SteadyLabel* desc : {lblClock1Desc, lblClock2Desc}) {
+        desc->setWordWrap(true);
+        desc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    g->addWidget(lblClock1Desc, 3, 1, 1, 2);
     g->addWidget(namedControl<QLabel>(frameBCDClock, "lblBCDClock2", "Clock 2:"), 4, 0);
     g->addWidget(cboBCDClock2, 4, 1);
-    g->addWidget(lblClock2Desc, 5, 1);
+    g->addWidget(lblClock2Desc, 5, 1, 1, 2);
+    g->setColumnStretch(2, 1);
+    RoomBelowAndRight(g);
     v->addWidget(frameBCDClock);
 
     frameSMDR = frame(frameSer, "frameSMDR", "SMDR");
@@ -274,7 +293,14 @@ ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     chkSMDRHardware = namedControl<QCheckBox>(frameSMDR, "chkSMDRHardware", "Print Hardware Messages");
     layBoxes(s, 2, chkSMDRNormal, chkSMDRSysMsg, chkEmergency, chkSecurity, chkSMDRHardware, w_.State().IsEnhanced,
              w_.State().HasSecurity);
+    // The port's settings keep their room while no port is chosen (the
+    // boxes this system never offers take none).
+    KeepRoomWhenHidden({lblSMDFBaud, cboSMDRBaud, chkSMDRNormal, chkSMDRSysMsg, chkEmergency,
+                        w_.State().HasSecurity ? chkSecurity : nullptr,
+                        w_.State().IsEnhanced ? chkSMDRHardware : nullptr});
+    RoomBelowAndRight(s);
     v->addWidget(frameSMDR);
+    v->addStretch(1);
 
     QObject* ctx = frameSer;
     auto marks = [this] { w_.MarkScreenChanged(w_.State().SERChanged); };
@@ -342,6 +368,11 @@ void ClockScreen::ShowSERScreen()
             fillCombo(cboBCDType, l.bcdType);
             fillCombo(cboBCDClock1, l.clocks);
             fillCombo(cboBCDClock2, l.clocks);
+            QStringList captions;
+            for (int i = 0; i < cboBCDClock1->count(); ++i)
+                captions << GetClockCaption(i + 1, Ctx().config.CurSystemType);
+            lblClock1Desc->setTexts(captions);
+            lblClock2Desc->setTexts(captions);
         }
         const int m = s.CurrentTab - 19;
         for (QWidget* w : std::initializer_list<QWidget*>{lblBCDDirection, lblBCDType, cboBCDDir, cboBCDType}) {

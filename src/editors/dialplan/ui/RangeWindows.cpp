@@ -5,8 +5,10 @@
 #include "core/MainServices.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/StationPicks.h"
 #include "core/Utility.h"
 #include "core/ui/StationPickCombo.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/dialplan/ArchSequence.h"
 #include "editors/dialplan/CopyStation.h"
@@ -310,8 +312,12 @@ frmWiringSeq::frmWiringSeq(QWidget* parent) : QDialog(parent)
     auto* form = new QFormLayout(frame);
     cboFrom = named(new QComboBox, "cboFrom");
     cboTo = named(new QComboBox, "cboTo");
-    lblFromStation = named(new QLabel, "lblFromStation");
-    lblToStation = named(new QLabel, "lblToStation");
+    // The station texts beside the lists take the room of the longest: the
+    // lists and their labels stay where they are whichever station is chosen.
+    auto* fromStation = named(new SteadyLabel, "lblFromStation");
+    auto* toStation = named(new SteadyLabel, "lblToStation");
+    lblFromStation = fromStation;
+    lblToStation = toStation;
     AddPickRow(form, "lblFrom", QStringLiteral("FROM Station Number:"), cboFrom, lblFromStation);
     AddPickRow(form, "lblTo", QStringLiteral("TO Station Number:"), cboTo, lblToStation);
     outer->addWidget(frame);
@@ -328,6 +334,11 @@ frmWiringSeq::frmWiringSeq(QWidget* parent) : QDialog(parent)
 
     Attempt({"frmWiringSeq", "FillBoxes"}, [&] {
         FillPickCombos({cboFrom, cboTo}, WiringPickList(Ctx().config.CurSystemType));
+        QStringList texts;
+        for (int i = 0; i < cboFrom->count(); ++i)
+            texts << PickLabel(cboFrom->itemData(i).toInt());
+        fromStation->setTexts(texts);
+        toStation->setTexts(texts);
     });
     CenterScreen(this);
     busy.off();

@@ -6,6 +6,7 @@
 #include "core/MainServices.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/features/OptionSettings.h"
 #include "editors/features/ui/Controls.h"
@@ -48,6 +49,7 @@ frmEmergency::frmEmergency(QWidget* parent) : OptionWindow("frmEmergency", QStri
     grid->addWidget(ckPageTimeout, 3, 0, 1, 2, Qt::AlignLeft);
     grid->addWidget(lblTimeoutVal, 4, 0);
     grid->addLayout(clock_.row, 4, 1);
+    RoomBelowAndRight(grid);
     body()->addWidget(Frame1);
 
     connect(ckTransfer, &QCheckBox::toggled, this, [this] { ckTransfer_Click(); });

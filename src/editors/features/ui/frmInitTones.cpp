@@ -4,6 +4,7 @@
 #include "core/ErrorReport.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/features/FeatureTables.h"
 #include "editors/features/OptionSettings.h"
@@ -52,6 +53,7 @@ frmInitTones::frmInitTones(QWidget* parent) : OptionWindow("frmInitTones", QStri
         grid->addWidget(lblOff[i], 2, 0);
         grid->addWidget(TimeOff[i], 2, 1);
         grid->addWidget(ckRepeating[i], 2, 2, Qt::AlignLeft);
+        RoomBelowAndRight(grid);
         pageLayout->addWidget(Frame1[i]);
         SSTab1->addTab(page, QString::fromLatin1(kTabNames[k]));
 

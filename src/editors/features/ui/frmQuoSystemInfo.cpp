@@ -51,10 +51,9 @@ frmQuoSystemInfo::frmQuoSystemInfo(QWidget* parent)
         cboSystemType->addItems({QStringLiteral("Standard"), QStringLiteral("Airport")});
         cboSystemType->setCurrentIndex(-1);
         if (IsEnhanced) {
-            // The ID row stands alone in the middle of the frame.
+            // The ID row stands alone at the top of the frame.
             lblType->hide();
             cboSystemType->hide();
-            grid->setRowStretch(0, 1);
             grid->setRowStretch(2, 1);
         }
         const MiscRow m = ReadMisc();

@@ -5,6 +5,7 @@
 #include "core/State.h"
 #include "core/StoreEdits.h"
 #include "core/ui/FocusWatch.h"
+#include "core/ui/SteadyLayout.h"
 #include "editors/features/FeatureTables.h"
 #include "editors/features/SmdrOptions.h"
 #include "editors/features/ui/Controls.h"
@@ -65,6 +66,7 @@ frmSMDRInfo::frmSMDRInfo(QWidget* parent) : OptionWindow("frmSMDRInfo", QStringL
     g->addWidget(chkSendMulticast, row++, 0, 1, 2);
     g->addWidget(lblMulticast, row, 0);
     g->addWidget(txtMulticast, row++, 1);
+    RoomBelowAndRight(g);
     body()->addWidget(frameSMDR);
 
     frameSettings = NamedFrame(this, "frameSettings", "");

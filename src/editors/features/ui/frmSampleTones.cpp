@@ -38,8 +38,11 @@ frmSampleTones::frmSampleTones(QWidget* parent) : QWidget(parent)
     cmdSample->setObjectName(QStringLiteral("cmdSample"));
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    grid->addWidget(cmdSample, 1, 1);
-    grid->addWidget(cmdClose, 1, 2);
+    grid->addWidget(cmdSample, 2, 1);
+    grid->addWidget(cmdClose, 2, 2);
+    // Room the window has over lies under the tone, above the buttons, and right of them.
+    grid->setRowStretch(1, 1);
+    grid->setColumnStretch(3, 1);
     connect(cmdSample, &QPushButton::clicked, this, [this] { cmdSample_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     Form_Load();

@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/StoreEdits.h"
 #include "core/ui/FocusWatch.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/features/FeatureTables.h"
 #include "editors/features/ui/Controls.h"
@@ -68,6 +69,7 @@ frmSystemFeatures::frmSystemFeatures(QWidget* parent)
         g->addWidget(chkMessageWait, 2, 0, 1, 2, Qt::AlignLeft);
         g->addWidget(chkAllowNormAllCall, 3, 0, 1, 2, Qt::AlignLeft);
         g->addWidget(chkAllowEmergAllCall, 4, 0, 1, 2, Qt::AlignLeft);
+        RoomBelowAndRight(g);
     }
     frameStationPhone = NamedFrame(this, "frameStationPhone", "Station Phone Setup");
     {
@@ -88,6 +90,7 @@ frmSystemFeatures::frmSystemFeatures(QWidget* parent)
         g->addWidget(chkThruSpeaker, 3, 0, Qt::AlignLeft);
         g->addWidget(lblFirstDigit, 4, 0);
         g->addWidget(cboFirstDigit, 4, 1);
+        RoomBelowAndRight(g);
     }
     frameCOPort = NamedFrame(this, "frameCOPort", "CO Port Setup");
     {
@@ -104,6 +107,7 @@ frmSystemFeatures::frmSystemFeatures(QWidget* parent)
         g->addWidget(chkRingbackTimeout, 2, 0, Qt::AlignLeft);
         g->addWidget(lblRingbackValue, 3, 0);
         g->addWidget(cboRingbackValue, 3, 1);
+        RoomBelowAndRight(g);
     }
     frameVoiceAnnounce = NamedFrame(this, "frameVoiceAnnounce", "Voice Announce");
     {
@@ -116,6 +120,7 @@ frmSystemFeatures::frmSystemFeatures(QWidget* parent)
         g->addWidget(cboInitDelay, 0, 1);
         g->addWidget(lblInterDigitDelay, 1, 0);
         g->addWidget(cboInterDigitDelay, 1, 1);
+        RoomBelowAndRight(g);
     }
     frameAux = NamedFrame(this, "frameAux", "Aux Source Available");
     {
@@ -141,6 +146,7 @@ frmSystemFeatures::frmSystemFeatures(QWidget* parent)
         txtFeatureAccess = NamedText(framePassword, "txtFeatureAccess", 4);
         g->addWidget(lblFeatureAccess, 0, 0);
         g->addWidget(txtFeatureAccess, 0, 1);
+        RoomBelowAndRight(g);
     }
     frameClocks = NamedFrame(this, "frameClocks", "Digital Clock Correction");
     {
@@ -151,6 +157,7 @@ frmSystemFeatures::frmSystemFeatures(QWidget* parent)
         g->addWidget(chkClockEnable, 0, 0, 1, 2, Qt::AlignLeft);
         g->addWidget(lblClockTiming, 1, 0);
         g->addWidget(cboClockTiming, 1, 1);
+        RoomBelowAndRight(g);
     }
     page(SSTab1, "Admin", {frameAdmin});
     page(SSTab1, "Station Phone", {frameStationPhone});

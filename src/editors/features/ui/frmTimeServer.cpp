@@ -11,6 +11,7 @@
 #include "core/StoreEdits.h"
 #include "core/ui/FocusWatch.h"
 #include "core/ui/SpinArrows.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/SystemCalls.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
@@ -128,7 +129,15 @@ frmTimeServer::frmTimeServer(QWidget* parent) : QDialog(parent)
     for (int h = -12; h <= 14; ++h)
         cboOffsetHour->addItem(signedText(h), h);
     g->addWidget(cboOffsetHour, 4, 1);
-    lblTimeZone = NamedLabel(frameServer, "lblTimeZone", "");
+    // The zone's name takes the room of the longest, so that the lists beside it keep their width.
+    auto* zone = new SteadyLabel(frameServer);
+    zone->setObjectName(QStringLiteral("lblTimeZone"));
+    QStringList zones;
+    for (int h = -12; h <= 14; ++h)
+        if (!zoneName(h).isEmpty())
+            zones << zoneName(h);
+    zone->setTexts(zones);
+    lblTimeZone = zone;
     g->addWidget(lblTimeZone, 4, 2);
     g->addWidget(NamedLabel(frameServer, "lblOffsetMin", "Additional Minutes Offset:"), 5, 0);
     cboOffsetMin = NamedList(frameServer, "cboOffsetMin");
@@ -158,6 +167,7 @@ frmTimeServer::frmTimeServer(QWidget* parent) : QDialog(parent)
     timeRow->addWidget(lblHourMin);
     timeRow->addStretch();
     g->addLayout(timeRow, 7, 0, 1, 3);
+    RoomBelowAndRight(g);
     v->addWidget(frameServer);
 
     lblLink = NamedLabel(this, "lblLink", "");

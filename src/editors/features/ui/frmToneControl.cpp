@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/features/FeatureTables.h"
 #include "editors/features/OptionSettings.h"
@@ -38,6 +39,7 @@ frmToneControl::frmToneControl(QWidget* parent) : OptionWindow("frmToneControl",
     grid->addWidget(cboOneWay, 3, 1);
     grid->addWidget(lblHandsfree, 4, 0);
     grid->addWidget(cboHandsfree, 4, 1);
+    RoomBelowAndRight(grid);
     body()->addWidget(Frame1);
 
     connect(PrivacyTone, &QCheckBox::toggled, this, [this] { PrivacyTone_Click(); });

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/groups/RelayRecords.h"
 #include "editors/groups/ui/Placement.h"
@@ -13,6 +14,7 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,7 +64,7 @@ frmInputs::frmInputs(QWidget* parent) : EditorWindow(parent)
     for (int i = 0; i < 6; ++i) {
         const auto x = std::size_t(i);
         frameInput[x] = Named(new QWidget(SSTab1), QStringLiteral("frameInput_%1").arg(i));
-        auto* pl = new QFormLayout(frameInput[x]);
+        auto* pl = new QGridLayout(frameInput[x]);
         auto* lblValue =
             Named(new QLabel(QStringLiteral("Input Value:"), frameInput[x]), QStringLiteral("lblValue_%1").arg(i));
         cboValue[x] = Named(new QComboBox(frameInput[x]), QStringLiteral("cboValue_%1").arg(i));
@@ -75,13 +77,22 @@ frmInputs::frmInputs(QWidget* parent) : EditorWindow(parent)
         lblPriority[x] =
             Named(new QLabel(QStringLiteral("Priority:"), frameInput[x]), QStringLiteral("lblPriority_%1").arg(i));
         cboPriority[x] = Named(new QComboBox(frameInput[x]), QStringLiteral("cboPriority_%1").arg(i));
-        pl->addRow(lblValue, cboValue[x]);
-        pl->addRow(lblAction[x], cboAction[x]);
-        pl->addRow(lblGroup[x], cboGroup[x]);
-        pl->addRow(lblPriority[x], cboPriority[x]);
+        const std::array<std::pair<QLabel*, QComboBox*>, 4> rows{
+            {{lblValue, cboValue[x]}, {lblAction[x], cboAction[x]}, {lblGroup[x], cboGroup[x]},
+             {lblPriority[x], cboPriority[x]}}};
+        for (int r = 0; r < int(rows.size()); ++r) {
+            pl->addWidget(rows[std::size_t(r)].first, r, 0);
+            pl->addWidget(rows[std::size_t(r)].second, r, 1);
+        }
+        pl->setColumnStretch(1, 1);
+        RoomBelowAndRight(pl);
         for (QWidget* w : std::initializer_list<QWidget*>{lblAction[x], cboAction[x], lblGroup[x], cboGroup[x],
                                                           lblPriority[x], cboPriority[x]})
             w->hide();
+        // The rows that one value shows keep their room while hidden: the
+        // value's list stays where it is and the window keeps its size.
+        KeepRoomWhenHidden(
+            {lblAction[x], cboAction[x], lblGroup[x], cboGroup[x], lblPriority[x], cboPriority[x]});
         SSTab1->addTab(frameInput[x], QStringLiteral("Input %1").arg(i + 1));
         connect(cboValue[x], &QComboBox::currentIndexChanged, this, [this, i] { cboValue_Click(i); });
         for (QComboBox* c : {cboAction[x], cboGroup[x], cboPriority[x]})

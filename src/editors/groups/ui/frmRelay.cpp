@@ -167,6 +167,8 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
     f1->addLayout(dayRow, 5, 0, 1, 7);
     // The time boxes stay together; the room over lies to their right.
     f1->setColumnStretch(7, 1);
+    // and below them: the heading stays over its rows however tall the panel.
+    f1->setRowStretch(6, 1);
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
 

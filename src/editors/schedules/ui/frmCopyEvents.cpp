@@ -81,7 +81,9 @@ frmCopyEvents::frmCopyEvents(frmScheds* schedules, QWidget* parent) : QDialog(pa
     buttons->addStretch();
     buttons->addWidget(cmdCopy);
     buttons->addWidget(cmdClose);
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    // Room the dialog has over lies under the lists, above the buttons.
+    grid->setRowStretch(4, 1);
+    grid->addLayout(buttons, 5, 0, 1, 2);
 
     dt_ = new clsDateTime(this);
     for (int row = 0; row < 2; ++row) {

@@ -8,6 +8,7 @@
 #include "core/StoreEdits.h"
 #include "core/Utility.h"
 #include "core/ui/RowTabBar.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
@@ -107,6 +108,8 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
             Attempt({kModule, proc.constData()}, [&] { SetMainChanged(); });
         });
     }
+    // The days stand together at the left; room over lies right of them.
+    RoomBelowAndRight(days);
     main->addWidget(frameDays);
 
     frameEvents = new QGroupBox(QStringLiteral("Events"), frameMain);

@@ -5,6 +5,7 @@
 #include "core/Cards.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/TextBoxRules.h"
 #include "editors/stations/ui/frmStationGroups.h"
 #include "editors/stations/ui/frmStationPh.h"
@@ -117,6 +118,9 @@ void frmSystemConfig::buildStationScreen(QWidget* parent)
     g->addWidget(lblVoiceChip, 3, 2);
     g->addWidget(cboVoiceChip, 3, 3);
     g->addWidget(lblLineLevel, 4, 0, 1, 4, Qt::AlignCenter);
+    // The admin rows that an access level hides keep their room: the lists
+    // around them stay where they are.
+    KeepRoomWhenHidden({Label4, cboAdminDay, Label5, cboAdminNight});
     v->addLayout(g);
     // One check box offered sits in the middle; two share the row.
     auto* checks = new QHBoxLayout;

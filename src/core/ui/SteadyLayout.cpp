@@ -1,0 +1,132 @@
+#include "core/ui/SteadyLayout.h"
+
+#include <QGridLayout>
+#include <QWidget>
+
+namespace qmb
+{
+
+void KeepRoomWhenHidden(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* w : controls) {
+        if (!w)
+            continue;
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
+}
+
+void RoomBelowAndRight(QGridLayout* grid)
+{
+    if (!grid)
+        return;
+    bool rowTakes = false;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        rowTakes = rowTakes || grid->rowStretch(r) > 0;
+    bool columnTakes = false;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        columnTakes = columnTakes || grid->columnStretch(c) > 0;
+    if (!rowTakes)
+        grid->setRowStretch(grid->rowCount(), 1);
+    if (!columnTakes)
+        grid->setColumnStretch(grid->columnCount(), 1);
+}
+
+SteadyLabel::SteadyLabel(QWidget* parent) : QLabel(parent) {}
+
+SteadyLabel::~SteadyLabel() = default;
+
+void SteadyLabel::setTexts(const QStringList& texts)
+{
+    texts_ = texts;
+    updateGeometry();
+}
+
+QStringList SteadyLabel::allTexts() const
+{
+    QStringList all = texts_;
+    all << text();
+    return all;
+}
+
+QLabel& SteadyLabel::probe() const
+{
+    if (!probe_)
+        probe_ = std::make_unique<QLabel>();
+    probe_->setFont(font());
+    probe_->setWordWrap(wordWrap());
+    probe_->setTextFormat(textFormat());
+    probe_->setMargin(margin());
+    probe_->setIndent(indent());
+    probe_->setContentsMargins(contentsMargins());
+    return *probe_;
+}
+
+int SteadyLabel::reservedHeight(int width) const
+{
+    int h = 0;
+    QLabel& p = probe();
+    for (const QString& t : allTexts()) {
+        p.setText(t);
+        h = qMax(h, p.heightForWidth(width));
+    }
+    return h;
+}
+
+int SteadyLabel::measureWidth() const
+{
+    // Until the layout has given the label its width, the width of a usual line.
+    return testAttribute(Qt::WA_WState_ExplicitShowHide) && isVisible() && width() > 0
+               ? width()
+               : fontMetrics().averageCharWidth() * 60;
+}
+
+QSize SteadyLabel::sizeHint() const
+{
+    if (wordWrap())
+        return minimumSizeHint();
+    QSize s = QLabel::sizeHint();
+    QLabel& p = probe();
+    for (const QString& t : allTexts()) {
+        p.setText(t);
+        s = s.expandedTo(p.sizeHint());
+    }
+    return s;
+}
+
+QSize SteadyLabel::minimumSizeHint() const
+{
+    QSize s = QLabel::minimumSizeHint();
+    QLabel& p = probe();
+    for (const QString& t : allTexts()) {
+        p.setText(t);
+        s = s.expandedTo(p.minimumSizeHint());
+    }
+    // A wrapped text is as tall as the longest needs at the label's width:
+    // its height does not follow the text on show.
+    if (wordWrap()) {
+        reserved_ = reservedHeight(measureWidth());
+        s.setHeight(qMax(s.height(), reserved_));
+    }
+    return s;
+}
+
+bool SteadyLabel::hasHeightForWidth() const
+{
+    return false;
+}
+
+int SteadyLabel::heightForWidth(int width) const
+{
+    return wordWrap() ? reservedHeight(width) : QLabel::heightForWidth(width);
+}
+
+void SteadyLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (wordWrap() && reservedHeight(width()) != reserved_)
+        updateGeometry();
+}
+
+} // namespace qmb

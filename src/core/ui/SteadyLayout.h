@@ -1,0 +1,60 @@
+#pragma once
+// Layouts that hold still from one state of a window to the next: controls
+// shown in some states only keep their room while hidden, labels whose text
+// changes take the room of their longest text, and grids give the room they
+// do not need to a last row and column, so that the free room lies below and
+// to the right of what they show.
+#include <QLabel>
+#include <QStringList>
+
+#include <initializer_list>
+#include <memory>
+
+class QGridLayout;
+
+namespace qmb
+{
+
+/// Keeps the room of controls that a window shows in some states only while
+/// they are hidden: what stands around them stays where it is, and the
+/// window keeps one size whatever the state.
+void KeepRoomWhenHidden(std::initializer_list<QWidget*> controls);
+
+/// Gives a grid one more row and one more column that take the room it is
+/// given beyond what its rows and columns need (unless a row, or a column,
+/// already takes it): its rows then read from the top, and each label stays
+/// beside its control, however large the window.
+void RoomBelowAndRight(QGridLayout* grid);
+
+/// A label that takes the room of the largest of the texts it may show, so
+/// that a change of text moves nothing around it. With word wrap on, each
+/// text wraps within the label's width and the label is as tall as the
+/// tallest of them needs at that width.
+class SteadyLabel : public QLabel
+{
+  public:
+    explicit SteadyLabel(QWidget* parent = nullptr);
+    ~SteadyLabel() override;
+    /// The texts the label may show (the one on show need not be among them).
+    void setTexts(const QStringList& texts);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QLabel& probe() const;
+    QStringList allTexts() const;
+    int reservedHeight(int width) const;
+    int measureWidth() const;
+
+    QStringList texts_;
+    mutable int reserved_ = -1;
+    mutable std::unique_ptr<QLabel> probe_;
+};
+
+} // namespace qmb

@@ -1,0 +1,103 @@
+// Every window of the walk across its states, as a user meets them one
+// after another on a 1366 x 768 screen (at scale 2, one of 2732 x 1536):
+// - a control shown in two states of a window stands at the same place with
+//   the same size in both (it never jumps under the pointer);
+// - a window that comes back to a state (the same controls shown) comes
+//   back to that state's size and places;
+// - free room lies below and to the right of what a layout shows, never
+//   above its first row, between a heading and its rows or between a label
+//   and its control: each state is judged as it stands and again laid out
+//   larger than it needs (a child window maximised, a window of its own at
+//   twice its size).
+#include "support/StateLayoutCheck.h"
+#include "support/WindowStates.h"
+#include "support/WindowWalk.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace qmb::test
+{
+namespace
+{
+
+class StateLayoutTest : public ::testing::TestWithParam<QString>
+{
+};
+
+QString Label(const WalkStep& s)
+{
+    return s.name + (s.screen.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(s.screen));
+}
+
+TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelowAndRight)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->availableGeometry().size(), QSize(1366, 768))
+        << "the test program runs on a 1366 x 768 screen (scaled: the same in its units)";
+
+    QStringList moved, unreturned, freeRoom;
+    QString watched;
+    StateLayouts states;
+    auto judge = [&] {
+        for (const QString& f : states.MovedControls())
+            moved << watched + QStringLiteral(": ") + f;
+        for (const QString& f : states.UnreturnedStates())
+            unreturned << watched + QStringLiteral(": ") + f;
+        states = StateLayouts();
+    };
+    int statesSeen = 0;
+    const WatchingStates watch([&](const WalkStep& s, const QString& state) {
+        const QString label = Label(s) + QLatin1Char(' ') + s.item;
+        if (label != watched || state.isEmpty()) {
+            judge();
+            watched = label;
+        }
+        QWidget* seen = s.frame ? s.frame : s.window;
+        if (!seen || !s.window)
+            return;
+        states.add(TakeStateLayout(seen, s.window, state));
+        ++statesSeen;
+    });
+    const WalkReport report = WalkWindows(GetParam(), [&](const WalkStep& s) {
+        QWidget* seen = s.frame ? s.frame : s.window;
+        if (!seen || !s.window)
+            return;
+        for (const QString& f : FreeRoomFaults(s.window))
+            freeRoom << Label(s) + QStringLiteral(": ") + f;
+        // QMB_GROWN_PICTURES names a folder to keep a picture of each state laid out large, to look at.
+        const QString pictures = qEnvironmentVariable("QMB_GROWN_PICTURES");
+        const auto picture = [&](QWidget* grown) {
+            grown->grab().save(pictures + QLatin1Char('/') + WalkFileName(s) + QStringLiteral("_grown.png"));
+        };
+        for (const QString& f : GrownFreeRoomFaults(seen, pictures.isEmpty() ? std::function<void(QWidget*)>() : picture))
+            freeRoom << Label(s) + QStringLiteral(": ") + f;
+    });
+    judge();
+    ASSERT_TRUE(report.setupFailure.isEmpty()) << report.setupFailure.toStdString();
+    ASSERT_GE(report.windows(), 55) << "windows walked, those of the link among them";
+    ASSERT_GE(statesSeen, 200) << "states seen one after another";
+
+    moved.removeDuplicates();
+    unreturned.removeDuplicates();
+    freeRoom.removeDuplicates();
+    EXPECT_TRUE(moved.isEmpty()) << moved.size() << " controls that move from state to state:\n"
+                                 << moved.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(unreturned.isEmpty()) << unreturned.size() << " states a window does not come back to:\n"
+                                      << unreturned.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(freeRoom.isEmpty()) << freeRoom.size() << " places where free room lies between things:\n"
+                                    << freeRoom.join(QLatin1Char('\n')).toStdString();
+}
+
+std::string FormatName(const ::testing::TestParamInfo<QString>& info)
+{
+    return "v" + QString(info.param).remove(QLatin1Char('.')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, StateLayoutTest, ::testing::ValuesIn(WalkFormats()), FormatName);
+
+} // namespace
+} // namespace qmb::test

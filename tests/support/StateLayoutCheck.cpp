@@ -1,0 +1,453 @@
+#include "support/StateLayoutCheck.h"
+
+#include "support/LayoutCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QBoxLayout>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLayout>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSizeGrip>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QTabBar>
+
+#include <algorithm>
+
+namespace qmb::test
+{
+
+namespace
+{
+
+bool compoundControl(const QWidget* w)
+{
+    return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w);
+}
+
+/// A part of a control (a list's scroll bar, a spin box's line) or of a
+/// frame's own furniture, rather than a control of the window.
+bool partOfAnother(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w; p && p != window; p = p->parentWidget()) {
+        if (p != w && compoundControl(p))
+            return true;
+        if (qobject_cast<const QScrollBar*>(p) || qobject_cast<const QSizeGrip*>(p) ||
+            (p == w && p->objectName().startsWith(QLatin1String("qt_"))))
+            return true;
+    }
+    return false;
+}
+
+QString pathOf(const QWidget* w, const QWidget* window)
+{
+    QStringList path;
+    for (const QWidget* p = w; p && p != window; p = p->parentWidget())
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
+            path.prepend(p->objectName());
+    if (path.isEmpty() || !w->objectName().isEmpty())
+        return path.isEmpty() ? Describe(w) : path.join(QLatin1Char('/'));
+    return path.join(QLatin1Char('/')) + QLatin1Char('/') + Describe(w);
+}
+
+QString rectText(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QString sizeString(const QSize& s)
+{
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+QString stateName(const QString& state)
+{
+    return state.isEmpty() ? QStringLiteral("as opened") : QLatin1Char('"') + state + QLatin1Char('"');
+}
+
+/// Lets the window redo what it has been asked to lay out.
+void settle(QWidget* w)
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    if (w->layout())
+        w->layout()->activate();
+}
+
+// --- free room ---------------------------------------------------------------
+
+/// One thing a layout places, as the free-room check sees it.
+struct Piece {
+    QRect r;
+    QString name;
+    bool buttons = false; ///< push buttons alone
+    bool across = true;   ///< counts for gaps across (left to right)
+    bool down = true;     ///< counts for gaps down (top to bottom)
+};
+
+/// The part of a control's rect that it fills: a label's text or a check
+/// box's box and text, where they leave the rest of the control empty.
+QRect filled(const QWidget* w)
+{
+    const QRect r = w->geometry();
+    QSize need(-1, -1);
+    Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->pixmap().cacheKey() != 0 || label->text().isEmpty())
+            return r;
+        align = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+        need = label->wordWrap() ? QSize(r.width(), label->heightForWidth(r.width())) : label->sizeHint();
+    } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+        need = w->sizeHint();
+    } else {
+        return r;
+    }
+    QRect f = r;
+    if (need.width() >= 0 && need.width() < r.width()) {
+        f.setWidth(need.width());
+        if (align & Qt::AlignRight)
+            f.moveLeft(r.right() + 1 - need.width());
+        else if (align & Qt::AlignHCenter)
+            f.moveLeft(r.left() + (r.width() - need.width()) / 2);
+    }
+    if (need.height() >= 0 && need.height() < r.height()) {
+        f.setHeight(need.height());
+        if (align & Qt::AlignBottom)
+            f.moveTop(r.bottom() + 1 - need.height());
+        else if (!(align & Qt::AlignTop))
+            f.moveTop(r.top() + (r.height() - need.height()) / 2);
+    }
+    return f;
+}
+
+/// A control on show, or one hidden in this state that keeps its room for
+/// the states that show it: the room is its, not free.
+bool holdsRoom(const QWidget* w)
+{
+    return !w->isHidden() || w->sizePolicy().retainSizeWhenHidden();
+}
+
+/// A label with no text or picture: it shows nothing where it stands.
+bool showsNothing(const QWidget* w)
+{
+    const auto* label = qobject_cast<const QLabel*>(w);
+    return label && label->text().isEmpty() && label->pixmap().cacheKey() == 0 && !label->movie();
+}
+
+bool onlyButtons(const QWidget* w)
+{
+    return qobject_cast<const QPushButton*>(w) || qobject_cast<const QDialogButtonBox*>(w);
+}
+
+/// Whether the layout holds a shown widget, and whether all it holds are push buttons.
+void shownIn(QLayout* layout, bool& any, bool& buttons, QRect& bounds)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget()) {
+            if (!holdsRoom(w) || w->isWindow() || showsNothing(w))
+                continue;
+            any = true;
+            buttons = buttons && onlyButtons(w);
+            bounds |= filled(w);
+        } else if (QLayout* sub = item->layout()) {
+            shownIn(sub, any, buttons, bounds);
+        }
+    }
+}
+
+int spacingOf(const QLayout* layout, bool down)
+{
+    int s = -1;
+    if (const auto* grid = qobject_cast<const QGridLayout*>(layout))
+        s = down ? grid->verticalSpacing() : grid->horizontalSpacing();
+    else if (const auto* form = qobject_cast<const QFormLayout*>(layout))
+        s = down ? form->verticalSpacing() : form->horizontalSpacing();
+    else
+        s = layout->spacing();
+    if (s < 0)
+        s = QApplication::style()->pixelMetric(down ? QStyle::PM_LayoutVerticalSpacing
+                                                    : QStyle::PM_LayoutHorizontalSpacing);
+    return qMax(s, 0);
+}
+
+QList<Piece> piecesOf(QLayout* layout)
+{
+    QList<Piece> pieces;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        Piece p;
+        if (QWidget* w = item->widget()) {
+            if (!holdsRoom(w) || w->isWindow() || w->geometry().isEmpty() || showsNothing(w))
+                continue;
+            p.r = filled(w);
+            p.name = Describe(w);
+            p.buttons = onlyButtons(w);
+        } else if (QLayout* sub = item->layout()) {
+            bool any = false;
+            bool buttons = true;
+            QRect bounds;
+            shownIn(sub, any, buttons, bounds);
+            if (!any || bounds.isEmpty())
+                continue;
+            p.r = bounds;
+            p.name = QStringLiteral("a row or column of %1").arg(sub->metaObject()->className());
+            p.buttons = buttons;
+        } else if (QSpacerItem* spacer = item->spacerItem()) {
+            // Room the layout keeps on purpose, of a set size, is part of what it shows.
+            const QSizePolicy policy = spacer->sizePolicy();
+            p.down = !(policy.verticalPolicy() & QSizePolicy::ExpandFlag) && spacer->sizeHint().height() > 0;
+            p.across = !(policy.horizontalPolicy() & QSizePolicy::ExpandFlag) && spacer->sizeHint().width() > 0;
+            if (!p.down && !p.across)
+                continue;
+            p.r = spacer->geometry();
+            if (p.r.isEmpty())
+                continue;
+            p.name = QStringLiteral("a space");
+        } else {
+            continue;
+        }
+        pieces << p;
+    }
+    return pieces;
+}
+
+void judgeLayout(QLayout* layout, const QWidget* window, QStringList& faults)
+{
+    if (qobject_cast<QStackedLayout*>(layout))
+        return;
+    const QRect room = layout->contentsRect();
+    const QList<Piece> all = piecesOf(layout);
+    const QString where = pathOf(layout->parentWidget(), window) +
+                          (layout->objectName().isEmpty() ? QString() : QLatin1Char('/') + layout->objectName());
+
+    // Top to bottom: the rows the pieces make.
+    QList<Piece> downs;
+    for (const Piece& p : all)
+        if (p.down)
+            downs << p;
+    std::stable_sort(downs.begin(), downs.end(), [](const Piece& a, const Piece& b) { return a.r.top() < b.r.top(); });
+    struct Band {
+        QRect r;
+        QList<Piece> pieces;
+        bool buttons = true;
+    };
+    QList<Band> bands;
+    for (const Piece& p : downs) {
+        if (!bands.isEmpty() && p.r.top() <= bands.back().r.bottom()) {
+            bands.back().r |= p.r;
+            bands.back().pieces << p;
+            bands.back().buttons = bands.back().buttons && p.buttons;
+        } else {
+            bands.push_back(Band{p.r, {p}, p.buttons});
+        }
+    }
+    // A form or a grid is judged between all its rows and columns; a row or
+    // a column of a box layout only above its first control, where a box
+    // that centres what it holds leaves room.
+    const bool grid = qobject_cast<QGridLayout*>(layout) || qobject_cast<QFormLayout*>(layout);
+    const auto* box = qobject_cast<QBoxLayout*>(layout);
+    const bool downward = box && (box->direction() == QBoxLayout::TopToBottom);
+    const int tooMuchDown = 3 * spacingOf(layout, true) + 12;
+    int above = room.top();
+    for (int i = 0; i < bands.size() && (grid || (downward && i == 0)); ++i) {
+        const int gap = bands[i].r.top() - above;
+        if (gap > tooMuchDown && !bands[i].buttons && room.height() > 0)
+            faults << QStringLiteral("%1: %2 pixels of free room above %3 (the layout spaces its rows by %4)")
+                          .arg(where)
+                          .arg(gap)
+                          .arg(bands[i].pieces.front().name)
+                          .arg(spacingOf(layout, true));
+        above = bands[i].r.bottom() + 1;
+    }
+
+    // Left to right: the columns the pieces make, over all rows.
+    QList<Piece> acrosses;
+    for (const Piece& p : all)
+        if (p.across)
+            acrosses << p;
+    std::stable_sort(acrosses.begin(), acrosses.end(),
+                     [](const Piece& a, const Piece& b) { return a.r.left() < b.r.left(); });
+    QList<Band> columns;
+    for (const Piece& p : acrosses) {
+        if (!columns.isEmpty() && p.r.left() <= columns.back().r.right()) {
+            columns.back().r |= p.r;
+            columns.back().pieces << p;
+            columns.back().buttons = columns.back().buttons && p.buttons;
+        } else {
+            columns.push_back(Band{p.r, {p}, p.buttons});
+        }
+    }
+    const int tooMuchAcross = 3 * spacingOf(layout, false) + 12;
+    int left = room.left();
+    for (int i = 0; i < columns.size() && grid; ++i) {
+        bool buttonsToTheEnd = true;
+        for (int j = i; j < columns.size(); ++j)
+            buttonsToTheEnd = buttonsToTheEnd && columns[j].buttons;
+        const int gap = columns[i].r.left() - left;
+        if (gap > tooMuchAcross && !buttonsToTheEnd && room.width() > 0)
+            faults << QStringLiteral("%1: %2 pixels of free room left of %3 (the layout spaces its columns by %4)")
+                          .arg(where)
+                          .arg(gap)
+                          .arg(columns[i].pieces.front().name)
+                          .arg(spacingOf(layout, false));
+        left = columns[i].r.right() + 1;
+    }
+}
+
+} // namespace
+
+QSet<const QWidget*> StateLayout::shown() const
+{
+    QSet<const QWidget*> s;
+    for (auto it = places.cbegin(); it != places.cend(); ++it)
+        s.insert(it.key());
+    return s;
+}
+
+StateLayout TakeStateLayout(QWidget* seen, QWidget* window, const QString& state)
+{
+    StateLayout layout;
+    layout.state = state;
+    if (!seen || !window)
+        return layout;
+    settle(seen);
+    layout.size = seen->size();
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(window) || partOfAnother(w, window))
+            continue;
+        layout.places.insert(w, QRect(w->mapTo(seen, QPoint(0, 0)), w->size()));
+        layout.names.insert(w, pathOf(w, window));
+    }
+    return layout;
+}
+
+QStringList StateLayouts::MovedControls() const
+{
+    QStringList faults;
+    QMap<const QWidget*, std::size_t> first;
+    QSet<const QWidget*> told;
+    for (std::size_t i = 0; i < states_.size(); ++i) {
+        const StateLayout& s = states_[i];
+        for (auto it = s.places.cbegin(); it != s.places.cend(); ++it) {
+            const auto f = first.constFind(it.key());
+            if (f == first.cend()) {
+                first.insert(it.key(), i);
+                continue;
+            }
+            const StateLayout& before = states_[*f];
+            const QRect was = before.places.value(it.key());
+            if (was == it.value() || told.contains(it.key()))
+                continue;
+            told.insert(it.key());
+            faults << QStringLiteral("%1 stands at %2 with %3 and at %4 with %5")
+                          .arg(s.names.value(it.key()), rectText(was), stateName(before.state), rectText(it.value()),
+                               stateName(s.state));
+        }
+    }
+    return faults;
+}
+
+QStringList StateLayouts::UnreturnedStates() const
+{
+    QStringList faults;
+    for (std::size_t i = 1; i < states_.size(); ++i) {
+        const StateLayout& s = states_[i];
+        const QSet<const QWidget*> shown = s.shown();
+        for (std::size_t j = 0; j < i; ++j) {
+            const StateLayout& before = states_[j];
+            if (before.shown() != shown)
+                continue;
+            if (before.size != s.size) {
+                faults << QStringLiteral("the window is %1 with %2 and %3 with %4, which shows the same controls")
+                              .arg(sizeString(before.size), stateName(before.state), sizeString(s.size),
+                                   stateName(s.state));
+            } else {
+                for (auto it = s.places.cbegin(); it != s.places.cend(); ++it)
+                    if (before.places.value(it.key()) != it.value()) {
+                        faults << QStringLiteral("%1 stands at %2 with %3 and at %4 with %5, which shows the same "
+                                                 "controls")
+                                      .arg(s.names.value(it.key()), rectText(before.places.value(it.key())),
+                                           stateName(before.state), rectText(it.value()), stateName(s.state));
+                        break;
+                    }
+            }
+            break; // the first state that showed these controls is the one to come back to
+        }
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
+QStringList FreeRoomFaults(QWidget* window)
+{
+    QStringList faults;
+    if (!window)
+        return faults;
+    settle(window);
+    QList<QLayout*> layouts = window->findChildren<QLayout*>();
+    if (window->layout() && !layouts.contains(window->layout()))
+        layouts.prepend(window->layout());
+    for (QLayout* layout : layouts) {
+        QWidget* owner = layout->parentWidget();
+        if (!owner || (owner != window && (owner->isWindow() || !owner->isVisibleTo(window) ||
+                                           partOfAnother(owner, window))))
+            continue;
+        judgeLayout(layout, window, faults);
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
+QStringList GrownFreeRoomFaults(QWidget* seen, const std::function<void(QWidget*)>& whileGrown)
+{
+    QStringList faults;
+    if (!seen)
+        return faults;
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(seen)) {
+        if (frame->isMaximized() || !frame->widget())
+            return faults;
+        const QRect was = frame->geometry();
+        frame->showMaximized();
+        settle(frame);
+        for (const QString& f : FreeRoomFaults(frame->widget()))
+            faults << QStringLiteral("maximised: ") + f;
+        if (whileGrown)
+            whileGrown(frame);
+        frame->showNormal();
+        frame->setGeometry(was);
+        settle(frame);
+        return faults;
+    }
+    if (!seen->isWindow())
+        return faults;
+    const QSize was = seen->size();
+    const QSize grown = (was * 2).boundedTo(seen->maximumSize());
+    if (grown.width() <= was.width() && grown.height() <= was.height())
+        return faults;
+    seen->resize(grown);
+    settle(seen);
+    for (const QString& f : FreeRoomFaults(seen))
+        faults << QStringLiteral("at twice its size: ") + f;
+    if (whileGrown)
+        whileGrown(seen);
+    seen->resize(was);
+    settle(seen);
+    return faults;
+}
+
+} // namespace qmb::test
