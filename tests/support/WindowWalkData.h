@@ -1,10 +1,11 @@
 #pragma once
 // What the walk's configuration holds besides its cards, so that every list
 // and grid of the windows shows rows as an installer's configuration would:
-// events in the schedules and their names, phrase descriptions, caller IDs,
-// group names, holidays, the address book, the modem numbers and the time
-// servers; names carry characters of the controller's code page beyond
-// ASCII (’ and €).
+// events in the schedules and their names, phrase descriptions, the caller
+// IDs of most stations and of the admin stations, audio, time and music
+// group names, relay names, the CPU inputs, date groups, holidays, the
+// address book, the modem numbers and the time servers; names carry
+// characters of the controller's code page beyond ASCII (’ and €).
 #include <QString>
 
 namespace qmb::test
