@@ -115,6 +115,19 @@ void ExpectAnUnchangedWalk(const QString& format)
     if (format != QLatin1String("4.01"))
         EXPECT_TRUE(walkedState("frmInputs", "cboValue_0=48 - Force Audio Group"));
     EXPECT_TRUE(walkedState("frmSystemConfig", "cboInputType=8 - Control Voice Chip Phrase"));
+    // A long list is tried value by value: the event's actions that show or
+    // hide its duration, relay and groups. A list shown in another way is a
+    // state of its own: the group windows' views.
+    auto walkedStateOf = [&](const char* name, const char* control) {
+        for (const WalkResult& r : report.steps)
+            if (r.name == QLatin1String(name) && r.screen.contains(QLatin1String(control)))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(walkedStateOf("frmSchedEvents", "cboAction="));
+    for (const char* groups : {"frmAudio", "frmMusicGroups"})
+        for (const char* view : {"cboView=By Station", "cboView=By Archnum"})
+            EXPECT_TRUE(walkedStateOf(groups, view)) << groups << " " << view;
     bool newWalked = false;
     for (const WalkResult& r : report.steps)
         newWalked = newWalked || (r.item == QLatin1String("mnuFileNew") && r.name == QLatin1String("frmSelectCPU"));
