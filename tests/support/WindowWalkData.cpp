@@ -185,6 +185,7 @@ QString FillWalkConfiguration()
         }
         WriteInputs(rows);
     });
+    step("general I/O inputs", [&] { FillWalkCardInputs(); });
     step("date groups", [&] {
         // Where the schedules are kept by date: a spring-break week that
         // runs the third schedule and two exam days that run the second,
