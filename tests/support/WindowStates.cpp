@@ -279,6 +279,16 @@ class StateWalk
             const QString state = name(combo) + QLatin1Char('=') + combo.itemText(i);
             refusal_.during = state;
             combo.setCurrentIndex(i);
+            // Most values of a long list show what the start or an earlier
+            // value showed: the window is let settle (laid out and painted)
+            // only for one that shows other controls.
+            if (!start.withHeld) {
+                const Look now = LookOf(step_.window, false);
+                if (now == start || std::find(seen.begin(), seen.end(), now) != seen.end()) {
+                    marks_.restore();
+                    continue;
+                }
+            }
             LetItSettle();
             maybeVisit(state, start, seen);
             marks_.restore();
