@@ -143,10 +143,11 @@ QString FillWalkConfiguration()
                                                            : QStringLiteral("Room %1").arg(101 + i);
             ConfigDb().exec(QStringLiteral("UPDATE DEFINEDARCH SET CallerID=? WHERE DArchID=?"), {id, i + 1});
         }
+        // Admin stations are numbered from 0.
         const char* const admins[] = {"Main Office", "Principal", "Reception €", "Security Desk"};
         for (int a = 0; a < int(std::size(admins)); ++a)
             ConfigDb().exec(QStringLiteral("UPDATE ADMIN SET CallerID=? WHERE StationNo=?"),
-                            {QString::fromUtf8(admins[a]), a + 1});
+                            {QString::fromUtf8(admins[a]), a});
     });
     step("relay names", [&] {
         const bool commands = SysHasRelayCommands(cfg.CurSystemType, cfg.CurFileVersion);
