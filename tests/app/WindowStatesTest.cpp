@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -96,6 +97,97 @@ TEST(WindowStates, EachStateAListOrOptionShowsIsVisitedOnceAndAllIsSetBack)
     int again = 0;
     WalkStates(step, [&](const WalkStep&) { ++again; });
     EXPECT_EQ(again, 0);
+}
+
+
+/// A window with a long list of actions (only some of which show a panel),
+/// a list of views that shows one list of stations in several ways, and a
+/// list of groups that only ticks other stations in it.
+class ListsWindow : public QWidget
+{
+  public:
+    ListsWindow()
+    {
+        setObjectName(QStringLiteral("frmLists"));
+        auto* layout = new QVBoxLayout(this);
+        action = add<QComboBox>("cboAction", layout);
+        for (int i = 1; i <= 114; ++i)
+            action->addItem(i <= 12 ? QStringLiteral("%1 - Tone").arg(i) : QStringLiteral("%1 - Phrase").arg(i));
+        action->addItem(QStringLiteral("Relay Card 3"));
+        view = add<QComboBox>("cboView", layout);
+        view->addItems({QStringLiteral("By Station"), QStringLiteral("By Archnum"), QStringLiteral("By Caller ID"),
+                        QStringLiteral("By Station again")});
+        group = add<QComboBox>("cboGroup", layout);
+        group->addItems({QStringLiteral("1 - Main Hall"), QStringLiteral("2 - Gym")});
+        duration = add<QWidget>("panelDuration", layout);
+        relay = add<QWidget>("panelRelay", layout);
+        relay->hide();
+        stations = add<QListWidget>("lv1", layout);
+        for (int i = 0; i < 5; ++i) {
+            auto* it = new QListWidgetItem(stations);
+            it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+            it->setCheckState(Qt::Unchecked);
+        }
+        showView(0);
+        connect(action, &QComboBox::currentIndexChanged, this, [this](int i) {
+            duration->setVisible(i < 12);
+            relay->setVisible(i == 114);
+        });
+        connect(view, &QComboBox::currentIndexChanged, this, [this](int v) { showView(v); });
+        connect(group, &QComboBox::currentIndexChanged, this, [this](int g) {
+            for (int i = 0; i < stations->count(); ++i)
+                stations->item(i)->setCheckState(i % 2 == g ? Qt::Checked : Qt::Unchecked);
+        });
+    }
+    void showView(int v)
+    {
+        for (int i = 0; i < stations->count(); ++i)
+            stations->item(i)->setText(v == 1   ? QStringLiteral("%1").arg(101 + i)
+                                       : v == 2 ? QStringLiteral("Room %1").arg(i)
+                                                : QStringLiteral("%1").arg(i + 1));
+    }
+    template <class W> W* add(const char* name, QVBoxLayout* layout)
+    {
+        auto* w = new W(this);
+        w->setObjectName(QLatin1String(name));
+        layout->addWidget(w);
+        return w;
+    }
+    QComboBox* action;
+    QComboBox* view;
+    QComboBox* group;
+    QWidget* duration;
+    QWidget* relay;
+    QListWidget* stations;
+};
+
+TEST(WindowStates, ALongListIsTriedValueByValueAndAViewOfOtherRowsIsAStateButOtherTicksAreNot)
+{
+    ContextGuard guard;
+    ListsWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    WalkStep step{w.objectName(), QString(), QStringLiteral("5.08"), QStringLiteral("cmdAdd"), &w, &w};
+    QStringList screens;
+    QStringList firstRows;
+    const StatesWalked walked = WalkStates(step, [&](const WalkStep& s) {
+        screens << s.screen;
+        firstRows << w.stations->item(0)->text();
+    });
+    // The long list: the first value that hides the duration and the one
+    // that shows the relay (not each phrase); the views that show other
+    // rows (not the one that shows the start's rows again); no group.
+    EXPECT_EQ(screens, (QStringList{QStringLiteral("cboAction=13 - Phrase"), QStringLiteral("cboAction=Relay Card 3"),
+                                    QStringLiteral("cboView=By Archnum"), QStringLiteral("cboView=By Caller ID")}));
+    EXPECT_EQ(firstRows.mid(2), (QStringList{QStringLiteral("101"), QStringLiteral("Room 0")}));
+    EXPECT_EQ(walked.states, 4);
+    EXPECT_TRUE(walked.problems.isEmpty()) << walked.problems.join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(w.action->currentIndex(), 0);
+    EXPECT_EQ(w.view->currentIndex(), 0);
+    EXPECT_EQ(w.group->currentIndex(), 0);
+    EXPECT_EQ(w.stations->item(0)->text(), QStringLiteral("1"));
+    EXPECT_TRUE(w.duration->isVisible());
+    EXPECT_FALSE(w.relay->isVisible());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 // write to the working database.
 #include "support/WindowWalk.h"
 
+#include <QAction>
 #include <QSet>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -55,11 +56,22 @@ void ExpectEveryCloseTakesTheWholeWindow(const WalkReport& report)
 void ExpectAnUnchangedWalk(const QString& format)
 {
     int shown = 0;
+    QStringList recent;
     const WalkReport report = WalkWindows(format, [&](const WalkStep& s) {
         ++shown;
         EXPECT_NE(s.window, nullptr);
         EXPECT_TRUE(s.frame && s.frame->isVisible()) << s.name.toStdString() << " is up when visited";
+        // The main window as the program's start builds it: its recent
+        // folders are the set's, no placeholder caption.
+        if (recent.isEmpty() && s.name == QLatin1String("frmSystemConfig") && s.frame)
+            for (const QAction* a : s.frame->window()->findChildren<QAction*>())
+                if (a->objectName().startsWith(QLatin1String("mnuMRUFile")) && a->isVisible())
+                    recent << a->text();
     });
+    EXPECT_FALSE(recent.isEmpty()) << "the set's folder is among the recent folders";
+    for (const QString& r : recent)
+        EXPECT_TRUE(r.endsWith(QLatin1String("/North Campus/")) || r.contains(QLatin1String("/North Campus ")))
+            << r.toStdString();
     ASSERT_TRUE(report.setupFailure.isEmpty()) << report.setupFailure.toStdString();
     for (const WalkResult& r : report.steps) {
         const std::string label = r.label().toStdString();
@@ -115,6 +127,19 @@ void ExpectAnUnchangedWalk(const QString& format)
     if (format != QLatin1String("4.01"))
         EXPECT_TRUE(walkedState("frmInputs", "cboValue_0=48 - Force Audio Group"));
     EXPECT_TRUE(walkedState("frmSystemConfig", "cboInputType=8 - Control Voice Chip Phrase"));
+    // A long list is tried value by value: the event's actions that show or
+    // hide its duration, relay and groups. A list shown in another way is a
+    // state of its own: the group windows' views.
+    auto walkedStateOf = [&](const char* name, const char* control) {
+        for (const WalkResult& r : report.steps)
+            if (r.name == QLatin1String(name) && r.screen.contains(QLatin1String(control)))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(walkedStateOf("frmSchedEvents", "cboAction="));
+    for (const char* groups : {"frmAudio", "frmMusicGroups"})
+        for (const char* view : {"cboView=By Station", "cboView=By Archnum"})
+            EXPECT_TRUE(walkedStateOf(groups, view)) << groups << " " << view;
     bool newWalked = false;
     for (const WalkResult& r : report.steps)
         newWalked = newWalked || (r.item == QLatin1String("mnuFileNew") && r.name == QLatin1String("frmSelectCPU"));

@@ -83,3 +83,37 @@ TEST_F(FirstStart, ANetworkOnlySystemOffersOnlyTheAddressBook)
         EXPECT_EQ(PlacementFaults(f).join(QLatin1Char('\n')).toStdString(), "");
     }
 }
+
+TEST_F(FirstStart, TheSetUpsShowPicturesOfOneSizeWithTheirCaptionsLinedUp)
+{
+    frmFirstStart w;
+    w.show();
+    QCoreApplication::processEvents();
+    const QList<QPushButton*> setUps{w.cmdComport, w.cmdNetwork, w.cmdModem};
+    for (QPushButton* b : setUps) {
+        // The picture drawn fills the room given to it: none is a smaller
+        // icon in a larger box.
+        const QPixmap drawn = b->icon().pixmap(b->iconSize(), b->devicePixelRatioF());
+        EXPECT_EQ(drawn.deviceIndependentSize().toSize(), b->iconSize()) << b->objectName().toStdString();
+        EXPECT_EQ(b->iconSize(), w.cmdComport->iconSize()) << b->objectName().toStdString();
+        EXPECT_EQ(b->width(), w.cmdComport->width()) << b->objectName().toStdString();
+    }
+    // Each caption starts where the others start, as the start-up window's
+    // options do; a centred caption of another length would not.
+    auto captionStart = [](QPushButton* b) {
+        QImage picture = b->grab().toImage();
+        const QColor face = picture.pixelColor(picture.width() - 4, picture.height() / 2);
+        // The first column right of the picture (which follows the button's
+        // 8-pixel padding) that holds a dark pixel of the caption.
+        const int from = 8 + b->iconSize().width() + 2;
+        for (int x = int(from * picture.devicePixelRatio()); x < picture.width(); ++x)
+            for (int y = 0; y < picture.height(); ++y)
+                if (qGray(picture.pixel(x, y)) < qGray(face.rgb()) - 96)
+                    return x;
+        return -1;
+    };
+    const int first = captionStart(w.cmdComport);
+    EXPECT_GT(first, 0);
+    for (QPushButton* b : setUps)
+        EXPECT_NEAR(captionStart(b), first, 2) << b->objectName().toStdString();
+}

@@ -6,17 +6,22 @@
 // window, the windows of the link connected to a simulated controller, and
 // the windows that their buttons open) and writes a picture of each window
 // and screen into OUTDIR, named after the window, the screen, the item that
-// opened it and the format; the main window is pictured too, with each of
-// its menus dropped down. Every picture is a file of its own: a name that
-// comes twice is reported ("repeated name: <file>") and fails the run. Prints
-// one line a window: "<name>: <file> changed: yes|no", followed by "does not
-// fit: ..." when a child window overhangs the work area or a dialog the
-// screen. With the offscreen platform the screen shows 1366 x 768: --scale 2
-// shows the windows as a 2732 x 1536 screen scaled to 200% would. Then the
-// start's windows, which no menu opens (the splash, the login, the
-// first-start and start-up windows): "<name> (start): <file>". Exits non-zero
-// when any window marked the configuration changed, asked something or wrote
-// to the working database.
+// opened it and the format; the main window is pictured too, with the
+// configuration window File > Open leaves open on the screen whose controls
+// fill it furthest down, and with each of its menus dropped down. Every picture is a file of its own: a name that
+// comes twice is reported ("repeated name: <file>") and fails the run. Then
+// the start's windows, which no menu opens (the splash, the login, the
+// first-start and start-up windows): "<name>_start.png". With the offscreen
+// platform the screen shows 1366 x 768: --scale 2 shows the windows as a
+// 2732 x 1536 screen scaled to 200% would.
+//
+// Prints a line for each window or screen that did not go as it should,
+// "<name>: <file> changed: yes|no" with what it asked, its errors, and "does
+// not fit: ..." when a child window overhangs the work area or a dialog the
+// screen; then a line of sums a format ("5.08: 310 steps (...), 60 windows,
+// ...") and the number of pictures written. Exits non-zero when any window
+// marked the configuration changed, asked something or wrote to the working
+// database.
 #include "app/ProgramIcon.h"
 #include "core/Capabilities.h"
 #include "startup/ui/frmFirstStart.h"
@@ -26,7 +31,13 @@
 #include "support/OwnFolders.h"
 #include "support/WindowWalk.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -49,6 +60,18 @@
 
 namespace
 {
+
+/// Qt's own messages, less the offscreen platform's word that it cannot do
+/// what a window manager does (raise a window, grab the keyboard, pass size
+/// hints on), which comes for nearly every window and tells nothing.
+QtMessageHandler qtHandler = nullptr;
+void PassOnMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, message);
+}
 
 int usage()
 {
@@ -103,14 +126,13 @@ QPixmap Seen(QWidget* window)
     return framed;
 }
 
-/// The main window as it stands, then once with each menu of its menu bar
-/// dropped down: "frmMaine_508", "frmMaine_menu-File_508".
+/// The main window once with each menu of its menu bar dropped down:
+/// "frmMaine_menu-File_508".
 void MainWindowPictures(QWidget* main, const QString& format,
                         const std::function<QString(const QPixmap&, const QString&, const QString&)>& save)
 {
     const QString suffix = QLatin1Char('_') + QString(format).remove(QLatin1Char('.'));
     const QPixmap seen = Seen(main);
-    save(seen, main->objectName() + suffix, main->objectName());
     // The title bar above the window's own top.
     const int titleHeight = qRound(seen.height() / seen.devicePixelRatio()) - main->height();
     auto* bar = main->findChild<QMenuBar*>();
@@ -137,6 +159,21 @@ void MainWindowPictures(QWidget* main, const QString& format,
     }
 }
 
+/// How far down the window the controls it shows now reach (labels, boxes,
+/// lists, check boxes and options; not the push buttons, which stand at the
+/// foot of the window whatever it shows).
+int ControlsReach(const QWidget* window)
+{
+    int reach = 0;
+    for (const QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisible() && !qobject_cast<const QPushButton*>(w) &&
+            (qobject_cast<const QLabel*>(w) || qobject_cast<const QComboBox*>(w) ||
+             qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+             qobject_cast<const QAbstractItemView*>(w)))
+            reach = std::max(reach, w->mapTo(window, QPoint(0, w->height())).y());
+    return reach;
+}
+
 /// Pictures of the start's windows, as a start of a type-4 build shows them;
 /// false when one cannot be written.
 bool StartWindows(const QString& out, QTextStream& text, int& pictures)
@@ -151,10 +188,9 @@ bool StartWindows(const QString& out, QTextStream& text, int& pictures)
             ++pictures;
         else
             written = false;
-        text << window->objectName() << " (start): " << file;
         if (!window->screen()->availableGeometry().contains(window->frameGeometry()))
-            text << " does not fit: " << window->frameGeometry().width() << "x" << window->frameGeometry().height();
-        text << Qt::endl;
+            text << window->objectName() << " (start): " << file << " does not fit: "
+                 << window->frameGeometry().width() << "x" << window->frameGeometry().height() << Qt::endl;
         window->close();
         delete window;
     };
@@ -197,6 +233,7 @@ int main(int argc, char** argv)
     }
     if (!scale.isEmpty())
         qputenv("QT_SCALE_FACTOR", scale);
+    qtHandler = qInstallMessageHandler(PassOnMessage);
     QApplication app(argc, argv);
 
     if (!QDir().mkpath(out)) {
@@ -232,16 +269,27 @@ int main(int argc, char** argv)
         std::map<QString, QString> files;
         std::map<QString, QString> notFitting;
         bool mainPictured = false;
+        int furthest = -1;
+        QPixmap mainSeen;
         const qmb::test::WalkReport report = qmb::test::WalkWindows(format, [&](const qmb::test::WalkStep& s) {
             const QString base = qmb::test::WalkFileName(s);
             const QString label = s.name + QLatin1Char(' ') + s.screen + QLatin1Char(' ') + s.item;
             const QString file = save(Seen(s.frame), base, label);
             files[base] = file;
-            // The main window as File > Open leaves it, the configuration
-            // window open, and with each of its menus dropped down.
-            if (!mainPictured && s.item == QLatin1String("mnuFileOpen") && s.name == QLatin1String("frmSystemConfig")) {
-                mainPictured = true;
-                MainWindowPictures(s.frame->window(), s.format, save);
+            // The main window with the configuration window File > Open
+            // left open, on the screen whose controls fill it furthest down
+            // as the screen opens (not while a value is tried), and with
+            // each of its menus dropped down.
+            if (s.item == QLatin1String("mnuFileOpen") && s.name == QLatin1String("frmSystemConfig")) {
+                const int reach = s.screen.contains(QLatin1Char('=')) ? -1 : ControlsReach(s.window);
+                if (reach > furthest) {
+                    furthest = reach;
+                    mainSeen = Seen(s.frame->window());
+                }
+                if (!mainPictured) {
+                    mainPictured = true;
+                    MainWindowPictures(s.frame->window(), s.format, save);
+                }
             }
             // A child window must lie inside the work area, a dialog on the screen.
             const bool child = !s.frame->isWindow() && s.frame->parentWidget();
@@ -256,29 +304,39 @@ int main(int argc, char** argv)
                                        .arg(room.width())
                                        .arg(room.height());
         });
+        if (!mainSeen.isNull())
+            save(mainSeen, QStringLiteral("frmMaine_") + QString(format).remove(QLatin1Char('.')), QStringLiteral("frmMaine"));
         if (!report.setupFailure.isEmpty()) {
             text << format << ": " << report.setupFailure << Qt::endl;
             clean = false;
             continue;
         }
+        // A line for each step that did not go as it should, then the sums.
+        int states = 0;
+        int faults = 0;
         for (const qmb::test::WalkResult& r : report.steps) {
             const auto it = files.find(qmb::test::WalkFileName(r.name, r.screen, r.format, r.item));
+            const bool fits = it == files.end() || !notFitting.count(it->second);
+            states += r.screen.contains(QLatin1Char('=')) ? 1 : 0;
+            if (r.clean() && fits)
+                continue;
+            ++faults;
             text << r.label() << ": " << (it == files.end() ? QStringLiteral("-") : it->second)
                  << " changed: " << (r.changed || r.written ? "yes" : "no");
             if (r.written)
                 text << " (written)";
             if (r.asked)
                 text << " asked: " << r.questions.join(QLatin1String(" | "));
-            if (it != files.end() && notFitting.count(it->second))
+            if (!fits)
                 text << " does not fit: " << notFitting[it->second];
             if (!r.errors.isEmpty())
                 text << " errors: " << r.errors.join(QLatin1String(" | "));
             text << Qt::endl;
             clean = clean && r.clean();
         }
-        for (const QString& item : report.noWindow)
-            text << "no window: " << item << " " << format << Qt::endl;
-        text << format << ": " << report.steps.size() << " steps, " << report.windows() << " windows" << Qt::endl;
+        text << format << ": " << report.steps.size() << " steps (" << states << " states of lists, options and check "
+             << "boxes), " << report.windows() << " windows, " << report.noWindow.size()
+             << " menu commands with no window of their own, " << faults << " steps with a fault" << Qt::endl;
     }
     if (!StartWindows(out, text, pictures))
         clean = false;

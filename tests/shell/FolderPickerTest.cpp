@@ -2,6 +2,7 @@
 #include "support/Fakes.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -82,6 +83,22 @@ TEST_F(FolderPickerTest, SingleClicksApartEachEnterAFolder)
     ASSERT_TRUE(intervalPassed());
     clickApart(0); // ".."
     EXPECT_EQ(shown(), root.filePath(QStringLiteral("a/b1")));
+}
+
+
+TEST_F(FolderPickerTest, ThePathBoxHoldsAUsualFolderWholeAndTellsALongOneInItsTooltip)
+{
+    // A usual folder of sets reads whole in the box, in the font in use.
+    QCoreApplication::processEvents();
+    const QString usual = QStringLiteral("/home/username/Documents/Systems/North Campus/");
+    EXPECT_GE(picker.txtPath->contentsRect().width(), picker.txtPath->fontMetrics().horizontalAdvance(usual));
+    // A longer one scrolls in the box; its tooltip tells it whole.
+    const QString deep = root.filePath(QStringLiteral("a/b1/c1"));
+    QDir(deep).mkpath(QStringLiteral("A folder with a long name/and another within it"));
+    const QString longer = deep + QStringLiteral("/A folder with a long name/and another within it");
+    ASSERT_EQ(picker.SetDirPath(longer), FolderPicker::Move::Ok);
+    EXPECT_EQ(QDir::cleanPath(picker.txtPath->toolTip()), longer);
+    EXPECT_EQ(picker.txtPath->toolTip(), picker.txtPath->text());
 }
 
 } // namespace

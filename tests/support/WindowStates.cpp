@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSet>
@@ -27,8 +28,15 @@ namespace qmb::test
 namespace
 {
 
-/// Lists longer than this hold data (stations, phrases, numbers), not states.
+/// Lists longer than this mostly hold data (stations, phrases, numbers):
+/// each of their values is tried, but only one that shows or hides controls
+/// makes a state. A shorter list's value that shows the same controls
+/// holding other rows (a list shown "By Station" or "By Archnum") is a
+/// state too.
 constexpr int kMostStateItems = 64;
+
+/// The rows of an item view looked at to tell what it holds.
+constexpr int kRowsLooked = 3;
 
 const char* const kTriedProperty = "qmbStatesTried";
 
@@ -66,6 +74,43 @@ QSet<const QWidget*> ShownControls(const QWidget* window)
         if (!w->isWindow() && w->isVisibleTo(window))
             shown.insert(w);
     return shown;
+}
+
+/// What an item view holds: its headings and first rows.
+QString HeldText(const QAbstractItemView& view)
+{
+    const QAbstractItemModel* model = view.model();
+    QString text = view.objectName();
+    if (!model)
+        return text;
+    const QModelIndex root = view.rootIndex();
+    const int columns = model->columnCount(root);
+    for (int c = 0; c < columns; ++c)
+        text += QLatin1Char('|') + model->headerData(c, Qt::Horizontal).toString();
+    for (int r = 0; r < std::min(model->rowCount(root), kRowsLooked); ++r)
+        for (int c = 0; c < columns; ++c)
+            text += QLatin1Char('|') + model->index(r, c, root).data().toString();
+    return text;
+}
+
+/// What a state shows: the controls a user sees now and, where asked for,
+/// what the item views among them hold.
+struct Look {
+    bool withHeld = false;
+    QSet<const QWidget*> shown;
+    QStringList held;
+    bool operator==(const Look&) const = default;
+};
+
+Look LookOf(const QWidget* window, bool withHeld)
+{
+    Look look{withHeld, ShownControls(window), {}};
+    if (withHeld)
+        for (const QWidget* w : look.shown)
+            if (const auto* view = qobject_cast<const QAbstractItemView*>(w); view && !qobject_cast<const QHeaderView*>(w))
+                look.held << HeldText(*view);
+    look.held.sort();
+    return look;
 }
 
 /// True for a control that is part of another (a grid's cell editor, a
@@ -179,7 +224,7 @@ class StateWalk
                 w->property(kTriedProperty).toBool() || LeftUntried(*window, *w))
                 continue;
             const auto* combo = qobject_cast<QComboBox*>(w);
-            if ((combo && combo->count() > 1 && combo->count() <= kMostStateItems) || qobject_cast<QCheckBox*>(w) ||
+            if ((combo && combo->count() > 1) || qobject_cast<QCheckBox*>(w) ||
                 qobject_cast<QRadioButton*>(w))
                 controls.emplace_back(w);
         }
@@ -213,9 +258,9 @@ class StateWalk
 
     /// Hands the state on show to the visitor when it shows what no other
     /// value of the control showed (and says whether it did).
-    bool maybeVisit(const QString& state, const QSet<const QWidget*>& start, std::vector<QSet<const QWidget*>>& seen)
+    bool maybeVisit(const QString& state, const Look& start, std::vector<Look>& seen)
     {
-        const QSet<const QWidget*> now = ShownControls(step_.window);
+        const Look now = LookOf(step_.window, start.withHeld);
         if (now == start || std::find(seen.begin(), seen.end(), now) != seen.end())
             return false;
         seen.push_back(now);
@@ -228,10 +273,10 @@ class StateWalk
     }
 
     /// Checks that putting the control back showed the window as it was.
-    void expectBack(const QWidget& w, const QSet<const QWidget*>& start)
+    void expectBack(const QWidget& w, const Look& start)
     {
         marks_.restore();
-        if (ShownControls(step_.window) != start)
+        if (LookOf(step_.window, start.withHeld) != start)
             result_.problems << QStringLiteral("%1: setting it back did not show the window as it was").arg(name(w));
     }
 
@@ -239,8 +284,8 @@ class StateWalk
     {
         const QPointer<QComboBox> guard(&combo);
         const int was = combo.currentIndex();
-        const QSet<const QWidget*> start = ShownControls(step_.window);
-        std::vector<QSet<const QWidget*>> seen;
+        const Look start = LookOf(step_.window, combo.count() <= kMostStateItems);
+        std::vector<Look> seen;
         std::vector<int> visited;
         for (int i = 0; guard && i < combo.count(); ++i) {
             if (i == was)
@@ -248,6 +293,16 @@ class StateWalk
             const QString state = name(combo) + QLatin1Char('=') + combo.itemText(i);
             refusal_.during = state;
             combo.setCurrentIndex(i);
+            // Most values of a long list show what the start or an earlier
+            // value showed: the window is let settle (laid out and painted)
+            // only for one that shows other controls.
+            if (!start.withHeld) {
+                const Look now = LookOf(step_.window, false);
+                if (now == start || std::find(seen.begin(), seen.end(), now) != seen.end()) {
+                    marks_.restore();
+                    continue;
+                }
+            }
             LetItSettle();
             watch(state);
             if (maybeVisit(state, start, seen))
@@ -278,8 +333,8 @@ class StateWalk
     void tryCheck(QCheckBox& check)
     {
         const bool was = check.isChecked();
-        const QSet<const QWidget*> start = ShownControls(step_.window);
-        std::vector<QSet<const QWidget*>> seen;
+        const Look start = LookOf(step_.window, true);
+        std::vector<Look> seen;
         const QString state = name(check) + (was ? QStringLiteral("=off") : QStringLiteral("=on"));
         refusal_.during = state;
         check.click();
@@ -325,8 +380,8 @@ class StateWalk
         for (const auto& r : group)
             if (r->isChecked())
                 was = r;
-        const QSet<const QWidget*> start = ShownControls(step_.window);
-        std::vector<QSet<const QWidget*>> seen;
+        const Look start = LookOf(step_.window, true);
+        std::vector<Look> seen;
         std::vector<std::pair<QPointer<QRadioButton>, QString>> visited;
         for (const auto& r : group) {
             if (!r || r == was || !r->isVisibleTo(step_.window) || !r->isEnabled())

@@ -22,10 +22,15 @@ struct StatesWalked {
 
 /// Walks the states of the window of step. A control counts as one that
 /// changes the window's state when setting it to some value changes which
-/// controls are visible: every visible, enabled list box (QComboBox of at most
-/// a few dozen items), option and check box of the window is tried, so a
-/// window needs no list of its own here. Each value that shows a set of
-/// controls not seen before from that control is a state of its own, handed
+/// controls are visible, or what the item views among them hold: every
+/// visible, enabled list box (QComboBox), option and check box of the window
+/// is tried, so a window needs no list of its own here. Each value that shows
+/// a set of controls not seen before from that control is a state of its
+/// own; so is a value of a list of a few dozen items at most, an option or a
+/// check box that shows the same controls with other headings or first rows
+/// in a list or grid (a list shown "By Station" and "By Archnum"). A longer
+/// list holds data (phrases, durations) and each of its values is tried, but
+/// only the controls it shows tell its states apart. Each state is handed
 /// to visit as a copy of step whose screen reads "cboRelayStatus=1 - Cycling"
 /// (after the step's own screen, if any). Each control is tried once for the
 /// life of the window, on the first step that shows it.

@@ -14,8 +14,11 @@
 #include "shell/FileSetCommands.h"
 #include "shell/UnbuiltCommands.h"
 #include "shell/ui/EditorCommands.h"
+#include "shell/ui/StartupWindows.h"
 #include "shell/ui/frmMaine.h"
 #include "startup/CardSlotSetup.h"
+#include "startup/Settings.h"
+#include "startup/StartupSequence.h"
 #include "startup/WorkingDb.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
@@ -40,7 +43,6 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -189,6 +191,46 @@ SlotLetterTable EveryKindOfCard(Single version)
     return letters;
 }
 
+/// The settings the program's start reads for its main window.
+StartupSettings StoredStartupSettings()
+{
+    StartupSettings s;
+    for (int i = 0; i < 4; ++i)
+        s.MRUFile[std::size_t(i)] = GetSetting(QStringLiteral("MRUFile%1").arg(i + 1), QString());
+    s.DebugMenu = GetSetting(QStringLiteral("DebugMenu"), QStringLiteral("0")) == QLatin1String("1") ? 1 : 0;
+    return s;
+}
+
+/// A folder of the walk's own named after a site ("North Campus", or
+/// "North Campus 2" and on while another walk has that one), made new in
+/// the temporary folder and taken away with all it holds afterwards.
+class SiteFolder
+{
+  public:
+    SiteFolder()
+    {
+        const QDir temp(QDir::tempPath());
+        for (int n = 1; n <= 99 && path_.isEmpty(); ++n) {
+            const QString name = n == 1 ? QStringLiteral("North Campus") : QStringLiteral("North Campus %1").arg(n);
+            // Made here, or taken: mkdir fails on a folder that is there.
+            if (temp.mkdir(name))
+                path_ = temp.filePath(name);
+        }
+    }
+    ~SiteFolder()
+    {
+        if (!path_.isEmpty())
+            QDir(path_).removeRecursively();
+    }
+    SiteFolder(const SiteFolder&) = delete;
+    SiteFolder& operator=(const SiteFolder&) = delete;
+    /// "" when no folder could be made.
+    QString path() const { return path_; }
+
+  private:
+    QString path_;
+};
+
 /// Lets the event loop lay out and paint what was just shown.
 void Settle()
 {
@@ -282,21 +324,30 @@ class Walk
             InitSysOptions(4);
             CardCatalog().InitSystemCards(4);
             RegisterAllFileHandlers();
-            frmMaine main;
+            // The main window as the program's start makes it: built while
+            // the splash would show, its recent-folder entries given the
+            // stored folders, every command installed.
+            // The walk's user has turned the Debug menu on, so that its
+            // window is walked too.
+            SaveSetting(QStringLiteral("DebugMenu"), QStringLiteral("1"));
+            StartupWindows start;
+            start.onMainWindowCreated = [](frmMaine& m) { InstallCommands(m); };
+            start.PrepareMainWindow(StoredStartupSettings());
+            const std::unique_ptr<frmMaine> made(start.mainWindow());
+            frmMaine& main = *made;
             main_ = &main;
-            Ctx().mainWindow = &main;
-            SetMainWindow(&main);
-            InstallCommands(main);
             SimulatedController controller(format_);
             controller_ = &controller;
             main.showMaximized();
             Settle();
 
-            // The set in a folder named as an installer would name it (the
-            // main window's title and the recent folders show it).
-            QTemporaryDir scratch;
-            const QString set = scratch.path() + QStringLiteral("/North Campus");
-            if (QDir().mkpath(set) && makeSavedSet(set) && reopen(set)) {
+            // The set in a folder named after its site, as an installer
+            // names it (the main window's title and the recent folders show it).
+            const SiteFolder site;
+            const QString set = site.path();
+            if (set.isEmpty())
+                report_.setupFailure = QStringLiteral("no folder for the set could be made in ") + QDir::tempPath();
+            else if (makeSavedSet(set) && reopen(set)) {
                 walkMenus();
                 walkTransferWindows();
                 walkNew();

@@ -9,6 +9,8 @@
 #include "editors/calendar/TimeSettings.h"
 #include "editors/features/TimeServerSettings.h"
 #include "editors/groups/GroupMembers.h"
+#include "editors/groups/InputRecords.h"
+#include "editors/groups/RelayRecords.h"
 #include "editors/schedules/ScheduleStore.h"
 
 #include <QDate>
@@ -110,6 +112,11 @@ QString FillWalkConfiguration()
             for (int g = 1; g <= 3; ++g)
                 WriteGroupName(MemberKind::Time, g, QString::fromUtf8(time[g - 1]));
         }
+        // Where the configuration has no music groups the rows are not there
+        // and nothing is written.
+        const char* const music[] = {"Lobby Music", "Café Radio", "Hold – Classics"};
+        for (int g = 1; g <= 3; ++g)
+            WriteGroupName(MemberKind::Music, g, QString::fromUtf8(music[g - 1]));
     });
     step("phrase descriptions", [&] {
         // As a voice-chip image brings them in: the phrases' descriptions and lengths.
@@ -120,10 +127,86 @@ QString FillWalkConfiguration()
                             {QString::fromUtf8(phrases[i]), 3 + i % 4, 24 + i});
     });
     step("caller IDs", [&] {
-        const char* const callers[] = {"Front Office", "Nurse’s Room", "Café €"};
-        for (int i = 0; i < int(std::size(callers)); ++i)
-            ConfigDb().exec(QStringLiteral("UPDATE DEFINEDARCH SET CallerID=? WHERE DArchID=?"),
-                            {QString::fromUtf8(callers[i]), i + 1});
+        // Most stations have one, as at a site that has named its rooms;
+        // every fifth is left without.
+        const char* const callers[] = {"Front Office",   "Nurse’s Room",   "Café €",         "Library",
+                                       "Gymnasium East", "Science Lab 2",  "Music Room",     "Art Studio",
+                                       "Counselor",      "Cafeteria",      "Auditorium",     "Main Office 2",
+                                       "Room 114",       "Room 116",       "Woodshop",       "Computer Lab",
+                                       "Band Room",      "Teachers’ Lnge", "Room 207",       "Room 209",
+                                       "Athletics",      "Media Center",   "Custodian",      "Kitchen"};
+        const int stations = ConfigDb().scalar(QStringLiteral("SELECT COUNT(*) FROM DEFINEDARCH")).toInt();
+        for (int i = 0; i < stations; ++i) {
+            if (i > 2 && i % 5 == 4)
+                continue;
+            const QString id = i < int(std::size(callers)) ? QString::fromUtf8(callers[std::size_t(i)])
+                                                           : QStringLiteral("Room %1").arg(101 + i);
+            ConfigDb().exec(QStringLiteral("UPDATE DEFINEDARCH SET CallerID=? WHERE DArchID=?"), {id, i + 1});
+        }
+        // Admin stations are numbered from 0.
+        const char* const admins[] = {"Main Office", "Principal", "Reception €", "Security Desk"};
+        for (int a = 0; a < int(std::size(admins)); ++a)
+            ConfigDb().exec(QStringLiteral("UPDATE ADMIN SET CallerID=? WHERE StationNo=?"),
+                            {QString::fromUtf8(admins[a]), a});
+    });
+    step("relay names", [&] {
+        const bool commands = SysHasRelayCommands(cfg.CurSystemType, cfg.CurFileVersion);
+        const char* const relays[] = {"Front Door", "Gym Lights", "Bus Lane Gate", "Boiler", "Café Sign", "Bell Tower"};
+        for (int r = 0; r < SysNumRelays(cfg.CurSystemType) && r < int(std::size(relays)); ++r) {
+            std::optional<RelayRow> row = ReadRelay(r + 1);
+            if (!row)
+                continue;
+            row->name = CleanRelayName(QString::fromUtf8(relays[r]), commands);
+            WriteRelay(r + 1, *row);
+        }
+    });
+    step("CPU inputs", [&] {
+        // Each input a function of its own from the list the window offers;
+        // where inputs page (function 48), the last pages the first phrase
+        // (or a plain tone) to group 1.
+        const QStringList functions = InputFunctionEntries();
+        const int inputs = std::min(SysNumInputs(cfg.CurSystemType), 6);
+        const bool pages = !SysHasTimeGroups(cfg.CurSystemType, cfg.CurFileVersion);
+        std::array<InputRow, 6> rows = ReadInputs();
+        int next = 1;
+        for (int i = 0; i < inputs && next < functions.size(); ++i) {
+            InputChoice c;
+            c.function = EntryNumber(functions[next++]);
+            if (pages && i == inputs - 1) {
+                for (int k = 0; k < functions.size(); ++k)
+                    if (EntryNumber(functions[k]) == 48)
+                        c.function = 48;
+                for (const CodedEntry& a : InputActionEntries(cfg.CurSystemType, cfg.CurFileVersion))
+                    if (a.code == 24 || (c.action < 0 && (a.code == 1 || a.code == 2)))
+                        c.action = a.code;
+                c.group = 1;
+                c.priority = 2;
+            }
+            rows[std::size_t(i)] = EncodeInput(i, inputs, pages, c);
+        }
+        WriteInputs(rows);
+    });
+    step("general I/O inputs", [&] { FillWalkCardInputs(); });
+    step("date groups", [&] {
+        // Where the schedules are kept by date: a spring-break week that
+        // runs the third schedule and two exam days that run the second,
+        // marked as the calendar's group option marks them.
+        if (!caps.extScheds || caps.numSchedules < 3)
+            return;
+        ScheduleCalendar calendar;
+        calendar.Load(cfg.CurSystemType, cfg.CurFileVersion);
+        const struct {
+            int month;
+            std::initializer_list<int> days;
+            int schedule;
+        } groups[] = {{3, {16, 17, 18, 19, 20}, 3}, {6, {10, 11}, 2}};
+        for (const auto& g : groups) {
+            calendar.OptionSelected(kModeGroups);
+            for (int day : g.days)
+                calendar.ClickOnDay(g.month, day, 0, false);
+            if (calendar.CurGroup == 0 || !calendar.ItemCheck(g.schedule, true))
+                throw std::runtime_error("a date group was refused");
+        }
     });
     step("holidays", [&] {
         const std::vector<HolidayRow> rows = {{true, QStringLiteral("01"), QStringLiteral("01")},

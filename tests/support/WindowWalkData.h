@@ -1,8 +1,10 @@
 #pragma once
 // What the walk's configuration holds besides its cards, so that every list
 // and grid of the windows shows rows as an installer's configuration would:
-// events in the schedules and their names, phrase descriptions, caller IDs,
-// group names, holidays, the address book, the modem numbers and the time
+// events in the schedules and their names, phrase descriptions, the caller
+// IDs of most stations and of the admin stations, audio, time and music
+// group names, relay names, the CPU inputs, a general I/O card's input,
+// date groups, holidays, the address book, the modem numbers and the time
 // servers; names carry characters of the controller's code page beyond
 // ASCII (’ and €).
 #include <QString>
@@ -13,5 +15,9 @@ namespace qmb::test
 /// Fills the open configuration (and the system database's lists) through
 /// the editors' own logic. An empty answer when all went in, else what failed.
 QString FillWalkConfiguration();
+
+/// Fills the first input of the first general I/O card (a page of audio
+/// group 1); throws when it is refused. FillWalkConfiguration calls it.
+void FillWalkCardInputs();
 
 } // namespace qmb::test

@@ -63,6 +63,14 @@ FolderPicker::FolderPicker(QDialog* window) : window_(window)
     txtPath = new QLineEdit(window);
     txtPath->setObjectName(QStringLiteral("txtPath"));
     txtPath->installEventFilter(new SelectOnFocus(txtPath));
+    // Wide enough for a usual folder of sets in the font in use; a longer
+    // path scrolls in the box and reads whole in its tooltip.
+    const QString usual = QStringLiteral("/home/username/Documents/Systems/North Campus/");
+    txtPath->setMinimumWidth(txtPath->fontMetrics().horizontalAdvance(usual) +
+                             txtPath->fontMetrics().averageCharWidth() * 2);
+    QObject::connect(txtPath, &QLineEdit::textChanged, txtPath, [this](const QString& text) {
+        txtPath->setToolTip(text);
+    });
 
     QObject::connect(Drive1, &QComboBox::currentIndexChanged, window, [this](int i) { Drive1_Change(i); });
     QObject::connect(Dir1, &QListWidget::itemClicked, window, [this](QListWidgetItem* item) { Dir1_Click(item); });

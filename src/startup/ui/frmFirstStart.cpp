@@ -4,8 +4,10 @@
 #include "core/ErrorReport.h"
 #include "core/State.h"
 #include "core/ui/WindowUtil.h"
+#include "startup/ui/frmStartup.h"
 
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -36,16 +38,20 @@ frmFirstStart::frmFirstStart(QWidget* owner) : QDialog(owner)
     frmActions = new QFrame(this);
     frmActions->setObjectName(QStringLiteral("frmActions"));
     frmActions->setFrameShape(QFrame::StyledPanel);
-    auto action = [this](const char* name, const char* caption, QStyle::StandardPixmap picture) {
-        auto* b = new QPushButton(style()->standardIcon(picture), QString::fromLatin1(caption), frmActions);
+    // As the start-up window shows its options: each with the picture of
+    // its kind of link at one size, the captions lined up on the left.
+    auto action = [this](const char* name, const char* caption, const char* picture) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), frmActions);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        b->setIconSize(QSize(32, 32));
+        b->setIcon(QIcon(OptionPicture(picture, devicePixelRatioF())));
+        b->setIconSize(QSize(kOptionPictureSide, kOptionPictureSide));
+        b->setStyleSheet(QStringLiteral("text-align: left; padding: 4px 8px"));
         return b;
     };
-    cmdComport = action("cmdComport", "&Setup Comport", QStyle::SP_DriveNetIcon);
-    cmdNetwork = action("cmdNetwork", "Edit &Network Addresses", QStyle::SP_DirHomeIcon);
-    cmdModem = action("cmdModem", "Edit &Modem Numbers", QStyle::SP_FileDialogDetailedView);
+    cmdComport = action("cmdComport", "&Setup Comport", "imgDirect");
+    cmdNetwork = action("cmdNetwork", "Edit &Network Addresses", "imgNetwork");
+    cmdModem = action("cmdModem", "Edit &Modem Numbers", "imgModem");
     auto* actions = new QVBoxLayout(frmActions);
     actions->addWidget(cmdComport);
     actions->addWidget(cmdNetwork);

@@ -48,6 +48,17 @@ QIcon optionIcon(const char* name)
 }
 } // namespace
 
+QPixmap OptionPicture(const char* iconName, qreal ratio)
+{
+    const QSize side(kOptionPictureSide, kOptionPictureSide);
+    QPixmap picture = optionIcon(iconName).pixmap(side, ratio);
+    if (picture.deviceIndependentSize().toSize() != side) {
+        picture = picture.scaled(side * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        picture.setDevicePixelRatio(ratio);
+    }
+    return picture;
+}
+
 StartupChoiceWindow::StartupChoiceWindow(QWidget* parent, const char* name) : QDialog(parent)
 {
     setObjectName(QString::fromLatin1(name));
@@ -76,17 +87,9 @@ QRadioButton* StartupChoiceWindow::addOption(const char* name, const char* capti
     auto* row = new QHBoxLayout;
     auto* icon = new QLabel(Frame1);
     icon->setObjectName(QString::fromLatin1(iconName));
-    // Every option's picture is 32 pixels square, so that the options line
-    // up; an icon that has no picture that large is scaled up to it.
-    const QSize side(32, 32);
-    const qreal ratio = icon->devicePixelRatioF();
-    QPixmap picture = optionIcon(iconName).pixmap(side, ratio);
-    if (picture.deviceIndependentSize().toSize() != side) {
-        picture = picture.scaled(side * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        picture.setDevicePixelRatio(ratio);
-    }
-    icon->setPixmap(picture);
-    icon->setFixedSize(side);
+    // Every option's picture has one size, so that the options line up.
+    icon->setPixmap(OptionPicture(iconName, icon->devicePixelRatioF()));
+    icon->setFixedSize(kOptionPictureSide, kOptionPictureSide);
     icon->setAlignment(Qt::AlignCenter);
     auto* opt = new QRadioButton(QString::fromLatin1(caption), Frame1);
     opt->setObjectName(QString::fromLatin1(name));

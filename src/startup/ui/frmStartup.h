@@ -5,6 +5,7 @@
 #include "startup/ui/Logos.h"
 
 #include <QDialog>
+#include <QPixmap>
 
 class QCheckBox;
 class QGroupBox;
@@ -14,6 +15,14 @@ class QRadioButton;
 class QVBoxLayout;
 
 namespace qmb {
+
+/// The side of an option's picture in the start's windows.
+inline constexpr int kOptionPictureSide = 32;
+/// The picture of an option of the start's windows ("imgNew", "imgOpen",
+/// "imgCommunicate", "imgDirect", "imgModem", "imgNetwork"), kOptionPictureSide
+/// pixels square at the given device pixel ratio: an icon that has no
+/// picture that large is scaled up to it.
+QPixmap OptionPicture(const char* iconName, qreal ratio);
 
 /// What both choice windows share: three options with icons, OK, Cancel, Help.
 class StartupChoiceWindow : public QDialog {
