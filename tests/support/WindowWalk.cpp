@@ -202,19 +202,20 @@ StartupSettings StoredStartupSettings()
 }
 
 /// A folder of the walk's own named after a site ("North Campus", or
-/// "North Campus 2" and on while another walk has that one), made new in
-/// the temporary folder and taken away with all it holds afterwards.
+/// "North Campus 2" and on while that one is there), made new in the home
+/// folder (the test program's own) and taken away with all it holds
+/// afterwards.
 class SiteFolder
 {
   public:
     SiteFolder()
     {
-        const QDir temp(QDir::tempPath());
+        const QDir home(QDir::homePath());
         for (int n = 1; n <= 99 && path_.isEmpty(); ++n) {
             const QString name = n == 1 ? QStringLiteral("North Campus") : QStringLiteral("North Campus %1").arg(n);
             // Made here, or taken: mkdir fails on a folder that is there.
-            if (temp.mkdir(name))
-                path_ = temp.filePath(name);
+            if (home.mkdir(name))
+                path_ = home.filePath(name);
         }
     }
     ~SiteFolder()
@@ -346,7 +347,7 @@ class Walk
             const SiteFolder site;
             const QString set = site.path();
             if (set.isEmpty())
-                report_.setupFailure = QStringLiteral("no folder for the set could be made in ") + QDir::tempPath();
+                report_.setupFailure = QStringLiteral("no folder for the set could be made in ") + QDir::homePath();
             else if (makeSavedSet(set) && reopen(set)) {
                 walkMenus();
                 walkTransferWindows();

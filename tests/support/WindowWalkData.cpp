@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <array>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -214,6 +215,13 @@ QString FillWalkConfiguration()
                                               {true, QStringLiteral("12"), QStringLiteral("25")}};
         if (!SaveHolidays(rows, QDate::currentDate().year()))
             throw std::runtime_error("the holidays were refused");
+    });
+    step("daylight saving", [&] {
+        // Dates of the site's own: spring forward in March, fall back in November.
+        const std::array<DstRow, 2> rows = {DstRow{QStringLiteral("03"), QStringLiteral("08"), QStringLiteral("02")},
+                                            DstRow{QStringLiteral("11"), QStringLiteral("01"), QStringLiteral("02")}};
+        if (!SaveDaylightSaving(kDstManual, rows, QDate::currentDate().year()))
+            throw std::runtime_error("the daylight-saving dates were refused");
     });
     step("time servers", [&] {
         TimeServerRow row = ReadTimeServer();
