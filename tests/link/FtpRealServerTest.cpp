@@ -54,10 +54,11 @@ class PyFtpd
         process_.setStandardErrorFile(errorFile);
         process_.start(QStringLiteral(PYFTPD_PYTHON),
                        {QStringLiteral(PYFTPD_SCRIPT), root, QStringLiteral("root"), kPassword});
-        if (!process_.waitForStarted(10000))
+        // Far beyond what python and pyftpdlib take to start on a loaded machine.
+        if (!process_.waitForStarted(60000))
             return;
         QByteArray line;
-        while (!line.endsWith('\n') && process_.waitForReadyRead(10000))
+        while (!line.endsWith('\n') && process_.waitForReadyRead(60000))
             line += process_.readLine();
         if (line.startsWith("PORT "))
             port_ = line.mid(5).trimmed().toInt();
