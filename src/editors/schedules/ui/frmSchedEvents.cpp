@@ -10,6 +10,7 @@
 #include "core/State.h"
 #include "core/Utility.h"
 #include "core/ui/SpinArrows.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
@@ -118,6 +119,10 @@ frmSchedEvents::frmSchedEvents(const PhraseCatalog& phrases, QWidget* parent) : 
     grid->addWidget(lbGroups, 5, 1);
     lblNote = label("lblNote", QString(), frameEvent);
     grid->addWidget(lblNote, 6, 0, 1, 2);
+    // The action shows and hides the duration and the groups: their rows and
+    // the label column keep their room, so nothing moves under the pointer.
+    KeepRoomWhenHidden({lblDuration, lblGroups, lbGroups, cmdAll, cmdNone});
+    lblDuration->setMinimumHeight(cboDuration->sizeHint().height());
     outer->addWidget(frameEvent);
     outer->addLayout(OkCancelRow(this, cmdOK, cmdCancel));
 
