@@ -38,18 +38,11 @@ namespace qmb::test
 namespace
 {
 
-// Controls that draw their own inside: what lies within them is theirs to place.
-bool isCompound(const QWidget* w)
-{
-    return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w);
-}
-
 // True when w lies inside a compound control below window (not when it is one).
 bool insideCompound(const QWidget* w, const QWidget* window)
 {
     for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
-        if (isCompound(p))
+        if (IsCompoundControl(p))
             return true;
     }
     return false;
@@ -435,6 +428,12 @@ void checkWindow(const QWidget* window, QSize screen, QStringList& faults)
 
 } // namespace
 
+bool IsCompoundControl(const QWidget* w)
+{
+    return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w);
+}
+
 QString Describe(const QWidget* w)
 {
     if (!w)
@@ -500,7 +499,7 @@ QStringList LayoutFaults(QWidget* window, QSize screen)
             if (auto* tree = qobject_cast<QTreeView*>(w); tree && !tree->isHeaderHidden())
                 checkHeader(tree->header(), window, faults);
         }
-        if (!isCompound(w))
+        if (!IsCompoundControl(w))
             checkOverlaps(w, window, faults);
     }
     faults.removeDuplicates();

@@ -50,6 +50,10 @@ QList<QWidget*> TabChain(QWidget* dialog);
 /// The same controls in reading order.
 QList<QWidget*> ReadingOrder(QWidget* dialog);
 
+/// True for a control that draws its own inside (a spin box, a combo box,
+/// a list or grid, a tab bar): what lies within it is its own to place.
+bool IsCompoundControl(const QWidget* w);
+
 /// A short name for a control in a fault line: its object name, or its class
 /// and text.
 QString Describe(const QWidget* w);

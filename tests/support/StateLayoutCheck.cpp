@@ -31,18 +31,12 @@ namespace qmb::test
 namespace
 {
 
-bool compoundControl(const QWidget* w)
-{
-    return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w);
-}
-
 /// A part of a control (a list's scroll bar, a spin box's line) or of a
 /// frame's own furniture, rather than a control of the window.
 bool partOfAnother(const QWidget* w, const QWidget* window)
 {
     for (const QWidget* p = w; p && p != window; p = p->parentWidget()) {
-        if (p != w && compoundControl(p))
+        if (p != w && IsCompoundControl(p))
             return true;
         if (qobject_cast<const QScrollBar*>(p) || qobject_cast<const QSizeGrip*>(p) ||
             (p == w && p->objectName().startsWith(QLatin1String("qt_"))))
