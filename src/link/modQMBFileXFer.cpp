@@ -180,11 +180,10 @@ bool SendEndOfFile()
         std::int64_t last = 0;
         const QString eot(QChar(static_cast<char16_t>(EOT)));
         modWinCom::PutString(eot);
+        // What came during the last pause is looked at before the time is
+        // judged, as in every other wait of the link.
         for (;;) {
             DoEvents();
-            if (last > Timings().charWaitMs)
-                break;
-            last = t.Elapsed();
             if (ReceiveQueue().Size() > 0) {
                 const std::uint8_t b = modWinCom::GetByte();
                 ReceiveQueue().ClearArray();
@@ -195,7 +194,10 @@ bool SendEndOfFile()
                     return;
                 }
             }
+            if (last > Timings().charWaitMs)
+                break;
             LinkIdle(Timings().passMs);
+            last = t.Elapsed();
         }
         t.StopTimer();
         ReceiveQueue().ClearArray();

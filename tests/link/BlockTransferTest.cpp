@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 using namespace qmb;
 using namespace qmb::test;
@@ -274,6 +276,20 @@ TEST_P(LateSendTest, AReadyNakThatCameBeforeTheSendStartsIt)
     EXPECT_EQ(sim->liveFiles[6], Padded(data));
     EXPECT_EQ(sim->startNaksSent, 1);
     EXPECT_EQ(sim->packetsRefused, 0);
+}
+
+/// The machine stalls past the end-of-file wait with nothing come yet; the
+/// controller's ACK then arrives during the wait's next pause. It is taken,
+/// not dropped because the time ran out before it was looked at.
+TEST_F(TransferTest, AnAckThatCameAfterAStallEndsTheFile)
+{
+    Login();
+    const int stallMs = Timings().charWaitMs + 100;
+    QTimer::singleShot(0, [stallMs] {
+        QThread::msleep(static_cast<unsigned long>(stallMs));
+        QTimer::singleShot(0, [] { ReceiveQueue().Enq(ACK); });
+    });
+    EXPECT_TRUE(SendEndOfFile());
 }
 
 INSTANTIATE_TEST_SUITE_P(Wires, LateSendTest, ::testing::Values(Wire::Memory, Wire::Tcp, Wire::Pty),

@@ -53,32 +53,39 @@ TEST_F(FtpClientTest, PutsAndGetsInBothModesAndTypes)
         server.clearCommands();
         clsFTP ftp;
         ftp.SetLogFile(log);
-        ASSERT_TRUE(ftp.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), mode));
+        // On a failure, what the server heard, and for a failed step (which
+        // ends the test) also what the client wrote down.
+        const auto heard = [&] { return "server: " + server.commands().join(QLatin1Char('|')).toStdString(); };
+        const auto why = [&] {
+            ftp.Disconnect();
+            return heard() + "\nclient log:\n" + FileBytes(log).toStdString();
+        };
+        ASSERT_TRUE(ftp.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), mode)) << why();
         EXPECT_EQ(ftp.Passive(), mode != 1);
-        ASSERT_TRUE(ftp.PutFile(data.filePath(QStringLiteral("up.bin")), QStringLiteral("a.bin"), IFtpClient::kBinary));
-        ASSERT_TRUE(ftp.PutFile(data.filePath(QStringLiteral("up.txt")), QStringLiteral("a.txt"), IFtpClient::kAscii));
-        EXPECT_EQ(FileBytes(rootFile(QStringLiteral("tmp/a.bin"))), binary);
-        EXPECT_EQ(FileBytes(rootFile(QStringLiteral("tmp/a.txt"))), text);
+        ASSERT_TRUE(ftp.PutFile(data.filePath(QStringLiteral("up.bin")), QStringLiteral("a.bin"), IFtpClient::kBinary)) << why();
+        ASSERT_TRUE(ftp.PutFile(data.filePath(QStringLiteral("up.txt")), QStringLiteral("a.txt"), IFtpClient::kAscii)) << why();
+        EXPECT_EQ(FileBytes(rootFile(QStringLiteral("tmp/a.bin"))), binary) << heard();
+        EXPECT_EQ(FileBytes(rootFile(QStringLiteral("tmp/a.txt"))), text) << heard();
 
         const QString back = data.filePath(QStringLiteral("back"));
-        ASSERT_TRUE(ftp.GetFile(QStringLiteral("a.txt"), back, IFtpClient::kAscii));
-        EXPECT_EQ(FileBytes(back), text);
-        ASSERT_TRUE(ftp.GetFile(QStringLiteral("130.ra"), back, IFtpClient::kBinary, true));
-        EXPECT_EQ(FileBytes(back), binary);
-        EXPECT_FALSE(ftp.GetFile(QStringLiteral("130.ra"), back, IFtpClient::kBinary)); // not in /tmp/
+        ASSERT_TRUE(ftp.GetFile(QStringLiteral("a.txt"), back, IFtpClient::kAscii)) << why();
+        EXPECT_EQ(FileBytes(back), text) << heard();
+        ASSERT_TRUE(ftp.GetFile(QStringLiteral("130.ra"), back, IFtpClient::kBinary, true)) << why();
+        EXPECT_EQ(FileBytes(back), binary) << heard();
+        EXPECT_FALSE(ftp.GetFile(QStringLiteral("130.ra"), back, IFtpClient::kBinary)) << heard(); // not in /tmp/
         EXPECT_FALSE(QFile::exists(back));
         ftp.Disconnect();
 
         const QStringList cmds = server.commands();
         EXPECT_EQ(cmds.filter(QStringLiteral("USER")).size(), 1) << cmds.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(cmds.filter(mode == 1 ? QStringLiteral("PORT") : QStringLiteral("PASV")).size(), 5);
+        EXPECT_EQ(cmds.filter(mode == 1 ? QStringLiteral("PORT") : QStringLiteral("PASV")).size(), 5) << heard();
         EXPECT_TRUE(cmds.filter(mode == 1 ? QStringLiteral("PASV") : QStringLiteral("PORT")).isEmpty());
         EXPECT_TRUE(cmds.contains(QStringLiteral("STOR /tmp/a.bin")));
         EXPECT_TRUE(cmds.contains(QStringLiteral("RETR /mnt/audio/130.ra")));
         EXPECT_TRUE(cmds.contains(QStringLiteral("TYPE A")));
         EXPECT_TRUE(cmds.contains(QStringLiteral("TYPE I")));
     }
-    EXPECT_EQ(server.sessions(), 3);
+    EXPECT_EQ(server.sessions(), 3) << server.commands().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(FtpClientTest, TheLogHoldsEveryStepAndNoPassword)
