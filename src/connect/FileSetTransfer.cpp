@@ -450,7 +450,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
             pointer(false);
             return;
         }
-        if (!(recovered.outcome == CutOffSave::Finished && recovered.folderHadNoSet) && FilesAlreadyThere(folder)) {
+        if (!recovered.finishedIntoEmptyFolder() && FilesAlreadyThere(folder)) {
             pointer(false);
             if (!OverwriteFiles()) {
                 result = Result::Declined;

@@ -72,6 +72,9 @@ struct CutOffSaveResult {
     /// The cut-off commit found no file of a set in the folder (a save into
     /// an empty folder).
     bool folderHadNoSet = false;
+    /// The save was finished into a folder that held no set: the set there
+    /// now is the one the user chose to put there, not one to ask about.
+    bool finishedIntoEmptyFolder() const { return outcome == CutOffSave::Finished && folderHadNoSet; }
 };
 
 /// Finishes or undoes a commit that was cut off in the folder, from its

@@ -98,6 +98,11 @@ struct Placed {
     QString twin;
 };
 
+void reportCommit(const QString& text)
+{
+    ReportError(75, text, Ctx().ProgramName, QString::fromLatin1(kXferModule), QStringLiteral("CopyTmpFile2usr"));
+}
+
 /// Undoes a commit while the program runs; false when an old file could not
 /// be put back (the journal then stays for the next recovery).
 bool rollBack(const std::vector<Placed>& placed, const std::vector<Backup>& backups)
@@ -110,15 +115,9 @@ bool rollBack(const std::vector<Placed>& placed, const std::vector<Backup>& back
     for (auto it = backups.rbegin(); it != backups.rend(); ++it)
         if (!QFile::rename(it->backup, it->original)) {
             ok = false;
-            ReportError(75, QStringLiteral("Cannot restore ") + it->original + QStringLiteral(" from ") + it->backup,
-                        Ctx().ProgramName, QString::fromLatin1(kXferModule), QStringLiteral("CopyTmpFile2usr"));
+            reportCommit(QStringLiteral("Cannot restore ") + it->original + QStringLiteral(" from ") + it->backup);
         }
     return ok;
-}
-
-void reportCommit(const QString& text)
-{
-    ReportError(75, text, Ctx().ProgramName, QString::fromLatin1(kXferModule), QStringLiteral("CopyTmpFile2usr"));
 }
 
 bool commit(const QString& folder0, const FolderListing& listing, int t, Single v, bool useMessageSign)

@@ -58,13 +58,10 @@ bool holds(const QString& path, const JournalPlace& p)
 
 bool removeFile(const QString& path)
 {
-    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+    if (RemoveFileIfPresent(path))
         return true;
-    if (!QFile::remove(path)) {
-        reportRecovery(QStringLiteral("Cannot remove ") + path);
-        return false;
-    }
-    return true;
+    reportRecovery(QStringLiteral("Cannot remove ") + path);
+    return false;
 }
 
 /// Every twin of a set and the journal's own twin: what a save leaves when it

@@ -196,7 +196,7 @@ SaveIntoOutcome SaveSetIntoFolder(const QString& folder, const QString& currFile
     CutOffSaveResult recovered;
     if (!RecoverCutOffSaveAndTell(folder, &recovered))
         return SaveIntoOutcome::Failed;
-    const bool ownCutOffSave = recovered.outcome == CutOffSave::Finished && recovered.folderHadNoSet;
+    const bool ownCutOffSave = recovered.finishedIntoEmptyFolder();
     // One listing of the folder serves the question and the whole save.
     std::optional<FolderListing> listing;
     Attempt(where, [&] {

@@ -1,6 +1,7 @@
 #include "core/ui/SteadyLayout.h"
 
 #include <QGridLayout>
+#include <QStackedLayout>
 #include <QWidget>
 
 namespace qmb
@@ -31,6 +32,15 @@ void RoomBelowAndRight(QGridLayout* grid)
         grid->setRowStretch(grid->rowCount(), 1);
     if (!columnTakes)
         grid->setColumnStretch(grid->columnCount(), 1);
+}
+
+void TakeTurnsInOnePlace(QWidget* place, std::initializer_list<QWidget*> controls)
+{
+    auto* stack = new QStackedLayout(place);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    for (QWidget* w : controls)
+        stack->addWidget(w);
 }
 
 SteadyLabel::SteadyLabel(QWidget* parent) : QLabel(parent) {}

@@ -26,6 +26,11 @@ void KeepRoomWhenHidden(std::initializer_list<QWidget*> controls);
 /// beside its control, however large the window.
 void RoomBelowAndRight(QGridLayout* grid);
 
+/// Lays controls that a window shows one at a time over one another in
+/// place: the place is as large as the largest of them, so the window keeps
+/// one size whichever is on show. Which of them shows is left to the caller.
+void TakeTurnsInOnePlace(QWidget* place, std::initializer_list<QWidget*> controls);
+
 /// A label that takes the room of the largest of the texts it may show, so
 /// that a change of text moves nothing around it. With word wrap on, each
 /// text wraps within the label's width and the label is as tall as the

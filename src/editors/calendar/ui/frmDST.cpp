@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace qmb
@@ -113,11 +112,7 @@ frmDST::frmDST(QWidget* owner) : QDialog(owner)
     frame->addWidget(cboDST);
     auto* turns = new QWidget(frameDST);
     turns->setObjectName(QStringLiteral("turns"));
-    auto* stack = new QStackedLayout(turns);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setStackingMode(QStackedLayout::StackAll);
-    stack->addWidget(lblDST);
-    stack->addWidget(frameTimes);
+    TakeTurnsInOnePlace(turns, {lblDST, frameTimes});
     lblDST->hide();
     frameTimes->hide();
     frame->addWidget(turns);

@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace qmb
@@ -97,9 +96,6 @@ RomScreen::RomScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     // The frames of the port's uses take turns in one place, as large as the
     // larger: the screen keeps its size whatever the use.
     auto* uses = namedControl<QWidget>(frameROM, "uses");
-    auto* turns = new QStackedLayout(uses);
-    turns->setContentsMargins(0, 0, 0, 0);
-    turns->setStackingMode(QStackedLayout::StackAll);
     frameROM1 = frame(uses, "frameROM1", "Print SMDR");
     auto* g1 = new QGridLayout(frameROM1);
     g1->addWidget(namedControl<QLabel>(frameROM1, "lblROMBaud", "Printer Baud Rate:"), 0, 0);
@@ -118,8 +114,7 @@ RomScreen::RomScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     g2->addWidget(namedControl<QLabel>(frameROM2, "lblROMPrintAdmin", "Print Admin:"), 0, 0);
     cboROM2Admin = namedControl<QComboBox>(frameROM2, "cboROM2Admin");
     g2->addWidget(cboROM2Admin, 0, 1);
-    turns->addWidget(frameROM1);
-    turns->addWidget(frameROM2);
+    TakeTurnsInOnePlace(uses, {frameROM1, frameROM2});
     v->addWidget(uses);
     v->addStretch(1);
     for (QGridLayout* g : {top, g1, g2})
