@@ -59,13 +59,18 @@ class MainWindowChildren : public NewConfigFixture
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+    /// The frame of a child window on show (null when none has that name).
+    QMdiSubWindow* frameOf(const char* window) const
+    {
+        QWidget* w = FindChildWindow(*main, QString::fromLatin1(window));
+        return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+    }
     /// Chooses the menu item and answers the frame of the window it shows.
     QMdiSubWindow* open(const char* item, const char* window)
     {
         main->RunMenuCommand(QString::fromLatin1(item));
         settle();
-        QWidget* w = FindChildWindow(*main, QString::fromLatin1(window));
-        return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+        return frameOf(window);
     }
     /// A frame shown whole, framed (neither maximised nor minimised), inside
     /// the area and in its middle (a negative left or top raised to 0).
@@ -193,19 +198,18 @@ TEST_F(MainWindowChildren, ClosingAWindowGivesTheActivationBackToTheWindowActive
          "frmScheds",
          true},
     };
-    auto frameOf = [this](const char* window) -> QMdiSubWindow* {
-        QWidget* w = FindChildWindow(*main, QString::fromLatin1(window));
-        return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
-    };
     auto names = [](const QList<QMdiSubWindow*>& subs) {
         QStringList n;
         for (QMdiSubWindow* sub : subs)
             n << (sub && sub->widget() ? sub->widget()->objectName() : QStringLiteral("none"));
         return n;
     };
-    // The windows activated since the last close, in turn.
+    // The windows activated since the last close, in turn (a listener that
+    // ends with the test, so that windows an early failure leaves open write
+    // nowhere as they close).
     QList<QMdiSubWindow*> activated;
-    QObject::connect(main->mdiArea(), &QMdiArea::subWindowActivated, main.get(),
+    QObject listener;
+    QObject::connect(main->mdiArea(), &QMdiArea::subWindowActivated, &listener,
                      [&activated](QMdiSubWindow* w) { activated << w; });
     for (const ClosingCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,6 +226,7 @@ TEST_F(MainWindowChildren, ClosingAWindowGivesTheActivationBackToTheWindowActive
                     maximised = sub;
                 }
             } else if (!s.button) {
+                ASSERT_NE(frameOf(s.window), nullptr) << s.window;
                 main->mdiArea()->setActiveSubWindow(frameOf(s.window));
                 settle();
             } else {

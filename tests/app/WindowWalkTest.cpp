@@ -124,8 +124,9 @@ void ExpectAnUnchangedWalk(const QString& format)
     };
     EXPECT_TRUE(walkedState("frmRelay", "cboRelayStatus=1 - Cycling"));
     EXPECT_TRUE(walkedState("frmRelay", "cboRelayStatus=2 - Follow Time Schedule"));
-    if (format != QLatin1String("4.01"))
+    if (format != QLatin1String("4.01")) {
         EXPECT_TRUE(walkedState("frmInputs", "cboValue_0=48 - Force Audio Group"));
+    }
     EXPECT_TRUE(walkedState("frmSystemConfig", "cboInputType=8 - Control Voice Chip Phrase"));
     // A long list is tried value by value: the event's actions that show or
     // hide its duration, relay and groups. A list shown in another way is a

@@ -290,10 +290,10 @@ TEST_P(LinkMenus, AfterwardsEveryItemAndButtonIsAsTheMenuRulesSay)
     // more as a user meets them.
     if (!c.setOpen) {
         for (const char* menu : {"mnuConfigure", "mnuGroups", "mnuProgramming", "mnuOptions"}) {
-            EXPECT_FALSE(window->Item(QString::fromLatin1(menu))->isEnabled()) << menu;
+            EXPECT_FALSE(enabled(menu)) << menu;
         }
     }
-    EXPECT_EQ(window->Item(QStringLiteral("mnuTransfer"))->isEnabled(), c.end == End::Connected);
+    EXPECT_EQ(enabled("mnuTransfer"), c.end == End::Connected);
 }
 
 std::vector<LinkMenuCase> AllCases()

@@ -35,11 +35,8 @@ Files Snapshot(const QString& folder)
 
 void Put(const QString& folder, const Files& files)
 {
-    for (const auto& [name, bytes] : files) {
-        QFile f(folder + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
-        f.write(bytes);
-    }
+    for (const auto& [name, bytes] : files)
+        test::PutFile(folder + name, bytes);
 }
 
 SaveJournal SampleJournal()
@@ -191,13 +188,17 @@ TEST_P(CutOffCommit, EveryStepEndsInTheOldSetOrTheNewOne)
     const bool damaged = GetParam();
     const Files oldFiles = oldSet();
     const Files newFiles = newSet();
+    const Files twinFiles = twins();
+    // The journal, every old file set aside, every twin put in place, every
+    // old file removed, the journal removed.
+    const int last = 2 + 2 * int(oldFiles.size()) + int(twinFiles.size());
     int step = 1;
     for (;; ++step) {
         SCOPED_TRACE("stopped after step " + std::to_string(step));
         QDir(folder).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(folder));
         Put(folder, oldFiles);
-        Put(folder, twins());
+        Put(folder, twinFiles);
         const pid_t child = fork();
         if (child == 0) {
             SetCommitStepHook([step](int s) {
@@ -221,10 +222,9 @@ TEST_P(CutOffCommit, EveryStepEndsInTheOldSetOrTheNewOne)
         const CutOffSaveResult r = RecoverCutOffSave(folder);
         EXPECT_EQ(Snapshot(folder), undo ? oldFiles : newFiles);
         EXPECT_FALSE(r.folderHadNoSet);
-        const int last = 2 + 2 * int(oldFiles.size()) + int(twins().size());
         EXPECT_EQ(r.outcome, step == last ? CutOffSave::None : undo ? CutOffSave::Undone : CutOffSave::Finished);
     }
-    EXPECT_EQ(step - 1, 2 + 2 * int(oldFiles.size()) + int(twins().size()));
+    EXPECT_EQ(step - 1, last);
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, CutOffCommit, ::testing::Bool(),

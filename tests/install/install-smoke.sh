@@ -16,14 +16,17 @@ prefix=$scratch/prefix
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # The build's script includes those of its folders and names its own list
-# of installed files by the build folder's path: only that one line changes.
+# of installed files by the build folder's path: only that one line changes
+# (indented or not, as CMake's versions write it).
 manifest_line="file(WRITE \"$build/\${CMAKE_INSTALL_MANIFEST}\""
-grep -qxF "$manifest_line" "$build/cmake_install.cmake" \
-  || fail "the build's install script does not write install_manifest.txt where it is expected"
 manifest() { { stat -c '%s %y %i' "$build/install_manifest.txt" && cksum <"$build/install_manifest.txt"; } 2>/dev/null || echo none; }
 manifest_before=$(manifest)
-awk -v from="$manifest_line" -v to="file(WRITE \"$scratch/\${CMAKE_INSTALL_MANIFEST}\"" \
-  '$0 == from { print to; next } { print }' "$build/cmake_install.cmake" >"$scratch/cmake_install.cmake"
+awk -v from="$manifest_line" -v to="file(WRITE \"$scratch/\${CMAKE_INSTALL_MANIFEST}\"" '
+  { line = $0; sub(/^[ \t]+/, "", line) }
+  line == from { print substr($0, 1, length($0) - length(line)) to; n++; next }
+  { print }
+  END { exit n != 1 }' "$build/cmake_install.cmake" >"$scratch/cmake_install.cmake" \
+  || fail "the build's install script does not write install_manifest.txt where it is expected"
 cmake -DCMAKE_INSTALL_PREFIX="$prefix" -P "$scratch/cmake_install.cmake" >/dev/null
 [ -s "$scratch/install_manifest.txt" ] || fail "the install wrote no list of its files into the scratch folder"
 [ "$(manifest)" = "$manifest_before" ] \

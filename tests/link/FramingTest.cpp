@@ -342,6 +342,11 @@ TEST_F(LinkTest, ReadsOfLinesFollowTheGapRules)
 TEST(LinkRealTiming, SilentControllerCostsOneCharacterWaitOnTcpAndTwoOnSerial)
 {
     ContextGuard guard;
+    // The timings changed here are those of every later test in the program.
+    struct KeepTimings {
+        LinkTimings saved = Timings();
+        ~KeepTimings() { Timings() = saved; }
+    } keep;
     Timings() = LinkTimings{};
     modWinCom::Instantiate();
     SimController sim;

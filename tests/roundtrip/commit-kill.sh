@@ -20,7 +20,9 @@ work=$(mktemp -d); trap 'rm -rf "$work"' EXIT; trap 'exit 1' INT TERM
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 # The tool's working databases, also those of the runs killed here.
 mkdir -p "$work/tmp"; export TMPDIR=$work/tmp
-RANDOM=${KILL_SEED:-$$}
+seed=${KILL_SEED:-$$}
+RANDOM=$seed
+echo "KILL_SEED=$seed"
 status=0
 
 same_set() { # the folders hold the same files, the header's date and time lines aside

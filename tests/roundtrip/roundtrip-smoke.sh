@@ -13,7 +13,7 @@ status=0
 # Scratch folders of runs killed before they removed them (their process is
 # gone) are cleared by the next run; that of a live process stays.
 export TMPDIR=$work/temp
-sh -c 'exit 0' & dead=$!; wait $dead
+dead=$(( $(cat /proc/sys/kernel/pid_max) + 1 )) # a pid no process can have
 mkdir -p "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw/db" "$TMPDIR/fileset-roundtrip-$$-Ab1cD2"
 
 same_set() { # the header's date and time lines tell when a set was written

@@ -37,5 +37,5 @@ print(f"{len(tests)} tests, {len(without)} without a time limit, {len(too_long)}
 for name in without[:50]:
     print("no time limit:", name)
 for name in too_long[:50]:
-    print("time limit over 15 minutes:", name)
+    print(f"time limit over {LONGEST // 60} minutes:", name)
 sys.exit(1 if without or too_long or not tests else 0)

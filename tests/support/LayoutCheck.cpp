@@ -76,23 +76,6 @@ QString plainText(const QString& text)
     return t;
 }
 
-QString where(const QWidget* w, const QWidget* window)
-{
-    QStringList path;
-    for (const QWidget* p = w; p && p != window; p = p->parentWidget()) {
-        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
-            path.prepend(p->objectName());
-    }
-    return path.isEmpty()
-               ? Describe(w)
-               : path.join(QLatin1Char('/')) + (w->objectName().isEmpty() ? QLatin1Char('/') + Describe(w) : QString());
-}
-
-QString sizeText(QSize s)
-{
-    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
-}
-
 // The smallest size a layout gives a widget, as Qt's layouts reckon it.
 QSize smallestSize(const QWidget* w)
 {
@@ -140,7 +123,7 @@ void checkText(const QWidget* w, const QWidget* window, QStringList& faults)
             const int need = label->heightForWidth(label->width());
             if (need > label->height() + 1)
                 faults << QStringLiteral("%1: the text needs %2 pixels of height, it has %3")
-                              .arg(where(w, window))
+                              .arg(WidgetPath(w, window))
                               .arg(need)
                               .arg(label->height());
             return;
@@ -148,7 +131,7 @@ void checkText(const QWidget* w, const QWidget* window, QStringList& faults)
         const QSize need = label->sizeHint();
         if (need.width() > label->width() + 1 || need.height() > label->height() + 1) {
             faults << QStringLiteral("%1: the text \"%2\" needs %3, it has %4")
-                          .arg(where(w, window), label->text().left(40), sizeText(need), sizeText(room.size()));
+                          .arg(WidgetPath(w, window), label->text().left(40), SizeText(need), SizeText(room.size()));
             return;
         }
         // The text where the label draws it, against what of the label shows
@@ -158,8 +141,8 @@ void checkText(const QWidget* w, const QWidget* window, QStringList& faults)
         const QRect seen = shownPart(label, window);
         if (!seen.contains(drawn.adjusted(1, 1, -1, -1)))
             faults << QStringLiteral("%1: the text \"%2\" is drawn at %3 (%4), only %5 (%6) of the label shows")
-                          .arg(where(w, window), label->text().left(40), sizeText(drawn.size()))
-                          .arg(QStringLiteral("%1,%2").arg(drawn.x()).arg(drawn.y()), sizeText(seen.size()))
+                          .arg(WidgetPath(w, window), label->text().left(40), SizeText(drawn.size()))
+                          .arg(QStringLiteral("%1,%2").arg(drawn.x()).arg(drawn.y()), SizeText(seen.size()))
                           .arg(QStringLiteral("%1,%2").arg(seen.x()).arg(seen.y()));
         return;
     }
@@ -181,9 +164,9 @@ void checkText(const QWidget* w, const QWidget* window, QStringList& faults)
         }
         if (need > button->width() + 1 || fm.height() > button->height() + 1)
             faults << QStringLiteral("%1: the text \"%2\" needs %3 pixels, it has %4")
-                          .arg(where(w, window), plainText(button->text()))
+                          .arg(WidgetPath(w, window), plainText(button->text()))
                           .arg(need)
-                          .arg(sizeText(button->size()));
+                          .arg(SizeText(button->size()));
         return;
     }
     if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
@@ -193,7 +176,7 @@ void checkText(const QWidget* w, const QWidget* window, QStringList& faults)
                          (group->isCheckable() ? w->style()->pixelMetric(QStyle::PM_IndicatorWidth) : 0);
         if (need > group->width())
             faults << QStringLiteral("%1: the title \"%2\" needs %3 pixels, the frame is %4 wide")
-                          .arg(where(w, window), plainText(group->title()))
+                          .arg(WidgetPath(w, window), plainText(group->title()))
                           .arg(need)
                           .arg(group->width());
     }
@@ -221,7 +204,7 @@ void checkHeader(const QHeaderView* header, const QWidget* window, QStringList& 
         const int room = horizontal ? header->sectionSize(logical) : header->width();
         if (need > room + 1)
             faults << QStringLiteral("%1: the heading \"%2\" needs %3 pixels, it has %4")
-                          .arg(where(header, window), text)
+                          .arg(WidgetPath(header, window), text)
                           .arg(need)
                           .arg(room);
     }
@@ -239,13 +222,13 @@ void checkGrid(const QAbstractItemView* view, QSize screen, const QWidget* windo
         return;
     if (table->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
         faults << QStringLiteral("%1: the columns need %2 pixels, the grid shows %3 and cannot scroll")
-                      .arg(where(view, window))
+                      .arg(WidgetPath(view, window))
                       .arg(columns)
                       .arg(room);
     else if (columns + table->verticalHeader()->width() + 40 < screen.width() * 3 / 4)
         faults << QStringLiteral(
                       "%1: the grid scrolls sideways (columns %2 pixels, shown %3) though the screen has room")
-                      .arg(where(view, window))
+                      .arg(WidgetPath(view, window))
                       .arg(columns)
                       .arg(room);
 }
@@ -277,7 +260,7 @@ void checkListWidth(const QWidget* w, const QWidget* window, QStringList& faults
             combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
         if (need > room + 1)
             faults << QStringLiteral("%1: the item \"%2\" needs %3 pixels, the list box shows %4")
-                          .arg(where(w, window), longest)
+                          .arg(WidgetPath(w, window), longest)
                           .arg(need)
                           .arg(room);
         return;
@@ -289,7 +272,7 @@ void checkListWidth(const QWidget* w, const QWidget* window, QStringList& faults
     const int room = list->viewport()->width();
     if (list->model()->rowCount() > 0 && need > room + 1)
         faults << QStringLiteral("%1: its items need %2 pixels, the list shows %3")
-                      .arg(where(w, window))
+                      .arg(WidgetPath(w, window))
                       .arg(need)
                       .arg(room);
 }
@@ -342,7 +325,7 @@ void checkItems(const QAbstractItemView* view, const QWidget* window, QStringLis
             }
             ++reported;
             faults << QStringLiteral("%1: the item \"%2\" needs %3, it is drawn in %4")
-                          .arg(where(view, window), text.left(40), sizeText(need), sizeText(room.size()));
+                          .arg(WidgetPath(view, window), text.left(40), SizeText(need), SizeText(room.size()));
         }
     }
 }
@@ -359,7 +342,7 @@ void checkTabs(const QTabBar* bar, const QWidget* window, QStringList& faults)
     const int room = across ? bar->width() : bar->height();
     if (extent > room + 1 || (across ? first.left() : first.top()) < 0)
         faults << QStringLiteral("%1: the tabs need %2 pixels, the tab row has %3")
-                      .arg(where(bar, window))
+                      .arg(WidgetPath(bar, window))
                       .arg(extent)
                       .arg(room);
     const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
@@ -370,7 +353,7 @@ void checkTabs(const QTabBar* bar, const QWidget* window, QStringList& faults)
         const int has = across ? bar->tabRect(i).width() : bar->tabRect(i).height();
         if (need > has)
             faults << QStringLiteral("%1: the tab \"%2\" needs %3 pixels, it has %4")
-                          .arg(where(bar, window), plainText(bar->tabText(i)))
+                          .arg(WidgetPath(bar, window), plainText(bar->tabText(i)))
                           .arg(need)
                           .arg(has);
     }
@@ -391,7 +374,7 @@ void checkOverlaps(const QWidget* parent, const QWidget* window, QStringList& fa
             const QRect common = kids[i]->geometry().intersected(kids[j]->geometry());
             if (common.width() > 2 && common.height() > 2)
                 faults << QStringLiteral("%1 and %2 overlap (%3 at %4,%5)")
-                              .arg(where(kids[i], window), where(kids[j], window), sizeText(common.size()))
+                              .arg(WidgetPath(kids[i], window), WidgetPath(kids[j], window), SizeText(common.size()))
                               .arg(common.x())
                               .arg(common.y());
         }
@@ -407,13 +390,13 @@ void checkWindow(const QWidget* window, QSize screen, QStringList& faults)
         const QSize room = screen - QSize(0, 40);
         if (outer.width() > room.width() || outer.height() > room.height())
             faults << QStringLiteral("the window (%1 with its frame) is larger than the screen's free %2")
-                          .arg(sizeText(outer), sizeText(room));
+                          .arg(SizeText(outer), SizeText(room));
     } else if (window->parentWidget()) {
         // A child window (with its own frame and title bar) inside the main window's area.
         const QSize room = window->parentWidget()->size();
         if (window->width() > room.width() + 1 || window->height() > room.height() + 1)
             faults << QStringLiteral("the child window (%1) is larger than the main window's area %2")
-                          .arg(sizeText(window->size()), sizeText(room));
+                          .arg(SizeText(window->size()), SizeText(room));
     }
     const QString title = window->windowTitle();
     if (!title.isEmpty()) {
@@ -432,6 +415,23 @@ bool IsCompoundControl(const QWidget* w)
 {
     return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w) ||
            qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QTabBar*>(w);
+}
+
+QString WidgetPath(const QWidget* w, const QWidget* window)
+{
+    QStringList path;
+    for (const QWidget* p = w; p && p != window; p = p->parentWidget()) {
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
+            path.prepend(p->objectName());
+    }
+    return path.isEmpty()
+               ? Describe(w)
+               : path.join(QLatin1Char('/')) + (w->objectName().isEmpty() ? QLatin1Char('/') + Describe(w) : QString());
+}
+
+QString SizeText(QSize s)
+{
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
 }
 
 QString Describe(const QWidget* w)
@@ -474,7 +474,7 @@ QStringList LayoutFaults(QWidget* window, QSize screen)
         if (auto* bar = qobject_cast<QScrollBar*>(w)) {
             if (bar->minimum() == bar->maximum() && isScrollBarBox(bar->parentWidget()))
                 faults << QStringLiteral("%1: an empty scroll bar shows")
-                              .arg(where(bar->parentWidget()->parentWidget(), window));
+                              .arg(WidgetPath(bar->parentWidget()->parentWidget(), window));
             continue;
         }
         if (insideCompound(w, window))
@@ -484,7 +484,7 @@ QStringList LayoutFaults(QWidget* window, QSize screen)
         const QSize smallest = smallestSize(w);
         if (w->width() + 1 < smallest.width() || w->height() + 1 < smallest.height())
             faults << QStringLiteral("%1 is squeezed to %2, it needs %3")
-                          .arg(where(w, window), sizeText(w->size()), sizeText(smallest));
+                          .arg(WidgetPath(w, window), SizeText(w->size()), SizeText(smallest));
         checkText(w, window, faults);
         checkListWidth(w, window, faults);
         if (auto* bar = qobject_cast<QTabBar*>(w))
@@ -523,7 +523,7 @@ QStringList PlacementFaults(QWidget* window)
     const QRect frame = window->frameGeometry();
     if (!free.contains(frame))
         faults << QStringLiteral("the window (%1 at %2,%3) reaches off the screen")
-                      .arg(sizeText(frame.size()))
+                      .arg(SizeText(frame.size()))
                       .arg(frame.x())
                       .arg(frame.y());
     const int tolerance = 8;
@@ -533,7 +533,7 @@ QStringList PlacementFaults(QWidget* window)
     const bool onOwner = owner && (centre - owner->frameGeometry().center()).manhattanLength() <= tolerance;
     if (!onScreen && !onOwner)
         faults << QStringLiteral("the window (%1 at %2,%3) is centred neither on the screen nor on its owner")
-                      .arg(sizeText(frame.size()))
+                      .arg(SizeText(frame.size()))
                       .arg(frame.x())
                       .arg(frame.y());
     return faults;
@@ -705,7 +705,7 @@ QStringList TabOrderFaults(QWidget* dialog, const QStringList& exceptions)
         QWidget* expected = at >= 0 && at + 1 < reading.size() ? reading[at + 1] : nullptr;
         if (expected && expected != chain[i + 1])
             faults << QStringLiteral("Tab from %1 goes to %2, not to %3")
-                          .arg(where(chain[i], dialog), where(chain[i + 1], dialog), where(expected, dialog));
+                          .arg(WidgetPath(chain[i], dialog), WidgetPath(chain[i + 1], dialog), WidgetPath(expected, dialog));
     }
     return faults;
 }

@@ -57,5 +57,11 @@ bool IsCompoundControl(const QWidget* w);
 /// A short name for a control in a fault line: its object name, or its class
 /// and text.
 QString Describe(const QWidget* w);
+/// Where a control stands in a fault line: the names of the named controls
+/// from the window down to it, ending in its description when it has no
+/// name of its own.
+QString WidgetPath(const QWidget* w, const QWidget* window);
+/// A size as "width x height" in a fault line.
+QString SizeText(QSize s);
 
 } // namespace qmb::test

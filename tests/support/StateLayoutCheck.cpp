@@ -2,14 +2,10 @@
 
 #include "support/LayoutCheck.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QBoxLayout>
 #include <QFormLayout>
@@ -21,7 +17,6 @@
 #include <QSizeGrip>
 #include <QStackedLayout>
 #include <QStyle>
-#include <QTabBar>
 
 #include <algorithm>
 
@@ -45,25 +40,9 @@ bool partOfAnother(const QWidget* w, const QWidget* window)
     return false;
 }
 
-QString pathOf(const QWidget* w, const QWidget* window)
-{
-    QStringList path;
-    for (const QWidget* p = w; p && p != window; p = p->parentWidget())
-        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
-            path.prepend(p->objectName());
-    if (path.isEmpty() || !w->objectName().isEmpty())
-        return path.isEmpty() ? Describe(w) : path.join(QLatin1Char('/'));
-    return path.join(QLatin1Char('/')) + QLatin1Char('/') + Describe(w);
-}
-
 QString rectText(const QRect& r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-QString sizeString(const QSize& s)
-{
-    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
 }
 
 QString stateName(const QString& state)
@@ -147,19 +126,18 @@ bool onlyButtons(const QWidget* w)
     return qobject_cast<const QPushButton*>(w) || qobject_cast<const QDialogButtonBox*>(w);
 }
 
-/// Whether the layout holds a shown widget, and whether all it holds are push buttons.
-void shownIn(QLayout* layout, bool& any, bool& buttons, QRect& bounds)
+/// Where the layout's shown widgets stand (null when it shows none), and whether all it holds are push buttons.
+void shownIn(QLayout* layout, bool& buttons, QRect& bounds)
 {
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
         if (QWidget* w = item->widget()) {
             if (!holdsRoom(w) || w->isWindow() || showsNothing(w))
                 continue;
-            any = true;
             buttons = buttons && onlyButtons(w);
             bounds |= filled(w);
         } else if (QLayout* sub = item->layout()) {
-            shownIn(sub, any, buttons, bounds);
+            shownIn(sub, buttons, bounds);
         }
     }
 }
@@ -192,11 +170,10 @@ QList<Piece> piecesOf(QLayout* layout)
             p.name = Describe(w);
             p.buttons = onlyButtons(w);
         } else if (QLayout* sub = item->layout()) {
-            bool any = false;
             bool buttons = true;
             QRect bounds;
-            shownIn(sub, any, buttons, bounds);
-            if (!any || bounds.isEmpty())
+            shownIn(sub, buttons, bounds);
+            if (bounds.isEmpty())
                 continue;
             p.r = bounds;
             p.name = QStringLiteral("a row or column of %1").arg(sub->metaObject()->className());
@@ -220,29 +197,29 @@ QList<Piece> piecesOf(QLayout* layout)
     return pieces;
 }
 
-void judgeLayout(QLayout* layout, const QWidget* window, QStringList& faults)
-{
-    if (qobject_cast<QStackedLayout*>(layout))
-        return;
-    const QRect room = layout->contentsRect();
-    const QList<Piece> all = piecesOf(layout);
-    const QString where = pathOf(layout->parentWidget(), window) +
-                          (layout->objectName().isEmpty() ? QString() : QLatin1Char('/') + layout->objectName());
+/// Pieces that stand side by side along one axis, merged where they overlap.
+struct Band {
+    QRect r;
+    QList<Piece> pieces;
+    bool buttons = true;
+};
 
-    // Top to bottom: the rows the pieces make.
-    QList<Piece> downs;
+/// The rows (Qt::Vertical: top to bottom) or the columns (Qt::Horizontal:
+/// left to right, over all rows) the pieces make.
+QList<Band> bandsAlong(const QList<Piece>& all, Qt::Orientation axis)
+{
+    const bool down = axis == Qt::Vertical;
+    const auto start = [down](const QRect& r) { return down ? r.top() : r.left(); };
+    const auto end = [down](const QRect& r) { return down ? r.bottom() : r.right(); };
+    QList<Piece> along;
     for (const Piece& p : all)
-        if (p.down)
-            downs << p;
-    std::stable_sort(downs.begin(), downs.end(), [](const Piece& a, const Piece& b) { return a.r.top() < b.r.top(); });
-    struct Band {
-        QRect r;
-        QList<Piece> pieces;
-        bool buttons = true;
-    };
+        if (down ? p.down : p.across)
+            along << p;
+    std::stable_sort(along.begin(), along.end(),
+                     [&](const Piece& a, const Piece& b) { return start(a.r) < start(b.r); });
     QList<Band> bands;
-    for (const Piece& p : downs) {
-        if (!bands.isEmpty() && p.r.top() <= bands.back().r.bottom()) {
+    for (const Piece& p : along) {
+        if (!bands.isEmpty() && start(p.r) <= end(bands.back().r)) {
             bands.back().r |= p.r;
             bands.back().pieces << p;
             bands.back().buttons = bands.back().buttons && p.buttons;
@@ -250,13 +227,28 @@ void judgeLayout(QLayout* layout, const QWidget* window, QStringList& faults)
             bands.push_back(Band{p.r, {p}, p.buttons});
         }
     }
+    return bands;
+}
+
+void judgeLayout(QLayout* layout, const QWidget* window, QStringList& faults)
+{
+    if (qobject_cast<QStackedLayout*>(layout))
+        return;
+    const QRect room = layout->contentsRect();
+    const QList<Piece> all = piecesOf(layout);
+    const QString where = WidgetPath(layout->parentWidget(), window) +
+                          (layout->objectName().isEmpty() ? QString() : QLatin1Char('/') + layout->objectName());
+
+    // Top to bottom: the rows the pieces make.
+    const QList<Band> bands = bandsAlong(all, Qt::Vertical);
     // A form or a grid is judged between all its rows and columns; a row or
     // a column of a box layout only above its first control, where a box
     // that centres what it holds leaves room.
     const bool grid = qobject_cast<QGridLayout*>(layout) || qobject_cast<QFormLayout*>(layout);
     const auto* box = qobject_cast<QBoxLayout*>(layout);
     const bool downward = box && (box->direction() == QBoxLayout::TopToBottom);
-    const int tooMuchDown = 3 * spacingOf(layout, true) + 12;
+    const int rowSpacing = spacingOf(layout, true);
+    const int tooMuchDown = 3 * rowSpacing + 12;
     int above = room.top();
     for (int i = 0; i < bands.size() && (grid || (downward && i == 0)); ++i) {
         const int gap = bands[i].r.top() - above;
@@ -265,28 +257,14 @@ void judgeLayout(QLayout* layout, const QWidget* window, QStringList& faults)
                           .arg(where)
                           .arg(gap)
                           .arg(bands[i].pieces.front().name)
-                          .arg(spacingOf(layout, true));
+                          .arg(rowSpacing);
         above = bands[i].r.bottom() + 1;
     }
 
     // Left to right: the columns the pieces make, over all rows.
-    QList<Piece> acrosses;
-    for (const Piece& p : all)
-        if (p.across)
-            acrosses << p;
-    std::stable_sort(acrosses.begin(), acrosses.end(),
-                     [](const Piece& a, const Piece& b) { return a.r.left() < b.r.left(); });
-    QList<Band> columns;
-    for (const Piece& p : acrosses) {
-        if (!columns.isEmpty() && p.r.left() <= columns.back().r.right()) {
-            columns.back().r |= p.r;
-            columns.back().pieces << p;
-            columns.back().buttons = columns.back().buttons && p.buttons;
-        } else {
-            columns.push_back(Band{p.r, {p}, p.buttons});
-        }
-    }
-    const int tooMuchAcross = 3 * spacingOf(layout, false) + 12;
+    const QList<Band> columns = bandsAlong(all, Qt::Horizontal);
+    const int columnSpacing = spacingOf(layout, false);
+    const int tooMuchAcross = 3 * columnSpacing + 12;
     int left = room.left();
     for (int i = 0; i < columns.size() && grid; ++i) {
         bool buttonsToTheEnd = true;
@@ -298,20 +276,12 @@ void judgeLayout(QLayout* layout, const QWidget* window, QStringList& faults)
                           .arg(where)
                           .arg(gap)
                           .arg(columns[i].pieces.front().name)
-                          .arg(spacingOf(layout, false));
+                          .arg(columnSpacing);
         left = columns[i].r.right() + 1;
     }
 }
 
 } // namespace
-
-QSet<const QWidget*> StateLayout::shown() const
-{
-    QSet<const QWidget*> s;
-    for (auto it = places.cbegin(); it != places.cend(); ++it)
-        s.insert(it.key());
-    return s;
-}
 
 StateLayout TakeStateLayout(QWidget* seen, QWidget* window, const QString& state)
 {
@@ -325,7 +295,7 @@ StateLayout TakeStateLayout(QWidget* seen, QWidget* window, const QString& state
         if (w->isWindow() || !w->isVisibleTo(window) || partOfAnother(w, window))
             continue;
         layout.places.insert(w, QRect(w->mapTo(seen, QPoint(0, 0)), w->size()));
-        layout.names.insert(w, pathOf(w, window));
+        layout.names.insert(w, WidgetPath(w, window));
     }
     return layout;
 }
@@ -361,14 +331,15 @@ QStringList StateLayouts::UnreturnedStates() const
     QStringList faults;
     for (std::size_t i = 1; i < states_.size(); ++i) {
         const StateLayout& s = states_[i];
-        const QSet<const QWidget*> shown = s.shown();
+        const QList<const QWidget*> shown = s.places.keys();
         for (std::size_t j = 0; j < i; ++j) {
             const StateLayout& before = states_[j];
-            if (before.shown() != shown)
+            // The controls shown (in one order, as keys are) tell one state from another.
+            if (before.places.keys() != shown)
                 continue;
             if (before.size != s.size) {
                 faults << QStringLiteral("the window is %1 with %2 and %3 with %4, which shows the same controls")
-                              .arg(sizeString(before.size), stateName(before.state), sizeString(s.size),
+                              .arg(SizeText(before.size), stateName(before.state), SizeText(s.size),
                                    stateName(s.state));
             } else {
                 for (auto it = s.places.cbegin(); it != s.places.cend(); ++it)

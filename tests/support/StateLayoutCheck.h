@@ -30,8 +30,6 @@ struct StateLayout {
     /// Each shown control with its place in the window's (or frame's) coordinates.
     QMap<const QWidget*, QRect> places;
     QMap<const QWidget*, QString> names; ///< a readable name of each control
-    /// The controls shown (the keys of places), which tell one state from another.
-    QSet<const QWidget*> shown() const;
 };
 
 /// Takes the layout of a window as it stands. seen is what the user sees of
@@ -44,8 +42,6 @@ class StateLayouts
 {
   public:
     void add(StateLayout layout) { states_.push_back(std::move(layout)); }
-    bool empty() const { return states_.empty(); }
-    int size() const { return int(states_.size()); }
 
     /// Controls that stand elsewhere, or have another size, in one state
     /// than in another, one line a control (naming the first two states
@@ -60,13 +56,13 @@ class StateLayouts
     std::vector<StateLayout> states_;
 };
 
-/// Room that lies between the things of one layout (a form, a grid, a row
-/// or a column) instead of below or to the right of them: above the first
-/// row, left of the first column, between two rows or between two controls
-/// of a row, more than a few times the layout's spacing. A gap before a row
-/// of push buttons alone, or left of push buttons at the end of a row, is
-/// the buttons' place (they keep to the bottom or to the right) and is not
-/// counted.
+/// Room that lies between the things of one layout instead of below or to
+/// the right of them, more than a few times the layout's spacing: in a form
+/// or a grid above the first row, left of the first column, between two
+/// rows or between two columns; in a top-to-bottom box above its first
+/// control. A gap before a row of push buttons alone, or left of push
+/// buttons at the end of a row, is the buttons' place (they keep to the
+/// bottom or to the right) and is not counted.
 QStringList FreeRoomFaults(QWidget* window);
 
 /// The window laid out larger than it needs: a child window maximised in

@@ -425,7 +425,7 @@ class StateWalk
 
 } // namespace
 
-WatchingStates::WatchingStates(StateWatcher w) : watcher_(std::move(w))
+WatchingStates::WatchingStates(StateWatcher w) : watcher_(std::move(w)), outer_(watcher)
 {
     watcher = &watcher_;
 }
@@ -433,7 +433,7 @@ WatchingStates::WatchingStates(StateWatcher w) : watcher_(std::move(w))
 WatchingStates::~WatchingStates()
 {
     if (watcher == &watcher_)
-        watcher = nullptr;
+        watcher = outer_;
 }
 
 StatesWalked WalkStates(const WalkStep& step, const std::function<void(const WalkStep&)>& visit)

@@ -42,11 +42,13 @@ struct StatesWalked {
 /// working database meanwhile stays written, for the caller to see.
 StatesWalked WalkStates(const WalkStep& step, const std::function<void(const WalkStep&)>& visit);
 
-/// Sees every value the walk sets a window's controls to, not only those
+/// Sees the values the walk sets a window's controls to, not only those
 /// that show controls not seen before: called with the window's step and
 /// "" as the walk finds the window, then with the state after each value
 /// tried ("cboDST=Manual Dates") and after each control is set back
-/// ("cboDST set back"). While one watches, each value that showed a state
+/// ("cboDST set back"). Of a list of more than 64 entries it sees only the
+/// values that show a set of controls not shown before in that list: the
+/// others are passed over without the window being laid out. While one watches, each value that showed a state
 /// of its own is chosen once more after the others ("cboDST=Manual Dates
 /// again"), so that the window is seen coming back to a state.
 using StateWatcher = std::function<void(const WalkStep& step, const QString& state)>;
@@ -62,6 +64,7 @@ class WatchingStates
 
   private:
     StateWatcher watcher_;
+    const StateWatcher* outer_; ///< the watcher this one stands in for while it lives
 };
 
 } // namespace qmb::test

@@ -138,7 +138,7 @@ QString FillWalkConfiguration()
                                        "Athletics",      "Media Center",   "Custodian",      "Kitchen"};
         const int stations = ConfigDb().scalar(QStringLiteral("SELECT COUNT(*) FROM DEFINEDARCH")).toInt();
         for (int i = 0; i < stations; ++i) {
-            if (i > 2 && i % 5 == 4)
+            if (i % 5 == 4)
                 continue;
             const QString id = i < int(std::size(callers)) ? QString::fromUtf8(callers[std::size_t(i)])
                                                            : QStringLiteral("Room %1").arg(101 + i);
