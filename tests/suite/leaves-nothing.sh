@@ -9,7 +9,12 @@
 #   leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]...
 # A fuzz program runs over its seeds as CTest runs it (run-seeds.cmake, with
 # LIBFUZZER ON or OFF as it was built); CMAKE names the cmake to use.
+# LEAVES_NOTHING_FOLDERS (space-separated) and LEAVES_NOTHING_LISTINGS (how
+# many listings a second apart a change must outlast, 30) are for the check
+# of this script itself, which watches a scratch folder instead.
 set -u
+system_dirs=${LEAVES_NOTHING_FOLDERS:-/run /run/lock /dev/shm}
+listings=${LEAVES_NOTHING_LISTINGS:-30}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 home=$work/home; temp=$work/temp
@@ -24,7 +29,8 @@ watched() {
 # file). Only what follows the change time is compared: the system's own
 # services keep their files up to date.
 system_folders() {
-  find /run /run/lock /dev/shm -printf '%C@ %y %i %m %u %p\n' 2>/dev/null | sort -k2 -u
+  # shellcheck disable=SC2086 # one word a folder
+  find $system_dirs -printf '%C@ %y %i %m %u %p\n' 2>/dev/null | sort -k2 -u
 }
 # Other tests may run beside these (ctest -j, or a second suite) and make
 # and remove files of their own there all the time (a serial port's lock, a
@@ -49,7 +55,7 @@ system_folders_kept() {
   local i
   system_folders >"$work/system-after"
   changes >"$work/system-changes"
-  for i in $(seq 30); do
+  for i in $(seq "$listings"); do
     [ -s "$work/system-changes" ] || return 0
     sleep 1
     system_folders >"$work/system-after"
