@@ -20,7 +20,7 @@ dead=$(( $(cat /proc/sys/kernel/pid_max) + 1 )) # a pid no process can have
 mkdir -p "$TMPDIR"
 mkdir -m 700 "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw" "$TMPDIR/fileset-roundtrip-$$-Ab1cD2"
 mkdir "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw/db"
-mkdir -p -m 755 "$TMPDIR/fileset-roundtrip-2024-results" "$TMPDIR/fileset-roundtrip-$dead-Op3nRw" "$work/elsewhere"
+mkdir -m 755 "$TMPDIR/fileset-roundtrip-2024-results" "$TMPDIR/fileset-roundtrip-$dead-Op3nRw" "$work/elsewhere"
 echo "a user's file" >"$TMPDIR/fileset-roundtrip-2024-results/keep.txt"
 echo "a user's file" >"$work/elsewhere/keep.txt"
 ln -s "$work/elsewhere" "$TMPDIR/fileset-roundtrip-$dead-link"

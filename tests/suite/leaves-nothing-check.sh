@@ -31,7 +31,7 @@ chmod +x "$work/program"
 # which the file system may give the inode of the one before), the next made
 # before the last is removed, so that the folder never looks as it did.
 churn() {
-  local kind=$1 i=0 f= next
+  local kind=$1 i=0 f='' next
   trap 'rm -f "$f"; exit 0' TERM
   while :; do
     i=$((i + 1))

@@ -52,10 +52,10 @@ changes() {
   ' "$work/system-before" "$work/system-after" | sort -k2
 }
 system_folders_kept() {
-  local i
+  local _
   system_folders >"$work/system-after"
   changes >"$work/system-changes"
-  for i in $(seq "$listings"); do
+  for _ in $(seq "$listings"); do
     [ -s "$work/system-changes" ] || return 0
     sleep 1
     system_folders >"$work/system-after"
