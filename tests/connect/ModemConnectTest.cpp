@@ -4,6 +4,7 @@
 #include "connect/ModemConnect.h"
 
 #include "core/State.h"
+#include "support/AbsentPort.h"
 
 using namespace qmb;
 using namespace qmb::test;
@@ -107,7 +108,7 @@ TEST_F(ModemConnect, AModemThatIgnoresItsSetUpIsNotReleased)
 TEST_F(ModemConnect, APortThatWillNotOpenSendsNothingToTheModem)
 {
     SerialLink().SetDeviceFactory({});
-    OverrideComPortPath(1, QStringLiteral("/nonexistent/tty-modem"));
+    OverrideComPortPath(1, AbsentPortPath(QStringLiteral("tty-modem")));
     EXPECT_FALSE(ModemConnectSequence(QStringLiteral("5550100"), typing({})));
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Unable to initialize port.")});
     EXPECT_TRUE(sim->modemCommands.isEmpty());

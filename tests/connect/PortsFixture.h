@@ -1,10 +1,12 @@
 #pragma once
 // Serial ports 1 to 16 for the port tests: each is mapped either to the
-// pseudo-terminal of a simulated device or to a path that does not exist, so
-// a search of every port stays short.
+// pseudo-terminal of a simulated device or to a path that does not exist
+// (and for which no lock file is made), so a search of every port stays
+// short.
 #include "MainWindowFixture.h"
 
 #include "link/SerialDevice.h"
+#include "support/AbsentPort.h"
 
 #include <QMap>
 #include <QTimer>
@@ -18,7 +20,7 @@ namespace qmb::test
 inline void MapPorts(const QMap<int, QString>& devices)
 {
     for (int port = 1; port <= 16; ++port)
-        OverrideComPortPath(port, devices.value(port, QStringLiteral("/nonexistent/qmb-tty%1").arg(port)));
+        OverrideComPortPath(port, devices.value(port, AbsentPortPath(QStringLiteral("qmb-tty%1").arg(port))));
 }
 
 /// Acts on a modal window from its own event loop rather than from the

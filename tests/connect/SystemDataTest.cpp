@@ -32,6 +32,11 @@ using namespace qmb::test;
 namespace
 {
 
+/// The longest wait for the simulated controller to log out, reboot or
+/// notice a closed session: each wait ends on that event, and a loaded
+/// machine stays far within this.
+constexpr int kControllerWaitMs = 60000;
+
 class SystemData : public MainWindowConnectTest
 {
   protected:
@@ -395,9 +400,9 @@ TEST_F(SystemData, LoadDefaultsAndRebootCloseTheLink)
     EXPECT_TRUE(window->isEnabled());
 
     // Reboot without an echo: the notice and the disconnect follow all the same.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->loggedIn(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->loggedIn(); }, kControllerWaitMs));
     sim->refuseConnections = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->rebooting() && !sim->clientConnected(); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->rebooting() && !sim->clientConnected(); }, kControllerWaitMs))
         << "the controller is back from loading its defaults";
     ASSERT_TRUE(connectNow());
     sim->setFault(QStringLiteral("0202"), {.dropEcho = true});
@@ -447,7 +452,8 @@ TEST_F(SystemData, SaveToRomLocksSendingAcrossAReconnect)
     window->RunMenuCommand(QStringLiteral("mnuDisconnect"));
     EXPECT_TRUE(window->timerfor8Min->isActive()) << "the lock survives a disconnect";
     sim->config.systemType = 4;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->clientConnected(); })) << "the controller notices the closed session";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->clientConnected(); }, kControllerWaitMs))
+        << "the controller notices the closed session";
     ASSERT_TRUE(connectNow());
     AsLevelOne(*window, *sim);
     ASSERT_GT(window->ROMLockMinutes, 0);

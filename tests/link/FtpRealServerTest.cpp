@@ -12,12 +12,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 using namespace qmb;
@@ -166,15 +168,68 @@ TEST_F(FtpRealServer, AMissingRemoteFileFailsAndLeavesNoLocalCopy)
     EXPECT_TRUE(QString::fromLatin1(FileBytes(log)).contains(QStringLiteral("< 550"))) << logText();
 }
 
-TEST_F(FtpRealServer, TwentySmallTransfersTakeNoWholeSecond)
+/// One round as a plain client makes it against the same server, each step
+/// waiting for its answer: log in, one passive get of tmp/NAME, log out. Its
+/// time is what the server and the machine need for a round at the moment;
+/// -1 when a step failed.
+qint64 PlainRoundMs(int port, const QString& name, const QByteArray& expected)
+{
+    const int waitMs = 60000; // only a server that never answers meets it
+    QElapsedTimer clock;
+    clock.start();
+    QTcpSocket control;
+    control.connectToHost(QHostAddress::LocalHost, quint16(port));
+    if (!control.waitForConnected(waitMs))
+        return -1;
+    const auto reply = [&]() -> QByteArray { // the last line of the next reply
+        for (;;) {
+            while (!control.canReadLine())
+                if (!control.waitForReadyRead(waitMs))
+                    return {};
+            const QByteArray line = control.readLine();
+            if (line.size() >= 4 && line[3] == ' ')
+                return line;
+        }
+    };
+    const auto command = [&](const QByteArray& text) {
+        control.write(text + "\r\n");
+        return reply();
+    };
+    if (!reply().startsWith("220") || !command("USER root").startsWith("331") ||
+        !command("PASS " + kPassword.toLatin1()).startsWith("230") || !command("TYPE I").startsWith("200"))
+        return -1;
+    const QByteArray pasv = command("PASV"); // 227 ... (h1,h2,h3,h4,p1,p2)
+    const qsizetype open = pasv.indexOf('('), close = pasv.indexOf(')');
+    const QList<QByteArray> numbers = pasv.mid(open + 1, close - open - 1).split(',');
+    if (!pasv.startsWith("227") || open < 0 || close < open || numbers.size() != 6)
+        return -1;
+    QTcpSocket data;
+    data.connectToHost(QHostAddress::LocalHost, quint16(numbers[4].toInt() * 256 + numbers[5].toInt()));
+    if (!data.waitForConnected(waitMs) || !command("RETR tmp/" + name.toLatin1()).startsWith("1"))
+        return -1;
+    QByteArray got;
+    while (got.size() < expected.size() && data.waitForReadyRead(waitMs))
+        got += data.readAll();
+    if (got != expected || !reply().startsWith("226") || !command("QUIT").startsWith("221"))
+        return -1;
+    return clock.elapsed();
+}
+
+TEST_F(FtpRealServer, SmallTransfersTakeNoWholeSecond)
 {
     // Each round as a transfer command makes it: log in, one get, log out.
     // A round of the library's own loop could sleep a whole second when the
-    // answer to PASV came at once; none may now.
+    // answer to PASV came at once (about one passive round in six); none may
+    // now. Each round is set beside a plain client's round just before it,
+    // against the same server: a loaded machine slows both alike, while the
+    // sleep adds its seconds to the client's rounds alone.
     const QByteArray small = BinaryBytes(3000);
     PutFile(rootFile(QStringLiteral("tmp/small.bin")), small);
-    std::vector<qint64> ms;
-    for (int i = 0; i < 20; ++i) {
+    const int rounds = 40;
+    std::vector<qint64> ms, plainMs;
+    for (int i = 0; i < rounds; ++i) {
+        plainMs.push_back(PlainRoundMs(server->port(), QStringLiteral("small.bin"), small));
+        ASSERT_GE(plainMs.back(), 0) << "the plain client's round " << i << " failed";
         const QString back = data.filePath(QStringLiteral("small%1.bin").arg(i));
         QElapsedTimer clock;
         clock.start();
@@ -185,17 +240,23 @@ TEST_F(FtpRealServer, TwentySmallTransfersTakeNoWholeSecond)
         ms.push_back(clock.elapsed());
         EXPECT_EQ(FileBytes(back), small);
     }
-    QString figures;
-    for (qint64 m : ms)
-        figures += QString::number(m) + QLatin1Char(' ');
-    std::vector<qint64> sorted = ms;
-    std::sort(sorted.begin(), sorted.end());
-    std::printf("twenty small transfers (ms): %s\nmedian %lld ms, slowest %lld ms\n", qPrintable(figures),
-                static_cast<long long>(sorted[sorted.size() / 2]), static_cast<long long>(sorted.back()));
-    // The sleep would cost every transfer its second; a loaded machine
-    // delays only some of them.
-    const auto slow = std::count_if(ms.begin(), ms.end(), [](qint64 m) { return m >= 900; });
-    EXPECT_LE(slow, 5) << slow << " of 20 transfers took 900 ms or more";
+    const auto figures = [](const std::vector<qint64>& v) {
+        QString text;
+        for (qint64 m : v)
+            text += QString::number(m) + QLatin1Char(' ');
+        return text;
+    };
+    const qint64 total = std::accumulate(ms.begin(), ms.end(), qint64(0));
+    const qint64 plainTotal = std::accumulate(plainMs.begin(), plainMs.end(), qint64(0));
+    std::printf("client's rounds (ms): %s\nplain rounds (ms): %s\ntotal %lld ms, plain %lld ms\n",
+                qPrintable(figures(ms)), qPrintable(figures(plainMs)), static_cast<long long>(total),
+                static_cast<long long>(plainTotal));
+    // The client does more than the plain round (it asks for the folder and
+    // the size, and steps the transfer in short sleeps): about three times
+    // its time on a quiet machine, well within five on a loaded one. The
+    // sleeps add their seconds on top.
+    EXPECT_LT(total, 5 * plainTotal + 1500)
+        << "the client's rounds took " << total << " ms, the plain ones " << plainTotal << " ms";
 }
 
 } // namespace

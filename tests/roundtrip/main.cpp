@@ -24,11 +24,15 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <limits>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qmb;
 
@@ -72,6 +76,32 @@ const char* outcomeText(OpenOutcome o)
     return "?";
 }
 
+/// Removes the scratch folders that runs of this tool left in temp when
+/// they were killed: only folders named as a run names its own (prefix, the
+/// process id, a dash and six letters or digits) whose process is gone, that
+/// belong to this user, are private to the user as a run makes its own, and
+/// are folders themselves rather than links to one. Anything else of that
+/// name is someone else's and stays.
+void RemoveFoldersOfEndedRuns(const QDir& temp, const QString& prefix)
+{
+    const QRegularExpression own(QLatin1Char('^') + QRegularExpression::escape(prefix) +
+                                 QStringLiteral("([1-9][0-9]{0,9})-[A-Za-z0-9]{6}$"));
+    for (const QString& name : temp.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch m = own.match(name);
+        if (!m.hasMatch())
+            continue;
+        const qint64 pid = m.captured(1).toLongLong();
+        if (pid > std::numeric_limits<pid_t>::max() || ::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const QByteArray path = QFile::encodeName(temp.filePath(name));
+        struct stat st = {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+            (st.st_mode & 07777) != 0700)
+            continue;
+        QDir(temp.filePath(name)).removeRecursively();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -112,12 +142,7 @@ int main(int argc, char** argv)
     // theirs (their process is gone) are removed first.
     const QString prefix = QCoreApplication::applicationName() + QLatin1Char('-');
     QDir temp(QDir::tempPath());
-    for (const QString& name : temp.entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool isPid = false;
-        const qint64 pid = name.mid(prefix.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&isPid);
-        if (isPid && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            QDir(temp.filePath(name)).removeRecursively();
-    }
+    RemoveFoldersOfEndedRuns(temp, prefix);
     QTemporaryDir scratch(temp.filePath(prefix + QString::number(QCoreApplication::applicationPid()) +
                                         QStringLiteral("-XXXXXX")));
     if (!scratch.isValid())

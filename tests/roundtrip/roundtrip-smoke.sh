@@ -11,10 +11,22 @@ source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 status=0
 
 # Scratch folders of runs killed before they removed them (their process is
-# gone) are cleared by the next run; that of a live process stays.
+# gone) are cleared by the next run; that of a live process stays, and so
+# does whatever else starts with the tool's name: a user's folder, a folder
+# not private to the user, a link (named as a run's folder or not), and what
+# the links lead to.
 export TMPDIR=$work/temp
 dead=$(( $(cat /proc/sys/kernel/pid_max) + 1 )) # a pid no process can have
-mkdir -p "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw/db" "$TMPDIR/fileset-roundtrip-$$-Ab1cD2"
+mkdir -p "$TMPDIR"
+mkdir -m 700 "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw" "$TMPDIR/fileset-roundtrip-$$-Ab1cD2"
+mkdir "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw/db"
+mkdir -m 755 "$TMPDIR/fileset-roundtrip-2024-results" "$TMPDIR/fileset-roundtrip-$dead-Op3nRw" "$work/elsewhere"
+echo "a user's file" >"$TMPDIR/fileset-roundtrip-2024-results/keep.txt"
+echo "a user's file" >"$work/elsewhere/keep.txt"
+ln -s "$work/elsewhere" "$TMPDIR/fileset-roundtrip-$dead-link"
+ln -s "$work/elsewhere" "$TMPDIR/fileset-roundtrip-$dead-L1nkEd"
+others=$(printf '%s\n' fileset-roundtrip-2024-results "fileset-roundtrip-$dead-L1nkEd" "fileset-roundtrip-$dead-Op3nRw" \
+                      "fileset-roundtrip-$dead-link" "fileset-roundtrip-$$-Ab1cD2" | sort)
 
 same_set() { # the header's date and time lines tell when a set was written
   for f in "$1"/*; do
@@ -39,8 +51,11 @@ for v in 4.0 5.0 5.08; do
 done
 
 if [ -e "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw" ]; then echo "the folder of a killed run was not cleared"; status=1; fi
-left=$(ls -A "$TMPDIR")
-if [ "$left" != "fileset-roundtrip-$$-Ab1cD2" ]; then echo "the temporary folder holds: $left"; status=1; fi
+left=$(ls -A "$TMPDIR" | sort)
+if [ "$left" != "$others" ]; then echo "the temporary folder holds: $left"; status=1; fi
+for kept in "$TMPDIR/fileset-roundtrip-2024-results/keep.txt" "$work/elsewhere/keep.txt"; do
+  [ -f "$kept" ] || { echo "$kept was removed"; status=1; }
+done
 
 # A cut-short event file: opened, saved, and the user told which file it was.
 if [ -d "$work/new-5.08" ]; then

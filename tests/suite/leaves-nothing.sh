@@ -9,7 +9,12 @@
 #   leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]...
 # A fuzz program runs over its seeds as CTest runs it (run-seeds.cmake, with
 # LIBFUZZER ON or OFF as it was built); CMAKE names the cmake to use.
+# LEAVES_NOTHING_FOLDERS (space-separated) and LEAVES_NOTHING_LISTINGS (how
+# many listings a second apart a change must outlast, 30) are for the check
+# of this script itself, which watches a scratch folder instead.
 set -u
+system_dirs=${LEAVES_NOTHING_FOLDERS:-/run /run/lock /dev/shm}
+listings=${LEAVES_NOTHING_LISTINGS:-30}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 home=$work/home; temp=$work/temp
@@ -24,30 +29,41 @@ watched() {
 # file). Only what follows the change time is compared: the system's own
 # services keep their files up to date.
 system_folders() {
-  find /run /run/lock /dev/shm -printf '%C@ %y %i %m %u %p\n' 2>/dev/null | sort -k2 -u
+  # shellcheck disable=SC2086 # one word a folder
+  find $system_dirs -printf '%C@ %y %i %m %u %p\n' 2>/dev/null | sort -k2 -u
 }
-# Other tests may run beside these (ctest -j, or a second suite) and have a
-# file of their own there for a while: a file that appeared counts only when
-# it is still there half a minute after the program ended, and one that went
-# away only when it had been there since well before this test began, as the
-# system's own files have (a daemon's socket, a lock of its own).
+# Other tests may run beside these (ctest -j, or a second suite) and make
+# and remove files of their own there all the time (a serial port's lock, a
+# socket): the folders are seldom the same at any one moment. So a change
+# counts only when it lasts: the very same entry (name and inode, and the
+# same change time, as a file made again may be given the inode its
+# forerunner had) is new at the first listing after the program and still
+# there at a listing up to half a minute later, or an entry gone at the
+# first is still gone then; a file another test makes and removes meanwhile
+# is gone or another file by then. An entry that went away counts only when
+# it had been there since well before this test began, as the system's own
+# files have (a daemon's socket, a lock of its own).
 started=$(date +%s)
-lasting_changes() {
+changes() {
   awk -v since=$((started - 120)) '
     NR == FNR { before[substr($0, index($0, " ") + 1)] = $1; next }
-    { entry = substr($0, index($0, " ") + 1); after[entry] = 1; if (!(entry in before)) print "+ " entry }
+    { entry = substr($0, index($0, " ") + 1); after[entry] = 1; if (!(entry in before)) print "+ " entry " @" $1 }
     END { for (entry in before) if (!(entry in after) && before[entry] + 0 < since + 0) print "- " entry }
   ' "$work/system-before" "$work/system-after" | sort -k2
 }
 system_folders_kept() {
-  local i
-  for i in $(seq 30); do
-    system_folders >"$work/system-after"
-    lasting_changes >"$work/system-changes"
+  local _
+  system_folders >"$work/system-after"
+  changes >"$work/system-changes"
+  for _ in $(seq "$listings"); do
     [ -s "$work/system-changes" ] || return 0
     sleep 1
+    system_folders >"$work/system-after"
+    # What the first listing showed and this one still shows.
+    changes | awk 'NR == FNR { now[$0] = 1; next } $0 in now' - "$work/system-changes" >"$work/system-lasting"
+    mv "$work/system-lasting" "$work/system-changes"
   done
-  return 1
+  [ ! -s "$work/system-changes" ]
 }
 status=0
 system_folders >"$work/system-before"
@@ -79,7 +95,7 @@ while [ $# -gt 0 ]; do
   fi
   if ! system_folders_kept; then
     echo "$what changed the system's folders (- gone, + made):"
-    head -n 20 "$work/system-changes"
+    sed 's/ @[0-9.]*$//' "$work/system-changes" | head -n 20
     status=1
   else
     echo "$what: the system's folders as they were"

@@ -107,8 +107,12 @@ TEST(NtpProbe, SilenceEndsAfterTheTimeOut)
 
 TEST(DaytimeProbe, KeepsTheFirstChunk)
 {
-    ScriptedDaytimeServer server({kDaytime31.toLatin1() + " UTC(NIST) *\n", "later data"}, 100);
-    TimeServerProbe probe(2000);
+    // The second chunk follows seconds later, so that no stall of a loaded
+    // machine brings both in one read, and within the probe's time-out, so
+    // that a probe that read on to the end would get it. One that keeps the
+    // first chunk ends as soon as that is in.
+    ScriptedDaytimeServer server({kDaytime31.toLatin1() + " UTC(NIST) *\n", "later data"}, 5000);
+    TimeServerProbe probe(60000);
     QString error;
     EXPECT_EQ(probe.PerformNISTRequest(kLocal, server.port(), error), kDaytime31 + QStringLiteral(" UTC(NIST) *\n"));
     EXPECT_TRUE(error.isEmpty());
