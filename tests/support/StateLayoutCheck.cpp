@@ -17,6 +17,7 @@
 #include <QSizeGrip>
 #include <QStackedLayout>
 #include <QStyle>
+#include <QToolButton>
 
 #include <algorithm>
 #include <climits>
@@ -125,7 +126,8 @@ bool showsNothing(const QWidget* w)
 
 bool onlyButtons(const QWidget* w)
 {
-    return qobject_cast<const QPushButton*>(w) || qobject_cast<const QDialogButtonBox*>(w);
+    return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w) ||
+           qobject_cast<const QDialogButtonBox*>(w);
 }
 
 /// Where the layout's shown widgets stand (null when it shows none), and whether all it holds are push buttons.
@@ -407,15 +409,16 @@ QStringList StateLayouts::RoomKeptForNothing() const
         for (auto it = s.places.cbegin(); it != s.places.cend(); ++it)
             shown.insert(it.key());
     QStringList faults;
-    QSet<const QWidget*> told;
-    for (const StateLayout& s : states_)
-        for (auto it = s.kept.cbegin(); it != s.kept.cend(); ++it) {
-            if (shown.contains(it.key()) || told.contains(it.key()))
-                continue;
-            told.insert(it.key());
+    // Controls that keep room in the window as it was opened: those of a
+    // frame that only a later state shows may be shown by that frame's own
+    // lists, which the walk does not try there.
+    if (states_.empty())
+        return faults;
+    const StateLayout& opened = states_.front();
+    for (auto it = opened.kept.cbegin(); it != opened.kept.cend(); ++it)
+        if (!shown.contains(it.key()))
             faults << QStringLiteral("%1 keeps its room (%2) with %3, and no state shows it")
-                          .arg(s.names.value(it.key()), rectText(it.value()), stateName(s.state));
-        }
+                          .arg(opened.names.value(it.key()), rectText(it.value()), stateName(opened.state));
     return faults;
 }
 

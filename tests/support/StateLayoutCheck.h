@@ -65,8 +65,9 @@ class StateLayouts
     /// another size of the window, or with a control elsewhere: a window
     /// that does not come back to a state's size and places.
     QStringList UnreturnedStates() const;
-    /// Controls that keep their room while hidden though no state shows
-    /// them: a hole in the window that nothing ever fills.
+    /// Controls that keep their room while hidden in the window as it was
+    /// opened though no state shows them: a hole in the window that nothing
+    /// ever fills.
     QStringList RoomKeptForNothing() const;
     /// Labels of one text in frames that take turns in one place (the
     /// values of one input kind and of another) that stand at another left
