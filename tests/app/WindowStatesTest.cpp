@@ -3,11 +3,14 @@
 // show nothing new give no state; everything is set back afterwards.
 #include "support/WindowStates.h"
 #include "support/Fakes.h"
+#include "core/ui/RowTabBar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QLabel>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -188,6 +191,66 @@ TEST(WindowStates, ALongListIsTriedValueByValueAndAViewOfOtherRowsIsAStateButOth
     EXPECT_EQ(w.stations->item(0)->text(), QStringLiteral("1"));
     EXPECT_TRUE(w.duration->isVisible());
     EXPECT_FALSE(w.relay->isVisible());
+}
+
+/// A window of two tab bars: a tab widget of three pages and a row of tabs.
+class TabsWindow : public QWidget
+{
+  public:
+    TabsWindow()
+    {
+        setObjectName(QStringLiteral("frmTabs"));
+        auto* layout = new QVBoxLayout(this);
+        pages = new QTabWidget(this);
+        pages->setObjectName(QStringLiteral("tabPages"));
+        for (const char* t : {"&Times", "Days", "Holidays"})
+            pages->addTab(new QLabel(QString::fromLatin1(t)), QString::fromLatin1(t));
+        pages->setTabEnabled(2, false);
+        layout->addWidget(pages);
+        rows = new RowTabBar(this);
+        rows->setObjectName(QStringLiteral("SSTab1"));
+        for (const char* t : {"Sched 1", "Sched 2"})
+            rows->addTab(QString::fromLatin1(t));
+        rows->setCurrentIndex(1);
+        layout->addWidget(rows);
+    }
+    QTabWidget* pages;
+    RowTabBar* rows;
+};
+
+TEST(WindowStates, WhileOneWatchesEachTabIsAStateAndTheTabsAreSetBack)
+{
+    ContextGuard guard;
+    TabsWindow w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    WalkStep step{w.objectName(), QString(), QStringLiteral("5.08"), QStringLiteral("mnuTabs"), &w, &w};
+    QStringList watched;
+    int visited = 0;
+    {
+        const WatchingStates watch([&](const WalkStep&, const QString& state) { watched << state; });
+        const StatesWalked walked = WalkStates(step, [&](const WalkStep&) { ++visited; });
+        EXPECT_TRUE(walked.problems.isEmpty()) << walked.problems.join(QLatin1String(" | ")).toStdString();
+    }
+    // The walk visits each tab as a screen of its own; the watcher sees them
+    // as states, the tab that is not offered left out.
+    EXPECT_EQ(visited, 0);
+    watched.sort();
+    EXPECT_EQ(watched, (QStringList{QString(), QStringLiteral("SSTab1 set back"), QStringLiteral("SSTab1=Sched 1"),
+                                    QStringLiteral("tabPages set back"), QStringLiteral("tabPages=Days")}));
+    EXPECT_EQ(w.pages->currentIndex(), 0);
+    EXPECT_EQ(w.rows->currentIndex(), 1);
+
+    // Without a watcher the tabs are no states of the walk.
+    TabsWindow plain;
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    WalkStep plainStep{plain.objectName(), QString(), QStringLiteral("5.08"), QStringLiteral("mnuTabs"), &plain,
+                       &plain};
+    int plainVisited = 0;
+    WalkStates(plainStep, [&](const WalkStep&) { ++plainVisited; });
+    EXPECT_EQ(plainVisited, 0);
+    EXPECT_EQ(plain.pages->currentIndex(), 0);
 }
 
 } // namespace

@@ -4,6 +4,11 @@
 //   the same size in both (it never jumps under the pointer);
 // - a window that comes back to a state (the same controls shown) comes
 //   back to that state's size and places;
+// - room is kept only for controls that some state of the window, as it
+//   was opened, shows;
+// - labels of one text in frames that take turns in one place (the values
+//   of one input kind and of another) stand at one left edge and width, as
+//   do the controls beside them; tabs are states the user steps through;
 // - free room lies below and to the right of what a layout shows, never
 //   above its first row, between a heading and its rows or between a label
 //   and its control: each state is judged as it stands and again laid out
@@ -39,7 +44,7 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
     ASSERT_EQ(screen->availableGeometry().size(), QSize(1366, 768))
         << "the test program runs on a 1366 x 768 screen (scaled: the same in its units)";
 
-    QStringList moved, unreturned, freeRoom;
+    QStringList moved, unreturned, freeRoom, keptForNothing, turnsApart;
     QString watched;
     StateLayouts states;
     auto judge = [&] {
@@ -47,6 +52,10 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
             moved << watched + QStringLiteral(": ") + f;
         for (const QString& f : states.UnreturnedStates())
             unreturned << watched + QStringLiteral(": ") + f;
+        for (const QString& f : states.RoomKeptForNothing())
+            keptForNothing << watched + QStringLiteral(": ") + f;
+        for (const QString& f : states.TurnLabelsApart())
+            turnsApart << watched + QStringLiteral(": ") + f;
         states = StateLayouts();
     };
     int statesSeen = 0;
@@ -84,12 +93,19 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
     moved.removeDuplicates();
     unreturned.removeDuplicates();
     freeRoom.removeDuplicates();
+    keptForNothing.removeDuplicates();
+    turnsApart.removeDuplicates();
     EXPECT_TRUE(moved.isEmpty()) << moved.size() << " controls that move from state to state:\n"
                                  << moved.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(unreturned.isEmpty()) << unreturned.size() << " states a window does not come back to:\n"
                                       << unreturned.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(freeRoom.isEmpty()) << freeRoom.size() << " places where free room lies between things:\n"
                                     << freeRoom.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(keptForNothing.isEmpty()) << keptForNothing.size() << " controls keep room that no state shows:\n"
+                                          << keptForNothing.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(turnsApart.isEmpty()) << turnsApart.size()
+                                      << " labels of frames taking turns in one place that stand apart:\n"
+                                      << turnsApart.join(QLatin1Char('\n')).toStdString();
 }
 
 std::string FormatName(const ::testing::TestParamInfo<QString>& info)

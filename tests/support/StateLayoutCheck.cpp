@@ -17,8 +17,11 @@
 #include <QSizeGrip>
 #include <QStackedLayout>
 #include <QStyle>
+#include <QToolButton>
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace qmb::test
 {
@@ -123,7 +126,8 @@ bool showsNothing(const QWidget* w)
 
 bool onlyButtons(const QWidget* w)
 {
-    return qobject_cast<const QPushButton*>(w) || qobject_cast<const QDialogButtonBox*>(w);
+    return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w) ||
+           qobject_cast<const QDialogButtonBox*>(w);
 }
 
 /// Where the layout's shown widgets stand (null when it shows none), and whether all it holds are push buttons.
@@ -232,25 +236,28 @@ QList<Band> bandsAlong(const QList<Piece>& all, Qt::Orientation axis)
 
 void judgeLayout(QLayout* layout, const QWidget* window, QStringList& faults)
 {
-    if (qobject_cast<QStackedLayout*>(layout))
-        return;
     const QRect room = layout->contentsRect();
     const QList<Piece> all = piecesOf(layout);
     const QString where = WidgetPath(layout->parentWidget(), window) +
                           (layout->objectName().isEmpty() ? QString() : QLatin1Char('/') + layout->objectName());
 
-    // Top to bottom: the rows the pieces make.
-    const QList<Band> bands = bandsAlong(all, Qt::Vertical);
-    // A form or a grid is judged between all its rows and columns; a row or
-    // a column of a box layout only above its first control, where a box
-    // that centres what it holds leaves room.
+    // A form or a grid is judged between all its rows and columns; a
+    // top-to-bottom box between its rows, a left-to-right box between its
+    // columns, and each only above (or left of) its first control across;
+    // a stack of frames above and left of what it shows.
     const bool grid = qobject_cast<QGridLayout*>(layout) || qobject_cast<QFormLayout*>(layout);
     const auto* box = qobject_cast<QBoxLayout*>(layout);
     const bool downward = box && (box->direction() == QBoxLayout::TopToBottom);
+    const bool across = box && (box->direction() == QBoxLayout::LeftToRight);
+    const int rowsJudged = grid || downward ? INT_MAX : 1;
+    const int columnsJudged = grid || across ? INT_MAX : 1;
+
+    // Top to bottom: the rows the pieces make.
+    const QList<Band> bands = bandsAlong(all, Qt::Vertical);
     const int rowSpacing = spacingOf(layout, true);
     const int tooMuchDown = 3 * rowSpacing + 12;
     int above = room.top();
-    for (int i = 0; i < bands.size() && (grid || (downward && i == 0)); ++i) {
+    for (int i = 0; i < bands.size() && i < rowsJudged; ++i) {
         const int gap = bands[i].r.top() - above;
         if (gap > tooMuchDown && !bands[i].buttons && room.height() > 0)
             faults << QStringLiteral("%1: %2 pixels of free room above %3 (the layout spaces its rows by %4)")
@@ -266,7 +273,7 @@ void judgeLayout(QLayout* layout, const QWidget* window, QStringList& faults)
     const int columnSpacing = spacingOf(layout, false);
     const int tooMuchAcross = 3 * columnSpacing + 12;
     int left = room.left();
-    for (int i = 0; i < columns.size() && grid; ++i) {
+    for (int i = 0; i < columns.size() && i < columnsJudged; ++i) {
         bool buttonsToTheEnd = true;
         for (int j = i; j < columns.size(); ++j)
             buttonsToTheEnd = buttonsToTheEnd && columns[j].buttons;
@@ -281,6 +288,71 @@ void judgeLayout(QLayout* layout, const QWidget* window, QStringList& faults)
     }
 }
 
+/// The layout that holds w as one of its items, searched from the layout
+/// of w's parent down.
+QLayout* holderOf(QLayout* layout, const QWidget* w)
+{
+    if (!layout)
+        return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w)
+            return layout;
+        if (QLayout* found = holderOf(item->layout(), w))
+            return found;
+    }
+    return nullptr;
+}
+
+/// The control right of a label in its row: its buddy, the next cell of its
+/// grid, the field of its form, or the next control of its box.
+QWidget* besideOf(QLabel* label)
+{
+    if (label->buddy())
+        return label->buddy();
+    QWidget* parent = label->parentWidget();
+    QLayout* holder = parent ? holderOf(parent->layout(), label) : nullptr;
+    if (auto* grid = qobject_cast<QGridLayout*>(holder)) {
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+        for (int c = column + columns; c < grid->columnCount(); ++c)
+            if (QLayoutItem* item = grid->itemAtPosition(row, c); item && item->widget())
+                return item->widget();
+        return nullptr;
+    }
+    if (auto* form = qobject_cast<QFormLayout*>(holder)) {
+        int row = 0;
+        QFormLayout::ItemRole role = QFormLayout::LabelRole;
+        form->getWidgetPosition(label, &row, &role);
+        QLayoutItem* item = role == QFormLayout::LabelRole ? form->itemAt(row, QFormLayout::FieldRole) : nullptr;
+        return item ? item->widget() : nullptr;
+    }
+    if (auto* box = qobject_cast<QBoxLayout*>(holder); box && box->direction() == QBoxLayout::LeftToRight) {
+        for (int i = box->indexOf(label) + 1; i < box->count(); ++i)
+            if (QWidget* w = box->itemAt(i)->widget())
+                return w;
+    }
+    return nullptr;
+}
+
+/// The stack of frames that take turns in one place that w stands in, and
+/// the frame of w among them.
+std::pair<const QObject*, const QWidget*> turnOf(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w; p && p != window; p = p->parentWidget()) {
+        const QWidget* parent = p->parentWidget();
+        auto* stack = parent ? qobject_cast<QStackedLayout*>(parent->layout()) : nullptr;
+        if (stack && stack->indexOf(const_cast<QWidget*>(p)) >= 0)
+            return {stack, p};
+    }
+    return {nullptr, nullptr};
+}
+
+QString xAndWidth(const QRect& r)
+{
+    return QStringLiteral("x %1, %2 wide").arg(r.x()).arg(r.width());
+}
+
 } // namespace
 
 StateLayout TakeStateLayout(QWidget* seen, QWidget* window, const QString& state)
@@ -291,13 +363,104 @@ StateLayout TakeStateLayout(QWidget* seen, QWidget* window, const QString& state
         return layout;
     settle(seen);
     layout.size = seen->size();
+    const auto placeOf = [&](const QWidget* w) { return QRect(w->mapTo(seen, QPoint(0, 0)), w->size()); };
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->isWindow() || !w->isVisibleTo(window) || partOfAnother(w, window))
+        if (w->isWindow() || partOfAnother(w, window))
             continue;
-        layout.places.insert(w, QRect(w->mapTo(seen, QPoint(0, 0)), w->size()));
+        if (!w->isVisibleTo(window)) {
+            // Hidden, its parent on show, and keeping its room in a layout.
+            QWidget* parent = w->parentWidget();
+            if (w->isHidden() && w->sizePolicy().retainSizeWhenHidden() && parent &&
+                (parent == window || parent->isVisibleTo(window)) && holderOf(parent->layout(), w)) {
+                layout.kept.insert(w, placeOf(w));
+                layout.names.insert(w, WidgetPath(w, window));
+            }
+            continue;
+        }
+        layout.places.insert(w, placeOf(w));
         layout.names.insert(w, WidgetPath(w, window));
+        auto* label = qobject_cast<QLabel*>(w);
+        if (!label || label->text().isEmpty())
+            continue;
+        const auto [place, frame] = turnOf(label, window);
+        if (!place)
+            continue;
+        StateLayout::TurnLabel t;
+        t.place = place;
+        t.frame = frame;
+        t.text = label->text();
+        t.label = placeOf(label);
+        t.beside = besideOf(label);
+        if (t.beside && !t.beside->isVisibleTo(window))
+            t.beside = nullptr;
+        if (t.beside)
+            t.besideRect = placeOf(t.beside);
+        layout.turnLabels << t;
+        if (t.beside)
+            layout.names.insert(t.beside, WidgetPath(t.beside, window));
     }
     return layout;
+}
+
+QStringList StateLayouts::RoomKeptForNothing() const
+{
+    QSet<const QWidget*> shown;
+    for (const StateLayout& s : states_)
+        for (auto it = s.places.cbegin(); it != s.places.cend(); ++it)
+            shown.insert(it.key());
+    QStringList faults;
+    // Controls that keep room in the window as it was opened: those of a
+    // frame that only a later state shows may be shown by that frame's own
+    // lists, which the walk does not try there.
+    if (states_.empty())
+        return faults;
+    const StateLayout& opened = states_.front();
+    for (auto it = opened.kept.cbegin(); it != opened.kept.cend(); ++it)
+        if (!shown.contains(it.key()))
+            faults << QStringLiteral("%1 keeps its room (%2) with %3, and no state shows it")
+                          .arg(opened.names.value(it.key()), rectText(it.value()), stateName(opened.state));
+    return faults;
+}
+
+QStringList StateLayouts::TurnLabelsApart() const
+{
+    struct First {
+        StateLayout::TurnLabel label;
+        QString state;
+        QString besideName;
+    };
+    QMap<std::pair<const QObject*, QString>, First> first;
+    QSet<std::pair<const QWidget*, QString>> told;
+    QStringList faults;
+    for (const StateLayout& s : states_)
+        for (const StateLayout::TurnLabel& t : s.turnLabels) {
+            const auto key = std::make_pair(t.place, t.text);
+            const auto f = first.constFind(key);
+            if (f == first.cend()) {
+                first.insert(key, First{t, s.state, s.names.value(t.beside)});
+                continue;
+            }
+            if (f->label.frame == t.frame || told.contains({t.frame, t.text}))
+                continue;
+            QString apart;
+            const auto sameColumn = [](const QRect& a, const QRect& b) {
+                return a.left() == b.left() && a.width() == b.width();
+            };
+            if (!sameColumn(f->label.label, t.label))
+                apart = QStringLiteral("the label stands at %1 with %2 and at %3 with %4")
+                            .arg(xAndWidth(f->label.label), stateName(f->state), xAndWidth(t.label),
+                                 stateName(s.state));
+            else if (f->label.beside && t.beside && !sameColumn(f->label.besideRect, t.besideRect))
+                apart = QStringLiteral("%1 beside it stands at %2 with %3, %4 at %5 with %6")
+                            .arg(f->besideName, xAndWidth(f->label.besideRect), stateName(f->state),
+                                 s.names.value(t.beside), xAndWidth(t.besideRect), stateName(s.state));
+            if (apart.isEmpty())
+                continue;
+            told.insert({t.frame, t.text});
+            faults << QStringLiteral("\"%1\" in %2 and in %3, which take turns in one place: %4")
+                          .arg(t.text, Describe(f->label.frame), Describe(t.frame), apart);
+        }
+    return faults;
 }
 
 QStringList StateLayouts::MovedControls() const

@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+class QObject;
 class QWidget;
 
 namespace qmb::test
@@ -30,6 +31,19 @@ struct StateLayout {
     /// Each shown control with its place in the window's (or frame's) coordinates.
     QMap<const QWidget*, QRect> places;
     QMap<const QWidget*, QString> names; ///< a readable name of each control
+    /// Controls hidden in this state that keep their room, with that room.
+    QMap<const QWidget*, QRect> kept;
+    /// A label shown in a frame that takes turns with others in one place,
+    /// and the control beside it.
+    struct TurnLabel {
+        const QObject* place = nullptr; ///< the layout the frames take turns in
+        const QWidget* frame = nullptr; ///< the frame of the label, one of those taking turns
+        QString text;                   ///< the label's text
+        QRect label;                    ///< where the label stands
+        const QWidget* beside = nullptr; ///< the control right of it in its row, if any
+        QRect besideRect;
+    };
+    QList<TurnLabel> turnLabels;
 };
 
 /// Takes the layout of a window as it stands. seen is what the user sees of
@@ -51,6 +65,15 @@ class StateLayouts
     /// another size of the window, or with a control elsewhere: a window
     /// that does not come back to a state's size and places.
     QStringList UnreturnedStates() const;
+    /// Controls that keep their room while hidden in the window as it was
+    /// opened though no state shows them: a hole in the window that nothing
+    /// ever fills.
+    QStringList RoomKeptForNothing() const;
+    /// Labels of one text in frames that take turns in one place (the
+    /// values of one input kind and of another) that stand at another left
+    /// edge or width, or whose controls beside them do: what the user sees
+    /// as one control moves when the frames take turns.
+    QStringList TurnLabelsApart() const;
 
   private:
     std::vector<StateLayout> states_;
@@ -60,8 +83,10 @@ class StateLayouts
 /// the right of them, more than a few times the layout's spacing: in a form
 /// or a grid above the first row, left of the first column, between two
 /// rows or between two columns; in a top-to-bottom box above its first
-/// control. A gap before a row of push buttons alone, or left of push
-/// buttons at the end of a row, is the buttons' place (they keep to the
+/// control or between two of them; in a left-to-right box left of its first
+/// control or between two of them; in a stack of frames above or left of
+/// the frame on show. A gap before a row of push buttons alone, or left of
+/// push buttons at the end of a row, is the buttons' place (they keep to the
 /// bottom or to the right) and is not counted.
 QStringList FreeRoomFaults(QWidget* window);
 

@@ -2,6 +2,7 @@
 
 #include "core/MainServices.h"
 #include "core/State.h"
+#include "core/ui/RowTabBar.h"
 #include "editors/cards/ui/GraphicsWindows.h"
 #include "shell/EditorContract.h"
 #include "support/Fakes.h"
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -47,13 +50,15 @@ const StateWatcher* watcher = nullptr;
 /// stores it at once, and they show or hide nothing.
 /// - Schedule Dates' first month: the calendar starts there and the choice
 ///   is stored with the configuration as it is made.
+/// - The configuration window's card tabs: each shows the screen of another
+///   card, which the walk visits as a screen of its own.
 bool LeftUntried(const QWidget& window, const QWidget& control)
 {
     struct Control {
         const char* window;
         const char* control;
     };
-    static const Control untried[] = {{"frmSchedDates", "cboStartMonth"}};
+    static const Control untried[] = {{"frmSchedDates", "cboStartMonth"}, {"frmSystemConfig", "SSTab1"}};
     for (const Control& c : untried)
         if (window.objectName() == QLatin1String(c.window) && control.objectName() == QLatin1String(c.control))
             return true;
@@ -187,6 +192,28 @@ class ModalRefusal
     QTimer timer_;
 };
 
+/// A tab bar or a row-tab bar, as the walk steps through its tabs.
+struct Tabs {
+    QTabBar* bar = nullptr;
+    RowTabBar* rows = nullptr;
+    static Tabs of(QWidget* w) { return Tabs{qobject_cast<QTabBar*>(w), qobject_cast<RowTabBar*>(w)}; }
+    int count() const { return bar ? bar->count() : rows ? rows->count() : 0; }
+    int current() const { return bar ? bar->currentIndex() : rows ? rows->currentIndex() : -1; }
+    bool offered(int i) const { return !bar || (bar->isTabEnabled(i) && bar->isTabVisible(i)); }
+    void choose(int i) const
+    {
+        if (bar)
+            bar->setCurrentIndex(i);
+        else if (rows)
+            rows->setCurrentIndex(i);
+    }
+    QString text(int i) const
+    {
+        const QString t = bar ? bar->tabText(i) : rows ? rows->tabText(i) : QString();
+        return QString(t).remove(QLatin1Char('&')).trimmed();
+    }
+};
+
 class StateWalk
 {
   public:
@@ -225,7 +252,7 @@ class StateWalk
                 continue;
             const auto* combo = qobject_cast<QComboBox*>(w);
             if ((combo && combo->count() > 1) || qobject_cast<QCheckBox*>(w) ||
-                qobject_cast<QRadioButton*>(w))
+                qobject_cast<QRadioButton*>(w) || (watcher && Tabs::of(w).count() > 1))
                 controls.emplace_back(w);
         }
         QSet<const QWidget*> radiosDone;
@@ -241,6 +268,8 @@ class StateWalk
                 tryCheck(*check);
             else if (auto* option = qobject_cast<QRadioButton*>(w.data()); option && !radiosDone.contains(option))
                 tryOptions(*option, radiosDone);
+            else if (const Tabs tabs = Tabs::of(w.data()); tabs.count() > 1)
+                tryTabs(*w, tabs);
         }
     }
 
@@ -364,6 +393,38 @@ class StateWalk
             check.setChecked(was);
         }
         expectBack(check, start);
+    }
+
+    /// Each tab of a tab bar in turn, then the one it was on: tabs are
+    /// states a user steps through, seen by the watcher (the walk visits
+    /// each tab as a screen of its own).
+    void tryTabs(QWidget& w, const Tabs& tabs)
+    {
+        const QPointer<QWidget> guard(&w);
+        const int was = tabs.current();
+        // The bar of a tab widget goes by the tab widget's name.
+        const QString bar = qobject_cast<QTabWidget*>(w.parentWidget()) ? name(*w.parentWidget()) : name(w);
+        for (int i = 0; guard && i < tabs.count(); ++i) {
+            if (i == was || !tabs.offered(i))
+                continue;
+            const QString text = tabs.text(i);
+            const QString state =
+                bar + QLatin1Char('=') + (text.isEmpty() ? QStringLiteral("Tab %1").arg(i + 1) : text);
+            refusal_.during = state;
+            tabs.choose(i);
+            LetItSettle();
+            watch(state);
+            marks_.restore();
+        }
+        if (!guard)
+            return;
+        refusal_.during = bar + QStringLiteral(" set back");
+        tabs.choose(was);
+        LetItSettle();
+        watch(refusal_.during);
+        marks_.restore();
+        if (tabs.current() != was)
+            result_.problems << QStringLiteral("%1 would not go back to tab %2").arg(bar).arg(was);
     }
 
     /// The options that share one parent (or one button group) with option.

@@ -50,7 +50,11 @@ StatesWalked WalkStates(const WalkStep& step, const std::function<void(const Wal
 /// values that show a set of controls not shown before in that list: the
 /// others are passed over without the window being laid out. While one watches, each value that showed a state
 /// of its own is chosen once more after the others ("cboDST=Manual Dates
-/// again"), so that the window is seen coming back to a state.
+/// again"), so that the window is seen coming back to a state; and each tab
+/// of the window's tab bars and row-tab bars is chosen in turn
+/// ("SSTab1=Relays", then "SSTab1 set back"), since tabs are states a user
+/// steps through (the walk visits each tab as a screen of its own, so the
+/// visitor is not handed them).
 using StateWatcher = std::function<void(const WalkStep& step, const QString& state)>;
 
 /// Lets watcher see the states of every window walked while it lives.

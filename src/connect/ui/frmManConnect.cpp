@@ -62,6 +62,8 @@ frmManConnect::frmManConnect(QWidget* owner) : QDialog(owner)
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setVisible(false);
     layout->addWidget(Label2);
+    // A window drawn larger keeps its room above its buttons.
+    layout->addStretch(1);
     cmdConnect = new QPushButton(QStringLiteral("Co&nnect"), this);
     cmdConnect->setObjectName(QStringLiteral("cmdConnect"));
     cmdConnect->setDefault(true);

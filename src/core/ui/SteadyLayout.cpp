@@ -4,16 +4,24 @@
 #include <QStackedLayout>
 #include <QWidget>
 
+#include <algorithm>
+#include <vector>
+
 namespace qmb
 {
 
 void KeepRoomWhenHidden(std::initializer_list<QWidget*> controls)
 {
+    KeepRoomWhenHidden(controls, true);
+}
+
+void KeepRoomWhenHidden(std::initializer_list<QWidget*> controls, bool keep)
+{
     for (QWidget* w : controls) {
         if (!w)
             continue;
         QSizePolicy policy = w->sizePolicy();
-        policy.setRetainSizeWhenHidden(true);
+        policy.setRetainSizeWhenHidden(keep);
         w->setSizePolicy(policy);
     }
 }
@@ -32,6 +40,36 @@ void RoomBelowAndRight(QGridLayout* grid)
         grid->setRowStretch(grid->rowCount(), 1);
     if (!columnTakes)
         grid->setColumnStretch(grid->columnCount(), 1);
+}
+
+namespace detail
+{
+void ShareColumnWidths(QGridLayout* const* grids, std::size_t count, int columns)
+{
+    std::vector<int> widest(std::size_t(std::max(columns, 0)), 0);
+    for (std::size_t g = 0; g < count; ++g) {
+        QGridLayout* grid = grids[g];
+        if (!grid)
+            continue;
+        for (int i = 0; i < grid->count(); ++i) {
+            int row = 0, column = 0, rows = 0, spanned = 0;
+            grid->getItemPosition(i, &row, &column, &rows, &spanned);
+            QWidget* w = grid->itemAt(i)->widget();
+            if (!w || spanned != 1 || column >= columns)
+                continue;
+            widest[std::size_t(column)] = std::max(widest[std::size_t(column)], w->sizeHint().width());
+        }
+    }
+    for (std::size_t g = 0; g < count; ++g)
+        if (grids[g])
+            for (int c = 0; c < columns; ++c)
+                grids[g]->setColumnMinimumWidth(c, widest[std::size_t(c)]);
+}
+} // namespace detail
+
+void ShareColumnWidths(std::initializer_list<QGridLayout*> grids, int columns)
+{
+    detail::ShareColumnWidths(grids.begin(), grids.size(), columns);
 }
 
 void TakeTurnsInOnePlace(QWidget* place, std::initializer_list<QWidget*> controls)

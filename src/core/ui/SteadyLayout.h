@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 
@@ -19,12 +20,23 @@ namespace qmb
 /// they are hidden: what stands around them stays where it is, and the
 /// window keeps one size whatever the state.
 void KeepRoomWhenHidden(std::initializer_list<QWidget*> controls);
+/// The same where keep is true; where it is false the controls take no room
+/// while hidden (a window keeps room only for what it can show as it is).
+void KeepRoomWhenHidden(std::initializer_list<QWidget*> controls, bool keep);
 
 /// Gives a grid one more row and one more column that take the room it is
 /// given beyond what its rows and columns need (unless a row, or a column,
 /// already takes it): its rows then read from the top, and each label stays
 /// beside its control, however large the window.
 void RoomBelowAndRight(QGridLayout* grid);
+
+/// Gives the first columns of grids that take turns in one place (frames
+/// of which one shows at a time, tab pages) the width of the widest of them
+/// in any of the grids, so that a label of one text and the control beside
+/// it stand in one place whichever grid is on show. Called again when the
+/// controls' contents change.
+void ShareColumnWidths(std::initializer_list<QGridLayout*> grids, int columns);
+template <class Grids> void ShareColumnWidths(const Grids& grids, int columns);
 
 /// Lays controls that a window shows one at a time over one another in
 /// place: the place is as large as the largest of them, so the window keeps
@@ -61,5 +73,15 @@ class SteadyLabel : public QLabel
     mutable int reserved_ = -1;
     mutable std::unique_ptr<QLabel> probe_;
 };
+
+namespace detail
+{
+void ShareColumnWidths(QGridLayout* const* grids, std::size_t count, int columns);
+}
+
+template <class Grids> void ShareColumnWidths(const Grids& grids, int columns)
+{
+    detail::ShareColumnWidths(grids.data(), grids.size(), columns);
+}
 
 } // namespace qmb

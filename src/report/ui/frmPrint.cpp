@@ -145,6 +145,7 @@ frmPrint::frmPrint(QWidget* parent, IPrinterService* printers, bool specialLists
     copies->addLayout(copiesBox);
     chkToFile = named(new QCheckBox(QStringLiteral("Print to File"), this), "chkToFile");
     copies->addWidget(chkToFile);
+    copies->addStretch();
     right->addLayout(copies);
 
     auto* printerRow = new QHBoxLayout;

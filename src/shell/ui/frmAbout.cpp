@@ -64,6 +64,9 @@ frmAbout::frmAbout(QWidget* parent) : QDialog(parent)
         all->addLayout(top);
         all->addWidget(line);
         all->addWidget(lblDisclaimer);
+        // A window drawn larger keeps its room below what it shows (the
+        // button column's own stretch takes none of it).
+        all->addStretch(1);
 
         connect(cmdOK, &QPushButton::clicked, this, [this] { Attempt({"frmAbout", "cmdOK_Click"}, [&] { accept(); }); });
         connect(cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);

@@ -82,6 +82,7 @@ frmDate::frmDate(frmMaine* main, QWidget* parent) : QWidget(parent), main_(main)
     dateRow->addWidget(separator(frameDate, "Label2", "/"));
     dateRow->addWidget(txtDate[2]);
     dateRow->addWidget(VSDate);
+    dateRow->addStretch();
 
     frameTime = new QGroupBox(QStringLiteral("Time ( hh:mm:ss )"), this);
     frameTime->setObjectName(QStringLiteral("frameTime"));
@@ -95,6 +96,7 @@ frmDate::frmDate(frmMaine* main, QWidget* parent) : QWidget(parent), main_(main)
     timeRow->addWidget(separator(frameTime, "Label4", ":"));
     timeRow->addWidget(txtTime[2]);
     timeRow->addWidget(VSTime);
+    timeRow->addStretch();
 
     auto button = [this](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
@@ -116,6 +118,8 @@ frmDate::frmDate(frmMaine* main, QWidget* parent) : QWidget(parent), main_(main)
     frames->addWidget(frameDate);
     frames->addWidget(frameTime);
     layout->addLayout(frames);
+    // A window drawn larger keeps its room above its buttons.
+    layout->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdUpdate);
     buttons->addWidget(cmdRefresh);

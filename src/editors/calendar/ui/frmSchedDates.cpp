@@ -228,6 +228,8 @@ frmSchedDates::frmSchedDates(frmMaine* main, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(months);
     layout->addLayout(bottom);
+    // A window drawn larger keeps its room below what it shows.
+    layout->addStretch(1);
 }
 
 void frmSchedDates::showEvent(QShowEvent* event)

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -127,8 +128,12 @@ class GioScreen : public ConfigScreen
     void putBack();
     int slot() const;
     void fillLists();
+    /// Gives the labels' and the lists' columns of every input kind the
+    /// width of the widest of any kind.
+    void alignKinds();
 
     frmSystemConfig& w_;
+    std::array<QGridLayout*, 9> kindGrids_{};
     clsDateTime* IntervalField = nullptr;
     std::vector<std::pair<QComboBox*, ChoiceList ConfigLists::*>> lists_;
     bool listsFilled_ = false;

@@ -23,6 +23,8 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qmb
 {
 
@@ -220,7 +222,8 @@ void GioScreen::build()
     row(1, 1, lblGIO1Action, cboGIO1Action);
     row(1, 2, lblGIO1Group, cboGIO1Group);
     row(1, 3, lblGIO1Priority, cboGIO1Priority);
-    row(1, 4, lblInput1Note, nullptr);
+    // The note reads across the rows' columns, leaving the labels' column as it is.
+    grids[1]->addWidget(lblInput1Note, 4, 0, 1, 3);
 
     QWidget* f2 = frameGIOType[2];
     cboGIO2AdminDay = combo(2, "cboGIO2AdminDay", &ConfigLists::admins);
@@ -233,7 +236,7 @@ void GioScreen::build()
     txtGIO2Id->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), txtGIO2Id));
     row(2, 0, label(f2, "lblGIO2Day", "Admin Day:"), cboGIO2AdminDay);
     row(2, 1, label(f2, "lblGIO2Night", "Admin Night:"), cboGIO2AdminNight);
-    row(2, 2, chkGIO2Activate, nullptr);
+    grids[2]->addWidget(chkGIO2Activate, 2, 0, 1, 2);
     row(2, 3, label(f2, "lblGIO2InputId", "Input ID:"), txtGIO2Id);
 
     QWidget* f3 = frameGIOType[3];
@@ -307,20 +310,36 @@ void GioScreen::build()
     // Two-digit boxes, as wide as two digits and their frame.
     for (QLineEdit* box : {txtGIO8Min, txtGIO8Sec})
         box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
+    // The most the interval may be reads right beside its spin bar.
+    lblGIO8IntervalMax = label(lblGIO8IntervalBack, "lblGIO8IntervalMax", "( 16:39 max )");
+    interval->addWidget(lblGIO8IntervalMax);
     interval->addStretch();
-    lblGIO8IntervalMax = label(f8, "lblGIO8IntervalMax", "( 16:39 max )");
     row(8, 0, label(f8, "lblGIO8NumPlays", "Num Plays:"), cboGIO8NumPlays);
     row(8, 1, lblGIO8Phrase, cboGIO8Phrase);
     row(8, 2, lblGIO8Group, cboGIO8Group);
     row(8, 3, lblGIO8Priority, cboGIO8Priority);
-    row(8, 4, lblGIO8Interval, lblGIO8IntervalBack, lblGIO8IntervalMax);
+    row(8, 4, lblGIO8Interval, lblGIO8IntervalBack);
     // Rows that some values hide keep their room, so that the rows shown
     // stay where they are; each grid's free room lies below and to the right.
     KeepRoomWhenHidden({lblGIO1Action, cboGIO1Action, lblGIO1Group, cboGIO1Group, lblGIO1Priority, cboGIO1Priority,
                         lblGIO5Priority, cboGIO5Priority, lblGIO8Phrase, cboGIO8Phrase, lblGIO8Group, cboGIO8Group,
                         lblGIO8Priority, cboGIO8Priority, lblGIO8Interval, lblGIO8IntervalBack, lblGIO8IntervalMax});
-    for (QGridLayout* g : grids)
+    for (QGridLayout* g : grids) {
         RoomBelowAndRight(g);
+        // The labels stand right against their lists, whichever kind's label
+        // is the widest; the lists follow what they hold as it changes.
+        for (int i = 0; i < g->count(); ++i) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            g->getItemPosition(i, &row, &column, &rows, &columns);
+            QWidget* w = g->itemAt(i)->widget();
+            if (auto* l = qobject_cast<QLabel*>(w); l && column == 0 && columns == 1)
+                l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (auto* c = qobject_cast<QComboBox*>(w))
+                c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        }
+    }
+    kindGrids_ = grids;
+    alignKinds();
     outer->addWidget(frameInputs);
 
     // Handlers.
@@ -381,6 +400,13 @@ void GioScreen::build()
                                      GIO8VSTime);
         });
     });
+}
+
+void GioScreen::alignKinds()
+{
+    // A label of one text (the "Admin Day:" of two kinds) and the list
+    // beside it stand in one place whichever kind is on show.
+    ShareColumnWidths(kindGrids_, 2);
 }
 
 // --- Handlers ---------------------------------------------------------------------
@@ -495,6 +521,7 @@ void GioScreen::fillLists()
         lblMonRelay->setText(lists.monitorRelayLabel);
         cboInputType_click();
         cboGIO1Value_Click();
+        alignKinds();
     });
     s.Filling = filling;
     listsFilled_ = true;
@@ -524,6 +551,7 @@ void GioScreen::ShowGIOScreen(bool tabChanged)
         FillMonitorBoxes();
         for (QLabel* l : {lblGIO3Board, lblGIO5Board, lblGIO6Board, lblGIO7Board})
             l->clear();
+        alignKinds();
         if (tabChanged) {
             s.ScrollGuard = true;
             HScroll2->setValue(1);
@@ -843,6 +871,7 @@ void GioScreen::SetAudioGroupNames()
         for (QComboBox* c : {cboGIO1Group, cboGIO4Audio, cboGIO8Group})
             for (int i = 1; i < c->count(); ++i)
                 c->setItemText(i, AudioGroupItemText(c->itemText(i), names, i));
+        alignKinds();
     });
 }
 

@@ -337,6 +337,7 @@ frmGraphicsInput::frmGraphicsInput(int stationId, QWidget* parent)
     outer->addWidget(Frame1);
     lblMsg = named(new QLabel, "lblMsg");
     lblMsg->setWordWrap(true);
+    lblMsg->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     outer->addWidget(lblMsg);
 
     connect(cboInputDay, &QComboBox::currentIndexChanged, this, [this] {

@@ -288,11 +288,6 @@ ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     chkSMDRHardware = namedControl<QCheckBox>(frameSMDR, "chkSMDRHardware", "Print Hardware Messages");
     layBoxes(s, 2, chkSMDRNormal, chkSMDRSysMsg, chkEmergency, chkSecurity, chkSMDRHardware, w_.State().IsEnhanced,
              w_.State().HasSecurity);
-    // The port's settings keep their room while no port is chosen (the
-    // boxes this system never offers take none).
-    KeepRoomWhenHidden({lblSMDFBaud, cboSMDRBaud, chkSMDRNormal, chkSMDRSysMsg, chkEmergency,
-                        w_.State().HasSecurity ? chkSecurity : nullptr,
-                        w_.State().IsEnhanced ? chkSMDRHardware : nullptr});
     RoomBelowAndRight(s);
     v->addWidget(frameSMDR);
     v->addStretch(1);
@@ -379,6 +374,14 @@ void ClockScreen::ShowSERScreen()
         cboSMDRPort->clear();
         cboSMDRPort->addItems(PortUseItems(m, Ctx().config.CurSystemType, false));
         cboSMDRPort->setCurrentIndex(-1);
+        // The port's settings keep their room while no port is chosen, where
+        // this card offers a port to choose (the boxes this system never
+        // offers take none); a card whose port another card prints on keeps
+        // no room for them.
+        const bool offered = cboSMDRPort->count() > 1;
+        KeepRoomWhenHidden({lblSMDFBaud, cboSMDRBaud, chkSMDRNormal, chkSMDRSysMsg, chkEmergency}, offered);
+        KeepRoomWhenHidden({chkSecurity}, offered && s.HasSecurity);
+        KeepRoomWhenHidden({chkSMDRHardware}, offered && s.IsEnhanced);
         tick(PrintBoxes{true, true, true, true, s.IsEnhanced}, chkSMDRSysMsg, chkEmergency, chkSecurity, chkSMDRNormal,
              chkSMDRHardware);
         cboSMDRBaud->setCurrentIndex(2);

@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace qmb
 {
 
@@ -83,6 +85,11 @@ frmInitTones::frmInitTones(QWidget* parent) : OptionWindow("frmInitTones", QStri
         SSTab1->setCurrentIndex(0);
         for (int k = 0; k < kTabs; ++k)
             SizeComboInFrame(this, cboTone[std::size_t(k)], Frame1[std::size_t(k)], cboTone[std::size_t(k)]->count());
+        // The tabs' rows stand in one place whichever tab is on show.
+        std::array<QGridLayout*, kTabs> grids{};
+        for (int k = 0; k < kTabs; ++k)
+            grids[std::size_t(k)] = qobject_cast<QGridLayout*>(Frame1[std::size_t(k)]->layout());
+        ShareColumnWidths(grids, 3);
     });
 }
 

@@ -22,7 +22,9 @@ frmQueueTimeout::frmQueueTimeout(QWidget* parent)
     row->addWidget(NamedLabel(frame, "Label1", "Timeout Value:"));
     cboTimeout = NamedList(frame, "cboTimeout");
     row->addWidget(cboTimeout);
-    body()->addWidget(frame);
+    // However large the window, the row reads from the top left.
+    row->addStretch();
+    body()->addWidget(frame, 0, Qt::AlignTop);
     connect(cboTimeout, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
 
     LoadWindow(QStringLiteral("Loading Queue Timeout..."), [this] {

@@ -129,7 +129,8 @@ frmSystemFeatures::frmSystemFeatures(QWidget* parent)
         for (int i = 0; i < 3; ++i) {
             chkAux[std::size_t(i)] = NamedCheck(frameAux, "chkAux", captions[i]);
             chkAux[std::size_t(i)]->setProperty("index", i);
-            g->addWidget(chkAux[std::size_t(i)], 0, Qt::AlignLeft);
+            // Left on the screen: the box's caption reads first, its box on the right.
+            g->addWidget(chkAux[std::size_t(i)], 0, Qt::AlignLeft | Qt::AlignAbsolute);
         }
     }
     frameCrossPoints = NamedFrame(this, "frameCrossPoints", "Cross Points");

@@ -6,6 +6,7 @@
 #include "core/MainServices.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/TabOrder.h"
 #include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowUtil.h"
@@ -23,6 +24,8 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qmb
 {
@@ -402,6 +405,12 @@ frmMusicGroups::frmMusicGroups(std::function<std::optional<std::array<bool, 3>>(
         const std::optional<std::array<bool, 3>> fromFeatures = sourcesOn ? sourcesOn() : std::nullopt;
         sourceAvail_ = fromFeatures ? *fromFeatures : StoredAuxSourceAvail();
     });
+    // The note of a disabled source keeps its room on every tab where a tab
+    // the system offers can show it, so that the rows below stay in place.
+    bool anyDisabled = false;
+    for (int i = 0; i < std::min(int(SysNumAuxUsed(cfg.CurSystemType)), int(sourceAvail_.size())); ++i)
+        anyDisabled = anyDisabled || !sourceAvail_[std::size_t(i)];
+    KeepRoomWhenHidden({lblDisabled}, anyDisabled);
     const int view = FitGroupView(cfg.CurGroupView, enhanced_);
     Ctx().config.CurGroupView = view;
     cboView->setCurrentIndex(-1);

@@ -85,7 +85,6 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->setMaxLength(15);
     TakeControllerText(txtName);
-    nameRow->addStretch();
     nameRow->addWidget(lblName);
     nameRow->addWidget(txtName);
     nameRow->addStretch();
@@ -151,11 +150,11 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
     // It opens the calendar of the schedules' dates: a calendar picture.
     cmdView->setIcon(CalendarButtonIcon());
     cmdView->setToolTip(QStringLiteral("View Schedule Dates"));
+    // The buttons keep to the right, as in the other windows.
     bottom->addStretch();
     bottom->addWidget(cmdCopy);
     bottom->addWidget(cmdClose);
     bottom->addWidget(cmdView);
-    bottom->addStretch();
     outer->addLayout(bottom);
 
     connect(txtName, &QLineEdit::textChanged, this, [this] {

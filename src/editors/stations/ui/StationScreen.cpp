@@ -74,9 +74,12 @@ void frmSystemConfig::buildStationScreen(QWidget* parent)
     auto* head = new QHBoxLayout;
     BoardNo = named<QLabel>(frameStation, "BoardNo");
     lblStationNo = named<QLabel>(frameStation, "lblStationNo");
+    // The card and the station read together from the left; the free room
+    // lies to their right.
     head->addWidget(BoardNo);
-    head->addStretch();
+    head->addSpacing(BoardNo->fontMetrics().horizontalAdvance(QStringLiteral("MMM")));
     head->addWidget(lblStationNo);
+    head->addStretch();
     v->addLayout(head);
 
     auto* g = new QGridLayout;
@@ -118,15 +121,10 @@ void frmSystemConfig::buildStationScreen(QWidget* parent)
     g->addWidget(lblVoiceChip, 3, 2);
     g->addWidget(cboVoiceChip, 3, 3);
     g->addWidget(lblLineLevel, 4, 0, 1, 4, Qt::AlignCenter);
-    // The admin rows that an access level hides keep their room: the lists
-    // around them stay where they are.
-    KeepRoomWhenHidden({Label4, cboAdminDay, Label5, cboAdminNight});
     v->addLayout(g);
-    // One check box offered sits in the middle; two share the row.
+    // The check boxes offered read from the left, the free room to their right.
     auto* checks = new QHBoxLayout;
-    checks->addStretch();
     checks->addWidget(chkOneWay);
-    checks->addStretch();
     checks->addWidget(chkFault);
     checks->addStretch();
     v->addLayout(checks);
@@ -254,6 +252,10 @@ void frmSystemConfig::SetAccessLevelStates(bool on)
         Label2->setVisible(on);
         Label3->setVisible(on);
         const bool admins = on && state_.NumAdmins >= 2;
+        // Where the point can show the admin rows, they keep their room while
+        // an access level hides them, so that the rows around them stay where
+        // they are; a point that never shows them keeps no room for them.
+        KeepRoomWhenHidden({Label4, cboAdminDay, Label5, cboAdminNight}, admins);
         offer(cboAdminDay, admins);
         offer(cboAdminNight, admins);
         Label4->setVisible(admins);

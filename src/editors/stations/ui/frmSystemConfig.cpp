@@ -200,7 +200,7 @@ frmSystemConfig::frmSystemConfig(QWidget* parent) : EditorWindow(parent)
     auto* tl = new QVBoxLayout(frameTxt);
     Label7 = new QLabel(QStringLiteral("No Data Defined."), frameTxt);
     Label7->setObjectName(QStringLiteral("Label7"));
-    Label7->setAlignment(Qt::AlignCenter);
+    Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     tl->addWidget(Label7);
     stack->addWidget(frameTxt);
 
