@@ -250,17 +250,13 @@ void Settle()
         QApplication::processEvents();
 }
 
-/// Lets a window that starts work of its own as it opens (the transfer
-/// window reads the controller's lists) finish it, as the user would wait
-/// for it before doing anything.
-void WaitForItsWork(QWidget* w)
+/// True while a window does work of its own that started as it opened (the
+/// transfer window reads the controller's lists): the user waits for it
+/// before doing anything, and so does the walk.
+bool BusyWithItsWork(QWidget* w)
 {
     auto* transfer = dynamic_cast<frmTransferRA*>(w);
-    if (!transfer)
-        return;
-    while (transfer->Working() || transfer->Timer().TimerCommand.isActive())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    Settle();
+    return transfer && (transfer->Working() || transfer->Timer().TimerCommand.isActive());
 }
 
 QWidget* FrameOf(QWidget* w)
@@ -310,7 +306,9 @@ class ModalWatch
     void tick()
     {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w->property("walked").toBool())
+        // A window at work may be this very tick's caller (its transfer lets
+        // events through): it is taken once the work is done.
+        if (!w || !w->isVisible() || w->property("walked").toBool() || BusyWithItsWork(w))
             return;
         // One tick shown before it is acted on, so that it is laid out.
         if (!w->property("seen").toBool()) {
@@ -900,10 +898,11 @@ class Walk
         });
         walkModals(QStringLiteral("cmdEditSystem"), [&] {
             frmTransferRA lists(nullptr, cache);
-            lists.SystemIP = address;
-            lists.SystemPasswd = password;
-            lists.Transfer().RefreshSystemFiles();
-            const AnnouncementTransfer& t = lists.Transfer();
+            AnnouncementTransfer& t = lists.Transfer();
+            t.SystemIP = address;
+            t.SystemPasswd = password;
+            if (!t.RefreshSystemFiles())
+                errors_ << QStringLiteral("the announcement lists could not be read for Phrase Descriptions");
             EditPhraseDescriptions(main_, t.SystemFileUsed, t.SystemFileSizes, t.SystemFileDescs, address, password);
         });
         SetFtpClientMaker({});
@@ -956,7 +955,6 @@ class Walk
         std::vector<WalkStep> modals;
         ModalWatch watch;
         watch.onModal = [&](QWidget* w) {
-            WaitForItsWork(w);
             WalkStep s{w->objectName().isEmpty() ? item : w->objectName(), screen, format_, item, w, w};
             show(s);
             walkTabs(s);

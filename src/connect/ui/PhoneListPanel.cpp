@@ -48,7 +48,10 @@ PhoneListPanel::PhoneListPanel(QWidget* window, const char* windowName)
     grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid1->setSelectionMode(QAbstractItemView::SingleSelection);
     grid1->setWordWrap(false);
+    // The number column takes what room the window has beyond the columns' own.
+    grid1->horizontalHeader()->setStretchLastSection(true);
     FitColumnsToText(grid1, {kDescChars, kNumberChars});
+    KeepColumnsInView(grid1);
     grid1->installEventFilter(this);
     auto button = [window](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromLatin1(caption), window);
@@ -89,7 +92,7 @@ void PhoneListPanel::FillGrid()
             grid1->setCurrentCell(0, 0);
         else
             grid1->setCurrentCell(-1, -1);
-        FitColumnsToText(grid1, {kDescChars, kNumberChars});
+        FitColumnsToText(grid1, {kDescChars});
     });
     SelectCurrentRow();
 }
