@@ -44,9 +44,7 @@ const QMap<QString, QString>& LeftOut()
         // never offers them (their code is tested with the other types).
         {QStringLiteral("frmTransferVCI"), QStringLiteral("FTP transfer of the voice chip: not offered by type 4")},
         {QStringLiteral("frmFirmware"), QStringLiteral("FTP firmware transfer: not offered by type 4")},
-        {QStringLiteral("frmTransferRA"), QStringLiteral("FTP announcement transfer: not offered by type 4")},
         {QStringLiteral("frmTransferSettings"), QStringLiteral("FTP transfer settings: not offered by type 4")},
-        {QStringLiteral("frmPhraseDescs"), QStringLiteral("FTP announcement descriptions: not offered by type 4")},
         {QStringLiteral("frmOstrelServer"), QStringLiteral("the message sign's server: not offered by type 4")},
         {QStringLiteral("frmSysMsgExt"), QStringLiteral("extended system messages: not offered by type 4")},
         {QStringLiteral("frmMessages"), QStringLiteral("the message sign's texts, sent by FTP: not offered by type 4")},

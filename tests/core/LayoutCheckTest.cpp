@@ -298,6 +298,99 @@ TEST(LayoutCheck, AWindowStandsCentredOnTheScreenOrItsOwner)
     EXPECT_EQ(PlacementFaults(&dlg).size(), 1);
 }
 
+// A text box shows its text from the first character as its window opens;
+// one whose text the user edits shows it whole and has room for a usual
+// value in the font in use. Each box stands alone in a plain window.
+struct TextBoxCase {
+    const char* what;
+    std::function<QWidget*(QWidget*)> make; // the box, placed in the window
+    bool fault;
+};
+
+TEST(LayoutCheck, JudgesTheTextOfTextBoxes)
+{
+    const QString path = QStringLiteral("/home/installer/sites/North Campus Elementary/2026-12 bells");
+    const TextBoxCase cases[] = {
+        {"a read-only box whose long text was set, the cursor at its end",
+         [&](QWidget* w) {
+             auto* box = new QLineEdit(path, w);
+             box->setReadOnly(true);
+             box->setFixedWidth(120);
+             return box;
+         },
+         true},
+        {"the same box turned back to its first character",
+         [&](QWidget* w) {
+             auto* box = new QLineEdit(path, w);
+             box->setReadOnly(true);
+             box->setFixedWidth(120);
+             box->setCursorPosition(0);
+             return box;
+         },
+         false},
+        {"an edited box that shows the start of its text but cuts the rest",
+         [&](QWidget* w) {
+             auto* box = new QLineEdit(path, w);
+             box->setFixedWidth(120);
+             box->setCursorPosition(0);
+             return box;
+         },
+         true},
+        {"an edited box wide enough for its text",
+         [&](QWidget* w) {
+             auto* box = new QLineEdit(path, w);
+             box->setMinimumWidth(box->fontMetrics().horizontalAdvance(path) + 40);
+             return box;
+         },
+         false},
+        {"an hour box of two digits narrower than two digits",
+         [](QWidget* w) {
+             auto* box = new QLineEdit(w);
+             box->setMaxLength(2);
+             box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("0")) + 4);
+             return box;
+         },
+         true},
+        {"an hour box of two digits with room for them",
+         [](QWidget* w) {
+             auto* box = new QLineEdit(QStringLiteral("08"), w);
+             box->setMaxLength(2);
+             box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 24);
+             return box;
+         },
+         false},
+        {"a spin box of fixed width with no room for its widest value",
+         [](QWidget* w) {
+             auto* spin = new QSpinBox(w);
+             spin->setRange(0, 99999);
+             spin->setValue(1);
+             spin->setFixedWidth(spin->minimumSizeHint().width() -
+                                 spin->fontMetrics().horizontalAdvance(QStringLiteral("000")));
+             return spin;
+         },
+         true},
+        {"an editable list box whose text is cut",
+         [&](QWidget* w) {
+             auto* combo = new QComboBox(w);
+             combo->setEditable(true);
+             combo->setEditText(path);
+             combo->setFixedWidth(120);
+             return combo;
+         },
+         true},
+    };
+    for (const TextBoxCase& c : cases) {
+        QWidget w;
+        QWidget* box = c.make(&w);
+        box->setObjectName(QStringLiteral("txtBox"));
+        box->move(10, 10);
+        w.resize(box->width() + 20, box->height() + 20);
+        const QStringList faults = faultsOf(&w);
+        EXPECT_EQ(anyMentions(faults, QStringLiteral("txtBox")), c.fault)
+            << c.what << ": " << faults.join("; ").toStdString();
+    }
+}
+
 TEST(LayoutCheck, EmptyScrollBarsAreFaults)
 {
     QWidget w;

@@ -32,6 +32,10 @@ for f in 401 500 508; do
            frmRemoteEdit_cmdAdd frmTimeServerResults_cmdTest frmCommResults_cmdAuto frmUSRobot_cmdYes; do
     has "${p}_$f" || { echo "no ${p}_$f.png"; exit 1; }
   done
+  # the announcement windows, on the tests' FTP server standing for the controller
+  for p in frmTransferRA frmPhraseDescs_cmdEditSystem; do
+    has "${p}_$f" || { echo "no ${p}_$f.png"; exit 1; }
+  done
 done
 for p in frmAdmin_508 frmOpenFiles_mnuFileOpen_401 frmSelectCPU_mnuFileNew_401 frmSelectCPU_mnuConvertFiles_401 \
          frmMapGroups_mnuConvertFiles_401 frmCalendar_cmdCalendar-0_401 frmSchedDetails_cmdEventList_508 \

@@ -15,15 +15,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSizeGrip>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
@@ -359,6 +362,103 @@ void checkTabs(const QTabBar* bar, const QWidget* window, QStringList& faults)
     }
 }
 
+// The room a line edit draws its text in: its contents less its text
+// margins, the buttons beside the text and the two pixels it keeps on
+// either side.
+int textRoom(const QLineEdit* box)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    if (box->isReadOnly())
+        option.state |= QStyle::State_ReadOnly;
+    option.features = QStyleOptionFrame::None;
+    QRect r = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    r = r.marginsRemoved(box->textMargins());
+    int beside = 0;
+    for (const QObject* o : box->children()) {
+        const auto* w = qobject_cast<const QWidget*>(o);
+        if (w && w->isVisibleTo(box) && qobject_cast<const QToolButton*>(w))
+            beside += w->width();
+    }
+    return r.width() - beside - 2 * 2;
+}
+
+// The longest of the values a spin box takes at its ends, as it shows them.
+QString widestValue(const QAbstractSpinBox* spin)
+{
+    QStringList values;
+    if (const auto* s = qobject_cast<const QSpinBox*>(spin)) {
+        for (int v : {s->minimum(), s->maximum()})
+            values << s->prefix() + s->locale().toString(v) + s->suffix();
+        if (!s->specialValueText().isEmpty())
+            values << s->specialValueText();
+    } else if (const auto* d = qobject_cast<const QDoubleSpinBox*>(spin)) {
+        for (double v : {d->minimum(), d->maximum()})
+            values << d->prefix() + d->locale().toString(v, 'f', d->decimals()) + d->suffix();
+        if (!d->specialValueText().isEmpty())
+            values << d->specialValueText();
+    }
+    QString widest;
+    const QFontMetrics fm = spin->fontMetrics();
+    for (const QString& v : values) {
+        if (fm.horizontalAdvance(v) > fm.horizontalAdvance(widest))
+            widest = v;
+    }
+    return widest;
+}
+
+// A text box (a line edit, the text of a spin box or of an editable list
+// box) as the window opens: it shows its text from the first character,
+// and where the text is the user's to edit, it shows the whole text and
+// has room for a usual value: as many digits as a box of a few characters
+// takes, or a spin box's widest value.
+void checkTextBox(const QWidget* w, const QWidget* window, QStringList& faults)
+{
+    const QLineEdit* box = qobject_cast<const QLineEdit*>(w);
+    QString usual;
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
+        box = spin->findChild<QLineEdit*>();
+        usual = widestValue(spin);
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+        box = combo->isEditable() ? combo->lineEdit() : nullptr;
+    }
+    if (!box)
+        return;
+    const QFontMetrics fm = box->fontMetrics();
+    const int room = textRoom(box);
+    const QString text = box->displayText();
+    const bool edited = box->isEnabled() && !box->isReadOnly() && w->isEnabled();
+    if (!text.isEmpty()) {
+        // A line edit scrolls its text so that the cursor shows: the start
+        // is hidden when the cursor stands past the room.
+        const int cursorAt = fm.horizontalAdvance(text.left(box->cursorPosition()));
+        const int need = fm.horizontalAdvance(text) + 1;
+        if (cursorAt >= room && need > room)
+            faults << QStringLiteral("%1: the text \"%2\" needs %3 pixels, the box shows %4 and hides its start")
+                          .arg(WidgetPath(w, window), text.left(40))
+                          .arg(need)
+                          .arg(room);
+        else if (edited && need > room + 1)
+            faults << QStringLiteral("%1: the text \"%2\" needs %3 pixels, the box shows %4")
+                          .arg(WidgetPath(w, window), text.left(40))
+                          .arg(need)
+                          .arg(room);
+    }
+    if (!edited)
+        return;
+    if (usual.isEmpty() && box == w && box->maxLength() <= 5)
+        usual = QString(box->maxLength(), QLatin1Char('0'));
+    const int need = fm.horizontalAdvance(usual) + 1;
+    if (!usual.isEmpty() && fm.horizontalAdvance(usual) > fm.horizontalAdvance(text) && need > room + 1)
+        faults << QStringLiteral("%1: a value such as \"%2\" needs %3 pixels, the box shows %4")
+                      .arg(WidgetPath(w, window), usual)
+                      .arg(need)
+                      .arg(room);
+}
+
 void checkOverlaps(const QWidget* parent, const QWidget* window, QStringList& faults)
 {
     QList<const QWidget*> kids;
@@ -487,6 +587,7 @@ QStringList LayoutFaults(QWidget* window, QSize screen)
                           .arg(WidgetPath(w, window), SizeText(w->size()), SizeText(smallest));
         checkText(w, window, faults);
         checkListWidth(w, window, faults);
+        checkTextBox(w, window, faults);
         if (auto* bar = qobject_cast<QTabBar*>(w))
             checkTabs(bar, window, faults);
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {

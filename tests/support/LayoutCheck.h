@@ -20,6 +20,10 @@ namespace qmb::test
 ///   whose text is wider (or taller) than the room it has, or a label whose
 ///   text reaches past what its parents let show of it;
 /// - a list box (or a list) narrower than its longest item;
+/// - a text box (a line edit, a spin box, an editable list box) that hides
+///   the start of its text, or, where the text is the user's to edit, is
+///   narrower than its text or than a usual value (the digits of a box of
+///   a few characters, a spin box's widest value);
 /// - an item of a list (in list, wrapping or icon mode), tree or grid whose
 ///   text is wider than the cell it is drawn in (cut, or shortened with
 ///   "..."), or, where the view wraps text, taller than the cell;

@@ -1,6 +1,8 @@
 #include "support/WindowWalk.h"
 
 #include "app/Commands.h"
+#include "audio/ui/frmPhraseDescs.h"
+#include "audio/ui/frmTransferRA.h"
 #include "core/Cards.h"
 #include "core/Capabilities.h"
 #include "core/Database.h"
@@ -9,6 +11,7 @@
 #include "editors/stations/ui/frmSystemConfig.h"
 #include "link/LinkSession.h"
 #include "link/LinkTimings.h"
+#include "link/clsFTP.h"
 #include "link/modWinCom.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
@@ -22,6 +25,7 @@
 #include "startup/WorkingDb.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
+#include "support/FtpServer.h"
 #include "support/ScratchFolder.h"
 #include "support/SimController.h"
 #include "support/WindowClosing.h"
@@ -34,15 +38,18 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
@@ -135,6 +142,10 @@ class SimulatedController
     }
     SimulatedController(const SimulatedController&) = delete;
     SimulatedController& operator=(const SimulatedController&) = delete;
+
+    /// The type the controller answers as from now on: a type 5 answers
+    /// the commands of its recorded announcements.
+    void setSystemType(int type) { line_.config.systemType = type; }
 
     /// The password the controller asks for from now on ("" for none).
     void setPassword(const QString& password) { line_.config.password = password; }
@@ -239,6 +250,15 @@ void Settle()
         QApplication::processEvents();
 }
 
+/// True while a window does work of its own that started as it opened (the
+/// transfer window reads the controller's lists): the user waits for it
+/// before doing anything, and so does the walk.
+bool BusyWithItsWork(QWidget* w)
+{
+    auto* transfer = dynamic_cast<frmTransferRA*>(w);
+    return transfer && (transfer->Working() || transfer->Timer().TimerCommand.isActive());
+}
+
 QWidget* FrameOf(QWidget* w)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
@@ -286,7 +306,9 @@ class ModalWatch
     void tick()
     {
         QWidget* w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || w->property("walked").toBool())
+        // A window at work may be this very tick's caller (its transfer lets
+        // events through): it is taken once the work is done.
+        if (!w || !w->isVisible() || w->property("walked").toBool() || BusyWithItsWork(w))
             return;
         // One tick shown before it is acted on, so that it is laid out.
         if (!w->property("seen").toBool()) {
@@ -822,9 +844,70 @@ class Walk
             for (const QString& item : TransferWindows())
                 if (items.contains(item))
                     walkCommand(item);
+            walkAnnouncementWindows();
             disconnect();
         }
         controller_->setPassword(QString());
+    }
+
+    /// The windows of the controllers that keep recorded announcements and
+    /// take them by FTP (a type-4 controller offers neither, so no menu of
+    /// the walk opens them): while connected, the transfer window, its lists
+    /// read from the tests' FTP server on 127.0.0.1 and its time left from
+    /// the controller answering as a type 5, and the window of the
+    /// announcements' descriptions, as its Edit button opens it on those lists.
+    void walkAnnouncementWindows()
+    {
+        controller_->setSystemType(5);
+        const auto typeBack = qScopeGuard([this] { controller_->setSystemType(4); });
+        QTemporaryDir root;
+        QDir(root.path()).mkpath(QStringLiteral("mnt/audio"));
+        QDir(root.path()).mkpath(QStringLiteral("tmp"));
+        // Three announcements of 8000 bytes, two of them described.
+        QByteArray names(400, '\0'), sizes(400, '\0'), descs(1600, '\0');
+        const QList<std::pair<int, QByteArray>> phrases = {{128, "Fire Drill"}, {129, "Lockdown"}, {140, QByteArray()}};
+        for (const auto& [phrase, desc] : phrases) {
+            const int k = phrase - 128;
+            names.replace(4 * k, 3, QByteArray::number(phrase));
+            sizes[4 * k] = char(0x40);
+            sizes[4 * k + 1] = char(0x1F);
+            descs.replace(16 * k, desc.size(), desc);
+        }
+        auto put = [&](const QString& name, const QByteArray& bytes) {
+            QFile f(root.path() + QStringLiteral("/mnt/audio/") + name);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+        };
+        FtpServer server(root.path());
+        if (!root.isValid() || !put(QStringLiteral("racFileNames"), names) ||
+            !put(QStringLiteral("racFileSizes"), sizes) || !put(QStringLiteral("racFileDescs"), descs) ||
+            server.start() == 0) {
+            errors_ << QStringLiteral("the announcement windows' FTP server could not be set up");
+            return;
+        }
+        const QString portBefore = GetSetting(QStringLiteral("FTPPort"));
+        SaveSetting(QStringLiteral("FTPPort"), QString::number(server.port()));
+        SetFtpClientMaker([] { return std::make_unique<clsFTP>(); });
+        const QString address = QStringLiteral("127.0.0.1");
+        const QString password = QString::fromLatin1(server.config().password);
+        const QString cache = root.path() + QStringLiteral("/cache");
+        walkModals(QStringLiteral("mnuTransferRA"), [&] {
+            frmTransferRA window(main_, cache);
+            window.SystemIP = address;
+            window.SystemPasswd = password;
+            window.exec();
+        });
+        walkModals(QStringLiteral("cmdEditSystem"), [&] {
+            frmTransferRA lists(nullptr, cache);
+            AnnouncementTransfer& t = lists.Transfer();
+            t.SystemIP = address;
+            t.SystemPasswd = password;
+            if (!t.RefreshSystemFiles())
+                errors_ << QStringLiteral("the announcement lists could not be read for Phrase Descriptions");
+            EditPhraseDescriptions(main_, t.SystemFileUsed, t.SystemFileSizes, t.SystemFileDescs, address, password);
+        });
+        SetFtpClientMaker({});
+        SaveSetting(QStringLiteral("FTPPort"), portBefore);
+        server.stop();
     }
 
     /// With no configuration open, File > New: the choice of the

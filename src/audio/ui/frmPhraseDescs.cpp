@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/ui/TextBoxRules.h"
+#include "core/ui/WindowSizing.h"
 #include "startup/Settings.h"
 
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,9 +24,14 @@ namespace
 constexpr const char* kModule = "frmPhraseDescs";
 const QString kCheckMark = QString(QChar(0x2713));
 
-int Px(int twips)
+// The room of the phrase, active and length columns, in average
+// characters, before their headings or texts ask for more.
+const QList<int> kShortColumnChars{8, 8, 8};
+
+QStringList ColumnTitles()
 {
-    return twips / 15;
+    return {QStringLiteral("Phrase"), QStringLiteral("Active"), QStringLiteral("Length"),
+            QStringLiteral("Description")};
 }
 } // namespace
 
@@ -52,7 +59,18 @@ frmPhraseDescs::frmPhraseDescs(QWidget* owner) : QDialog(owner)
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(TimerCommand, &QTimer::timeout, this, [this] { TimerCommand_Timer(); });
     connect(grdDesc, &QTableWidget::currentCellChanged, this, [this] { grdDesc_RowColChange(); });
-    resize(Px(1200 * 3 + 3000) + 40, 420);
+    // As wide as the short columns and a description twice the longest
+    // one can be, in the font in use.
+    grdDesc->setColumnCount(4);
+    grdDesc->setHorizontalHeaderLabels(ColumnTitles());
+    grdDesc->verticalHeader()->hide();
+    FitColumnsToText(grdDesc, kShortColumnChars);
+    int width = CharsWidth(grdDesc, 2 * kDescMaxChars) + 2 * grdDesc->frameWidth() +
+                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grdDesc);
+    for (int c = 0; c < kColDesc; ++c)
+        width += grdDesc->columnWidth(c);
+    const QMargins margins = layout->contentsMargins();
+    resize(std::max(width + margins.left() + margins.right(), layout->minimumSize().width()), 420);
 }
 
 void frmPhraseDescs::showEvent(QShowEvent* event)
@@ -88,8 +106,7 @@ void frmPhraseDescs::SetupGrid()
     grdDesc->clear();
     grdDesc->setColumnCount(4);
     grdDesc->setRowCount(1);
-    const QStringList titles{QStringLiteral("Phrase"), QStringLiteral("Active"), QStringLiteral("Length"),
-                             QStringLiteral("Description")};
+    const QStringList titles = ColumnTitles();
     // Row 0 holds the titles; the grid's own header shows them and stays in view.
     for (int c = 0; c < 4; ++c)
         grdDesc->setItem(0, c, new QTableWidgetItem(titles[c]));
@@ -98,12 +115,11 @@ void frmPhraseDescs::SetupGrid()
     grdDesc->verticalHeader()->hide();
     grdDesc->horizontalHeader()->setSectionsClickable(false);
     grdDesc->horizontalHeader()->setStretchLastSection(true);
-    for (int c = 0; c < 3; ++c)
-        grdDesc->setColumnWidth(c, Px(1200));
+    FitColumnsToText(grdDesc, kShortColumnChars);
     grdDesc->setSelectionMode(QAbstractItemView::SingleSelection);
     grdDesc->setSelectionBehavior(QAbstractItemView::SelectItems);
     grdDesc->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grdDesc->verticalHeader()->setMinimumSectionSize(Px(300));
+    grdDesc->verticalHeader()->setMinimumSectionSize(TextRowHeight(grdDesc));
 
     editor_.Instantiate(grdDesc, txtDesc);
     editor_.SetColumnState(kColPhrase, false, 0);

@@ -8,6 +8,7 @@
 #include "core/Utility.h"
 #include "core/ui/SystemCalls.h"
 #include "core/ui/TextBoxRules.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsEditGrid.h"
 #include "startup/Settings.h"
@@ -275,12 +276,13 @@ void frmTransferRA::buildControls()
     frameLocal->setObjectName(QStringLiteral("frameLocal"));
     auto* locLayout = new QVBoxLayout(frameLocal);
     auto* pathRow = new QHBoxLayout;
+    // Made in the order they stand, which Tab follows: the folder's picture, its path, Browse.
+    imgShortcut = PictureButton(frameLocal, "imgShortcut", QStyle::SP_DirIcon, "View Folder");
+    imgShortcut->setAutoRaise(true);
     txtPath = new QLineEdit(frameLocal);
     txtPath->setObjectName(QStringLiteral("txtPath"));
     txtPath->setReadOnly(true);
     cmdBrowse = PictureButton(frameLocal, "cmdBrowse", QStyle::SP_DirOpenIcon, "Browse");
-    imgShortcut = PictureButton(frameLocal, "imgShortcut", QStyle::SP_DirIcon, "View Folder");
-    imgShortcut->setAutoRaise(true);
     pathRow->addWidget(imgShortcut);
     pathRow->addWidget(txtPath, 1);
     pathRow->addWidget(cmdBrowse);
@@ -359,8 +361,11 @@ void frmTransferRA::setupGrid(QTableWidget* grid, const QStringList& titles, con
     grid->setRowCount(1);
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
-    grid->verticalHeader()->setMinimumSectionSize(px(300));
-    grid->verticalHeader()->setDefaultSectionSize(px(300));
+    // One line of text a row (the titles' bold one), or the file's picture, whichever is taller.
+    const int picture = grid->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, grid) + 4;
+    const int row = std::max(TextRowHeight(grid), picture);
+    grid->verticalHeader()->setMinimumSectionSize(row);
+    grid->verticalHeader()->setDefaultSectionSize(row);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);

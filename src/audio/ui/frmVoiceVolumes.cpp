@@ -27,7 +27,8 @@ namespace
 {
 
 constexpr const char* kVolumesForm = "frmVoiceVolumes";
-constexpr int kTwipsPerPixel = 15;
+// The phrase column's room, in average characters, before its phrases ask for more.
+constexpr int kPhraseChars = 28;
 
 QSlider* masterSlider(QWidget* parent, const char* name)
 {
@@ -147,7 +148,7 @@ void frmVoiceVolumes::SetupGridControls()
     grdVolumes->verticalHeader()->setMinimumSectionSize(SliderOffset->sizeHint().height());
     grdVolumes->verticalHeader()->setDefaultSectionSize(
         std::max(grdVolumes->verticalHeader()->defaultSectionSize(), SliderOffset->sizeHint().height()));
-    grdVolumes->setColumnWidth(0, 3000 / kTwipsPerPixel);
+    grdVolumes->setColumnWidth(0, CharsWidth(grdVolumes, kPhraseChars));
     grdVolumes->horizontalHeader()->setStretchLastSection(true);
     grdVolumes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdVolumes->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -178,7 +179,7 @@ void frmVoiceVolumes::FillGrid()
     // The columns take what their phrases and headings need; the grid asks
     // for that room, so that it never scrolls sideways.
     grdVolumes->resizeColumnToContents(0);
-    grdVolumes->setColumnWidth(0, std::max(grdVolumes->columnWidth(0), 3000 / kTwipsPerPixel));
+    grdVolumes->setColumnWidth(0, std::max(grdVolumes->columnWidth(0), CharsWidth(grdVolumes, kPhraseChars)));
     grdVolumes->setColumnWidth(
         1, std::max(grdVolumes->horizontalHeader()->sectionSizeHint(1), SliderOffset->minimumSizeHint().width() * 3));
     KeepColumnsInView(grdVolumes);

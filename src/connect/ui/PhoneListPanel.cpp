@@ -5,6 +5,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/ui/WindowSizing.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -16,7 +17,9 @@ namespace qmb
 
 namespace
 {
-constexpr int kColumnWidth = 333; // 5000 twips
+// The room of the columns, in average characters, before their texts ask for more.
+constexpr int kDescChars = 40;
+constexpr int kNumberChars = 30;
 
 QString cell(const QTableWidget* grid, int row, int column)
 {
@@ -44,8 +47,11 @@ PhoneListPanel::PhoneListPanel(QWidget* window, const char* windowName)
     grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid1->setColumnWidth(0, kColumnWidth);
-    grid1->setColumnWidth(1, kColumnWidth);
+    grid1->setWordWrap(false);
+    // The number column takes what room the window has beyond the columns' own.
+    grid1->horizontalHeader()->setStretchLastSection(true);
+    FitColumnsToText(grid1, {kDescChars, kNumberChars});
+    KeepColumnsInView(grid1);
     grid1->installEventFilter(this);
     auto button = [window](const char* name, const char* caption) {
         auto* b = new QPushButton(QString::fromLatin1(caption), window);
@@ -86,6 +92,7 @@ void PhoneListPanel::FillGrid()
             grid1->setCurrentCell(0, 0);
         else
             grid1->setCurrentCell(-1, -1);
+        FitColumnsToText(grid1, {kDescChars});
     });
     SelectCurrentRow();
 }

@@ -29,6 +29,9 @@ namespace
 
 constexpr const char* kList = "frmRemoteCommands";
 constexpr const char* kEdit = "frmRemoteEdit";
+// The room of the grid's columns, in average characters, before their texts ask for more.
+constexpr int kModemChars = 30;
+constexpr int kCommandChars = 50;
 
 QString gridCell(const QTableWidget* grid, int row, int column)
 {
@@ -82,7 +85,6 @@ frmRemoteEdit::frmRemoteEdit(QWidget* owner) : QDialog(owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(OkCancelRow(this, cmdOK, cmdCancel));
-    resize(520, sizeHint().height());
     connect(cmdOK, &QPushButton::clicked, this, &frmRemoteEdit::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmRemoteEdit::cmdCancel_Click);
 }
@@ -96,9 +98,13 @@ void frmRemoteEdit::showEvent(QShowEvent* event)
 void frmRemoteEdit::Form_Load()
 {
     Attempt({kEdit, "Form_Load"}, [&] {
-        CenterScreen(this);
         txtModem->setText(ModemName);
         txtCommand->setText(ModemCommand);
+        // The window takes the width of the entry it opens on, in the font in use.
+        FitBoxToText(txtModem, kModemChars);
+        FitBoxToText(txtCommand, kCommandChars);
+        resize(sizeHint());
+        CenterScreen(this);
         txtModem->setFocus();
     });
 }
@@ -207,12 +213,14 @@ void frmRemoteCommands::Form_Load()
                             ? QStringLiteral("Type modem command or select it from the list below and press 'Enter'.")
                             : QStringLiteral("The following commands can be used to setup your remote modem:"));
         grid1->setHorizontalHeaderLabels({QStringLiteral("Modem"), QStringLiteral("Command"), QString()});
-        grid1->setColumnWidth(0, 240); // 3600 twips
-        grid1->setColumnWidth(1, 427); // 6400 twips
         grid1->setColumnHidden(2, true);
+        FillGrid();
+        // One line a row: the columns take the longest modem name and
+        // command in the font in use, and the grid shows them whole.
+        grid1->setWordWrap(false);
+        FitColumnsToText(grid1, {kModemChars, kCommandChars});
         KeepColumnsInView(grid1);
         GrowToContents(this);
-        FillGrid();
     });
 }
 

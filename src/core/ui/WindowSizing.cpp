@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -42,6 +43,55 @@ void WidenColumnsToItems(QTableView* grid)
         if (!columns->isSectionHidden(c))
             columns->resizeSection(c, std::max(columns->sectionSize(c), view->sizeHintForColumn(c)));
     }
+}
+
+int CharsWidth(const QWidget* w, int chars)
+{
+    return w ? chars * w->fontMetrics().averageCharWidth() : 0;
+}
+
+void FitColumnsToText(QTableView* grid, const QList<int>& leastChars)
+{
+    if (!grid)
+        return;
+    const QAbstractItemView* view = grid; // the measure is public there
+    QHeaderView* columns = grid->horizontalHeader();
+    for (int c = 0; c < columns->count() && c < leastChars.size(); ++c) {
+        if (columns->isSectionHidden(c))
+            continue;
+        int need = CharsWidth(grid, leastChars[c]);
+        if (grid->model() && grid->model()->rowCount() > 0)
+            need = std::max(need, view->sizeHintForColumn(c));
+        if (!columns->isHidden())
+            need = std::max(need, columns->sectionSizeHint(c));
+        columns->resizeSection(c, need);
+    }
+}
+
+int TextRowHeight(const QTableView* grid)
+{
+    if (!grid)
+        return 0;
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const int line = std::max(grid->fontMetrics().height(), QFontMetrics(bold).height());
+    // The focus frame's margin and a pixel of air on either side, and the grid line.
+    const int air = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, grid) + 1) + 1;
+    return line + air;
+}
+
+void FitBoxToText(QLineEdit* box, int leastChars)
+{
+    if (!box)
+        return;
+    const QFontMetrics fm = box->fontMetrics();
+    // The box's frame and margins, and the cursor's pixel after the text.
+    const int chrome = std::max(box->minimumSizeHint().width() - fm.maxWidth(), 8) + 1;
+    int width = std::max(CharsWidth(box, leastChars), fm.horizontalAdvance(box->text())) + chrome;
+    if (const QScreen* screen = box->screen())
+        width = std::min(width, screen->availableGeometry().width() * 3 / 4);
+    box->setMinimumWidth(width);
+    box->setCursorPosition(0);
 }
 
 void FitDigitBox(QLineEdit* box, int digits, int least)

@@ -1,5 +1,7 @@
 #pragma once
 // Sizing windows and grids from what they show.
+#include <QList>
+
 class QFileDialog;
 class QLineEdit;
 class QTableView;
@@ -17,6 +19,24 @@ void KeepColumnsInView(QTableView* grid);
 /// has to what they take in the grid's font; no column gets narrower. Call
 /// it once the items are filled in.
 void WidenColumnsToItems(QTableView* grid);
+
+/// The width of so many average characters of a control's font: the room
+/// a usual text of that length takes in the font in use.
+int CharsWidth(const QWidget* w, int chars);
+
+/// Gives each column of a grid the room of its number of average
+/// characters in leastChars (a column past the list keeps its width), or
+/// more where its heading or its items need more in the grid's font.
+void FitColumnsToText(QTableView* grid, const QList<int>& leastChars);
+
+/// The height of a grid's one-line rows in its font: a line of text
+/// (bold, where the grid draws any bold) with the cell's air above and below.
+int TextRowHeight(const QTableView* grid);
+
+/// Makes a text box wide enough for its text (and for leastChars average
+/// characters), as far as a good part of its screen allows, and shows the
+/// text from its first character. Call it once the text is set.
+void FitBoxToText(QLineEdit* box, int leastChars);
 
 /// Gives a text box of a few digits a fixed width: least pixels, or more
 /// when its font needs more to show that many digits whole.

@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "core/State.h"
 #include "core/ui/SpinArrows.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 #include "report/ui/ReportPrinters.h"
 #include "shell/ui/frmMaine.h"
@@ -124,7 +125,7 @@ frmPrint::frmPrint(QWidget* parent, IPrinterService* printers, bool specialLists
     UpDown1->setPageStep(1);
     UpDown1->setValue(-1);
     UpDown1->setFixedHeight(txtCopies->sizeHint().height());
-    txtCopies->setMaximumWidth(txtCopies->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
+    FitDigitBox(txtCopies, 2, 0);
     connect(UpDown1, &QScrollBar::valueChanged, this, [this](int v) {
         if (txtCopies->text() != QString::number(-v))
             txtCopies->setText(QString::number(-v));

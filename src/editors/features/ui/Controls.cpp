@@ -3,6 +3,7 @@
 #include "core/DateTimeFields.h"
 #include "core/Utility.h"
 #include "core/ui/SpinArrows.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/clsDateTime.h"
 
 #include <QCheckBox>
@@ -94,7 +95,7 @@ void HourMinuteBoxes::Build(QWidget* frame)
     bar = new SpinArrows(frame);
     bar->setObjectName(QStringLiteral("VSDay"));
     for (QLineEdit* box : {hour, minute})
-        box->setMaximumWidth(32);
+        FitDigitBox(box, 2, 32);
     row = new QHBoxLayout;
     row->addWidget(hour);
     row->addWidget(colon);

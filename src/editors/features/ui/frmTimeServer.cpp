@@ -13,6 +13,7 @@
 #include "core/ui/SpinArrows.h"
 #include "core/ui/SteadyLayout.h"
 #include "core/ui/SystemCalls.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/cards/ModuleCards.h"
@@ -156,7 +157,7 @@ frmTimeServer::frmTimeServer(QWidget* parent) : QDialog(parent)
     VSTime->setObjectName(QStringLiteral("VSTime"));
     auto* lblHourMin = NamedLabel(frameServer, "lblHourMin", "( HH:MM )");
     for (QLineEdit* box : {txtHour, txtMin})
-        box->setMaximumWidth(32);
+        FitDigitBox(box, 2, 32);
     timeControls_ = {lblUpdateTime, lbTimeBack, txtHour, lblColon, txtMin, VSTime, lblHourMin};
     timeRow->addWidget(lblUpdateTime);
     timeRow->addWidget(lbTimeBack);
