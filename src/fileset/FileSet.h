@@ -65,6 +65,10 @@ enum class CutOffSave {
     Finished, ///< every twin was whole: the commit was finished, the folder holds that save's set
     Undone,   ///< a twin was not whole: the old files are back, the folder holds what it held before
     Failed,   ///< the folder could not be brought to either set; it is left as it was found
+    /// The journal could not be read and the folder shows no sure way to
+    /// either set: the set's files are left as they lie, the journal is
+    /// kept aside, and the folder is saved into or opened as it stands.
+    Unresolved,
 };
 
 struct CutOffSaveResult {
@@ -72,6 +76,13 @@ struct CutOffSaveResult {
     /// The cut-off commit found no file of a set in the folder (a save into
     /// an empty folder).
     bool folderHadNoSet = false;
+    /// The name the journal was kept under when it could not be read (empty
+    /// when it was read).
+    QString journalKeptAs;
+    /// Unresolved: the set's files set aside whose own name is missing, and
+    /// the hidden files they lie in.
+    QStringList missingFiles;
+    QStringList asideFiles;
     /// The save was finished into a folder that held no set: the set there
     /// now is the one the user chose to put there, not one to ask about.
     bool finishedIntoEmptyFolder() const { return outcome == CutOffSave::Finished && folderHadNoSet; }
@@ -96,6 +107,16 @@ bool RecoverCutOffSaveAndTell(const QString& folder, CutOffSaveResult* result = 
 /// every twin put in place, every file set aside removed, and the journal
 /// removed), with the step's number. An empty function removes the hook.
 void SetCommitStepHook(std::function<void(int step)> hook);
+
+/// For tests: called after each step of a recovery that changes the folder
+/// (a rename, a removal, the journal written or removed), with its number
+/// from 1. An empty function removes the hook.
+void SetRecoveryStepHook(std::function<void(int step)> hook);
+
+/// For tests: called in place of each sync of a commit or a recovery, with
+/// the file or the folder (a folder ends in a separator); its answer is the
+/// sync's. An empty function removes it.
+void SetSyncHook(std::function<bool(const QString& path)> hook);
 
 /// Deletes every twin of a set from the folder.
 void RemoveTmps(const QString& folder);

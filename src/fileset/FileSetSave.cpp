@@ -37,13 +37,13 @@ struct Backup {
     QString backup;
 };
 
-QString backupName(const QString& folder, const QString& name)
+/// The hidden name an old file is set aside under: it carries the file's own
+/// name, so that the folder shows what each one is even without the journal.
+QString backupName(const QString& folder, const QString& existing)
 {
     for (;;) {
-        const QString candidate = WithSeparator(folder) + QStringLiteral(".%1.%2.bak")
-                                                              .arg(name)
-                                                              .arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                   QLatin1Char('0'));
+        const QString candidate =
+            WithSeparator(folder) + AsideName(QFileInfo(existing).fileName(), QRandomGenerator::global()->generate());
         if (!QFileInfo::exists(candidate))
             return candidate;
     }
@@ -57,6 +57,13 @@ bool planCommit(const FolderListing& listing, int t, Single v, bool useMessageSi
         const QStringList there = listing.stillThere(twinName);
         return there.isEmpty() ? QString() : there.first();
     };
+    // The header's twin goes in place first: while it lies there no twin is
+    // in place yet, which tells a folder whose journal is lost how far the
+    // commit came.
+    const QString header = twinOf(kHeaderTmpFile);
+    if (header.isEmpty())
+        return false;
+    ops.push_back({kHeaderFile, header});
     for (int n = 0; n <= kMaxFileNo; ++n) {
         const QString name = UsrFileName(n);
         if (name.isEmpty())
@@ -73,10 +80,6 @@ bool planCommit(const FolderListing& listing, int t, Single v, bool useMessageSi
         else
             ops.push_back({name, QString()});
     }
-    const QString header = twinOf(kHeaderTmpFile);
-    if (header.isEmpty())
-        return false;
-    ops.push_back({kHeaderFile, header});
     if (SysHasOstrel(t, v) && useMessageSign) {
         const QString twin = twinOf(kOstrelExportTmpFile);
         if (twin.isEmpty())
@@ -144,7 +147,7 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
         for (const QString& existing : listing.stillThere(op.finalName)) {
             QString aside;
             do
-                aside = backupName(folder, op.finalName);
+                aside = backupName(folder, existing);
             while (std::any_of(backups.begin(), backups.end(), [&](const Backup& b) { return b.backup == aside; }));
             backups.push_back({existing, aside});
             journal.asides.push_back({QFileInfo(existing).fileName(), QFileInfo(aside).fileName()});
@@ -157,14 +160,14 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
         if (op.twinPath.isEmpty())
             continue;
         QByteArray bytes;
-        if (!ReadWholeFile(op.twinPath, bytes) || !SyncFile(op.twinPath)) {
+        if (!ReadWholeFile(op.twinPath, bytes) || !SyncSetFile(op.twinPath)) {
             reportCommit(QStringLiteral("Cannot sync ") + op.twinPath);
             return false;
         }
         journal.places.push_back(
             {QFileInfo(op.twinPath).fileName(), op.finalName, qint64(bytes.size()), JournalDigest(bytes)});
     }
-    if (!SyncFolder(folder) || !WriteSaveJournal(folder, journal)) {
+    if (!SyncSetFolder(folder) || !WriteSaveJournal(folder, journal)) {
         reportCommit(QStringLiteral("Cannot write the save journal in ") + folder);
         return false;
     }
@@ -173,7 +176,7 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
     auto undo = [&](const std::vector<Placed>& placed) {
         // Put back while the program lives; when that fails the journal
         // stays, and the next open or save of the folder ends the work.
-        if (rollBack(placed, backups) && SyncFolder(folder))
+        if (rollBack(placed, backups) && SyncSetFolder(folder))
             QFile::remove(folder + kSaveJournalFile);
         return false;
     };
@@ -200,9 +203,13 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
         placed.push_back({target, op.twinPath});
         CommitStep(++step);
     }
-    // The new set is durable before the old one goes.
-    if (!SyncFolder(folder))
+    // The new set is durable before the old one goes; when that cannot be
+    // made sure the save fails and its journal stays, so that the next open
+    // or save of the folder finishes it.
+    if (!SyncSetFolder(folder)) {
         reportCommit(QStringLiteral("Cannot sync ") + folder);
+        return false;
+    }
     bool cleared = true;
     for (const Backup& b : backups) {
         if (!QFile::remove(b.backup)) {
@@ -211,12 +218,18 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
         }
         CommitStep(++step);
     }
-    // A file set aside that would not go keeps the journal, so that the next
-    // open or save of the folder clears it.
+    // The files set aside are gone on disk before the journal goes: a power
+    // cut never leaves them without it. One that would not go keeps the
+    // journal, so that the next open or save of the folder clears it; the
+    // new set is in place and durable either way.
+    if (cleared && !SyncSetFolder(folder)) {
+        cleared = false;
+        reportCommit(QStringLiteral("Cannot sync ") + folder);
+    }
     if (cleared && !QFile::remove(folder + kSaveJournalFile))
         reportCommit(QStringLiteral("Cannot remove ") + folder + kSaveJournalFile);
     CommitStep(++step);
-    SyncFolder(folder);
+    SyncSetFolder(folder);
     return true;
 }
 

@@ -9,8 +9,11 @@
 #include "fileset/SetFileIO.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 
@@ -26,6 +29,72 @@ std::function<void(int)>& stepHook()
 {
     static std::function<void(int)> hook;
     return hook;
+}
+
+std::function<void(int)>& recoveryHook()
+{
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+std::function<bool(const QString&)>& syncHook()
+{
+    static std::function<bool(const QString&)> hook;
+    return hook;
+}
+
+int& recoverySteps()
+{
+    static int steps = 0;
+    return steps;
+}
+
+void recoveryStep()
+{
+    ++recoverySteps();
+    if (recoveryHook())
+        recoveryHook()(recoverySteps());
+}
+
+QString folded(const QString& name) { return name.toCaseFolded(); }
+
+/// Every final name a commit may set aside or put in place, case-folded,
+/// with its twin's name as the set writes it.
+const QHash<QString, QString>& twinOfFinal()
+{
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> m;
+        for (int n = 0; n <= kMaxFileNo; ++n)
+            if (!UsrFileName(n).isEmpty() && !TmpFileName(n).isEmpty())
+                m.insert(folded(UsrFileName(n)), TmpFileName(n));
+        m.insert(folded(kHeaderFile), kHeaderTmpFile);
+        m.insert(folded(kOstrelExportFile), kOstrelExportTmpFile);
+        for (const QString& name : {kRAFileNamesFile, kRAFileSizesFile})
+            m.insert(folded(name), name + QStringLiteral(".tmp"));
+        return m;
+    }();
+    return names;
+}
+
+bool isSetFinal(const QString& name) { return twinOfFinal().contains(folded(name)); }
+
+bool isSetTwin(const QString& name)
+{
+    static const QSet<QString> twins = [] {
+        QSet<QString> s;
+        for (const QString& twin : twinOfFinal())
+            s.insert(folded(twin));
+        return s;
+    }();
+    return twins.contains(folded(name));
+}
+
+/// The set's file a hidden name of the commit carries; empty for any other name.
+QString asideOriginal(const QString& name)
+{
+    static const QRegularExpression hidden(QStringLiteral("^\\.(.+)\\.[0-9a-f]{8}\\.bak$"));
+    const QRegularExpressionMatch m = hidden.match(name);
+    return m.hasMatch() && isSetFinal(m.captured(1)) ? m.captured(1) : QString();
 }
 
 void reportRecovery(const QString& text)
@@ -58,10 +127,18 @@ bool holds(const QString& path, const JournalPlace& p)
 
 bool removeFile(const QString& path)
 {
-    if (RemoveFileIfPresent(path))
-        return true;
-    reportRecovery(QStringLiteral("Cannot remove ") + path);
-    return false;
+    const bool ok = RemoveFileIfPresent(path);
+    if (!ok)
+        reportRecovery(QStringLiteral("Cannot remove ") + path);
+    recoveryStep();
+    return ok;
+}
+
+bool renameOver(const QString& from, const QString& to)
+{
+    const bool ok = RenameReplacing(from, to);
+    recoveryStep();
+    return ok;
 }
 
 /// Every twin of a set and the journal's own twin: what a save leaves when it
@@ -80,10 +157,10 @@ bool finishFromJournal(const QString& folder, const SaveJournal& j)
     QSet<QString> finals;
     for (const JournalPlace& p : j.places) {
         finals.insert(p.finalName);
-        if (isFile(folder + p.twin) && !RenameReplacing(folder + p.twin, folder + p.finalName))
+        if (isFile(folder + p.twin) && !renameOver(folder + p.twin, folder + p.finalName))
             return false;
     }
-    if (!SyncFolder(folder))
+    if (!SyncSetFolder(folder))
         return false;
     bool ok = true;
     for (const JournalAside& a : j.asides) {
@@ -119,13 +196,106 @@ bool undoFromJournal(const QString& folder, const SaveJournal& j)
     if (!ok)
         return false;
     for (auto it = j.asides.crbegin(); it != j.asides.crend(); ++it)
-        if (isFile(folder + it->aside) && !RenameReplacing(folder + it->aside, folder + it->original))
+        if (isFile(folder + it->aside) && !renameOver(folder + it->aside, folder + it->original))
             return false;
-    if (!SyncFolder(folder))
+    if (!SyncSetFolder(folder))
         return false;
     for (const JournalPlace& p : j.places)
         ok = removeFile(folder + p.twin) && ok;
     return ok;
+}
+
+/// Keeps a journal that cannot be read under a name that says so: a copy,
+/// synced, so that the journal stays in place until the recovery has written
+/// the one that replaces it. The name kept under; empty when it could not be.
+QString keepDamagedJournal(const QString& folder, const QByteArray& text, bool readable)
+{
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? kDamagedJournalFile : kDamagedJournalFile + QString::number(n);
+        const QString path = folder + name;
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+            // A recovery cut off after it kept this very journal.
+            QByteArray kept;
+            if (readable && isFile(path) && ReadWholeFile(path, kept) && kept == text)
+                return name;
+            continue;
+        }
+        const bool ok = readable ? WriteWholeFile(path, text) && SyncSetFile(path) && SyncSetFolder(folder)
+                                 : RenameReplacing(folder + kSaveJournalFile, path) && SyncSetFolder(folder);
+        recoveryStep();
+        if (!ok) {
+            reportRecovery(QStringLiteral("Cannot keep the save journal as ") + path);
+            return QString();
+        }
+        return name;
+    }
+}
+
+/// The journal of a commit whose own journal cannot be read, from what the
+/// folder shows, or false (with the files set aside that it cannot place)
+/// when the folder shows no sure way. The commit sets every old file aside
+/// (under a hidden name that carries the file's own) before it puts any twin
+/// in place, and puts the header's twin in place first: while that twin is
+/// there every final file is an old one; once it is gone every final file is
+/// a new one, and when no twin is left at all the new set is whole.
+bool rebuildJournal(const QString& folder, SaveJournal& j, CutOffSaveResult& result)
+{
+    result.folderHadNoSet = false;
+    j = SaveJournal{};
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QSet<QString> there(entries.begin(), entries.end());
+    QStringList finals;
+    bool anyTwin = false;
+    bool headerTwin = false;
+    QSet<QString> originals;
+    bool sure = true;
+    for (const QString& e : entries) {
+        const QString original = asideOriginal(e);
+        if (!original.isEmpty()) {
+            if (originals.contains(original))
+                sure = false; // two hidden files for one name: which one is the old file?
+            originals.insert(original);
+            j.asides.push_back({original, e});
+        } else if (isSetFinal(e)) {
+            finals << e;
+        } else if (isSetTwin(e)) {
+            anyTwin = true;
+            headerTwin = headerTwin || folded(e) == folded(kHeaderTmpFile);
+        }
+    }
+    if (headerTwin)
+        for (const JournalAside& a : j.asides)
+            if (there.contains(a.original))
+                sure = false; // an old file still in place beside its own hidden copy
+    auto unsure = [&] {
+        for (const JournalAside& a : j.asides) {
+            if (!there.contains(a.original) && !result.missingFiles.contains(a.original))
+                result.missingFiles << a.original;
+            result.asideFiles << a.aside;
+        }
+        j = SaveJournal{};
+        return false;
+    };
+    if (!sure)
+        return unsure();
+    if (headerTwin || anyTwin) {
+        // Put back what was set aside; once the header is in place every final
+        // file here is one the commit put there.
+        j.undo = true;
+        // No old file set aside, and none in place before the first twin was.
+        result.folderHadNoSet = j.asides.isEmpty() && (!headerTwin || finals.isEmpty());
+        if (!headerTwin)
+            for (const QString& f : finals)
+                j.places.push_back({twinOfFinal().value(folded(f)), f, 0, JournalDigest(QByteArray())});
+        return true;
+    }
+    for (const QString& f : finals) {
+        QByteArray bytes;
+        if (!ReadWholeFile(folder + f, bytes))
+            return unsure();
+        j.places.push_back({twinOfFinal().value(folded(f)), f, qint64(bytes.size()), JournalDigest(bytes)});
+    }
+    return true;
 }
 
 } // namespace
@@ -135,6 +305,8 @@ QByteArray JournalDigest(const QByteArray& bytes) { return QCryptographicHash::h
 QByteArray JournalText(const SaveJournal& journal)
 {
     QByteArray out = kJournalHead + '\n';
+    if (journal.undo)
+        out += "undo\n";
     for (const JournalAside& a : journal.asides)
         out += "aside\t" + a.original.toUtf8() + '\t' + a.aside.toUtf8() + '\n';
     for (const JournalPlace& p : journal.places)
@@ -161,16 +333,21 @@ bool ParseJournal(const QByteArray& text, SaveJournal& journal)
         const QList<QByteArray> f = lines[i].split('\t');
         if (f.value(0) == "aside" && f.size() == 3) {
             JournalAside a{QString::fromUtf8(f[1]), QString::fromUtf8(f[2])};
-            if (!plainName(a.original) || !plainName(a.aside))
+            // Only the set's own files are moved or removed by a recovery.
+            if (!plainName(a.original) || !plainName(a.aside) || !isSetFinal(a.original) ||
+                folded(asideOriginal(a.aside)) != folded(a.original))
                 return false;
             journal.asides.push_back(a);
         } else if (f.value(0) == "place" && f.size() == 5) {
             bool ok = false;
             JournalPlace p{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), f[3].toLongLong(&ok),
                            QByteArray::fromHex(f[4])};
-            if (!ok || !plainName(p.twin) || !plainName(p.finalName) || p.digest.size() != 32)
+            if (!ok || !plainName(p.twin) || !plainName(p.finalName) || p.digest.size() != 32 ||
+                !isSetFinal(p.finalName) || folded(p.twin) != folded(twinOfFinal().value(folded(p.finalName))))
                 return false;
             journal.places.push_back(p);
+        } else if (lines[i] == "undo" && !journal.undo) {
+            journal.undo = true;
         } else {
             return false;
         }
@@ -188,12 +365,31 @@ bool RenameReplacing(const QString& from, const QString& to)
     return true;
 }
 
+QString AsideName(const QString& original, quint32 random)
+{
+    return QStringLiteral(".%1.%2.bak").arg(original).arg(random, 8, 16, QLatin1Char('0'));
+}
+
+bool SyncSetFolder(const QString& folder)
+{
+    if (syncHook())
+        return syncHook()(WithSeparator(folder));
+    return SyncFolder(folder);
+}
+
+bool SyncSetFile(const QString& path)
+{
+    if (syncHook())
+        return syncHook()(path);
+    return SyncFile(path);
+}
+
 bool WriteSaveJournal(const QString& folder0, const SaveJournal& journal)
 {
     const QString folder = WithSeparator(folder0);
     const QString tmp = folder + kSaveJournalTmpFile;
-    if (!WriteWholeFile(tmp, JournalText(journal)) || !SyncFile(tmp) ||
-        !RenameReplacing(tmp, folder + kSaveJournalFile) || !SyncFolder(folder)) {
+    if (!WriteWholeFile(tmp, JournalText(journal)) || !SyncSetFile(tmp) ||
+        !RenameReplacing(tmp, folder + kSaveJournalFile) || !SyncSetFolder(folder)) {
         QFile::remove(tmp);
         return false;
     }
@@ -208,9 +404,14 @@ void CommitStep(int step)
 
 void SetCommitStepHook(std::function<void(int step)> hook) { stepHook() = std::move(hook); }
 
+void SetRecoveryStepHook(std::function<void(int step)> hook) { recoveryHook() = std::move(hook); }
+
+void SetSyncHook(std::function<bool(const QString& path)> hook) { syncHook() = std::move(hook); }
+
 CutOffSaveResult RecoverCutOffSave(const QString& folder0)
 {
     CutOffSaveResult result;
+    recoverySteps() = 0;
     Attempt({kJournalModule, kRecoverProcedure}, [&] {
         const QString folder = WithSeparator(folder0);
         const QString journalPath = folder + kSaveJournalFile;
@@ -222,18 +423,36 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
         result.outcome = CutOffSave::Failed;
         QByteArray text;
         SaveJournal j;
-        if (!ReadWholeFile(journalPath, text) || !ParseJournal(text, j)) {
+        const bool readable = ReadWholeFile(journalPath, text);
+        if (!readable || !ParseJournal(text, j)) {
+            // Damage no cut-off commit leaves (a damaged disk, an outside
+            // edit): the journal is kept aside for whoever looks into it and
+            // the folder is recovered from what it shows, never locked away.
             reportRecovery(QStringLiteral("The save journal cannot be read: ") + journalPath);
-            return;
+            result.journalKeptAs = keepDamagedJournal(folder, text, readable);
+            if (result.journalKeptAs.isEmpty())
+                return;
+            if (!rebuildJournal(folder, j, result)) {
+                if (removeFile(journalPath) && SyncSetFolder(folder))
+                    result.outcome = CutOffSave::Unresolved;
+                return;
+            }
+            const bool written = WriteSaveJournal(folder, j);
+            recoveryStep();
+            if (!written)
+                return;
         }
-        result.folderHadNoSet = j.asides.isEmpty();
-        bool whole = true;
+        if (result.journalKeptAs.isEmpty())
+            result.folderHadNoSet = j.asides.isEmpty();
+        bool whole = !j.undo;
         for (const JournalPlace& p : j.places)
             if (!holds(folder + p.twin, p) && (isFile(folder + p.twin) || !holds(folder + p.finalName, p)))
                 whole = false;
         if (!(whole ? finishFromJournal(folder, j) : undoFromJournal(folder, j)))
             return;
-        if (!removeFile(journalPath) || !SyncFolder(folder))
+        // What the recovery removed is on disk before the journal goes: a
+        // power cut never leaves files set aside without their journal.
+        if (!SyncSetFolder(folder) || !removeFile(journalPath) || !SyncSetFolder(folder))
             return;
         removeStrays(folder);
         result.outcome = whole ? CutOffSave::Finished : CutOffSave::Undone;
@@ -243,8 +462,11 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
 
 QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
 {
-    const QString cut = QStringLiteral("The last save to ") + folder +
-                        QStringLiteral(" was interrupted before it was complete.  ");
+    QString cut = QStringLiteral("The last save to ") + folder +
+                  QStringLiteral(" was interrupted before it was complete.  ");
+    if (!result.journalKeptAs.isEmpty() && result.outcome != CutOffSave::None)
+        cut += QStringLiteral("Its journal could not be read and has been kept as ") + result.journalKeptAs +
+               QStringLiteral(".  ");
     switch (result.outcome) {
     case CutOffSave::None:
         break;
@@ -257,6 +479,17 @@ QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
                                            "have been restored."));
     case CutOffSave::Failed:
         return cut + QStringLiteral("The files could not be restored.");
+    case CutOffSave::Unresolved: {
+        QString text = cut + QStringLiteral("The files could not be restored with certainty and have been left as "
+                                            "they are.");
+        if (!result.missingFiles.isEmpty())
+            text += QStringLiteral("  These files of the set are missing: ") +
+                    result.missingFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
+        if (!result.asideFiles.isEmpty())
+            text += QStringLiteral("  The files the save set aside lie in ") + folder + QStringLiteral(" as ") +
+                    result.asideFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
+        return text;
+    }
     }
     return QString();
 }

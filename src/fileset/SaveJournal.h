@@ -13,6 +13,9 @@ namespace qmb {
 /// before it is put in place whole.
 inline const QString kSaveJournalFile = QStringLiteral("qmb_save.jnl");
 inline const QString kSaveJournalTmpFile = QStringLiteral("qmb_save.jnl.tmp");
+/// A journal that could not be read is kept under this name (a number added
+/// when that name is taken by another one), never deleted.
+inline const QString kDamagedJournalFile = QStringLiteral("qmb_save.jnl.damaged");
 
 /// An old file of the folder that the commit sets aside under another name.
 struct JournalAside {
@@ -29,17 +32,23 @@ struct JournalPlace {
     QByteArray digest;
 };
 
-/// Every name is a plain name inside the set's folder.
+/// Every name is a plain name inside the set's folder: a name of the set's
+/// files (in any case), its twin, or a file set aside under the hidden name
+/// the commit gives it.
 struct SaveJournal {
     QList<JournalAside> asides;
     QList<JournalPlace> places;
+    /// The commit is undone whatever its twins hold: the journal the recovery
+    /// writes in place of one it could not read, from what the folder shows.
+    bool undo = false;
 };
 
 /// The digest a journal keeps of a file's bytes.
 QByteArray JournalDigest(const QByteArray& bytes);
 
 /// The journal as it is written, and read back; false when the text is not a
-/// whole journal (a name with a separator in it counts as damage).
+/// whole journal (a name with a separator in it, or one that is none of the
+/// set's files, their twins and their hidden names, counts as damage).
 QByteArray JournalText(const SaveJournal& journal);
 bool ParseJournal(const QByteArray& text, SaveJournal& journal);
 
@@ -50,6 +59,15 @@ bool WriteSaveJournal(const QString& folder, const SaveJournal& journal);
 /// Renames within one folder, replacing any file of the new name in one
 /// step (the old name and the new one never both go missing).
 bool RenameReplacing(const QString& from, const QString& to);
+
+/// The hidden name a commit sets an old file aside under: the file's own
+/// name, a random part and ".bak" (".qmb_admn.usr.0a1b2c3d.bak").
+QString AsideName(const QString& original, quint32 random);
+
+/// The folder, or a file in it, synced to disk (through the test hook when
+/// one is set).
+bool SyncSetFolder(const QString& folder);
+bool SyncSetFile(const QString& path);
 
 /// Counts the steps of a commit and calls the test hook after each.
 void CommitStep(int step);

@@ -11,9 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sys/wait.h>
@@ -108,6 +110,49 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveJournalNames,
                                            BadName{"Backslash", "a\\b"}, BadName{"Tab", "a\tb"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// A journal whose names lie inside the folder but are not the set's files,
+/// their twins or their hidden names: a recovery would move or remove a file
+/// of the user's.
+struct ForeignName {
+    const char* name;
+    std::function<void(SaveJournal&)> change;
+};
+
+class SaveJournalForeignNames : public ::testing::TestWithParam<ForeignName> {};
+
+TEST_P(SaveJournalForeignNames, ANameOutsideTheSetIsRefused)
+{
+    SaveJournal j = SampleJournal();
+    GetParam().change(j);
+    SaveJournal back;
+    EXPECT_FALSE(ParseJournal(JournalText(j), back));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SaveJournalForeignNames,
+    ::testing::Values(
+        ForeignName{"AsideOfAnotherFile", [](SaveJournal& j) { j.asides[0] = {"keep_me.txt", ".keep_me.txt.0000abcd.bak"}; }},
+        ForeignName{"AsideUnderAnotherFilesName", [](SaveJournal& j) { j.asides[0].aside = ".qmb_bd01.usr.0000abcd.bak"; }},
+        ForeignName{"AsideUnderAPlainName", [](SaveJournal& j) { j.asides[0].aside = "keep_me.txt"; }},
+        ForeignName{"AsideUnderANameWithoutItsRandomPart", [](SaveJournal& j) { j.asides[0].aside = ".qmb_admn.usr.bak"; }},
+        ForeignName{"PlaceOverAnotherFile", [](SaveJournal& j) { j.places[0].finalName = "keep_me.txt"; }},
+        ForeignName{"PlaceFromAnotherFile", [](SaveJournal& j) { j.places[0].twin = "keep_me.txt"; }},
+        ForeignName{"PlaceFromAnotherFilesTwin", [](SaveJournal& j) { j.places[0].twin = "qmb_bd01.tmp"; }},
+        ForeignName{"PlaceFromTheFinalItself", [](SaveJournal& j) { j.places[0].twin = "qmb_admn.usr"; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SaveJournalText, TheSetsNamesInAnyCaseAreAccepted)
+{
+    SaveJournal j = SampleJournal();
+    j.asides.push_back({"QMB_ADMN.USR", ".QMB_ADMN.USR.00000001.bak"});
+    j.places[1].twin = "qmb_file.tmp";
+    j.undo = true;
+    SaveJournal back;
+    ASSERT_TRUE(ParseJournal(JournalText(j), back));
+    EXPECT_TRUE(back.undo);
+    EXPECT_EQ(back.asides.size(), 3);
+}
+
 /// A folder of its own, the context scripted.
 class CutOffRecovery : public ::testing::Test {
 protected:
@@ -128,30 +173,39 @@ TEST_F(CutOffRecovery, TwinsOfASaveCutOffBeforeItsCommitGoQuietly)
     EXPECT_TRUE(guard.messages.asked.empty());
 }
 
-TEST_F(CutOffRecovery, AJournalThatCannotBeReadLeavesTheFolderAsItIsAndSaysSo)
+TEST_F(CutOffRecovery, AJournalThatCannotBeReadIsKeptAsideAndTheFolderRecoveredFromWhatItShows)
 {
     guard.allowErrors();
-    const Files left{{"qmb_admn.tmp", "new"}, {".qmb_admn.usr.0000abcd.bak", "old"}, {kSaveJournalFile, "QMB save journal 1\n"}};
-    Put(folder, left);
+    const QByteArray damaged = "QMB save journal 1\n";
+    Put(folder, {{"qmb_admn.tmp", "new"}, {".qmb_admn.usr.0000abcd.bak", "old"}, {kSaveJournalFile, damaged}});
 
     CutOffSaveResult r;
-    EXPECT_FALSE(RecoverCutOffSaveAndTell(folder, &r));
-    EXPECT_EQ(r.outcome, CutOffSave::Failed);
-    EXPECT_EQ(Snapshot(folder), left) << "nothing is guessed";
+    EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
+    EXPECT_EQ(r.outcome, CutOffSave::Undone);
+    EXPECT_EQ(Snapshot(folder), (Files{{"qmb_admn.usr", "old"}, {kDamagedJournalFile, damaged}}));
     ASSERT_EQ(guard.messages.asked.size(), 1u);
     EXPECT_EQ(guard.messages.asked[0].title, "Interrupted Save");
-    EXPECT_EQ(guard.messages.asked[0].text, "The last save to " + folder +
-                                                " was interrupted before it was complete.  The files could not be "
-                                                "restored.");
-    // Neither the commit nor a save goes on over it.
-    EXPECT_FALSE(CopyTmpFile2usr(folder, 4, 5.08f, false));
-    EXPECT_EQ(Snapshot(folder), left);
+    EXPECT_EQ(guard.messages.asked[0].text,
+              "The last save to " + folder +
+                  " was interrupted before it was complete.  Its journal could not be read and has been kept as "
+                  "qmb_save.jnl.damaged.  The save could not be completed; the files that were there before it "
+                  "have been restored.");
+    // Nothing is left to recover: the folder is the user's again.
+    EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::None);
+    EXPECT_EQ(guard.messages.asked.size(), 1u);
 }
 
-/// A commit of a format 4.01 set over a format 5.08 set whose system file
-/// and header lie in another case, stopped dead after each of its steps.
-class CutOffCommit : public CutOffRecovery, public ::testing::WithParamInterface<bool> {
+/// A format 5.08 set whose system file and header lie in another case, and
+/// the twins of a format 4.01 set to commit over it.
+class CutOffSets : public CutOffRecovery {
 protected:
+    // A kill loses nothing the system already holds: no sync is waited for.
+    CutOffSets()
+    {
+        SetSyncHook([](const QString&) { return true; });
+    }
+    ~CutOffSets() override { SetSyncHook({}); }
+
     Files oldSet() const
     {
         Files f;
@@ -181,7 +235,51 @@ protected:
         f[kHeaderTmpFile] = "new header";
         return f;
     }
+    void fresh(const Files& files)
+    {
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        Put(folder, files);
+    }
+    /// Runs the commit of the twins in a child that dies after the given
+    /// step, as a kill would leave the folder; true when the commit ran to
+    /// its end instead.
+    bool commitStoppedAt(int step)
+    {
+        return stoppedAt([step] { SetCommitStepHook([step](int s) {
+                                      if (s == step)
+                                          _exit(0);
+                                  }); },
+                         [this] { return CopyTmpFile2usr(folder, 4, 4.01f, false); });
+    }
+    /// The same for the recovery of the folder.
+    bool recoveryStoppedAt(int step)
+    {
+        return stoppedAt([step] { SetRecoveryStepHook([step](int s) {
+                                      if (s == step)
+                                          _exit(0);
+                                  }); },
+                         [this] { return RecoverCutOffSave(folder).outcome != CutOffSave::Failed; });
+    }
+
+private:
+    static bool stoppedAt(const std::function<void()>& hook, const std::function<bool()>& work)
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            hook();
+            _exit(work() ? 3 : 4);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 4) << "the work failed";
+        return WIFEXITED(status) && WEXITSTATUS(status) == 3;
+    }
 };
+
+/// The commit stopped dead after each of its steps.
+class CutOffCommit : public CutOffSets, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CutOffCommit, EveryStepEndsInTheOldSetOrTheNewOne)
 {
@@ -229,5 +327,319 @@ TEST_P(CutOffCommit, EveryStepEndsInTheOldSetOrTheNewOne)
 
 INSTANTIATE_TEST_SUITE_P(Twins, CutOffCommit, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "OneCutShort" : "AsLeft"); });
+
+TEST_F(CutOffRecovery, AJournalNamingAFileOutsideTheSetLeavesThatFileAlone)
+{
+    guard.allowErrors();
+    const Files set{{"QMB_FILE.DAT", "old header"}, {"qmb_admn.usr", "old"}, {"keep_me.txt", "the user's"}};
+    Put(folder, set);
+    Put(folder, {{"qmb_admn.tmp", "new"}, {"QMB_FILE.TMP", "new header"}});
+    SaveJournal j;
+    j.asides = {{"keep_me.txt", ".keep_me.txt.0000abcd.bak"}};
+    j.places = {{"QMB_FILE.TMP", "QMB_FILE.DAT", 10, JournalDigest("new header")},
+                {"qmb_admn.tmp", "qmb_admn.usr", 3, JournalDigest("new")}};
+    const QByteArray text = JournalText(j);
+    Put(folder, {{kSaveJournalFile, text}});
+
+    CutOffSaveResult r;
+    EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
+    Files expected = set;
+    expected[kDamagedJournalFile] = text;
+    EXPECT_EQ(Snapshot(folder), expected) << "no twin was put in place: the old set stays, and the user's file";
+    EXPECT_EQ(r.outcome, CutOffSave::Undone);
+    EXPECT_EQ(guard.messages.asked.size(), 1u);
+}
+
+TEST_F(CutOffRecovery, AFolderThatShowsNoSureWayIsLeftAsItLiesAndSaysWhatIsMissingAndWhere)
+{
+    guard.allowErrors();
+    // Two hidden files for one name, beside the header's twin.
+    const Files left{{"QMB_FILE.TMP", "new header"},
+                     {"QMB_FILE.DAT", "old header"},
+                     {".qmb_admn.usr.00000001.bak", "one"},
+                     {".qmb_admn.usr.00000002.bak", "other"},
+                     {"qmb_bd01.usr", "old"}};
+    Put(folder, left);
+    Put(folder, {{kSaveJournalFile, "damaged"}});
+
+    CutOffSaveResult r;
+    EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r)) << "the folder is not refused";
+    EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+    Files expected = left;
+    expected[kDamagedJournalFile] = "damaged";
+    EXPECT_EQ(Snapshot(folder), expected);
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    EXPECT_EQ(guard.messages.asked[0].title, "Interrupted Save");
+    EXPECT_EQ(guard.messages.asked[0].text,
+              "The last save to " + folder +
+                  " was interrupted before it was complete.  Its journal could not be read and has been kept as "
+                  "qmb_save.jnl.damaged.  The files could not be restored with certainty and have been left as they "
+                  "are.  These files of the set are missing: qmb_admn.usr.  The files the save set aside lie in " +
+                  folder + " as .qmb_admn.usr.00000001.bak, .qmb_admn.usr.00000002.bak.");
+    // A second damaged journal does not overwrite the first one kept.
+    Put(folder, {{kSaveJournalFile, "damaged again"}});
+    EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
+    EXPECT_EQ(r.journalKeptAs, kDamagedJournalFile + "2");
+    EXPECT_EQ(test::FileBytes(folder + kDamagedJournalFile), "damaged");
+    EXPECT_EQ(test::FileBytes(folder + kDamagedJournalFile + "2"), "damaged again");
+}
+
+enum class Damage { CutShort, BitChanged, NameOutside };
+
+QByteArray Damaged(const QByteArray& text, Damage damage)
+{
+    switch (damage) {
+    case Damage::CutShort:
+        return text.left(text.size() / 2);
+    case Damage::BitChanged: {
+        QByteArray changed = text;
+        changed[text.size() / 3] = char(changed[text.size() / 3] ^ 0x01);
+        return changed;
+    }
+    case Damage::NameOutside: {
+        // Whole and well formed, but for one name that leads out of the folder.
+        QByteArray body = text.left(text.lastIndexOf("end\t"));
+        const QByteArray before = body;
+        body.replace("\tqmb_admn.tmp\t", "\t../qmb_admn.tmp\t");
+        EXPECT_NE(body, before);
+        return body + "end\t" + JournalDigest(body).toHex() + '\n';
+    }
+    }
+    return text;
+}
+
+struct DamageCase {
+    const char* name;
+    Damage damage;
+    bool ownFolder; ///< over an old set, or into an empty folder
+};
+
+/// A commit stopped dead after each of its steps whose journal is then
+/// damaged as no kill or power cut damages it.
+class DamagedJournal : public CutOffSets, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedJournal, EveryStepEndsInTheOldSetOrTheNewOneAndTheFolderIsNeverRefused)
+{
+    guard.allowErrors();
+    const DamageCase c = GetParam();
+    const Files oldFiles = c.ownFolder ? oldSet() : Files{};
+    const Files newFiles = newSet();
+    const Files twinFiles = twins();
+    // The journal, every old file set aside, every twin put in place (the
+    // last of them at step `placed`), every old file removed, the journal removed.
+    const int placed = 1 + int(oldFiles.size()) + int(twinFiles.size());
+    const int last = placed + int(oldFiles.size()) + 1;
+    // Before the first set-aside, among the set-asides, among the renames (the
+    // first, and half of them), every twin in place, among the removals.
+    const int stops[] = {1, 1 + int(oldFiles.size()) / 2, 1 + int(oldFiles.size()) + 1,
+                         1 + int(oldFiles.size()) + int(twinFiles.size()) / 2, placed, placed + int(oldFiles.size()) / 2};
+    for (const int step : stops) {
+        SCOPED_TRACE("stopped after step " + std::to_string(step));
+        ASSERT_LT(step, last);
+        fresh(oldFiles);
+        Put(folder, twinFiles);
+        ASSERT_FALSE(commitStoppedAt(step));
+        const QByteArray damaged = Damaged(test::FileBytes(folder + kSaveJournalFile), c.damage);
+        test::PutFile(folder + kSaveJournalFile, damaged);
+
+        guard.messages.asked.clear();
+        CutOffSaveResult r;
+        EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
+        const bool undone = step < placed;
+        Files expected = undone ? oldFiles : newFiles;
+        expected[kDamagedJournalFile] = damaged;
+        EXPECT_EQ(Snapshot(folder), expected);
+        EXPECT_EQ(r.outcome, undone ? CutOffSave::Undone : CutOffSave::Finished);
+        EXPECT_EQ(r.folderHadNoSet, !c.ownFolder && undone);
+        ASSERT_EQ(guard.messages.asked.size(), 1u);
+        EXPECT_TRUE(guard.messages.asked[0].text.contains(folder + " was interrupted"));
+        EXPECT_TRUE(guard.messages.asked[0].text.contains("kept as " + kDamagedJournalFile + "."));
+
+        // The next save goes through.
+        EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::None);
+        Put(folder, twinFiles);
+        EXPECT_TRUE(CopyTmpFile2usr(folder, 4, 4.01f, false));
+        expected = newFiles;
+        expected[kDamagedJournalFile] = damaged;
+        EXPECT_EQ(Snapshot(folder), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedJournal,
+                         ::testing::Values(DamageCase{"CutShort", Damage::CutShort, true},
+                                           DamageCase{"BitChanged", Damage::BitChanged, true},
+                                           DamageCase{"NameOutside", Damage::NameOutside, true},
+                                           DamageCase{"CutShortIntoAnEmptyFolder", Damage::CutShort, false},
+                                           DamageCase{"BitChangedIntoAnEmptyFolder", Damage::BitChanged, false},
+                                           DamageCase{"NameOutsideIntoAnEmptyFolder", Damage::NameOutside, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// The folder as each folder sync of a commit or a recovery found it.
+class SyncLog {
+public:
+    explicit SyncLog(QString folder, std::function<bool(const Files&)> fails = {})
+        : folder_(std::move(folder)), fails_(std::move(fails))
+    {
+        SetSyncHook([this](const QString& path) {
+            if (!QFileInfo(path).isDir())
+                return true;
+            const Files now = Snapshot(folder_);
+            seen.push_back(now);
+            return !(fails_ && fails_(now));
+        });
+    }
+    ~SyncLog() { SetSyncHook([](const QString&) { return true; }); }
+    SyncLog(const SyncLog&) = delete;
+    SyncLog& operator=(const SyncLog&) = delete;
+
+    std::vector<Files> seen;
+
+    /// A power cut keeps what the last sync saw and any part of what came
+    /// after it: the journal must not go in one stretch with a file set
+    /// aside, or that file would lie there for good.
+    void expectTheJournalOutlivesTheFilesSetAside() const
+    {
+        std::vector<Files> states = seen;
+        states.push_back(Snapshot(folder_));
+        for (std::size_t i = 0; i + 1 < states.size(); ++i) {
+            if (!states[i].count(kSaveJournalFile) || states[i + 1].count(kSaveJournalFile))
+                continue;
+            for (const auto& [name, bytes] : states[i])
+                EXPECT_FALSE(name.endsWith(".bak")) << name.toStdString() << " goes with the journal, unsynced";
+        }
+    }
+
+private:
+    QString folder_;
+    std::function<bool(const Files&)> fails_;
+};
+
+bool HasAside(const Files& files)
+{
+    return std::any_of(files.begin(), files.end(), [](const auto& f) { return f.first.endsWith(".bak"); });
+}
+
+bool HasTwin(const Files& files)
+{
+    return std::any_of(files.begin(), files.end(), [](const auto& f) { return f.first.endsWith(".tmp", Qt::CaseInsensitive); });
+}
+
+TEST_F(CutOffSets, ACommitSyncsTheFolderAfterItsFilesSetAsideGoAndBeforeItsJournalDoes)
+{
+    fresh(oldSet());
+    Put(folder, twins());
+    SyncLog log(folder);
+    ASSERT_TRUE(CopyTmpFile2usr(folder, 4, 4.01f, false));
+    EXPECT_EQ(Snapshot(folder), newSet());
+    log.expectTheJournalOutlivesTheFilesSetAside();
+}
+
+TEST_F(CutOffSets, ARecoverySyncsTheFolderAfterTheFilesItRemovesAndBeforeTheJournalGoes)
+{
+    const int asides = int(oldSet().size());
+    const int placed = 1 + asides + int(twins().size());
+    for (const bool undo : {false, true}) {
+        SCOPED_TRACE(undo ? "undoing" : "finishing");
+        fresh(oldSet());
+        Put(folder, twins());
+        ASSERT_FALSE(commitStoppedAt(undo ? 1 + asides + 5 : placed));
+        if (undo)
+            Put(folder, {{"qmb_bd15.tmp", "cut short"}});
+        SyncLog log(folder);
+        EXPECT_EQ(RecoverCutOffSave(folder).outcome, undo ? CutOffSave::Undone : CutOffSave::Finished);
+        EXPECT_EQ(Snapshot(folder), undo ? oldSet() : newSet());
+        log.expectTheJournalOutlivesTheFilesSetAside();
+    }
+}
+
+TEST_F(CutOffSets, AFolderSyncThatFailsAfterTheRenamesFailsTheSaveAndTheNextOpenFinishesIt)
+{
+    guard.allowErrors();
+    fresh(oldSet());
+    Put(folder, twins());
+    {
+        // The sync that would make the new set durable: every twin in place,
+        // the old files still set aside.
+        SyncLog log(folder, [](const Files& now) { return now.count(kSaveJournalFile) && HasAside(now) && !HasTwin(now); });
+        EXPECT_FALSE(CopyTmpFile2usr(folder, 4, 4.01f, false));
+    }
+    EXPECT_TRUE(QFile::exists(folder + kSaveJournalFile));
+    const CutOffSaveResult r = RecoverCutOffSave(folder);
+    EXPECT_EQ(r.outcome, CutOffSave::Finished);
+    EXPECT_EQ(Snapshot(folder), newSet());
+}
+
+/// How a recovery is made to work: it finishes the commit, undoes it (a twin
+/// cut short), or rebuilds its journal first (the journal cut short).
+enum class RecoveryKind { Finishing, Undoing, RebuildingTheJournal };
+
+struct RecoveryCase {
+    const char* name;
+    RecoveryKind kind;
+};
+
+/// A recovery stopped dead after each of its steps, then run again.
+class CutOffRecoveryStep : public CutOffSets, public ::testing::WithParamInterface<RecoveryCase> {};
+
+TEST_P(CutOffRecoveryStep, EveryStepOfTheRecoveryEndsInTheOldSetOrTheNewOne)
+{
+    guard.allowErrors();
+    const RecoveryKind kind = GetParam().kind;
+    const Files oldFiles = oldSet();
+    const Files newFiles = newSet();
+    const int asides = int(oldFiles.size());
+    const int placed = 1 + asides + int(twins().size());
+    // Commits stopped among the set-asides, among the renames (the header, the
+    // system file and three boards in place, qmb_bd15's twin not yet) and
+    // among the removals.
+    std::vector<int> commitStops{1 + asides / 2, 1 + asides + 5};
+    if (kind == RecoveryKind::Finishing)
+        commitStops = {1 + asides + 5, placed + asides / 2};
+    else if (kind == RecoveryKind::RebuildingTheJournal)
+        commitStops.push_back(placed + asides / 2);
+    for (const int commitStop : commitStops) {
+        // The folder as the commit left it, once.
+        fresh(oldFiles);
+        Put(folder, twins());
+        ASSERT_FALSE(commitStoppedAt(commitStop));
+        if (kind == RecoveryKind::Undoing) {
+            ASSERT_TRUE(QFile::exists(folder + "qmb_bd15.tmp"));
+            Put(folder, {{"qmb_bd15.tmp", "cut short"}});
+        }
+        QByteArray journal;
+        if (kind == RecoveryKind::RebuildingTheJournal) {
+            journal = test::FileBytes(folder + kSaveJournalFile).chopped(5);
+            Put(folder, {{kSaveJournalFile, journal}});
+        }
+        const Files left = Snapshot(folder);
+        const bool undone =
+            kind == RecoveryKind::Undoing || (kind == RecoveryKind::RebuildingTheJournal && commitStop < placed);
+        Files expected = undone ? oldFiles : newFiles;
+        if (kind == RecoveryKind::RebuildingTheJournal)
+            expected[kDamagedJournalFile] = journal;
+        int step = 1;
+        for (;; ++step) {
+            SCOPED_TRACE("commit stopped after step " + std::to_string(commitStop) + ", recovery after step " +
+                         std::to_string(step));
+            fresh(left);
+            const bool ranToItsEnd = recoveryStoppedAt(step);
+            const CutOffSaveResult r = RecoverCutOffSave(folder);
+            EXPECT_EQ(Snapshot(folder), expected);
+            if (!ranToItsEnd) {
+                EXPECT_NE(r.outcome, CutOffSave::Failed);
+            }
+            EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::None);
+            if (ranToItsEnd || HasFailure())
+                break;
+        }
+        EXPECT_GT(step, 3) << "the recovery took steps";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CutOffRecoveryStep,
+                         ::testing::Values(RecoveryCase{"Finishing", RecoveryKind::Finishing},
+                                           RecoveryCase{"Undoing", RecoveryKind::Undoing},
+                                           RecoveryCase{"RebuildingTheJournal", RecoveryKind::RebuildingTheJournal}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
