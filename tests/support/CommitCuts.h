@@ -1,6 +1,6 @@
 #pragma once
-// A save's commit stopped dead after each of its steps, as a kill or a power
-// cut would stop it, without a process for each step: the commit runs once,
+// A save's commit stopped dead after each of its steps, as a kill would
+// stop it, without a process for each step: the commit runs once,
 // in a child process, and after each step a copy of the folder is kept as
 // the step left it. A commit only makes, renames and removes names in its
 // folder, so the folder after step k is what a process stopped dead after
