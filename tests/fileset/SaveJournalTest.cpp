@@ -6,6 +6,7 @@
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 #include "fileset/SaveJournal.h"
+#include "support/CommitCuts.h"
 #include "support/Fakes.h"
 #include "support/FileBytes.h"
 
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace qmb;
@@ -290,27 +290,16 @@ TEST_P(CutOffCommit, EveryStepEndsInTheOldSetOrTheNewOne)
     // The journal, every old file set aside, every twin put in place, every
     // old file removed, the journal removed.
     const int last = 2 + 2 * int(oldFiles.size()) + int(twinFiles.size());
-    int step = 1;
-    for (;; ++step) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Put(folder, oldFiles);
+    Put(folder, twinFiles);
+    QTemporaryDir copies;
+    test::CommitCuts cuts(copies.path());
+    ASSERT_TRUE(cuts.record(folder, [&] { return CopyTmpFile2usr(folder, 4, 4.01f, false); })) << cuts.why();
+    ASSERT_EQ(cuts.lastStep(), last) << "every step was stopped after";
+    for (int step = 1; step <= last; ++step) {
         SCOPED_TRACE("stopped after step " + std::to_string(step));
-        QDir(folder).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(folder));
-        Put(folder, oldFiles);
-        Put(folder, twinFiles);
-        const pid_t child = fork();
-        if (child == 0) {
-            SetCommitStepHook([step](int s) {
-                if (s == step)
-                    _exit(0);
-            });
-            _exit(CopyTmpFile2usr(folder, 4, 4.01f, false) ? 3 : 4);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        if (WEXITSTATUS(status) == 3)
-            break;
-        ASSERT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_TRUE(cuts.restore(step, folder));
 
         bool undo = false;
         if (damaged && QFile::exists(folder + "qmb_bd05.tmp")) {
@@ -322,7 +311,6 @@ TEST_P(CutOffCommit, EveryStepEndsInTheOldSetOrTheNewOne)
         EXPECT_FALSE(r.folderHadNoSet);
         EXPECT_EQ(r.outcome, step == last ? CutOffSave::None : undo ? CutOffSave::Undone : CutOffSave::Finished);
     }
-    EXPECT_EQ(step - 1, last);
 }
 
 INSTANTIATE_TEST_SUITE_P(Twins, CutOffCommit, ::testing::Bool(),

@@ -5,18 +5,25 @@
 # for byte (the header's date and time aside), and nothing else; a save into
 # it afterwards must ask nothing and leave nothing else either.
 #
-#   commit-kill.sh TOOL [KILLS_PER_FOLDER_KIND]   (default 4)
-#   KINDS="own empty" (the default), or one of them; KILL_SEED seeds the moments.
+#   commit-kill.sh TOOL [KILLS_PER_FOLDER_KIND]   (default 6)
+#   KINDS="own empty" (the default), or one of them; KILL_SEED seeds the
+#   moments; KILL_JOBS kills run side by side (default 4).
 #
-# The moment is drawn evenly over the commit as an uninterrupted run times
-# it (from its beginning to its last step) for every other kill, and over its
-# renames (from the journal in place to the last step) for the rest; the
-# figures are printed at the end.
+# In its own folder the old set and the new one are two generated sets that
+# differ in most files, so that a folder left with some files of each (a
+# mixed set) is told from a whole one. The moments: a third of the kills
+# fall evenly over the commit as an uninterrupted run times it (from its
+# beginning to its last step), a third over its renames (from the journal in
+# place to the last step), and a third as soon as the commit reports a step
+# drawn evenly from its steps (the renames take a small part of its time,
+# the syncs before them the most). The figures are printed at the end.
 set -u
 tool=$1
-kills=${2:-4}
+kills=${2:-6}
 kinds=${KINDS:-own empty}
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT; trap 'exit 1' INT TERM
+jobs_at_once=${KILL_JOBS:-4}
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; wait; rm -rf "$work"' EXIT; trap 'exit 1' INT TERM
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 # The tool's working databases, also those of the runs killed here.
 mkdir -p "$work/tmp"; export TMPDIR=$work/tmp
@@ -25,18 +32,12 @@ RANDOM=$seed
 echo "KILL_SEED=$seed"
 status=0
 
-same_set() { # the folders hold the same files, the header's date and time lines aside
-  local a=$1 b=$2
-  [ "$(ls -A "$a")" = "$(ls -A "$b")" ] || return 1
-  for f in "$a"/*; do
-    [ -e "$f" ] || continue
-    name=$(basename "$f")
-    if [ "$name" = QMB_FILE.DAT ]; then
-      cmp -s <(sed '2,3d' "$f") <(sed '2,3d' "$b/$name") || return 1
-    else
-      cmp -s "$f" "$b/$name" || return 1
-    fi
-  done
+# One line a file of the folder, "digest  name", the header's date and time
+# lines aside: a few processes a folder, not a few a file (a process costs
+# much on a loaded machine).
+digests() {
+  (cd "$1" && ls -A | grep -vx QMB_FILE.DAT | xargs -r md5sum --
+   [ ! -f QMB_FILE.DAT ] || echo "$(sed '2,3d' QMB_FILE.DAT | md5sum | cut -d' ' -f1)  QMB_FILE.DAT") | sort -k2
 }
 
 # Microseconds now, in now (no subshell: the loops below run while the
@@ -47,8 +48,8 @@ tick() { now=${EPOCHREALTIME/./}; now=$((10#$now)); }
 # step FROM (0: began, 1: the journal in place); prints the last commit step
 # it reached, or "done:" and that step when the save ended first.
 run_killed() {
-  local from=$1 delay=$2; shift 2
-  local line last=none start pid fd fifo=$work/steps
+  local from=$1 delay=$2 fifo=$3; shift 3
+  local line last=none start pid fd now
   rm -f "$fifo"; mkfifo "$fifo"
   QMB_TEST_STOP_AFTER_COMMIT_STEP=0 "$tool" "$@" >"$fifo" 2>/dev/null &
   pid=$!
@@ -69,19 +70,36 @@ run_killed() {
   echo "$last"
 }
 
-"$tool" --new 5.08 "$work/source" >"$work/source.log" || { echo "making the set failed"; cat "$work/source.log"; exit 1; }
-# The set as the save writes it again (the reference for "new").
-"$tool" "$work/source" "$work/reference" >"$work/reference.log" || { echo "the reference save failed"; exit 1; }
+"$tool" --generate 31 "$work/old-source" >"$work/old-source.log" &&
+  "$tool" --generate 32 "$work/new-source" >"$work/new-source.log" ||
+  { echo "generating the sets failed"; cat "$work"/*-source.log; exit 1; }
+# Each set as the save writes it again (the references for "old" and "new").
+for set in old new; do
+  "$tool" "$work/$set-source" "$work/$set" >"$work/$set.log" || { echo "the $set set's save failed"; exit 1; }
+done
+old_digests=$(digests "$work/old"); new_digests=$(digests "$work/new")
+old_names=$(ls -A "$work/old"); new_names=$(ls -A "$work/new")
+differing=$(paste -d' ' <(echo "$old_digests") <(echo "$new_digests") | awk '$2 == $4 && $1 != $3' | wc -l)
+echo "the old set and the new one differ in $differing of $(ls "$work/new" | wc -l) files"
+[ "$old_names" = "$new_names" ] && [ "$differing" -ge 2 ] ||
+  { echo "the old and the new set must have the same files, more than one of them different"; exit 1; }
+
+# The save of each kind of folder: into the old set's own folder (as File >
+# Save after the old set was changed into the new one), and Save As into an
+# empty folder.
+save_args() { # kind folder
+  if [ "$1" = own ]; then
+    cp -r "$work/old" "$2"; args=(--own-folder "$work/new-source" "$2")
+  else
+    mkdir -p "$2"; args=("$work/new" "$2")
+  fi
+}
 
 # The commit's length and steps for each kind of folder, from an
 # uninterrupted save with the steps printed.
 declare -A window steps journal_at
 for kind in $kinds; do
-  if [ "$kind" = own ]; then
-    cp -r "$work/reference" "$work/timing"; args=("$work/timing" "$work/timing")
-  else
-    args=("$work/reference" "$work/timing-empty")
-  fi
+  save_args "$kind" "$work/timing-$kind"
   rm -f "$work/steps"; mkfifo "$work/steps"
   QMB_TEST_STOP_AFTER_COMMIT_STEP=0 "$tool" "${args[@]}" >"$work/steps" 2>/dev/null &
   exec {timing}<"$work/steps"
@@ -97,73 +115,104 @@ for kind in $kinds; do
   wait
   window[$kind]=$((ended - begun))
   [ "$begun" -gt 0 ] && [ "${window[$kind]}" -gt 0 ] || { echo "the commit was not seen"; exit 1; }
+  [ "$(digests "$work/timing-$kind")" = "$new_digests" ] || { echo "$kind folder: the uninterrupted save left another set"; exit 1; }
   echo "$kind folder: the commit takes ${steps[$kind]} steps in ${window[$kind]} us," \
        "the journal is in place after ${journal_at[$kind]} us"
 done
 
-# In its own folder the old set and the new one differ only in the header's
-# date and time: each is "a whole set". An empty folder ends empty or whole.
-declare -A killed_in renaming unopenable stray whole emptied asked told
-for kind in own empty; do
-  killed_in[$kind]=0; renaming[$kind]=0; unopenable[$kind]=0; stray[$kind]=0; whole[$kind]=0; emptied[$kind]=0; asked[$kind]=0
-  told[$kind]=0
-  [[ " $kinds " = *" $kind "* ]] || continue
-  for ((i = 1; i <= kills; i++)); do
-    dir=$work/$kind-$i
-    w=${window[$kind]}; from=0
-    [ $((i % 2)) = 0 ] || { from=1; w=$((w - journal_at[$kind])); }
-    delay=$(( (RANDOM * 32768 + RANDOM) % (w + w / 10 + 1) ))
-    if [ "$kind" = own ]; then
-      cp -r "$work/reference" "$dir"
-      last=$(run_killed "$from" "$delay" "$dir" "$dir")
-    else
-      mkdir -p "$dir"
-      last=$(run_killed "$from" "$delay" "$work/reference" "$dir")
-    fi
-    # Cut off: stopped before the journal was gone.
-    cut=0
-    case $last in done:*) ;; *) [ "$last" -lt "${steps[$kind]}" ] && cut=1 ;; esac
-    killed_in[$kind]=$((killed_in[$kind] + cut))
-    [ $cut = 1 ] && [ "$last" -ge 1 ] && renaming[$kind]=$((renaming[$kind] + 1))
+# What a folder holds: old, new, empty, mixed (the names of a set, the bytes
+# of neither) or stray (other names).
+holds() {
+  local names d
+  names=$(ls -A "$1")
+  [ -n "$names" ] || { echo empty; return; }
+  d=$(digests "$1")
+  if [ "$d" = "$old_digests" ]; then echo old
+  elif [ "$d" = "$new_digests" ]; then echo new
+  elif [ "$names" = "$old_names" ] || [ "$names" = "$new_names" ]; then echo mixed
+  else echo stray
+  fi
+}
 
-    # The next open: the tool opens the folder and saves it elsewhere.
-    "$tool" "$dir" "$work/out-$kind-$i" >"$work/open-$kind-$i.log" 2>&1
-    if grep -q '^message: Interrupted Save' "$work/open-$kind-$i.log"; then told[$kind]=$((told[$kind] + 1)); fi
-    if grep -qx 'open: opened' "$work/open-$kind-$i.log"; then
-      if same_set "$dir" "$work/reference"; then
-        whole[$kind]=$((whole[$kind] + 1))
-      else
-        echo "$kind $i (after step $last): the folder holds neither set: $(ls -A "$dir" | tr '\n' ' ')"
-        stray[$kind]=$((stray[$kind] + 1))
-      fi
-    elif [ "$kind" = empty ] && [ -z "$(ls -A "$dir")" ]; then
-      emptied[$kind]=$((emptied[$kind] + 1))
-    else
-      echo "$kind $i (after step $last): the folder does not open: $(ls -A "$dir" | tr '\n' ' ')"
-      unopenable[$kind]=$((unopenable[$kind] + 1))
-      continue
-    fi
+# One kill and what follows it; writes "cut renaming found told asked ok"
+# (each 0 or 1 but found: old, new, empty, mixed, stray or unopenable) into
+# result-KIND-I and says what went wrong on its output.
+one_kill() {
+  local kind=$1 i=$2 from=$3 delay=$4 dir=$work/$kind-$i last cut=0 renaming=0 found told=0 asked=0 opened ok=1
+  save_args "$kind" "$dir"
+  last=$(run_killed "$from" "$delay" "$work/steps-$kind-$i" "${args[@]}")
+  # Cut off: stopped before the journal was gone.
+  case $last in done:*) ;; *) [ "$last" -lt "${steps[$kind]}" ] && cut=1 ;; esac
+  [ $cut = 1 ] && [ "$last" -ge 1 ] && renaming=1
 
+  # The next open: the tool opens the folder and saves it elsewhere.
+  "$tool" "$dir" "$work/out-$kind-$i" >"$work/open-$kind-$i.log" 2>&1
+  grep -q '^message: Interrupted Save' "$work/open-$kind-$i.log" && told=1
+  found=$(holds "$dir")
+  if grep -qx 'open: opened' "$work/open-$kind-$i.log"; then
+    opened=1
+  else
+    opened=0
+    [ "$found" = empty ] && [ "$kind" = empty ] || found=unopenable
+  fi
+  # The own folder holds the old set or the new one, an empty folder the
+  # new set or nothing.
+  case $kind/$found in own/old | own/new | empty/new | empty/empty) ;;
+    *) ok=0; echo "$kind $i (after step $last): the folder holds $found: $(ls -A "$dir" | tr '\n' ' ')" ;;
+  esac
+  if [ "$found" != unopenable ]; then
     # A following save asks nothing and leaves the set alone: Save where a
     # whole set lies (a Save As there would rightly ask), Save As of the set
     # into a folder the recovery emptied.
-    if [ -n "$(ls -A "$dir")" ]; then
+    local before=$found
+    if [ $opened = 1 ]; then
       "$tool" "$dir" "$dir" >"$work/save-$kind-$i.log" 2>&1
     else
-      "$tool" "$work/reference" "$dir" >"$work/save-$kind-$i.log" 2>&1
+      before=new
+      "$tool" "$work/new" "$dir" >"$work/save-$kind-$i.log" 2>&1
     fi
-    grep -qx 'save: written' "$work/save-$kind-$i.log" || {
-      echo "$kind $i (after step $last): the following save failed"; asked[$kind]=$((asked[$kind] + 1)); }
-    if grep -q '^message: Files Exist' "$work/save-$kind-$i.log"; then asked[$kind]=$((asked[$kind] + 1)); fi
-    same_set "$dir" "$work/reference" || {
-      echo "$kind $i: after the following save: $(ls -A "$dir" | tr '\n' ' ')"; stray[$kind]=$((stray[$kind] + 1)); }
+    grep -qx 'save: written' "$work/save-$kind-$i.log" || { echo "$kind $i (after step $last): the following save failed"; asked=1; }
+    grep -q '^message: Files Exist' "$work/save-$kind-$i.log" && asked=1
+    if [ "$(holds "$dir")" != "$before" ] && [ "$found" != mixed ] && [ "$found" != stray ]; then
+      echo "$kind $i: after the following save: $(ls -A "$dir" | tr '\n' ' ')"; found=stray; ok=0
+    fi
+  fi
+  [ $asked = 0 ] || ok=0
+  echo "$cut $renaming $found $told $asked $ok" >"$work/result-$kind-$i"
+}
+
+for kind in own empty; do
+  [[ " $kinds " = *" $kind "* ]] || continue
+  for ((i = 1; i <= kills; i++)); do
+    # The moments are drawn here, in order, so that a seed gives the same
+    # moments however the kills are spread over the jobs.
+    w=${window[$kind]}; from=0
+    case $((i % 3)) in
+      1) from=1; w=$((w - journal_at[$kind])) ;;
+      2) from=$((1 + RANDOM % (steps[$kind] - 1))); w=0 ;;
+    esac
+    delay=$(( (RANDOM * 32768 + RANDOM) % (w + w / 10 + 1) ))
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do wait -n; done
+    one_kill "$kind" "$i" "$from" "$delay" &
   done
-  echo "$kind folder: $kills kills, ${killed_in[$kind]} inside the commit" \
-       "(${renaming[$kind]} of them after the journal was in place);" \
-       "whole set ${whole[$kind]}, empty ${emptied[$kind]} (told of a cut-off save ${told[$kind]});" \
-       "unopenable ${unopenable[$kind]};" \
-       "stray files ${stray[$kind]}; questions or failed saves ${asked[$kind]}"
-  [ "${unopenable[$kind]}" = 0 ] && [ "${stray[$kind]}" = 0 ] && [ "${asked[$kind]}" = 0 ] || status=1
+done
+wait
+
+for kind in own empty; do
+  [[ " $kinds " = *" $kind "* ]] || continue
+  declare -A n=([cut]=0 [renaming]=0 [old]=0 [new]=0 [empty]=0 [mixed]=0 [stray]=0 [unopenable]=0 [told]=0 [asked]=0)
+  bad=0
+  for ((i = 1; i <= kills; i++)); do
+    read -r cut renaming found told asked ok <"$work/result-$kind-$i" 2>/dev/null || { echo "$kind $i: no result"; status=1; continue; }
+    [ "$ok" = 1 ] || bad=$((bad + 1))
+    n[cut]=$((n[cut] + cut)); n[renaming]=$((n[renaming] + renaming)); n[$found]=$((n[$found] + 1))
+    n[told]=$((n[told] + told)); n[asked]=$((n[asked] + asked))
+  done
+  echo "$kind folder: $kills kills, ${n[cut]} inside the commit" \
+       "(${n[renaming]} of them after the journal was in place);" \
+       "old set ${n[old]}, new set ${n[new]}, empty ${n[empty]} (told of a cut-off save ${n[told]});" \
+       "unopenable ${n[unopenable]}; mixed ${n[mixed]}; stray files ${n[stray]}; questions or failed saves ${n[asked]}"
+  [ "$bad" = 0 ] || status=1
 done
 
 [ $status = 0 ] && echo "commit kill loop passed"

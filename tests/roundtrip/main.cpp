@@ -5,7 +5,15 @@
 //
 //   fileset-roundtrip IN_DIR OUT_DIR
 //   fileset-roundtrip --new 4.0|5.0|5.08 OUT_DIR
+//   fileset-roundtrip --generate SEED OUT_DIR
 //   [--no-finalize]   open without the card-slot dialog's finishing step
+//   [--own-folder]    save into OUT_DIR as File > Save does into the
+//                     configuration's own folder (no question asked)
+//
+// --generate writes a varied 5.08 set of the test set generator (the same
+// seed, the same set) into OUT_DIR and saves nothing. With --own-folder,
+// opening IN_DIR and saving into OUT_DIR leaves OUT_DIR as a user leaves
+// it who opened it, changed it into IN_DIR's set and saved.
 //
 // Prints each message the program would show, the outcome of each step, and
 // on a line of its own "changed: yes" or "changed: no" (whether the
@@ -20,6 +28,7 @@
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "startup/WorkingDb.h"
+#include "support/SetGenerator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -113,16 +122,20 @@ int main(int argc, char** argv)
     args.addHelpOption();
     args.addOption({QStringLiteral("new"), QStringLiteral("Start from File > New of CPU format V (4.0, 5.0, 5.08)."),
                     QStringLiteral("V")});
+    args.addOption({QStringLiteral("generate"), QStringLiteral("Write the generated 5.08 set of seed S and stop."),
+                    QStringLiteral("S")});
     args.addOption({QStringLiteral("no-finalize"), QStringLiteral("Skip the card-slot dialog's finishing step.")});
+    args.addOption({QStringLiteral("own-folder"), QStringLiteral("Save into OUT_DIR as into the set's own folder.")});
     args.addPositionalArgument(QStringLiteral("IN_DIR"), QStringLiteral("The set to open (not with --new)."));
     args.addPositionalArgument(QStringLiteral("OUT_DIR"), QStringLiteral("The folder to save into."));
     args.process(app);
 
     const QStringList pos = args.positionalArguments();
     const bool fromNew = args.isSet(QStringLiteral("new"));
-    if (pos.size() != (fromNew ? 1 : 2))
-        return fail(fromNew ? QStringLiteral("--new wants one folder: OUT_DIR")
-                            : QStringLiteral("wants IN_DIR and OUT_DIR"));
+    const bool generate = args.isSet(QStringLiteral("generate"));
+    if (pos.size() != (fromNew || generate ? 1 : 2))
+        return fail(fromNew || generate ? QStringLiteral("--new and --generate want one folder: OUT_DIR")
+                                        : QStringLiteral("wants IN_DIR and OUT_DIR"));
     Single version = 0.0f;
     if (fromNew) {
         const QString v = args.value(QStringLiteral("new"));
@@ -160,6 +173,17 @@ int main(int argc, char** argv)
     InitSysOptions();
     CardCatalog().InitSystemCards(std::int16_t(Ctx().build.ToolSysType));
     RegisterAllFileHandlers();
+    if (generate) {
+        bool isSeed = false;
+        const std::uint32_t seed = args.value(QStringLiteral("generate")).toUInt(&isSeed);
+        QString error;
+        if (!isSeed)
+            return fail(QStringLiteral("--generate wants a seed"));
+        if (!QDir().mkpath(outDir) || !test::GenerateSet(outDir, test::ToolSetFormats().back(), seed, nullptr, &error))
+            return fail(QStringLiteral("cannot generate a set: ") + error);
+        std::printf("generated: %s\n", test::ToolSetFormats().back().revision);
+        return 0;
+    }
     // For the cut-off save tests: QMB_TEST_STOP_AFTER_COMMIT_STEP=k prints
     // every step of a commit as it ends ("commit step: k") and stops the
     // process dead, as a kill would, after step k (0: never).
@@ -191,7 +215,8 @@ int main(int argc, char** argv)
 
     if (!QDir().mkpath(outDir))
         return fail(QStringLiteral("cannot make ") + outDir);
-    const SaveIntoOutcome saved = SaveSetIntoFolder(outDir, cfg.CurDataDir);
+    const SaveIntoOutcome saved =
+        SaveSetIntoFolder(outDir, args.isSet(QStringLiteral("own-folder")) ? outDir : cfg.CurDataDir);
     const char* savedText = saved == SaveIntoOutcome::Written    ? "written"
                             : saved == SaveIntoOutcome::Declined ? "declined (the folder holds another set)"
                                                                  : "failed";

@@ -10,6 +10,7 @@
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "startup/WorkingDb.h"
+#include "support/CommitCuts.h"
 #include "support/Fakes.h"
 #include "support/ScratchFolder.h"
 #include "support/SetGenerator.h"
@@ -20,15 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qmb::test {
 namespace {
-
-constexpr int kStopped = 0;   ///< the child stopped dead after the step asked for
-constexpr int kCommitted = 3; ///< the commit ended before reaching that step
-constexpr int kRefused = 4;   ///< the commit answered False
 
 /// The twin a final name is written under.
 QString TwinOf(const QString& finalName)
@@ -150,24 +146,6 @@ protected:
             ASSERT_TRUE(link(newSet + name, folder + TwinOf(name)));
     }
 
-    /// Runs the commit in a child process that stops dead after the step;
-    /// answers how the child ended.
-    int commitStoppedAfter(const QString& folder, int step, Single version)
-    {
-        const pid_t child = fork();
-        if (child == 0) {
-            SetCommitStepHook([step](int s) {
-                if (s == step)
-                    _exit(kStopped);
-            });
-            const bool ok = CopyTmpFile2usr(folder, 4, version, false);
-            _exit(ok ? kCommitted : kRefused);
-        }
-        int status = 0;
-        EXPECT_EQ(waitpid(child, &status, 0), child);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     /// Damages one twin still waiting for its place: the header's when it is
     /// there, else any. False when every twin is already in place.
     static bool damageATwin(const QString& folder)
@@ -236,15 +214,16 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
     // The journal, every old file set aside, every twin put in place, every
     // file set aside removed, and the journal removed.
     const int lastStep = 2 + 2 * int(oldFiles.size()) + int(newFiles.size());
-    int step = param.part == 0 ? kParts : param.part;
-    for (;; step += kParts) {
+    ASSERT_NO_FATAL_FAILURE(prepare(folder, newSet));
+    CommitCuts cuts(base + "cuts");
+    ASSERT_TRUE(cuts.record(
+        folder, [&] { return CopyTmpFile2usr(folder, 4, version, false); },
+        [&](int step) { return step % kParts == param.part; }))
+        << cuts.why();
+    ASSERT_EQ(cuts.lastStep(), lastStep) << "every step was stopped after";
+    for (int step = param.part == 0 ? kParts : param.part; step <= lastStep; step += kParts) {
         SCOPED_TRACE("stopped after commit step " + std::to_string(step));
-        ASSERT_NO_FATAL_FAILURE(prepare(folder, newSet));
-        const int ended = commitStoppedAfter(folder, step, version);
-        ASSERT_NE(ended, kRefused);
-        if (ended == kCommitted)
-            break;
-        ASSERT_EQ(ended, kStopped);
+        ASSERT_TRUE(cuts.restore(step, folder));
 
         const bool undo = damaged && damageATwin(folder);
         const std::map<QString, QByteArray>& expected = undo ? oldFiles : newFiles;
@@ -282,10 +261,6 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
             CloseWorkingDatabase();
         }
     }
-    // The first step of this part that the commit never reached is the
-    // first one after its last.
-    EXPECT_GT(step, lastStep);
-    EXPECT_LE(step - kParts, lastStep) << "every step was stopped after";
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterEachStep, CutOffSave, ::testing::ValuesIn(AllParams()), ParamName);
