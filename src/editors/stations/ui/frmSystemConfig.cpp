@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -217,7 +218,9 @@ frmSystemConfig::frmSystemConfig(QWidget* parent) : EditorWindow(parent)
         }
     }
     stack->addStretch();
-    layout->addWidget(content_, 1);
+    // A screen taller than the main window's area scrolls under the card
+    // tabs; the tabs and the Close button stay in view.
+    layout->addWidget(ScrollingPage(content_), 1);
 
     auto* row = new QHBoxLayout;
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
@@ -281,8 +284,18 @@ void frmSystemConfig::showEvent(QShowEvent* event)
     EditorWindow::showEvent(event);
     if (!placed_) {
         placed_ = true;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            // As large as the largest screen asks, within the main window's area.
+            if (QWidget* area = sub->parentWidget()) {
+                const QSize margins = sub->size() - sub->contentsRect().size();
+                // The page asks for its controls' room; the room held for
+                // the largest screen comes on top of it.
+                const QSize held = (content_->minimumSize() - content_->sizeHint()).expandedTo(QSize(0, 0));
+                const QSize whole = layout()->totalSizeHint() + held + margins;
+                sub->resize(whole.boundedTo(area->size()).expandedTo(sub->minimumSizeHint()));
+            }
             sub->move(0, 0);
+        }
     }
 }
 
