@@ -7,8 +7,9 @@
 // the windows that their buttons open) and writes a picture of each window
 // and screen into OUTDIR, named after the window, the screen, the item that
 // opened it and the format; the main window is pictured too, with the
-// configuration window File > Open leaves open on the screen whose controls
-// fill it furthest down, and with each of its menus dropped down. Every picture is a file of its own: a name that
+// configuration window File > Open leaves open on a station card's screen
+// (the one whose controls fill it furthest down), and with each of its menus
+// dropped down. Every picture is a file of its own: a name that
 // comes twice is reported ("repeated name: <file>") and fails the run. Then
 // the start's windows, which no menu opens (the splash, the login, the
 // first-start and start-up windows): "<name>_start.png". With the offscreen
@@ -22,9 +23,10 @@
 // not fit: ..." when a child window overhangs the work area or a dialog the
 // screen; then a line of sums a format ("5.08: 310 steps (...), 60 windows,
 // ...") and a line of the pictures written: those of the walk's steps (and
-// how many steps have none: a step that finds no window, or a menu command
-// that opens none), those of the main window (with the configuration window
-// open, and with each menu dropped down) and those of the start's windows.
+// how many steps have none: the commands that open no window, such as
+// File > Close), those of the main window (with the configuration window
+// open, and with each menu dropped down) and those of the start's windows,
+// which add up to the pictures written.
 // Exits non-zero when any window
 // marked the configuration changed, asked something or wrote to the working
 // database.
@@ -275,6 +277,7 @@ int main(int argc, char** argv)
     int stepPictures = 0, mainPictures = 0, startPictures = 0;
     int* kind = &stepPictures;
     qsizetype steps = 0, stepsPictured = 0;
+    QStringList unpictured; // the steps with no window to picture (commands that open none)
     // Every picture is a file of its own: a name that comes again is
     // reported (and the picture kept under a numbered name).
     QSet<QString> written;
@@ -308,11 +311,15 @@ int main(int argc, char** argv)
             const QString file = save(Seen(s.frame), base, label);
             files[base] = file;
             // The main window with the configuration window File > Open
-            // left open, on the screen whose controls fill it furthest down
-            // as the screen opens (not while a value is tried), and with
+            // left open, on the station card's screen whose controls fill it
+            // furthest down as the screen opens (not while a value is tried;
+            // another card's when there is none), and with
             // each of its menus dropped down.
             if (s.item == QLatin1String("mnuFileOpen") && s.name == QLatin1String("frmSystemConfig")) {
-                const int reach = s.screen.contains(QLatin1Char('=')) ? -1 : ControlsReach(s.window);
+                // A station card's screen first: the picture shows stations.
+                const QWidget* stations = s.window->findChild<QWidget*>(QStringLiteral("frameStation"));
+                const int first = stations && stations->isVisible() ? 100000 : 0;
+                const int reach = s.screen.contains(QLatin1Char('=')) ? -1 : first + ControlsReach(s.window);
                 if (reach > furthest) {
                     furthest = reach;
                     mainSeen = Seen(s.frame->window());
@@ -354,6 +361,8 @@ int main(int argc, char** argv)
             const auto it = files.find(qmb::test::WalkFileName(r.name, r.screen, r.format, r.item));
             const bool fits = it == files.end() || !notFitting.count(it->second);
             stepsPictured += it == files.end() ? 0 : 1;
+            if (it == files.end() && !unpictured.contains(r.name))
+                unpictured << r.name;
             states += r.screen.contains(QLatin1Char('=')) ? 1 : 0;
             if (r.clean() && fits)
                 continue;
@@ -379,7 +388,8 @@ int main(int argc, char** argv)
         clean = false;
     pictures += startPictures;
     text << pictures << " pictures in " << out << ": " << stepPictures << " of the walk's " << steps << " steps ("
-         << steps - stepsPictured << " steps without a picture: no window of their own), " << mainPictures
+         << steps - stepsPictured << " steps without a picture, commands that open no window: "
+         << unpictured.join(QLatin1String(", ")) << "), " << mainPictures
          << " of the main window (with the configuration window open, and with each menu dropped down), "
          << startPictures << " of the start's windows" << Qt::endl;
     return clean && pictures > 0 ? 0 : 1;
