@@ -219,8 +219,6 @@ frmSystemConfig::frmSystemConfig(QWidget* parent) : EditorWindow(parent)
         }
     }
     stack->addStretch();
-    // A screen taller than the main window's area scrolls under the card
-    // tabs; the tabs and the Close button stay in view.
     layout->addWidget(content_, 1);
 
     auto* row = new QHBoxLayout;
@@ -242,6 +240,9 @@ frmSystemConfig::frmSystemConfig(QWidget* parent) : EditorWindow(parent)
 
     Form_Load();
     holdRoomForEveryScreen();
+    // A screen taller than the main window's area scrolls under the card
+    // tabs; the tabs and the Close button stay in view. The screens are
+    // measured first, in the window's own layout, as they will be shown.
     page_ = new QScrollArea(this);
     page_->setObjectName(QStringLiteral("contentScroll"));
     page_->setFrameShape(QFrame::NoFrame);
