@@ -12,6 +12,16 @@ cat "$work/log"
 grep -q '^repeated name: ' "$work/log" && { echo "a picture's name came twice"; exit 1; }
 [ $status = 0 ] || { echo "the gallery failed ($status)"; exit 1; }
 grep -q ' changed: yes' "$work/log" && { echo "a window marked the configuration changed"; exit 1; }
+# The totals line: the pictures of the steps, of the main window and of the
+# start's windows add up to the pictures written, and the steps without a
+# picture are the walk's steps less those with one.
+totals=$(grep -E '^[0-9]+ pictures in ' "$work/log" | tail -1)
+read -r all stepped steps unpictured main start < <(echo "$totals" |
+  sed -E 's/^([0-9]+) pictures in .*: ([0-9]+) of the walk.s ([0-9]+) steps \(([0-9]+) steps without a picture.*\), ([0-9]+) of the main window.*, ([0-9]+) of the start.s windows$/\1 \2 \3 \4 \5 \6/')
+[ -n "${start:-}" ] || { echo "no totals line: $totals"; exit 1; }
+[ $((stepped + main + start)) = "$all" ] || { echo "the pictures do not add up: $totals"; exit 1; }
+[ $((steps - unpictured)) -le "$stepped" ] || { echo "steps with a picture missing: $totals"; exit 1; }
+[ "$(ls "$work/pictures" | wc -l)" = "$all" ] || { echo "$all pictures counted, $(ls "$work/pictures" | wc -l) written"; exit 1; }
 has() { ls "$work/pictures" | grep -Eq "^$1\.png$"; }
 for f in 401 500 508; do
   n=$(ls "$work/pictures" | grep -c "_$f\.png$")

@@ -1,4 +1,4 @@
-// window-gallery OUTDIR [--scale N] [--format 4.01|5.00|5.08]...
+// window-gallery OUTDIR [--scale N] [--points P] [--room WxH] [--format 4.01|5.00|5.08]...
 //
 // Walks every window of the program as the window-walk test does (a
 // configuration of every card kind, saved, opened again through File >
@@ -7,19 +7,27 @@
 // the windows that their buttons open) and writes a picture of each window
 // and screen into OUTDIR, named after the window, the screen, the item that
 // opened it and the format; the main window is pictured too, with the
-// configuration window File > Open leaves open on the screen whose controls
-// fill it furthest down, and with each of its menus dropped down. Every picture is a file of its own: a name that
+// configuration window File > Open leaves open on a station card's screen
+// (the one whose controls fill it furthest down), and with each of its menus
+// dropped down. Every picture is a file of its own: a name that
 // comes twice is reported ("repeated name: <file>") and fails the run. Then
 // the start's windows, which no menu opens (the splash, the login, the
 // first-start and start-up windows): "<name>_start.png". With the offscreen
 // platform the screen shows 1366 x 768: --scale 2 shows the windows as a
-// 2732 x 1536 screen scaled to 200% would.
+// 2732 x 1536 screen scaled to 200% would. --points 11 sets the
+// application's font to 11 points, as common desktops do, and --room
+// 1362x685 makes the screen the work area such a desktop leaves of it.
 //
 // Prints a line for each window or screen that did not go as it should,
 // "<name>: <file> changed: yes|no" with what it asked, its errors, and "does
 // not fit: ..." when a child window overhangs the work area or a dialog the
 // screen; then a line of sums a format ("5.08: 310 steps (...), 60 windows,
-// ...") and the number of pictures written. Exits non-zero when any window
+// ...") and a line of the pictures written: those of the walk's steps (and
+// how many steps have none: the commands that open no window, such as
+// File > Close), those of the main window (with the configuration window
+// open, and with each menu dropped down) and those of the start's windows,
+// which add up to the pictures written.
+// Exits non-zero when any window
 // marked the configuration changed, asked something or wrote to the working
 // database.
 #include "app/ProgramIcon.h"
@@ -29,6 +37,7 @@
 #include "startup/ui/frmLogin.h"
 #include "startup/ui/frmStartup.h"
 #include "support/OwnFolders.h"
+#include "support/UsualHome.h"
 #include "support/WindowWalk.h"
 
 #include <QAbstractButton>
@@ -75,13 +84,14 @@ void PassOnMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 
 int usage()
 {
-    std::fputs("usage: window-gallery OUTDIR [--scale N] [--format 4.01|5.00|5.08]...\n", stderr);
+    std::fputs("usage: window-gallery OUTDIR [--scale N] [--points P] [--room WxH] [--format 4.01|5.00|5.08]...\n",
+               stderr);
     return 2;
 }
 
-/// A screen for the offscreen platform that shows 1366 x 768 at the scale:
-/// 2732 x 1536 pixels at scale 2, as a laptop's screen set to 200 %.
-QString ScreenConfig(const QString& folder, double scale)
+/// A screen for the offscreen platform that shows the room (1366 x 768) at
+/// the scale: 2732 x 1536 pixels at scale 2, as a laptop's screen set to 200 %.
+QString ScreenConfig(const QString& folder, double scale, QSize room)
 {
     const QString path = folder + QStringLiteral("/screen.json");
     QFile f(path);
@@ -89,8 +99,8 @@ QString ScreenConfig(const QString& folder, double scale)
         return QString();
     f.write(QStringLiteral(R"({ "screens": [ { "name": "gallery", "x": 0, "y": 0, "width": %1, "height": %2,
                  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })")
-                .arg(qRound(1366 * scale))
-                .arg(qRound(768 * scale))
+                .arg(qRound(room.width() * scale))
+                .arg(qRound(room.height() * scale))
                 .toLatin1());
     return path;
 }
@@ -207,12 +217,21 @@ int main(int argc, char** argv)
 {
     QString out;
     QByteArray scale;
+    double points = 0;
+    QSize room(1366, 768);
     QStringList formats;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--scale") && i + 1 < argc)
             scale = argv[++i];
-        else if (a == QLatin1String("--format") && i + 1 < argc)
+        else if (a == QLatin1String("--points") && i + 1 < argc)
+            points = QString::fromLocal8Bit(argv[++i]).toDouble();
+        else if (a == QLatin1String("--room") && i + 1 < argc) {
+            const QStringList wh = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char('x'));
+            room = wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+            if (room.width() < 640 || room.height() < 480)
+                return usage();
+        } else if (a == QLatin1String("--format") && i + 1 < argc)
             formats << QString::fromLocal8Bit(argv[++i]);
         else if (a.startsWith(QLatin1String("--")) || !out.isEmpty())
             return usage();
@@ -225,9 +244,12 @@ int main(int argc, char** argv)
     // The walk saves settings and opens file dialogs: in folders of its own,
     // it leaves the user's settings alone.
     const qmb::test::OwnFolders folders;
+    // The pictures show the home of a user of their own, never a temporary folder.
+    if (qmb::test::EnterUsualHome().isEmpty())
+        std::fputs("no mount namespace of the gallery's own: the pictures show a temporary home folder\n", stderr);
     QTemporaryDir scratch;
     if (qgetenv("QT_QPA_PLATFORM").isEmpty() || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        const QString config = ScreenConfig(scratch.path(), scale.isEmpty() ? 1.0 : std::max(1.0, scale.toDouble()));
+        const QString config = ScreenConfig(scratch.path(), scale.isEmpty() ? 1.0 : std::max(1.0, scale.toDouble()), room);
         qputenv("QT_QPA_PLATFORM", config.isEmpty() ? QByteArray("offscreen")
                                                     : QByteArray("offscreen:configfile=") + config.toLocal8Bit());
     }
@@ -242,10 +264,20 @@ int main(int argc, char** argv)
     }
     // Windows carry the program's icon, as the program gives it.
     app.setWindowIcon(qmb::ProgramIcon());
+    if (points > 0) {
+        QFont font = QApplication::font();
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
     const QStringList walkFormats = formats.isEmpty() ? qmb::test::WalkFormats() : formats;
     QTextStream text(stdout);
     bool clean = true;
     int pictures = 0;
+    // The pictures by what they show, and the walk's steps with and without one.
+    int stepPictures = 0, mainPictures = 0, startPictures = 0;
+    int* kind = &stepPictures;
+    qsizetype steps = 0, stepsPictured = 0;
+    QStringList unpictured; // the steps with no window to picture (commands that open none)
     // Every picture is a file of its own: a name that comes again is
     // reported (and the picture kept under a numbered name).
     QSet<QString> written;
@@ -258,8 +290,10 @@ int main(int argc, char** argv)
                 file = base + QStringLiteral("-%1.png").arg(n);
         }
         written.insert(file);
-        if (picture.save(QDir(out).filePath(file)))
+        if (picture.save(QDir(out).filePath(file))) {
             ++pictures;
+            ++*kind;
+        }
         else
             text << "cannot write " << file << Qt::endl;
         return file;
@@ -277,18 +311,24 @@ int main(int argc, char** argv)
             const QString file = save(Seen(s.frame), base, label);
             files[base] = file;
             // The main window with the configuration window File > Open
-            // left open, on the screen whose controls fill it furthest down
-            // as the screen opens (not while a value is tried), and with
+            // left open, on the station card's screen whose controls fill it
+            // furthest down as the screen opens (not while a value is tried;
+            // another card's when there is none), and with
             // each of its menus dropped down.
             if (s.item == QLatin1String("mnuFileOpen") && s.name == QLatin1String("frmSystemConfig")) {
-                const int reach = s.screen.contains(QLatin1Char('=')) ? -1 : ControlsReach(s.window);
+                // A station card's screen first: the picture shows stations.
+                const QWidget* stations = s.window->findChild<QWidget*>(QStringLiteral("frameStation"));
+                const int first = stations && stations->isVisible() ? 100000 : 0;
+                const int reach = s.screen.contains(QLatin1Char('=')) ? -1 : first + ControlsReach(s.window);
                 if (reach > furthest) {
                     furthest = reach;
                     mainSeen = Seen(s.frame->window());
                 }
                 if (!mainPictured) {
                     mainPictured = true;
+                    kind = &mainPictures;
                     MainWindowPictures(s.frame->window(), s.format, save);
+                    kind = &stepPictures;
                 }
             }
             // A child window must lie inside the work area, a dialog on the screen.
@@ -304,6 +344,7 @@ int main(int argc, char** argv)
                                        .arg(room.width())
                                        .arg(room.height());
         });
+        kind = &mainPictures;
         if (!mainSeen.isNull())
             save(mainSeen, QStringLiteral("frmMaine_") + QString(format).remove(QLatin1Char('.')), QStringLiteral("frmMaine"));
         if (!report.setupFailure.isEmpty()) {
@@ -311,12 +352,17 @@ int main(int argc, char** argv)
             clean = false;
             continue;
         }
+        kind = &stepPictures;
         // A line for each step that did not go as it should, then the sums.
         int states = 0;
+        steps += report.steps.size();
         int faults = 0;
         for (const qmb::test::WalkResult& r : report.steps) {
             const auto it = files.find(qmb::test::WalkFileName(r.name, r.screen, r.format, r.item));
             const bool fits = it == files.end() || !notFitting.count(it->second);
+            stepsPictured += it == files.end() ? 0 : 1;
+            if (it == files.end() && !unpictured.contains(r.name))
+                unpictured << r.name;
             states += r.screen.contains(QLatin1Char('=')) ? 1 : 0;
             if (r.clean() && fits)
                 continue;
@@ -338,8 +384,13 @@ int main(int argc, char** argv)
              << "boxes), " << report.windows() << " windows, " << report.noWindow.size()
              << " menu commands with no window of their own, " << faults << " steps with a fault" << Qt::endl;
     }
-    if (!StartWindows(out, text, pictures))
+    if (!StartWindows(out, text, startPictures))
         clean = false;
-    text << pictures << " pictures in " << out << Qt::endl;
+    pictures += startPictures;
+    text << pictures << " pictures in " << out << ": " << stepPictures << " of the walk's " << steps << " steps ("
+         << steps - stepsPictured << " steps without a picture, commands that open no window: "
+         << unpictured.join(QLatin1String(", ")) << "), " << mainPictures
+         << " of the main window (with the configuration window open, and with each menu dropped down), "
+         << startPictures << " of the start's windows" << Qt::endl;
     return clean && pictures > 0 ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 // Every window of the walk across its states, as a user meets them one
-// after another on a 1366 x 768 screen (at scale 2, one of 2732 x 1536):
+// after another on a 1366 x 768 screen (at scale 2, one of 2732 x 1536),
+// in the platform's font and again at 11 points in the 1362 x 685 work area
+// a desktop leaves of that screen:
 // - a control shown in two states of a window stands at the same place with
 //   the same size in both (it never jumps under the pointer);
 // - a window that comes back to a state (the same controls shown) comes
@@ -14,6 +16,7 @@
 //   and its control: each state is judged as it stands and again laid out
 //   larger than it needs (a child window maximised, a window of its own at
 //   twice its size).
+#include "support/LayoutFonts.h"
 #include "support/StateLayoutCheck.h"
 #include "support/WindowStates.h"
 #include "support/WindowWalk.h"
@@ -23,12 +26,17 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace qmb::test
 {
 namespace
 {
 
-class StateLayoutTest : public ::testing::TestWithParam<QString>
+// A format and a font.
+using Run = std::tuple<QString, QString>;
+
+class StateLayoutTest : public ::testing::TestWithParam<Run>
 {
 };
 
@@ -41,8 +49,10 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
-    ASSERT_EQ(screen->availableGeometry().size(), QSize(1366, 768))
-        << "the test program runs on a 1366 x 768 screen (scaled: the same in its units)";
+    const QString font = std::get<1>(GetParam());
+    ASSERT_EQ(screen->availableGeometry().size(), LayoutRoom(font))
+        << "the work area the run is made for (scaled: the same in its units)";
+    const AppFont appFont(font);
 
     QStringList moved, unreturned, freeRoom, keptForNothing, turnsApart;
     QString watched;
@@ -71,7 +81,7 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
         states.add(TakeStateLayout(seen, s.window, state));
         ++statesSeen;
     });
-    const WalkReport report = WalkWindows(GetParam(), [&](const WalkStep& s) {
+    const WalkReport report = WalkWindows(std::get<0>(GetParam()), [&](const WalkStep& s) {
         QWidget* seen = s.frame ? s.frame : s.window;
         if (!seen || !s.window)
             return;
@@ -108,12 +118,16 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
                                       << turnsApart.join(QLatin1Char('\n')).toStdString();
 }
 
-std::string FormatName(const ::testing::TestParamInfo<QString>& info)
+std::string RunName(const ::testing::TestParamInfo<Run>& info)
 {
-    return "v" + QString(info.param).remove(QLatin1Char('.')).toStdString();
+    const auto& [format, font] = info.param;
+    return "v" + QString(format).remove(QLatin1Char('.')).toStdString() + "_" + font.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, StateLayoutTest, ::testing::ValuesIn(WalkFormats()), FormatName);
+INSTANTIATE_TEST_SUITE_P(Formats, StateLayoutTest,
+                         ::testing::Combine(::testing::ValuesIn(WalkFormats()),
+                                            ::testing::Values(kDefaultFont, kElevenPoint)),
+                         RunName);
 
 } // namespace
 } // namespace qmb::test

@@ -6,8 +6,11 @@
 // that follows the reading order of its controls. Each format is walked in
 // the desktop's font and again in a wider one (Liberation Mono, what a
 // minimal machine's sans-serif can fall back to, drawn a fifth wider), so
-// that no window fits only one font's text.
+// that no window fits only one font's text, and in the platform's font at
+// 11 points, as common desktops set it, in the work area such a desktop
+// leaves of that screen (1362 x 685).
 #include "support/LayoutCheck.h"
+#include "support/LayoutFonts.h"
 #include "support/WindowWalk.h"
 
 #include <QApplication>
@@ -36,35 +39,6 @@ const QMap<QString, QStringList>& TabExceptions()
     static const QMap<QString, QStringList> m;
     return m;
 }
-
-// The application's fonts: the one the platform gives, and a wider one of
-// the same height: Liberation Mono (wider than most sans-serif fonts in
-// most texts) stretched to 120 %.
-const QString kDefaultFont = QStringLiteral("DefaultFont");
-const QString kWideFont = QStringLiteral("WideFont");
-const QString kWideFamily = QStringLiteral("Liberation Mono");
-
-// Sets the application's font for the walk and puts the old one back after.
-class AppFont
-{
-  public:
-    explicit AppFont(const QString& which) : old_(QApplication::font())
-    {
-        if (which != kWideFont)
-            return;
-        QFont wide = old_;
-        wide.setFamilies({kWideFamily});
-        wide.setStretch(120);
-        QApplication::setFont(wide);
-    }
-    ~AppFont() { QApplication::setFont(old_); }
-    const QFont& old() const { return old_; }
-    AppFont(const AppFont&) = delete;
-    AppFont& operator=(const AppFont&) = delete;
-
-  private:
-    QFont old_;
-};
 
 // A format and a font.
 using Run = std::tuple<QString, QString>;
@@ -128,11 +102,11 @@ TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadin
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
-    const QSize room = screen->availableGeometry().size();
-    ASSERT_EQ(room, QSize(1366, 768)) << "the test program runs on a 1366 x 768 screen (scaled: the same in its units)";
-
     const QString format = std::get<0>(GetParam());
     const QString font = std::get<1>(GetParam());
+    const QSize room = screen->availableGeometry().size();
+    ASSERT_EQ(room, LayoutRoom(font)) << "the work area the run is made for (scaled: the same in its units)";
+
     const AppFont appFont(font);
     if (font == kWideFont) {
         const QFontInfo shown(QApplication::font());
@@ -141,6 +115,14 @@ TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadin
                   QFontMetrics(appFont.old()).horizontalAdvance(QStringLiteral("Universal Relay Interface")))
             << "the wider font is not wider than the platform's";
     }
+    if (font == kElevenPoint) {
+        ASSERT_GE(QFontMetrics(QApplication::font()).height(), QFontMetrics(appFont.old()).height() + 2)
+            << "the font at 11 points is not taller than the platform's";
+    }
+
+    // The checks allow for a task bar below a window on a screen; the work
+    // area of the run at 11 points has left the desktop's panels out already.
+    const QSize checked = font == kElevenPoint ? room + QSize(0, 40) : room;
 
     QStringList layoutFaults, tabFaults;
     QMap<QString, int> configWidths;
@@ -149,10 +131,10 @@ TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadin
         if (!seen)
             return;
         const QString label = s.name + (s.screen.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(s.screen));
-        for (const QString& f : LayoutFaults(seen, room))
+        for (const QString& f : LayoutFaults(seen, checked))
             layoutFaults << label + QStringLiteral(": ") + f;
         if (TextLists().contains(s.name))
-            for (const QString& f : TextListFaults(s.window, seen, TextLists().value(s.name), room))
+            for (const QString& f : TextListFaults(s.window, seen, TextLists().value(s.name), checked))
                 layoutFaults << label + QStringLiteral(" ") + f;
         for (const QString& f : PlacementFaults(seen))
             layoutFaults << label + QStringLiteral(": ") + f;
@@ -190,7 +172,7 @@ std::string RunName(const ::testing::TestParamInfo<Run>& info)
 
 INSTANTIATE_TEST_SUITE_P(Formats, WindowLayoutTest,
                          ::testing::Combine(::testing::ValuesIn(WalkFormats()),
-                                            ::testing::Values(kDefaultFont, kWideFont)),
+                                            ::testing::ValuesIn(LayoutFonts())),
                          RunName);
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "support/FtpServer.h"
 #include "support/ScratchFolder.h"
 #include "support/SimController.h"
+#include "support/UsualHome.h"
 #include "support/WindowClosing.h"
 #include "support/WindowStates.h"
 #include "support/WindowWalkData.h"
@@ -59,6 +60,10 @@ namespace qmb::test
 
 namespace
 {
+
+// A program that walks the windows shows a user's home in them (the main
+// window's title, the folder boxes, the file dialogs), not a temporary folder.
+[[maybe_unused]] const bool kUsualHome = (UsualHomeWanted() = true);
 
 /// Menu items the walk leaves be, as they open no window of their own:
 /// - the file commands and the link's own (File > Open and Close, Direct
@@ -243,6 +248,19 @@ class SiteFolder
     QString path_;
 };
 
+/// The working folder set to a folder while alive, and set back after.
+class WorkingFolder
+{
+  public:
+    explicit WorkingFolder(const QString& folder) : old_(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~WorkingFolder() { QDir::setCurrent(old_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+  private:
+    QString old_;
+};
+
 /// Lets the event loop lay out and paint what was just shown.
 void Settle()
 {
@@ -334,6 +352,9 @@ class Walk
     WalkReport run()
     {
         ScratchFolder data("QMB_DATA_DIR");
+        // A file dialog with no folder of its own opens in the working
+        // folder: the walk's is its home, not wherever the test was started.
+        const WorkingFolder working(QDir::homePath());
         Ctx().reset();
         ForgetSecrets();
         Ctx().messages = &messages_;

@@ -1,6 +1,8 @@
 // Test program entry: a QApplication (offscreen) around GoogleTest, in
-// folders of the program's own (see OwnFolders.h).
+// folders of the program's own (see OwnFolders.h); a program that walks the
+// windows gets a home named as a user's is (see UsualHome.h).
 #include "support/OwnFolders.h"
+#include "support/UsualHome.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -14,6 +16,8 @@ int main(int argc, char** argv)
         std::fputs("cannot make the test's own folders\n", stderr);
         return 1;
     }
+    if (qmb::test::UsualHomeWanted())
+        qmb::test::EnterUsualHome();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

@@ -236,9 +236,13 @@ void frmRemoteCommands::FillGrid()
         grid1->setRowCount(0);
         for (const ModemCommandRow& r : ModemCommandRows(TableName))
             appendRow(grid1, r);
+        // A modem's name and command read on one line in the font in use.
+        WidenColumnsToItems(grid1);
+        KeepColumnsInView(grid1);
         grid1->setCurrentCell(grid1->rowCount() > 0 ? 0 : -1, 0);
     });
     SelectCurrentRow();
+    GrowToContents(this);
 }
 
 void frmRemoteCommands::SelectCurrentRow()

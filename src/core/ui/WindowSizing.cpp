@@ -1,10 +1,13 @@
 #include "core/ui/WindowSizing.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -112,6 +115,28 @@ void ShowWholeFileDetails(QFileDialog* dialog)
     // its columns need more room than it has.
     for (QTreeView* details : dialog->findChildren<QTreeView*>())
         details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The places beside the files (the computer, the home folder) show
+    // their names whole, whatever the user's name.
+    if (auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar")); places && places->model()) {
+        const int bar = places->verticalScrollBar()->isVisible() ? places->verticalScrollBar()->sizeHint().width() : 0;
+        places->setMinimumWidth(
+            std::max(places->minimumWidth(), places->sizeHintForColumn(0) + 2 * places->frameWidth() + bar));
+    }
+    // The folder list ("Look in") shows a path longer than its box shortened
+    // in the middle, as the folder boxes do, and the whole path in its tooltip.
+    if (auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
+        lookIn->view()->setTextElideMode(Qt::ElideMiddle);
+        const auto tell = [lookIn] {
+            lookIn->setToolTip(lookIn->currentText());
+            for (int i = 0; i < lookIn->count(); ++i)
+                if (lookIn->itemData(i, Qt::ToolTipRole).toString() != lookIn->itemText(i))
+                    lookIn->setItemData(i, lookIn->itemText(i), Qt::ToolTipRole);
+        };
+        QObject::connect(lookIn->model(), &QAbstractItemModel::rowsInserted, lookIn, tell);
+        QObject::connect(lookIn->model(), &QAbstractItemModel::modelReset, lookIn, tell);
+        QObject::connect(lookIn, &QComboBox::currentTextChanged, lookIn, tell);
+        tell();
+    }
 }
 
 int TitleBarHeight(const QWidget* window)

@@ -43,7 +43,8 @@ void FitBoxToText(QLineEdit* box, int leastChars);
 void FitDigitBox(QLineEdit* box, int digits, int least);
 
 /// Makes the detail view of the program's own file dialog (not the
-/// system's) give each column the width its texts take in the font in use.
+/// system's) give each column the width its texts take in the font in use,
+/// and its folder list show a long path shortened, whole in its tooltip.
 void ShowWholeFileDetails(QFileDialog* dialog);
 
 /// The height of a title bar over the window, as the window manager draws one (an estimate).

@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qmb
 {
 
@@ -39,7 +41,21 @@ frmDST::frmDST(QWidget* owner) : QDialog(owner)
     lblDST = new QLabel(frameDST);
     lblDST->setObjectName(QStringLiteral("lblDST"));
     lblDST->setWordWrap(true);
-    lblDST->setMinimumSize(360, 110);
+    lblDST->setMinimumWidth(360);
+    // As tall as the longest explanation needs at that width, in the font
+    // in use: the dates' frame and the explanation take turns in that room.
+    {
+        QLabel probe;
+        probe.setFont(lblDST->font());
+        probe.setWordWrap(true);
+        int tallest = 0;
+        const int sysType = Ctx().config.CurSystemType;
+        for (int mode : {kDst1987, kDstTimeServer, kDst2007}) {
+            probe.setText(DstExplanation(mode, sysType));
+            tallest = std::max(tallest, probe.heightForWidth(lblDST->minimumWidth()));
+        }
+        lblDST->setMinimumHeight(tallest);
+    }
     lblDST->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblDST->hide();
     frameTimes = new QGroupBox(frameDST);

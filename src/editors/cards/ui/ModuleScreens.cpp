@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace qmb
@@ -241,7 +242,10 @@ bool RomScreen::SaveROMInfo()
 ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
 {
     frameSer = namedControl<QGroupBox>(parent, "frameSer");
-    auto* v = new QVBoxLayout(frameSer);
+    // The clock and the SMDR printer side by side: the screen is no taller
+    // than the other cards' (the configuration window holds the room of its
+    // tallest screen for every card).
+    auto* v = new QHBoxLayout(frameSer);
     frameBCDClock = frame(frameSer, "frameBCDClock", "Clock");
     auto* g = new QGridLayout(frameBCDClock);
     lblBCDDirection = namedControl<QLabel>(frameBCDClock, "lblBCDDirection", "Digital Direction:");
@@ -270,7 +274,7 @@ ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     g->addWidget(lblClock2Desc, 5, 1, 1, 2);
     g->setColumnStretch(2, 1);
     RoomBelowAndRight(g);
-    v->addWidget(frameBCDClock);
+    v->addWidget(frameBCDClock, 0, Qt::AlignTop);
 
     frameSMDR = frame(frameSer, "frameSMDR", "SMDR");
     auto* s = new QGridLayout(frameSMDR);
@@ -289,7 +293,7 @@ ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     layBoxes(s, 2, chkSMDRNormal, chkSMDRSysMsg, chkEmergency, chkSecurity, chkSMDRHardware, w_.State().IsEnhanced,
              w_.State().HasSecurity);
     RoomBelowAndRight(s);
-    v->addWidget(frameSMDR);
+    v->addWidget(frameSMDR, 0, Qt::AlignTop);
     v->addStretch(1);
 
     QObject* ctx = frameSer;

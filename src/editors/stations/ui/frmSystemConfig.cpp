@@ -25,7 +25,9 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -238,6 +240,17 @@ frmSystemConfig::frmSystemConfig(QWidget* parent) : EditorWindow(parent)
 
     Form_Load();
     holdRoomForEveryScreen();
+    // A screen taller than the main window's area scrolls under the card
+    // tabs; the tabs and the Close button stay in view. The screens are
+    // measured first, in the window's own layout, as they will be shown.
+    page_ = new QScrollArea(this);
+    page_->setObjectName(QStringLiteral("contentScroll"));
+    page_->setFrameShape(QFrame::NoFrame);
+    page_->setWidgetResizable(true);
+    page_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    page_->setFocusPolicy(Qt::NoFocus); // Tab goes to the screen's controls
+    delete layout->replaceWidget(content_, page_);
+    page_->setWidget(content_);
 }
 
 frmSystemConfig::~frmSystemConfig()
@@ -281,6 +294,7 @@ void frmSystemConfig::showEvent(QShowEvent* event)
     EditorWindow::showEvent(event);
     if (!placed_) {
         placed_ = true;
+        growToHeldRoom();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->move(0, 0);
     }
@@ -461,8 +475,38 @@ void frmSystemConfig::holdRoomForEveryScreen()
         if (need == content_->minimumSize())
             return;
         content_->setMinimumSize(need);
-        GrowToContents(this);
+        growToHeldRoom();
     });
+}
+
+void frmSystemConfig::growToHeldRoom()
+{
+    GrowToContents(this);
+    if (!page_)
+        return;
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QWidget* area = sub ? sub->parentWidget() : nullptr;
+    if (!area || !isVisible())
+        return;
+    // The frame grows by what the page of the largest screen lacks in view,
+    // within the main window's area: what does not fit there scrolls.
+    const QSize need = content_->minimumSize().expandedTo(content_->minimumSizeHint());
+    const auto grow = [&] {
+        layout()->activate();
+        const QSize lack = (need - page_->viewport()->size()).expandedTo(QSize(0, 0));
+        if (!lack.isNull())
+            sub->resize((sub->size() + lack).boundedTo(area->size()).expandedTo(sub->size()));
+        layout()->activate();
+    };
+    grow();
+    // The page's whole width shows, beside the scroll bar when it scrolls
+    // (the same on every screen: the window keeps one width).
+    const int bar = page_->height() < need.height() ? page_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+    if (page_->minimumWidth() != need.width() + bar) {
+        page_->setMinimumWidth(need.width() + bar);
+        GrowToContents(this);
+        grow();
+    }
 }
 
 void frmSystemConfig::RefreshForm()

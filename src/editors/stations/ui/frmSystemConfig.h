@@ -24,6 +24,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QScrollBar;
 
 namespace qmb
@@ -139,6 +140,9 @@ class frmSystemConfig : public EditorWindow, public IConfigurationWindow, public
     void showTextScreen(const QString& text);
     void hideScreensBut(QWidget* keep);
     void holdRoomForEveryScreen();
+    /// Grows the window's frame to the room of its largest screen, as far
+    /// as the main window's area allows.
+    void growToHeldRoom();
     StationScreenValues screenValues() const;
     void openGroupWindow(bool audio);
     void openPhoneWindow();
@@ -148,6 +152,7 @@ class frmSystemConfig : public EditorWindow, public IConfigurationWindow, public
     ConfigLists lists_;
     std::map<ConfigScreenKind, ConfigScreen*> screens_;
     QWidget* content_ = nullptr;
+    QScrollArea* page_ = nullptr; ///< scrolls content_ when the main window's area is too small
     QHBoxLayout* buttonRow_ = nullptr;
     bool placed_ = false;
 };

@@ -1,0 +1,111 @@
+#include "support/UsualHome.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace qmb::test
+{
+
+namespace
+{
+
+bool WriteFile(const char* path, const QByteArray& text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    return written;
+}
+
+/// A mount namespace of the program's own whose mounts reach no other
+/// namespace. Root takes one directly; anyone else in a user namespace of
+/// their own, mapped to the same user and group.
+bool OwnMountNamespace()
+{
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    bool entered = uid == 0 && ::unshare(CLONE_NEWNS) == 0;
+    if (!entered) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        WriteFile("/proc/self/setgroups", "deny");
+        if (!WriteFile("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1\n") ||
+            !WriteFile("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1\n"))
+            return false;
+    }
+    // Nothing mounted from here on may reach the machine's own namespace.
+    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+} // namespace
+
+bool& UsualHomeWanted()
+{
+    static bool wanted = false;
+    return wanted;
+}
+
+QString EnterUsualHome()
+{
+    if (!OwnMountNamespace())
+        return QString();
+    // The real /home, held open: its entries are bound back from it once an
+    // empty folder lies over it.
+    const int real = ::open("/home", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (real < 0)
+        return QString();
+    if (::mount("tmpfs", "/home", "tmpfs", MS_NOSUID | MS_NODEV, "mode=755") != 0) {
+        ::close(real);
+        return QString();
+    }
+    bool whole = true;
+    if (DIR* entries = ::fdopendir(::dup(real))) {
+        while (const dirent* e = ::readdir(entries)) {
+            const QByteArray name(e->d_name);
+            if (name == "." || name == ".." || name == kUsualUser)
+                continue;
+            struct stat st;
+            if (::fstatat(real, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            const QByteArray at = "/home/" + name;
+            if (S_ISLNK(st.st_mode)) {
+                QByteArray target(4096, '\0');
+                const ssize_t n = ::readlinkat(real, e->d_name, target.data(), size_t(target.size()));
+                whole = whole && n > 0 && ::symlink(target.left(n).constData(), at.constData()) == 0;
+                continue;
+            }
+            const bool folder = S_ISDIR(st.st_mode);
+            const bool made = folder ? ::mkdir(at.constData(), 0755) == 0
+                                     : ::close(::open(at.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644)) == 0;
+            const QByteArray from = "/proc/self/fd/" + QByteArray::number(real) + '/' + name;
+            whole = whole && made && ::mount(from.constData(), at.constData(), nullptr, MS_BIND | MS_REC, nullptr) == 0;
+        }
+        ::closedir(entries);
+    } else {
+        whole = false;
+    }
+    ::close(real);
+    const QByteArray home = QByteArray("/home/") + kUsualUser;
+    if (!whole || ::mkdir(home.constData(), 0700) != 0) {
+        // Something of the real /home would be missing: the program goes on
+        // with the real one, its home where it was.
+        ::umount2("/home", MNT_DETACH);
+        return QString();
+    }
+    qputenv("HOME", home);
+    return QString::fromLatin1(home);
+}
+
+} // namespace qmb::test
