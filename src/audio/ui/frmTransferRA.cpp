@@ -263,7 +263,7 @@ void frmTransferRA::buildControls()
     cmdCancel->setEnabled(false);
     chkProcessAudio = new QCheckBox(QStringLiteral("Process Audio"), this);
     chkProcessAudio->setObjectName(QStringLiteral("chkProcessAudio"));
-    transfer->addStretch(1);
+    // The transfer row reads from the left, as the rows of both panels do.
     transfer->addWidget(cmdReceive);
     transfer->addWidget(cmdSend);
     transfer->addWidget(cmdCancel);
