@@ -1,4 +1,5 @@
 #include "fileset/SaveJournal.h"
+#include "fileset/SetFolderLock.h"
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
@@ -211,6 +212,12 @@ void SetCommitStepHook(std::function<void(int step)> hook) { stepHook() = std::m
 CutOffSaveResult RecoverCutOffSave(const QString& folder0)
 {
     CutOffSaveResult result;
+    // Another copy's save in this folder is its own to finish: its twins are no strays.
+    const SetFolderLock lock(folder0);
+    if (!lock.held()) {
+        result.outcome = CutOffSave::Failed;
+        return result;
+    }
     Attempt({kJournalModule, kRecoverProcedure}, [&] {
         const QString folder = WithSeparator(folder0);
         const QString journalPath = folder + kSaveJournalFile;
@@ -263,6 +270,12 @@ QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
 
 bool RecoverCutOffSaveAndTell(const QString& folder, CutOffSaveResult* out)
 {
+    const SetFolderLock lock(folder);
+    if (!lock.heldOrTell()) {
+        if (out)
+            *out = CutOffSaveResult{CutOffSave::Failed, false};
+        return false;
+    }
     const CutOffSaveResult result = RecoverCutOffSave(folder);
     if (out)
         *out = result;

@@ -6,6 +6,9 @@
 //   fileset-roundtrip IN_DIR OUT_DIR
 //   fileset-roundtrip --new 4.0|5.0|5.08 OUT_DIR
 //   [--no-finalize]   open without the card-slot dialog's finishing step
+//   [--save]          save as File > Save does, as if OUT_DIR were the
+//                     configuration's own folder (no question)
+//   [--yes]           answer Yes to the question whether to overwrite a set
 //
 // Prints each message the program would show, the outcome of each step, and
 // on a line of its own "changed: yes" or "changed: no" (whether the
@@ -46,11 +49,17 @@ int fail(const QString& why)
 class PrintingMessages : public IMessageService
 {
   public:
+    bool overwrite = false;
+    int folderInUse = 0;
     MsgAnswer ask(const MsgRequest& r) override
     {
         QString text = r.text;
         text.replace(QLatin1Char('\n'), QStringLiteral(" | "));
         std::printf("message: %s: %s\n", qPrintable(r.title), qPrintable(text));
+        if (r.title == QLatin1String("Folder in Use"))
+            ++folderInUse;
+        if (overwrite && r.title == QLatin1String("Files Exist"))
+            return MsgAnswer::Yes;
         return AnswerForButton(r.buttons, r.defaultButton);
     }
 };
@@ -68,6 +77,8 @@ const char* outcomeText(OpenOutcome o)
         return "missing or corrupt";
     case OpenOutcome::UpgradeRefused:
         return "upgrade refused";
+    case OpenOutcome::FolderBusy:
+        return "refused (another copy is saving there)";
     }
     return "?";
 }
@@ -84,6 +95,8 @@ int main(int argc, char** argv)
     args.addOption({QStringLiteral("new"), QStringLiteral("Start from File > New of CPU format V (4.0, 5.0, 5.08)."),
                     QStringLiteral("V")});
     args.addOption({QStringLiteral("no-finalize"), QStringLiteral("Skip the card-slot dialog's finishing step.")});
+    args.addOption({QStringLiteral("save"), QStringLiteral("Save as File > Save does, into OUT_DIR as the own folder.")});
+    args.addOption({QStringLiteral("yes"), QStringLiteral("Answer Yes to the overwrite question.")});
     args.addPositionalArgument(QStringLiteral("IN_DIR"), QStringLiteral("The set to open (not with --new)."));
     args.addPositionalArgument(QStringLiteral("OUT_DIR"), QStringLiteral("The folder to save into."));
     args.process(app);
@@ -125,6 +138,7 @@ int main(int argc, char** argv)
     qputenv("QMB_DATA_DIR", QFile::encodeName(scratch.path()));
 
     PrintingMessages messages;
+    messages.overwrite = args.isSet(QStringLiteral("yes"));
     Ctx().messages = &messages;
     int errors = 0;
     Ctx().errorObserver = [&errors](const ErrorRecord& e) {
@@ -166,9 +180,19 @@ int main(int argc, char** argv)
 
     if (!QDir().mkpath(outDir))
         return fail(QStringLiteral("cannot make ") + outDir);
-    const SaveIntoOutcome saved = SaveSetIntoFolder(outDir, cfg.CurDataDir);
+    SaveIntoOutcome saved = SaveIntoOutcome::Failed;
+    if (args.isSet(QStringLiteral("save"))) {
+        const int busyBefore = messages.folderInUse;
+        if (SaveAllData2Files(outDir, false))
+            saved = SaveIntoOutcome::Written;
+        else if (messages.folderInUse > busyBefore)
+            saved = SaveIntoOutcome::FolderBusy;
+    } else {
+        saved = SaveSetIntoFolder(outDir, cfg.CurDataDir);
+    }
     const char* savedText = saved == SaveIntoOutcome::Written    ? "written"
                             : saved == SaveIntoOutcome::Declined ? "declined (the folder holds another set)"
+                            : saved == SaveIntoOutcome::FolderBusy ? "refused (another copy is saving there)"
                                                                  : "failed";
     std::printf("save: %s\n", savedText);
     CloseWorkingDatabase();
