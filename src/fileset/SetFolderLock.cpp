@@ -9,7 +9,6 @@
 #include <QSysInfo>
 #include <QLockFile>
 #include <QMutex>
-#include <QSignalBlocker>
 #include <QThread>
 #include <map>
 #include <memory>
@@ -47,44 +46,6 @@ int& waitMs()
     static int ms = -1;
     return ms;
 }
-
-/// The file name of this program as the system names its process.
-QString programFileName()
-{
-    if (QCoreApplication::instance())
-        return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName();
-}
-
-/// A lock file names its holder by the application name, and another copy
-/// judges a holder alive only when that name is the file name of the
-/// holder's program; the program's own name (its title) is put aside while
-/// the lock is made.
-class ProgramNameAsFileName {
-public:
-    ProgramNameAsFileName() : old_(QCoreApplication::applicationName())
-    {
-        const QString file = programFileName();
-        if (file.isEmpty() || file == old_)
-            return;
-        swapped_ = true;
-        QSignalBlocker quiet(QCoreApplication::instance());
-        QCoreApplication::setApplicationName(file);
-    }
-    ~ProgramNameAsFileName()
-    {
-        if (!swapped_)
-            return;
-        QSignalBlocker quiet(QCoreApplication::instance());
-        QCoreApplication::setApplicationName(old_);
-    }
-    ProgramNameAsFileName(const ProgramNameAsFileName&) = delete;
-    ProgramNameAsFileName& operator=(const ProgramNameAsFileName&) = delete;
-
-private:
-    QString old_;
-    bool swapped_ = false;
-};
 
 /// The lock file there is left by a copy that runs no more: one of this
 /// machine whose process is gone, or whose process number now runs another
@@ -141,12 +102,7 @@ SetFolderLock::SetFolderLock(const QString& folder)
         // look at (another user's) for a gone one: it is asked only when no
         // holder is there or the holder is gone.
         if (!QFileInfo::exists(lockPath_) || leftByAGoneCopy(*file)) {
-            bool locked = false;
-            {
-                ProgramNameAsFileName name;
-                locked = file->tryLock(0);
-            }
-            if (locked) {
+            if (file->tryLock(0)) {
                 held.emplace(lockPath_, HeldLock{std::move(file), 1, QCoreApplication::applicationPid()});
                 held_ = true;
                 return;

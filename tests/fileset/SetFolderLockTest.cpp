@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace qmb;
 using namespace qmb::test;
@@ -79,6 +82,32 @@ TEST_P(FolderLockHolder, AnotherCopyIsRefusedWithItsHostAndProcessUntilTheLockIs
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FolderLockHolder, ::testing::Values("", "Programmer Title"));
+
+TEST_F(FolderLock, ACopyOfAnotherUserIsAliveThoughItCannotBeLookedAt)
+{
+    // Another user's copy: its process can be signalled by no one else, and
+    // its program file not read. Only root can stage two users.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    const mode_t oldMask = ::umask(0); // a lock file any user may write, as in a shared folder
+    ForeignFolderLock other(folder);
+    ::umask(oldMask);
+    ASSERT_TRUE(other.holding());
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const SetFolderLock lock(folder);
+        ::_exit(lock.held() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's live copy keeps its lock";
+    EXPECT_TRUE(lockFileThere());
+}
 
 TEST_F(FolderLock, ALockLeftByACopyThatDiedIsTakenOver)
 {

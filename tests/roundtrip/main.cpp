@@ -5,10 +5,13 @@
 //
 //   fileset-roundtrip IN_DIR OUT_DIR
 //   fileset-roundtrip --new 4.0|5.0|5.08 OUT_DIR
+//   fileset-roundtrip --generate SEED OUT_DIR   (only writes the test
+//                     generator's set of format 5.08 for that seed)
 //   [--no-finalize]   open without the card-slot dialog's finishing step
 //   [--save]          save as File > Save does, as if OUT_DIR were the
 //                     configuration's own folder (no question)
 //   [--yes]           answer Yes to the question whether to overwrite a set
+//   [--lock-wait MS]  wait so long for another copy's lock of a folder
 //
 // Prints each message the program would show, the outcome of each step, and
 // on a line of its own "changed: yes" or "changed: no" (whether the
@@ -20,9 +23,11 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "fileset/FileSet.h"
+#include "fileset/SetFolderLock.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "startup/WorkingDb.h"
+#include "support/SetGenerator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -95,13 +100,28 @@ int main(int argc, char** argv)
     args.addOption({QStringLiteral("new"), QStringLiteral("Start from File > New of CPU format V (4.0, 5.0, 5.08)."),
                     QStringLiteral("V")});
     args.addOption({QStringLiteral("no-finalize"), QStringLiteral("Skip the card-slot dialog's finishing step.")});
+    args.addOption({QStringLiteral("generate"), QStringLiteral("Write the generated set of seed S, format 5.08."),
+                    QStringLiteral("S")});
     args.addOption({QStringLiteral("save"), QStringLiteral("Save as File > Save does, into OUT_DIR as the own folder.")});
     args.addOption({QStringLiteral("yes"), QStringLiteral("Answer Yes to the overwrite question.")});
+    args.addOption({QStringLiteral("lock-wait"), QStringLiteral("Wait MS for another copy's lock of a folder."),
+                    QStringLiteral("MS")});
     args.addPositionalArgument(QStringLiteral("IN_DIR"), QStringLiteral("The set to open (not with --new)."));
     args.addPositionalArgument(QStringLiteral("OUT_DIR"), QStringLiteral("The folder to save into."));
     args.process(app);
 
     const QStringList pos = args.positionalArguments();
+    if (args.isSet(QStringLiteral("generate"))) {
+        bool ok = false;
+        const uint seed = args.value(QStringLiteral("generate")).toUInt(&ok);
+        QString error;
+        if (!ok || pos.size() != 1)
+            return fail(QStringLiteral("--generate wants a seed and OUT_DIR"));
+        if (!QDir().mkpath(pos.first()) ||
+            !test::GenerateSet(pos.first(), test::ToolSetFormats().back(), seed, nullptr, &error))
+            return fail(QStringLiteral("cannot generate the set: ") + error);
+        return 0;
+    }
     const bool fromNew = args.isSet(QStringLiteral("new"));
     if (pos.size() != (fromNew ? 1 : 2))
         return fail(fromNew ? QStringLiteral("--new wants one folder: OUT_DIR")
@@ -137,6 +157,8 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("cannot make a scratch folder"));
     qputenv("QMB_DATA_DIR", QFile::encodeName(scratch.path()));
 
+    if (args.isSet(QStringLiteral("lock-wait")))
+        SetSetFolderLockWait(args.value(QStringLiteral("lock-wait")).toInt());
     PrintingMessages messages;
     messages.overwrite = args.isSet(QStringLiteral("yes"));
     Ctx().messages = &messages;

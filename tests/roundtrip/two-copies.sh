@@ -5,7 +5,8 @@
 # different sets, so a mixture would show. Every save must be written or
 # refused with the one message that another copy is saving there; the folder
 # must hold one of the two sets, whole and byte for byte, with nothing else
-# beside it, and open as it.
+# beside it, and open as it. In every other round the second copy does not
+# wait for the first one's lock, so that refusals happen too.
 #
 #   two-copies.sh TOOL [ROUNDS]   (default 3; KINDS="own empty open" by default)
 set -u
@@ -18,29 +19,22 @@ source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 mkdir -p "$work/tmp"; export TMPDIR=$work/tmp
 status=0
 
-same_set() { # the folders hold the same files, the header's date and time lines aside
-  local a=$1 b=$2
-  [ "$(ls -A "$a")" = "$(ls -A "$b")" ] || return 1
-  for f in "$a"/*; do
-    [ -e "$f" ] || continue
-    name=$(basename "$f")
-    if [ "$name" = QMB_FILE.DAT ]; then
-      cmp -s <(sed '2,3d' "$f") <(sed '2,3d' "$b/$name") || return 1
-    else
-      cmp -s "$f" "$b/$name" || return 1
-    fi
-  done
+# The names and digests of a folder's files, the header's date and time
+# lines aside (a handful of processes, not one for each file).
+digest() {
+  (cd "$1" && LC_ALL=C ls -A | grep -vx QMB_FILE.DAT | xargs -d '\n' -r md5sum
+   [ -f QMB_FILE.DAT ] && echo "$(sed '2,3d' QMB_FILE.DAT | md5sum | cut -d' ' -f1)  QMB_FILE.DAT")
 }
 
 # What a folder holds: A or B (whole), mixed (the names of a set, files of
 # both), stray (a name of neither set), incomplete (a file of the set missing)
 # or empty.
 judge() {
-  local d=$1
+  local d=$1 here name
   if [ -z "$(ls -A "$d")" ]; then echo empty; return; fi
-  if same_set "$d" "$work/A"; then echo A; return; fi
-  if same_set "$d" "$work/B"; then echo B; return; fi
-  local name
+  here=$(digest "$d")
+  if [ "$here" = "$digest_a" ]; then echo A; return; fi
+  if [ "$here" = "$digest_b" ]; then echo B; return; fi
   for name in $(ls -A "$d"); do
     [ -e "$work/A/$name" ] || [ -e "$work/B/$name" ] || { echo stray; return; }
   done
@@ -66,31 +60,36 @@ outcome() {
 }
 
 # Two sets that differ in many of their files, each as a save writes it.
-"$tool" --new 5.08 "$work/a-new" >"$work/a.log" && "$tool" "$work/a-new" "$work/A" >>"$work/a.log" ||
-  { echo "making set A failed"; cat "$work/a.log"; exit 1; }
-"$tool" --new 5.0 "$work/b-new" >"$work/b.log" && "$tool" "$work/b-new" "$work/B" >>"$work/b.log" ||
-  { echo "making set B failed"; cat "$work/b.log"; exit 1; }
-same_set "$work/A" "$work/B" && { echo "the two sets do not differ"; exit 1; }
+for s in A B; do
+  "$tool" --generate "$([ $s = A ] && echo 1 || echo 2)" "$work/gen-$s" >"$work/$s.log" 2>&1 &&
+    "$tool" "$work/gen-$s" "$work/$s" >>"$work/$s.log" 2>&1 || { echo "making set $s failed"; cat "$work/$s.log"; exit 1; }
+done
+digest_a=$(digest "$work/A"); digest_b=$(digest "$work/B")
+differ=$(diff <(echo "$digest_a") <(echo "$digest_b") | grep -c '^<')
+[ "$differ" -gt 0 ] || { echo "the two sets do not differ"; exit 1; }
+echo "the two sets differ in $differ of their $(echo "$digest_a" | wc -l) files"
 
 for kind in $kinds; do
   written=0; refused=0; failed=0; unopenable=0; mixed=0; stray=0; whole=0; read_whole=0
   for ((i = 1; i <= rounds; i++)); do
     dir=$work/$kind-$i
+    wait2=()
+    [ $((i % 2)) = 0 ] && wait2=(--lock-wait 0)
     case $kind in
       own) # both copies have the folder open and press Save: one saves A, the other B
         cp -r "$work/A" "$dir"
         "$tool" --save "$dir" "$dir" >"$work/$kind-$i-1.log" 2>&1 &
-        "$tool" --save "$work/B" "$dir" >"$work/$kind-$i-2.log" 2>&1 &
+        "$tool" "${wait2[@]}" --save "$work/B" "$dir" >"$work/$kind-$i-2.log" 2>&1 &
         wait ;;
       empty) # both Save As into one empty folder; the later one is asked and says Yes
         mkdir -p "$dir"
         "$tool" --yes "$work/A" "$dir" >"$work/$kind-$i-1.log" 2>&1 &
-        "$tool" --yes "$work/B" "$dir" >"$work/$kind-$i-2.log" 2>&1 &
+        "$tool" "${wait2[@]}" --yes "$work/B" "$dir" >"$work/$kind-$i-2.log" 2>&1 &
         wait ;;
       open) # one copy opens the folder (and saves what it read elsewhere), the other saves B into it
         cp -r "$work/A" "$dir"
         "$tool" "$dir" "$work/read-$i" >"$work/$kind-$i-1.log" 2>&1 &
-        "$tool" --save "$work/B" "$dir" >"$work/$kind-$i-2.log" 2>&1 &
+        "$tool" "${wait2[@]}" --save "$work/B" "$dir" >"$work/$kind-$i-2.log" 2>&1 &
         wait ;;
     esac
     for n in 1 2; do
