@@ -19,6 +19,7 @@
 #include "core/clsTimer.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
+#include "fileset/SetFolderLock.h"
 #include "startup/Settings.h"
 
 #include <QElapsedTimer>
@@ -443,14 +444,19 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
             warn(text, title);
         };
 
-        // A save cut off in this folder is finished or undone first, as
-        // opening or saving there would.
-        CutOffSaveResult recovered;
-        if (!RecoverCutOffSaveAndTell(folder, &recovered)) {
+        // The folder is this copy's until the received set is committed.
+        const SetFolderLock lock(folder);
+        if (!lock.heldOrTell()) {
             pointer(false);
             return;
         }
-        if (!recovered.finishedIntoEmptyFolder() && FilesAlreadyThere(folder)) {
+        // A save cut off in this folder is finished or undone first, as
+        // opening or saving there would; whatever set it left is asked about.
+        if (!RecoverCutOffSaveAndTell(folder)) {
+            pointer(false);
+            return;
+        }
+        if (FilesAlreadyThere(folder)) {
             pointer(false);
             if (!OverwriteFiles()) {
                 result = Result::Declined;

@@ -18,6 +18,8 @@ inline constexpr int kOpenOk = 0;
 inline constexpr int kOpenMissingOrCorrupt = 1;
 /// This tool cannot read a set of that type and format.
 inline constexpr int kOpenWrongVersion = 2;
+/// Another copy of the program is saving into the folder (the user is told).
+inline constexpr int kOpenFolderBusy = 3;
 
 /// Reads the set in the folder into the freshly prepared working database:
 /// the header, every file in the fixed order, defaults for what the set or the
@@ -83,9 +85,6 @@ struct CutOffSaveResult {
     /// the hidden files they lie in.
     QStringList missingFiles;
     QStringList asideFiles;
-    /// The save was finished into a folder that held no set: the set there
-    /// now is the one the user chose to put there, not one to ask about.
-    bool finishedIntoEmptyFolder() const { return outcome == CutOffSave::Finished && folderHadNoSet; }
 };
 
 /// Finishes or undoes a commit that was cut off in the folder, from its

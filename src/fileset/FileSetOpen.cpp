@@ -10,6 +10,7 @@
 #include "fileset/Binary.h"
 #include "fileset/FileSet.h"
 #include "fileset/SetFileIO.h"
+#include "fileset/SetFolderLock.h"
 #include "startup/CardConsistency.h"
 #include "startup/FeatureConsistency.h"
 #include "startup/VoiceChipImage.h"
@@ -255,8 +256,12 @@ int OpenAllFiles(const QString& folder0, bool showProgress, bool& revisionRaised
     QString revision;
     Single setVersion = 0;
 
+    // Another copy's save is not read half written.
+    const SetFolderLock lock(folder0);
     // A save cut off in this folder is finished or undone before anything is read.
-    if (!RecoverCutOffSaveAndTell(folder0)) {
+    if (!lock.heldOrTell()) {
+        result = kOpenFolderBusy;
+    } else if (!RecoverCutOffSaveAndTell(folder0)) {
         result = kOpenMissingOrCorrupt;
     } else if (!GetDATFileInfo(folder, setType, revision, setVersion)) {
         result = kOpenMissingOrCorrupt;

@@ -8,6 +8,7 @@
 #include "fileset/FileRegistry.h"
 #include "fileset/FileSet.h"
 #include "fileset/SaveJournal.h"
+#include "fileset/SetFolderLock.h"
 #include "fileset/SetFileIO.h"
 
 #include <QDir>
@@ -314,6 +315,9 @@ bool saveAll(const FolderListing& listing, bool showProgress, IFileSetProgress* 
 bool CopyTmpFile2usr(const QString& folder, int sysType, Single version, bool useMessageSign)
 {
     bool ok = false;
+    const SetFolderLock lock(folder);
+    if (!lock.held())
+        return false;
     Attempt({kXferModule, "CopyTmpFile2usr"}, [&] {
         const FolderListing listing(folder);
         ok = commit(folder, listing, sysType, version, useMessageSign);
@@ -367,6 +371,11 @@ bool SaveAllData2Files(const QString& folder, bool showProgress, IFileSetProgres
 
 bool SaveAllData2Files(const FolderListing& listing, bool showProgress, IFileSetProgress* progress)
 {
+    // One copy at a time writes a set folder, from the recovery to the
+    // removal of the last twin.
+    const SetFolderLock lock(listing.folder());
+    if (!lock.heldOrTell())
+        return false;
     // A save cut off in this folder is finished or undone first; the files it
     // moved are then listed afresh.
     CutOffSaveResult recovered;

@@ -1,4 +1,5 @@
 #include "fileset/SaveJournal.h"
+#include "fileset/SetFolderLock.h"
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
@@ -411,6 +412,12 @@ void SetSyncHook(std::function<bool(const QString& path)> hook) { syncHook() = s
 CutOffSaveResult RecoverCutOffSave(const QString& folder0)
 {
     CutOffSaveResult result;
+    // Another copy's save in this folder is its own to finish: its twins are no strays.
+    const SetFolderLock lock(folder0);
+    if (!lock.held()) {
+        result.outcome = CutOffSave::Failed;
+        return result;
+    }
     recoverySteps() = 0;
     Attempt({kJournalModule, kRecoverProcedure}, [&] {
         const QString folder = WithSeparator(folder0);
@@ -496,6 +503,12 @@ QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
 
 bool RecoverCutOffSaveAndTell(const QString& folder, CutOffSaveResult* out)
 {
+    const SetFolderLock lock(folder);
+    if (!lock.heldOrTell()) {
+        if (out)
+            *out = CutOffSaveResult{CutOffSave::Failed, false};
+        return false;
+    }
     const CutOffSaveResult result = RecoverCutOffSave(folder);
     if (out)
         *out = result;

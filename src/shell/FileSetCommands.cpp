@@ -9,6 +9,7 @@
 #include "core/VersionInfo.h"
 #include "link/modNetQMBUtility.h"
 #include "fileset/FileCatalog.h"
+#include "fileset/SetFolderLock.h"
 #include "startup/CardSlotSetup.h"
 #include "startup/WorkingDb.h"
 
@@ -64,6 +65,7 @@ QString OpenOutcomeMessage(OpenOutcome outcome)
         return QStringLiteral("One or more files is missing or corrupt.");
     case OpenOutcome::Opened:
     case OpenOutcome::UpgradeRefused:
+    case OpenOutcome::FolderBusy:
         break;
     }
     return QString();
@@ -104,6 +106,8 @@ OpenOutcome OpenSetFolder(const QString& folder, bool showProgress, IFileSetProg
         }
     } else if (result == kOpenWrongVersion) {
         outcome = OpenOutcome::WrongVersion;
+    } else if (result == kOpenFolderBusy) {
+        outcome = OpenOutcome::FolderBusy;
     } else {
         outcome = OpenOutcome::MissingOrCorrupt;
     }
@@ -190,20 +194,21 @@ SaveIntoOutcome SaveSetIntoFolder(const QString& folder, const QString& currFile
 {
     const Where where{"frmSaveFiles", "cmdSave_Click"};
     bool go = true;
+    // The folder is this copy's from the question to the end of the save.
+    const SetFolderLock lock(folder);
+    if (!lock.heldOrTell())
+        return SaveIntoOutcome::FolderBusy;
     // A save cut off in this folder is finished or undone before the folder
-    // is looked at; one that found the folder without a set left a set the
-    // user already chose to put there, which is no reason to ask.
-    CutOffSaveResult recovered;
-    if (!RecoverCutOffSaveAndTell(folder, &recovered))
+    // is looked at; whatever set it left there is asked about as any other.
+    if (!RecoverCutOffSaveAndTell(folder))
         return SaveIntoOutcome::Failed;
-    const bool ownCutOffSave = recovered.finishedIntoEmptyFolder();
     // One listing of the folder serves the question and the whole save.
     std::optional<FolderListing> listing;
     Attempt(where, [&] {
         listing.emplace(folder);
         // Saving into the configuration's own folder never asks; the exact
         // comparison is the rule, so a folder typed in another case asks.
-        if (folder != currFilePath && !ownCutOffSave && FilesAlreadyThere(*listing) && !OverwriteFiles())
+        if (folder != currFilePath && FilesAlreadyThere(*listing) && !OverwriteFiles())
             go = false;
     });
     if (!go)
@@ -229,6 +234,10 @@ bool PerformSaveFiles(IFileCommandHost& host, bool saveAs, bool closing)
 
     const QString folder = host.CurrentFolder();
     if (!folder.isEmpty() && !saveAs) {
+        // Refused while another copy saves there: the user is told that alone.
+        const SetFolderLock lock(folder);
+        if (!lock.heldOrTell())
+            return false;
         host.SetBusy(true);
         host.SetStatusMsg(QStringLiteral("Saving..."));
         bool written = false;

@@ -29,9 +29,10 @@ enum class OpenOutcome {
     WrongVersion,    ///< the tool cannot read a set of that type and format
     MissingOrCorrupt,///< the header or a required file is missing, or a reader failed
     UpgradeRefused,  ///< the user did not want the set raised to the current format
+    FolderBusy,      ///< another copy of the program is saving into the folder (the user is told)
 };
 
-/// The message shown for an outcome ("" for Opened and UpgradeRefused).
+/// The message shown for an outcome ("" for Opened, UpgradeRefused and FolderBusy).
 QString OpenOutcomeMessage(OpenOutcome outcome);
 
 /// Opens the set in folder: a fresh template copy as the working database,
@@ -77,6 +78,7 @@ enum class SaveIntoOutcome {
     Written,  ///< the whole set is in the folder
     Declined, ///< the folder holds another set and the user would not overwrite it
     Failed,   ///< the set could not be written; the folder keeps its old files
+    FolderBusy, ///< another copy of the program is saving there; nothing was changed (the user is told)
 };
 
 /// Writes the open configuration into folder. Writing into a folder other

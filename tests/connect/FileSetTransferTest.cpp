@@ -6,9 +6,14 @@
 #include "connect/FileSetTransfer.h"
 
 #include "fileset/FileCatalog.h"
+#include "fileset/FileSet.h"
 #include "support/DbTools.h"
+#include "support/ForeignFolderLock.h"
 #include "support/SetGenerator.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace qmb;
@@ -250,6 +255,68 @@ TEST_F(TransferTest, CancelDuringAReceiveRemovesTheTwinsAndKeepsTheOldSet)
     EXPECT_EQ(NumberedFiles(folder), old);
     EXPECT_TRUE(answers.saw(QStringLiteral("Files already exist.")));
     EXPECT_FALSE(answers.saw(QStringLiteral("Unable to Receive Files.")));
+}
+
+namespace
+{
+
+/// A Save As into an empty folder cut off after its journal was in place:
+/// every file of the set in folder lies in target as its twin, and the
+/// commit stopped dead there. The next recovery finishes it.
+bool CutOffSaveAsInto(const QString& folder, const QString& target, Single version)
+{
+    auto twinOf = [](const QString& finalName) {
+        if (finalName.compare(kHeaderFile, Qt::CaseInsensitive) == 0)
+            return kHeaderTmpFile;
+        for (int n = 0; n <= kMaxFileNo; ++n)
+            if (!UsrFileName(n).isEmpty() && finalName.compare(UsrFileName(n), Qt::CaseInsensitive) == 0)
+                return TmpFileName(n);
+        return finalName + QStringLiteral(".tmp");
+    };
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        if (!QFile::copy(folder + name, target + twinOf(name)))
+            return false;
+    const pid_t child = fork();
+    if (child == 0) {
+        SetCommitStepHook([](int step) {
+            if (step == 1)
+                _exit(0);
+        });
+        CopyTmpFile2usr(target, 4, version, false);
+        _exit(1);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           QFileInfo::exists(target + QStringLiteral("qmb_save.jnl"));
+}
+
+} // namespace
+
+TEST_F(TransferTest, ASetLeftByAFinishedCutOffSaveIsAskedAboutBeforeItIsReplaced)
+{
+    const QString into = target.path() + QLatin1Char('/');
+    ASSERT_TRUE(CutOffSaveAsInto(folder, into, 5.08f));
+    answers.rules.push_back({QStringLiteral("Files already exist."), MsgAnswer::No});
+    ReceiveFileSetJob receive;
+    EXPECT_EQ(receive.Receive(into), ReceiveFileSetJob::Result::Declined) << answers.texts().join('|').toStdString();
+    EXPECT_TRUE(answers.saw(QStringLiteral("interrupted"))) << "the recovery is told";
+    EXPECT_EQ(NumberedFiles(into), NumberedFiles(folder)) << "the saved set stays";
+    EXPECT_FALSE(sawCommand(QStringLiteral("0301")));
+}
+
+TEST_F(TransferTest, AFolderAnotherCopyIsSavingIntoIsLeftAlone)
+{
+    SetSetFolderLockWait(100);
+    ForeignFolderLock other(folder);
+    ASSERT_TRUE(other.holding());
+    const auto old = NumberedFiles(folder);
+    ReceiveFileSetJob receive;
+    EXPECT_EQ(receive.Receive(folder), ReceiveFileSetJob::Result::Failed);
+    SetSetFolderLockWait(-1);
+    EXPECT_EQ(NumberedFiles(folder), old);
+    ASSERT_EQ(answers.asked.size(), 1u) << answers.texts().join('|').toStdString();
+    EXPECT_EQ(answers.asked.front().title, QStringLiteral("Folder in Use"));
+    EXPECT_FALSE(sawCommand(QStringLiteral("0301")));
 }
 
 TEST_F(TransferTest, AnOverwriteAnsweredNoLeavesTheFolderAlone)

@@ -7,7 +7,11 @@
 //   fileset-roundtrip --new 4.0|5.0|5.08 OUT_DIR
 //   fileset-roundtrip --generate SEED OUT_DIR
 //   [--no-finalize]   open without the card-slot dialog's finishing step
-//   [--own-folder]    save into OUT_DIR as File > Save does into the
+//   [--save]          save as File > Save does, as if OUT_DIR were the
+//                     configuration's own folder (no question)
+//   [--yes]           answer Yes to the question whether to overwrite a set
+//   [--lock-wait MS]  wait so long for another copy's lock of a folder
+//   [--own-folder]    save into OUT_DIR as Save As does into the
 //                     configuration's own folder (no question asked)
 //
 // --generate writes a varied 5.08 set of the test set generator (the same
@@ -25,6 +29,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "fileset/FileSet.h"
+#include "fileset/SetFolderLock.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "startup/WorkingDb.h"
@@ -59,11 +64,17 @@ int fail(const QString& why)
 class PrintingMessages : public IMessageService
 {
   public:
+    bool overwrite = false;
+    int folderInUse = 0;
     MsgAnswer ask(const MsgRequest& r) override
     {
         QString text = r.text;
         text.replace(QLatin1Char('\n'), QStringLiteral(" | "));
         std::printf("message: %s: %s\n", qPrintable(r.title), qPrintable(text));
+        if (r.title == QLatin1String("Folder in Use"))
+            ++folderInUse;
+        if (overwrite && r.title == QLatin1String("Files Exist"))
+            return MsgAnswer::Yes;
         return AnswerForButton(r.buttons, r.defaultButton);
     }
 };
@@ -81,6 +92,8 @@ const char* outcomeText(OpenOutcome o)
         return "missing or corrupt";
     case OpenOutcome::UpgradeRefused:
         return "upgrade refused";
+    case OpenOutcome::FolderBusy:
+        return "refused (another copy is saving there)";
     }
     return "?";
 }
@@ -122,10 +135,14 @@ int main(int argc, char** argv)
     args.addHelpOption();
     args.addOption({QStringLiteral("new"), QStringLiteral("Start from File > New of CPU format V (4.0, 5.0, 5.08)."),
                     QStringLiteral("V")});
-    args.addOption({QStringLiteral("generate"), QStringLiteral("Write the generated 5.08 set of seed S and stop."),
-                    QStringLiteral("S")});
     args.addOption({QStringLiteral("no-finalize"), QStringLiteral("Skip the card-slot dialog's finishing step.")});
     args.addOption({QStringLiteral("own-folder"), QStringLiteral("Save into OUT_DIR as into the set's own folder.")});
+    args.addOption({QStringLiteral("generate"), QStringLiteral("Write the generated set of seed S, format 5.08."),
+                    QStringLiteral("S")});
+    args.addOption({QStringLiteral("save"), QStringLiteral("Save as File > Save does, into OUT_DIR as the own folder.")});
+    args.addOption({QStringLiteral("yes"), QStringLiteral("Answer Yes to the overwrite question.")});
+    args.addOption({QStringLiteral("lock-wait"), QStringLiteral("Wait MS for another copy's lock of a folder."),
+                    QStringLiteral("MS")});
     args.addPositionalArgument(QStringLiteral("IN_DIR"), QStringLiteral("The set to open (not with --new)."));
     args.addPositionalArgument(QStringLiteral("OUT_DIR"), QStringLiteral("The folder to save into."));
     args.process(app);
@@ -162,7 +179,10 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("cannot make a scratch folder"));
     qputenv("QMB_DATA_DIR", QFile::encodeName(scratch.path()));
 
+    if (args.isSet(QStringLiteral("lock-wait")))
+        SetSetFolderLockWait(args.value(QStringLiteral("lock-wait")).toInt());
     PrintingMessages messages;
+    messages.overwrite = args.isSet(QStringLiteral("yes"));
     Ctx().messages = &messages;
     int errors = 0;
     Ctx().errorObserver = [&errors](const ErrorRecord& e) {
@@ -215,10 +235,19 @@ int main(int argc, char** argv)
 
     if (!QDir().mkpath(outDir))
         return fail(QStringLiteral("cannot make ") + outDir);
-    const SaveIntoOutcome saved =
-        SaveSetIntoFolder(outDir, args.isSet(QStringLiteral("own-folder")) ? outDir : cfg.CurDataDir);
+    SaveIntoOutcome saved = SaveIntoOutcome::Failed;
+    if (args.isSet(QStringLiteral("save"))) {
+        const int busyBefore = messages.folderInUse;
+        if (SaveAllData2Files(outDir, false))
+            saved = SaveIntoOutcome::Written;
+        else if (messages.folderInUse > busyBefore)
+            saved = SaveIntoOutcome::FolderBusy;
+    } else {
+        saved = SaveSetIntoFolder(outDir, args.isSet(QStringLiteral("own-folder")) ? outDir : cfg.CurDataDir);
+    }
     const char* savedText = saved == SaveIntoOutcome::Written    ? "written"
                             : saved == SaveIntoOutcome::Declined ? "declined (the folder holds another set)"
+                            : saved == SaveIntoOutcome::FolderBusy ? "refused (another copy is saving there)"
                                                                  : "failed";
     std::printf("save: %s\n", savedText);
     CloseWorkingDatabase();

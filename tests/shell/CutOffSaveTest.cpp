@@ -86,7 +86,8 @@ const CutCase kEmptyFolder{"EmptyFolder", -1, 0, 2, 27};
 
 /// Every step of each commit, met by the roads that matter for it: both
 /// ways of ending for a set's own folder and for an empty one (whose next
-/// Save As must ask nothing), and the undoing for formats with other files.
+/// Save As asks only when the recovery left a set there), and the undoing
+/// for formats with other files.
 std::vector<CutParam> AllParams()
 {
     const std::vector<CutParam> roads{
@@ -245,10 +246,12 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
             CloseWorkingDatabase();
         } else {
             // Save As of the new set into the folder: the overwrite question
-            // comes only when the folder held a set before the cut-off save,
-            // or when the commit had ended.
+            // comes whenever the recovery left a set there, also the one a
+            // cut-off save into an empty folder finished.
             ASSERT_EQ(OpenSetFolder(newSet, false), OpenOutcome::Opened);
-            const bool question = !oldFiles.empty() || step == lastStep;
+            const bool question = !expected.empty();
+            if (step != lastStep)
+                guard.messages.answers.push_back(MsgAnswer::OK); // told of the cut-off save first
             if (question)
                 guard.messages.answers.push_back(MsgAnswer::Yes);
             ASSERT_EQ(SaveSetIntoFolder(folder, newSet), SaveIntoOutcome::Written);

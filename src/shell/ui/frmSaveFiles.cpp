@@ -171,6 +171,7 @@ void frmSaveFiles::cmdSave_Click()
             buttons(true);
             break;
         case SaveIntoOutcome::Declined:
+        case SaveIntoOutcome::FolderBusy:
             buttons(true);
             break;
         }

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Two copies of the programmer side by side on one set folder, ROUNDS times
+# each of: File > Save by both into the set's own folder, Save As by both
+# into an empty folder, and an Open beside a Save. The two copies save two
+# different sets, so a mixture would show. Every save must be written or
+# refused with the one message that another copy is saving there; the folder
+# must hold one of the two sets, whole and byte for byte, with nothing else
+# beside it, and open as it. In every other round the second copy does not
+# wait for the first one's lock, so that refusals happen too.
+#
+#   two-copies.sh TOOL [ROUNDS]   (default 3; KINDS="own empty open" by default)
+set -u
+tool=$1
+rounds=${2:-3}
+kinds=${KINDS:-own empty open}
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT; trap 'exit 1' INT TERM
+source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
+# The tool's working databases.
+mkdir -p "$work/tmp"; export TMPDIR=$work/tmp
+status=0
+
+# The names and digests of a folder's files, the header's date and time
+# lines aside (a handful of processes, not one for each file).
+digest() {
+  (cd "$1" && LC_ALL=C ls -A | grep -vx QMB_FILE.DAT | xargs -d '\n' -r md5sum
+   [ -f QMB_FILE.DAT ] && echo "$(sed '2,3d' QMB_FILE.DAT | md5sum | cut -d' ' -f1)  QMB_FILE.DAT")
+}
+
+# What a folder holds: A or B (whole), mixed (the names of a set, files of
+# both), stray (a name of neither set), incomplete (a file of the set missing)
+# or empty.
+judge() {
+  local d=$1 here name
+  if [ -z "$(ls -A "$d")" ]; then echo empty; return; fi
+  here=$(digest "$d")
+  if [ "$here" = "$digest_a" ]; then echo A; return; fi
+  if [ "$here" = "$digest_b" ]; then echo B; return; fi
+  for name in $(ls -A "$d"); do
+    [ -e "$work/A/$name" ] || [ -e "$work/B/$name" ] || { echo stray; return; }
+  done
+  if [ "$(ls -A "$d")" = "$(ls -A "$work/A")" ] || [ "$(ls -A "$d")" = "$(ls -A "$work/B")" ]; then
+    echo mixed
+  else
+    echo incomplete
+  fi
+}
+
+# How one copy's run ended: written, refused (one message, that another copy
+# is saving there) or failed.
+outcome() {
+  local log=$1
+  if grep -qx 'save: written' "$log"; then
+    echo written
+  elif grep -q 'refused (another copy is saving there)' "$log" && grep -q '^message: Folder in Use: ' "$log" &&
+       [ "$(grep -c '^message: ' "$log")" = 1 ]; then
+    echo refused
+  else
+    echo failed
+  fi
+}
+
+# Two sets that differ in many of their files, each as a save writes it.
+for s in A B; do
+  "$tool" --generate "$([ $s = A ] && echo 1 || echo 2)" "$work/gen-$s" >"$work/$s.log" 2>&1 &&
+    "$tool" "$work/gen-$s" "$work/$s" >>"$work/$s.log" 2>&1 || { echo "making set $s failed"; cat "$work/$s.log"; exit 1; }
+done
+digest_a=$(digest "$work/A"); digest_b=$(digest "$work/B")
+differ=$(diff <(echo "$digest_a") <(echo "$digest_b") | grep -c '^<')
+[ "$differ" -gt 0 ] || { echo "the two sets do not differ"; exit 1; }
+echo "the two sets differ in $differ of their $(echo "$digest_a" | wc -l) files"
+
+for kind in $kinds; do
+  written=0; refused=0; failed=0; unopenable=0; mixed=0; stray=0; whole=0; read_whole=0
+  for ((i = 1; i <= rounds; i++)); do
+    dir=$work/$kind-$i
+    wait2=()
+    [ $((i % 2)) = 0 ] && wait2=(--lock-wait 0)
+    case $kind in
+      own) # both copies have the folder open and press Save: one saves A, the other B
+        cp -r "$work/A" "$dir"
+        "$tool" --save "$dir" "$dir" >"$work/$kind-$i-1.log" 2>&1 &
+        "$tool" "${wait2[@]}" --save "$work/B" "$dir" >"$work/$kind-$i-2.log" 2>&1 &
+        wait ;;
+      empty) # both Save As into one empty folder; the later one is asked and says Yes
+        mkdir -p "$dir"
+        "$tool" --yes "$work/A" "$dir" >"$work/$kind-$i-1.log" 2>&1 &
+        "$tool" "${wait2[@]}" --yes "$work/B" "$dir" >"$work/$kind-$i-2.log" 2>&1 &
+        wait ;;
+      open) # one copy opens the folder (and saves what it read elsewhere), the other saves B into it
+        cp -r "$work/A" "$dir"
+        "$tool" "$dir" "$work/read-$i" >"$work/$kind-$i-1.log" 2>&1 &
+        "$tool" "${wait2[@]}" --save "$work/B" "$dir" >"$work/$kind-$i-2.log" 2>&1 &
+        wait ;;
+    esac
+    for n in 1 2; do
+      o=$(outcome "$work/$kind-$i-$n.log")
+      case $o in
+        written) written=$((written + 1)) ;;
+        refused) refused=$((refused + 1)) ;;
+        *) failed=$((failed + 1)); echo "$kind $i, copy $n: neither written nor refused:"; sed 's/^/  /' "$work/$kind-$i-$n.log" ;;
+      esac
+    done
+    j=$(judge "$dir")
+    case $j in
+      A|B) whole=$((whole + 1)) ;;
+      mixed) mixed=$((mixed + 1)); echo "$kind $i: the folder mixes both sets" ;;
+      stray) stray=$((stray + 1)); echo "$kind $i: stray files: $(ls -A "$dir" | tr '\n' ' ')" ;;
+      *) unopenable=$((unopenable + 1)); echo "$kind $i: the folder holds no whole set: $(ls -A "$dir" | tr '\n' ' ')" ;;
+    esac
+    # What the opening copy read and saved is one whole set too.
+    if [ "$kind" = open ] && [ "$(outcome "$work/$kind-$i-1.log")" = written ]; then
+      case $(judge "$work/read-$i") in
+        A|B) read_whole=$((read_whole + 1)) ;;
+        *) mixed=$((mixed + 1)); echo "open $i: the open read a set half written" ;;
+      esac
+    fi
+    # The folder opens as the set it holds.
+    case $j in
+      A|B)
+        "$tool" "$dir" "$work/check-$kind-$i" >"$work/check-$kind-$i.log" 2>&1 &&
+          [ "$(judge "$work/check-$kind-$i")" = "$j" ] ||
+          { unopenable=$((unopenable + 1)); echo "$kind $i: the folder does not open as set $j"; } ;;
+    esac
+  done
+  echo "$kind: $rounds rounds, saves written $written, refused $refused, failed $failed;" \
+       "folders whole $whole, unopenable $unopenable, mixed $mixed, stray $stray" \
+       "$([ "$kind" = open ] && echo "; opens that read a whole set $read_whole")"
+  [ $failed = 0 ] && [ $unopenable = 0 ] && [ $mixed = 0 ] && [ $stray = 0 ] || status=1
+done
+
+[ $status = 0 ] && echo "two copies passed"
+exit $status
