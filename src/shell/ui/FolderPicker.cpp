@@ -34,7 +34,10 @@ class SelectOnFocus : public QObject
     {
         if (event->type() == QEvent::FocusIn)
             if (auto* edit = qobject_cast<QLineEdit*>(watched))
-                Attempt({"FolderPicker", "txtPath_GotFocus"}, [&] { edit->selectAll(); });
+                Attempt({"FolderPicker", "txtPath_GotFocus"}, [&] {
+                    // The whole path selected, read from its start.
+                    edit->setSelection(int(edit->text().size()), -int(edit->text().size()));
+                });
         return QObject::eventFilter(watched, event);
     }
 };
@@ -70,6 +73,10 @@ FolderPicker::FolderPicker(QDialog* window) : window_(window)
                              txtPath->fontMetrics().averageCharWidth() * 2);
     QObject::connect(txtPath, &QLineEdit::textChanged, txtPath, [this](const QString& text) {
         txtPath->setToolTip(text);
+        // A path the program puts in the box shows from its start; one the
+        // user types keeps the cursor where the user is.
+        if (!txtPath->hasFocus())
+            txtPath->setCursorPosition(0);
     });
 
     QObject::connect(Drive1, &QComboBox::currentIndexChanged, window, [this](int i) { Drive1_Change(i); });
