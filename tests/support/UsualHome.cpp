@@ -1,5 +1,7 @@
 #include "support/UsualHome.h"
 
+#include "core/Paths.h"
+
 #include <QByteArray>
 #include <QFile>
 
@@ -105,6 +107,15 @@ QString EnterUsualHome()
         return QString();
     }
     qputenv("HOME", home);
+    // The program's own folder (the Open window starts there when no set is
+    // open) lies where a program installed for this user keeps its files,
+    // not wherever the project happens to be built.
+    const QByteArray shipped = QFile::encodeName(InstallFolder());
+    const QByteArray ownShare = home + "/.local/share/qmbtool";
+    if (::mkdir((home + "/.local").constData(), 0755) == 0 && ::mkdir((home + "/.local/share").constData(), 0755) == 0 &&
+        ::mkdir(ownShare.constData(), 0755) == 0 &&
+        ::mount(shipped.constData(), ownShare.constData(), nullptr, MS_BIND | MS_REC, nullptr) == 0)
+        qputenv("QMB_SHARE_DIR", ownShare + '/');
     return QString::fromLatin1(home);
 }
 
