@@ -7,6 +7,7 @@
 
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
+#include "support/CommitCuts.h"
 #include "support/DbTools.h"
 #include "support/ForeignFolderLock.h"
 #include "support/SetGenerator.h"
@@ -265,16 +266,8 @@ namespace
 /// commit stopped dead there. The next recovery finishes it.
 bool CutOffSaveAsInto(const QString& folder, const QString& target, Single version)
 {
-    auto twinOf = [](const QString& finalName) {
-        if (finalName.compare(kHeaderFile, Qt::CaseInsensitive) == 0)
-            return kHeaderTmpFile;
-        for (int n = 0; n <= kMaxFileNo; ++n)
-            if (!UsrFileName(n).isEmpty() && finalName.compare(UsrFileName(n), Qt::CaseInsensitive) == 0)
-                return TmpFileName(n);
-        return finalName + QStringLiteral(".tmp");
-    };
     for (const QString& name : QDir(folder).entryList(QDir::Files))
-        if (!QFile::copy(folder + name, target + twinOf(name)))
+        if (!QFile::copy(folder + name, target + TwinOf(name)))
             return false;
     const pid_t child = fork();
     if (child == 0) {

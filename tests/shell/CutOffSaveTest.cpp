@@ -26,17 +26,6 @@
 namespace qmb::test {
 namespace {
 
-/// The twin a final name is written under.
-QString TwinOf(const QString& finalName)
-{
-    if (finalName.compare(kHeaderFile, Qt::CaseInsensitive) == 0)
-        return kHeaderTmpFile;
-    for (int n = 0; n <= kMaxFileNo; ++n)
-        if (!UsrFileName(n).isEmpty() && finalName.compare(UsrFileName(n), Qt::CaseInsensitive) == 0)
-            return TmpFileName(n);
-    return finalName + QStringLiteral(".tmp");
-}
-
 /// Every entry of a folder, hidden ones included.
 QStringList Entries(const QString& folder)
 {

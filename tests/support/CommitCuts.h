@@ -6,6 +6,7 @@
 // folder, so the folder after step k is what a process stopped dead after
 // step k leaves behind. Header only: the programs that use it link the file
 // set library, the support library does not.
+#include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 
 #include <QDir>
@@ -20,6 +21,17 @@
 #include <unistd.h>
 
 namespace qmb::test {
+
+/// The twin a final name is written under.
+inline QString TwinOf(const QString& finalName)
+{
+    if (finalName.compare(kHeaderFile, Qt::CaseInsensitive) == 0)
+        return kHeaderTmpFile;
+    for (int n = 0; n <= kMaxFileNo; ++n)
+        if (!UsrFileName(n).isEmpty() && finalName.compare(UsrFileName(n), Qt::CaseInsensitive) == 0)
+            return TmpFileName(n);
+    return finalName + QStringLiteral(".tmp");
+}
 
 class CommitCuts {
 public:
