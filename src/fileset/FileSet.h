@@ -67,9 +67,10 @@ enum class CutOffSave {
     Finished, ///< every twin was whole: the commit was finished, the folder holds that save's set
     Undone,   ///< a twin was not whole: the old files are back, the folder holds what it held before
     Failed,   ///< the folder could not be brought to either set; it is left as it was found
-    /// The journal could not be read and the folder shows no sure way to
-    /// either set: the set's files are left as they lie, the journal is
-    /// kept aside, and the folder is saved into or opened as it stands.
+    /// The journal could not be read (or was missing beside files set
+    /// aside) and the folder shows no sure way to either set: every file is
+    /// left as it lies, the journal is kept aside, and the folder is saved
+    /// into or opened as it stands.
     Unresolved,
 };
 
@@ -81,6 +82,8 @@ struct CutOffSaveResult {
     /// The name the journal was kept under when it could not be read (empty
     /// when it was read).
     QString journalKeptAs;
+    /// The folder held files set aside by a save but no journal.
+    bool journalLost = false;
     /// Unresolved: the set's files set aside whose own name is missing, and
     /// the hidden files they lie in.
     QStringList missingFiles;

@@ -145,7 +145,8 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
     SaveJournal journal;
     std::vector<Backup> backups;
     for (const CommitOp& op : ops) {
-        for (const QString& existing : listing.stillThere(op.finalName)) {
+        const QStringList there = listing.stillThere(op.finalName);
+        for (const QString& existing : there) {
             QString aside;
             do
                 aside = backupName(folder, existing);
@@ -153,6 +154,9 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
             backups.push_back({existing, aside});
             journal.asides.push_back({QFileInfo(existing).fileName(), QFileInfo(aside).fileName()});
         }
+        // An old file no twin replaces is named as one the commit removes.
+        if (op.twinPath.isEmpty() && !there.isEmpty())
+            journal.removes << op.finalName;
     }
     // ... and every twin put in its place. The twins reach the disk before the
     // journal does, and the journal before the first rename: from then on a

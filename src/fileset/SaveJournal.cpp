@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 
 namespace qmb {
 
@@ -96,6 +98,28 @@ QString asideOriginal(const QString& name)
     static const QRegularExpression hidden(QStringLiteral("^\\.(.+)\\.[0-9a-f]{8}\\.bak$"));
     const QRegularExpressionMatch m = hidden.match(name);
     return m.hasMatch() && isSetFinal(m.captured(1)) ? m.captured(1) : QString();
+}
+
+/// The names a journal that could not be read is kept under.
+bool isDamagedJournalName(const QString& name)
+{
+    static const QRegularExpression kept(QStringLiteral("^%1([2-9]|[1-9][0-9]+)?$")
+                                             .arg(QRegularExpression::escape(kDamagedJournalFile)));
+    return kept.match(name).hasMatch();
+}
+
+/// The folder holds a file a commit set aside under its hidden name.
+bool holdsFilesSetAside(const QString& folder)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return std::any_of(entries.begin(), entries.end(), [](const QString& e) { return !asideOriginal(e).isEmpty(); });
+}
+
+/// The folder holds any final file of a set.
+bool holdsSetFinal(const QString& folder)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return std::any_of(entries.begin(), entries.end(), [](const QString& e) { return isSetFinal(e); });
 }
 
 void reportRecovery(const QString& text)
@@ -232,13 +256,30 @@ QString keepDamagedJournal(const QString& folder, const QByteArray& text, bool r
     }
 }
 
-/// The journal of a commit whose own journal cannot be read, from what the
-/// folder shows, or false (with the files set aside that it cannot place)
-/// when the folder shows no sure way. The commit sets every old file aside
-/// (under a hidden name that carries the file's own) before it puts any twin
-/// in place, and puts the header's twin in place first: while that twin is
-/// there every final file is an old one; once it is gone every final file is
-/// a new one, and when no twin is left at all the new set is whole.
+/// Names every file set aside that no place of the journal replaces as one
+/// the commit removes, as the commit names it.
+void nameRemovals(SaveJournal& j)
+{
+    QSet<QString> named;
+    for (const JournalPlace& p : j.places)
+        named.insert(folded(p.finalName));
+    for (const JournalAside& a : j.asides)
+        if (!named.contains(folded(a.original))) {
+            named.insert(folded(a.original));
+            j.removes << a.original;
+        }
+}
+
+/// The journal of a commit whose own journal cannot be read (or is missing
+/// beside the files it set aside), from what the folder shows, or false
+/// (with the files set aside that it cannot place) when the folder shows no
+/// sure way. The commit sets every old file aside (under a hidden name that
+/// carries the file's own) before it puts any twin in place, and puts the
+/// header's twin in place first: while that twin is there every final file
+/// is an old one, and when no twin is left at all the new set is whole. In
+/// between, a final file is known to be the save's own only where its old
+/// copy lies set aside beside it: one that is not could be the only copy of
+/// an old file (a set beside twins of a save cut off before its commit).
 bool rebuildJournal(const QString& folder, SaveJournal& j, CutOffSaveResult& result)
 {
     result.folderHadNoSet = false;
@@ -246,9 +287,9 @@ bool rebuildJournal(const QString& folder, SaveJournal& j, CutOffSaveResult& res
     const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     const QSet<QString> there(entries.begin(), entries.end());
     QStringList finals;
-    bool anyTwin = false;
-    bool headerTwin = false;
+    QSet<QString> twins;
     QSet<QString> originals;
+    QSet<QString> setAside; // the same, in any case
     bool sure = true;
     for (const QString& e : entries) {
         const QString original = asideOriginal(e);
@@ -256,18 +297,24 @@ bool rebuildJournal(const QString& folder, SaveJournal& j, CutOffSaveResult& res
             if (originals.contains(original))
                 sure = false; // two hidden files for one name: which one is the old file?
             originals.insert(original);
+            setAside.insert(folded(original));
             j.asides.push_back({original, e});
         } else if (isSetFinal(e)) {
             finals << e;
         } else if (isSetTwin(e)) {
-            anyTwin = true;
-            headerTwin = headerTwin || folded(e) == folded(kHeaderTmpFile);
+            twins.insert(folded(e));
         }
     }
-    if (headerTwin)
+    const bool headerTwin = twins.contains(folded(kHeaderTmpFile));
+    if (headerTwin) {
         for (const JournalAside& a : j.asides)
             if (there.contains(a.original))
                 sure = false; // an old file still in place beside its own hidden copy
+    } else if (!twins.isEmpty()) {
+        for (const QString& f : finals)
+            if (!setAside.contains(folded(f)) || twins.contains(folded(twinOfFinal().value(folded(f)))))
+                sure = false; // nothing shows this final file to be the save's own
+    }
     auto unsure = [&] {
         for (const JournalAside& a : j.asides) {
             if (!there.contains(a.original) && !result.missingFiles.contains(a.original))
@@ -279,15 +326,15 @@ bool rebuildJournal(const QString& folder, SaveJournal& j, CutOffSaveResult& res
     };
     if (!sure)
         return unsure();
-    if (headerTwin || anyTwin) {
-        // Put back what was set aside; once the header is in place every final
-        // file here is one the commit put there.
+    if (!twins.isEmpty()) {
+        // Put back what was set aside, and remove the finals it shows to be
+        // the save's own.
         j.undo = true;
-        // No old file set aside, and none in place before the first twin was.
-        result.folderHadNoSet = j.asides.isEmpty() && (!headerTwin || finals.isEmpty());
+        result.folderHadNoSet = j.asides.isEmpty() && finals.isEmpty();
         if (!headerTwin)
             for (const QString& f : finals)
                 j.places.push_back({twinOfFinal().value(folded(f)), f, 0, JournalDigest(QByteArray())});
+        nameRemovals(j);
         return true;
     }
     for (const QString& f : finals) {
@@ -296,6 +343,7 @@ bool rebuildJournal(const QString& folder, SaveJournal& j, CutOffSaveResult& res
             return unsure();
         j.places.push_back({twinOfFinal().value(folded(f)), f, qint64(bytes.size()), JournalDigest(bytes)});
     }
+    nameRemovals(j);
     return true;
 }
 
@@ -308,11 +356,17 @@ QByteArray JournalText(const SaveJournal& journal)
     QByteArray out = kJournalHead + '\n';
     if (journal.undo)
         out += "undo\n";
+    if (!journal.damagedKeptAs.isEmpty())
+        out += "kept\t" + journal.damagedKeptAs.toUtf8() + '\n';
+    if (journal.lost)
+        out += "lost\n";
     for (const JournalAside& a : journal.asides)
         out += "aside\t" + a.original.toUtf8() + '\t' + a.aside.toUtf8() + '\n';
     for (const JournalPlace& p : journal.places)
         out += "place\t" + p.twin.toUtf8() + '\t' + p.finalName.toUtf8() + '\t' + QByteArray::number(p.size) + '\t' +
                p.digest.toHex() + '\n';
+    for (const QString& r : journal.removes)
+        out += "remove\t" + r.toUtf8() + '\n';
     out += "end\t" + JournalDigest(out).toHex() + '\n';
     return out;
 }
@@ -347,12 +401,33 @@ bool ParseJournal(const QByteArray& text, SaveJournal& journal)
                 !isSetFinal(p.finalName) || folded(p.twin) != folded(twinOfFinal().value(folded(p.finalName))))
                 return false;
             journal.places.push_back(p);
+        } else if (f.value(0) == "remove" && f.size() == 2) {
+            const QString name = QString::fromUtf8(f[1]);
+            if (!plainName(name) || !isSetFinal(name))
+                return false;
+            journal.removes << name;
+        } else if (f.value(0) == "kept" && f.size() == 2 && journal.damagedKeptAs.isEmpty()) {
+            journal.damagedKeptAs = QString::fromUtf8(f[1]);
+            if (!isDamagedJournalName(journal.damagedKeptAs))
+                return false;
+        } else if (lines[i] == "lost" && !journal.lost) {
+            journal.lost = true;
         } else if (lines[i] == "undo" && !journal.undo) {
             journal.undo = true;
         } else {
             return false;
         }
     }
+    // A file set aside that the commit neither replaces nor removes is no
+    // part of any commit: such a journal is not trusted to move anything.
+    QSet<QString> named;
+    for (const JournalPlace& p : journal.places)
+        named.insert(folded(p.finalName));
+    for (const QString& r : journal.removes)
+        named.insert(folded(r));
+    for (const JournalAside& a : journal.asides)
+        if (!named.contains(folded(a.original)))
+            return false;
     return true;
 }
 
@@ -422,35 +497,55 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
     Attempt({kJournalModule, kRecoverProcedure}, [&] {
         const QString folder = WithSeparator(folder0);
         const QString journalPath = folder + kSaveJournalFile;
+        SaveJournal j;
+        bool rebuild = false;
         if (!isFile(journalPath)) {
             // A save cut off before its commit began: the old set is whole.
-            removeStrays(folder);
-            return;
-        }
-        result.outcome = CutOffSave::Failed;
-        QByteArray text;
-        SaveJournal j;
-        const bool readable = ReadWholeFile(journalPath, text);
-        if (!readable || !ParseJournal(text, j)) {
-            // Damage no cut-off commit leaves (a damaged disk, an outside
-            // edit): the journal is kept aside for whoever looks into it and
-            // the folder is recovered from what it shows, never locked away.
-            reportRecovery(QStringLiteral("The save journal cannot be read: ") + journalPath);
-            result.journalKeptAs = keepDamagedJournal(folder, text, readable);
-            if (result.journalKeptAs.isEmpty())
+            if (!holdsFilesSetAside(folder)) {
+                removeStrays(folder);
                 return;
+            }
+            // Files set aside without their journal (removed by hand, or the
+            // folder a recovery could not be sure of): read as a journal that
+            // cannot be read is, or its twins would go as strays.
+            result.outcome = CutOffSave::Failed;
+            result.journalLost = true;
+            reportRecovery(QStringLiteral("Files set aside by a save lie without its journal in ") + folder);
+            rebuild = true;
+        } else {
+            result.outcome = CutOffSave::Failed;
+            QByteArray text;
+            const bool readable = ReadWholeFile(journalPath, text);
+            if (!readable || !ParseJournal(text, j)) {
+                // Damage no cut-off commit leaves (a damaged disk, an outside
+                // edit): the journal is kept aside for whoever looks into it and
+                // the folder is recovered from what it shows, never locked away.
+                reportRecovery(QStringLiteral("The save journal cannot be read: ") + journalPath);
+                result.journalKeptAs = keepDamagedJournal(folder, text, readable);
+                if (result.journalKeptAs.isEmpty())
+                    return;
+                rebuild = true;
+            } else {
+                // A journal a recovery wrote in place of a damaged or missing one.
+                result.journalKeptAs = j.damagedKeptAs;
+                result.journalLost = j.lost;
+                const bool rebuilt = !j.damagedKeptAs.isEmpty() || j.lost;
+                result.folderHadNoSet = j.asides.isEmpty() && (!rebuilt || !holdsSetFinal(folder));
+            }
+        }
+        if (rebuild) {
             if (!rebuildJournal(folder, j, result)) {
-                if (removeFile(journalPath) && SyncSetFolder(folder))
+                if ((result.journalLost || removeFile(journalPath)) && SyncSetFolder(folder))
                     result.outcome = CutOffSave::Unresolved;
                 return;
             }
+            j.damagedKeptAs = result.journalKeptAs;
+            j.lost = result.journalLost;
             const bool written = WriteSaveJournal(folder, j);
             recoveryStep();
             if (!written)
                 return;
         }
-        if (result.journalKeptAs.isEmpty())
-            result.folderHadNoSet = j.asides.isEmpty();
         bool whole = !j.undo;
         for (const JournalPlace& p : j.places)
             if (!holds(folder + p.twin, p) && (isFile(folder + p.twin) || !holds(folder + p.finalName, p)))
@@ -474,6 +569,8 @@ QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
     if (!result.journalKeptAs.isEmpty() && result.outcome != CutOffSave::None)
         cut += QStringLiteral("Its journal could not be read and has been kept as ") + result.journalKeptAs +
                QStringLiteral(".  ");
+    else if (result.journalLost && result.outcome != CutOffSave::None)
+        cut += QStringLiteral("Its journal could not be found.  ");
     switch (result.outcome) {
     case CutOffSave::None:
         break;

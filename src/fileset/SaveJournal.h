@@ -34,13 +34,22 @@ struct JournalPlace {
 
 /// Every name is a plain name inside the set's folder: a name of the set's
 /// files (in any case), its twin, or a file set aside under the hidden name
-/// the commit gives it.
+/// the commit gives it. Every file set aside is named again by a place or a
+/// removal of its own name (in any case).
 struct SaveJournal {
     QList<JournalAside> asides;
     QList<JournalPlace> places;
+    /// Final files the commit removes without a twin to replace them (left
+    /// from a set of another type or format).
+    QStringList removes;
     /// The commit is undone whatever its twins hold: the journal the recovery
     /// writes in place of one it could not read, from what the folder shows.
     bool undo = false;
+    /// Written by a recovery in place of a journal that could not be read
+    /// (the name that one is kept under) or of one that was missing, so that
+    /// a recovery cut off and run again still says so.
+    QString damagedKeptAs;
+    bool lost = false;
 };
 
 /// The digest a journal keeps of a file's bytes.

@@ -6,6 +6,7 @@
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 #include "fileset/SaveJournal.h"
+#include "fileset/SetFolderLock.h"
 #include "support/CommitCuts.h"
 #include "support/Fakes.h"
 #include "support/FileBytes.h"
@@ -431,14 +432,22 @@ TEST_P(DamagedJournal, EveryStepEndsInTheOldSetOrTheNewOneAndTheFolderIsNeverRef
         test::PutFile(folder + kSaveJournalFile, damaged);
 
         guard.messages.asked.clear();
+        Files expected = Snapshot(folder);
+        expected.erase(kSaveJournalFile);
+        expected.erase(kSetFolderLockFile); // the stopped commit's
         CutOffSaveResult r;
         EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
         const bool undone = step < placed;
-        Files expected = undone ? oldFiles : newFiles;
+        // Into an empty folder, a final file the commit put in place has no
+        // old copy set aside beside it to show it the save's own: the folder
+        // stays as it lies.
+        const bool unsure = !c.ownFolder && undone && step > 1;
+        if (!unsure)
+            expected = undone ? oldFiles : newFiles;
         expected[kDamagedJournalFile] = damaged;
         EXPECT_EQ(Snapshot(folder), expected);
-        EXPECT_EQ(r.outcome, undone ? CutOffSave::Undone : CutOffSave::Finished);
-        EXPECT_EQ(r.folderHadNoSet, !c.ownFolder && undone);
+        EXPECT_EQ(r.outcome, unsure ? CutOffSave::Unresolved : undone ? CutOffSave::Undone : CutOffSave::Finished);
+        EXPECT_EQ(r.folderHadNoSet, !c.ownFolder && undone && !unsure);
         ASSERT_EQ(guard.messages.asked.size(), 1u);
         EXPECT_TRUE(guard.messages.asked[0].text.contains(folder + " was interrupted"));
         EXPECT_TRUE(guard.messages.asked[0].text.contains("kept as " + kDamagedJournalFile + "."));

@@ -1,0 +1,341 @@
+// What a recovery may remove: a final file only where its old copy lies set
+// aside beside it or a journal it can read shows the file to be the save's
+// own. Folders it cannot be sure of keep every file as it lies, and files
+// set aside without a journal are never taken for the strays of a save that
+// had not begun its commit. And the order of the folder syncs around the
+// renames, step by step.
+#include "core/State.h"
+#include "fileset/FileCatalog.h"
+#include "fileset/FileSet.h"
+#include "fileset/SaveJournal.h"
+#include "support/Fakes.h"
+#include "support/FileBytes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace qmb;
+
+// A namespace of its own: the test files of a folder share one unit.
+namespace recovery_proof {
+
+using Files = std::map<QString, QByteArray>;
+
+Files Snapshot(const QString& folder)
+{
+    Files m;
+    for (const QString& e : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        m[e] = test::FileBytes(folder + e);
+    return m;
+}
+
+void Put(const QString& folder, const Files& files)
+{
+    for (const auto& [name, bytes] : files)
+        test::PutFile(folder + name, bytes);
+}
+
+/// A whole format 5.08 set.
+Files WholeSet()
+{
+    Files f;
+    for (int n = 1; n <= kMaxFileNo; ++n)
+        if (FileIsUsed(n, 4, 5.08f))
+            f[UsrFileName(n)] = "old " + QByteArray::number(n);
+    f[kHeaderFile] = "old header";
+    return f;
+}
+
+/// The whole set as a commit over it leaves it among its renames: every old
+/// file set aside, the header and the system file put in place, the other
+/// twins not yet.
+Files AmongTheRenames()
+{
+    Files f;
+    quint32 random = 0x100;
+    for (const auto& [name, bytes] : WholeSet())
+        f[AsideName(name, ++random)] = bytes;
+    f[kHeaderFile] = "new header";
+    f["qmb_admn.usr"] = "new system file";
+    for (int n = 2; n <= kMaxFileNo; ++n)
+        if (FileIsUsed(n, 4, 5.08f))
+            f[TmpFileName(n)] = "new " + QByteArray::number(n);
+    return f;
+}
+
+/// Runs the recovery in a child that stops dead after the given step of it.
+void RecoveryStoppedAfter(const QString& folder, int step)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        SetRecoveryStepHook([step](int s) {
+            if (s == step)
+                _exit(0);
+        });
+        RecoverCutOffSave(folder);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "the recovery ended before step " << step;
+}
+
+/// What a folder holds once a journal that cannot be read was kept aside.
+Files JournalKept(Files files)
+{
+    files[kDamagedJournalFile] = files[kSaveJournalFile];
+    files.erase(kSaveJournalFile);
+    return files;
+}
+
+struct KeepCase {
+    const char* name;
+    /// The folder as the recovery finds it.
+    std::function<Files()> found;
+    /// What happens to the folder before (a recovery run whole, or one
+    /// stopped dead after this many of its steps; 0: nothing).
+    enum Before { Nothing, Recovered, RecoveryStopped } before;
+    CutOffSave outcome;
+    std::function<Files(const Files& found)> expected;
+    /// Each is in the one message the user is shown.
+    std::vector<QString> told;
+};
+
+class RecoveryKeeps : public ::testing::TestWithParam<KeepCase> {
+protected:
+    RecoveryKeeps() { SetSyncHook([](const QString&) { return true; }); }
+    ~RecoveryKeeps() override { SetSyncHook({}); }
+    test::ContextGuard guard;
+    QTemporaryDir dir;
+    QString folder = dir.path() + "/";
+};
+
+TEST_P(RecoveryKeeps, EveryFileItCannotProveTheSavesOwn)
+{
+    guard.allowErrors();
+    const KeepCase c = GetParam();
+    const Files found = c.found();
+    Put(folder, found);
+    if (c.before == KeepCase::Recovered)
+        RecoverCutOffSave(folder);
+    else if (c.before == KeepCase::RecoveryStopped)
+        RecoveryStoppedAfter(folder, 3);
+    guard.messages.asked.clear();
+
+    CutOffSaveResult r;
+    EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r)) << "the folder is not refused";
+    EXPECT_EQ(r.outcome, c.outcome);
+    EXPECT_EQ(Snapshot(folder), c.expected(found));
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    EXPECT_EQ(guard.messages.asked[0].title, "Interrupted Save");
+    for (const QString& piece : c.told)
+        EXPECT_TRUE(guard.messages.asked[0].text.contains(piece))
+            << guard.messages.asked[0].text.toStdString() << "\nlacks: " << piece.toStdString();
+}
+
+SaveJournal AsideWithoutPlace()
+{
+    SaveJournal j;
+    j.asides = {{"qmb_admn.usr", ".qmb_admn.usr.0000abcd.bak"}};
+    return j;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, RecoveryKeeps,
+    ::testing::Values(
+        // A save cut off while it wrote its twins, beside a journal that
+        // cannot be read: no twin was put in place, none may go as one.
+        KeepCase{"AWholeSetBesideAnUnreadableJournalAndOneCutShortTwin",
+                 [] {
+                     Files f = WholeSet();
+                     f["qmb_admn.tmp"] = "cut sh";
+                     f[kSaveJournalFile] = "QMB save journal 1\n";
+                     return f;
+                 },
+                 KeepCase::Nothing, CutOffSave::Unresolved, JournalKept,
+                 {"kept as qmb_save.jnl.damaged.", "have been left as they are."}},
+        KeepCase{"TheJournalRemovedByHandWhileFilesSetAsideLieThere", AmongTheRenames, KeepCase::Nothing,
+                 CutOffSave::Undone, [](const Files&) { return WholeSet(); },
+                 {"Its journal could not be found.", "the files that were there before it have been restored."}},
+        // Two hidden files for one name: the recovery cannot be sure, and the
+        // next open finds the folder as the last one left it.
+        KeepCase{"TheFolderAnUnsureRecoveryLeftOpenedAgain",
+                 [] {
+                     Files f = AmongTheRenames();
+                     f[".qmb_admn.usr.00000001.bak"] = "another";
+                     f[kSaveJournalFile] = "damaged";
+                     return f;
+                 },
+                 KeepCase::Recovered, CutOffSave::Unresolved, JournalKept,
+                 {"have been left as they are.", ".qmb_admn.usr.00000001.bak"}},
+        // Well formed, but it sets aside a file that it neither replaces nor
+        // removes: it would have the old file removed as one not yet set aside.
+        KeepCase{"AJournalSettingAsideAFileItNeitherReplacesNorRemoves",
+                 [] {
+                     Files f = WholeSet();
+                     f[kSaveJournalFile] = JournalText(AsideWithoutPlace());
+                     return f;
+                 },
+                 KeepCase::Nothing, CutOffSave::Finished, JournalKept, {"kept as qmb_save.jnl.damaged."}},
+        // The journal written in place of the damaged one tells the next
+        // recovery that it was.
+        KeepCase{"ARecoveryFromADamagedJournalCutOffThenRunAgain",
+                 [] {
+                     Files f = AmongTheRenames();
+                     f[kSaveJournalFile] = "QMB save journal 1\naside\t";
+                     return f;
+                 },
+                 KeepCase::RecoveryStopped, CutOffSave::Undone,
+                 [](const Files& found) {
+                     Files f = WholeSet();
+                     f[kDamagedJournalFile] = found.at(kSaveJournalFile);
+                     return f;
+                 },
+                 {"Its journal could not be read and has been kept as qmb_save.jnl.damaged.",
+                  "the files that were there before it have been restored."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecoveryProofJournal, ASetAsideLineNeedsAPlaceOrARemovalOfItsOwnName)
+{
+    SaveJournal back;
+    EXPECT_FALSE(ParseJournal(JournalText(AsideWithoutPlace()), back));
+    SaveJournal removed = AsideWithoutPlace();
+    removed.removes = {"QMB_ADMN.USR"};
+    EXPECT_TRUE(ParseJournal(JournalText(removed), back));
+    SaveJournal placed = AsideWithoutPlace();
+    placed.places = {{"qmb_admn.tmp", "qmb_admn.usr", 3, JournalDigest("new")}};
+    EXPECT_TRUE(ParseJournal(JournalText(placed), back));
+    placed.damagedKeptAs = kDamagedJournalFile + "2";
+    placed.lost = true;
+    ASSERT_TRUE(ParseJournal(JournalText(placed), back));
+    EXPECT_EQ(back.damagedKeptAs, kDamagedJournalFile + "2");
+    EXPECT_TRUE(back.lost);
+    placed.damagedKeptAs = "qmb_admn.usr";
+    EXPECT_FALSE(ParseJournal(JournalText(placed), back)) << "only a kept journal's own name";
+}
+
+/// The steps of a commit or a recovery and the folder syncs among them, each
+/// with the folder as it stood then.
+class StepLog {
+public:
+    explicit StepLog(QString folder) : folder_(std::move(folder))
+    {
+        SetSyncHook([this](const QString& path) {
+            if (QFileInfo(path).isDir())
+                events_.push_back({true, Snapshot(folder_)});
+            return true;
+        });
+        SetCommitStepHook([this](int) { events_.push_back({false, Snapshot(folder_)}); });
+        SetRecoveryStepHook([this](int) { events_.push_back({false, Snapshot(folder_)}); });
+    }
+    ~StepLog()
+    {
+        SetSyncHook({});
+        SetCommitStepHook({});
+        SetRecoveryStepHook({});
+    }
+    StepLog(const StepLog&) = delete;
+    StepLog& operator=(const StepLog&) = delete;
+
+    /// A folder sync lies after the last step that put a twin in place and
+    /// before the first that removed a file set aside: a power cut never
+    /// takes an old file before the new one is durable.
+    void expectASyncBetweenTheRenamesAndTheRemovals(const Files& before) const
+    {
+        int lastRename = -1;
+        int firstRemoval = -1;
+        Files prev = before;
+        for (int i = 0; i < int(events_.size()); ++i) {
+            const auto& [sync, now] = events_[i];
+            if (!sync) {
+                bool twinGone = false, asideGone = false, appeared = false;
+                for (const auto& [name, bytes] : prev)
+                    if (!now.count(name)) {
+                        twinGone = twinGone || name.endsWith(".tmp", Qt::CaseInsensitive);
+                        asideGone = asideGone || name.endsWith(".bak");
+                    }
+                for (const auto& [name, bytes] : now)
+                    appeared = appeared || !prev.count(name);
+                if (twinGone && appeared)
+                    lastRename = i;
+                if (asideGone && !appeared && firstRemoval < 0)
+                    firstRemoval = i;
+            }
+            prev = now;
+        }
+        ASSERT_GE(lastRename, 0) << "no twin was put in place";
+        ASSERT_GT(firstRemoval, 0) << "no file set aside was removed";
+        ASSERT_LT(lastRename, firstRemoval) << "a file set aside went before the last twin was in place";
+        bool synced = false;
+        for (int i = lastRename + 1; i < firstRemoval; ++i)
+            synced = synced || events_[i].first;
+        EXPECT_TRUE(synced) << "no folder sync between step " << lastRename << " (the last rename) and step "
+                            << firstRemoval << " (the first removal)";
+    }
+
+private:
+    QString folder_;
+    std::vector<std::pair<bool, Files>> events_;
+};
+
+/// A commit of a format 5.08 set over the same folder's old one.
+struct SyncCase {
+    const char* name;
+    bool recovery; ///< the commit stopped among its renames, finished by a recovery
+};
+
+class SyncOrder : public ::testing::TestWithParam<SyncCase> {
+protected:
+    SyncOrder() { SetSyncHook([](const QString&) { return true; }); }
+    ~SyncOrder() override { SetSyncHook({}); }
+    test::ContextGuard guard;
+    QTemporaryDir dir;
+    QString folder = dir.path() + "/";
+};
+
+TEST_P(SyncOrder, TheFolderIsSyncedAfterTheLastRenameAndBeforeTheFirstRemoval)
+{
+    Files twins;
+    for (int n = 1; n <= kMaxFileNo; ++n)
+        if (FileIsUsed(n, 4, 5.08f))
+            twins[TmpFileName(n)] = "new " + QByteArray::number(n);
+    twins[kHeaderTmpFile] = "new header";
+    Put(folder, WholeSet());
+    Put(folder, twins);
+    if (GetParam().recovery) {
+        const int renamesDone = 1 + int(WholeSet().size()) + 3; // the journal, the set-asides, three twins
+        const pid_t child = fork();
+        if (child == 0) {
+            SetCommitStepHook([renamesDone](int s) {
+                if (s == renamesDone)
+                    _exit(0);
+            });
+            CopyTmpFile2usr(folder, 4, 5.08f, false);
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the commit ran to its end";
+    }
+    const Files before = Snapshot(folder);
+    StepLog log(folder);
+    if (GetParam().recovery)
+        EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::Finished);
+    else
+        EXPECT_TRUE(CopyTmpFile2usr(folder, 4, 5.08f, false));
+    log.expectASyncBetweenTheRenamesAndTheRemovals(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SyncOrder,
+                         ::testing::Values(SyncCase{"Commit", false}, SyncCase{"FinishingRecovery", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace recovery_proof
