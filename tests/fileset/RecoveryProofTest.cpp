@@ -100,8 +100,8 @@ struct KeepCase {
     const char* name;
     /// The folder as the recovery finds it.
     std::function<Files()> found;
-    /// What happens to the folder before (a recovery run whole, or one
-    /// stopped dead after this many of its steps; 0: nothing).
+    /// What happened to the folder before: a recovery ran whole, or one
+    /// stopped dead after its third step.
     enum Before { Nothing, Recovered, RecoveryStopped } before;
     CutOffSave outcome;
     std::function<Files(const Files& found)> expected;
