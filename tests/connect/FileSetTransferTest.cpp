@@ -561,11 +561,13 @@ TEST_F(TransferTest, AFolderAnotherCopyHoldsIsWaitedForThenRefusedAndNothingSent
         const qint64 waited = clock.elapsed();
         SetSetFolderLockWait(-1);
         EXPECT_GE(waited, kWaitMs) << "the lock is waited for";
-        ASSERT_EQ(answers.asked.size(), 1u) << answers.texts().join('|').toStdString();
-        EXPECT_EQ(answers.asked.front().title, QStringLiteral("Folder in Use"));
+        QStringList titles;
+        for (const MsgRequest& r : answers.asked)
+            titles << r.title;
+        EXPECT_EQ(titles.join('|').toStdString(), "Folder in Use") << answers.texts().join('|').toStdString();
         EXPECT_EQ(FileCommandsSeen(*sim), commandsBefore) << "no file was sent";
-        EXPECT_EQ(sim->liveFiles, live);
-        EXPECT_EQ(sim->committedFiles, before);
+        EXPECT_TRUE(sim->liveFiles == live);
+        EXPECT_TRUE(sim->committedFiles == before);
     }
 }
 
@@ -644,7 +646,7 @@ TEST_F(TransferTest, AFolderWithACutOffSaveIsRecoveredAndWhatTheRecoveryLeftIsSe
             EXPECT_EQ(result, SendFileSetJob::Result::Refused) << told.join('|').toStdString();
             EXPECT_EQ(answers.asked.size(), 1u) << told.join('|').toStdString();
             EXPECT_EQ(FileCommandsSeen(*sim), commandsBefore) << "no file was sent";
-            EXPECT_EQ(sim->committedFiles, before);
+            EXPECT_TRUE(sim->committedFiles == before);
             continue;
         }
         EXPECT_EQ(result, SendFileSetJob::Result::Sent) << told.join('|').toStdString();
