@@ -632,6 +632,9 @@ TEST_F(TransferTest, AFolderWithACutOffSaveIsRecoveredAndWhatTheRecoveryLeftIsSe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.make(into));
+        // The stopped commit's own lock is no matter of these cases: its
+        // process number could be running another test by now.
+        QFile::remove(into + kSetFolderLockFile);
         sim->committedFiles = before;
         answers.asked.clear();
         const int commandsBefore = FileCommandsSeen(*sim);
