@@ -13,6 +13,7 @@
 #include "core/ErrorReport.h"
 #include "core/MainServices.h"
 #include "core/Messages.h"
+#include "core/Paths.h"
 #include "core/State.h"
 #include "core/Utility.h"
 #include "core/VersionInfo.h"
@@ -25,6 +26,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <map>
 
 namespace qmb
 {
@@ -53,29 +56,9 @@ Single connectedVersion()
 
 } // namespace
 
-namespace
-{
-/// The folder a send is reading; its files may carry any letter case.
-QString& sendFolder()
-{
-    static QString folder;
-    return folder;
-}
-} // namespace
-
 void RegisterBlockTransferNames()
 {
-    modQMBFileXFer::SetBlockTransferNames(
-        [](int n) {
-            // Sets copied from other systems may name their files in another
-            // case; send the file that is there rather than fail on its name.
-            const QString name = UsrFileName(n);
-            if (name.isEmpty() || sendFolder().isEmpty())
-                return name;
-            const QString found = FindSetFile(sendFolder(), name);
-            return found.isEmpty() ? name : QFileInfo(found).fileName();
-        },
-        [](int n) { return TmpFileName(n); });
+    modQMBFileXFer::SetBlockTransferNames([](int n) { return UsrFileName(n); }, [](int n) { return TmpFileName(n); });
 }
 
 // ---- shared ------------------------------------------------------------------
@@ -219,6 +202,66 @@ bool SendFileSetJob::CommitSentFiles()
     return ok;
 }
 
+namespace
+{
+
+/// The files a send puts on the controller, as they were read under the
+/// folder's lock, by file number.
+struct ReadSet {
+    int type = 0;
+    Single version = 0.0f;
+    std::map<int, QByteArray> files;
+    /// Files to send that could not be read: their turn fails with this cause.
+    std::map<int, QString> unread;
+};
+
+/// Reads every file that goes to the controller whole. A transfer in blocks
+/// carries no more than kMaxFileBytes, so one byte more is enough to refuse
+/// a file at its turn as the block transfer would.
+void readFilesToSend(const QString& folder, int level, Single ctrlVersion, bool useFtp, ReadSet& set)
+{
+    const FolderListing listing(folder);
+    for (int n = 1; n <= FileSetTransferJob::LastFileNumber(); ++n) {
+        if (!FileIsUsed(n, level, ctrlVersion) || !FileIsUsed(n, set.type, set.version) ||
+            !FileIsAllowedSend(n, level, ctrlVersion))
+            continue;
+        const QString name = UsrFileName(n);
+        const QString path = listing.find(name);
+        if (path.isEmpty()) {
+            // Only a file the set may lack is skipped; a required one fails at its turn.
+            if (FileIsRequired(n))
+                set.unread[n] = QStringLiteral("The file %1 to send was not found.").arg(name);
+            continue;
+        }
+        QFile file(path);
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = useFtp ? file.readAll() : file.read(modQMBFileXFer::kMaxFileBytes + 1);
+        if (!file.isOpen() || file.error() != QFileDevice::NoError)
+            set.unread[n] = QStringLiteral("The file %1 could not be read.").arg(name);
+        else
+            set.files[n] = bytes;
+    }
+}
+
+/// Puts bytes read before on the controller over FTP, through a scratch
+/// file of this user's own (the client puts local files).
+bool putOverFtp(IFtpClient& ftp, const QByteArray& bytes, const QString& name, int type)
+{
+    const QString scratch = GetTempFileName(DataFolder(), QStringLiteral("qmbsend"), QStringLiteral("tmp"));
+    if (scratch.isEmpty())
+        return false;
+    QFile file(scratch);
+    const bool written =
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    const bool put = written && ftp.PutFile(scratch, name, type);
+    RemoveFile(scratch);
+    return put;
+}
+
+} // namespace
+
 SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
 {
     busy_ = true;
@@ -228,26 +271,46 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
     Result result = Result::Failed;
     const Where where{"frmSendFiles", "cmdSend_Click"};
     RegisterBlockTransferNames();
-    sendFolder() = folder;
     Attempt(where, [&] {
         const int level = connectedLevel();
         const Single ctrlVersion = connectedVersion();
         const bool useFtp = SysUsesFTPTransfers(level);
 
-        int setType = 0;
-        QString setRevision;
-        Single setVersion = 0.0f;
+        // The whole set is read before anything goes, under the folder's
+        // lock: another copy saving there meanwhile never mixes its files
+        // into what the controller gets, and a save cut off there is
+        // finished or undone first, as opening the folder would.
+        ReadSet set;
         QString refusal;
-        if (!GetDATFileInfo(folder, setType, setRevision, setVersion)) {
-            refusal = QStringLiteral("System files are missing or corrupt.");
-        } else if (!ProperVersionForSend(setType, setVersion, level, ctrlVersion)) {
-            refusal =
-                QStringLiteral("The selected files are not of the proper version for the currently connected system.");
-            if (Ctx().build.ToolSysType == 4 && setType == 4 && setVersion > 0.0f && setVersion < ctrlVersion)
-                refusal += QStringLiteral("  A file conversion might be required before the files can be sent.");
-        } else if (!FilesAllThere(folder, setType, setVersion)) {
-            refusal = QStringLiteral("The selected directory does not contain all of the required files.");
+        {
+            const SetFolderLock lock(folder);
+            if (!lock.heldOrTell()) {
+                pointer(false);
+                result = Result::Refused;
+                return;
+            }
+            CutOffSaveResult recovered;
+            // A folder the recovery could not vouch for is not sent as it lies.
+            if (!RecoverCutOffSaveAndTell(folder, &recovered) || recovered.outcome == CutOffSave::Unresolved) {
+                pointer(false);
+                result = Result::Refused;
+                return;
+            }
+            QString setRevision;
+            if (!GetDATFileInfo(folder, set.type, setRevision, set.version)) {
+                refusal = QStringLiteral("System files are missing or corrupt.");
+            } else if (!ProperVersionForSend(set.type, set.version, level, ctrlVersion)) {
+                refusal = QStringLiteral(
+                    "The selected files are not of the proper version for the currently connected system.");
+                if (Ctx().build.ToolSysType == 4 && set.type == 4 && set.version > 0.0f && set.version < ctrlVersion)
+                    refusal += QStringLiteral("  A file conversion might be required before the files can be sent.");
+            } else if (!FilesAllThere(folder, set.type, set.version)) {
+                refusal = QStringLiteral("The selected directory does not contain all of the required files.");
+            } else {
+                readFilesToSend(folder, level, ctrlVersion, useFtp, set);
+            }
         }
+        // Told once the folder is free again.
         if (!refusal.isEmpty()) {
             pointer(false);
             warn(refusal, kFileError);
@@ -330,24 +393,26 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
                 result = Result::Cancelled;
                 return;
             }
-            bool send = FileIsUsed(n, level, ctrlVersion) && FileIsUsed(n, setType, setVersion) &&
-                        FileIsAllowedSend(n, level, ctrlVersion);
-            if (send && !FileIsRequired(n) && !SetFileExists(folder, name))
-                send = false;
-            if (!send)
+            const auto read = set.files.find(n);
+            const auto unread = set.unread.find(n);
+            if (read == set.files.end() && unread == set.unread.end())
                 continue;
             bool failed = false;
-            if (useFtp)
-                failed = !ftp_->PutFile(folder + name, name, FileIsASCII(n) ? IFtpClient::kAscii : IFtpClient::kBinary);
-            // A file the block transfer cannot carry is refused before the
-            // controller is told to expect it.
-            else if (!modQMBFileXFer::FileFitsTransfer(folder, n))
+            if (unread != set.unread.end()) {
+                // Refused before the controller is told to expect it.
+                SetLastLinkFailure(unread->second);
                 failed = true;
+            } else if (useFtp) {
+                failed =
+                    !putOverFtp(*ftp_, read->second, name, FileIsASCII(n) ? IFtpClient::kAscii : IFtpClient::kBinary);
+            } else if (!modQMBFileXFer::BytesFitTransfer(read->second, name)) {
+                failed = true;
+            }
             if (!failed) {
                 WakeForFile();
                 if (!ProcessQMBCommand(Cmd::FileCommand(Cmd::SendFileCommand, n)) || !ValidPrompt())
                     failed = true;
-                else if (!useFtp && !modQMBFileXFer::SendFile(folder, n))
+                else if (!useFtp && !modQMBFileXFer::SendBytes(read->second, name))
                     failed = true;
             }
             if (failed) {
@@ -395,7 +460,6 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
                               QStringLiteral("Exit Communications")) == MsgAnswer::Yes;
         result = Result::Sent;
     });
-    sendFolder().clear();
     finish();
     emit finished(static_cast<int>(result));
     return result;

@@ -77,8 +77,11 @@ class SendFileSetJob : public FileSetTransferJob
     Q_OBJECT
   public:
     enum class Result {
-        Sent,         ///< every file went and the controller committed them
-        Refused,      ///< the folder's set does not suit the controller or is incomplete
+        Sent, ///< every file went and the controller committed them
+        /// The folder's set does not suit the controller or is incomplete,
+        /// another copy holds the folder, or a save cut off there was not
+        /// recovered.
+        Refused,
         Declined,     ///< the user said No to a question
         LinkLost,     ///< the link check failed
         Failed,       ///< the FTP connection or a file failed
@@ -90,7 +93,9 @@ class SendFileSetJob : public FileSetTransferJob
     /// True only after a successful send when the user asked to leave communications.
     bool ExitComm = false;
 
-    /// Sends the set in folder (a checked path ending in a separator).
+    /// Sends the set in folder (a checked path ending in a separator). The
+    /// set is read whole under the folder's lock before the first file goes,
+    /// and what was read is sent.
     Result Send(const QString& folder);
 
     /// Switches the music sources off before the files go (sets the

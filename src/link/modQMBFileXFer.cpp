@@ -9,6 +9,7 @@
 #include "core/clsTimer.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -66,14 +67,19 @@ bool FileFitsTransfer(const QString& folder, int fileNo)
     return true;
 }
 
+bool BytesFitTransfer(const QByteArray& bytes, const QString& name)
+{
+    if (bytes.size() > kMaxFileBytes) {
+        cause(QStringLiteral("The file %1 is too large to send.").arg(name));
+        return false;
+    }
+    return true;
+}
+
 bool SendFile(const QString& folder, int fileNo)
 {
     bool result = false;
     Attempt({"modQMBFileXFer", "SendFile"}, [&] {
-        // The queue is not emptied first: the command's prompt has been read,
-        // so what is queued came after it, and on a slow machine the
-        // controller's ready NAK is already there. Thrown away, it would cost
-        // a wait for its repeat, or the send when no repeat comes in time.
         const QString name = nameOf(finalNames(), fileNo);
         const QString path = folder + name;
         if (name.isEmpty() || !QFileInfo(path).isFile()) {
@@ -85,7 +91,26 @@ bool SendFile(const QString& folder, int fileNo)
             cause(QStringLiteral("The file %1 could not be read.").arg(name));
             return;
         }
-        const qint64 size = file.size();
+        // One block more than a transfer carries is enough to refuse it.
+        const QByteArray bytes = file.read(kMaxFileBytes + 1);
+        if (file.error() != QFileDevice::NoError) {
+            cause(QStringLiteral("The file %1 could not be read.").arg(name));
+            return;
+        }
+        result = SendBytes(bytes, name);
+    });
+    return result;
+}
+
+bool SendBytes(const QByteArray& bytes, const QString& name)
+{
+    bool result = false;
+    Attempt({"modQMBFileXFer", "SendFile"}, [&] {
+        // The queue is not emptied first: the command's prompt has been read,
+        // so what is queued came after it, and on a slow machine the
+        // controller's ready NAK is already there. Thrown away, it would cost
+        // a wait for its repeat, or the send when no repeat comes in time.
+        const qint64 size = bytes.size();
         const qint64 blocks = size / kBlockSize + (size % kBlockSize ? 1 : 0);
         // Block numbers do not wrap: refuse before the controller gets a partial file.
         if (blocks > kMaxBlocks) {
@@ -97,11 +122,10 @@ bool SendFile(const QString& folder, int fileNo)
             return;
         }
         for (int k = 1; k <= blocks; ++k) {
-            const int c = (k == blocks && size % kBlockSize) ? static_cast<int>(size % kBlockSize) : kBlockSize;
+            const qint64 at = qint64(k - 1) * kBlockSize;
+            const int c = static_cast<int>(std::min<qint64>(kBlockSize, size - at));
             BlockBuffer.fill(0);
-            const qint64 got = file.read(reinterpret_cast<char*>(BlockBuffer.data()), kBlockSize);
-            if (got < c)
-                throw std::runtime_error("the file shrank while it was sent");
+            std::copy_n(bytes.constData() + at, c, reinterpret_cast<char*>(BlockBuffer.data()));
             if (!Sent_Packet(k, c)) {
                 cause(QStringLiteral("Block %1 of %2 was not accepted.").arg(k).arg(name));
                 return;

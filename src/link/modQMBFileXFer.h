@@ -32,6 +32,12 @@ bool FileFitsTransfer(const QString& folder, int fileNo);
 /// Called right after the prompt of "04nn": the receiver's answer that came
 /// since is kept and read, not thrown away.
 bool SendFile(const QString& folder, int fileNo);
+/// As FileFitsTransfer, for a file read before: bytes are the file's, name
+/// tells the cause.
+bool BytesFitTransfer(const QByteArray& bytes, const QString& name);
+/// As SendFile, for a file read before (name only tells the cause): what
+/// goes out is those bytes, whatever the file holds by now.
+bool SendBytes(const QByteArray& bytes, const QString& name);
 /// Sends block k (its first c bytes of the block buffer), repeated until ACK; at most 11 sends.
 bool Sent_Packet(int k, int c);
 /// The receiver's answer: ACK, NAK, or 255 when neither came in time.

@@ -7,15 +7,20 @@
 
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
+#include "fileset/SaveJournal.h"
 #include "support/CommitCuts.h"
 #include "support/DbTools.h"
 #include "support/ForeignFolderLock.h"
 #include "support/SetGenerator.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
 
 using namespace qmb;
 using namespace qmb::test;
@@ -389,4 +394,271 @@ TEST_F(TransferTest, FilesNamedInAnotherCaseAreFoundAndSent)
     SendFileSetJob send;
     ASSERT_EQ(send.Send(folder), SendFileSetJob::Result::Sent) << answers.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(sim->committedFiles[26], Padded(bytes));
+}
+
+namespace
+{
+
+/// The files of a set (as NumberedFiles reads them) that the controller's
+/// store does not hold as sent, and how many were compared. Files an
+/// enhanced controller never gets are left out.
+struct SentCheck {
+    QStringList differ;
+    int compared = 0;
+};
+
+SentCheck ControllerHolds(const SimController& sim, const std::map<QString, QByteArray>& set)
+{
+    SentCheck check;
+    for (int n = 1; n <= kMaxFileNo; ++n) {
+        if (n == 27 || n == 29 || n == 30 || n == 51)
+            continue;
+        const auto f = set.find(UsrFileName(n).toLower());
+        if (f == set.end())
+            continue;
+        ++check.compared;
+        const auto c = sim.committedFiles.find(n);
+        if (c == sim.committedFiles.end() || c->second != Padded(f->second))
+            check.differ << UsrFileName(n);
+    }
+    return check;
+}
+
+/// Lays every file of the set in from into folder as its twin, as a save
+/// writes them before its commit.
+bool PutTwins(const QString& from, const QString& folder)
+{
+    for (const QString& name : QDir(from).entryList(QDir::Files))
+        if (!QFile::copy(from + name, folder + TwinOf(name)))
+            return false;
+    return true;
+}
+
+/// Another copy of the program saving the set in from into folder, as its
+/// save does: in a process of its own, under the folder's lock, which it
+/// does not wait for, every file written as its twin and then committed.
+/// True when it got the folder and committed.
+bool SaveByAnotherCopy(const QString& from, const QString& folder)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        SetSetFolderLockWait(0);
+        bool saved = false;
+        {
+            const SetFolderLock lock(folder);
+            saved = lock.held() && PutTwins(from, folder) && CopyTmpFile2usr(folder, 4, 5.08f, false);
+        }
+        _exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// The names on which two sets (as NumberedFiles reads them) differ.
+QString Differences(const std::map<QString, QByteArray>& a, const std::map<QString, QByteArray>& b)
+{
+    QStringList names;
+    for (const auto& [name, bytes] : a)
+        if (!b.count(name) || b.at(name) != bytes)
+            names << name;
+    for (const auto& [name, bytes] : b)
+        if (!a.count(name))
+            names << name;
+    return names.join(QLatin1Char(' '));
+}
+
+/// Writes a whole file; true when it holds the bytes.
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() && f.flush();
+}
+
+/// The number of file commands ("04nn") the controller has seen.
+int FileCommandsSeen(const SimController& sim)
+{
+    int seen = 0;
+    for (const QString& line : sim.lines())
+        if (line.size() == 4 && line.startsWith(QStringLiteral("04")))
+            ++seen;
+    return seen;
+}
+
+} // namespace
+
+TEST_F(TransferTest, ASendBesideAnotherCopysSaveSendsTheWholeSetItRead)
+{
+    QTemporaryDir newer;
+    ASSERT_TRUE(newer.isValid());
+    const QString from = newer.path() + QLatin1Char('/');
+    ASSERT_TRUE(GenerateSet(newer.path(), Format(5.08f), 12));
+    const auto oldSet = NumberedFiles(folder);
+    const auto newSet = NumberedFiles(from);
+    int differing = 0;
+    for (const auto& [name, bytes] : oldSet)
+        differing += newSet.count(name) && newSet.at(name) != bytes;
+    ASSERT_GE(differing, 20) << "the two sets must tell apart";
+
+    // The other copy saves as soon as the controller has the first file.
+    bool saved = false;
+    int savedBeforeFile = 0;
+    SendFileSetJob send;
+    QObject::connect(&send, &SendFileSetJob::progressChanged, [&](int) {
+        if (savedBeforeFile == 0 && sim->lastReceivedFileNo > 0) {
+            savedBeforeFile = sim->lastReceivedFileNo;
+            saved = SaveByAnotherCopy(from, folder);
+        }
+    });
+    ASSERT_EQ(send.Send(folder), SendFileSetJob::Result::Sent) << answers.texts().join('|').toStdString();
+    ASSERT_GT(savedBeforeFile, 0) << "the other copy saved during the send";
+    EXPECT_TRUE(saved) << "the folder is free while the files go";
+    EXPECT_EQ(Differences(NumberedFiles(folder), newSet).toStdString(), "") << "the other copy's save is whole";
+    EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.")));
+
+    const SentCheck check = ControllerHolds(*sim, oldSet);
+    EXPECT_GE(check.compared, 40);
+    EXPECT_TRUE(check.differ.isEmpty()) << "files of the other set: " << check.differ.join(' ').toStdString();
+}
+
+TEST_F(TransferTest, AFolderAnotherCopyHoldsIsWaitedForThenRefusedAndNothingSent)
+{
+    struct Holder {
+        const char* what;
+        std::function<std::shared_ptr<void>(const QString& folder)> hold;
+    };
+    const std::vector<Holder> holders = {
+        {"another copy of the program on this computer",
+         [](const QString& f) -> std::shared_ptr<void> {
+             auto other = std::make_shared<ForeignFolderLock>(f);
+             return other->holding() ? other : nullptr;
+         }},
+        {"a copy on another computer sharing the folder",
+         [](const QString& f) -> std::shared_ptr<void> {
+             // A lock as the other computer's copy wrote it; only that
+             // computer can tell whether its holder still runs.
+             const QString path = f + kSetFolderLockFile;
+             if (!Write(path, "4242\nqmbtool\nanother-computer.invalid\n"))
+                 return nullptr;
+             return std::shared_ptr<QString>(new QString(path), [](QString* p) {
+                 QFile::remove(*p);
+                 delete p;
+             });
+         }},
+    };
+    constexpr int kWaitMs = 300;
+    const auto live = sim->liveFiles;
+    for (const Holder& h : holders) {
+        SCOPED_TRACE(h.what);
+        SetSetFolderLockWait(kWaitMs);
+        const std::shared_ptr<void> holding = h.hold(folder);
+        ASSERT_TRUE(holding);
+        answers.asked.clear();
+        const int commandsBefore = FileCommandsSeen(*sim);
+        QElapsedTimer clock;
+        clock.start();
+        SendFileSetJob send;
+        EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::Refused);
+        const qint64 waited = clock.elapsed();
+        SetSetFolderLockWait(-1);
+        EXPECT_GE(waited, kWaitMs) << "the lock is waited for";
+        QStringList titles;
+        for (const MsgRequest& r : answers.asked)
+            titles << r.title;
+        EXPECT_EQ(titles.join('|').toStdString(), "Folder in Use") << answers.texts().join('|').toStdString();
+        EXPECT_EQ(FileCommandsSeen(*sim), commandsBefore) << "no file was sent";
+        EXPECT_TRUE(sim->liveFiles == live);
+        EXPECT_TRUE(sim->committedFiles == before);
+    }
+}
+
+TEST_F(TransferTest, AFolderWithACutOffSaveIsRecoveredAndWhatTheRecoveryLeftIsSent)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString root = scratch.path() + QLatin1Char('/');
+    const QString newer = root + QStringLiteral("newer/");
+    const QString work = root + QStringLiteral("work/");
+    ASSERT_TRUE(QDir().mkpath(newer) && QDir().mkpath(work));
+    ASSERT_TRUE(GenerateSet(newer, Format(5.08f), 12));
+    const auto oldSet = NumberedFiles(folder);
+    const auto newSet = NumberedFiles(newer);
+
+    // A save of the newer set over the old one, stopped after its journal
+    // was in place and again with half of the old files set aside.
+    const QStringList oldNames = QDir(folder).entryList(QDir::Files);
+    for (const QString& name : oldNames)
+        ASSERT_TRUE(QFile::copy(folder + name, work + name));
+    ASSERT_TRUE(PutTwins(newer, work));
+    const int halfAside = 1 + int(oldNames.size()) / 2;
+    CommitCuts cuts(root + QStringLiteral("cuts"));
+    ASSERT_TRUE(cuts.record(
+        work, [&] { return CopyTmpFile2usr(work, 4, 5.08f, false); },
+        [&](int step) { return step == 1 || step == halfAside; }))
+        << cuts.why();
+
+    struct Case {
+        const char* what;
+        std::function<bool(const QString& into)> make;
+        const std::map<QString, QByteArray>* sent; ///< null: nothing is sent
+    };
+    const std::vector<Case> cases = {
+        {"a save stopped once its journal was in place", [&](const QString& into) { return cuts.restore(1, into); },
+         &newSet},
+        {"a save stopped with half of the old files set aside",
+         [&](const QString& into) { return cuts.restore(halfAside, into); }, &newSet},
+        {"a save stopped once its journal was in place, a twin cut short",
+         [&](const QString& into) { return cuts.restore(1, into) && Write(into + TmpFileName(26), QByteArray("cut")); },
+         &oldSet},
+        {"a save into an empty folder stopped once its journal was in place",
+         [&](const QString& into) {
+             return QDir(into).removeRecursively() && QDir().mkpath(into) && CutOffSaveAsInto(folder, into, 5.08f);
+         },
+         &oldSet},
+        {"a damaged journal beside two hidden copies of one file",
+         [&](const QString& into) {
+             bool made = QDir(into).removeRecursively() && QDir().mkpath(into);
+             for (const QString& name : oldNames)
+                 made = made && QFile::copy(folder + name, into + name);
+             const QString name = UsrFileName(26);
+             return made && Write(into + kSaveJournalFile, QByteArray("not a journal")) &&
+                    QFile::copy(folder + name, into + AsideName(name, 1)) &&
+                    QFile::copy(folder + name, into + AsideName(name, 2));
+         },
+         nullptr},
+    };
+    // The damaged journal is logged as an error; any other error still fails.
+    guard.allowErrors();
+    const QString into = root + QStringLiteral("into/");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.make(into));
+        // The stopped commit's own lock is no matter of these cases: its
+        // process number could be running another test by now.
+        QFile::remove(into + kSetFolderLockFile);
+        sim->committedFiles = before;
+        answers.asked.clear();
+        const int commandsBefore = FileCommandsSeen(*sim);
+        SendFileSetJob send;
+        const SendFileSetJob::Result result = send.Send(into);
+        const QStringList told = answers.texts();
+        ASSERT_FALSE(answers.asked.empty());
+        EXPECT_EQ(answers.asked.front().title, QStringLiteral("Interrupted Save"))
+            << "the recovery is told first: " << told.join('|').toStdString();
+        EXPECT_FALSE(answers.saw(QStringLiteral("does not contain all of the required files")));
+        if (!c.sent) {
+            EXPECT_EQ(result, SendFileSetJob::Result::Refused) << told.join('|').toStdString();
+            EXPECT_EQ(answers.asked.size(), 1u) << told.join('|').toStdString();
+            EXPECT_EQ(FileCommandsSeen(*sim), commandsBefore) << "no file was sent";
+            EXPECT_TRUE(sim->committedFiles == before);
+            continue;
+        }
+        EXPECT_EQ(result, SendFileSetJob::Result::Sent) << told.join('|').toStdString();
+        EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.")));
+        EXPECT_EQ(Differences(NumberedFiles(into), *c.sent).toStdString(), "") << "the recovery left one whole set";
+        const SentCheck check = ControllerHolds(*sim, *c.sent);
+        EXPECT_GE(check.compared, 40);
+        EXPECT_TRUE(check.differ.isEmpty()) << "not as recovered: " << check.differ.join(' ').toStdString();
+    }
+    for (const ErrorRecord& e : guard.errors())
+        EXPECT_EQ(e.procedure, QStringLiteral("RecoverCutOffSave")) << e.description.toStdString();
 }
