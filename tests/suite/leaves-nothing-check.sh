@@ -97,11 +97,14 @@ while IFS='|' read -r folders kind filter expected named; do
   case_name="$folders folders, $kind beside, filter $filter"
   tool=$own_tool
   [ "$folders" = own ] || tool=$work/refused/own_system_folders
+  # An entry there since before anything else of the case: the only one
+  # whose removal counts.
   rm -rf "${watched:?}"/* && touch "$watched/old-entry"
+  sleep 0.1; since=$(date +%s.%N); sleep 0.1
   busy "$kind" & neighbour=$!
   sleep 1
   WATCHED=$watched DAEMON=$work/daemon OWN_SYSTEM_FOLDERS=$tool LEAVES_NOTHING_FOLDERS=$watched \
-    LEAVES_NOTHING_SECONDS=5 LEAVES_NOTHING_AGE=0 \
+    LEAVES_NOTHING_SECONDS=5 LEAVES_NOTHING_SINCE=$since \
     bash "$here/leaves-nothing.sh" gtest "$work/program" "$filter" gtest "$work/program" again >"$work/out" 2>&1
   got=$?
   stop_neighbour

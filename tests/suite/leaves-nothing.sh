@@ -15,9 +15,10 @@
 # no program have a namespace of its own, the folders are listed around
 # each program instead (see below).
 # LEAVES_NOTHING_FOLDERS (space-separated), LEAVES_NOTHING_SECONDS (how long
-# a change must last, 30) and LEAVES_NOTHING_AGE (how old an entry must be
-# for its removal to count, 120 s) are for the check of this script itself,
-# which watches a scratch folder instead.
+# a change must last, 30) and LEAVES_NOTHING_SINCE (the time, in seconds
+# since 1970, since which an entry must have been there for its removal to
+# count: two minutes before the start) are for the check of this script
+# itself, which watches a scratch folder instead.
 set -u
 system_dirs=${LEAVES_NOTHING_FOLDERS:-/run /run/lock /dev/shm}
 seconds=${LEAVES_NOTHING_SECONDS:-30}
@@ -55,7 +56,7 @@ system_folders() {
 # test program's here: only the namespace tells them apart.
 started=$(date +%s)
 changes() {
-  awk -v since=$((started - ${LEAVES_NOTHING_AGE:-120})) '
+  awk -v since="${LEAVES_NOTHING_SINCE:-$((started - 120))}" '
     NR == FNR { before[substr($0, index($0, " ") + 1)] = $1; next }
     { entry = substr($0, index($0, " ") + 1); after[entry] = 1; if (!(entry in before)) print "+ " entry }
     END { for (entry in before) if (!(entry in after) && before[entry] + 0 < since + 0) print "- " entry }
