@@ -34,8 +34,7 @@ namespace
 
 constexpr int kRefused = 125;
 
-struct Folder
-{
+struct Folder {
     std::string path;
     int real = -1; // the machine's folder
     std::string layer;
@@ -125,7 +124,8 @@ int main(int argc, char** argv)
         if (folder.real < 0)
             return Refused(folder.path);
     }
-    if (::mount("tmpfs", layers.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=700") != 0 || ::chdir(layers.c_str()) != 0)
+    if (::mount("tmpfs", layers.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "mode=700") != 0 ||
+        ::chdir(layers.c_str()) != 0)
         return Refused("no layers in " + layers);
     for (size_t i = 0; i < folders.size(); ++i) {
         Folder& folder = folders[i];
@@ -148,8 +148,8 @@ int main(int argc, char** argv)
         }
         // Relative to the layers, so that no odd character of their path
         // can break the options.
-        const std::string options =
-            "lowerdir=/proc/self/fd/" + std::to_string(folder.real) + ",upperdir=" + n + "/upper,workdir=" + n + "/work";
+        const std::string options = "lowerdir=/proc/self/fd/" + std::to_string(folder.real) + ",upperdir=" + n +
+                                    "/upper,workdir=" + n + "/work";
         // Outside a user namespace the overlay keeps its marks as trusted
         // attributes; inside one it may only use the user's.
         if (::mount("overlay", folder.path.c_str(), "overlay", 0, options.c_str()) != 0 &&
