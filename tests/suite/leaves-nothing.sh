@@ -40,7 +40,7 @@ watched() {
 # started) keeps writing to is still the file it left.
 system_folders() {
   # shellcheck disable=SC2086 # one word a folder
-  find $system_dirs -printf '%C@ %y %p\n' 2>/dev/null | sort -k2 -u
+  find $system_dirs -printf '%C@ %y %p\n' 2>/dev/null
 }
 # Other programs may run beside these (ctest -j, or a second suite) and make
 # and remove files of their own there all the time (a serial port's lock, a
@@ -55,25 +55,33 @@ system_folders() {
 # another program makes while a test program runs cannot be told from the
 # test program's here: only the namespace tells them apart.
 started=$(date +%s)
+# changes LISTING [SO-FAR]: what LISTING shows changed since the listing
+# before the program ("+ TYPE PATH" or "- TYPE PATH"), only what SO-FAR
+# holds too when it is given.
 changes() {
-  awk -v since="${LEAVES_NOTHING_SINCE:-$((started - 120))}" '
-    NR == FNR { before[substr($0, index($0, " ") + 1)] = $1; next }
-    { entry = substr($0, index($0, " ") + 1); after[entry] = 1; if (!(entry in before)) print "+ " entry }
-    END { for (entry in before) if (!(entry in after) && before[entry] + 0 < since + 0) print "- " entry }
-  ' "$work/system-before" "$work/system-after" | sort -k3
+  awk -v since="${LEAVES_NOTHING_SINCE:-$((started - 120))}" -v limited=$(($# > 1)) '
+    function out(line) { if (!limited || line in sofar) print line }
+    FILENAME == ARGV[1] { before[substr($0, index($0, " ") + 1)] = $1; next }
+    FILENAME == ARGV[2] { after[substr($0, index($0, " ") + 1)] = 1; next }
+    { sofar[$0] = 1 }
+    END {
+      for (entry in after) if (!(entry in before)) out("+ " entry)
+      for (entry in before) if (!(entry in after) && before[entry] + 0 < since + 0) out("- " entry)
+    }' "$work/system-before" "$@"
 }
 system_folders_kept() {
   local _
   system_folders >"$work/system-after"
-  changes >"$work/system-changes"
+  changes "$work/system-after" >"$work/system-changes"
   for _ in $(seq $((seconds * 5))); do
     [ -s "$work/system-changes" ] || return 0
     sleep 0.2
     system_folders >"$work/system-after"
     # What every listing so far has shown.
-    changes | awk 'NR == FNR { now[$0] = 1; next } $0 in now' - "$work/system-changes" >"$work/system-lasting"
+    changes "$work/system-after" "$work/system-changes" >"$work/system-lasting"
     mv "$work/system-lasting" "$work/system-changes"
   done
+  sort -k3 -o "$work/system-changes" "$work/system-changes"
   [ ! -s "$work/system-changes" ]
 }
 
