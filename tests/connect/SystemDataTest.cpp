@@ -434,7 +434,9 @@ void AsLevelOne(frmMaine& main, SimController& sim)
 
 TEST_F(SystemData, SaveToRomLocksSendingAcrossAReconnect)
 {
-    MaintTimings().romLockTickMs = 250; // one minute of the lock
+    // No minute of the lock passes by itself before the test lets it: the
+    // reconnect may take as long as a loaded machine makes it.
+    MaintTimings().romLockTickMs = 3600000;
     AsLevelOne(*window, *sim);
     ASSERT_TRUE(window->Item(QStringLiteral("mnuSaveROM"))->isVisible());
     ASSERT_TRUE(enabled("mnuSaveROM"));
@@ -456,14 +458,15 @@ TEST_F(SystemData, SaveToRomLocksSendingAcrossAReconnect)
         << "the controller notices the closed session";
     ASSERT_TRUE(connectNow());
     AsLevelOne(*window, *sim);
-    ASSERT_GT(window->ROMLockMinutes, 0);
+    EXPECT_EQ(window->ROMLockMinutes, 8);
     EXPECT_FALSE(enabled("mnuSend"));
     EXPECT_FALSE(enabled("mnuSaveROM"));
 
-    const int tick = MaintTimings().romLockTickMs;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ROMLockMinutes <= 1; }, 50 * tick));
+    // Now the minutes pass, a twentieth of a second each.
+    window->timerfor8Min->setInterval(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ROMLockMinutes <= 1; }, kControllerWaitMs));
     EXPECT_FALSE(enabled("mnuSend"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ROMLockMinutes == 0; }, 50 * tick));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ROMLockMinutes == 0; }, kControllerWaitMs));
     EXPECT_TRUE(enabled("mnuSend"));
     EXPECT_TRUE(enabled("mnuSaveROM"));
     EXPECT_TRUE(enabled("mnuLoadROM"));

@@ -253,10 +253,15 @@ TEST_F(FtpRealServer, SmallTransfersTakeNoWholeSecond)
                 static_cast<long long>(plainTotal));
     // The client does more than the plain round (it asks for the folder and
     // the size, and steps the transfer in short sleeps): about three times
-    // its time on a quiet machine, well within five on a loaded one. The
-    // sleeps add their seconds on top.
-    EXPECT_LT(total, 5 * plainTotal + 1500)
-        << "the client's rounds took " << total << " ms, the plain ones " << plainTotal << " ms";
+    // its time on a quiet machine, well within five on a loaded one. A round
+    // half a second over five times the plain round beside it has slept: a
+    // whole-second sleep puts it there, a loaded machine, which slows both
+    // alike, hardly ever. One such round may be a stall of the machine; two
+    // are not.
+    int slow = 0;
+    for (int i = 0; i < rounds; ++i)
+        slow += ms[size_t(i)] > 5 * plainMs[size_t(i)] + 500;
+    EXPECT_LE(slow, 1) << slow << " of the client's rounds took half a second over five plain ones";
 }
 
 } // namespace

@@ -14,19 +14,22 @@ status=0
 # gone) are cleared by the next run; that of a live process stays, and so
 # does whatever else starts with the tool's name: a user's folder, a folder
 # not private to the user, a link (named as a run's folder or not), and what
-# the links lead to.
+# the links lead to, and a private folder of the user's named as a run's but
+# for its end (which only the name tells from a run's).
 export TMPDIR=$work/temp
 dead=$(( $(cat /proc/sys/kernel/pid_max) + 1 )) # a pid no process can have
 mkdir -p "$TMPDIR"
 mkdir -m 700 "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw" "$TMPDIR/fileset-roundtrip-$$-Ab1cD2"
 mkdir "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw/db"
+mkdir -m 700 "$TMPDIR/fileset-roundtrip-$dead-results"
+echo "a user's file" >"$TMPDIR/fileset-roundtrip-$dead-results/keep.txt"
 mkdir -m 755 "$TMPDIR/fileset-roundtrip-2024-results" "$TMPDIR/fileset-roundtrip-$dead-Op3nRw" "$work/elsewhere"
 echo "a user's file" >"$TMPDIR/fileset-roundtrip-2024-results/keep.txt"
 echo "a user's file" >"$work/elsewhere/keep.txt"
 ln -s "$work/elsewhere" "$TMPDIR/fileset-roundtrip-$dead-link"
 ln -s "$work/elsewhere" "$TMPDIR/fileset-roundtrip-$dead-L1nkEd"
 others=$(printf '%s\n' fileset-roundtrip-2024-results "fileset-roundtrip-$dead-L1nkEd" "fileset-roundtrip-$dead-Op3nRw" \
-                      "fileset-roundtrip-$dead-link" "fileset-roundtrip-$$-Ab1cD2" | sort)
+                      "fileset-roundtrip-$dead-link" "fileset-roundtrip-$dead-results" "fileset-roundtrip-$$-Ab1cD2" | sort)
 
 same_set() { # the header's date and time lines tell when a set was written
   for f in "$1"/*; do
@@ -53,7 +56,8 @@ done
 if [ -e "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw" ]; then echo "the folder of a killed run was not cleared"; status=1; fi
 left=$(ls -A "$TMPDIR" | sort)
 if [ "$left" != "$others" ]; then echo "the temporary folder holds: $left"; status=1; fi
-for kept in "$TMPDIR/fileset-roundtrip-2024-results/keep.txt" "$work/elsewhere/keep.txt"; do
+for kept in "$TMPDIR/fileset-roundtrip-2024-results/keep.txt" "$TMPDIR/fileset-roundtrip-$dead-results/keep.txt" \
+            "$work/elsewhere/keep.txt"; do
   [ -f "$kept" ] || { echo "$kept was removed"; status=1; }
 done
 

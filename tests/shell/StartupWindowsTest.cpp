@@ -76,11 +76,11 @@ TEST_F(StartupWindowsSplash, TheMainWindowIsBuiltDuringTheSplashAndShownAfterIt)
     // The splash's time counts from when it was painted: what the start does
     // meanwhile (here a pause of most of it, then the building of the main
     // window, which a first wait does) is part of it. The last wait lasts
-    // only what is left of it, an eighth at most; counted from its call, it
+    // only what is left of it, a twentieth at most; counted from its call, it
     // would last all of it. (Compared so, however long a loaded machine
-    // takes to build the window, and with seven eighths of the splash's time
-    // to spare for its delays.)
-    const int splashMs = 4000, pauseMs = 3500;
+    // takes to build the window, and with nineteen twentieths of the
+    // splash's time, far more than any stall, to spare for its delays.)
+    const int splashMs = 10000, pauseMs = 9500;
     QTest::qSleep(pauseMs);
     windows.Wait(0);
     ASSERT_NE(windows.mainWindow(), nullptr);

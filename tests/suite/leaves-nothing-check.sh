@@ -1,38 +1,71 @@
 #!/usr/bin/env bash
 # The isolation check's own test: leaves-nothing.sh watches a scratch folder
-# (instead of the system's) in which another process makes and removes
-# short-lived files all the while, as tests that run beside the check do
-# with their serial port locks, and runs a stand-in test program over it.
-# The churn alone must pass; a file the program leaves there must fail it,
-# and be the one named. Nothing outside the scratch folder is touched.
-#   leaves-nothing-check.sh
+# (instead of the system's) in which other processes are busy all the while,
+# as programs that run beside the check are, and runs a stand-in test
+# program over it, once with the folder the program's own (the tool given)
+# and once as where no namespace can be made (a stand-in tool that is
+# refused one). Another process's files, short-lived or lasting, must pass;
+# a file the program leaves, one it keeps writing to, and an entry it
+# removes must fail it, and be the ones named. Nothing outside the scratch
+# folder is touched.
+#   leaves-nothing-check.sh OWN_SYSTEM_FOLDERS
 set -u
+[ $# -eq 1 ] || { echo "usage: leaves-nothing-check.sh OWN_SYSTEM_FOLDERS"; exit 2; }
+own_tool=$1
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-churner=
-stop_churn() {
-  [ -n "$churner" ] || return 0
-  kill "$churner" 2>/dev/null; wait "$churner" 2>/dev/null; churner=
+neighbour=
+stop_neighbour() {
+  [ -n "$neighbour" ] || return 0
+  kill "$neighbour" 2>/dev/null; wait "$neighbour" 2>/dev/null; neighbour=
 }
-trap 'stop_churn; rm -rf "$work"' EXIT
-watched=$work/run; mkdir -p "$watched"
+stop_daemon() {
+  [ -s "$work/daemon" ] || return 0
+  kill "$(cat "$work/daemon")" 2>/dev/null
+  rm -f "$work/daemon"
+}
+trap 'stop_neighbour; stop_daemon; rm -rf "$work"' EXIT
+watched=$work/run; mkdir -p "$watched" "$work/refused"
 
-# A stand-in test program: passes, and with the filter "leave" leaves a file
-# in the watched folder.
+# A stand-in test program: passes, and with the filter "leave" leaves a
+# file in the watched folder, with "keep-writing" starts a process that
+# outlives it and keeps rewriting a file there (a daemon's pid file), with
+# "remove" removes an entry that was there long before.
 cat >"$work/program" <<'PROGRAM'
 #!/usr/bin/env bash
-[ "$1" = --gtest_filter=leave ] && touch "$WATCHED/LCK..left-by-the-program"
+case $1 in
+  --gtest_filter=leave) touch "$WATCHED/LCK..left-by-the-program" ;;
+  --gtest_filter=keep-writing)
+    (trap 'exit 0' TERM; while :; do date +%N >"$WATCHED/daemon.pid"; sleep 0.1; done) >/dev/null 2>&1 &
+    echo $! >"$DAEMON" ;;
+  --gtest_filter=remove) rm "$WATCHED/old-entry" ;;
+esac
 sleep 1
 echo "[  PASSED  ] 1 test."
 PROGRAM
 chmod +x "$work/program"
 
-# Churn: every 0.3 s a new file (a name of its own, or always the same name,
-# which the file system may give the inode of the one before), the next made
-# before the last is removed, so that the folder never looks as it did.
-churn() {
+# The tool as it is where the system refuses a namespace.
+cat >"$work/refused/own_system_folders" <<'TOOL'
+#!/bin/sh
+echo "own_system_folders: no mount namespace of its own: Operation not permitted" >&2
+exit 125
+TOOL
+chmod +x "$work/refused/own_system_folders"
+
+# What other processes do meanwhile. Churn: every 0.3 s a new file (a name
+# of its own, or always one of two names, which the file system may give
+# the inode of the one before), the next made before the last is removed,
+# so that the folder never looks as it did. A neighbour's lasting file:
+# made before the program starts and rewritten all the while, or made
+# while it runs and left as it is.
+busy() {
   local kind=$1 i=0 f='' next
   trap 'rm -f "$f"; exit 0' TERM
+  case $kind in
+    neighbour-before) while :; do date +%N >"$watched/neighbour.pid"; sleep 0.1; done ;;
+    neighbour-while) sleep 1.5; date +%N >"$watched/neighbour.pid"; while :; do sleep 1; done ;;
+  esac
   while :; do
     i=$((i + 1))
     if [ "$kind" = new-names ]; then next=$watched/LCK..churn-$i; else next=$watched/LCK..churn.$((i % 2)); fi
@@ -41,29 +74,68 @@ churn() {
   done
 }
 
+# Whether OUT names PATH in a line of the sign SIGN ("+", "~" or "-").
+names() {
+  awk -v sign="$2" -v path="$3" '
+    $1 == sign && substr($0, length($0) - length(path) + 1) == path { found = 1 }
+    END { exit !found }' "$1"
+}
+
+own_cases=yes
+mkdir "$work/probe-layers"
+"$own_tool" "$work/probe" "$work/probe-layers" "$watched" -- true 2>"$work/probe-why"
+if [ ! -f "$work/probe" ]; then
+  echo "no namespace here ($(cat "$work/probe-why")): the program's own folders are not checked"
+  own_cases=
+fi
+
 status=0
-# kind of churn | the program's filter | expected exit | a line the output must hold
-while IFS='|' read -r kind filter expected line; do
-  churn "$kind" & churner=$!
+# the folders (own or listed) | what goes on beside | the program's filter |
+# expected exit | the sign and entry to be named ("" for none)
+while IFS='|' read -r folders kind filter expected named; do
+  [ "$folders" = listed ] || [ -n "$own_cases" ] || continue
+  case_name="$folders folders, $kind beside, filter $filter"
+  tool=$own_tool
+  [ "$folders" = own ] || tool=$work/refused/own_system_folders
+  # An entry there since before anything else of the case: the only one
+  # whose removal counts.
+  rm -rf "${watched:?}"/* && touch "$watched/old-entry"
+  sleep 0.1; since=$(date +%s.%N); sleep 0.1
+  busy "$kind" & neighbour=$!
   sleep 1
-  WATCHED=$watched LEAVES_NOTHING_FOLDERS=$watched LEAVES_NOTHING_LISTINGS=5 \
+  WATCHED=$watched DAEMON=$work/daemon OWN_SYSTEM_FOLDERS=$tool LEAVES_NOTHING_FOLDERS=$watched \
+    LEAVES_NOTHING_SECONDS=5 LEAVES_NOTHING_SINCE=$since \
     bash "$here/leaves-nothing.sh" gtest "$work/program" "$filter" gtest "$work/program" again >"$work/out" 2>&1
   got=$?
-  stop_churn
-  rm -f "$watched"/*
-  if [ "$got" != "$expected" ] || ! grep -qF -- "$line" "$work/out"; then
-    echo "churn of $kind, filter $filter: exit $got, wanted $expected and the line \"$line\":"; cat "$work/out"
-    status=1
-  elif grep -q 'churn' "$work/out"; then
-    echo "churn of $kind, filter $filter: a file of the churn was named:"; cat "$work/out"
-    status=1
+  stop_neighbour
+  stop_daemon
+  if [ "$got" != "$expected" ]; then
+    echo "$case_name: exit $got, wanted $expected:"; cat "$work/out"; status=1
+  elif [ "$expected" = 0 ] && ! grep -qF "program $filter: the system's folders as they were" "$work/out"; then
+    echo "$case_name: not judged kept:"; cat "$work/out"; status=1
+  elif [ -n "$named" ] && ! names "$work/out" "${named%% *}" "$watched/${named#* }"; then
+    echo "$case_name: \"$named\" not named:"; cat "$work/out"; status=1
+  elif grep -qE 'churn|neighbour' "$work/out"; then
+    echo "$case_name: another process's file was named:"; cat "$work/out"; status=1
+  elif [ "$folders" = listed ] && ! grep -q "no folders of its own for a test program" "$work/out"; then
+    echo "$case_name: the lack of a namespace was not told:"; cat "$work/out"; status=1
   else
-    echo "churn of $kind, filter $filter: as it should be"
+    echo "$case_name: as it should be"
   fi
 done <<CASES
-new-names|all|0|program all: the system's folders as they were
-same-names|all|0|program all: the system's folders as they were
-new-names|leave|1|/LCK..left-by-the-program
-same-names|leave|1|/LCK..left-by-the-program
+own|new-names|all|0|
+own|same-names|all|0|
+own|neighbour-before|all|0|
+own|neighbour-while|all|0|
+own|new-names|leave|1|+ LCK..left-by-the-program
+own|same-names|keep-writing|1|+ daemon.pid
+own|neighbour-while|remove|1|- old-entry
+listed|new-names|all|0|
+listed|same-names|all|0|
+listed|neighbour-before|all|0|
+listed|new-names|leave|1|+ LCK..left-by-the-program
+listed|same-names|leave|1|+ LCK..left-by-the-program
+listed|same-names|keep-writing|1|+ daemon.pid
+listed|new-names|remove|1|- old-entry
 CASES
 exit $status

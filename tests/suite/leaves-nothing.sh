@@ -4,75 +4,119 @@
 # is left there: a test program keeps what it writes (settings, the file
 # dialogs' history, caches, scratch files) in folders of its own and removes
 # them when it ends. The system's run-time, lock and shared-memory folders
-# (/run, /run/lock, /dev/shm) are no test's at all: what they hold must be
-# the same after each program as before it.
+# (/run, /run/lock, /dev/shm) are no test's at all: a program may leave
+# nothing there, nor change or remove what is there.
 #   leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]...
 # A fuzz program runs over its seeds as CTest runs it (run-seeds.cmake, with
 # LIBFUZZER ON or OFF as it was built); CMAKE names the cmake to use.
-# LEAVES_NOTHING_FOLDERS (space-separated) and LEAVES_NOTHING_LISTINGS (how
-# many listings a second apart a change must outlast, 30) are for the check
-# of this script itself, which watches a scratch folder instead.
+# OWN_SYSTEM_FOLDERS names the tool that gives each program those folders
+# as its own (OwnSystemFolders.cpp): whatever is in its layers when it ends
+# is its doing, whoever else is busy on the machine. Where the machine lets
+# no program have a namespace of its own, the folders are listed around
+# each program instead (see below).
+# LEAVES_NOTHING_FOLDERS (space-separated), LEAVES_NOTHING_SECONDS (how long
+# a change must last, 30) and LEAVES_NOTHING_SINCE (the time, in seconds
+# since 1970, since which an entry must have been there for its removal to
+# count: two minutes before the start) are for the check of this script
+# itself, which watches a scratch folder instead.
 set -u
 system_dirs=${LEAVES_NOTHING_FOLDERS:-/run /run/lock /dev/shm}
-listings=${LEAVES_NOTHING_LISTINGS:-30}
+seconds=${LEAVES_NOTHING_SECONDS:-30}
+own_folders=${OWN_SYSTEM_FOLDERS:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 home=$work/home; temp=$work/temp
-mkdir -p "$home" "$temp"
+mkdir -p "$home" "$temp" "$work/layers"
 watched() {
   env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
       XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state" \
       XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$temp" "$@" >"$work/log" 2>&1
 }
-# What the system's folders hold: each entry's change time, then its type,
-# inode, mode, owner and path (a file removed and made again is another
-# file). Only what follows the change time is compared: the system's own
-# services keep their files up to date.
+
+# Where no namespace can be made, the machine's folders are listed before
+# and after each program: each entry's change time, then its type and path.
+# An entry is the same entry while its type and path are, whatever its
+# content, times, owner or mode: a program's file that it (or a process it
+# started) keeps writing to is still the file it left.
 system_folders() {
   # shellcheck disable=SC2086 # one word a folder
-  find $system_dirs -printf '%C@ %y %i %m %u %p\n' 2>/dev/null | sort -k2 -u
+  find $system_dirs -printf '%C@ %y %p\n' 2>/dev/null
 }
-# Other tests may run beside these (ctest -j, or a second suite) and make
+# Other programs may run beside these (ctest -j, or a second suite) and make
 # and remove files of their own there all the time (a serial port's lock, a
 # socket): the folders are seldom the same at any one moment. So a change
-# counts only when it lasts: the very same entry (name and inode, and the
-# same change time, as a file made again may be given the inode its
-# forerunner had) is new at the first listing after the program and still
-# there at a listing up to half a minute later, or an entry gone at the
-# first is still gone then; a file another test makes and removes meanwhile
-# is gone or another file by then. An entry that went away counts only when
-# it had been there since well before this test began, as the system's own
-# files have (a daemon's socket, a lock of its own).
+# counts only when it lasts: an entry new at the first listing after the
+# program and there at every listing, five a second, for half a minute, or
+# an entry gone at the first and at every one after. A file another program
+# makes and removes meanwhile, even under the same name again and again, is
+# missing from some listing. An entry that went away counts only when it
+# had been there since well before this test began, as the system's own
+# files have (a daemon's socket, a lock of its own). A lasting file that
+# another program makes while a test program runs cannot be told from the
+# test program's here: only the namespace tells them apart.
 started=$(date +%s)
+# changes LISTING [SO-FAR]: what LISTING shows changed since the listing
+# before the program ("+ TYPE PATH" or "- TYPE PATH"), only what SO-FAR
+# holds too when it is given.
 changes() {
-  awk -v since=$((started - 120)) '
-    NR == FNR { before[substr($0, index($0, " ") + 1)] = $1; next }
-    { entry = substr($0, index($0, " ") + 1); after[entry] = 1; if (!(entry in before)) print "+ " entry " @" $1 }
-    END { for (entry in before) if (!(entry in after) && before[entry] + 0 < since + 0) print "- " entry }
-  ' "$work/system-before" "$work/system-after" | sort -k2
+  awk -v since="${LEAVES_NOTHING_SINCE:-$((started - 120))}" -v limited=$(($# > 1)) '
+    function out(line) { if (!limited || line in sofar) print line }
+    FILENAME == ARGV[1] { before[substr($0, index($0, " ") + 1)] = $1; next }
+    FILENAME == ARGV[2] { after[substr($0, index($0, " ") + 1)] = 1; next }
+    { sofar[$0] = 1 }
+    END {
+      for (entry in after) if (!(entry in before)) out("+ " entry)
+      for (entry in before) if (!(entry in after) && before[entry] + 0 < since + 0) out("- " entry)
+    }' "$work/system-before" "$@"
 }
 system_folders_kept() {
   local _
   system_folders >"$work/system-after"
-  changes >"$work/system-changes"
-  for _ in $(seq "$listings"); do
+  changes "$work/system-after" >"$work/system-changes"
+  for _ in $(seq $((seconds * 5))); do
     [ -s "$work/system-changes" ] || return 0
-    sleep 1
+    sleep 0.2
     system_folders >"$work/system-after"
-    # What the first listing showed and this one still shows.
-    changes | awk 'NR == FNR { now[$0] = 1; next } $0 in now' - "$work/system-changes" >"$work/system-lasting"
+    # What every listing so far has shown.
+    changes "$work/system-after" "$work/system-changes" >"$work/system-lasting"
     mv "$work/system-lasting" "$work/system-changes"
   done
+  sort -k3 -o "$work/system-changes" "$work/system-changes"
   [ ! -s "$work/system-changes" ]
 }
+
+# Runs one program; then $work/system-changes holds what it changed in the
+# system's folders, one "+ PATH", "~ PATH" or "- PATH" a line (or, listed
+# from outside, "+ TYPE PATH"), and its exit status is the program's.
+run_watched() {
+  local status
+  if [ -n "$own_folders" ]; then
+    rm -f "$work/left"
+    # shellcheck disable=SC2086 # one word a folder
+    watched "$own_folders" "$work/left" "$work/layers" $system_dirs -- "$@"
+    status=$?
+    if [ -f "$work/left" ]; then
+      mv "$work/left" "$work/system-changes"
+      return $status
+    fi
+    # No namespace: the tool ran nothing, and says why.
+    echo "no folders of its own for a test program ($(tail -n 1 "$work/log")): the system's folders are listed instead"
+    own_folders=
+  fi
+  system_folders >"$work/system-before"
+  watched "$@"
+  status=$?
+  system_folders_kept
+  return $status
+}
+
 status=0
-system_folders >"$work/system-before"
 while [ $# -gt 0 ]; do
   case $1 in
     gtest)
       [ $# -ge 3 ] || { echo "usage: leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]..."; exit 2; }
       what="$(basename "$2") $3"
-      if ! watched "$2" --gtest_filter="$3"; then
+      if ! run_watched "$2" --gtest_filter="$3"; then
         echo "$what failed:"; tail -n 40 "$work/log"; status=1
       elif ! grep -q '^\[  PASSED  \] [1-9]' "$work/log"; then
         echo "$what ran no test"; status=1
@@ -81,7 +125,7 @@ while [ $# -gt 0 ]; do
     fuzz)
       [ $# -ge 3 ] || { echo "usage: leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]..."; exit 2; }
       what=$(basename "$2")
-      watched "${CMAKE:-cmake}" -DPROGRAM="$2" -DLIBFUZZER="$3" -P "$here/../fuzz/run-seeds.cmake" \
+      run_watched "${CMAKE:-cmake}" -DPROGRAM="$2" -DLIBFUZZER="$3" -P "$here/../fuzz/run-seeds.cmake" \
         || { echo "$what failed:"; tail -n 40 "$work/log"; status=1; }
       shift 3 ;;
     *) echo "usage: leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]..."; exit 2 ;;
@@ -93,13 +137,12 @@ while [ $# -gt 0 ]; do
   else
     echo "$what: nothing left behind"
   fi
-  if ! system_folders_kept; then
-    echo "$what changed the system's folders (- gone, + made):"
-    sed 's/ @[0-9.]*$//' "$work/system-changes" | head -n 20
+  if [ -s "$work/system-changes" ]; then
+    echo "$what changed the system's folders (- gone, + made, ~ changed):"
+    head -n 20 "$work/system-changes"
     status=1
   else
     echo "$what: the system's folders as they were"
   fi
-  system_folders >"$work/system-before"
 done
 exit $status

@@ -1,6 +1,7 @@
 #include "support/UsualHome.h"
 
 #include "core/Paths.h"
+#include "support/OwnMountNamespace.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -17,41 +18,6 @@
 
 namespace qmb::test
 {
-
-namespace
-{
-
-bool WriteFile(const char* path, const QByteArray& text)
-{
-    const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
-    ::close(fd);
-    return written;
-}
-
-/// A mount namespace of the program's own whose mounts reach no other
-/// namespace. Root takes one directly; anyone else in a user namespace of
-/// their own, mapped to the same user and group.
-bool OwnMountNamespace()
-{
-    const uid_t uid = ::geteuid();
-    const gid_t gid = ::getegid();
-    bool entered = uid == 0 && ::unshare(CLONE_NEWNS) == 0;
-    if (!entered) {
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return false;
-        WriteFile("/proc/self/setgroups", "deny");
-        if (!WriteFile("/proc/self/uid_map", QByteArray::number(uid) + ' ' + QByteArray::number(uid) + " 1\n") ||
-            !WriteFile("/proc/self/gid_map", QByteArray::number(gid) + ' ' + QByteArray::number(gid) + " 1\n"))
-            return false;
-    }
-    // Nothing mounted from here on may reach the machine's own namespace.
-    return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
-} // namespace
 
 bool& UsualHomeWanted()
 {

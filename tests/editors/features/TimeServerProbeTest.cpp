@@ -76,14 +76,14 @@ TEST(NtpProbe, DatagramsFromElsewhereAreIgnored)
 {
     QUdpSocket stranger;
     ASSERT_TRUE(stranger.bind(QHostAddress::LocalHost, 0));
-    ScriptedNtpServer* serverPtr = nullptr;
-    ScriptedNtpServer server([&](ScriptedNtpServer&, const QNetworkDatagram& d) {
-        // Someone else answers first, with another time; the server later.
+    ScriptedNtpServer server([&](ScriptedNtpServer& s, const QNetworkDatagram& d) {
+        // Someone else answers first, with another time, then the server:
+        // both are in before the probe reads, in that order.
         stranger.writeDatagram(NtpPacket(0x24, 1000), d.senderAddress(), d.senderPort());
-        QTimer::singleShot(100, [&, d] { serverPtr->reply(d, NtpPacket(0x24, kSeconds)); });
+        s.reply(d, NtpPacket(0x24, kSeconds));
     });
-    serverPtr = &server;
-    TimeServerProbe probe(3000);
+    // A time-out of a minute: only the server's datagram can end the wait sooner.
+    TimeServerProbe probe(60000);
     QString error;
     EXPECT_EQ(probe.PerformNTPRequest(kLocal, server.port(), error), kSecondsText);
     EXPECT_TRUE(error.isEmpty());
@@ -107,12 +107,12 @@ TEST(NtpProbe, SilenceEndsAfterTheTimeOut)
 
 TEST(DaytimeProbe, KeepsTheFirstChunk)
 {
-    // The second chunk follows seconds later, so that no stall of a loaded
-    // machine brings both in one read, and within the probe's time-out, so
-    // that a probe that read on to the end would get it. One that keeps the
-    // first chunk ends as soon as that is in.
-    ScriptedDaytimeServer server({kDaytime31.toLatin1() + " UTC(NIST) *\n", "later data"}, 5000);
-    TimeServerProbe probe(60000);
+    // The second chunk follows half a minute later, so that no stall of a
+    // loaded machine brings both in one read, and within the probe's
+    // time-out, so that a probe that read on to the end would get it. One
+    // that keeps the first chunk ends as soon as that is in, long before.
+    ScriptedDaytimeServer server({kDaytime31.toLatin1() + " UTC(NIST) *\n", "later data"}, 30000);
+    TimeServerProbe probe(120000);
     QString error;
     EXPECT_EQ(probe.PerformNISTRequest(kLocal, server.port(), error), kDaytime31 + QStringLiteral(" UTC(NIST) *\n"));
     EXPECT_TRUE(error.isEmpty());
