@@ -2,6 +2,9 @@
 // nothing in windows that have none.
 #include "support/LayoutCheck.h"
 
+#include "core/ui/PathBox.h"
+
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -369,6 +372,26 @@ TEST(LayoutCheck, JudgesTheTextOfTextBoxes)
              return spin;
          },
          true},
+        {"a spin box at its own size, with room for its widest value",
+         [](QWidget* w) {
+             auto* spin = new QSpinBox(w);
+             spin->setRange(0, 99999);
+             spin->setValue(1);
+             spin->resize(spin->sizeHint());
+             return spin;
+         },
+         false},
+        {"a spin box at its own size whose widest value is its suffix's or its special text",
+         [](QWidget* w) {
+             auto* spin = new QSpinBox(w);
+             spin->setRange(0, 3600);
+             spin->setSuffix(QStringLiteral(" seconds"));
+             spin->setSpecialValueText(QStringLiteral("Never"));
+             spin->setValue(5);
+             spin->resize(spin->sizeHint());
+             return spin;
+         },
+         false},
         {"an editable list box whose text is cut",
          [&](QWidget* w) {
              auto* combo = new QComboBox(w);
@@ -387,6 +410,99 @@ TEST(LayoutCheck, JudgesTheTextOfTextBoxes)
         w.resize(box->width() + 20, box->height() + 20);
         const QStringList faults = faultsOf(&w);
         EXPECT_EQ(anyMentions(faults, QStringLiteral("txtBox")), c.fault)
+            << c.what << ": " << faults.join("; ").toStdString();
+    }
+}
+
+// A path box (marked so by its window) need not hold any path whole: it
+// has room for a usual path, tells the whole path in its tooltip, and shows
+// the end of a longer one that the window means to show. Each box stands
+// alone in a plain window, as wide as a usual path needs unless said.
+struct PathBoxCase {
+    const char* what;
+    std::function<QWidget*(QWidget*)> make; // the box, placed in the window
+    bool fault;
+};
+
+TEST(LayoutCheck, JudgesPathBoxesByWhatTheirUserNeeds)
+{
+    const QString path = UsualPath() + QStringLiteral("Bells/2026 autumn term/a folder with a long name of its own/");
+    const QString shorter = QStringLiteral("/home/installer/");
+    const auto usualWidth = [](const QWidget* box) { return box->fontMetrics().horizontalAdvance(UsualPath()) + 40; };
+    // A text box marked as a path box, holding text, its cursor at cursor
+    // (-1: the end), telling tip in its tooltip.
+    const auto pathBox = [&](QWidget* w, const QString& text, int cursor, const QString& tip, const char* end) {
+        auto* box = new QLineEdit(text, w);
+        MarkPathBox(box, end);
+        box->setFixedWidth(usualWidth(box));
+        box->setCursorPosition(cursor < 0 ? int(text.size()) : cursor);
+        box->setToolTip(tip);
+        return box;
+    };
+    // A list box of paths (Qt's file dialog's folder list), the long path
+    // current; tips says whether each item tells its text in its tooltip.
+    const auto pathList = [&](QWidget* w, int width, bool tips) {
+        auto* list = new QComboBox(w);
+        for (const QString& item : {QStringLiteral("/"), shorter, path}) {
+            list->addItem(item);
+            if (tips)
+                list->setItemData(list->count() - 1, item, Qt::ToolTipRole);
+        }
+        list->view()->setTextElideMode(Qt::ElideMiddle);
+        list->setCurrentIndex(2);
+        list->setToolTip(path);
+        MarkPathBox(list);
+        list->setFixedWidth(width < 0 ? usualWidth(list) + 40 : width);
+        return list;
+    };
+    const PathBoxCase cases[] = {
+        {"a path box narrower than its path, showing its start and telling the whole path",
+         [&](QWidget* w) { return pathBox(w, path, 0, path, kPathShowsStart); }, false},
+        {"the same box with no tooltip", [&](QWidget* w) { return pathBox(w, path, 0, QString(), kPathShowsStart); },
+         true},
+        {"the same box whose tooltip tells the folder it showed before",
+         [&](QWidget* w) { return pathBox(w, path, 0, shorter, kPathShowsStart); }, true},
+        {"the same box scrolled to the end of its path",
+         [&](QWidget* w) { return pathBox(w, path, -1, path, kPathShowsStart); }, true},
+        {"a box that shows the end of a path on purpose, scrolled to its end",
+         [&](QWidget* w) { return pathBox(w, path, -1, path, kPathShowsEnd); }, false},
+        {"the same box showing the path's start", [&](QWidget* w) { return pathBox(w, path, 0, path, kPathShowsEnd); },
+         true},
+        {"a path box narrower than a usual path, holding a short path",
+         [&](QWidget* w) {
+             auto* box = pathBox(w, QStringLiteral("/"), 0, QStringLiteral("/"), kPathShowsStart);
+             box->setFixedWidth(box->fontMetrics().horizontalAdvance(UsualPath()) / 2);
+             return box;
+         },
+         true},
+        {"a text box not marked as a path box, narrower than the path the user edits",
+         [&](QWidget* w) {
+             auto* box = pathBox(w, path, 0, path, kPathShowsStart);
+             box->setProperty(kPathBoxProperty, QVariant());
+             return box;
+         },
+         true},
+        {"a list of paths narrower than its current path, each path told in its tooltip",
+         [&](QWidget* w) { return pathList(w, -1, true); }, false},
+        {"the same list whose items have no tooltips", [&](QWidget* w) { return pathList(w, -1, false); }, true},
+        {"the same list whose tooltip tells another folder",
+         [&](QWidget* w) {
+             auto* list = pathList(w, -1, true);
+             list->setToolTip(shorter);
+             return list;
+         },
+         true},
+        {"a list of paths narrower than a usual path",
+         [&](QWidget* w) { return pathList(w, w->fontMetrics().horizontalAdvance(UsualPath()) / 2, true); }, true},
+    };
+    for (const PathBoxCase& c : cases) {
+        QWidget w;
+        QWidget* box = c.make(&w);
+        box->setObjectName(QStringLiteral("txtPath"));
+        box->move(10, 10);
+        w.resize(box->width() + 20, box->height() + 20);
+        const QStringList faults = faultsOf(&w);
+        EXPECT_EQ(anyMentions(faults, QStringLiteral("txtPath")), c.fault)
             << c.what << ": " << faults.join("; ").toStdString();
     }
 }

@@ -244,9 +244,9 @@ int main(int argc, char** argv)
     // The walk saves settings and opens file dialogs: in folders of its own,
     // it leaves the user's settings alone.
     const qmb::test::OwnFolders folders;
-    // The pictures show the home of a user of their own, never a temporary folder.
-    if (qmb::test::EnterUsualHome().isEmpty())
-        std::fputs("no mount namespace of the gallery's own: the pictures show a temporary home folder\n", stderr);
+    // The pictures show the home of a user of their own, never a temporary
+    // folder where the system allows (it says so where not).
+    qmb::test::EnterUsualHome();
     QTemporaryDir scratch;
     if (qgetenv("QT_QPA_PLATFORM").isEmpty() || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
         const QString config = ScreenConfig(scratch.path(), scale.isEmpty() ? 1.0 : std::max(1.0, scale.toDouble()), room);

@@ -1,5 +1,6 @@
 #include "support/LayoutCheck.h"
 
+#include "core/ui/PathBox.h"
 #include "core/ui/WindowSizing.h"
 
 #include <QAbstractButton>
@@ -236,11 +237,33 @@ void checkGrid(const QAbstractItemView* view, QSize screen, const QWidget* windo
                       .arg(room);
 }
 
+bool isPathBox(const QWidget* w)
+{
+    return w->property(kPathBoxProperty).isValid();
+}
+
+// The room a list box draws its current item's text in: its edit field less
+// the item's icon.
+int comboTextRoom(const QComboBox* combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    int room =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+    if (!combo->isEditable() && !combo->itemIcon(combo->currentIndex()).isNull())
+        room -= combo->iconSize().width() + 4;
+    return room;
+}
+
 // A list box that cuts its items: a list narrower than its longest item,
 // or a list of items narrower than its longest one.
 void checkListWidth(const QWidget* w, const QWidget* window, QStringList& faults)
 {
     if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+        if (isPathBox(w))
+            return; // judged as a path box
         const QFontMetrics fm = combo->fontMetrics();
         int need = 0;
         QString longest;
@@ -410,6 +433,66 @@ QString widestValue(const QAbstractSpinBox* spin)
     return widest;
 }
 
+// A path box (a text box or list box the window marks as showing a path)
+// as its user needs it: room for a usual path whole, the whole path in its
+// tooltip, and of a longer path the end the window means to show (its
+// start, unless marked otherwise) as the window opens.
+void checkPathBox(const QWidget* w, const QWidget* window, QStringList& faults)
+{
+    const bool showsEnd = w->property(kPathBoxProperty).toString() == QLatin1String(kPathShowsEnd);
+    const auto* combo = qobject_cast<const QComboBox*>(w);
+    const QLineEdit* box = combo ? combo->lineEdit() : qobject_cast<const QLineEdit*>(w);
+    if (!combo && !box)
+        return;
+    const QFontMetrics fm = w->fontMetrics();
+    const int room = box ? textRoom(box) : comboTextRoom(combo);
+    const QString path = box ? box->text() : combo->currentText();
+    const int usual = fm.horizontalAdvance(UsualPath()) + 1;
+    if (usual > room + 1)
+        faults << QStringLiteral("%1: a usual path such as \"%2\" needs %3 pixels, the path box shows %4")
+                      .arg(WidgetPath(w, window), UsualPath())
+                      .arg(usual)
+                      .arg(room);
+    if (!path.isEmpty() && w->toolTip() != path)
+        faults << QStringLiteral("%1: the tooltip tells \"%2\", not the path \"%3\" the box holds")
+                      .arg(WidgetPath(w, window), w->toolTip().left(60), path.left(60));
+    const int need = fm.horizontalAdvance(path) + 1;
+    if (need <= room + 1)
+        return;
+    if (box) {
+        // A line edit scrolls its text so that the cursor shows.
+        const int cursorAt = fm.horizontalAdvance(path.left(box->cursorPosition()));
+        if (!showsEnd && cursorAt >= room)
+            faults << QStringLiteral("%1: the path \"%2\" needs %3 pixels, the box shows %4 and hides its start")
+                          .arg(WidgetPath(w, window), path.left(40))
+                          .arg(need)
+                          .arg(room);
+        else if (showsEnd && need - cursorAt > room)
+            faults << QStringLiteral("%1: the path \"%2\" needs %3 pixels, the box shows %4 and hides its end")
+                          .arg(WidgetPath(w, window), path.right(40))
+                          .arg(need)
+                          .arg(room);
+        return;
+    }
+    // A list box draws its item from the start (Qt's file dialog shortens
+    // it in the middle), and its list as the list's view shortens items.
+    if (showsEnd || combo->view()->textElideMode() == Qt::ElideLeft)
+        faults << QStringLiteral("%1: the path \"%2\" needs %3 pixels, the list box shows %4 and hides its %5")
+                      .arg(WidgetPath(w, window), path.left(40))
+                      .arg(need)
+                      .arg(room)
+                      .arg(showsEnd ? QStringLiteral("end") : QStringLiteral("start"));
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString item = combo->itemText(i);
+        if (fm.horizontalAdvance(item) + 1 > room + 1 && combo->itemData(i, Qt::ToolTipRole).toString() != item) {
+            faults << QStringLiteral("%1: the path \"%2\" of the list needs %3 pixels and has no tooltip that tells it")
+                          .arg(WidgetPath(w, window), item.left(40))
+                          .arg(fm.horizontalAdvance(item) + 1);
+            break;
+        }
+    }
+}
+
 // A text box (a line edit, the text of a spin box or of an editable list
 // box) as the window opens: it shows its text from the first character,
 // and where the text is the user's to edit, it shows the whole text and
@@ -417,6 +500,10 @@ QString widestValue(const QAbstractSpinBox* spin)
 // takes, or a spin box's widest value.
 void checkTextBox(const QWidget* w, const QWidget* window, QStringList& faults)
 {
+    if (isPathBox(w)) {
+        checkPathBox(w, window, faults);
+        return;
+    }
     const QLineEdit* box = qobject_cast<const QLineEdit*>(w);
     QString usual;
     if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
@@ -510,6 +597,11 @@ void checkWindow(const QWidget* window, QSize screen, QStringList& faults)
 }
 
 } // namespace
+
+QString UsualPath()
+{
+    return QStringLiteral("/home/installer/Documents/Systems/North Campus/");
+}
 
 bool IsCompoundControl(const QWidget* w)
 {

@@ -24,6 +24,11 @@ namespace qmb::test
 ///   the start of its text, or, where the text is the user's to edit, is
 ///   narrower than its text or than a usual value (the digits of a box of
 ///   a few characters, a spin box's widest value);
+/// - a path box (a text box or list box the window marks with
+///   kPathBoxProperty), which no path need fit whole: one narrower than a
+///   usual path (UsualPath()), one whose tooltip is not the path it holds,
+///   or one that hides the end of a longer path the window means to show
+///   (its start, or its end where marked so);
 /// - an item of a list (in list, wrapping or icon mode), tree or grid whose
 ///   text is wider than the cell it is drawn in (cut, or shortened with
 ///   "..."), or, where the view wraps text, taller than the cell;
@@ -33,6 +38,8 @@ namespace qmb::test
 /// - a window (with a title bar and a task bar) larger than screen, given in
 ///   the window's own units.
 QStringList LayoutFaults(QWidget* window, QSize screen);
+/// A usual folder of sets, which a path box shows whole.
+QString UsualPath();
 /// The same on the free area of the screen the window is on.
 QStringList LayoutFaults(QWidget* window);
 

@@ -21,7 +21,8 @@ inline constexpr const char* kUsualUser = "installer";
 
 /// Moves the program into /home/installer and points HOME there. Returns
 /// the new home, or "" (HOME left alone) when the system lets no program
-/// have a mount namespace of its own, or /home cannot be set up so.
+/// have a mount namespace of its own, or /home cannot be set up so; it then
+/// says so on stderr, with the step that was refused and why.
 QString EnterUsualHome();
 
 /// Asks the test program's main() to call EnterUsualHome() (the window

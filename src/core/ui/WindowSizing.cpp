@@ -1,5 +1,7 @@
 #include "core/ui/WindowSizing.h"
 
+#include "core/ui/PathBox.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
@@ -122,10 +124,12 @@ void ShowWholeFileDetails(QFileDialog* dialog)
         places->setMinimumWidth(
             std::max(places->minimumWidth(), places->sizeHintForColumn(0) + 2 * places->frameWidth() + bar));
     }
-    // The folder list ("Look in") shows a path longer than its box shortened
-    // in the middle, as the folder boxes do, and the whole path in its tooltip.
+    // The folder list ("Look in") holds a usual folder whole, as the folder
+    // boxes do, shows a longer path shortened in the middle, and the whole
+    // path in its tooltip.
     if (auto* lookIn = dialog->findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
         lookIn->view()->setTextElideMode(Qt::ElideMiddle);
+        FitPathBox(lookIn);
         const auto tell = [lookIn] {
             lookIn->setToolTip(lookIn->currentText());
             for (int i = 0; i < lookIn->count(); ++i)

@@ -44,7 +44,8 @@ void FitDigitBox(QLineEdit* box, int digits, int least);
 
 /// Makes the detail view of the program's own file dialog (not the
 /// system's) give each column the width its texts take in the font in use,
-/// and its folder list show a long path shortened, whole in its tooltip.
+/// and its folder list hold a usual folder whole and show a longer path
+/// shortened, whole in its tooltip.
 void ShowWholeFileDetails(QFileDialog* dialog);
 
 /// The height of a title bar over the window, as the window manager draws one (an estimate).

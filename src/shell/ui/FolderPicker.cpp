@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/Utility.h"
 #include "core/clsTimer.h"
+#include "core/ui/PathBox.h"
 #include "core/ui/TabOrder.h"
 #include "core/ui/WindowUtil.h"
 #include "shell/FileSetCommands.h"
@@ -68,9 +69,7 @@ FolderPicker::FolderPicker(QDialog* window) : window_(window)
     txtPath->installEventFilter(new SelectOnFocus(txtPath));
     // Wide enough for a usual folder of sets in the font in use; a longer
     // path scrolls in the box and reads whole in its tooltip.
-    const QString usual = QStringLiteral("/home/username/Documents/Systems/North Campus/");
-    txtPath->setMinimumWidth(txtPath->fontMetrics().horizontalAdvance(usual) +
-                             txtPath->fontMetrics().averageCharWidth() * 2);
+    FitPathBox(txtPath);
     QObject::connect(txtPath, &QLineEdit::textChanged, txtPath, [this](const QString& text) {
         txtPath->setToolTip(text);
         // A path the program puts in the box shows from its start; one the

@@ -1,0 +1,28 @@
+#pragma once
+// A box (a text box or a list box) that shows a folder's or a file's path.
+// A path can be longer than any box, so such a box is made for a usual
+// path: it shows one end of a longer path as it opens and the whole path in
+// its tooltip. The mark tells which end the window shows on purpose.
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace qmb
+{
+
+/// The property that marks a path box; its value is kPathShowsStart or kPathShowsEnd.
+inline constexpr char kPathBoxProperty[] = "pathBox";
+inline constexpr char kPathShowsStart[] = "start";
+inline constexpr char kPathShowsEnd[] = "end";
+
+/// Marks a box as one that shows a path from its start (or its end).
+void MarkPathBox(QWidget* box, const char* shownEnd = kPathShowsStart);
+
+/// Makes a path box wide enough for a usual folder of sets in the font in
+/// use (beside the folder's icon in a list box of paths), and marks it as
+/// showing a path from its start.
+void FitPathBox(QLineEdit* box);
+void FitPathBox(QComboBox* box);
+
+} // namespace qmb
