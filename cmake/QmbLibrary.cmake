@@ -81,11 +81,30 @@ function(qmb_test_folder name dir)
   # time limit far above its time on a loaded machine, so that a hang ends
   # the run instead of holding it for ever. Each property takes one value
   # only: the discovery splits a list given to one into properties of its own.
+  math(EXPR _limit "300 * ${QMB_TIME_FACTOR}")
+  math(EXPR _listing "60 * ${QMB_TIME_FACTOR}")
   gtest_discover_tests(test_${name} NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QMB_SHARE_DIR=${QMB_SHARE_DIR}"
                ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
-               TIMEOUT 300
-    DISCOVERY_TIMEOUT 60)
+               TIMEOUT ${_limit}
+    DISCOVERY_TIMEOUT ${_listing})
+endfunction()
+
+# Multiplies the time limit of every test added in the calling folder by
+# QMB_TIME_FACTOR, and hands the factor to the test in its environment, once
+# the folder's tests are all added:
+#   cmake_language(DEFER CALL qmb_scale_time_limits)
+# at the top of a folder's CMakeLists.txt.
+function(qmb_scale_time_limits)
+  get_property(_tests DIRECTORY PROPERTY TESTS)
+  foreach(_test IN LISTS _tests)
+    get_test_property(${_test} TIMEOUT _limit)
+    if(_limit)
+      math(EXPR _limit "${_limit} * ${QMB_TIME_FACTOR}")
+      set_tests_properties(${_test} PROPERTIES TIMEOUT ${_limit})
+    endif()
+    set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "QMB_TIME_FACTOR=${QMB_TIME_FACTOR}")
+  endforeach()
 endfunction()
 
 # Files a program of ours makes at build time: target <name> runs <tool> with

@@ -608,28 +608,36 @@ TEST_P(CutOffRecoveryStep, EveryStepOfTheRecoveryEndsInTheOldSetOrTheNewOne)
             journal = test::FileBytes(folder + kSaveJournalFile).chopped(5);
             Put(folder, {{kSaveJournalFile, journal}});
         }
-        const Files left = Snapshot(folder);
         const bool undone =
             kind == RecoveryKind::Undoing || (kind == RecoveryKind::RebuildingTheJournal && commitStop < placed);
         Files expected = undone ? oldFiles : newFiles;
         if (kind == RecoveryKind::RebuildingTheJournal)
             expected[kDamagedJournalFile] = journal;
-        int step = 1;
-        for (;; ++step) {
-            SCOPED_TRACE("commit stopped after step " + std::to_string(commitStop) + ", recovery after step " +
-                         std::to_string(step));
-            fresh(left);
-            const bool ranToItsEnd = recoveryStoppedAt(step);
+        // The recovery runs once, the folder kept after each of its steps.
+        SCOPED_TRACE("commit stopped after step " + std::to_string(commitStop));
+        QTemporaryDir copies;
+        test::CommitCuts cuts(copies.path(), test::CutSteps::OfTheRecovery);
+        ASSERT_TRUE(cuts.record(folder, [this] { return RecoverCutOffSave(folder).outcome != CutOffSave::Failed; }))
+            << cuts.why();
+        const int last = cuts.lastStep();
+        EXPECT_GE(last, 3) << "the recovery took steps";
+        // The folder as the recovery left it when it ran to its end (0), then
+        // as each of its steps left it, recovered again.
+        for (int step = 0; step <= last; ++step) {
+            SCOPED_TRACE(step == 0 ? std::string("recovery run to its end")
+                                   : "recovery stopped after step " + std::to_string(step));
+            if (step > 0) {
+                ASSERT_TRUE(cuts.restore(step, folder));
+            }
             const CutOffSaveResult r = RecoverCutOffSave(folder);
             EXPECT_EQ(Snapshot(folder), expected);
-            if (!ranToItsEnd) {
+            if (step > 0) {
                 EXPECT_NE(r.outcome, CutOffSave::Failed);
             }
             EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::None);
-            if (ranToItsEnd || HasFailure())
+            if (HasFailure())
                 break;
         }
-        EXPECT_GT(step, 3) << "the recovery took steps";
     }
 }
 

@@ -59,13 +59,15 @@ run_installed() {
       QMB_DATA_DIR="$scratch/data$1" XDG_CONFIG_HOME="$scratch/config$1" XDG_DATA_HOME="$scratch/xdg$1" \
       "${@:2}" "$prefix/bin/qmbtool"
 }
-out=$(run_installed 1 timeout 60)
+# A minute, times the build's slowdown (QMB_TIME_FACTOR, set by the build's tests).
+limit=$((60 * ${QMB_TIME_FACTOR:-1}))
+out=$(run_installed 1 timeout $limit)
 echo "$out"
 grep -q '^shown ' <<<"$out" || fail "the installed program did not show its main window"
 grep -qx "share $prefix/share/qmbtool/" <<<"$out" || fail "it did not use $prefix/share/qmbtool/: $out"
 
 other=$scratch/other-share
 cp -r "$prefix/share/qmbtool" "$other"
-out=$(run_installed 2 env QMB_SHARE_DIR="$other" timeout 60)
+out=$(run_installed 2 env QMB_SHARE_DIR="$other" timeout $limit)
 grep -qx "share $other/" <<<"$out" || fail "QMB_SHARE_DIR did not override: $out"
 echo "install: ok"

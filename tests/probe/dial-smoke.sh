@@ -7,14 +7,16 @@ sim=$1; probe_tool=$2
 # unit tests' 0.05, and a gap between two bytes still has 400 ms, which no
 # loaded machine reaches.
 scale=0.2
+# The build's slowdown (the sanitizers'), which the limits below grow by.
+slow=${QMB_TIME_FACTOR:-1}
 probe() { "$probe_tool" --time-scale $scale "$@"; }
 work=$(mktemp -d); pid=
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
-"$sim" --tcp 0 --time-scale $scale --pty --modem --password 1234 --quit-after 80 --modem-log "$work/modem.log" \
+"$sim" --tcp 0 --time-scale $scale --pty --modem --password 1234 --quit-after $((80 * slow)) --modem-log "$work/modem.log" \
     >"$work/sim.out" 2>&1 & pid=$!
 dev=
-for _ in $(seq 600); do  # a minute at most, for a loaded machine
+for _ in $(seq $((600 * slow))); do  # a minute (in the plain build) at most, for a loaded machine
     dev=$(sed -n 's/^Serial //p' "$work/sim.out")
     [ -n "$dev" ] && break
     sleep 0.1

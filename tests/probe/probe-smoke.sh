@@ -10,6 +10,8 @@ sim=$1; probe_tool=$2
 # unit tests' 0.05, and a gap between two bytes still has 400 ms, which no
 # loaded machine reaches.
 scale=0.2
+# The build's slowdown (the sanitizers'), which the waits' limits grow by.
+slow=${QMB_TIME_FACTOR:-1}
 probe() { "$probe_tool" --time-scale $scale "$@"; }
 work=$(mktemp -d)
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
@@ -21,7 +23,7 @@ trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXI
 start_sim() {
   local log=$1; shift
   "$sim" --tcp 0 --time-scale $scale "$@" >"$log" 2>&1 & pids+=($!)
-  for _ in $(seq 1200); do  # a minute at most, for a loaded machine
+  for _ in $(seq $((1200 * slow))); do  # a minute (in the plain build) at most, for a loaded machine
     port=$(sed -n 's/^TCP .*:\([0-9]*\)$/\1/p' "$log")
     [ -n "$port" ] && return 0
     sleep 0.05
@@ -58,7 +60,7 @@ if probe --tcp "$t" --password 9999 --command 06 >/dev/null 2>&1; then echo "wro
 
 # The same set over a pseudo-terminal, the simulator paced like a serial line.
 start_sim "$work/sim2.log" --pty --line-rate 115200
-for _ in $(seq 1200); do grep -q '^Serial ' "$work/sim2.log" && break; sleep 0.05; done
+for _ in $(seq $((1200 * slow))); do grep -q '^Serial ' "$work/sim2.log" && break; sleep 0.05; done
 pty=$(sed -n 's/^Serial //p' "$work/sim2.log")
 [ -n "$pty" ] || { echo "no pseudo-terminal: $(cat "$work/sim2.log")"; exit 1; }
 probe --serial "$pty" --receive-set "$work/serial" >"$work/serial.out" 2>&1 \

@@ -1,8 +1,9 @@
 """Fails when a test of the build has no time limit of its own (CTest's
 default is 10,000,000 s, so a hang would hold the run for ever), or one
-longer than the slowest test could need (15 minutes), which holds a hung
-run nearly as long.
-    every-test-has-a-limit.py CTEST BUILD_DIR
+longer than the slowest test could need (15 minutes, times the build's
+slowdown FACTOR: 1 unless the build is a slower one, such as the
+sanitizers'), which holds a hung run nearly as long.
+    every-test-has-a-limit.py CTEST BUILD_DIR [FACTOR]
 
 CTest lists the tests from a copy of the build's test files in a scratch
 folder: run in the build folder itself, it would start a new log there and
@@ -15,6 +16,7 @@ import sys
 import tempfile
 
 ctest, build = sys.argv[1], os.path.abspath(sys.argv[2])
+factor = int(sys.argv[3]) if len(sys.argv) > 3 else 1
 with tempfile.TemporaryDirectory() as scratch:
     for folder, dirs, files in os.walk(build):
         dirs[:] = [d for d in dirs if d != "Testing"]
@@ -24,7 +26,7 @@ with tempfile.TemporaryDirectory() as scratch:
             shutil.copy(os.path.join(folder, "CTestTestfile.cmake"), target)
     listed = subprocess.run([ctest, "--show-only=json-v1"], cwd=scratch, capture_output=True, text=True,
                             check=True)
-LONGEST = 15 * 60
+LONGEST = 15 * 60 * factor
 tests = json.loads(listed.stdout)["tests"]
 without, too_long = [], []
 for test in tests:

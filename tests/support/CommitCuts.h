@@ -1,11 +1,12 @@
 #pragma once
-// A save's commit stopped dead after each of its steps, as a kill would
-// stop it, without a process for each step: the commit runs once,
-// in a child process, and after each step a copy of the folder is kept as
-// the step left it. A commit only makes, renames and removes names in its
-// folder, so the folder after step k is what a process stopped dead after
-// step k leaves behind. Header only: the programs that use it link the file
-// set library, the support library does not.
+// A save's commit, or the recovery of a cut-off one, stopped dead after
+// each of its steps, as a kill would stop it, without a process for each
+// step: the work runs once, in a child process, and after each step a copy
+// of the folder is kept as the step left it. Either only makes, renames and
+// removes names in its folder, or writes a file whole, so the folder after
+// step k is what a process stopped dead after step k leaves behind. Header
+// only: the programs that use it link the file set library, the support
+// library does not.
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 
@@ -33,15 +34,22 @@ inline QString TwinOf(const QString& finalName)
     return finalName + QStringLiteral(".tmp");
 }
 
+/// Whose steps a recording stops after: a commit's (numbered from 0, as it
+/// begins) or a recovery's (from 1, its first change to the folder).
+enum class CutSteps { OfTheCommit, OfTheRecovery };
+
 class CommitCuts {
 public:
     /// Copies are kept in `store` (a folder of the test's own, made here).
-    explicit CommitCuts(QString store) : store_(QDir(store).absolutePath() + QLatin1Char('/')) {}
+    explicit CommitCuts(QString store, CutSteps steps = CutSteps::OfTheCommit)
+        : store_(QDir(store).absolutePath() + QLatin1Char('/')), kind_(steps)
+    {
+    }
 
-    /// Runs commit() in a child process and keeps the folder as it stood
-    /// after each step that wanted() names (every step without it). False,
-    /// with the reason in why(), when the child could not keep a copy or the
-    /// commit answered False.
+    /// Runs commit() (or the recovery) in a child process and keeps the
+    /// folder as it stood after each step that wanted() names (every step
+    /// without it). False, with the reason in why(), when the child could
+    /// not keep a copy or the work answered False.
     bool record(const QString& folder, const std::function<bool()>& commit,
                 const std::function<bool(int step)>& wanted = {})
     {
@@ -55,7 +63,11 @@ public:
         const pid_t child = fork();
         if (child == 0) {
             bool kept = true;
-            SetCommitStepHook([&](int step) { kept = kept && keep(from, step, !wanted || wanted(step)); });
+            const auto hook = [&](int step) { kept = kept && keep(from, step, !wanted || wanted(step)); };
+            if (kind_ == CutSteps::OfTheRecovery)
+                SetRecoveryStepHook(hook);
+            else
+                SetCommitStepHook(hook);
             const bool ok = commit();
             _exit(!kept ? kCopyFailed : ok ? kCommitted : kRefused);
         }
@@ -66,22 +78,24 @@ public:
         }
         switch (WEXITSTATUS(status)) {
         case kCommitted: break;
-        case kRefused: why_ = "the commit answered False"; return false;
+        case kRefused: why_ = "the work answered False"; return false;
         case kCopyFailed: why_ = "a copy of the folder could not be kept"; return false;
         default: why_ = "the child ended with " + std::to_string(WEXITSTATUS(status)); return false;
         }
-        // The steps were numbered 0 (begun) to the last, each copy once.
+        // The steps were numbered from the first to the last, each copy once.
+        const int first = kind_ == CutSteps::OfTheRecovery ? 1 : 0;
         const QStringList kept = QDir(store_).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        for (int step = 0; step < int(kept.size()); ++step)
+        for (int step = first; step < first + int(kept.size()); ++step)
             if (!kept.contains(QString::number(step))) {
                 why_ = "no copy after step " + std::to_string(step);
                 return false;
             }
-        steps_ = int(kept.size()) - 1;
+        steps_ = first + int(kept.size()) - 1;
         return true;
     }
 
-    /// The last step of the recorded commit (-1 before a recording).
+    /// The last step of the recorded work (-1 before a recording, 0 for a
+    /// recovery that changed nothing).
     int lastStep() const { return steps_; }
     const std::string& why() const { return why_; }
 
@@ -137,6 +151,7 @@ private:
     }
 
     QString store_;
+    CutSteps kind_;
     int steps_ = -1;
     std::string why_;
 };
