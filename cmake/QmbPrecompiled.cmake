@@ -26,31 +26,31 @@ set(QMB_PCH_UI ${QMB_PCH_LOGIC}
   <QWidget>)
 set(QMB_PCH_TEST ${QMB_PCH_UI} <QTemporaryDir> <QTest> <gtest/gtest.h>)
 
+# A carrier: a library (STATIC) or a program (EXECUTABLE) of one empty source
+# with the given libraries' flags.
+function(qmb_pch_carrier name kind)
+  set(_dir ${CMAKE_BINARY_DIR}/precompiled)
+  if(kind STREQUAL "EXECUTABLE")
+    add_executable(${name} ${_dir}/carrier_main.cpp)
+  else()
+    add_library(${name} STATIC ${_dir}/carrier.cpp)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
+  # ccache keeps a compile that uses a precompiled header only when the
+  # preprocessed text names the header (its sloppiness then takes the rest:
+  # scripts/build.sh sets it).
+  target_compile_options(${name} PRIVATE -fpch-preprocess)
+endfunction()
+
 if(QMB_PCH)
   set(_dir ${CMAKE_BINARY_DIR}/precompiled)
   file(CONFIGURE OUTPUT ${_dir}/carrier.cpp CONTENT "// Carries a precompiled header.\n")
   file(CONFIGURE OUTPUT ${_dir}/carrier_main.cpp CONTENT "int main() { return 0; }\n")
-  add_library(qmb_pch_logic STATIC ${_dir}/carrier.cpp)
-  target_link_libraries(qmb_pch_logic PRIVATE Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort)
+  qmb_pch_carrier(qmb_pch_logic STATIC Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort)
   target_precompile_headers(qmb_pch_logic PRIVATE ${QMB_PCH_LOGIC})
-  add_library(qmb_pch_ui STATIC ${_dir}/carrier.cpp)
-  target_link_libraries(qmb_pch_ui PRIVATE Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::Widgets)
+  qmb_pch_carrier(qmb_pch_ui STATIC Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::Widgets)
   target_precompile_headers(qmb_pch_ui PRIVATE ${QMB_PCH_UI})
-  if(GTest_FOUND)
-    add_executable(qmb_pch_test ${_dir}/carrier_main.cpp)
-    target_link_libraries(qmb_pch_test PRIVATE Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::Widgets
-                                               Qt6::Test GTest::gtest)
-    target_precompile_headers(qmb_pch_test PRIVATE ${QMB_PCH_TEST})
-  endif()
-  foreach(_carrier qmb_pch_logic qmb_pch_ui qmb_pch_test)
-    if(TARGET ${_carrier})
-      set_target_properties(${_carrier} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
-      # ccache keeps a compile that uses a precompiled header only when the
-      # preprocessed text names the header (its sloppiness then takes the
-      # rest: scripts/build.sh sets it).
-      target_compile_options(${_carrier} PRIVATE -fpch-preprocess)
-    endif()
-  endforeach()
 endif()
 
 # <target> takes the shared header of its kind: logic, ui or test.
