@@ -196,6 +196,39 @@ TEST_F(FolderLock, ACopyOfAnotherUserIsAliveThoughItCannotBeLookedAt)
     EXPECT_TRUE(lockFileThere());
 }
 
+TEST_F(FolderLock, AnotherUsersProcessOfAnotherProgramUnderTheLocksNumberHoldsNothing)
+{
+    // The lock's number now runs a process that the judging copy may not
+    // signal (the first process, run by root), and that is not this program.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    ASSERT_TRUE(PutAged(folder + kSetFolderLockFile,
+                        LockText(1, OwnProgramName(), QSysInfo::machineHostName(), QSysInfo::machineUniqueId(),
+                                 QSysInfo::bootUniqueId()),
+                        0));
+    QFile first(QStringLiteral("/proc/1/comm"));
+    if (!first.open(QIODevice::ReadOnly) || first.readAll().trimmed() == OwnProgramName().toUtf8().left(15))
+        GTEST_SKIP() << "the first process cannot be told from this program here";
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        bool held = false;
+        {
+            const SetFolderLock lock(folder);
+            held = lock.held();
+        }
+        ::_exit(held ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the lock was taken over";
+    EXPECT_FALSE(LockEntryThere(folder));
+}
+
 TEST_F(FolderLock, ALockLeftByACopyThatDiedIsTakenOver)
 {
     ForeignFolderLock dead(folder, QString(), true);
