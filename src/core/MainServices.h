@@ -9,6 +9,11 @@ class IMainWindow {
 public:
     virtual ~IMainWindow() = default;
     virtual void SetStatusMsg(const QString&) {}
+    /// A wait that the user cannot act on begins: the pointer waits and the
+    /// status line shows the text until EndWait, which gives back both as
+    /// they were. Pairs nest.
+    virtual void BeginWait(const QString&) {}
+    virtual void EndWait() {}
     virtual void SetConnectMsg(const QString&) {}
     virtual void SetSavePossible(bool) {}
     virtual void UpdateFileSaveOption() {}

@@ -1,21 +1,31 @@
 #include "fileset/SetFolderLock.h"
 
+#include "core/MainServices.h"
 #include "core/Messages.h"
+#include "core/State.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QLockFile>
 #include <QMutex>
+#include <QStringDecoder>
+#include <QSysInfo>
 #include <QThread>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace qmb {
@@ -47,32 +57,225 @@ int& waitMs()
     return ms;
 }
 
-/// The lock file there is left by a copy that runs no more: one of this
-/// machine whose process is gone, or whose process number now runs another
-/// program. A holder this copy may not look at (a process of another user)
-/// is alive; so is one of another machine, and a lock whose holder cannot
-/// be read yet (being written).
-bool leftByAGoneCopy(const QLockFile& lock)
-{
-#ifdef Q_OS_UNIX
+/// What stands at the lock's name, and whether its holder surely runs.
+enum class Verdict {
+    Free,     ///< nothing there
+    Held,     ///< a copy holds it, or nothing shows that none does
+    LeftOver, ///< no copy holds it: it may be removed
+};
+
+struct Judgement {
+    Verdict verdict = Verdict::Free;
     qint64 pid = 0;
-    QString host;
     QString program;
-    if (!lock.getLockInfo(&pid, &host, &program) || pid <= 0)
+    QString host;
+    QDateTime since; ///< when the lock was written (invalid: unknown)
+};
+
+/// A lock's text as the lock file writes it: its process number, program
+/// name, computer name, and since Qt 6 the machine's and the boot's ids, a
+/// line each. False for text no lock file writes (empty, cut short, garbage).
+bool parseLockText(const QByteArray& bytes, Judgement& j, QByteArray& machineId, QByteArray& bootId)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (utf8.hasError() || !text.endsWith(QLatin1Char('\n')))
         return false;
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() < 4) // three lines and the empty rest after the last newline
         return false;
-    if (::kill(pid_t(pid), 0) == -1)
-        return errno == ESRCH;
+    for (const QChar c : lines[0])
+        if (!c.isDigit())
+            return false;
+    bool ok = false;
+    j.pid = lines[0].toLongLong(&ok);
+    if (!ok || j.pid <= 0)
+        return false;
+    j.program = lines[1];
+    j.host = lines[2];
+    if (lines.size() > 4)
+        machineId = lines[3].toLatin1();
+    if (lines.size() > 5)
+        bootId = lines[4].toLatin1();
+    return true;
+}
+
+#ifdef Q_OS_UNIX
+/// Whether the process with that number is the lock's holder: it exists,
+/// and the program running under the number (where it can be seen) is the
+/// one that wrote the lock.
+bool holderRuns(qint64 pid, const QString& program)
+{
+    if (::kill(pid_t(pid), 0) == -1 && errno == ESRCH)
+        return false;
+    const QString wrote = QFileInfo(program).fileName();
     QString running = QFileInfo(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget()).fileName();
     // A program file replaced while it runs is still that program.
     running.remove(QStringLiteral(" (deleted)"));
-    return !running.isEmpty() && !program.isEmpty() && running != QFileInfo(program).fileName();
+    if (!running.isEmpty())
+        return wrote.isEmpty() || running == wrote;
+    // Another user's process: its program file cannot be looked at, but its
+    // short name (cut to 15 bytes) can.
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (comm.open(QIODevice::ReadOnly)) {
+        const QByteArray name = comm.readAll().trimmed();
+        if (!name.isEmpty())
+            return wrote.isEmpty() || name == wrote.toUtf8().left(15);
+    }
+    return true; // nothing shows that it is another program
+}
+#endif
+
+/// How long a copy may take between making its lock file and writing the
+/// lock's text into it: a lock file unreadable for longer is left by a copy
+/// stopped in between (killed, or a power cut).
+constexpr qint64 kUnreadableLockAgeMs = 3000;
+
+Judgement judge(const QString& path)
+{
+    Judgement j;
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0) {
+        j.verdict = errno == ENOENT ? Verdict::Free : Verdict::Held;
+        return j;
+    }
+    j.since = QDateTime::fromSecsSinceEpoch(st.st_mtime);
+    if (S_ISLNK(st.st_mode)) {
+        // No copy makes a link: one that leads nowhere holds nothing.
+        if (::stat(native.constData(), &st) != 0) {
+            j.verdict = errno == ENOENT ? Verdict::LeftOver : Verdict::Held;
+            return j;
+        }
+    }
+    if (S_ISDIR(st.st_mode)) {
+        // No copy makes a directory either; an empty one is removed, one
+        // holding anything is left to the user.
+        j.verdict = QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                        ? Verdict::LeftOver
+                        : Verdict::Held;
+        return j;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        j.verdict = Verdict::Held; // not ours to judge or to remove
+        return j;
+    }
+#endif
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        j.verdict = file.exists() ? Verdict::Held : Verdict::Free;
+        return j;
+    }
+    const QByteArray bytes = file.read(4096);
+    if (!j.since.isValid())
+        j.since = QFileInfo(file).lastModified();
+    file.close();
+    QByteArray machineId;
+    QByteArray bootId;
+    if (!parseLockText(bytes, j, machineId, bootId)) {
+        const qint64 age = j.since.isValid() ? j.since.msecsTo(QDateTime::currentDateTime()) : 0;
+        j.verdict = std::abs(age) > kUnreadableLockAgeMs ? Verdict::LeftOver : Verdict::Held;
+        j.pid = 0;
+        j.program.clear();
+        j.host.clear();
+        return j;
+    }
+    j.verdict = Verdict::Held;
+    const QByteArray ourMachine = QSysInfo::machineUniqueId();
+    const bool thisMachine = !machineId.isEmpty() && !ourMachine.isEmpty()
+                                 ? machineId == ourMachine
+                                 : j.host.isEmpty() || j.host == QSysInfo::machineHostName();
+    if (!thisMachine)
+        return j; // whether it runs there cannot be seen from here
+    const QByteArray ourBoot = QSysInfo::bootUniqueId();
+    if (!bootId.isEmpty() && !ourBoot.isEmpty() && bootId != ourBoot) {
+        // Written before this machine last started: whatever runs under its
+        // process number now is not its holder.
+        j.verdict = Verdict::LeftOver;
+        return j;
+    }
+#ifdef Q_OS_UNIX
+    if (!holderRuns(j.pid, j.program))
+        j.verdict = Verdict::LeftOver;
+#endif
+    return j;
+}
+
+/// Removes the entry at the lock's name, and only it: a file no copy holds
+/// open as its lock, a link (not what it leads to) or an empty directory.
+bool removeEntry(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0)
+        return errno == ENOENT;
+    if (S_ISDIR(st.st_mode))
+        return ::rmdir(native.constData()) == 0;
+    if (S_ISREG(st.st_mode)) {
+        // A copy that holds its lock keeps it locked while it runs: that
+        // lock is never removed, whatever its text says.
+        const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return false;
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const bool removed = free && ::unlink(native.constData()) == 0;
+        ::close(fd);
+        return removed;
+    }
+    return ::unlink(native.constData()) == 0;
 #else
-    Q_UNUSED(lock);
-    return true; // the lock file's own rules judge it
+    return QFile::remove(path) || QDir().rmdir(path);
 #endif
 }
+
+/// Removes a left-over lock. Two copies that find one at once must not
+/// remove each other's new lock: the removal is guarded by a lock of its
+/// own, and the entry is judged again under it.
+bool removeLeftOver(const QString& path)
+{
+    const QString guardPath = path + QStringLiteral(".rmlock");
+    QLockFile guard(guardPath);
+    guard.setStaleLockTime(0);
+    if (!guard.tryLock(0)) {
+        if (judge(guardPath).verdict != Verdict::LeftOver || !removeEntry(guardPath) || !guard.tryLock(0))
+            return false;
+    }
+    const bool removed = judge(path).verdict == Verdict::LeftOver && removeEntry(path);
+    guard.unlock();
+    return removed;
+}
+
+/// A removal's guard that a copy left behind, once this copy holds the lock.
+void removeLeftOverGuard(const QString& path)
+{
+    const QString guardPath = path + QStringLiteral(".rmlock");
+    if (judge(guardPath).verdict == Verdict::LeftOver)
+        removeEntry(guardPath);
+}
+
+/// Shows in the main window that the program waits for the lock: the
+/// status line says so and the pointer waits, from the first time the lock
+/// is found held to the end of the wait.
+class WaitShown {
+public:
+    void begin()
+    {
+        if (shown_ || !Ctx().mainWindow)
+            return;
+        shown_ = true;
+        Ctx().mainWindow->BeginWait(kSetFolderWaitText);
+    }
+    ~WaitShown()
+    {
+        if (shown_ && Ctx().mainWindow)
+            Ctx().mainWindow->EndWait();
+    }
+
+private:
+    bool shown_ = false;
+};
 
 } // namespace
 
@@ -97,12 +300,18 @@ SetFolderLock::SetFolderLock(const QString& folder)
     // A live holder is never broken, however long its save or receive runs.
     file->setStaleLockTime(0);
     QDeadlineTimer deadline(waitMs() >= 0 ? waitMs() : kSetFolderLockWaitMs);
+    WaitShown waiting;
+    Judgement last;
     for (;;) {
         // The lock file's own test of a holder takes a process it may not
-        // look at (another user's) for a gone one: it is asked only when no
-        // holder is there or the holder is gone.
-        if (!QFileInfo::exists(lockPath_) || leftByAGoneCopy(*file)) {
+        // look at (another user's) for a gone one: it is asked only when
+        // nothing holds the lock.
+        last = judge(lockPath_);
+        if (last.verdict == Verdict::LeftOver)
+            removeLeftOver(lockPath_);
+        if (last.verdict != Verdict::Held) {
             if (file->tryLock(0)) {
+                removeLeftOverGuard(lockPath_);
                 held.emplace(lockPath_, HeldLock{std::move(file), 1, QCoreApplication::applicationPid()});
                 held_ = true;
                 return;
@@ -114,17 +323,15 @@ SetFolderLock::SetFolderLock(const QString& folder)
                 lockPath_.clear();
                 return;
             }
+            // Taken by another copy meanwhile, or a left-over entry that
+            // could not be removed: judged afresh after a moment.
         }
         if (deadline.hasExpired())
             break;
+        waiting.begin();
         QThread::msleep(20);
     }
-    qint64 pid = 0;
-    QString host;
-    QString program;
-    if (!file->getLockInfo(&pid, &host, &program))
-        pid = 0;
-    refusal_ = SetFolderBusyMessage(QDir::toNativeSeparators(dir), host, pid, program);
+    refusal_ = SetFolderBusyMessage(QDir::toNativeSeparators(dir), last.host, last.pid, last.program, last.since);
     lockPath_.clear();
 }
 
@@ -149,7 +356,8 @@ bool SetFolderLock::heldOrTell() const
     return false;
 }
 
-QString SetFolderBusyMessage(const QString& folder, const QString& host, qint64 pid, const QString& program)
+QString SetFolderBusyMessage(const QString& folder, const QString& host, qint64 pid, const QString& program,
+                             const QDateTime& since)
 {
     QStringList who;
     if (!host.isEmpty())
@@ -157,10 +365,14 @@ QString SetFolderBusyMessage(const QString& folder, const QString& host, qint64 
     if (pid > 0)
         who << QStringLiteral("process %1").arg(pid) +
                    (program.isEmpty() ? QString() : QStringLiteral(" (") + program + QLatin1Char(')'));
-    return QStringLiteral("The folder ") + folder +
-           QStringLiteral(" is being saved by another copy of the program") +
+    if (since.isValid())
+        who << QStringLiteral("since ") + since.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString lockFile = folder + QDir::separator() + kSetFolderLockFile;
+    return QStringLiteral("The folder ") + folder + QStringLiteral(" is in use by another copy of the program") +
            (who.isEmpty() ? QString() : QStringLiteral(" (") + who.join(QStringLiteral(", ")) + QLatin1Char(')')) +
-           QStringLiteral(".  Nothing has been changed; try again when it has finished.");
+           QStringLiteral(".  Nothing has been changed; try again when it has finished.  If that copy is no "
+                          "longer running, remove the file ") +
+           lockFile + QStringLiteral(" and try again.");
 }
 
 void SetSetFolderLockWait(int ms) { waitMs() = ms; }

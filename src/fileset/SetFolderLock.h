@@ -4,6 +4,7 @@
 // (another user, or the same user's other login, on this machine or another
 // one sharing the folder) waits a moment for it and otherwise leaves the
 // folder alone.
+#include <QDateTime>
 #include <QString>
 
 namespace qmb {
@@ -16,12 +17,21 @@ inline const QString kSetFolderLockFile = QStringLiteral("qmb_folder.lck");
 /// How long a copy waits for another copy's lock before it gives up.
 inline constexpr int kSetFolderLockWaitMs = 5000;
 
+/// The status line while a copy waits for another copy's lock.
+inline const QString kSetFolderWaitText =
+    QStringLiteral("Waiting for another copy of the program to finish with the folder...");
+
 /// Holds the folder's lock from its construction to its end. Locks of one
 /// folder taken inside each other in one process share the one lock file. A
-/// lock left by a copy on this machine that is no longer running is taken
-/// over; one held by a live copy is never broken, however long it is held.
-/// A folder where no lock file can be made (read-only, missing) is not
-/// refused: no copy can write a set there either.
+/// lock counts as held only while its holder surely runs: one left by a copy
+/// of this machine whose process is gone, one written before the machine
+/// last started, one whose text has stayed unreadable for longer than a copy
+/// takes to write it, and a directory or a link that leads nowhere at its
+/// name are taken over at once. A live copy's lock is never broken, however
+/// long it is held; a lock of another computer is waited for and refused.
+/// While it waits, the main window shows that it does. A folder where no
+/// lock file can be made (read-only, missing) is not refused: no copy can
+/// write a set there either.
 class SetFolderLock {
 public:
     explicit SetFolderLock(const QString& folder);
@@ -42,9 +52,11 @@ private:
     QString refusal_;
 };
 
-/// The message shown when another copy holds a folder's lock; host and
-/// process are left out when unknown (empty, or a pid of 0).
-QString SetFolderBusyMessage(const QString& folder, const QString& host, qint64 pid, const QString& program);
+/// The message shown when another copy holds a folder's lock: who holds it
+/// and since when (each left out when unknown: empty, a pid of 0, an invalid
+/// time), and how to free the folder if that copy runs no more.
+QString SetFolderBusyMessage(const QString& folder, const QString& host, qint64 pid, const QString& program,
+                             const QDateTime& since);
 
 /// For tests: how long the locks taken from now on wait (negative: kSetFolderLockWaitMs).
 void SetSetFolderLockWait(int ms);

@@ -234,12 +234,17 @@ bool PerformSaveFiles(IFileCommandHost& host, bool saveAs, bool closing)
 
     const QString folder = host.CurrentFolder();
     if (!folder.isEmpty() && !saveAs) {
-        // Refused while another copy saves there: the user is told that alone.
-        const SetFolderLock lock(folder);
-        if (!lock.heldOrTell())
-            return false;
+        // The pointer waits from the press on: taking the lock may itself
+        // wait for another copy.
         host.SetBusy(true);
         host.SetStatusMsg(QStringLiteral("Saving..."));
+        // Refused while another copy uses the folder: the user is told that alone.
+        const SetFolderLock lock(folder);
+        if (!lock.held()) {
+            host.SetStatusMsg(QStringLiteral("Ready"));
+            host.SetBusy(false);
+            return lock.heldOrTell();
+        }
         bool written = false;
         Attempt(where, [&] { written = SaveAllData2Files(folder, false); });
         if (written) {

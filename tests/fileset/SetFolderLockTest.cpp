@@ -8,6 +8,7 @@
 #include "support/Fakes.h"
 #include "support/FileBytes.h"
 #include "support/ForeignFolderLock.h"
+#include "support/LeftOverLocks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,7 +62,7 @@ TEST_P(FolderLockHolder, AnotherCopyIsRefusedWithItsHostAndProcessUntilTheLockIs
         const SetFolderLock lock(folder);
         EXPECT_FALSE(lock.held()) << "a live copy's lock is never taken over";
         const QString why = lock.refusal();
-        EXPECT_TRUE(why.contains(QLatin1String("is being saved by another copy"))) << why.toStdString();
+        EXPECT_TRUE(why.contains(QLatin1String("is in use by another copy"))) << why.toStdString();
         EXPECT_TRUE(why.contains(QSysInfo::machineHostName())) << why.toStdString();
         EXPECT_TRUE(why.contains(QString::number(other.pid()))) << why.toStdString();
         EXPECT_TRUE(why.contains(QDir::toNativeSeparators(dir.path()))) << why.toStdString();
@@ -82,6 +83,92 @@ TEST_P(FolderLockHolder, AnotherCopyIsRefusedWithItsHostAndProcessUntilTheLockIs
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, FolderLockHolder, ::testing::Values("", "Programmer Title"));
+
+/// What no copy holds is taken over at once, and nothing of it stays.
+class LeftOverLockKind : public FolderLock, public ::testing::WithParamInterface<LeftOverLock> {};
+
+TEST_P(LeftOverLockKind, IsTakenOverAtOnceAndNothingOfItStays)
+{
+    ASSERT_TRUE(GetParam().plant(folder));
+    {
+        const SetFolderLock lock(folder);
+        EXPECT_TRUE(lock.held()) << lock.refusal().toStdString();
+        EXPECT_TRUE(guard.mainWindow.waits.empty()) << "no wait for a lock no copy holds";
+        EXPECT_FALSE(QFileInfo::exists(folder + kSetFolderLockFile + QStringLiteral(".rmlock")));
+        ForeignFolderLock other(folder);
+        EXPECT_FALSE(other.holding()) << "the lock taken over holds against another copy";
+    }
+    EXPECT_FALSE(LockEntryThere(folder));
+    EXPECT_TRUE(guard.messages.asked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, LeftOverLockKind, ::testing::ValuesIn(LeftOverLocks()),
+                         [](const ::testing::TestParamInfo<LeftOverLock>& info) { return std::string(info.param.name); });
+
+/// A lock whose holder may run is waited for, shown as waited for, and then
+/// refused with who holds it, since when, and how to free the folder.
+struct UnjudgedLock {
+    const char* name;
+    bool (*plant)(const QString& folder);
+    const char* holder; ///< what the message names, if anything
+};
+
+const QDateTime kLockTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+
+bool PutAt(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush() &&
+           f.setFileTime(kLockTime, QFileDevice::FileModificationTime);
+}
+
+/// What lies at the lock's name: a file's bytes, or a directory's files.
+FolderFiles AtLockName(const QString& folder)
+{
+    const QString path = folder + kSetFolderLockFile;
+    if (QFileInfo(path).isDir())
+        return LockSnapshot(path + QLatin1Char('/'));
+    return {{kSetFolderLockFile, FileBytes(path)}};
+}
+
+class UnjudgedLockKind : public FolderLock, public ::testing::WithParamInterface<UnjudgedLock> {};
+
+TEST_P(UnjudgedLockKind, IsRefusedWithWhoHoldsItSinceWhenAndWhatToDo)
+{
+    ASSERT_TRUE(GetParam().plant(folder));
+    const FolderFiles before = AtLockName(folder);
+    const SetFolderLock lock(folder);
+    EXPECT_FALSE(lock.held());
+    const QString why = lock.refusal();
+    for (const QString& part :
+         {QStringLiteral("is in use by another copy"), QString::fromLatin1(GetParam().holder),
+          QStringLiteral("remove the file ") + QDir::toNativeSeparators(folder + kSetFolderLockFile)})
+        EXPECT_TRUE(why.contains(part)) << why.toStdString() << " lacks " << part.toStdString();
+    EXPECT_EQ(guard.mainWindow.waits, QStringList{kSetFolderWaitText}) << "the wait shows";
+    EXPECT_EQ(guard.mainWindow.waitsEnded, 1) << "and ends with the refusal";
+    EXPECT_EQ(AtLockName(folder), before) << "left as it was";
+    EXPECT_FALSE(QFileInfo::exists(folder + kSetFolderLockFile + QStringLiteral(".rmlock")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, UnjudgedLockKind,
+    ::testing::Values(
+        UnjudgedLock{"OfAnotherComputer",
+                     [](const QString& f) {
+                         return PutAt(f + kSetFolderLockFile,
+                                      LockText(4242, QStringLiteral("programmer"), QStringLiteral("other-pc.example"),
+                                               "0123456789abcdef0123456789abcdef", AnotherBoot()));
+                     },
+                     "on computer other-pc.example, process 4242 (programmer), since 2026-01-02 03:04:05"},
+        // Just made and not yet written: the copy making it runs.
+        UnjudgedLock{"BeingWritten", [](const QString& f) { return PutAged(f + kSetFolderLockFile, {}, 0); },
+                     "another copy"},
+        UnjudgedLock{"ADirectoryHoldingFiles",
+                     [](const QString& f) {
+                         return QDir(f).mkdir(kSetFolderLockFile) && PutAt(f + kSetFolderLockFile + "/note", "kept");
+                     },
+                     "another copy"}),
+    [](const ::testing::TestParamInfo<UnjudgedLock>& info) { return std::string(info.param.name); });
 
 TEST_F(FolderLock, ACopyOfAnotherUserIsAliveThoughItCannotBeLookedAt)
 {
@@ -107,6 +194,39 @@ TEST_F(FolderLock, ACopyOfAnotherUserIsAliveThoughItCannotBeLookedAt)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's live copy keeps its lock";
     EXPECT_TRUE(lockFileThere());
+}
+
+TEST_F(FolderLock, AnotherUsersProcessOfAnotherProgramUnderTheLocksNumberHoldsNothing)
+{
+    // The lock's number now runs a process that the judging copy may not
+    // signal (the first process, run by root), and that is not this program.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    ASSERT_TRUE(PutAged(folder + kSetFolderLockFile,
+                        LockText(1, OwnProgramName(), QSysInfo::machineHostName(), QSysInfo::machineUniqueId(),
+                                 QSysInfo::bootUniqueId()),
+                        0));
+    QFile first(QStringLiteral("/proc/1/comm"));
+    if (!first.open(QIODevice::ReadOnly) || first.readAll().trimmed() == OwnProgramName().toUtf8().left(15))
+        GTEST_SKIP() << "the first process cannot be told from this program here";
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        bool held = false;
+        {
+            const SetFolderLock lock(folder);
+            held = lock.held();
+        }
+        ::_exit(held ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the lock was taken over";
+    EXPECT_FALSE(LockEntryThere(folder));
 }
 
 TEST_F(FolderLock, ALockLeftByACopyThatDiedIsTakenOver)

@@ -37,9 +37,13 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -214,6 +218,32 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             if (stopAt > 0 && step == stopAt)
                 std::raise(SIGKILL);
+        });
+    }
+    // For the two-copies test: QMB_TEST_PAUSE_AT_COMMIT_STEP=k:FILE makes the
+    // save make FILE at commit step k (0: every twin written, the commit not
+    // begun) and wait there until FILE is removed, so that another copy meets
+    // it there. The wait ends by itself after two minutes, should the test
+    // that was to remove FILE be gone.
+    if (qEnvironmentVariableIsSet("QMB_TEST_PAUSE_AT_COMMIT_STEP")) {
+        const QString spec = qEnvironmentVariable("QMB_TEST_PAUSE_AT_COMMIT_STEP");
+        const int colon = spec.indexOf(QLatin1Char(':'));
+        const int pauseAt = spec.left(colon).toInt();
+        const QString flag = spec.mid(colon + 1);
+        if (colon <= 0 || flag.isEmpty())
+            return fail(QStringLiteral("QMB_TEST_PAUSE_AT_COMMIT_STEP wants STEP:FILE"));
+        SetCommitStepHook([pauseAt, flag](int step) {
+            if (step != pauseAt)
+                return;
+            QFile made(flag);
+            if (!made.open(QIODevice::WriteOnly))
+                return;
+            made.close();
+            std::printf("paused at commit step: %d\n", step);
+            std::fflush(stdout);
+            const QDeadlineTimer limit(120000);
+            while (QFileInfo::exists(flag) && !limit.hasExpired())
+                QThread::msleep(10);
         });
     }
 

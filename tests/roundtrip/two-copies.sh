@@ -6,13 +6,16 @@
 # refused with the one message that another copy is saving there; the folder
 # must hold one of the two sets, whole and byte for byte, with nothing else
 # beside it, and open as it. In every other round the second copy does not
-# wait for the first one's lock, so that refusals happen too.
+# wait for the first one's lock, so that refusals happen too. In the meeting
+# rounds the two saves meet for sure: the first one pauses with every twin
+# written and its commit not begun, the second one saves then and must be
+# refused at once (it does not wait) or wait until the first one is done.
 #
-#   two-copies.sh TOOL [ROUNDS]   (default 3; KINDS="own empty open" by default)
+#   two-copies.sh TOOL [ROUNDS]   (default 3; KINDS="own empty open meet" by default)
 set -u
 tool=$1
 rounds=${2:-3}
-kinds=${KINDS:-own empty open}
+kinds=${KINDS:-own empty open meet}
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT; trap 'exit 1' INT TERM
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 # The tool's working databases.
@@ -86,6 +89,28 @@ for kind in $kinds; do
         "$tool" --yes "$work/A" "$dir" >"$work/$kind-$i-1.log" 2>&1 &
         "$tool" "${wait2[@]}" --yes "$work/B" "$dir" >"$work/$kind-$i-2.log" 2>&1 &
         wait ;;
+      meet) # the first copy pauses with its twins written; the second saves B while it is paused
+        cp -r "$work/A" "$dir"
+        flag=$work/$kind-$i.paused
+        QMB_TEST_PAUSE_AT_COMMIT_STEP=0:$flag "$tool" --save "$dir" "$dir" >"$work/$kind-$i-1.log" 2>&1 &
+        first=$!
+        while [ ! -e "$flag" ] && kill -0 $first 2>/dev/null; do sleep 0.05; done
+        if [ -e "$flag" ]; then
+          if [ ${#wait2[@]} = 0 ]; then
+            # It waits for the first one, which goes on as the second one starts.
+            "$tool" --save "$work/B" "$dir" >"$work/$kind-$i-2.log" 2>&1 &
+            second=$!
+            rm -f "$flag"; wait $second
+          else
+            "$tool" "${wait2[@]}" --save "$work/B" "$dir" >"$work/$kind-$i-2.log" 2>&1
+            [ "$(outcome "$work/$kind-$i-2.log")" = refused ] ||
+              { failed=$((failed + 1)); echo "$kind $i: the second copy was not refused while the first one wrote"; }
+            rm -f "$flag"
+          fi
+        else
+          failed=$((failed + 1)); echo "$kind $i: the first copy never reached its commit"
+        fi
+        wait $first ;;
       open) # one copy opens the folder (and saves what it read elsewhere), the other saves B into it
         cp -r "$work/A" "$dir"
         "$tool" "$dir" "$work/read-$i" >"$work/$kind-$i-1.log" 2>&1 &

@@ -13,6 +13,7 @@
 #include "support/Fakes.h"
 #include "support/FileBytes.h"
 #include "support/ForeignFolderLock.h"
+#include "support/LeftOverLocks.h"
 #include "support/ScratchFolder.h"
 #include "support/SetGenerator.h"
 
@@ -32,6 +33,7 @@ public:
     QString folder;
     QString CurrentFolder() const override { return folder; }
     void SetCurrentFolder(const QString& f) override { folder = f; }
+    bool busy = false;
     bool SaveEnabled() const override { return true; }
     bool closeAllForms(int, bool, bool) override { return true; }
     bool FormsAllClosed(int) const override { return true; }
@@ -40,7 +42,7 @@ public:
     void UpdateFileSaveOption() override {}
     void AddMRU(const QString&) override {}
     void SetStatusMsg(const QString&) override {}
-    void SetBusy(bool) override {}
+    void SetBusy(bool b) override { busy = b; }
     void SetFolderCaption(const QString&) override {}
     QString ShowSaveFiles(const QString&) override { return QString(); }
     bool SendFolder(const QString&) override { return false; }
@@ -75,16 +77,16 @@ const std::vector<LockedRoad>& Roads()
     return roads;
 }
 
-class FolderLockRoads : public ::testing::TestWithParam<LockedRoad> {
+class FolderLockRoadsFixture : public ::testing::Test {
 protected:
-    FolderLockRoads()
+    FolderLockRoadsFixture()
     {
         InitSysOptions(4);
         CardCatalog().InitSystemCards(4);
         RegisterAllFileHandlers();
         SetSetFolderLockWait(150);
     }
-    ~FolderLockRoads() override
+    ~FolderLockRoadsFixture() override
     {
         SetSetFolderLockWait(-1);
         CloseWorkingDatabase();
@@ -94,6 +96,8 @@ protected:
     ScratchFolder data_{"QMB_DATA_DIR"};
     QTemporaryDir root_;
 };
+
+class FolderLockRoads : public FolderLockRoadsFixture, public ::testing::WithParamInterface<LockedRoad> {};
 
 std::map<QString, QByteArray> EveryFile(const QString& folder)
 {
@@ -127,6 +131,9 @@ TEST_P(FolderLockRoads, AreRefusedWithOneMessageAndChangeNothing)
     ASSERT_EQ(guard.messages.asked.size(), 1u) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(guard.messages.asked.front().title, QStringLiteral("Folder in Use"));
     EXPECT_TRUE(guard.messages.asked.front().text.contains(QString::number(other.pid())));
+    EXPECT_TRUE(guard.messages.asked.front().text.contains(QLatin1String("is in use by another copy")));
+    EXPECT_FALSE(guard.mainWindow.waits.empty()) << "the wait shows";
+    EXPECT_EQ(guard.mainWindow.waitsEnded, guard.mainWindow.waits.size()) << "and ends";
 
     // Once the other copy is done, the road goes.
     other.release();
@@ -136,6 +143,102 @@ TEST_P(FolderLockRoads, AreRefusedWithOneMessageAndChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P(Each, FolderLockRoads, ::testing::ValuesIn(Roads()),
                          [](const ::testing::TestParamInfo<LockedRoad>& info) { return std::string(info.param.name); });
+
+using FileSave = FolderLockRoadsFixture;
+
+TEST_F(FileSave, ShowsItIsBusyBeforeItWaitsForTheLock)
+{
+    const QString folder = root_.path() + QStringLiteral("/set/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ForeignFolderLock other(folder);
+    ASSERT_TRUE(other.holding());
+    LockedSaveHost host;
+    host.folder = folder;
+    std::vector<bool> busyAsItWaits;
+    guard.mainWindow.onBeginWait = [&] { busyAsItWaits.push_back(host.busy); };
+    EXPECT_FALSE(PerformSaveFiles(host, false, false));
+    EXPECT_EQ(busyAsItWaits, std::vector<bool>{true}) << "the pointer waits from the press on";
+    EXPECT_FALSE(host.busy) << "and no longer once the save is refused";
+}
+
+/// A save holds its folder from its recovery until its commit: another copy
+/// that tries for the folder while the save's twins lie there is refused.
+struct SavingRoad {
+    const char* name;
+    std::function<bool(const QString& folder)> save;
+};
+
+class SaveHoldsItsFolder : public FolderLockRoadsFixture, public ::testing::WithParamInterface<SavingRoad> {
+protected:
+    ~SaveHoldsItsFolder() override { SetCommitStepHook({}); }
+};
+
+TEST_P(SaveHoldsItsFolder, WhileItsTwinsAreWritten)
+{
+    const QString folder = root_.path() + QStringLiteral("/set/");
+    const SetFormat& format = ToolSetFormats().back();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(GenerateSet(folder, format, 41));
+    ASSERT_EQ(OpenSetFolder(folder, false), OpenOutcome::Opened);
+    Ctx().config.CurDataDir = folder;
+    std::vector<bool> otherHeld;
+    SetCommitStepHook([&](int step) {
+        if (step != 0) // every twin written, the commit not yet begun
+            return;
+        ForeignFolderLock other(folder);
+        otherHeld.push_back(other.holding());
+    });
+    EXPECT_TRUE(GetParam().save(folder));
+    EXPECT_EQ(otherHeld, std::vector<bool>{false}) << "the other copy got the folder while the save wrote into it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, SaveHoldsItsFolder,
+    ::testing::Values(SavingRoad{"Save",
+                                 [](const QString& f) {
+                                     LockedSaveHost host;
+                                     host.folder = f;
+                                     return PerformSaveFiles(host, false, false);
+                                 }},
+                      SavingRoad{"SaveAllFiles", [](const QString& f) { return SaveAllData2Files(f, false); }},
+                      SavingRoad{"SaveAs",
+                                 [](const QString& f) {
+                                     return SaveSetIntoFolder(f, f) == SaveIntoOutcome::Written;
+                                 }}),
+    [](const ::testing::TestParamInfo<SavingRoad>& info) { return std::string(info.param.name); });
+
+/// Every road takes over a lock that no copy holds, at once and leaving
+/// nothing of it.
+class LeftOverLockRoads : public FolderLockRoadsFixture,
+                          public ::testing::WithParamInterface<std::tuple<LeftOverLock, LockedRoad>> {};
+
+TEST_P(LeftOverLockRoads, TakeTheLockOverAtOnce)
+{
+    const auto& [kind, road] = GetParam();
+    const QString base = root_.path() + QLatin1Char('/');
+    const QString folder = base + "set/";
+    const QString open = base + "open/";
+    const SetFormat& format = ToolSetFormats().back();
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(open));
+    ASSERT_TRUE(GenerateSet(folder, format, 33));
+    ASSERT_TRUE(GenerateSet(open, format, 34));
+    ASSERT_EQ(OpenSetFolder(open, false), OpenOutcome::Opened);
+    Ctx().config.CurDataDir = open;
+    ASSERT_TRUE(kind.plant(folder));
+    guard.messages.asked.clear();
+
+    EXPECT_FALSE(road.refused(folder, open));
+    for (const MsgRequest& m : guard.messages.asked)
+        EXPECT_NE(m.title, QStringLiteral("Folder in Use")) << m.text.toStdString();
+    EXPECT_TRUE(guard.mainWindow.waits.empty()) << "no wait for a lock no copy holds";
+    EXPECT_FALSE(LockEntryThere(folder)) << "nothing of the lock stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, LeftOverLockRoads,
+                         ::testing::Combine(::testing::ValuesIn(LeftOverLocks()), ::testing::ValuesIn(Roads())),
+                         [](const ::testing::TestParamInfo<std::tuple<LeftOverLock, LockedRoad>>& info) {
+                             return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
+                         });
 
 } // namespace
 } // namespace qmb::test

@@ -7,6 +7,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace qmb::test {
@@ -30,7 +31,18 @@ public:
     int refreshCalls = 0;
     bool savePossible = false;
     QStringList mru;
+    /// The texts of the waits begun, how many ended, and what runs as one begins.
+    QStringList waits;
+    int waitsEnded = 0;
+    std::function<void()> onBeginWait;
     void SetStatusMsg(const QString& s) override { statusMessages << s; }
+    void BeginWait(const QString& s) override
+    {
+        waits << s;
+        if (onBeginWait)
+            onBeginWait();
+    }
+    void EndWait() override { ++waitsEnded; }
     void SetConnectMsg(const QString& s) override { connectMessages << s; }
     void SetSavePossible(bool b) override { savePossible = b; }
     void UpdateFileSaveOption() override { ++updateFileSaveCalls; }

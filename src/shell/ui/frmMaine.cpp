@@ -574,6 +574,23 @@ void frmMaine::closeEvent(QCloseEvent* event)
 void frmMaine::SetStatusMsg(const QString& text) { panels_[0]->setText(text); }
 void frmMaine::SetConnectMsg(const QString& text) { panels_[1]->setText(text); }
 
+void frmMaine::BeginWait(const QString& text)
+{
+    waitCovered_ << panels_[0]->text();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    panels_[0]->setText(text);
+    // The wait holds up the event loop: the text is painted now or never.
+    panels_[0]->repaint();
+}
+
+void frmMaine::EndWait()
+{
+    if (waitCovered_.isEmpty())
+        return;
+    panels_[0]->setText(waitCovered_.takeLast());
+    QApplication::restoreOverrideCursor();
+}
+
 void frmMaine::SetSavePossible(bool possible)
 {
     Item(QStringLiteral("mnuFileSave"))->setEnabled(possible);

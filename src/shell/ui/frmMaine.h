@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <map>
@@ -35,6 +36,8 @@ public:
     // --- Shared services -------------------------------------------------
     void SetStatusMsg(const QString& text) override;
     void SetConnectMsg(const QString& text) override;
+    void BeginWait(const QString& text) override;
+    void EndWait() override;
     void SetSavePossible(bool possible = true) override;
     void UpdateFileSaveOption() override;
     void DisableMenus() override;
@@ -142,6 +145,8 @@ private:
     QList<QAction*> buttonOrder_;
     std::map<QString, std::function<void()>> handlers_;
     std::array<QLabel*, 4> panels_{};
+    /// The status texts that the waits under way covered, innermost last.
+    QStringList waitCovered_;
     QTimer* clock_ = nullptr;
     QString currentFolder_;
     std::array<bool, 6> menuWasEnabled_{};
