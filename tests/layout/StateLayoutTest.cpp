@@ -1,7 +1,8 @@
 // Every window of the walk across its states, as a user meets them one
 // after another on a 1366 x 768 screen (at scale 2, one of 2732 x 1536),
-// in the platform's font and again at 11 points in the 1362 x 685 work area
-// a desktop leaves of that screen:
+// in the platform's font, in the wider one (Liberation Mono drawn a fifth
+// wider) and again at 11 points in the 1362 x 685 work area a desktop
+// leaves of that screen:
 // - a control shown in two states of a window stands at the same place with
 //   the same size in both (it never jumps under the pointer);
 // - a window that comes back to a state (the same controls shown) comes
@@ -10,7 +11,8 @@
 //   was opened, shows;
 // - labels of one text in frames that take turns in one place (the values
 //   of one input kind and of another) stand at one left edge and width, as
-//   do the controls beside them; tabs are states the user steps through;
+//   do the controls beside them; tabs (the configuration window's card
+//   tabs among them) are states the user steps through;
 // - free room lies below and to the right of what a layout shows, never
 //   above its first row, between a heading and its rows or between a label
 //   and its control: each state is judged as it stands and again laid out
@@ -21,6 +23,8 @@
 #include "support/WindowStates.h"
 #include "support/WindowWalk.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -53,6 +57,9 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
     ASSERT_EQ(screen->availableGeometry().size(), LayoutRoom(font))
         << "the work area the run is made for (scaled: the same in its units)";
     const AppFont appFont(font);
+    if (font == kWideFont)
+        ASSERT_EQ(QFontInfo(QApplication::font()).family(), kWideFamily)
+            << "the wider font is missing (scripts/deps.sh installs it)";
 
     QStringList moved, unreturned, freeRoom, keptForNothing, turnsApart;
     QString watched;
@@ -126,7 +133,7 @@ std::string RunName(const ::testing::TestParamInfo<Run>& info)
 
 INSTANTIATE_TEST_SUITE_P(Formats, StateLayoutTest,
                          ::testing::Combine(::testing::ValuesIn(WalkFormats()),
-                                            ::testing::Values(kDefaultFont, kElevenPoint)),
+                                            ::testing::ValuesIn(LayoutFonts())),
                          RunName);
 
 } // namespace
