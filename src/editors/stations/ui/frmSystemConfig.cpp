@@ -244,6 +244,9 @@ frmSystemConfig::frmSystemConfig(QWidget* parent) : EditorWindow(parent)
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
     qApp->installEventFilter(this);
 
+    // The lists take the width of their items as they are filled for each
+    // card, also while the window is measured before it shows.
+    FitListsToItems(this);
     Form_Load();
     // A screen taller than the main window's area scrolls under the card
     // tabs; the tabs and the Close button stay in view. The screens are
