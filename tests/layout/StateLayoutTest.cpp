@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QMap>
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -63,17 +64,26 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
 
     QStringList moved, unreturned, freeRoom, keptForNothing, turnsApart;
     QString watched;
+    // Every state of the window seen, and the same by card: the
+    // configuration window shows one card's screen a tab, its controls
+    // differing by the card's kind, so a control keeps its place (and the
+    // window comes back) among the states of one card's tab; room kept and
+    // labels of frames that take turns are judged across all of them.
     StateLayouts states;
+    QMap<QString, StateLayouts> byCard;
     auto judge = [&] {
-        for (const QString& f : states.MovedControls())
-            moved << watched + QStringLiteral(": ") + f;
-        for (const QString& f : states.UnreturnedStates())
-            unreturned << watched + QStringLiteral(": ") + f;
+        for (const StateLayouts& card : std::as_const(byCard)) {
+            for (const QString& f : card.MovedControls())
+                moved << watched + QStringLiteral(": ") + f;
+            for (const QString& f : card.UnreturnedStates())
+                unreturned << watched + QStringLiteral(": ") + f;
+        }
         for (const QString& f : states.RoomKeptForNothing())
             keptForNothing << watched + QStringLiteral(": ") + f;
         for (const QString& f : states.TurnLabelsApart())
             turnsApart << watched + QStringLiteral(": ") + f;
         states = StateLayouts();
+        byCard.clear();
     };
     int statesSeen = 0;
     const WatchingStates watch([&](const WalkStep& s, const QString& state) {
@@ -85,7 +95,11 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
         QWidget* seen = s.frame ? s.frame : s.window;
         if (!seen || !s.window)
             return;
-        states.add(TakeStateLayout(seen, s.window, state));
+        const StateLayout layout = TakeStateLayout(seen, s.window, state);
+        states.add(layout);
+        // "SSTab1=2: PX-108": another card's tab; "SSTab1 set back": the one it was opened on.
+        const QString cardTab = QStringLiteral("SSTab1=");
+        byCard[state.startsWith(cardTab) ? state.mid(cardTab.size()) : QString()].add(layout);
         ++statesSeen;
     });
     const WalkReport report = WalkWindows(std::get<0>(GetParam()), [&](const WalkStep& s) {

@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -195,35 +194,30 @@ frmSystemConfig::frmSystemConfig(QWidget* parent) : EditorWindow(parent)
     cd->addWidget(txtCardDesc);
     stack->addWidget(frameCardDesc);
 
-    // The screens take turns in one place below the card description.
-    screensPlace_ = new QWidget(content_);
-    screensPlace_->setObjectName(QStringLiteral("screens"));
-    screenStack_ = new QStackedLayout(screensPlace_);
-    screenStack_->setContentsMargins(0, 0, 0, 0);
-    buildStationScreen(screensPlace_);
-    screenStack_->addWidget(frameStation);
+    buildStationScreen(content_);
+    stack->addWidget(frameStation);
 
-    frameTxt = new QGroupBox(screensPlace_);
+    frameTxt = new QGroupBox(content_);
     frameTxt->setObjectName(QStringLiteral("frameTxt"));
     auto* tl = new QVBoxLayout(frameTxt);
     Label7 = new QLabel(QStringLiteral("No Data Defined."), frameTxt);
     Label7->setObjectName(QStringLiteral("Label7"));
     Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     tl->addWidget(Label7);
-    screenStack_->addWidget(frameTxt);
+    stack->addWidget(frameTxt);
 
     // The card screens that other areas supply, in their save order.
     for (ConfigScreenKind kind :
          {ConfigScreenKind::Clock, ConfigScreenKind::Link, ConfigScreenKind::Rom, ConfigScreenKind::GeneralIO}) {
         if (const ConfigScreenFactory make = ConfigScreenFor(kind)) {
-            ConfigScreen* screen = make(*this, screensPlace_);
+            ConfigScreen* screen = make(*this, content_);
             if (screen) {
                 screens_[kind] = screen;
-                screenStack_->addWidget(screen->Frame());
+                stack->addWidget(screen->Frame());
+                screen->Frame()->hide();
             }
         }
     }
-    stack->addWidget(screensPlace_);
     stack->addStretch();
     layout->addWidget(content_, 1);
 
@@ -378,22 +372,13 @@ void frmSystemConfig::hideScreensBut(QWidget* keep)
     QList<QWidget*> frames{frameStation, frameTxt};
     for (auto& [kind, screen] : screens_)
         frames << screen->Frame();
-    // The screens not on show keep their width in the stack but not their
-    // height: a screen scrolls only where it is itself taller than the page.
     for (QWidget* f : frames)
         if (f != keep) {
             f->setEnabled(false);
             f->hide();
-            QSizePolicy p = f->sizePolicy();
-            p.setVerticalPolicy(QSizePolicy::Ignored);
-            f->setSizePolicy(p);
         }
     if (keep) {
         keep->setEnabled(true);
-        QSizePolicy p = keep->sizePolicy();
-        p.setVerticalPolicy(QSizePolicy::Preferred);
-        keep->setSizePolicy(p);
-        screenStack_->setCurrentWidget(keep);
         keep->show();
         keep->raise();
     }
@@ -489,6 +474,8 @@ void frmSystemConfig::holdRoomForEveryScreen()
             SSTab1->setCurrentIndex(t);
             most = most.expandedTo(contentRoom());
         }
+        // One width on every screen; the height of the largest is the
+        // page's, and a screen scrolls only where it holds more than that.
         heldRoom_ = most;
         content_->setMinimumWidth(most.width());
     });

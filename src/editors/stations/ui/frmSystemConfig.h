@@ -26,7 +26,6 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QScrollBar;
-class QStackedLayout;
 
 namespace qmb
 {
@@ -157,9 +156,7 @@ class frmSystemConfig : public EditorWindow, public IConfigurationWindow, public
     ConfigLists lists_;
     std::map<ConfigScreenKind, ConfigScreen*> screens_;
     QWidget* content_ = nullptr;
-    QWidget* screensPlace_ = nullptr;       ///< where the screens take turns
-    QStackedLayout* screenStack_ = nullptr; ///< the screens, one on show
-    QSize heldRoom_;                        ///< the content's room with the largest screen
+    QSize heldRoom_; ///< the content's room with the largest screen
     QScrollArea* page_ = nullptr; ///< scrolls content_ when the main window's area is too small
     QHBoxLayout* buttonRow_ = nullptr;
     bool placed_ = false;
