@@ -229,10 +229,7 @@ struct Tabs {
     }
     QString text(int i) const
     {
-        const QString t = bar    ? bar->tabText(i)
-                          : rows  ? rows->tabText(i)
-                          : cards ? cards->tab(i)->text()
-                                  : QString();
+        const QString t = bar ? bar->tabText(i) : rows ? rows->tabText(i) : cards ? cards->tab(i)->text() : QString();
         return QString(t).remove(QLatin1Char('&')).trimmed();
     }
     static constexpr int kSlotTabs = 24;

@@ -141,7 +141,8 @@ QSize SteadyLabel::sizeHint() const
             longest = qMax(longest, fontMetrics().horizontalAdvance(t));
         const int usual = fontMetrics().averageCharWidth() * 60;
         const QSize least = minimumSizeHint();
-        const int w = qMax(least.width(), qMin(longest, usual) + m.left() + m.right() + 2 * margin() + qMax(0, indent()));
+        const int w =
+            qMax(least.width(), qMin(longest, usual) + m.left() + m.right() + 2 * margin() + qMax(0, indent()));
         return QSize(w, qMax(least.height(), reservedHeight(w)));
     }
     QSize s = QLabel::sizeHint();

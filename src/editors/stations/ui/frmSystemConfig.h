@@ -156,7 +156,7 @@ class frmSystemConfig : public EditorWindow, public IConfigurationWindow, public
     ConfigLists lists_;
     std::map<ConfigScreenKind, ConfigScreen*> screens_;
     QWidget* content_ = nullptr;
-    QSize heldRoom_; ///< the content's room with the largest screen
+    QSize heldRoom_;              ///< the content's room with the largest screen
     QScrollArea* page_ = nullptr; ///< scrolls content_ when the main window's area is too small
     QHBoxLayout* buttonRow_ = nullptr;
     bool placed_ = false;
