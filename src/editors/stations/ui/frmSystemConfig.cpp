@@ -3,6 +3,7 @@
 #include "core/Cards.h"
 #include "core/ErrorReport.h"
 #include "core/MainServices.h"
+#include "core/QuietReports.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
 #include "core/Utility.h"
@@ -466,6 +467,7 @@ void frmSystemConfig::holdRoomForEveryScreen()
         // The window keeps one size whatever card's screen is on show: the
         // room of the largest of the screens the set's cards show, each
         // filled for its card and measured once, before the window shows.
+        const QuietReports quiet;
         QSize most;
         for (int t = 0; t < 24; ++t) {
             const QAbstractButton* tab = SSTab1->tab(t);
