@@ -1,4 +1,5 @@
 #include "core/ErrorReport.h"
+#include "core/QuietReports.h"
 
 #include "core/Database.h"
 #include "core/State.h"
@@ -119,9 +120,19 @@ void RegisterSecret(const QString& secret)
 
 void ForgetSecrets() { secrets().clear(); }
 
+namespace {
+int quietReports = 0;
+} // namespace
+
+QuietReports::QuietReports() { ++quietReports; }
+
+QuietReports::~QuietReports() { --quietReports; }
+
 void ReportError(long number, const QString& description, const QString& program, const QString& module,
                  const QString& procedure)
 {
+    if (quietReports > 0)
+        return;
     ErrorRecord rec;
     rec.number = number;
     rec.description = masked(description.isEmpty() ? StandardErrorText(number) : description).left(100);

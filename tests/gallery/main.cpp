@@ -24,7 +24,8 @@
 // screen; then a line of sums a format ("5.08: 310 steps (...), 60 windows,
 // ...") and a line of the pictures written: those of the walk's steps (and
 // how many steps have none: the commands that open no window, such as
-// File > Close), those of the main window (with the configuration window
+// File > Close, and File > Open, whose windows are pictured as steps of
+// their own), those of the main window (with the configuration window
 // open, and with each menu dropped down) and those of the start's windows,
 // which add up to the pictures written.
 // Exits non-zero when any window
@@ -277,7 +278,10 @@ int main(int argc, char** argv)
     int stepPictures = 0, mainPictures = 0, startPictures = 0;
     int* kind = &stepPictures;
     qsizetype steps = 0, stepsPictured = 0;
-    QStringList unpictured; // the steps with no window to picture (commands that open none)
+    // The steps with no window to picture: commands that open none, and
+    // commands whose windows are pictured as steps of their own (File >
+    // Open, its Open window and card-slot dialog).
+    QStringList unpictured, openedElsewhere;
     // Every picture is a file of its own: a name that comes again is
     // reported (and the picture kept under a numbered name).
     QSet<QString> written;
@@ -357,12 +361,17 @@ int main(int argc, char** argv)
         int states = 0;
         steps += report.steps.size();
         int faults = 0;
+        QSet<QString> picturedItems;
+        for (const qmb::test::WalkResult& r : report.steps)
+            if (files.count(qmb::test::WalkFileName(r.name, r.screen, r.format, r.item)))
+                picturedItems.insert(r.item);
         for (const qmb::test::WalkResult& r : report.steps) {
             const auto it = files.find(qmb::test::WalkFileName(r.name, r.screen, r.format, r.item));
             const bool fits = it == files.end() || !notFitting.count(it->second);
             stepsPictured += it == files.end() ? 0 : 1;
-            if (it == files.end() && !unpictured.contains(r.name))
-                unpictured << r.name;
+            QStringList& without = picturedItems.contains(r.item) ? openedElsewhere : unpictured;
+            if (it == files.end() && !without.contains(r.name))
+                without << r.name;
             states += r.screen.contains(QLatin1Char('=')) ? 1 : 0;
             if (r.clean() && fits)
                 continue;
@@ -388,8 +397,12 @@ int main(int argc, char** argv)
         clean = false;
     pictures += startPictures;
     text << pictures << " pictures in " << out << ": " << stepPictures << " of the walk's " << steps << " steps ("
-         << steps - stepsPictured << " steps without a picture, commands that open no window: "
-         << unpictured.join(QLatin1String(", ")) << "), " << mainPictures
+         << steps - stepsPictured << " steps without a picture: commands that open no window: "
+         << unpictured.join(QLatin1String(", "));
+    if (!openedElsewhere.isEmpty())
+        text << "; commands whose windows are pictured as steps of their own: "
+             << openedElsewhere.join(QLatin1String(", "));
+    text << "), " << mainPictures
          << " of the main window (with the configuration window open, and with each menu dropped down), "
          << startPictures << " of the start's windows" << Qt::endl;
     return clean && pictures > 0 ? 0 : 1;

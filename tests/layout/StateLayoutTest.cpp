@@ -1,7 +1,8 @@
 // Every window of the walk across its states, as a user meets them one
 // after another on a 1366 x 768 screen (at scale 2, one of 2732 x 1536),
-// in the platform's font and again at 11 points in the 1362 x 685 work area
-// a desktop leaves of that screen:
+// in the platform's font, in the wider one (Liberation Mono drawn a fifth
+// wider) and again at 11 points in the 1362 x 685 work area a desktop
+// leaves of that screen:
 // - a control shown in two states of a window stands at the same place with
 //   the same size in both (it never jumps under the pointer);
 // - a window that comes back to a state (the same controls shown) comes
@@ -10,7 +11,8 @@
 //   was opened, shows;
 // - labels of one text in frames that take turns in one place (the values
 //   of one input kind and of another) stand at one left edge and width, as
-//   do the controls beside them; tabs are states the user steps through;
+//   do the controls beside them; tabs (the configuration window's card
+//   tabs among them) are states the user steps through;
 // - free room lies below and to the right of what a layout shows, never
 //   above its first row, between a heading and its rows or between a label
 //   and its control: each state is judged as it stands and again laid out
@@ -21,7 +23,10 @@
 #include "support/WindowStates.h"
 #include "support/WindowWalk.h"
 
+#include <QApplication>
+#include <QFontInfo>
 #include <QGuiApplication>
+#include <QMap>
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -53,20 +58,32 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
     ASSERT_EQ(screen->availableGeometry().size(), LayoutRoom(font))
         << "the work area the run is made for (scaled: the same in its units)";
     const AppFont appFont(font);
+    if (font == kWideFont)
+        ASSERT_EQ(QFontInfo(QApplication::font()).family(), kWideFamily)
+            << "the wider font is missing (scripts/deps.sh installs it)";
 
     QStringList moved, unreturned, freeRoom, keptForNothing, turnsApart;
     QString watched;
+    // Every state of the window seen, and the same by card: the
+    // configuration window shows one card's screen a tab, its controls
+    // differing by the card's kind, so a control keeps its place (and the
+    // window comes back) among the states of one card's tab; room kept and
+    // labels of frames that take turns are judged across all of them.
     StateLayouts states;
+    QMap<QString, StateLayouts> byCard;
     auto judge = [&] {
-        for (const QString& f : states.MovedControls())
-            moved << watched + QStringLiteral(": ") + f;
-        for (const QString& f : states.UnreturnedStates())
-            unreturned << watched + QStringLiteral(": ") + f;
+        for (const StateLayouts& card : std::as_const(byCard)) {
+            for (const QString& f : card.MovedControls())
+                moved << watched + QStringLiteral(": ") + f;
+            for (const QString& f : card.UnreturnedStates())
+                unreturned << watched + QStringLiteral(": ") + f;
+        }
         for (const QString& f : states.RoomKeptForNothing())
             keptForNothing << watched + QStringLiteral(": ") + f;
         for (const QString& f : states.TurnLabelsApart())
             turnsApart << watched + QStringLiteral(": ") + f;
         states = StateLayouts();
+        byCard.clear();
     };
     int statesSeen = 0;
     const WatchingStates watch([&](const WalkStep& s, const QString& state) {
@@ -78,7 +95,11 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
         QWidget* seen = s.frame ? s.frame : s.window;
         if (!seen || !s.window)
             return;
-        states.add(TakeStateLayout(seen, s.window, state));
+        const StateLayout layout = TakeStateLayout(seen, s.window, state);
+        states.add(layout);
+        // "SSTab1=2: PX-108": another card's tab; "SSTab1 set back": the one it was opened on.
+        const QString cardTab = QStringLiteral("SSTab1=");
+        byCard[state.startsWith(cardTab) ? state.mid(cardTab.size()) : QString()].add(layout);
         ++statesSeen;
     });
     const WalkReport report = WalkWindows(std::get<0>(GetParam()), [&](const WalkStep& s) {
@@ -126,7 +147,7 @@ std::string RunName(const ::testing::TestParamInfo<Run>& info)
 
 INSTANTIATE_TEST_SUITE_P(Formats, StateLayoutTest,
                          ::testing::Combine(::testing::ValuesIn(WalkFormats()),
-                                            ::testing::Values(kDefaultFont, kElevenPoint)),
+                                            ::testing::ValuesIn(LayoutFonts())),
                          RunName);
 
 } // namespace

@@ -1,8 +1,9 @@
 // Every window as a user sees it, in every state its lists, options and
 // check boxes show, on a 1366 x 768 screen (at scale 2, one of
 // 2732 x 1536): nothing squeezed below its smallest size, cut or drawn over
-// something else, every window on the screen, the configuration window one
-// width whatever card's screen is on show, and in every dialog a Tab order
+// something else, no word broken in two at the end of a line, every window
+// on the screen, the configuration window one size whatever card's screen
+// is on show (each opening at its top), and in every dialog a Tab order
 // that follows the reading order of its controls. Each format is walked in
 // the desktop's font and again in a wider one (Liberation Mono, what a
 // minimal machine's sans-serif can fall back to, drawn a fifth wider), so
@@ -12,6 +13,7 @@
 #include "support/LayoutCheck.h"
 #include "support/LayoutFonts.h"
 #include "support/WindowWalk.h"
+#include "support/WrappedWords.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,6 +23,9 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -124,8 +129,8 @@ TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadin
     // area of the run at 11 points has left the desktop's panels out already.
     const QSize checked = font == kElevenPoint ? room + QSize(0, 40) : room;
 
-    QStringList layoutFaults, tabFaults;
-    QMap<QString, int> configWidths;
+    QStringList layoutFaults, tabFaults, configScrolled;
+    QMap<QString, QSize> configSizes;
     const WalkReport report = WalkWindows(format, [&](const WalkStep& s) {
         QWidget* seen = s.frame ? s.frame : s.window;
         if (!seen)
@@ -138,11 +143,26 @@ TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadin
                 layoutFaults << label + QStringLiteral(" ") + f;
         for (const QString& f : PlacementFaults(seen))
             layoutFaults << label + QStringLiteral(": ") + f;
+        for (const QString& f : WordsBrokenInTwo(s.window))
+            layoutFaults << label + QStringLiteral(": ") + f;
         if (qobject_cast<QDialog*>(s.window))
             for (const QString& f : TabOrderFaults(s.window, TabExceptions().value(s.name)))
                 tabFaults << label + QStringLiteral(": ") + f;
-        if (s.name == QLatin1String("frmSystemConfig") && !s.screen.isEmpty())
-            configWidths[s.screen] = seen->width();
+        if (s.name == QLatin1String("frmSystemConfig") && !s.screen.isEmpty()) {
+            configSizes[s.item + QLatin1Char(' ') + s.screen] = seen->size();
+            // A card's screen opens at its top, however far the screen
+            // before it was scrolled down (it is left at its bottom here).
+            auto* page = s.window->findChild<QScrollArea*>(QStringLiteral("contentScroll"));
+            if (page && !s.screen.contains(QLatin1Char('='))) {
+                QScrollBar* bar = page->verticalScrollBar();
+                if (bar->value() != bar->minimum())
+                    configScrolled << QStringLiteral("%1 opens scrolled %2 of %3 pixels down")
+                                          .arg(s.screen)
+                                          .arg(bar->value())
+                                          .arg(bar->maximum());
+                bar->setValue(bar->maximum());
+            }
+        }
     });
     ASSERT_TRUE(report.setupFailure.isEmpty()) << report.setupFailure.toStdString();
     ASSERT_GE(report.windows(), 55) << "windows walked, those of the link among them";
@@ -154,14 +174,16 @@ TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadin
     EXPECT_TRUE(tabFaults.isEmpty()) << tabFaults.size() << " Tab-order faults:\n"
                                      << tabFaults.join(QLatin1Char('\n')).toStdString();
 
-    QStringList widths;
-    for (auto it = configWidths.cbegin(); it != configWidths.cend(); ++it)
-        widths << QStringLiteral("%1: %2").arg(it.key()).arg(it.value());
-    const QList<int> all = configWidths.values();
-    EXPECT_TRUE(!all.isEmpty() &&
-                *std::min_element(all.begin(), all.end()) == *std::max_element(all.begin(), all.end()))
-        << "the configuration window changes width from screen to screen: "
-        << widths.join(QLatin1String(", ")).toStdString();
+    QStringList sizes;
+    QSet<std::pair<int, int>> distinct;
+    for (auto it = configSizes.cbegin(); it != configSizes.cend(); ++it) {
+        sizes << QStringLiteral("%1: %2 x %3").arg(it.key()).arg(it.value().width()).arg(it.value().height());
+        distinct.insert({it.value().width(), it.value().height()});
+    }
+    EXPECT_EQ(distinct.size(), 1) << "the configuration window changes size from screen to screen: "
+                                  << sizes.join(QLatin1String(", ")).toStdString();
+    EXPECT_TRUE(configScrolled.isEmpty()) << "card screens that open scrolled down:\n"
+                                          << configScrolled.join(QLatin1Char('\n')).toStdString();
 }
 
 std::string RunName(const ::testing::TestParamInfo<Run>& info)

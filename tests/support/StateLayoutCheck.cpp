@@ -75,6 +75,23 @@ struct Piece {
     bool down = true;     ///< counts for gaps down (top to bottom)
 };
 
+QLayout* holderOf(QLayout* layout, const QWidget* w);
+
+/// True for a label set right in a grid column held at a width of its own
+/// (the label column of grids that take turns, as wide as the widest label
+/// of any of them): its text stands against the control beside it, and the
+/// room left of the text is the column's.
+bool inHeldLabelColumn(const QLabel* label, Qt::Alignment align)
+{
+    QWidget* parent = label->parentWidget();
+    auto* grid = qobject_cast<QGridLayout*>(parent ? holderOf(parent->layout(), label) : nullptr);
+    if (!grid || !(align & Qt::AlignRight))
+        return false;
+    int row = 0, column = 0, rows = 0, columns = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    return columns == 1 && grid->columnMinimumWidth(column) > 0;
+}
+
 /// The part of a control's rect that it fills: a label's text or a check
 /// box's box and text, where they leave the rest of the control empty.
 QRect filled(const QWidget* w)
@@ -86,6 +103,8 @@ QRect filled(const QWidget* w)
         if (label->pixmap().cacheKey() != 0 || label->text().isEmpty())
             return r;
         align = QStyle::visualAlignment(label->layoutDirection(), label->alignment());
+        if (inHeldLabelColumn(label, align))
+            return r;
         need = label->wordWrap() ? QSize(r.width(), label->heightForWidth(r.width())) : label->sizeHint();
     } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
         need = w->sizeHint();

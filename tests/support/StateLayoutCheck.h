@@ -87,7 +87,9 @@ class StateLayouts
 /// control or between two of them; in a stack of frames above or left of
 /// the frame on show. A gap before a row of push buttons alone, or left of
 /// push buttons at the end of a row, is the buttons' place (they keep to the
-/// bottom or to the right) and is not counted.
+/// bottom or to the right) and is not counted; nor is the room left of a
+/// label set right against its control in a grid column held at one width
+/// (that of the widest label of grids taking turns).
 QStringList FreeRoomFaults(QWidget* window);
 
 /// The window laid out larger than it needs: a child window maximised in

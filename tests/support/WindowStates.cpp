@@ -4,6 +4,7 @@
 #include "core/State.h"
 #include "core/ui/RowTabBar.h"
 #include "editors/cards/ui/GraphicsWindows.h"
+#include "editors/stations/ui/frmSystemConfig.h"
 #include "shell/EditorContract.h"
 #include "support/Fakes.h"
 
@@ -51,9 +52,12 @@ const StateWatcher* watcher = nullptr;
 /// - Schedule Dates' first month: the calendar starts there and the choice
 ///   is stored with the configuration as it is made.
 /// - The configuration window's card tabs: each shows the screen of another
-///   card, which the walk visits as a screen of its own.
+///   card, which the walk visits as a screen of its own (only a watcher
+///   sees them as states).
 bool LeftUntried(const QWidget& window, const QWidget& control)
 {
+    if (watcher && control.objectName() == QLatin1String("SSTab1"))
+        return false;
     struct Control {
         const char* window;
         const char* control;
@@ -192,26 +196,43 @@ class ModalRefusal
     QTimer timer_;
 };
 
-/// A tab bar or a row-tab bar, as the walk steps through its tabs.
+/// A tab bar, a row-tab bar or the configuration window's card tabs, as
+/// the walk steps through its tabs.
 struct Tabs {
     QTabBar* bar = nullptr;
     RowTabBar* rows = nullptr;
-    static Tabs of(QWidget* w) { return Tabs{qobject_cast<QTabBar*>(w), qobject_cast<RowTabBar*>(w)}; }
-    int count() const { return bar ? bar->count() : rows ? rows->count() : 0; }
-    int current() const { return bar ? bar->currentIndex() : rows ? rows->currentIndex() : -1; }
-    bool offered(int i) const { return !bar || (bar->isTabEnabled(i) && bar->isTabVisible(i)); }
+    SlotTabBar* cards = nullptr;
+    static Tabs of(QWidget* w)
+    {
+        return Tabs{qobject_cast<QTabBar*>(w), qobject_cast<RowTabBar*>(w), dynamic_cast<SlotTabBar*>(w)};
+    }
+    int count() const { return bar ? bar->count() : rows ? rows->count() : cards ? kSlotTabs : 0; }
+    int current() const
+    {
+        return bar ? bar->currentIndex() : rows ? rows->currentIndex() : cards ? cards->currentIndex() : -1;
+    }
+    bool offered(int i) const
+    {
+        if (cards)
+            return !cards->tab(i)->isHidden() && cards->tab(i)->isEnabled();
+        return !bar || (bar->isTabEnabled(i) && bar->isTabVisible(i));
+    }
+    /// Chooses a tab as a click does.
     void choose(int i) const
     {
         if (bar)
             bar->setCurrentIndex(i);
         else if (rows)
             rows->setCurrentIndex(i);
+        else if (cards)
+            cards->tab(i)->click();
     }
     QString text(int i) const
     {
-        const QString t = bar ? bar->tabText(i) : rows ? rows->tabText(i) : QString();
+        const QString t = bar ? bar->tabText(i) : rows ? rows->tabText(i) : cards ? cards->tab(i)->text() : QString();
         return QString(t).remove(QLatin1Char('&')).trimmed();
     }
+    static constexpr int kSlotTabs = 24;
 };
 
 class StateWalk

@@ -132,8 +132,19 @@ int SteadyLabel::measureWidth() const
 
 QSize SteadyLabel::sizeHint() const
 {
-    if (wordWrap())
-        return minimumSizeHint();
+    if (wordWrap()) {
+        // Width first, where the row has it: the longest text on one line,
+        // up to a usual line's width; then as tall as the texts wrap there.
+        const QMargins m = contentsMargins();
+        int longest = 0;
+        for (const QString& t : allTexts())
+            longest = qMax(longest, fontMetrics().horizontalAdvance(t));
+        const int usual = fontMetrics().averageCharWidth() * 60;
+        const QSize least = minimumSizeHint();
+        const int w =
+            qMax(least.width(), qMin(longest, usual) + m.left() + m.right() + 2 * margin() + qMax(0, indent()));
+        return QSize(w, qMax(least.height(), reservedHeight(w)));
+    }
     QSize s = QLabel::sizeHint();
     QLabel& p = probe();
     for (const QString& t : allTexts()) {

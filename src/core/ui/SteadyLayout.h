@@ -46,7 +46,9 @@ void TakeTurnsInOnePlace(QWidget* place, std::initializer_list<QWidget*> control
 /// A label that takes the room of the largest of the texts it may show, so
 /// that a change of text moves nothing around it. With word wrap on, each
 /// text wraps within the label's width and the label is as tall as the
-/// tallest of them needs at that width.
+/// tallest of them needs at that width; it asks first for the width of its
+/// longest text on one line (up to a usual line's), to wrap where a row
+/// has less.
 class SteadyLabel : public QLabel
 {
   public:

@@ -53,6 +53,16 @@ void selectComboIndex(QComboBox* combo, int i)
         combo->setCurrentIndex(i);
 }
 
+/// A text to wrap between words only: a hyphen inside a word ("12-hour")
+/// holds its two halves together.
+QString WholeWords(QString text)
+{
+    for (qsizetype i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == QLatin1Char('-') && !text[i - 1].isSpace() && !text[i + 1].isSpace())
+            text[i] = QChar(0x2011);
+    return text;
+}
+
 PrintBoxes boxesOf(QCheckBox* sysMsg, QCheckBox* emergency, QCheckBox* security, QCheckBox* normal, QCheckBox* hardware)
 {
     return {sysMsg->isChecked(), emergency->isChecked(), security->isChecked(), normal->isChecked(),
@@ -312,7 +322,7 @@ ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
         QObject::connect(clock.first, &QComboBox::currentIndexChanged, ctx, [this, desc](int i) {
             Attempt({kModule, "cboBCDClock1_Click"}, [&] {
                 w_.MarkScreenChanged(w_.State().SERChanged);
-                desc->setText(GetClockCaption(i + 1, Ctx().config.CurSystemType));
+                desc->setText(WholeWords(GetClockCaption(i + 1, Ctx().config.CurSystemType)));
             });
         });
     }
@@ -364,7 +374,7 @@ void ClockScreen::ShowSERScreen()
             fillCombo(cboBCDClock2, l.clocks);
             QStringList captions;
             for (int i = 0; i < cboBCDClock1->count(); ++i)
-                captions << GetClockCaption(i + 1, Ctx().config.CurSystemType);
+                captions << WholeWords(GetClockCaption(i + 1, Ctx().config.CurSystemType));
             lblClock1Desc->setTexts(captions);
             lblClock2Desc->setTexts(captions);
         }

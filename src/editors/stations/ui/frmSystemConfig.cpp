@@ -3,6 +3,7 @@
 #include "core/Cards.h"
 #include "core/ErrorReport.h"
 #include "core/MainServices.h"
+#include "core/QuietReports.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
 #include "core/Utility.h"
@@ -238,11 +239,13 @@ frmSystemConfig::frmSystemConfig(QWidget* parent) : EditorWindow(parent)
     connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
     qApp->installEventFilter(this);
 
+    // The lists take the width of their items as they are filled for each
+    // card, also while the window is measured before it shows.
+    FitListsToItems(this);
     Form_Load();
-    holdRoomForEveryScreen();
     // A screen taller than the main window's area scrolls under the card
     // tabs; the tabs and the Close button stay in view. The screens are
-    // measured first, in the window's own layout, as they will be shown.
+    // measured first (Form_Load), in the window's own layout.
     page_ = new QScrollArea(this);
     page_->setObjectName(QStringLiteral("contentScroll"));
     page_->setFrameShape(QFrame::NoFrame);
@@ -273,6 +276,7 @@ void frmSystemConfig::Form_Load()
     });
     BuildTabs();
     FillListsOnLoad();
+    holdRoomForEveryScreen();
     Attempt(where, [&] {
         state_.CurrentInput = 1;
         state_.CurrentTab = 0;
@@ -282,9 +286,10 @@ void frmSystemConfig::Form_Load()
         state_.LinkChanged = state_.SERChanged = state_.ROMChanged = false;
         state_.InfoChanged = false;
         state_.TabGuard = state_.ScrollGuard = false;
-        // The tab click of slot 1 runs even though the bar starts on no tab.
-        SSTab1->setCurrentIndex(0);
+        // The tab click of slot 1 runs even though the bar was on that tab.
+        SetTabQuietly(0);
     });
+    SSTab1_Click();
     busy.off();
     Attempt(where, [&] { Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready")); });
 }
@@ -294,7 +299,7 @@ void frmSystemConfig::showEvent(QShowEvent* event)
     EditorWindow::showEvent(event);
     if (!placed_) {
         placed_ = true;
-        growToHeldRoom();
+        takeOneSize();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             sub->move(0, 0);
     }
@@ -451,62 +456,63 @@ void frmSystemConfig::SSTab1_Click()
     FillCardDesc();
     frameCardDesc->setVisible(showDesc);
     state_.Filling = false;
-    holdRoomForEveryScreen();
+    // Another card's screen opens at its top.
+    if (page_ && tabChanged)
+        page_->verticalScrollBar()->setValue(0);
 }
 
 void frmSystemConfig::holdRoomForEveryScreen()
 {
     Attempt({kModule, "holdRoomForEveryScreen"}, [&] {
         // The window keeps one size whatever card's screen is on show: the
-        // room of the largest screen, so that none is squeezed and the window
-        // does not change width from tab to tab.
-        QList<QWidget*> frames{frameStation, frameTxt};
-        for (auto& [kind, screen] : screens_)
-            frames << screen->Frame();
+        // room of the largest of the screens the set's cards show, each
+        // filled for its card and measured once, before the window shows.
+        const QuietReports quiet;
         QSize most;
-        for (QWidget* f : frames)
-            most = most.expandedTo(f->sizeHint().expandedTo(f->minimumSizeHint()));
-        QLayout* stack = content_->layout();
-        const QMargins m = stack->contentsMargins();
-        const QSize desc = frameCardDesc->sizeHint();
-        QSize need(qMax(most.width(), desc.width()) + m.left() + m.right(),
-                   most.height() + desc.height() + stack->spacing() + m.top() + m.bottom());
-        need = need.expandedTo(content_->minimumSize());
-        if (need == content_->minimumSize())
-            return;
-        content_->setMinimumSize(need);
-        growToHeldRoom();
+        for (int t = 0; t < 24; ++t) {
+            const QAbstractButton* tab = SSTab1->tab(t);
+            if (tab->isHidden() || !tab->isEnabled())
+                continue;
+            SSTab1->setCurrentIndex(t);
+            most = most.expandedTo(contentRoom());
+        }
+        // One width on every screen; the height of the largest is the
+        // page's, and a screen scrolls only where it holds more than that.
+        heldRoom_ = most;
+        content_->setMinimumWidth(most.width());
     });
 }
 
-void frmSystemConfig::growToHeldRoom()
+QSize frmSystemConfig::contentRoom() const
+{
+    // No layout request reaches the layouts of a window not yet shown: each
+    // is told here that its controls' contents may have changed.
+    for (QWidget* w : content_->findChildren<QWidget*>())
+        w->updateGeometry();
+    for (QLayout* l : content_->findChildren<QLayout*>())
+        l->invalidate();
+    QLayout* stack = content_->layout();
+    stack->invalidate();
+    return stack->totalSizeHint().expandedTo(stack->totalMinimumSize());
+}
+
+void frmSystemConfig::takeOneSize()
 {
     GrowToContents(this);
-    if (!page_)
-        return;
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     QWidget* area = sub ? sub->parentWidget() : nullptr;
-    if (!area || !isVisible())
+    if (!page_ || !sub || !area)
         return;
-    // The frame grows by what the page of the largest screen lacks in view,
-    // within the main window's area: what does not fit there scrolls.
-    const QSize need = content_->minimumSize().expandedTo(content_->minimumSizeHint());
-    const auto grow = [&] {
-        layout()->activate();
-        const QSize lack = (need - page_->viewport()->size()).expandedTo(QSize(0, 0));
-        if (!lack.isNull())
-            sub->resize((sub->size() + lack).boundedTo(area->size()).expandedTo(sub->size()));
-        layout()->activate();
-    };
-    grow();
-    // The page's whole width shows, beside the scroll bar when it scrolls
-    // (the same on every screen: the window keeps one width).
-    const int bar = page_->height() < need.height() ? page_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-    if (page_->minimumWidth() != need.width() + bar) {
-        page_->setMinimumWidth(need.width() + bar);
-        GrowToContents(this);
-        grow();
-    }
+    // The page shows the largest screen whole where the main window's area
+    // has the room; beyond it the page scrolls, beside its scroll bar.
+    layout()->activate();
+    const int lack = qMax(0, heldRoom_.height() - page_->contentsRect().height());
+    const bool scrolls = sub->height() + lack > area->height();
+    const int bar = scrolls ? page_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, page_) : 0;
+    page_->setMinimumWidth(heldRoom_.width() + bar);
+    GrowToContents(this);
+    sub->resize(QSize(sub->width(), sub->height() + lack).boundedTo(area->size()).expandedTo(sub->size()));
+    layout()->activate();
 }
 
 void frmSystemConfig::RefreshForm()

@@ -139,10 +139,14 @@ class frmSystemConfig : public EditorWindow, public IConfigurationWindow, public
     void accessClick(bool day);
     void showTextScreen(const QString& text);
     void hideScreensBut(QWidget* keep);
+    /// Shows each tab of the set in turn, before the window shows, and
+    /// keeps the room of the largest screen (heldRoom_).
     void holdRoomForEveryScreen();
-    /// Grows the window's frame to the room of its largest screen, as far
-    /// as the main window's area allows.
-    void growToHeldRoom();
+    /// The room the content needs with the screen on show.
+    QSize contentRoom() const;
+    /// Sizes the window's frame, once, to show the largest screen whole, as
+    /// far as the main window's area allows.
+    void takeOneSize();
     StationScreenValues screenValues() const;
     void openGroupWindow(bool audio);
     void openPhoneWindow();
@@ -152,6 +156,7 @@ class frmSystemConfig : public EditorWindow, public IConfigurationWindow, public
     ConfigLists lists_;
     std::map<ConfigScreenKind, ConfigScreen*> screens_;
     QWidget* content_ = nullptr;
+    QSize heldRoom_;              ///< the content's room with the largest screen
     QScrollArea* page_ = nullptr; ///< scrolls content_ when the main window's area is too small
     QHBoxLayout* buttonRow_ = nullptr;
     bool placed_ = false;

@@ -1,0 +1,56 @@
+#include "support/WrappedWords.h"
+
+#include "support/LayoutCheck.h"
+
+#include <QLabel>
+#include <QTextLayout>
+#include <QTextOption>
+
+namespace qmb::test
+{
+
+QStringList WordsBrokenInTwo(QWidget* window)
+{
+    QStringList faults;
+    if (!window)
+        return faults;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->wordWrap() || !label->isVisibleTo(window) || label->text().isEmpty())
+            continue;
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+            continue;
+        // As the label draws plain text: wrapped at its contents' width, less its margins.
+        const int width = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
+        if (width <= 0)
+            continue;
+        QString text = label->text();
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(text, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        bool broken = false;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            const int start = line.textStart();
+            if (start > 0) {
+                const QChar before = text.at(start - 1);
+                if (!before.isSpace() && before != QChar::LineSeparator)
+                    broken = true;
+            }
+            lines << text.mid(start, line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (broken)
+            faults << QStringLiteral("%1 breaks a word in two at its width of %2: \"%3\"")
+                          .arg(WidgetPath(label, window))
+                          .arg(width)
+                          .arg(lines.join(QLatin1String("\" / \"")));
+    }
+    return faults;
+}
+
+} // namespace qmb::test
