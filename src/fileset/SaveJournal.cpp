@@ -602,8 +602,10 @@ bool RecoverCutOffSaveAndTell(const QString& folder, CutOffSaveResult* out)
 {
     const SetFolderLock lock(folder);
     if (!lock.heldOrTell()) {
-        if (out)
-            *out = CutOffSaveResult{CutOffSave::Failed, false};
+        if (out) {
+            *out = CutOffSaveResult{};
+            out->outcome = CutOffSave::Failed;
+        }
         return false;
     }
     const CutOffSaveResult result = RecoverCutOffSave(folder);

@@ -58,9 +58,10 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
     ASSERT_EQ(screen->availableGeometry().size(), LayoutRoom(font))
         << "the work area the run is made for (scaled: the same in its units)";
     const AppFont appFont(font);
-    if (font == kWideFont)
+    if (font == kWideFont) {
         ASSERT_EQ(QFontInfo(QApplication::font()).family(), kWideFamily)
             << "the wider font is missing (scripts/deps.sh installs it)";
+    }
 
     QStringList moved, unreturned, freeRoom, keptForNothing, turnsApart;
     QString watched;

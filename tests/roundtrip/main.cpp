@@ -226,10 +226,10 @@ int main(int argc, char** argv)
     // it there. The wait ends by itself after two minutes, should the test
     // that was to remove FILE be gone.
     if (qEnvironmentVariableIsSet("QMB_TEST_PAUSE_AT_COMMIT_STEP")) {
-        const QString spec = qEnvironmentVariable("QMB_TEST_PAUSE_AT_COMMIT_STEP");
-        const int colon = spec.indexOf(QLatin1Char(':'));
-        const int pauseAt = spec.left(colon).toInt();
-        const QString flag = spec.mid(colon + 1);
+        const QString pause = qEnvironmentVariable("QMB_TEST_PAUSE_AT_COMMIT_STEP");
+        const int colon = pause.indexOf(QLatin1Char(':'));
+        const int pauseAt = pause.left(colon).toInt();
+        const QString flag = pause.mid(colon + 1);
         if (colon <= 0 || flag.isEmpty())
             return fail(QStringLiteral("QMB_TEST_PAUSE_AT_COMMIT_STEP wants STEP:FILE"));
         SetCommitStepHook([pauseAt, flag](int step) {

@@ -106,7 +106,7 @@ int main(int argc, char** argv)
     const std::string layers = argv[2];
     std::vector<Folder> folders;
     for (int i = 3; i < dashes; ++i)
-        folders.push_back({argv[i]});
+        folders.push_back(Folder{argv[i], -1, {}});
     // A folder's own folders are laid over after it, or its layer would hide
     // theirs.
     std::sort(folders.begin(), folders.end(), [](const Folder& a, const Folder& b) { return a.path < b.path; });
