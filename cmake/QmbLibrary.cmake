@@ -44,7 +44,6 @@ function(qmb_logic_library name dir)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort ${ARGN})
   qmb_unity_build(${name})
-  qmb_precompiled(${name} logic)
 endfunction()
 
 function(qmb_ui_library name dir)
@@ -59,7 +58,6 @@ function(qmb_ui_library name dir)
   target_include_directories(${name}_ui PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets ${ARGN})
   qmb_unity_build(${name}_ui)
-  qmb_precompiled(${name}_ui ui)
 endfunction()
 
 # One test program per folder of tests/, every test registered with CTest.
@@ -78,7 +76,6 @@ function(qmb_test_folder name dir)
   endforeach()
   target_link_libraries(test_${name} PRIVATE testsupport ${_libs} GTest::gtest GTest::gmock)
   qmb_unity_build(test_${name})
-  qmb_precompiled(test_${name} test)
   # Test names come from each suite's name generator; the parameter's printed
   # value (bytes, for most structures) stays out of them. Every test has a
   # time limit far above its time on a loaded machine, so that a hang ends

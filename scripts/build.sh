@@ -22,13 +22,8 @@ if [ -n "${CXX:-}" ]; then
   fi
   options+=("-DCMAKE_CXX_COMPILER=$wanted")
 fi
-# ccache keeps compiles that load the shared precompiled header only with
-# this sloppiness (the header's own macros and __DATE__/__TIME__ are not
-# checked again); the user's own sloppiness is kept beside it.
 if command -v ccache >/dev/null 2>&1; then
-  sloppiness=$(ccache -k sloppiness 2>/dev/null || true)
-  sloppiness=${sloppiness:+$sloppiness,}pch_defines,time_macros
-  options+=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=$sloppiness;ccache")
+  options+=("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
 fi
 # The fastest linker at hand: mold, else lld, else the compiler's default.
 for linker in mold lld; do

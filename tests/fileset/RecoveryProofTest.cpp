@@ -26,21 +26,9 @@ using namespace qmb;
 // A namespace of its own: the test files of a folder share one unit.
 namespace recovery_proof {
 
-using Files = std::map<QString, QByteArray>;
-
-Files Snapshot(const QString& folder)
-{
-    Files m;
-    for (const QString& e : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        m[e] = test::FileBytes(folder + e);
-    return m;
-}
-
-void Put(const QString& folder, const Files& files)
-{
-    for (const auto& [name, bytes] : files)
-        test::PutFile(folder + name, bytes);
-}
+using Files = test::FolderFiles;
+using test::FolderSnapshot;
+using test::PutFiles;
 
 /// A whole format 5.08 set.
 Files WholeSet()
@@ -123,7 +111,7 @@ TEST_P(RecoveryKeeps, EveryFileItCannotProveTheSavesOwn)
     guard.allowErrors();
     const KeepCase c = GetParam();
     const Files found = c.found();
-    Put(folder, found);
+    PutFiles(folder, found);
     if (c.before == KeepCase::Recovered)
         RecoverCutOffSave(folder);
     else if (c.before == KeepCase::RecoveryStopped)
@@ -133,7 +121,7 @@ TEST_P(RecoveryKeeps, EveryFileItCannotProveTheSavesOwn)
     CutOffSaveResult r;
     EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r)) << "the folder is not refused";
     EXPECT_EQ(r.outcome, c.outcome);
-    EXPECT_EQ(Snapshot(folder), c.expected(found));
+    EXPECT_EQ(FolderSnapshot(folder), c.expected(found));
     ASSERT_EQ(guard.messages.asked.size(), 1u);
     EXPECT_EQ(guard.messages.asked[0].title, "Interrupted Save");
     for (const QString& piece : c.told)
@@ -230,11 +218,11 @@ public:
     {
         SetSyncHook([this](const QString& path) {
             if (QFileInfo(path).isDir())
-                events_.push_back({true, Snapshot(folder_)});
+                events_.push_back({true, FolderSnapshot(folder_)});
             return true;
         });
-        SetCommitStepHook([this](int) { events_.push_back({false, Snapshot(folder_)}); });
-        SetRecoveryStepHook([this](int) { events_.push_back({false, Snapshot(folder_)}); });
+        SetCommitStepHook([this](int) { events_.push_back({false, FolderSnapshot(folder_)}); });
+        SetRecoveryStepHook([this](int) { events_.push_back({false, FolderSnapshot(folder_)}); });
     }
     ~StepLog()
     {
@@ -308,8 +296,8 @@ TEST_P(SyncOrder, TheFolderIsSyncedAfterTheLastRenameAndBeforeTheFirstRemoval)
         if (FileIsUsed(n, 4, 5.08f))
             twins[TmpFileName(n)] = "new " + QByteArray::number(n);
     twins[kHeaderTmpFile] = "new header";
-    Put(folder, WholeSet());
-    Put(folder, twins);
+    PutFiles(folder, WholeSet());
+    PutFiles(folder, twins);
     if (GetParam().recovery) {
         const int renamesDone = 1 + int(WholeSet().size()) + 3; // the journal, the set-asides, three twins
         const pid_t child = fork();
@@ -325,7 +313,7 @@ TEST_P(SyncOrder, TheFolderIsSyncedAfterTheLastRenameAndBeforeTheFirstRemoval)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the commit ran to its end";
     }
-    const Files before = Snapshot(folder);
+    const Files before = FolderSnapshot(folder);
     StepLog log(folder);
     if (GetParam().recovery)
         EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::Finished);

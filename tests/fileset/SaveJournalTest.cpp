@@ -26,21 +26,9 @@ using namespace qmb;
 
 namespace {
 
-using Files = std::map<QString, QByteArray>;
-
-Files Snapshot(const QString& folder)
-{
-    Files m;
-    for (const QString& e : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-        m[e] = test::FileBytes(folder + e);
-    return m;
-}
-
-void Put(const QString& folder, const Files& files)
-{
-    for (const auto& [name, bytes] : files)
-        test::PutFile(folder + name, bytes);
-}
+using Files = test::FolderFiles;
+using test::FolderSnapshot;
+using test::PutFiles;
 
 SaveJournal SampleJournal()
 {
@@ -165,12 +153,12 @@ protected:
 TEST_F(CutOffRecovery, TwinsOfASaveCutOffBeforeItsCommitGoQuietly)
 {
     const Files set{{"QMB_FILE.DAT", "header"}, {"qmb_admn.usr", "admin"}, {"notes.txt", "the user's"}};
-    Put(folder, set);
-    Put(folder, {{"qmb_admn.tmp", "half"}, {"QMB_FILE.TMP", "h"}, {kSaveJournalTmpFile, "QMB save"}});
+    PutFiles(folder, set);
+    PutFiles(folder, {{"qmb_admn.tmp", "half"}, {"QMB_FILE.TMP", "h"}, {kSaveJournalTmpFile, "QMB save"}});
 
     const CutOffSaveResult r = RecoverCutOffSave(folder);
     EXPECT_EQ(r.outcome, CutOffSave::None);
-    EXPECT_EQ(Snapshot(folder), set);
+    EXPECT_EQ(FolderSnapshot(folder), set);
     EXPECT_TRUE(guard.messages.asked.empty());
 }
 
@@ -178,12 +166,12 @@ TEST_F(CutOffRecovery, AJournalThatCannotBeReadIsKeptAsideAndTheFolderRecoveredF
 {
     guard.allowErrors();
     const QByteArray damaged = "QMB save journal 1\n";
-    Put(folder, {{"qmb_admn.tmp", "new"}, {".qmb_admn.usr.0000abcd.bak", "old"}, {kSaveJournalFile, damaged}});
+    PutFiles(folder, {{"qmb_admn.tmp", "new"}, {".qmb_admn.usr.0000abcd.bak", "old"}, {kSaveJournalFile, damaged}});
 
     CutOffSaveResult r;
     EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
     EXPECT_EQ(r.outcome, CutOffSave::Undone);
-    EXPECT_EQ(Snapshot(folder), (Files{{"qmb_admn.usr", "old"}, {kDamagedJournalFile, damaged}}));
+    EXPECT_EQ(FolderSnapshot(folder), (Files{{"qmb_admn.usr", "old"}, {kDamagedJournalFile, damaged}}));
     ASSERT_EQ(guard.messages.asked.size(), 1u);
     EXPECT_EQ(guard.messages.asked[0].title, "Interrupted Save");
     EXPECT_EQ(guard.messages.asked[0].text,
@@ -240,7 +228,7 @@ protected:
     {
         QDir(folder).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(folder));
-        Put(folder, files);
+        PutFiles(folder, files);
     }
     /// Runs the commit of the twins in a child that dies after the given
     /// step, as a kill would leave the folder; true when the commit ran to
@@ -292,8 +280,8 @@ TEST_P(CutOffCommit, EveryStepEndsInTheOldSetOrTheNewOne)
     // old file removed, the journal removed.
     const int last = 2 + 2 * int(oldFiles.size()) + int(twinFiles.size());
     ASSERT_TRUE(QDir().mkpath(folder));
-    Put(folder, oldFiles);
-    Put(folder, twinFiles);
+    PutFiles(folder, oldFiles);
+    PutFiles(folder, twinFiles);
     QTemporaryDir copies;
     test::CommitCuts cuts(copies.path());
     ASSERT_TRUE(cuts.record(folder, [&] { return CopyTmpFile2usr(folder, 4, 4.01f, false); })) << cuts.why();
@@ -304,11 +292,11 @@ TEST_P(CutOffCommit, EveryStepEndsInTheOldSetOrTheNewOne)
 
         bool undo = false;
         if (damaged && QFile::exists(folder + "qmb_bd05.tmp")) {
-            Put(folder, {{"qmb_bd05.tmp", "new"}}); // cut short
+            PutFiles(folder, {{"qmb_bd05.tmp", "new"}}); // cut short
             undo = true;
         }
         const CutOffSaveResult r = RecoverCutOffSave(folder);
-        EXPECT_EQ(Snapshot(folder), undo ? oldFiles : newFiles);
+        EXPECT_EQ(FolderSnapshot(folder), undo ? oldFiles : newFiles);
         EXPECT_FALSE(r.folderHadNoSet);
         EXPECT_EQ(r.outcome, step == last ? CutOffSave::None : undo ? CutOffSave::Undone : CutOffSave::Finished);
     }
@@ -321,20 +309,20 @@ TEST_F(CutOffRecovery, AJournalNamingAFileOutsideTheSetLeavesThatFileAlone)
 {
     guard.allowErrors();
     const Files set{{"QMB_FILE.DAT", "old header"}, {"qmb_admn.usr", "old"}, {"keep_me.txt", "the user's"}};
-    Put(folder, set);
-    Put(folder, {{"qmb_admn.tmp", "new"}, {"QMB_FILE.TMP", "new header"}});
+    PutFiles(folder, set);
+    PutFiles(folder, {{"qmb_admn.tmp", "new"}, {"QMB_FILE.TMP", "new header"}});
     SaveJournal j;
     j.asides = {{"keep_me.txt", ".keep_me.txt.0000abcd.bak"}};
     j.places = {{"QMB_FILE.TMP", "QMB_FILE.DAT", 10, JournalDigest("new header")},
                 {"qmb_admn.tmp", "qmb_admn.usr", 3, JournalDigest("new")}};
     const QByteArray text = JournalText(j);
-    Put(folder, {{kSaveJournalFile, text}});
+    PutFiles(folder, {{kSaveJournalFile, text}});
 
     CutOffSaveResult r;
     EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
     Files expected = set;
     expected[kDamagedJournalFile] = text;
-    EXPECT_EQ(Snapshot(folder), expected) << "no twin was put in place: the old set stays, and the user's file";
+    EXPECT_EQ(FolderSnapshot(folder), expected) << "no twin was put in place: the old set stays, and the user's file";
     EXPECT_EQ(r.outcome, CutOffSave::Undone);
     EXPECT_EQ(guard.messages.asked.size(), 1u);
 }
@@ -348,15 +336,15 @@ TEST_F(CutOffRecovery, AFolderThatShowsNoSureWayIsLeftAsItLiesAndSaysWhatIsMissi
                      {".qmb_admn.usr.00000001.bak", "one"},
                      {".qmb_admn.usr.00000002.bak", "other"},
                      {"qmb_bd01.usr", "old"}};
-    Put(folder, left);
-    Put(folder, {{kSaveJournalFile, "damaged"}});
+    PutFiles(folder, left);
+    PutFiles(folder, {{kSaveJournalFile, "damaged"}});
 
     CutOffSaveResult r;
     EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r)) << "the folder is not refused";
     EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
     Files expected = left;
     expected[kDamagedJournalFile] = "damaged";
-    EXPECT_EQ(Snapshot(folder), expected);
+    EXPECT_EQ(FolderSnapshot(folder), expected);
     ASSERT_EQ(guard.messages.asked.size(), 1u);
     EXPECT_EQ(guard.messages.asked[0].title, "Interrupted Save");
     EXPECT_EQ(guard.messages.asked[0].text,
@@ -366,7 +354,7 @@ TEST_F(CutOffRecovery, AFolderThatShowsNoSureWayIsLeftAsItLiesAndSaysWhatIsMissi
                   "are.  These files of the set are missing: qmb_admn.usr.  The files the save set aside lie in " +
                   folder + " as .qmb_admn.usr.00000001.bak, .qmb_admn.usr.00000002.bak.");
     // A second damaged journal does not overwrite the first one kept.
-    Put(folder, {{kSaveJournalFile, "damaged again"}});
+    PutFiles(folder, {{kSaveJournalFile, "damaged again"}});
     EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
     EXPECT_EQ(r.journalKeptAs, kDamagedJournalFile + "2");
     EXPECT_EQ(test::FileBytes(folder + kDamagedJournalFile), "damaged");
@@ -426,13 +414,13 @@ TEST_P(DamagedJournal, EveryStepEndsInTheOldSetOrTheNewOneAndTheFolderIsNeverRef
         SCOPED_TRACE("stopped after step " + std::to_string(step));
         ASSERT_LT(step, last);
         fresh(oldFiles);
-        Put(folder, twinFiles);
+        PutFiles(folder, twinFiles);
         ASSERT_FALSE(commitStoppedAt(step));
         const QByteArray damaged = Damaged(test::FileBytes(folder + kSaveJournalFile), c.damage);
         test::PutFile(folder + kSaveJournalFile, damaged);
 
         guard.messages.asked.clear();
-        Files expected = Snapshot(folder);
+        Files expected = FolderSnapshot(folder);
         expected.erase(kSaveJournalFile);
         expected.erase(kSetFolderLockFile); // the stopped commit's
         CutOffSaveResult r;
@@ -445,7 +433,7 @@ TEST_P(DamagedJournal, EveryStepEndsInTheOldSetOrTheNewOneAndTheFolderIsNeverRef
         if (!unsure)
             expected = undone ? oldFiles : newFiles;
         expected[kDamagedJournalFile] = damaged;
-        EXPECT_EQ(Snapshot(folder), expected);
+        EXPECT_EQ(FolderSnapshot(folder), expected);
         EXPECT_EQ(r.outcome, unsure ? CutOffSave::Unresolved : undone ? CutOffSave::Undone : CutOffSave::Finished);
         EXPECT_EQ(r.folderHadNoSet, !c.ownFolder && undone && !unsure);
         ASSERT_EQ(guard.messages.asked.size(), 1u);
@@ -454,11 +442,11 @@ TEST_P(DamagedJournal, EveryStepEndsInTheOldSetOrTheNewOneAndTheFolderIsNeverRef
 
         // The next save goes through.
         EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::None);
-        Put(folder, twinFiles);
+        PutFiles(folder, twinFiles);
         EXPECT_TRUE(CopyTmpFile2usr(folder, 4, 4.01f, false));
         expected = newFiles;
         expected[kDamagedJournalFile] = damaged;
-        EXPECT_EQ(Snapshot(folder), expected);
+        EXPECT_EQ(FolderSnapshot(folder), expected);
     }
 }
 
@@ -480,7 +468,7 @@ public:
         SetSyncHook([this](const QString& path) {
             if (!QFileInfo(path).isDir())
                 return true;
-            const Files now = Snapshot(folder_);
+            const Files now = FolderSnapshot(folder_);
             seen.push_back(now);
             return !(fails_ && fails_(now));
         });
@@ -497,7 +485,7 @@ public:
     void expectTheJournalOutlivesTheFilesSetAside() const
     {
         std::vector<Files> states = seen;
-        states.push_back(Snapshot(folder_));
+        states.push_back(FolderSnapshot(folder_));
         for (std::size_t i = 0; i + 1 < states.size(); ++i) {
             if (!states[i].count(kSaveJournalFile) || states[i + 1].count(kSaveJournalFile))
                 continue;
@@ -524,10 +512,10 @@ bool HasTwin(const Files& files)
 TEST_F(CutOffSets, ACommitSyncsTheFolderAfterItsFilesSetAsideGoAndBeforeItsJournalDoes)
 {
     fresh(oldSet());
-    Put(folder, twins());
+    PutFiles(folder, twins());
     SyncLog log(folder);
     ASSERT_TRUE(CopyTmpFile2usr(folder, 4, 4.01f, false));
-    EXPECT_EQ(Snapshot(folder), newSet());
+    EXPECT_EQ(FolderSnapshot(folder), newSet());
     log.expectTheJournalOutlivesTheFilesSetAside();
 }
 
@@ -538,13 +526,13 @@ TEST_F(CutOffSets, ARecoverySyncsTheFolderAfterTheFilesItRemovesAndBeforeTheJour
     for (const bool undo : {false, true}) {
         SCOPED_TRACE(undo ? "undoing" : "finishing");
         fresh(oldSet());
-        Put(folder, twins());
+        PutFiles(folder, twins());
         ASSERT_FALSE(commitStoppedAt(undo ? 1 + asides + 5 : placed));
         if (undo)
-            Put(folder, {{"qmb_bd15.tmp", "cut short"}});
+            PutFiles(folder, {{"qmb_bd15.tmp", "cut short"}});
         SyncLog log(folder);
         EXPECT_EQ(RecoverCutOffSave(folder).outcome, undo ? CutOffSave::Undone : CutOffSave::Finished);
-        EXPECT_EQ(Snapshot(folder), undo ? oldSet() : newSet());
+        EXPECT_EQ(FolderSnapshot(folder), undo ? oldSet() : newSet());
         log.expectTheJournalOutlivesTheFilesSetAside();
     }
 }
@@ -553,7 +541,7 @@ TEST_F(CutOffSets, AFolderSyncThatFailsAfterTheRenamesFailsTheSaveAndTheNextOpen
 {
     guard.allowErrors();
     fresh(oldSet());
-    Put(folder, twins());
+    PutFiles(folder, twins());
     {
         // The sync that would make the new set durable: every twin in place,
         // the old files still set aside.
@@ -563,7 +551,7 @@ TEST_F(CutOffSets, AFolderSyncThatFailsAfterTheRenamesFailsTheSaveAndTheNextOpen
     EXPECT_TRUE(QFile::exists(folder + kSaveJournalFile));
     const CutOffSaveResult r = RecoverCutOffSave(folder);
     EXPECT_EQ(r.outcome, CutOffSave::Finished);
-    EXPECT_EQ(Snapshot(folder), newSet());
+    EXPECT_EQ(FolderSnapshot(folder), newSet());
 }
 
 /// How a recovery is made to work: it finishes the commit, undoes it (a twin
@@ -597,16 +585,16 @@ TEST_P(CutOffRecoveryStep, EveryStepOfTheRecoveryEndsInTheOldSetOrTheNewOne)
     for (const int commitStop : commitStops) {
         // The folder as the commit left it, once.
         fresh(oldFiles);
-        Put(folder, twins());
+        PutFiles(folder, twins());
         ASSERT_FALSE(commitStoppedAt(commitStop));
         if (kind == RecoveryKind::Undoing) {
             ASSERT_TRUE(QFile::exists(folder + "qmb_bd15.tmp"));
-            Put(folder, {{"qmb_bd15.tmp", "cut short"}});
+            PutFiles(folder, {{"qmb_bd15.tmp", "cut short"}});
         }
         QByteArray journal;
         if (kind == RecoveryKind::RebuildingTheJournal) {
             journal = test::FileBytes(folder + kSaveJournalFile).chopped(5);
-            Put(folder, {{kSaveJournalFile, journal}});
+            PutFiles(folder, {{kSaveJournalFile, journal}});
         }
         const bool undone =
             kind == RecoveryKind::Undoing || (kind == RecoveryKind::RebuildingTheJournal && commitStop < placed);
@@ -630,7 +618,7 @@ TEST_P(CutOffRecoveryStep, EveryStepOfTheRecoveryEndsInTheOldSetOrTheNewOne)
                 ASSERT_TRUE(cuts.restore(step, folder));
             }
             const CutOffSaveResult r = RecoverCutOffSave(folder);
-            EXPECT_EQ(Snapshot(folder), expected);
+            EXPECT_EQ(FolderSnapshot(folder), expected);
             if (step > 0) {
                 EXPECT_NE(r.outcome, CutOffSave::Failed);
             }

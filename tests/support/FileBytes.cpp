@@ -1,5 +1,6 @@
 #include "support/FileBytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,20 @@ QByteArray FileBytes(const QString& path)
         return {};
     }
     return f.readAll();
+}
+
+FolderFiles FolderSnapshot(const QString& folder)
+{
+    FolderFiles files;
+    for (const QString& e : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files[e] = FileBytes(folder + e);
+    return files;
+}
+
+void PutFiles(const QString& folder, const FolderFiles& files)
+{
+    for (const auto& [name, bytes] : files)
+        PutFile(folder + name, bytes);
 }
 
 QByteArray Padded(QByteArray bytes)

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <map>
 
 namespace qmb::test {
 
@@ -11,6 +12,13 @@ namespace qmb::test {
 void PutFile(const QString& path, const QByteArray& bytes);
 /// The whole file (a file that cannot be read fails the test and gives no bytes).
 QByteArray FileBytes(const QString& path);
+
+/// A folder's files (hidden ones too) by name, with their bytes.
+using FolderFiles = std::map<QString, QByteArray>;
+/// Every file of the folder (a path ending in '/') as it lies now.
+FolderFiles FolderSnapshot(const QString& folder);
+/// Writes each of the files into the folder (a path ending in '/').
+void PutFiles(const QString& folder, const FolderFiles& files);
 
 /// The bytes as the block transfer carries them: zero-padded to whole 128-byte blocks.
 QByteArray Padded(QByteArray bytes);
