@@ -16,7 +16,7 @@ endif()
 function(qmb_unity_build target)
   set_target_properties(${target} PROPERTIES
     UNITY_BUILD ${CMAKE_UNITY_BUILD}
-    UNITY_BUILD_BATCH_SIZE 16
+    UNITY_BUILD_BATCH_SIZE 32
     UNITY_BUILD_UNIQUE_ID QMB_UNITY_ID
     UNITY_BUILD_CODE_BEFORE_INCLUDE
       "#define QMB_UNITY_JOIN2(a, b) a##b\n#define QMB_UNITY_JOIN(a, b) QMB_UNITY_JOIN2(a, b)\n#define kModule QMB_UNITY_JOIN(kModule_, QMB_UNITY_ID)"
