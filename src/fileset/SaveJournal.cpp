@@ -108,19 +108,15 @@ bool isDamagedJournalName(const QString& name)
     return kept.match(name).hasMatch();
 }
 
-/// The folder holds a file a commit set aside under its hidden name.
-bool holdsFilesSetAside(const QString& folder)
+/// The folder holds a file (hidden ones too) whose name is of the kind.
+bool holdsAny(const QString& folder, bool (*kind)(const QString& name))
 {
     const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    return std::any_of(entries.begin(), entries.end(), [](const QString& e) { return !asideOriginal(e).isEmpty(); });
+    return std::any_of(entries.begin(), entries.end(), kind);
 }
 
-/// The folder holds any final file of a set.
-bool holdsSetFinal(const QString& folder)
-{
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    return std::any_of(entries.begin(), entries.end(), [](const QString& e) { return isSetFinal(e); });
-}
+/// A file a commit set aside under its hidden name.
+bool isSetAside(const QString& name) { return !asideOriginal(name).isEmpty(); }
 
 void reportRecovery(const QString& text)
 {
@@ -501,7 +497,7 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
         bool rebuild = false;
         if (!isFile(journalPath)) {
             // A save cut off before its commit began: the old set is whole.
-            if (!holdsFilesSetAside(folder)) {
+            if (!holdsAny(folder, isSetAside)) {
                 removeStrays(folder);
                 return;
             }
@@ -530,7 +526,7 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
                 result.journalKeptAs = j.damagedKeptAs;
                 result.journalLost = j.lost;
                 const bool rebuilt = !j.damagedKeptAs.isEmpty() || j.lost;
-                result.folderHadNoSet = j.asides.isEmpty() && (!rebuilt || !holdsSetFinal(folder));
+                result.folderHadNoSet = j.asides.isEmpty() && (!rebuilt || !holdsAny(folder, isSetFinal));
             }
         }
         if (rebuild) {

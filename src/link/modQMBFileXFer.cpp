@@ -43,6 +43,16 @@ void cause(const QString& text)
     modQMBCommands::SetLastLinkFailure(text);
 }
 
+/// A file of the size fits a transfer in blocks; else the cause says so.
+bool sizeFits(qint64 size, const QString& name)
+{
+    if (size > kMaxFileBytes) {
+        cause(QStringLiteral("The file %1 is too large to send.").arg(name));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void SetBlockTransferNames(FileNameTable finals, FileNameTable twins)
@@ -60,21 +70,10 @@ bool FileFitsTransfer(const QString& folder, int fileNo)
             QStringLiteral("The file %1 to send was not found.").arg(name.isEmpty() ? QString::number(fileNo) : name));
         return false;
     }
-    if (info.size() > kMaxFileBytes) {
-        cause(QStringLiteral("The file %1 is too large to send.").arg(name));
-        return false;
-    }
-    return true;
+    return sizeFits(info.size(), name);
 }
 
-bool BytesFitTransfer(const QByteArray& bytes, const QString& name)
-{
-    if (bytes.size() > kMaxFileBytes) {
-        cause(QStringLiteral("The file %1 is too large to send.").arg(name));
-        return false;
-    }
-    return true;
-}
+bool BytesFitTransfer(const QByteArray& bytes, const QString& name) { return sizeFits(bytes.size(), name); }
 
 bool SendFile(const QString& folder, int fileNo)
 {

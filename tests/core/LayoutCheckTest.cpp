@@ -304,16 +304,33 @@ TEST(LayoutCheck, AWindowStandsCentredOnTheScreenOrItsOwner)
 // A text box shows its text from the first character as its window opens;
 // one whose text the user edits shows it whole and has room for a usual
 // value in the font in use. Each box stands alone in a plain window.
-struct TextBoxCase {
+/// A box alone in a plain window, and whether the check finds a fault in it.
+struct BoxCase {
     const char* what;
     std::function<QWidget*(QWidget*)> make; // the box, placed in the window
     bool fault;
 };
 
+/// Builds each case's box under the given name in a window of its own and
+/// expects the check to name the box exactly where the case says.
+template <std::size_t N>
+void ExpectBoxFaults(const BoxCase (&cases)[N], const QString& name)
+{
+    for (const BoxCase& c : cases) {
+        QWidget w;
+        QWidget* box = c.make(&w);
+        box->setObjectName(name);
+        box->move(10, 10);
+        w.resize(box->width() + 20, box->height() + 20);
+        const QStringList faults = faultsOf(&w);
+        EXPECT_EQ(anyMentions(faults, name), c.fault) << c.what << ": " << faults.join("; ").toStdString();
+    }
+}
+
 TEST(LayoutCheck, JudgesTheTextOfTextBoxes)
 {
     const QString path = QStringLiteral("/home/installer/sites/North Campus Elementary/2026-12 bells");
-    const TextBoxCase cases[] = {
+    const BoxCase cases[] = {
         {"a read-only box whose long text was set, the cursor at its end",
          [&](QWidget* w) {
              auto* box = new QLineEdit(path, w);
@@ -402,28 +419,13 @@ TEST(LayoutCheck, JudgesTheTextOfTextBoxes)
          },
          true},
     };
-    for (const TextBoxCase& c : cases) {
-        QWidget w;
-        QWidget* box = c.make(&w);
-        box->setObjectName(QStringLiteral("txtBox"));
-        box->move(10, 10);
-        w.resize(box->width() + 20, box->height() + 20);
-        const QStringList faults = faultsOf(&w);
-        EXPECT_EQ(anyMentions(faults, QStringLiteral("txtBox")), c.fault)
-            << c.what << ": " << faults.join("; ").toStdString();
-    }
+    ExpectBoxFaults(cases, QStringLiteral("txtBox"));
 }
 
 // A path box (marked so by its window) need not hold any path whole: it
 // has room for a usual path, tells the whole path in its tooltip, and shows
 // the end of a longer one that the window means to show. Each box stands
 // alone in a plain window, as wide as a usual path needs unless said.
-struct PathBoxCase {
-    const char* what;
-    std::function<QWidget*(QWidget*)> make; // the box, placed in the window
-    bool fault;
-};
-
 TEST(LayoutCheck, JudgesPathBoxesByWhatTheirUserNeeds)
 {
     const QString path = UsualPath() + QStringLiteral("Bells/2026 autumn term/a folder with a long name of its own/");
@@ -455,7 +457,7 @@ TEST(LayoutCheck, JudgesPathBoxesByWhatTheirUserNeeds)
         list->setFixedWidth(width < 0 ? usualWidth(list) + 40 : width);
         return list;
     };
-    const PathBoxCase cases[] = {
+    const BoxCase cases[] = {
         {"a path box narrower than its path, showing its start and telling the whole path",
          [&](QWidget* w) { return pathBox(w, path, 0, path, kPathShowsStart); }, false},
         {"the same box with no tooltip", [&](QWidget* w) { return pathBox(w, path, 0, QString(), kPathShowsStart); },
@@ -495,16 +497,7 @@ TEST(LayoutCheck, JudgesPathBoxesByWhatTheirUserNeeds)
         {"a list of paths narrower than a usual path",
          [&](QWidget* w) { return pathList(w, w->fontMetrics().horizontalAdvance(UsualPath()) / 2, true); }, true},
     };
-    for (const PathBoxCase& c : cases) {
-        QWidget w;
-        QWidget* box = c.make(&w);
-        box->setObjectName(QStringLiteral("txtPath"));
-        box->move(10, 10);
-        w.resize(box->width() + 20, box->height() + 20);
-        const QStringList faults = faultsOf(&w);
-        EXPECT_EQ(anyMentions(faults, QStringLiteral("txtPath")), c.fault)
-            << c.what << ": " << faults.join("; ").toStdString();
-    }
+    ExpectBoxFaults(cases, QStringLiteral("txtPath"));
 }
 
 TEST(LayoutCheck, EmptyScrollBarsAreFaults)

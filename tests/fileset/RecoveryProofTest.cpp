@@ -4,12 +4,12 @@
 // set aside without a journal are never taken for the strays of a save that
 // had not begun its commit. And the order of the folder syncs around the
 // renames, step by step.
+#include "SetFolderFixture.h"
+
 #include "core/State.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 #include "fileset/SaveJournal.h"
-#include "support/Fakes.h"
-#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,15 +31,7 @@ using test::FolderSnapshot;
 using test::PutFiles;
 
 /// A whole format 5.08 set.
-Files WholeSet()
-{
-    Files f;
-    for (int n = 1; n <= kMaxFileNo; ++n)
-        if (FileIsUsed(n, 4, 5.08f))
-            f[UsrFileName(n)] = "old " + QByteArray::number(n);
-    f[kHeaderFile] = "old header";
-    return f;
-}
+Files WholeSet() { return test::SetFiles(5.08f, "old"); }
 
 /// The whole set as a commit over it leaves it among its renames: every old
 /// file set aside, the header and the system file put in place, the other
@@ -52,9 +44,9 @@ Files AmongTheRenames()
         f[AsideName(name, ++random)] = bytes;
     f[kHeaderFile] = "new header";
     f["qmb_admn.usr"] = "new system file";
-    for (int n = 2; n <= kMaxFileNo; ++n)
-        if (FileIsUsed(n, 4, 5.08f))
-            f[TmpFileName(n)] = "new " + QByteArray::number(n);
+    for (const auto& [twin, bytes] : test::SetFiles(5.08f, "new", true))
+        if (twin != kHeaderTmpFile && twin != TmpFileName(1))
+            f[twin] = bytes;
     return f;
 }
 
@@ -97,14 +89,7 @@ struct KeepCase {
     std::vector<QString> told;
 };
 
-class RecoveryKeeps : public ::testing::TestWithParam<KeepCase> {
-protected:
-    RecoveryKeeps() { SetSyncHook([](const QString&) { return true; }); }
-    ~RecoveryKeeps() override { SetSyncHook({}); }
-    test::ContextGuard guard;
-    QTemporaryDir dir;
-    QString folder = dir.path() + "/";
-};
+class RecoveryKeeps : public test::UnsyncedSetFolderTest, public ::testing::WithParamInterface<KeepCase> {};
 
 TEST_P(RecoveryKeeps, EveryFileItCannotProveTheSavesOwn)
 {
@@ -280,22 +265,11 @@ struct SyncCase {
     bool recovery; ///< the commit stopped among its renames, finished by a recovery
 };
 
-class SyncOrder : public ::testing::TestWithParam<SyncCase> {
-protected:
-    SyncOrder() { SetSyncHook([](const QString&) { return true; }); }
-    ~SyncOrder() override { SetSyncHook({}); }
-    test::ContextGuard guard;
-    QTemporaryDir dir;
-    QString folder = dir.path() + "/";
-};
+class SyncOrder : public test::UnsyncedSetFolderTest, public ::testing::WithParamInterface<SyncCase> {};
 
 TEST_P(SyncOrder, TheFolderIsSyncedAfterTheLastRenameAndBeforeTheFirstRemoval)
 {
-    Files twins;
-    for (int n = 1; n <= kMaxFileNo; ++n)
-        if (FileIsUsed(n, 4, 5.08f))
-            twins[TmpFileName(n)] = "new " + QByteArray::number(n);
-    twins[kHeaderTmpFile] = "new header";
+    const Files twins = test::SetFiles(5.08f, "new", true);
     PutFiles(folder, WholeSet());
     PutFiles(folder, twins);
     if (GetParam().recovery) {

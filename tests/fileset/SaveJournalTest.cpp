@@ -2,14 +2,14 @@
 // what the journal accepts as whole, what a recovery does with a folder it
 // cannot trust, and every step of a commit over files in another case and
 // files the new format no longer uses.
+#include "SetFolderFixture.h"
+
 #include "core/State.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 #include "fileset/SaveJournal.h"
 #include "fileset/SetFolderLock.h"
 #include "support/CommitCuts.h"
-#include "support/Fakes.h"
-#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,12 +143,7 @@ TEST(SaveJournalText, TheSetsNamesInAnyCaseAreAccepted)
 }
 
 /// A folder of its own, the context scripted.
-class CutOffRecovery : public ::testing::Test {
-protected:
-    test::ContextGuard guard;
-    QTemporaryDir dir;
-    QString folder = dir.path() + "/";
-};
+class CutOffRecovery : public test::SetFolderTest {};
 
 TEST_F(CutOffRecovery, TwinsOfASaveCutOffBeforeItsCommitGoQuietly)
 {
@@ -186,44 +181,19 @@ TEST_F(CutOffRecovery, AJournalThatCannotBeReadIsKeptAsideAndTheFolderRecoveredF
 
 /// A format 5.08 set whose system file and header lie in another case, and
 /// the twins of a format 4.01 set to commit over it.
-class CutOffSets : public CutOffRecovery {
+class CutOffSets : public test::UnsyncedSetFolderTest {
 protected:
-    // A kill loses nothing the system already holds: no sync is waited for.
-    CutOffSets()
-    {
-        SetSyncHook([](const QString&) { return true; });
-    }
-    ~CutOffSets() override { SetSyncHook({}); }
-
     Files oldSet() const
     {
-        Files f;
-        for (int n = 1; n <= kMaxFileNo; ++n)
-            if (FileIsUsed(n, 4, 5.08f))
-                f[UsrFileName(n)] = "old " + QByteArray::number(n);
+        Files f = test::SetFiles(5.08f, "old");
         f.erase("qmb_admn.usr");
+        f.erase(kHeaderFile);
         f["QMB_ADMN.USR"] = "old system file";
         f["qmb_file.dat"] = "old header";
         return f;
     }
-    Files newSet() const
-    {
-        Files f;
-        for (int n = 1; n <= kMaxFileNo; ++n)
-            if (FileIsUsed(n, 4, 4.01f))
-                f[UsrFileName(n)] = "new " + QByteArray::number(n);
-        f[kHeaderFile] = "new header";
-        return f;
-    }
-    Files twins() const
-    {
-        Files f;
-        for (int n = 1; n <= kMaxFileNo; ++n)
-            if (FileIsUsed(n, 4, 4.01f))
-                f[TmpFileName(n)] = "new " + QByteArray::number(n);
-        f[kHeaderTmpFile] = "new header";
-        return f;
-    }
+    Files newSet() const { return test::SetFiles(4.01f, "new"); }
+    Files twins() const { return test::SetFiles(4.01f, "new", true); }
     void fresh(const Files& files)
     {
         QDir(folder).removeRecursively();
