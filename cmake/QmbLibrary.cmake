@@ -60,6 +60,9 @@ function(qmb_ui_library name dir)
   qmb_unity_build(${name}_ui)
 endfunction()
 
+# The time limit of each GoogleTest case in a plain build.
+set(QMB_GTEST_TIME_LIMIT 300)
+
 # One test program per folder of tests/, every test registered with CTest.
 function(qmb_test_folder name dir)
   file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
@@ -81,7 +84,7 @@ function(qmb_test_folder name dir)
   # time limit far above its time on a loaded machine, so that a hang ends
   # the run instead of holding it for ever. Each property takes one value
   # only: the discovery splits a list given to one into properties of its own.
-  math(EXPR _limit "300 * ${QMB_TIME_FACTOR}")
+  math(EXPR _limit "${QMB_GTEST_TIME_LIMIT} * ${QMB_TIME_FACTOR}")
   math(EXPR _listing "60 * ${QMB_TIME_FACTOR}")
   gtest_discover_tests(test_${name} NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QMB_SHARE_DIR=${QMB_SHARE_DIR}"
@@ -91,8 +94,9 @@ function(qmb_test_folder name dir)
 endfunction()
 
 # Multiplies the time limit of every test added in the calling folder by
-# QMB_TIME_FACTOR, and hands the factor to the test in its environment, once
-# the folder's tests are all added:
+# QMB_TIME_FACTOR, and hands the factor and the limit it had to the test in
+# its environment (QMB_TIME_FACTOR, QMB_PLAIN_TIME_LIMIT: the suite's check
+# of the limits reads them), once the folder's tests are all added:
 #   cmake_language(DEFER CALL qmb_scale_time_limits)
 # at the top of a folder's CMakeLists.txt.
 function(qmb_scale_time_limits)
@@ -100,6 +104,7 @@ function(qmb_scale_time_limits)
   foreach(_test IN LISTS _tests)
     get_test_property(${_test} TIMEOUT _limit)
     if(_limit)
+      set_property(TEST ${_test} APPEND PROPERTY ENVIRONMENT "QMB_PLAIN_TIME_LIMIT=${_limit}")
       math(EXPR _limit "${_limit} * ${QMB_TIME_FACTOR}")
       set_tests_properties(${_test} PROPERTIES TIMEOUT ${_limit})
     endif()

@@ -4,7 +4,14 @@
 #                             with a virtual screen when there is no display
 #   scripts/deps.sh test      that and what the tests need besides (./test);
 #                             the default
+#   scripts/deps.sh check     installs nothing: fails when installing what
+#                             ./run and ./test need would remove a package
+# It never removes a package of the machine's: when apt-get would, to
+# install one of these, it installs nothing and says which.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-build}
+[[ $build == /* ]] || build=$root/$build
 
 # The compiler, the build tools, Qt, libcurl (the FTP client), and the sqlite3
 # shell, which makes the shipped databases at build time. Qt's fontconfig
@@ -21,14 +28,62 @@ PROGRAM=(
 # show (the tests measure text in it), and Liberation Mono, which the layout
 # check widens to run in as well; the time server and the FTP server the
 # tests talk to on loopback, and the python that runs the latter and the
-# suite's own checks.
+# suite's own checks; strace, which follows a test program's own calls where
+# no namespace can be made (Suite.TestsLeaveTheUsersFoldersAndTheTemporaryFolderAlone).
+# The time server, chronyd, is not installed: installing chrony would make
+# it the machine's time service in place of the one it has (it removes
+# systemd-timesyncd). Its package is unpacked into the build folder instead
+# (below), where only the tests start it; these are the libraries it needs.
 TESTS=(
   libgtest-dev libgmock-dev
   desktop-file-utils
   fonts-dejavu-core fonts-liberation
-  chrony
+  libcap2 libgnutls30 libnettle8 libseccomp2
   python3 python3-pyftpdlib
+  strace
 )
+# Where the tests find chronyd (tests/CMakeLists.txt).
+CHRONY_FOLDER=$build/tools/chrony
+
+# Unpacks the chrony package into CHRONY_FOLDER unless it is there: its
+# files only, no script of the package runs and no service starts.
+unpack_chrony() {
+  [ -x "$CHRONY_FOLDER/usr/sbin/chronyd" ] && return 0
+  local download
+  download=$(mktemp -d)
+  # apt's download user must be able to write there.
+  chmod 755 "$download"
+  if ! (cd "$download" && apt-get download -qq chrony >/dev/null 2>&1); then
+    if [ "$(id -u)" -ne 0 ]; then
+      rm -rf "$download"
+      echo "The chrony package could not be downloaded; as root, apt-get update may help." >&2
+      return 1
+    fi
+    apt-get update -qq
+    (cd "$download" && apt-get download -qq chrony >/dev/null) || { rm -rf "$download"; return 1; }
+  fi
+  mkdir -p "$CHRONY_FOLDER"
+  dpkg-deb -x "$download"/chrony_*.deb "$CHRONY_FOLDER"
+  rm -rf "$download"
+  echo "Unpacked chrony into $CHRONY_FOLDER (for the tests only)"
+}
+
+# Fails when apt-get, to install the given packages, would remove any;
+# returns 77 when it cannot tell (no apt-get, or no plan it can make).
+removes_nothing() {
+  local plan removed
+  command -v apt-get >/dev/null || { echo "no apt-get here" >&2; return 77; }
+  plan=$(apt-get install -s --no-install-recommends "$@" 2>&1) || {
+    echo "apt-get cannot plan installing $*: $(tail -n 1 <<<"$plan")" >&2
+    return 77
+  }
+  removed=$(sed -n 's/^Remv \([^ ]*\).*/\1/p' <<<"$plan" | tr '\n' ' ')
+  if [ -n "$removed" ]; then
+    echo "Installing $* would remove: $removed. Nothing is installed." >&2
+    return 1
+  fi
+  echo "Installing $* removes no package."
+}
 
 case "${1:-test}" in
   program)
@@ -39,8 +94,11 @@ case "${1:-test}" in
     fi
     ;;
   test) packages=("${PROGRAM[@]}" "${TESTS[@]}") ;;
+  check)
+    removes_nothing "${PROGRAM[@]}" "${TESTS[@]}" xvfb xauth
+    exit ;;
   *)
-    echo "usage: scripts/deps.sh [program|test]" >&2
+    echo "usage: scripts/deps.sh [program|test|check]" >&2
     exit 2
     ;;
 esac
@@ -52,7 +110,14 @@ for p in "${packages[@]}"; do
   fi
 done
 
+unpack() {
+  if [ "${1:-test}" = test ]; then
+    unpack_chrony
+  fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  unpack "${1:-test}"
   exit 0
 fi
 
@@ -65,4 +130,6 @@ fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
+removes_nothing "${missing[@]}" || exit 1
 apt-get install -y -qq --no-install-recommends "${missing[@]}"
+unpack "${1:-test}"

@@ -2,12 +2,17 @@
 # The isolation check's own test: leaves-nothing.sh watches a scratch folder
 # (instead of the system's) in which other processes are busy all the while,
 # as programs that run beside the check are, and runs a stand-in test
-# program over it, once with the folder the program's own (the tool given)
-# and once as where no namespace can be made (a stand-in tool that is
-# refused one). Another process's files, short-lived or lasting, must pass;
-# a file the program leaves, one it keeps writing to, and an entry it
-# removes must fail it, and be the ones named. Nothing outside the scratch
-# folder is touched.
+# program over it: with the folder the program's own (the tool given), as
+# where no namespace can be made (a stand-in tool that is refused one) with
+# the program's calls traced, and as where they cannot be traced either (a
+# stand-in strace that is refused too). Another process's files, short-lived
+# or lasting, must pass; a file or folder the program leaves, one it keeps
+# writing to, and an entry it removes (with its calls traced, also one made
+# just before it started) must fail it, and be the ones named. Where only a
+# listing can be made, a lasting change is not judged: the check says so and
+# is skipped. Cases this machine cannot run (no namespace, no strace) are
+# reported, and the check is then skipped. Nothing outside the scratch folder
+# is touched.
 #   leaves-nothing-check.sh OWN_SYSTEM_FOLDERS
 set -u
 [ $# -eq 1 ] || { echo "usage: leaves-nothing-check.sh OWN_SYSTEM_FOLDERS"; exit 2; }
@@ -30,7 +35,9 @@ watched=$work/run; mkdir -p "$watched" "$work/refused"
 # A stand-in test program: passes, and with the filter "leave" leaves a
 # file in the watched folder, with "keep-writing" starts a process that
 # outlives it and keeps rewriting a file there (a daemon's pid file), with
-# "remove" removes an entry that was there long before.
+# "remove" removes an entry that was there long before, with "remove-young"
+# one made just before it started, with "make-folder" leaves a folder with a
+# file in it.
 cat >"$work/program" <<'PROGRAM'
 #!/usr/bin/env bash
 case $1 in
@@ -39,6 +46,8 @@ case $1 in
     (trap 'exit 0' TERM; while :; do date +%N >"$WATCHED/daemon.pid"; sleep 0.1; done) >/dev/null 2>&1 &
     echo $! >"$DAEMON" ;;
   --gtest_filter=remove) rm "$WATCHED/old-entry" ;;
+  --gtest_filter=remove-young) rm "$WATCHED/young-entry" ;;
+  --gtest_filter=make-folder) mkdir "$WATCHED/folder-of-the-program" && touch "$WATCHED/folder-of-the-program/in-it" ;;
 esac
 sleep 1
 echo "[  PASSED  ] 1 test."
@@ -52,6 +61,13 @@ echo "own_system_folders: no mount namespace of its own: Operation not permitted
 exit 125
 TOOL
 chmod +x "$work/refused/own_system_folders"
+# And strace as it is where no process may be traced.
+cat >"$work/refused/strace" <<'TOOL'
+#!/bin/sh
+echo "strace: ptrace(PTRACE_TRACEME, ...): Operation not permitted" >&2
+exit 1
+TOOL
+chmod +x "$work/refused/strace"
 
 # What other processes do meanwhile. Churn: every 0.3 s a new file (a name
 # of its own, or always one of two names, which the file system may give
@@ -65,6 +81,7 @@ busy() {
   case $kind in
     neighbour-before) while :; do date +%N >"$watched/neighbour.pid"; sleep 0.1; done ;;
     neighbour-while) sleep 1.5; date +%N >"$watched/neighbour.pid"; while :; do sleep 1; done ;;
+    neighbour-folders) while :; do i=$((i + 1)); mkdir "$watched/neighbour-$i"; sleep 0.3; done ;;
   esac
   while :; do
     i=$((i + 1))
@@ -81,30 +98,39 @@ names() {
     END { exit !found }' "$1"
 }
 
+skipped=
 own_cases=yes
 mkdir "$work/probe-layers"
 "$own_tool" "$work/probe" "$work/probe-layers" "$watched" -- true 2>"$work/probe-why"
 if [ ! -f "$work/probe" ]; then
-  echo "no namespace here ($(cat "$work/probe-why")): the program's own folders are not checked"
+  skipped="no namespace here ($(cat "$work/probe-why")): the program's own folders are not checked"
   own_cases=
 fi
+traced_cases=yes
+if ! strace -f -qq -o /dev/null -e trace=%file -- true 2>"$work/probe-why"; then
+  skipped="${skipped:+$skipped; }no strace here ($(tail -n 1 "$work/probe-why")): the traced cases are not checked"
+  traced_cases=
+fi
 
-status=0
-# the folders (own or listed) | what goes on beside | the program's filter |
-# expected exit | the sign and entry to be named ("" for none)
+# the folders (their own, the program traced, or listed) | what goes on
+# beside | the program's filter | expected exit (77: not judged) | the sign
+# and entry to be named ("" for none)
 while IFS='|' read -r folders kind filter expected named; do
-  [ "$folders" = listed ] || [ -n "$own_cases" ] || continue
+  [ "$folders" != own ] || [ -n "$own_cases" ] || continue
+  [ "$folders" != traced ] || [ -n "$traced_cases" ] || continue
   case_name="$folders folders, $kind beside, filter $filter"
-  tool=$own_tool
+  tool=$own_tool strace=strace
   [ "$folders" = own ] || tool=$work/refused/own_system_folders
+  [ "$folders" != listed ] || strace=$work/refused/strace
   # An entry there since before anything else of the case: the only one
-  # whose removal counts.
+  # whose removal a listing counts.
   rm -rf "${watched:?}"/* && touch "$watched/old-entry"
   sleep 0.1; since=$(date +%s.%N); sleep 0.1
+  touch "$watched/young-entry"
   busy "$kind" & neighbour=$!
   sleep 1
   WATCHED=$watched DAEMON=$work/daemon OWN_SYSTEM_FOLDERS=$tool LEAVES_NOTHING_FOLDERS=$watched \
-    LEAVES_NOTHING_SECONDS=5 LEAVES_NOTHING_SINCE=$since \
+    LEAVES_NOTHING_STRACE=$strace LEAVES_NOTHING_SECONDS=5 LEAVES_NOTHING_SINCE=$since \
     bash "$here/leaves-nothing.sh" gtest "$work/program" "$filter" gtest "$work/program" again >"$work/out" 2>&1
   got=$?
   stop_neighbour
@@ -115,10 +141,16 @@ while IFS='|' read -r folders kind filter expected named; do
     echo "$case_name: not judged kept:"; cat "$work/out"; status=1
   elif [ -n "$named" ] && ! names "$work/out" "${named%% *}" "$watched/${named#* }"; then
     echo "$case_name: \"$named\" not named:"; cat "$work/out"; status=1
-  elif grep -qE 'churn|neighbour' "$work/out"; then
+  elif [ "$expected" != 77 ] && grep -qE 'churn|neighbour' "$work/out"; then
     echo "$case_name: another process's file was named:"; cat "$work/out"; status=1
-  elif [ "$folders" = listed ] && ! grep -q "no folders of its own for a test program" "$work/out"; then
+  elif [ "$expected" = 77 ] && ! grep -q "^skipped: .*not judged" "$work/out"; then
+    echo "$case_name: not told as not judged:"; cat "$work/out"; status=1
+  elif [ "$folders" != own ] && ! grep -q "no folders of its own for a test program" "$work/out"; then
     echo "$case_name: the lack of a namespace was not told:"; cat "$work/out"; status=1
+  elif [ "$folders" = traced ] && ! grep -q "each program's own calls are traced instead" "$work/out"; then
+    echo "$case_name: the trace was not told:"; cat "$work/out"; status=1
+  elif [ "$folders" = listed ] && ! grep -q "the removal of an entry younger than two minutes is not seen" "$work/out"; then
+    echo "$case_name: what a listing cannot see was not told:"; cat "$work/out"; status=1
   else
     echo "$case_name: as it should be"
   fi
@@ -130,12 +162,28 @@ own|neighbour-while|all|0|
 own|new-names|leave|1|+ LCK..left-by-the-program
 own|same-names|keep-writing|1|+ daemon.pid
 own|neighbour-while|remove|1|- old-entry
+traced|new-names|all|0|
+traced|same-names|all|0|
+traced|neighbour-before|all|0|
+traced|neighbour-while|all|0|
+traced|neighbour-folders|all|0|
+traced|new-names|leave|1|+ LCK..left-by-the-program
+traced|neighbour-folders|make-folder|1|+ folder-of-the-program/
+traced|same-names|keep-writing|1|+ daemon.pid
+traced|new-names|remove|1|- old-entry
+traced|neighbour-while|remove-young|1|- young-entry
 listed|new-names|all|0|
 listed|same-names|all|0|
 listed|neighbour-before|all|0|
-listed|new-names|leave|1|+ LCK..left-by-the-program
-listed|same-names|leave|1|+ LCK..left-by-the-program
-listed|same-names|keep-writing|1|+ daemon.pid
-listed|new-names|remove|1|- old-entry
+listed|new-names|remove-young|0|
+listed|neighbour-while|all|77|
+listed|neighbour-folders|all|77|
+listed|new-names|leave|77|+ LCK..left-by-the-program
+listed|same-names|keep-writing|77|+ daemon.pid
+listed|new-names|remove|77|- old-entry
 CASES
+if [ $status = 0 ] && [ -n "$skipped" ]; then
+  echo "skipped: $skipped"
+  exit 77
+fi
 exit $status

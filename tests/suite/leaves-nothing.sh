@@ -12,29 +12,44 @@
 # OWN_SYSTEM_FOLDERS names the tool that gives each program those folders
 # as its own (OwnSystemFolders.cpp): whatever is in its layers when it ends
 # is its doing, whoever else is busy on the machine. Where the machine lets
-# no program have a namespace of its own, the folders are listed around
-# each program instead (see below).
+# no program have a namespace of its own, the program's own calls are
+# traced instead (strace, LEAVES_NOTHING_STRACE to name another), and what
+# they made, changed or removed there is its doing (traced-changes.py, run
+# by PYTHON). Where no process may be traced either, the folders are listed
+# around each program: a lasting change there may be another program's, so
+# the check cannot judge it, says so, and exits 77 (skipped) unless
+# something else failed.
 # LEAVES_NOTHING_FOLDERS (space-separated), LEAVES_NOTHING_SECONDS (how long
 # a change must last, 30) and LEAVES_NOTHING_SINCE (the time, in seconds
 # since 1970, since which an entry must have been there for its removal to
-# count: two minutes before the start) are for the check of this script
-# itself, which watches a scratch folder instead.
+# count in a listing: two minutes before the start) are for the check of
+# this script itself, which watches a scratch folder instead.
 set -u
 system_dirs=${LEAVES_NOTHING_FOLDERS:-/run /run/lock /dev/shm}
 seconds=${LEAVES_NOTHING_SECONDS:-30}
 own_folders=${OWN_SYSTEM_FOLDERS:-}
+strace=${LEAVES_NOTHING_STRACE:-strace}
+python=${PYTHON:-python3}
+tracing= # yes or no, once tried
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 home=$work/home; temp=$work/temp
 mkdir -p "$home" "$temp" "$work/layers"
+user_folders=(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
+  XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state"
+  XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$temp")
 watched() {
-  env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
-      XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state" \
-      XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$temp" "$@" >"$work/log" 2>&1
+  env "${user_folders[@]}" "$@" >"$work/log" 2>&1
+}
+# The same, in the background, with $! the program's own process.
+watched_in_background() {
+  (exec env "${user_folders[@]}" "$@" >"$work/log" 2>&1) &
 }
 
 # Where no namespace can be made, the machine's folders are listed before
-# and after each program: each entry's change time, then its type and path.
+# each program (what was there is the machine's), and where its calls cannot
+# be traced either, after it too: each entry's change time, then its type
+# and path.
 # An entry is the same entry while its type and path are, whatever its
 # content, times, owner or mode: a program's file that it (or a process it
 # started) keeps writing to is still the file it left.
@@ -53,7 +68,8 @@ system_folders() {
 # had been there since well before this test began, as the system's own
 # files have (a daemon's socket, a lock of its own). A lasting file that
 # another program makes while a test program runs cannot be told from the
-# test program's here: only the namespace tells them apart.
+# test program's here: only the namespace or the program's own calls tell
+# them apart, and without either such a change is not judged.
 started=$(date +%s)
 # changes LISTING [SO-FAR]: what LISTING shows changed since the listing
 # before the program ("+ TYPE PATH" or "- TYPE PATH"), only what SO-FAR
@@ -85,11 +101,49 @@ system_folders_kept() {
   [ ! -s "$work/system-changes" ]
 }
 
+# Whether strace can follow a program here (a container's profile may
+# refuse ptrace): sets tracing and trace_options, and why_not when not.
+try_tracing() {
+  local options
+  for options in "--seccomp-bpf" ""; do
+    # shellcheck disable=SC2086 # no option or one
+    trace_options=(-f -ff -qq -ttt -y -s 4096 $options -e trace=%file,bind,fchdir,clone,clone3,fork,vfork)
+    if "$strace" "${trace_options[@]}" -o "$work/try" -- true >"$work/try-log" 2>&1; then
+      rm -f "$work"/try.*
+      tracing=yes
+      return
+    fi
+  done
+  tracing=no
+  why_not=$(tail -n 1 "$work/try-log")
+}
+
+# Runs the program under strace, the exit status written when it ends: a
+# process it started and left running would hold strace, which then lets
+# go of it.
+run_traced() {
+  local tracer _
+  rm -f "$work/status" "$work"/trace.*
+  watched_in_background "$strace" "${trace_options[@]}" -o "$work/trace" -- \
+    bash -c '"$@"; echo $? >"$0"' "$work/status" "$@"
+  tracer=$!
+  while [ ! -s "$work/status" ] && kill -0 "$tracer" 2>/dev/null; do sleep 0.1; done
+  for _ in $(seq 20); do kill -0 "$tracer" 2>/dev/null || break; sleep 0.1; done
+  kill "$tracer" 2>/dev/null
+  wait "$tracer"
+  [ -s "$work/status" ] || { echo "strace ended before the program did"; return 1; }
+  return "$(cat "$work/status")"
+}
+
 # Runs one program; then $work/system-changes holds what it changed in the
 # system's folders, one "+ PATH", "~ PATH" or "- PATH" a line (or, listed
-# from outside, "+ TYPE PATH"), and its exit status is the program's.
+# from outside, "+ TYPE PATH"), and its exit status is the program's. When
+# only a listing could be made, what it showed lasting is in
+# $work/system-unjudged instead, and $work/system-changes is empty.
 run_watched() {
   local status
+  rm -f "$work/system-changes" "$work/system-unjudged"
+  touch "$work/system-changes"
   if [ -n "$own_folders" ]; then
     rm -f "$work/left"
     # shellcheck disable=SC2086 # one word a folder
@@ -100,17 +154,37 @@ run_watched() {
       return $status
     fi
     # No namespace: the tool ran nothing, and says why.
-    echo "no folders of its own for a test program ($(tail -n 1 "$work/log")): the system's folders are listed instead"
+    echo "no folders of its own for a test program ($(tail -n 1 "$work/log"))"
     own_folders=
   fi
+  if [ -z "$tracing" ]; then
+    try_tracing
+    if [ "$tracing" = yes ]; then
+      echo "each program's own calls are traced instead"
+    else
+      echo "no trace of a program's own calls either ($why_not): the system's folders are listed instead," \
+        "and a lasting change there cannot be told from another program's; the removal of an entry younger" \
+        "than two minutes is not seen"
+    fi
+  fi
   system_folders >"$work/system-before"
+  if [ "$tracing" = yes ]; then
+    run_traced "$@"
+    status=$?
+    # shellcheck disable=SC2086 # one word a folder
+    "$python" "$here/traced-changes.py" "$work/trace" "$PWD" "$work/system-before" $system_dirs \
+      >"$work/system-changes" || { echo "the trace could not be read"; status=1; }
+    return $status
+  fi
   watched "$@"
   status=$?
-  system_folders_kept
+  system_folders_kept || mv "$work/system-changes" "$work/system-unjudged"
+  touch "$work/system-changes"
   return $status
 }
 
 status=0
+unjudged=0
 while [ $# -gt 0 ]; do
   case $1 in
     gtest)
@@ -141,8 +215,17 @@ while [ $# -gt 0 ]; do
     echo "$what changed the system's folders (- gone, + made, ~ changed):"
     head -n 20 "$work/system-changes"
     status=1
+  elif [ -s "$work/system-unjudged" ]; then
+    echo "$what: not judged: these changes of the system's folders lasted, and a listing cannot tell whether" \
+      "the program or another one made them (- gone, + made):"
+    head -n 20 "$work/system-unjudged"
+    unjudged=$((unjudged + 1))
   else
     echo "$what: the system's folders as they were"
   fi
 done
+if [ $status = 0 ] && [ $unjudged -gt 0 ]; then
+  echo "skipped: $unjudged program(s) not judged: no namespace and no trace of their own calls here"
+  exit 77
+fi
 exit $status

@@ -7,12 +7,16 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <iostream>
+
+#include <pwd.h>
 #include <unistd.h>
 
 namespace qmb::test
@@ -72,14 +76,19 @@ TEST(NtpProbe, RefusedAnswers)
     }
 }
 
-TEST(NtpProbe, DatagramsFromElsewhereAreIgnored)
+// A stranger answers the probe's request first, with another time: the
+// answer is still the server's. The probe's socket is connected to the
+// server, so the system drops a datagram from any other address or port
+// before the probe could read it; a probe that took whatever came first on
+// a socket open to anyone would answer the stranger's time.
+TEST(NtpProbe, AStrangersDatagramIsNeverTheAnswer)
 {
     QUdpSocket stranger;
     ASSERT_TRUE(stranger.bind(QHostAddress::LocalHost, 0));
+    qint64 strangerSent = -1;
     ScriptedNtpServer server([&](ScriptedNtpServer& s, const QNetworkDatagram& d) {
-        // Someone else answers first, with another time, then the server:
-        // both are in before the probe reads, in that order.
-        stranger.writeDatagram(NtpPacket(0x24, 1000), d.senderAddress(), d.senderPort());
+        // Both are sent before the probe reads, the stranger's first.
+        strangerSent = stranger.writeDatagram(NtpPacket(0x24, 1000), d.senderAddress(), d.senderPort());
         s.reply(d, NtpPacket(0x24, kSeconds));
     });
     // A time-out of a minute: only the server's datagram can end the wait sooner.
@@ -87,6 +96,7 @@ TEST(NtpProbe, DatagramsFromElsewhereAreIgnored)
     QString error;
     EXPECT_EQ(probe.PerformNTPRequest(kLocal, server.port(), error), kSecondsText);
     EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(strangerSent, 48); // the stranger did answer
 }
 
 TEST(NtpProbe, SilenceEndsAfterTheTimeOut)
@@ -279,8 +289,14 @@ TEST(TimeProbeTool, AsksLocalServers)
     EXPECT_EQ(code, 2);
 }
 
+/// The tests' own chronyd: chrony's files unpacked into the build folder
+/// (scripts/deps.sh test), never the package installed, which would make it
+/// the machine's time service. Else one the machine has.
 QString FindChronyd()
 {
+    const QString unpacked = QStringLiteral(UNPACKED_CHRONYD);
+    if (QFileInfo(unpacked).isExecutable())
+        return unpacked;
     const QString onPath = QStandardPaths::findExecutable(QStringLiteral("chronyd"));
     if (!onPath.isEmpty())
         return onPath;
@@ -293,16 +309,20 @@ TEST(NtpProbe, AsksChrony)
 {
     const QString chronyd = FindChronyd();
     if (chronyd.isEmpty())
-        GTEST_SKIP() << "chronyd is not installed";
+        GTEST_SKIP() << "chronyd is neither unpacked in the build folder (scripts/deps.sh test) nor installed";
+    std::cout << "chronyd: " << chronyd.toStdString() << std::endl;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    // Started as root, chronyd runs as its own user: the folder is open to it.
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                          QFile::WriteOther | QFile::ExeOther);
+    // chronyd stays the user it is started as (by default it would become
+    // its package's own user, which a machine without the package lacks),
+    // and as another user than root it checks for no root rights (-U).
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
     QStringList args{QStringLiteral("-x"), QStringLiteral("-d"), QStringLiteral("-f"),
-                     dir.filePath(QStringLiteral("chrony.conf"))};
+                     dir.filePath(QStringLiteral("chrony.conf")), QStringLiteral("-u"),
+                     QString::fromLocal8Bit(user->pw_name)};
     if (::geteuid() != 0)
-        args << QStringLiteral("-U") << QStringLiteral("-u") << QString::fromLocal8Bit(qgetenv("USER"));
+        args << QStringLiteral("-U");
 
     // The port is free when chosen but may be taken before chronyd binds it:
     // chronyd then stops at once, and another port is tried.
