@@ -6,12 +6,15 @@
 #include "editors/cards/ui/CardScreens.h"
 #include "editors/stations/ui/frmSystemConfig.h"
 #include "support/FormatName.h"
+#include "support/WrappedWords.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
@@ -217,6 +220,44 @@ TEST_F(CardScreens, RomCardPortUse)
     // The clock card's port now cannot print as well.
     w->SSTab1->setCurrentIndex(kClockTab);
     EXPECT_EQ(find<QComboBox>(*w, "cboSMDRPort")->count(), 1);
+}
+
+// A clock's description wraps between words only, however narrow its label:
+// squeezed to every width from its longest word's to its whole text's, the
+// label never breaks a word such as "12-hour" after its hyphen.
+TEST_F(CardScreens, ClockDescriptionsBreakOnlyBetweenWords)
+{
+    auto w = open();
+    w->SSTab1->setCurrentIndex(kClockTab);
+    auto* clock = find<QComboBox>(*w, "cboBCDClock1");
+    auto* desc = find<QLabel>(*w, "lblClock1Desc");
+    ASSERT_TRUE(clock && desc);
+    ASSERT_GT(clock->count(), 0);
+    int withInnerHyphens = 0;
+    for (int i = 0; i < clock->count(); ++i) {
+        clock->setCurrentIndex(i);
+        const QString text = desc->text();
+        ASSERT_FALSE(text.isEmpty()) << i;
+        withInnerHyphens += text.contains(QRegularExpression(QStringLiteral("\\S[-\\x{2011}]\\S")));
+        const QFontMetrics metrics(desc->font());
+        int longestWord = 0;
+        for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
+        const int frame = desc->width() - desc->contentsRect().width() + 2 * desc->margin();
+        // The label at each width, laid out as it draws its text, without
+        // letting the window's layout give it its own width back.
+        for (int width = longestWord + 1; width <= metrics.horizontalAdvance(text) + 1; ++width) {
+            desc->resize(frame + width, desc->height());
+            QStringList broken;
+            for (const QString& fault : WordsBrokenInTwo(desc->parentWidget()))
+                if (fault.contains(QLatin1String("lblClock1Desc")))
+                    broken << fault;
+            ASSERT_TRUE(broken.isEmpty()) << broken.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+    // The descriptions hold words joined by a hyphen, which the check met.
+    EXPECT_GT(withInnerHyphens, 0);
+    EXPECT_TRUE(w->close());
 }
 
 class ClockCard : public CardScreens, public ::testing::WithParamInterface<Single>
