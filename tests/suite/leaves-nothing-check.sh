@@ -112,6 +112,7 @@ if ! strace -f -qq -o /dev/null -e trace=%file -- true 2>"$work/probe-why"; then
   traced_cases=
 fi
 
+status=0
 # the folders (their own, the program traced, or listed) | what goes on
 # beside | the program's filter | expected exit (77: not judged) | the sign
 # and entry to be named ("" for none)

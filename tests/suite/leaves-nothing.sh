@@ -103,11 +103,13 @@ system_folders_kept() {
 
 # Whether strace can follow a program here (a container's profile may
 # refuse ptrace): sets tracing and trace_options, and why_not when not.
+# With -I1 a signal ends strace (writing to a file, it would ignore one),
+# which then lets go of the processes it follows.
 try_tracing() {
   local options
   for options in "--seccomp-bpf" ""; do
     # shellcheck disable=SC2086 # no option or one
-    trace_options=(-f -ff -qq -ttt -y -s 4096 $options -e trace=%file,bind,fchdir,clone,clone3,fork,vfork)
+    trace_options=(-f -ff -qq -I1 -ttt -y -s 4096 $options -e trace=%file,bind,fchdir,clone,clone3,fork,vfork)
     if "$strace" "${trace_options[@]}" -o "$work/try" -- true >"$work/try-log" 2>&1; then
       rm -f "$work"/try.*
       tracing=yes
