@@ -40,6 +40,7 @@ watched=$work/run; mkdir -p "$watched" "$work/refused"
 # file in it.
 cat >"$work/program" <<'PROGRAM'
 #!/usr/bin/env bash
+touch "$STARTED"
 case $1 in
   --gtest_filter=leave) touch "$WATCHED/LCK..left-by-the-program" ;;
   --gtest_filter=keep-writing)
@@ -74,13 +75,15 @@ chmod +x "$work/refused/strace"
 # the inode of the one before), the next made before the last is removed,
 # so that the folder never looks as it did. A neighbour's lasting file:
 # made before the program starts and rewritten all the while, or made
-# while it runs and left as it is.
+# once it has started and left as it is.
 busy() {
   local kind=$1 i=0 f='' next
   trap 'rm -f "$f"; exit 0' TERM
   case $kind in
     neighbour-before) while :; do date +%N >"$watched/neighbour.pid"; sleep 0.1; done ;;
-    neighbour-while) sleep 1.5; date +%N >"$watched/neighbour.pid"; while :; do sleep 1; done ;;
+    neighbour-while)
+      while [ ! -e "$work/started" ]; do sleep 0.05; done
+      date +%N >"$watched/neighbour.pid"; while :; do sleep 1; done ;;
     neighbour-folders) while :; do i=$((i + 1)); mkdir "$watched/neighbour-$i"; sleep 0.3; done ;;
   esac
   while :; do
@@ -128,9 +131,10 @@ while IFS='|' read -r folders kind filter expected named; do
   rm -rf "${watched:?}"/* && touch "$watched/old-entry"
   sleep 0.1; since=$(date +%s.%N); sleep 0.1
   touch "$watched/young-entry"
+  rm -f "$work/started"
   busy "$kind" & neighbour=$!
   sleep 1
-  WATCHED=$watched DAEMON=$work/daemon OWN_SYSTEM_FOLDERS=$tool LEAVES_NOTHING_FOLDERS=$watched \
+  WATCHED=$watched DAEMON=$work/daemon STARTED=$work/started OWN_SYSTEM_FOLDERS=$tool LEAVES_NOTHING_FOLDERS=$watched \
     LEAVES_NOTHING_STRACE=$strace LEAVES_NOTHING_SECONDS=5 LEAVES_NOTHING_SINCE=$since \
     bash "$here/leaves-nothing.sh" gtest "$work/program" "$filter" gtest "$work/program" again >"$work/out" 2>&1
   got=$?

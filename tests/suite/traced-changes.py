@@ -6,8 +6,9 @@ calls) and writes one line an entry of FOLDERS the program left changed:
     traced-changes.py PREFIX CWD BEFORE FOLDER...
 CWD is the folder the program started in; BEFORE the listing of FOLDERS
 taken before it started ("CHANGE-TIME TYPE PATH" a line): what was there
-then is the machine's, and only its removal or change counts, however young
-the entry. A file another program makes or removes meanwhile is in no call
+then is the machine's (unless the program made it anew, by a call that
+fails where an entry is: then another program had removed it meanwhile),
+and only its removal or change counts, however young the entry. A file another program makes or removes meanwhile is in no call
 of the program's, so it is never named; an entry the program made and
 removed again is not named either."""
 import glob
@@ -123,17 +124,31 @@ def where(pid, dirfd, path):
 
 last = {}  # path -> "made", "gone" or "changed": the program's last word on it
 folders_made = set()
+# Entries the program first made by a call that fails where one is (mkdir,
+# an exclusive open, ...): what the listing showed there before was gone
+# by then (another program's lock, say, that it removed meanwhile), and
+# what the program removes later is its own.
+made_anew = set()
 
 
 def effect(path, what):
     path = path and under_folders(path)
     if not path:
         return
+    if what == "made anew":
+        if path not in last:
+            made_anew.add(path)
+        what = "made"
     if what == "opened":  # with O_CREAT: made unless the machine's was there
-        what = "changed" if path in before and last.get(path) != "gone" else "made"
+        what = "changed" if was_there(path) and last.get(path) != "gone" else "made"
     if what == "changed" and last.get(path) == "made":
         return
     last[path] = what
+
+
+def was_there(path):
+    """Whether the entry at PATH was the machine's when the program met it."""
+    return path in before and path not in made_anew
 
 
 for _, _, pid, call, a, result in events:
@@ -155,26 +170,28 @@ for _, _, pid, call, a, result in events:
         at = 1 if call.startswith("openat") else 0
         path = where(pid, a[0] if at else None, string(a[at]))
         flags = a[at + 1] if len(a) > at + 1 else ""
-        if call == "creat" or "O_CREAT" in flags:
+        if "O_CREAT" in flags and "O_EXCL" in flags:
+            effect(path, "made anew")
+        elif call == "creat" or "O_CREAT" in flags:
             effect(path, "opened")
         elif "O_WRONLY" in flags or "O_RDWR" in flags or "O_TRUNC" in flags:
             effect(path, "changed")
     elif call in ("mkdir", "mknod"):
-        effect(where(pid, None, string(a[0])), "made")
+        effect(where(pid, None, string(a[0])), "made anew")
         if call == "mkdir":
             folders_made.add(under_folders(where(pid, None, string(a[0])) or "/"))
     elif call in ("mkdirat", "mknodat"):
-        effect(where(pid, a[0], string(a[1])), "made")
+        effect(where(pid, a[0], string(a[1])), "made anew")
         if call == "mkdirat":
             folders_made.add(under_folders(where(pid, a[0], string(a[1])) or "/"))
     elif call == "symlink":
-        effect(where(pid, None, string(a[1])), "made")
+        effect(where(pid, None, string(a[1])), "made anew")
     elif call == "symlinkat":
-        effect(where(pid, a[1], string(a[2])), "made")
+        effect(where(pid, a[1], string(a[2])), "made anew")
     elif call == "link":
-        effect(where(pid, None, string(a[1])), "made")
+        effect(where(pid, None, string(a[1])), "made anew")
     elif call == "linkat":
-        effect(where(pid, a[2], string(a[3])), "made")
+        effect(where(pid, a[2], string(a[3])), "made anew")
     elif call in ("rename", "renameat", "renameat2"):
         if call == "rename":
             old, new = where(pid, None, string(a[0])), where(pid, None, string(a[1]))
@@ -193,7 +210,7 @@ for _, _, pid, call, a, result in events:
     elif call == "bind" and len(a) > 1:
         m = re.search(r'sun_path=("(?:[^"\\]|\\.)*")', a[1])
         if m:
-            effect(where(pid, None, unquote(m.group(1))), "made")
+            effect(where(pid, None, unquote(m.group(1))), "made anew")
     elif call in ("truncate", "chmod", "chown", "lchown", "utime", "utimes"):
         effect(where(pid, None, string(a[0])), "changed")
     elif call in ("fchmodat", "fchownat", "utimensat", "futimesat"):
@@ -203,8 +220,8 @@ for path in sorted(last):
     what = last[path]
     shown = path + "/" if path in folders_made else path
     if what == "made" and os.path.lexists(path):
-        print(("~ " if path in before else "+ ") + shown)
-    elif what == "gone" and path in before:
+        print(("~ " if was_there(path) else "+ ") + shown)
+    elif what == "gone" and was_there(path):
         print("- " + shown)
-    elif what == "changed" and path in before:
+    elif what == "changed" and was_there(path):
         print("~ " + shown)
