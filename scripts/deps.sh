@@ -9,9 +9,7 @@
 # It never removes a package of the machine's: when apt-get would, to
 # install one of these, it installs nothing and says which.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-build}
-[[ $build == /* ]] || build=$root/$build
+here=$(cd "$(dirname "$0")" && pwd)
 
 # The compiler, the build tools, Qt, libcurl (the FTP client), and the sqlite3
 # shell, which makes the shipped databases at build time. Qt's fontconfig
@@ -33,7 +31,8 @@ PROGRAM=(
 # The time server, chronyd, is not installed: installing chrony would make
 # it the machine's time service in place of the one it has (it removes
 # systemd-timesyncd). Its package is unpacked into the build folder instead
-# (below), where only the tests start it; these are the libraries it needs.
+# (scripts/unpack-chrony.sh), where only the tests start it; these are the
+# libraries it needs.
 TESTS=(
   libgtest-dev libgmock-dev
   desktop-file-utils
@@ -42,32 +41,6 @@ TESTS=(
   python3 python3-pyftpdlib
   strace
 )
-# Where the tests find chronyd (tests/CMakeLists.txt).
-CHRONY_FOLDER=$build/tools/chrony
-
-# Unpacks the chrony package into CHRONY_FOLDER unless it is there: its
-# files only, no script of the package runs and no service starts.
-unpack_chrony() {
-  [ -x "$CHRONY_FOLDER/usr/sbin/chronyd" ] && return 0
-  local download
-  download=$(mktemp -d)
-  # apt's download user must be able to write there.
-  chmod 755 "$download"
-  if ! (cd "$download" && apt-get download -qq chrony >/dev/null 2>&1); then
-    if [ "$(id -u)" -ne 0 ]; then
-      rm -rf "$download"
-      echo "The chrony package could not be downloaded; as root, apt-get update may help." >&2
-      return 1
-    fi
-    apt-get update -qq
-    (cd "$download" && apt-get download -qq chrony >/dev/null) || { rm -rf "$download"; return 1; }
-  fi
-  mkdir -p "$CHRONY_FOLDER"
-  dpkg-deb -x "$download"/chrony_*.deb "$CHRONY_FOLDER"
-  rm -rf "$download"
-  echo "Unpacked chrony into $CHRONY_FOLDER (for the tests only)"
-}
-
 # Fails when apt-get, to install the given packages, would remove any;
 # returns 77 when it cannot tell (no apt-get, or no plan it can make).
 removes_nothing() {
@@ -112,7 +85,7 @@ done
 
 unpack() {
   if [ "${1:-test}" = test ]; then
-    unpack_chrony
+    "$here/unpack-chrony.sh"
   fi
 }
 

@@ -38,6 +38,8 @@ export QT_QPA_PLATFORM=offscreen
 # scripts/fuzz.sh uses the same folder and build.
 fuzz=OFF
 [[ $CXX == clang* ]] && fuzz=ON
+# The time server the tests ask, unpacked into this build folder too.
+scripts/unpack-chrony.sh || echo "No chronyd for the time-server test: it is skipped."
 QMB_SANITIZE=ON QMB_FUZZ=$fuzz BUILD_TYPE=${BUILD_TYPE:-Debug} scripts/build.sh
 cd "$BUILD_DIR"
 ctest --output-on-failure -j"${JOBS:-$(nproc)}" "$@"
