@@ -290,7 +290,7 @@ TEST(TimeProbeTool, AsksLocalServers)
 }
 
 /// The tests' own chronyd: chrony's files unpacked into the build folder
-/// (scripts/deps.sh test), never the package installed, which would make it
+/// (scripts/unpack-chrony.sh), never the package installed, which would make it
 /// the machine's time service. Else one the machine has.
 QString FindChronyd()
 {
@@ -309,7 +309,7 @@ TEST(NtpProbe, AsksChrony)
 {
     const QString chronyd = FindChronyd();
     if (chronyd.isEmpty())
-        GTEST_SKIP() << "chronyd is neither unpacked in the build folder (scripts/deps.sh test) nor installed";
+        GTEST_SKIP() << "chronyd is neither unpacked in the build folder (scripts/unpack-chrony.sh) nor installed";
     std::cout << "chronyd: " << chronyd.toStdString() << std::endl;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -318,9 +318,9 @@ TEST(NtpProbe, AsksChrony)
     // and as another user than root it checks for no root rights (-U).
     const passwd* user = ::getpwuid(::geteuid());
     ASSERT_NE(user, nullptr);
-    QStringList args{QStringLiteral("-x"), QStringLiteral("-d"), QStringLiteral("-f"),
-                     dir.filePath(QStringLiteral("chrony.conf")), QStringLiteral("-u"),
-                     QString::fromLocal8Bit(user->pw_name)};
+    QStringList args{QStringLiteral("-x"), QStringLiteral("-d"),
+                     QStringLiteral("-f"), dir.filePath(QStringLiteral("chrony.conf")),
+                     QStringLiteral("-u"), QString::fromLocal8Bit(user->pw_name)};
     if (::geteuid() != 0)
         args << QStringLiteral("-U");
 
