@@ -37,7 +37,9 @@ watched=$work/run; mkdir -p "$watched" "$work/refused"
 # outlives it and keeps rewriting a file there (a daemon's pid file), with
 # "remove" removes an entry that was there long before, with "remove-young"
 # one made just before it started, with "make-folder" leaves a folder with a
-# file in it.
+# file in it; with "hand-over" it waits for another process's lock to go,
+# takes it (made anew, exclusively) and lets it go again, as a program that
+# opens the same serial line after another one does.
 cat >"$work/program" <<'PROGRAM'
 #!/usr/bin/env bash
 touch "$STARTED"
@@ -49,6 +51,9 @@ case $1 in
   --gtest_filter=remove) rm "$WATCHED/old-entry" ;;
   --gtest_filter=remove-young) rm "$WATCHED/young-entry" ;;
   --gtest_filter=make-folder) mkdir "$WATCHED/folder-of-the-program" && touch "$WATCHED/folder-of-the-program/in-it" ;;
+  --gtest_filter=hand-over)
+    while [ -e "$WATCHED/LCK..shared" ]; do sleep 0.05; done
+    (set -C; : >"$WATCHED/LCK..shared") && rm "$WATCHED/LCK..shared" ;;
 esac
 sleep 1
 echo "[  PASSED  ] 1 test."
@@ -85,6 +90,10 @@ busy() {
       while [ ! -e "$work/started" ]; do sleep 0.05; done
       date +%N >"$watched/neighbour.pid"; while :; do sleep 1; done ;;
     neighbour-folders) while :; do i=$((i + 1)); mkdir "$watched/neighbour-$i"; sleep 0.3; done ;;
+    neighbour-lock)
+      touch "$watched/LCK..shared"
+      while [ ! -e "$work/started" ]; do sleep 0.05; done
+      rm -f "$watched/LCK..shared"; while :; do sleep 1; done ;;
   esac
   while :; do
     i=$((i + 1))
@@ -177,6 +186,7 @@ traced|neighbour-folders|make-folder|1|+ folder-of-the-program/
 traced|same-names|keep-writing|1|+ daemon.pid
 traced|new-names|remove|1|- old-entry
 traced|neighbour-while|remove-young|1|- young-entry
+traced|neighbour-lock|hand-over|0|
 listed|new-names|all|0|
 listed|same-names|all|0|
 listed|neighbour-before|all|0|
