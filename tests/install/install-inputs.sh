@@ -34,7 +34,7 @@ inputs=$(find "$build" -name cmake_install.cmake -exec grep -h '^ *file(INSTALL 
   | sed -e 's/^.* FILES //' -e 's/ \(REGEX\|PATTERN\|FILES_MATCHING\|PERMISSIONS\|RENAME\|USE_SOURCE_PERMISSIONS\|EXCLUDE\) .*$//' \
         -e 's/)$//' | grep -o '"[^"]*"' | sed -e 's/^"//' -e 's/"$//' -e 's|/*$||' | sort -u)
 [ -n "$inputs" ] || fail "no install rule found in $build"
-grep -qx "$build/src/app/qmbtool" <<<"$inputs" || fail "no install rule copies the program: $inputs"
+grep -qxF "$build/src/app/qmbtool" <<<"$inputs" || fail "no install rule copies the program: $inputs"
 
 checked=0
 while IFS= read -r input; do
