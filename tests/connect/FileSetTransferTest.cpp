@@ -124,6 +124,55 @@ TEST_F(TransferTest, ASavedSetIsStoredByTheControllerExactlyAndComesBackTheSame)
     EXPECT_EQ(lines[27], QStringLiteral("1")) << "a received set says so";
 }
 
+TEST_F(TransferTest, ASetTheControllerServesComesBackWithItsCardsAndFiles)
+{
+    // A set with a relay card in slot 3, served as the controller's own.
+    const QString relay = CardCatalog().GetLetterFromType(kCardGraphIO);
+    GeneratedSet made;
+    bool found = false;
+    for (std::uint32_t seed = 1; seed <= 200 && !found; ++seed) {
+        ASSERT_TRUE(GenerateSet(source.path(), Format(5.08f), seed, &made));
+        found = made.slotLetters[2] == relay;
+    }
+    ASSERT_TRUE(found) << "no generated set has a relay card in slot 3";
+    ASSERT_GT(sim->loadFiles(source.path()), 40);
+
+    const QString back = target.path() + QLatin1Char('/');
+    ReceiveFileSetJob receive;
+    ASSERT_EQ(receive.Receive(back), ReceiveFileSetJob::Result::Received)
+        << answers.texts().join(QLatin1Char('|')).toStdString();
+
+    // The header names the same cards (slots, LCD and module positions) and
+    // the same input card slots; its other lines say when, from where and
+    // that it was received.
+    const auto headerLines = [](const QString& folder) {
+        QFile header(folder + kHeaderFile);
+        return header.open(QIODevice::ReadOnly) ? SplitHeaderLines(header.readAll()) : QStringList();
+    };
+    const QStringList served = headerLines(folder);
+    const QStringList received = headerLines(back);
+    ASSERT_EQ(served.size(), 35);
+    ASSERT_EQ(received.size(), served.size());
+    const auto lines = [](const QStringList& all, int from, int count) {
+        return all.mid(from, count).join(QLatin1Char(' ')).toStdString();
+    };
+    EXPECT_EQ(lines(received, 4, 23), lines(served, 4, 23)) << "cards";
+    EXPECT_EQ(lines(received, 28, 5), lines(served, 28, 5)) << "input card slots";
+    SlotLetterArray letters;
+    ASSERT_TRUE(GetConfigFromDatFile(back, 4, letters));
+    EXPECT_EQ(letters[2].toStdString(), relay.toStdString());
+
+    // Every file comes back as the set holds it (filled up to whole blocks).
+    const auto files = NumberedFiles(folder);
+    const auto got = NumberedFiles(back);
+    EXPECT_GE(got.size(), 40u);
+    for (const auto& [name, bytes] : got) {
+        const auto f = files.find(name);
+        ASSERT_NE(f, files.end()) << name.toStdString();
+        EXPECT_EQ(bytes, Padded(f->second)) << name.toStdString();
+    }
+}
+
 TEST_F(TransferTest, MusicSourcesAreSwitchedOffAndRestored)
 {
     sim->config.music = {0, 1, 0};

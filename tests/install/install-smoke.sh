@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks what lands where: the
 # program (with every library it needs found), its shared files, the desktop
-# entry (valid) and the icons, and no library folder of its own; then that
+# entry (valid, naming the installed program by its path, also in a prefix
+# whose name the entry must quote) and the icons, and no library folder of
+# its own; then that
 # the installed program finds its shared files beside itself, and that
 # QMB_SHARE_DIR still overrides that. The build folder is left as found:
 # the install runs from a copy of the build's install script that writes its
@@ -27,7 +29,8 @@ awk -v from="$manifest_line" -v to="file(WRITE \"$scratch/\${CMAKE_INSTALL_MANIF
   { print }
   END { exit n != 1 }' "$build/cmake_install.cmake" >"$scratch/cmake_install.cmake" \
   || fail "the build's install script does not write install_manifest.txt where it is expected"
-cmake -DCMAKE_INSTALL_PREFIX="$prefix" -P "$scratch/cmake_install.cmake" >/dev/null
+install_into() { cmake -DCMAKE_INSTALL_PREFIX="$1" -P "$scratch/cmake_install.cmake" >/dev/null; }
+install_into "$prefix"
 [ -s "$scratch/install_manifest.txt" ] || fail "the install wrote no list of its files into the scratch folder"
 [ "$(manifest)" = "$manifest_before" ] \
   || fail "the install changed the build folder's install_manifest.txt"
@@ -41,11 +44,54 @@ done
 for stamp in "$prefix"/share/qmbtool/.made*; do
   [ ! -e "$stamp" ] || fail "a build stamp was installed: $stamp"
 done
-if command -v desktop-file-validate >/dev/null 2>&1; then
-  desktop-file-validate "$prefix/share/applications/qmbtool.desktop" || fail "the desktop entry is not valid"
-else
-  echo "desktop-file-validate not found: desktop entry not validated"
-fi
+# The program an Exec value names, read as a desktop reads it: the string
+# value's escapes, then the quoting of an argument (one argument, no field codes).
+exec_program() {
+  local value=$1 text= quoted= arg= i c
+  for ((i = 0; i < ${#value}; i++)); do
+    c=${value:i:1}
+    if [ "$c" = '\' ]; then
+      i=$((i + 1)); c=${value:i:1}
+      case $c in s) c=' ' ;; n) c=$'\n' ;; t) c=$'\t' ;; r) c=$'\r' ;; '\') ;; *) return 1 ;; esac
+    fi
+    text+=$c
+  done
+  if [ "${text:0:1}" = '"' ]; then
+    [ "${#text}" -ge 2 ] && [ "${text: -1}" = '"' ] || return 1
+    quoted=${text:1:${#text}-2}
+    for ((i = 0; i < ${#quoted}; i++)); do
+      c=${quoted:i:1}
+      case $c in
+        '\') i=$((i + 1)); c=${quoted:i:1}
+              case $c in '"' | '`' | '$' | '\') ;; *) return 1 ;; esac ;;
+        '"' | '`' | '$') return 1 ;;
+      esac
+      arg+=$c
+    done
+  else
+    case $text in *[[:space:]\"\'\\\>\<~\|\&\;\$\*\?\#\(\)\`]*) return 1 ;; esac
+    arg=$text
+  fi
+  case ${arg//%%/} in *%*) return 1 ;; esac
+  printf '%s' "${arg//%%/%}"
+}
+entry_runs() {  # PREFIX: its desktop entry is valid and starts PREFIX/bin/qmbtool
+  local entry=$1/share/applications/qmbtool.desktop value program
+  if command -v desktop-file-validate >/dev/null 2>&1; then
+    desktop-file-validate "$entry" || fail "the desktop entry of $1 is not valid"
+  else
+    echo "desktop-file-validate not found: desktop entry not validated"
+  fi
+  value=$(sed -n 's/^Exec=//p' "$entry")
+  program=$(exec_program "$value") || fail "the desktop entry's Exec value cannot be read: $value"
+  [ "$program" = "$1/bin/qmbtool" ] || fail "the desktop entry starts \"$program\", not $1/bin/qmbtool"
+  [ -x "$program" ] || fail "the desktop entry's program $program is not there"
+}
+entry_runs "$prefix"
+# A prefix with a space and the characters the Exec key quotes, escapes or doubles.
+odd=$scratch/odd\ prefix\ \$\"\'\`%\;\&
+install_into "$odd"
+entry_runs "$odd"
 [ "$(head -c 4 "$prefix/share/icons/hicolor/48x48/apps/qmbtool.png" | tail -c 3)" = PNG ] || fail "the icon is not a PNG file"
 
 # The program links everything it uses: no libraries of its own beside it.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The probe's dial road against the simulated controller behind its Hayes
-# modem on a pseudo-terminal: the number goes out as typed and the login works.
+# modem on a pseudo-terminal: the number goes out as typed, the login works
+# and nothing on the way reports a fault.
 set -u
 sim=$1; probe_tool=$2
 # Both ends' waits shortened to a fifth: the runs take no longer than with the
@@ -25,6 +26,8 @@ done
 out=$(probe --dial "$dev" --password 1234 "9, 555-0100" 2>"$work/probe.err") \
     || { echo "dial failed"; cat "$work/probe.err"; exit 1; }
 echo "$out" | grep -q 'connected SIM00001' || { echo "no identity: $out"; exit 1; }
+# The road reports no fault of its own (its log lines are "error 0").
+! grep '^error [1-9]' "$work/probe.err" || { echo "the dial reported faults"; exit 1; }
 if probe --dial "$dev" --password 9999 "5550100" >/dev/null 2>&1; then echo "wrong password accepted"; exit 1; fi
 kill -TERM $pid; wait $pid; pid=
 grep -q 'ATDT9, 555-0100' "$work/modem.log" || { echo "dial string not as typed"; exit 1; }

@@ -184,7 +184,6 @@ QString folderArgument(const QString& path)
 
 int runSet(const QCommandLineParser& args, const QString& password)
 {
-    CardCatalog().InitSystemCards(static_cast<std::int16_t>(Ctx().build.ToolSysType));
     const bool sending = args.isSet("send-set");
     const QString folder = folderArgument(args.value(sending ? "send-set" : "receive-set"));
     if (sending && !QFileInfo(folder).isDir())
@@ -411,6 +410,9 @@ int main(int argc, char** argv)
     Timings() = LinkTimings{}.scaled(scale);
 
     InitSysOptions();
+    // The card catalogue of the tool's type, as the program's start builds it:
+    // every connect reads the controller's cards through it.
+    CardCatalog().InitSystemCards(static_cast<std::int16_t>(Ctx().build.ToolSysType));
     PrintedMessages messages;
     Ctx().messages = &messages;
     Ctx().errorObserver = printErrors;

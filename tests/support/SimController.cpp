@@ -1,5 +1,7 @@
 #include "support/SimController.h"
 
+#include "fileset/DatFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -1140,7 +1142,29 @@ int SimController::loadFiles(const QString& folder)
     }
     committedFiles = liveFiles;
     defaultFiles = liveFiles;
+    // The controller holds the cards the set was made for, and "05" says so.
+    const QStringList cards = cardLinesOfSet(folder);
+    if (!cards.isEmpty())
+        config.cardLines = cards;
     return count;
+}
+
+QStringList SimController::cardLinesOfSet(const QString& folder)
+{
+    int type = 0;
+    QString revision;
+    Single version = 0;
+    SlotLetterArray letters;
+    if (!GetDATFileInfo(folder, type, revision, version) || type <= 0 || !GetConfigFromDatFile(folder, type, letters))
+        return {};
+    QStringList lines;
+    for (std::size_t line = 0; line < 3; ++line) {
+        QString text;
+        for (std::size_t slot = line * 8; slot < line * 8 + 8; ++slot)
+            text += letters[slot];
+        lines << text;
+    }
+    return lines;
 }
 
 } // namespace qmb::test

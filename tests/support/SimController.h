@@ -180,8 +180,13 @@ public:
     std::map<int, QByteArray> defaultFiles;  ///< restored by "0203"
     /// Fills the store with every file the profile uses, deterministic content.
     void generateFiles(int bytesEach = 300);
-    /// Loads the store from a file-set folder.
+    /// Loads the store from a file-set folder, and takes the cards its
+    /// header names as the controller's own (the card lines of "05"); a
+    /// folder without a readable header leaves the cards as they were.
     int loadFiles(const QString& folder);
+    /// The three card lines of "05" for the cards a set's header names; none
+    /// when the folder has no readable header.
+    static QStringList cardLinesOfSet(const QString& folder);
     /// File numbers the profile's revision uses.
     QList<int> usedFiles() const;
     static QString fileName(int fileNo);
