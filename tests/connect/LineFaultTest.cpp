@@ -1,0 +1,219 @@
+// Whole sets sent and received while the line damages one chosen byte of a
+// block transfer (lost, a bit flipped, late, the line closed) or the sender
+// repeats a block, over TCP and a pseudo-terminal. Every run must end with
+// the right set byte for byte, or with a failure that says why while both
+// the folder and the controller keep their old set whole: never a success
+// with other bytes.
+#include "ConnectFixture.h"
+
+#include "connect/FileSetTransfer.h"
+
+#include "fileset/FileCatalog.h"
+#include "support/DbTools.h"
+#include "support/SetGenerator.h"
+
+#include <QTemporaryDir>
+
+#include <iostream>
+
+using namespace qmb;
+using namespace qmb::test;
+
+namespace
+{
+
+using Kind = LineFault::Kind;
+
+/// One fault: on the data the sender sends (else on the receiver's
+/// answers), in the transfer of fileNo, at a byte of that stream.
+struct Fault {
+    const char* name;
+    bool onData;
+    int fileNo;
+    int at;
+    Kind kind;
+    int bit = 0;
+    bool repeatBlock = false; ///< the sender repeats block 2 of the first file instead
+};
+
+// A generated 5.08 set: qmb_admn.usr (1) is 3 blocks, qmb_bd01.usr (2) 8,
+// qmb_graf.usr (26) 9. A packet is 132 bytes; an answer stream begins with
+// the ready NAK, so the answer to block k is its byte k.
+constexpr int kPacket = 132;
+const Fault kFaults[] = {
+    // The start byte of block 4 lost: its number 4 reads as EOT.
+    {"LostStartOfBlock4", true, 2, 3 * kPacket, Kind::Drop},
+    // One bit turns the last block's number into the one before.
+    {"LastBlockNumberOneLess", true, 1, 2 * kPacket + 1, Kind::FlipBit, 0},
+    {"LastGraphicsBlockNumberOneLess", true, 26, 8 * kPacket + 1, Kind::FlipBit, 0},
+    {"DataBitFlipped", true, 2, kPacket + 60, Kind::FlipBit, 5},
+    {"DataByteLost", true, 2, kPacket + 60, Kind::Drop},
+    {"EndOfFileLost", true, 1, 3 * kPacket, Kind::Drop},
+    {"EndOfFileBitFlipped", true, 1, 3 * kPacket, Kind::FlipBit, 0},
+    {"BlockStalled", true, 2, kPacket + 40, Kind::Stall},
+    {"ClosedMidFile", true, 2, 2 * kPacket + 10, Kind::Close},
+    {"BlockRepeated", true, 0, 0, Kind::None, 0, true},
+    {"AnswerLost", false, 2, 2, Kind::Drop},
+    {"AnswerBitFlipped", false, 2, 2, Kind::FlipBit, 1},
+    {"AnswerStalled", false, 2, 2, Kind::Stall},
+    {"LastAnswerStalled", false, 1, 3, Kind::Stall},
+    {"ClosedAtAnAnswer", false, 2, 4, Kind::Close},
+};
+
+enum class Road { Tcp, Pty };
+
+struct Run {
+    Road road;
+    bool receive;
+    Fault fault;
+};
+
+std::vector<Run> AllRuns()
+{
+    std::vector<Run> runs;
+    for (const Road road : {Road::Tcp, Road::Pty})
+        for (const bool receive : {true, false})
+            for (const Fault& f : kFaults)
+                runs.push_back({road, receive, f});
+    return runs;
+}
+
+const SetFormat& Format508()
+{
+    for (const SetFormat& f : ToolSetFormats())
+        if (f.version == 5.08f)
+            return f;
+    return ToolSetFormats().back();
+}
+
+class LineFaultTest : public ConnectTest, public ::testing::WithParamInterface<Run>
+{
+  protected:
+    void SetUp() override
+    {
+        ConnectTest::SetUp();
+        ASSERT_TRUE(ctrlDir.isValid() && folderDir.isValid());
+        ASSERT_TRUE(GenerateSet(ctrlDir.path(), Format508(), 21));
+        ASSERT_TRUE(GenerateSet(folderDir.path(), Format508(), 22));
+        folder = folderDir.path() + QLatin1Char('/');
+        ASSERT_GE(sim->loadFiles(ctrlDir.path()), 40);
+        answers.rules = {{QStringLiteral("Are you sure you want to send"), MsgAnswer::Yes},
+                         {QStringLiteral("Files already exist."), MsgAnswer::Yes}};
+    }
+
+    bool ConnectPty()
+    {
+        const QString pty = sim->openPty();
+        if (pty.isEmpty())
+            return false;
+        OverrideComPortPath(1, pty);
+        SerialLink().SetComport(1);
+        SerialLink().SetDeviceFactory({});
+        SerialLink().SetPolling(true);
+        Ctx().link.LinkType = 1;
+        return DirectConnect2QMB();
+    }
+
+    void Arm(const Run& run)
+    {
+        const Fault& f = run.fault;
+        if (f.repeatBlock) {
+            // The sender sends block 2 again: the controller repeats it
+            // after its ACK, or the tool does when the controller's ACK is lost.
+            if (run.receive)
+                sim->blockFaults.repeatAfterAck = {2};
+            else
+                sim->blockFaults.loseAck = {2};
+            return;
+        }
+        LineFault& l = sim->lineFault;
+        l.kind = f.kind;
+        l.fromController = run.receive == f.onData;
+        l.fileNo = f.fileNo;
+        l.at = f.at;
+        l.bit = f.bit;
+        // Later than every wait of either side for one byte or answer.
+        l.stallMs = 3 * std::max({Timings().charWaitMs, Timings().blockStallMs, sim->config.senderAckWaitMs,
+                                  sim->config.packetTimeoutMs});
+    }
+
+    QTemporaryDir ctrlDir;
+    QTemporaryDir folderDir;
+    QString folder;
+    ScratchDatabases dbs;
+};
+
+QString Said(const TextAnswers& answers)
+{
+    return answers.texts().join(QLatin1Char('|'));
+}
+
+} // namespace
+
+TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
+{
+    const Run& run = GetParam();
+    if (run.road == Road::Tcp)
+        ASSERT_TRUE(ConnectTcp());
+    else
+        ASSERT_TRUE(ConnectPty()) << Said(answers).toStdString();
+    answers.asked.clear();
+    const FolderFiles folderBefore = FolderSnapshot(folder);
+    const std::map<int, QByteArray> ctrlBefore = sim->committedFiles;
+    Arm(run);
+
+    bool succeeded = false;
+    QString cause;
+    if (run.receive) {
+        ReceiveFileSetJob job;
+        const auto r = job.Receive(folder);
+        succeeded = r == ReceiveFileSetJob::Result::Received;
+        cause = job.FailureCause();
+    } else {
+        SendFileSetJob job;
+        const auto r = job.Send(folder);
+        succeeded = r == SendFileSetJob::Result::Sent;
+        cause = job.FailureCause();
+    }
+    const bool fired = sim->lineFaultFired || run.fault.repeatBlock;
+    std::cout << "outcome " << (run.road == Road::Tcp ? "tcp " : "pty ") << (run.receive ? "receive " : "send ")
+              << run.fault.name << ": " << (succeeded ? "right set" : "failure told") << (fired ? "" : " (not fired)")
+              << (cause.isEmpty() ? "" : " - ") << cause.toStdString() << "\n";
+    EXPECT_TRUE(fired) << "the fault never met the transfer";
+
+    if (succeeded) {
+        const auto files = NumberedFiles(folder);
+        if (run.receive) {
+            for (const int n : sim->usedFiles()) {
+                const auto got = files.find(UsrFileName(n).toLower());
+                ASSERT_NE(got, files.end()) << UsrFileName(n).toStdString();
+                EXPECT_EQ(got->second, Padded(sim->liveFiles[n])) << UsrFileName(n).toStdString();
+            }
+            for (const auto& [name, bytes] : files)
+                EXPECT_FALSE(name.endsWith(QStringLiteral(".tmp"))) << name.toStdString();
+        } else {
+            for (const int n : sim->usedFiles()) {
+                if (n == 27 || n == 29 || n == 30)
+                    continue; // never sent to an enhanced controller
+                const auto sent = files.find(UsrFileName(n).toLower());
+                ASSERT_NE(sent, files.end()) << UsrFileName(n).toStdString();
+                EXPECT_EQ(sim->committedFiles[n], Padded(sent->second)) << UsrFileName(n).toStdString();
+            }
+        }
+        if (!run.receive)
+            EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.")));
+        return;
+    }
+    // A failure: told, with its cause, and nothing replaced on either side.
+    EXPECT_FALSE(answers.asked.empty()) << "a failure without a message";
+    EXPECT_FALSE(cause.isEmpty()) << Said(answers).toStdString();
+    EXPECT_EQ(FolderSnapshot(folder), folderBefore) << "the folder's set was touched";
+    EXPECT_EQ(sim->committedFiles, ctrlBefore) << "the controller's stored set was touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LineFaultTest, ::testing::ValuesIn(AllRuns()),
+                         [](const ::testing::TestParamInfo<Run>& info) {
+                             const Run& r = info.param;
+                             return std::string(r.road == Road::Tcp ? "Tcp" : "Pty") +
+                                    (r.receive ? "Receive" : "Send") + r.fault.name;
+                         });
