@@ -22,16 +22,16 @@ using namespace qmb::test;
 namespace
 {
 
-using Kind = LineFault::Kind;
+using FaultKind = LineFault::Kind;
 
 /// One fault: on the data the sender sends (else on the receiver's
 /// answers), in the transfer of fileNo, at a byte of that stream.
-struct Fault {
+struct LineFaultCase {
     const char* name;
     bool onData;
     int fileNo;
     int at;
-    Kind kind;
+    FaultKind kind;
     int bit = 0;
     bool repeatBlock = false; ///< the sender repeats block 2 of the first file instead
 };
@@ -39,46 +39,46 @@ struct Fault {
 // A generated 5.08 set: qmb_admn.usr (1) is 3 blocks, qmb_bd01.usr (2) 8,
 // qmb_graf.usr (26) 9. A packet is 132 bytes; an answer stream begins with
 // the ready NAK, so the answer to block k is its byte k.
-constexpr int kPacket = 132;
-const Fault kFaults[] = {
+constexpr int kPacketLength = 132;
+const LineFaultCase kFaults[] = {
     // The start byte of block 4 lost: its number 4 reads as EOT.
-    {"LostStartOfBlock4", true, 2, 3 * kPacket, Kind::Drop},
+    {"LostStartOfBlock4", true, 2, 3 * kPacketLength, FaultKind::Drop},
     // One bit turns the last block's number into the one before.
-    {"LastBlockNumberOneLess", true, 1, 2 * kPacket + 1, Kind::FlipBit, 0},
-    {"LastGraphicsBlockNumberOneLess", true, 26, 8 * kPacket + 1, Kind::FlipBit, 0},
-    {"DataBitFlipped", true, 2, kPacket + 60, Kind::FlipBit, 5},
-    {"DataByteLost", true, 2, kPacket + 60, Kind::Drop},
-    {"EndOfFileLost", true, 1, 3 * kPacket, Kind::Drop},
-    {"EndOfFileBitFlipped", true, 1, 3 * kPacket, Kind::FlipBit, 0},
-    {"BlockStalled", true, 2, kPacket + 40, Kind::Stall},
-    {"ClosedMidFile", true, 2, 2 * kPacket + 10, Kind::Close},
-    {"BlockRepeated", true, 0, 0, Kind::None, 0, true},
-    {"AnswerLost", false, 2, 2, Kind::Drop},
-    {"AnswerBitFlipped", false, 2, 2, Kind::FlipBit, 1},
-    {"AnswerStalled", false, 2, 2, Kind::Stall},
-    {"LastAnswerStalled", false, 1, 3, Kind::Stall},
-    {"ClosedAtAnAnswer", false, 2, 4, Kind::Close},
+    {"LastBlockNumberOneLess", true, 1, 2 * kPacketLength + 1, FaultKind::FlipBit, 0},
+    {"LastGraphicsBlockNumberOneLess", true, 26, 8 * kPacketLength + 1, FaultKind::FlipBit, 0},
+    {"DataBitFlipped", true, 2, kPacketLength + 60, FaultKind::FlipBit, 5},
+    {"DataByteLost", true, 2, kPacketLength + 60, FaultKind::Drop},
+    {"EndOfFileLost", true, 1, 3 * kPacketLength, FaultKind::Drop},
+    {"EndOfFileBitFlipped", true, 1, 3 * kPacketLength, FaultKind::FlipBit, 0},
+    {"BlockStalled", true, 2, kPacketLength + 40, FaultKind::Stall},
+    {"ClosedMidFile", true, 2, 2 * kPacketLength + 10, FaultKind::Close},
+    {"BlockRepeated", true, 0, 0, FaultKind::None, 0, true},
+    {"AnswerLost", false, 2, 2, FaultKind::Drop},
+    {"AnswerBitFlipped", false, 2, 2, FaultKind::FlipBit, 1},
+    {"AnswerStalled", false, 2, 2, FaultKind::Stall},
+    {"LastAnswerStalled", false, 1, 3, FaultKind::Stall},
+    {"ClosedAtAnAnswer", false, 2, 4, FaultKind::Close},
 };
 
-enum class Road { Tcp, Pty };
+enum class FaultRoad { Tcp, Pty };
 
-struct Run {
-    Road road;
+struct FaultRun {
+    FaultRoad road;
     bool receive;
-    Fault fault;
+    LineFaultCase fault;
 };
 
-std::vector<Run> AllRuns()
+std::vector<FaultRun> AllFaultRuns()
 {
-    std::vector<Run> runs;
-    for (const Road road : {Road::Tcp, Road::Pty})
+    std::vector<FaultRun> runs;
+    for (const FaultRoad road : {FaultRoad::Tcp, FaultRoad::Pty})
         for (const bool receive : {true, false})
-            for (const Fault& f : kFaults)
+            for (const LineFaultCase& f : kFaults)
                 runs.push_back({road, receive, f});
     return runs;
 }
 
-const SetFormat& Format508()
+const SetFormat& LineFaultFormat()
 {
     for (const SetFormat& f : ToolSetFormats())
         if (f.version == 5.08f)
@@ -86,15 +86,15 @@ const SetFormat& Format508()
     return ToolSetFormats().back();
 }
 
-class LineFaultTest : public ConnectTest, public ::testing::WithParamInterface<Run>
+class LineFaultTest : public ConnectTest, public ::testing::WithParamInterface<FaultRun>
 {
   protected:
     void SetUp() override
     {
         ConnectTest::SetUp();
         ASSERT_TRUE(ctrlDir.isValid() && folderDir.isValid());
-        ASSERT_TRUE(GenerateSet(ctrlDir.path(), Format508(), 21));
-        ASSERT_TRUE(GenerateSet(folderDir.path(), Format508(), 22));
+        ASSERT_TRUE(GenerateSet(ctrlDir.path(), LineFaultFormat(), 21));
+        ASSERT_TRUE(GenerateSet(folderDir.path(), LineFaultFormat(), 22));
         folder = folderDir.path() + QLatin1Char('/');
         ASSERT_GE(sim->loadFiles(ctrlDir.path()), 40);
         answers.rules = {{QStringLiteral("Are you sure you want to send"), MsgAnswer::Yes},
@@ -114,9 +114,9 @@ class LineFaultTest : public ConnectTest, public ::testing::WithParamInterface<R
         return DirectConnect2QMB();
     }
 
-    void Arm(const Run& run)
+    void Arm(const FaultRun& run)
     {
-        const Fault& f = run.fault;
+        const LineFaultCase& f = run.fault;
         if (f.repeatBlock) {
             // The sender sends block 2 again: the controller repeats it
             // after its ACK, or the tool does when the controller's ACK is lost.
@@ -143,7 +143,7 @@ class LineFaultTest : public ConnectTest, public ::testing::WithParamInterface<R
     ScratchDatabases dbs;
 };
 
-QString Said(const TextAnswers& answers)
+QString SaidInFaultRun(const TextAnswers& answers)
 {
     return answers.texts().join(QLatin1Char('|'));
 }
@@ -152,11 +152,11 @@ QString Said(const TextAnswers& answers)
 
 TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
 {
-    const Run& run = GetParam();
-    if (run.road == Road::Tcp)
+    const FaultRun& run = GetParam();
+    if (run.road == FaultRoad::Tcp)
         ASSERT_TRUE(ConnectTcp());
     else
-        ASSERT_TRUE(ConnectPty()) << Said(answers).toStdString();
+        ASSERT_TRUE(ConnectPty()) << SaidInFaultRun(answers).toStdString();
     answers.asked.clear();
     const FolderFiles folderBefore = FolderSnapshot(folder);
     const std::map<int, QByteArray> ctrlBefore = sim->committedFiles;
@@ -176,7 +176,7 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
         cause = job.FailureCause();
     }
     const bool fired = sim->lineFaultFired || run.fault.repeatBlock;
-    std::cout << "outcome " << (run.road == Road::Tcp ? "tcp " : "pty ") << (run.receive ? "receive " : "send ")
+    std::cout << "outcome " << (run.road == FaultRoad::Tcp ? "tcp " : "pty ") << (run.receive ? "receive " : "send ")
               << run.fault.name << ": " << (succeeded ? "right set" : "failure told") << (fired ? "" : " (not fired)")
               << (cause.isEmpty() ? "" : " - ") << cause.toStdString() << "\n";
     EXPECT_TRUE(fired) << "the fault never met the transfer";
@@ -200,20 +200,21 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
                 EXPECT_EQ(sim->committedFiles[n], Padded(sent->second)) << UsrFileName(n).toStdString();
             }
         }
-        if (!run.receive)
+        if (!run.receive) {
             EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.")));
+        }
         return;
     }
     // A failure: told, with its cause, and nothing replaced on either side.
     EXPECT_FALSE(answers.asked.empty()) << "a failure without a message";
-    EXPECT_FALSE(cause.isEmpty()) << Said(answers).toStdString();
+    EXPECT_FALSE(cause.isEmpty()) << SaidInFaultRun(answers).toStdString();
     EXPECT_EQ(FolderSnapshot(folder), folderBefore) << "the folder's set was touched";
     EXPECT_EQ(sim->committedFiles, ctrlBefore) << "the controller's stored set was touched";
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, LineFaultTest, ::testing::ValuesIn(AllRuns()),
-                         [](const ::testing::TestParamInfo<Run>& info) {
-                             const Run& r = info.param;
-                             return std::string(r.road == Road::Tcp ? "Tcp" : "Pty") +
+INSTANTIATE_TEST_SUITE_P(Faults, LineFaultTest, ::testing::ValuesIn(AllFaultRuns()),
+                         [](const ::testing::TestParamInfo<FaultRun>& info) {
+                             const FaultRun& r = info.param;
+                             return std::string(r.road == FaultRoad::Tcp ? "Tcp" : "Pty") +
                                     (r.receive ? "Receive" : "Send") + r.fault.name;
                          });

@@ -22,7 +22,7 @@ using namespace qmb::test;
 namespace
 {
 
-const SetFormat& Format508()
+const SetFormat& ReceivedSetFormat()
 {
     for (const SetFormat& f : ToolSetFormats())
         if (f.version == 5.08f)
@@ -37,8 +37,8 @@ class ReceivedSetTest : public ConnectTest
     {
         ConnectTest::SetUp();
         ASSERT_TRUE(ctrlDir.isValid() && folderDir.isValid());
-        ASSERT_TRUE(GenerateSet(ctrlDir.path(), Format508(), 31));
-        ASSERT_TRUE(GenerateSet(folderDir.path(), Format508(), 32));
+        ASSERT_TRUE(GenerateSet(ctrlDir.path(), ReceivedSetFormat(), 31));
+        ASSERT_TRUE(GenerateSet(folderDir.path(), ReceivedSetFormat(), 32));
         folder = folderDir.path() + QLatin1Char('/');
         ASSERT_GE(sim->loadFiles(ctrlDir.path()), 40);
         answers.rules = {{QStringLiteral("Are you sure you want to send"), MsgAnswer::Yes},

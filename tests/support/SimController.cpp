@@ -941,7 +941,8 @@ void SimController::judgePacket()
         if (blockFaults.loseAck.remove(n))
             return;
         out(QByteArray(1, ACK));
-    } else if (n == expected_ - 1) {
+    } else if (n == expected_ - 1 && good) {
+        // A repeat is judged as any packet: a damaged one is no repeat.
         ++duplicateBlocks;
         out(QByteArray(1, ACK));
     } else {
