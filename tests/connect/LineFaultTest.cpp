@@ -4,15 +4,11 @@
 // the right set byte for byte, or with a failure that says why while both
 // the folder and the controller keep their old set whole: never a success
 // with other bytes.
-#include "ConnectFixture.h"
+#include "TwoSetsFixture.h"
 
 #include "connect/FileSetTransfer.h"
 
 #include "fileset/FileCatalog.h"
-#include "support/DbTools.h"
-#include "support/SetGenerator.h"
-
-#include <QTemporaryDir>
 
 #include <iostream>
 
@@ -78,27 +74,13 @@ std::vector<FaultRun> AllFaultRuns()
     return runs;
 }
 
-const SetFormat& LineFaultFormat()
-{
-    for (const SetFormat& f : ToolSetFormats())
-        if (f.version == 5.08f)
-            return f;
-    return ToolSetFormats().back();
-}
-
-class LineFaultTest : public ConnectTest, public ::testing::WithParamInterface<FaultRun>
+class LineFaultTest : public TwoSetsTest, public ::testing::WithParamInterface<FaultRun>
 {
   protected:
     void SetUp() override
     {
-        ConnectTest::SetUp();
-        ASSERT_TRUE(ctrlDir.isValid() && folderDir.isValid());
-        ASSERT_TRUE(GenerateSet(ctrlDir.path(), LineFaultFormat(), 21));
-        ASSERT_TRUE(GenerateSet(folderDir.path(), LineFaultFormat(), 22));
-        folder = folderDir.path() + QLatin1Char('/');
-        ASSERT_GE(sim->loadFiles(ctrlDir.path()), 40);
-        answers.rules = {{QStringLiteral("Are you sure you want to send"), MsgAnswer::Yes},
-                         {QStringLiteral("Files already exist."), MsgAnswer::Yes}};
+        TwoSetsTest::SetUp();
+        MakeSets(21, 22);
     }
 
     bool ConnectPty()
@@ -136,11 +118,6 @@ class LineFaultTest : public ConnectTest, public ::testing::WithParamInterface<F
         l.stallMs = 3 * std::max({Timings().charWaitMs, Timings().blockStallMs, sim->config.senderAckWaitMs,
                                   sim->config.packetTimeoutMs});
     }
-
-    QTemporaryDir ctrlDir;
-    QTemporaryDir folderDir;
-    QString folder;
-    ScratchDatabases dbs;
 };
 
 QString SaidInFaultRun(const TextAnswers& answers)

@@ -1,20 +1,16 @@
 // A received set replaces nothing unless every file is as its format defines
 // it and every card letter is one the catalogue knows; failures of the link
 // say what was seen, and the probe never takes a missing answer for one.
-#include "ConnectFixture.h"
+#include "TwoSetsFixture.h"
 
 #include "connect/FileSetTransfer.h"
 
 #include "fileset/FileCatalog.h"
 #include "fileset/ReceivedSet.h"
 #include "link/modQMBCommands.h"
-#include "support/DbTools.h"
-#include "support/SetGenerator.h"
 
 #include <QEventLoop>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
 
 using namespace qmb;
 using namespace qmb::test;
@@ -22,27 +18,13 @@ using namespace qmb::test;
 namespace
 {
 
-const SetFormat& ReceivedSetFormat()
-{
-    for (const SetFormat& f : ToolSetFormats())
-        if (f.version == 5.08f)
-            return f;
-    return ToolSetFormats().back();
-}
-
-class ReceivedSetTest : public ConnectTest
+class ReceivedSetTest : public TwoSetsTest
 {
   protected:
     void SetUp() override
     {
-        ConnectTest::SetUp();
-        ASSERT_TRUE(ctrlDir.isValid() && folderDir.isValid());
-        ASSERT_TRUE(GenerateSet(ctrlDir.path(), ReceivedSetFormat(), 31));
-        ASSERT_TRUE(GenerateSet(folderDir.path(), ReceivedSetFormat(), 32));
-        folder = folderDir.path() + QLatin1Char('/');
-        ASSERT_GE(sim->loadFiles(ctrlDir.path()), 40);
-        answers.rules = {{QStringLiteral("Are you sure you want to send"), MsgAnswer::Yes},
-                         {QStringLiteral("Files already exist."), MsgAnswer::Yes}};
+        TwoSetsTest::SetUp();
+        MakeSets(31, 32);
     }
 
     /// Receives into the folder; expects a failure that names what and
@@ -77,11 +59,6 @@ class ReceivedSetTest : public ConnectTest
         err = QString::fromLocal8Bit(p.readAllStandardError());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
-
-    QTemporaryDir ctrlDir;
-    QTemporaryDir folderDir;
-    QString folder;
-    ScratchDatabases dbs;
 };
 
 } // namespace
