@@ -35,15 +35,17 @@ const AimedFault kAimed[] = {
 
 struct AimedRun {
     Wire wire;
+    int lineRate; ///< the controller's pace on the wire, 0 for none
     AimedFault fault;
 };
 
 std::vector<AimedRun> AimedRuns()
 {
     std::vector<AimedRun> runs;
-    for (const Wire w : {Wire::Memory, Wire::Tcp, Wire::Pty})
+    for (const auto& [wire, rate] : {std::pair{Wire::Memory, 0}, std::pair{Wire::Tcp, 0}, std::pair{Wire::Pty, 0},
+                                     std::pair{Wire::Pty, 9600}})
         for (const AimedFault& f : kAimed)
-            runs.push_back({w, f});
+            runs.push_back({wire, rate, f});
     return runs;
 }
 
@@ -66,6 +68,7 @@ TEST_P(AimedLineFaultTest, TheFileComesWholeOrTheReceiveFails)
     sim->lineFault.kind = run.fault.kind;
     sim->lineFault.fileNo = 5;
     sim->lineFault.at = run.fault.at;
+    sim->config.lineRate = run.lineRate;
     ASSERT_TRUE(Open(run.wire));
     ASSERT_TRUE(EnterCommandMode(QString()));
 
@@ -82,5 +85,7 @@ TEST_P(AimedLineFaultTest, TheFileComesWholeOrTheReceiveFails)
 
 INSTANTIATE_TEST_SUITE_P(Aimed, AimedLineFaultTest, ::testing::ValuesIn(AimedRuns()),
                          [](const ::testing::TestParamInfo<AimedRun>& info) {
-                             return std::string(WireName(info.param.wire)) + info.param.fault.name;
+                             const AimedRun& r = info.param;
+                             return std::string(WireName(r.wire)) + (r.lineRate ? std::to_string(r.lineRate) : "") +
+                                    r.fault.name;
                          });
