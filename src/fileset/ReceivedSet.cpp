@@ -36,10 +36,11 @@ qsizetype eventsLength(const QByteArray& bytes, bool extended)
 
 QString lengthFault(const QString& name, qsizetype got, qsizetype length)
 {
-    QString text = QStringLiteral("The file %1 received from the controller is %2 bytes long; its format makes it %3 bytes")
-                       .arg(name)
-                       .arg(got)
-                       .arg(length);
+    QString text =
+        QStringLiteral("The file %1 received from the controller is %2 bytes long; its format makes it %3 bytes")
+            .arg(name)
+            .arg(got)
+            .arg(length);
     if (wholeBlocks(length) != length)
         text += QStringLiteral(" (%1 in whole blocks)").arg(wholeBlocks(length));
     return text + QStringLiteral(".");

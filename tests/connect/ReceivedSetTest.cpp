@@ -87,7 +87,8 @@ TEST_F(ReceivedSetTest, EveryFileOfEachFormatIsAsLongAsItsFormatSaysAndACutOneIs
                 const QString fault = ReceivedFileFault(n, padded.left(padded.size() - 128), 4, format.version);
                 EXPECT_TRUE(fault.contains(UsrFileName(n))) << format.name << " " << UsrFileName(n).toStdString();
             }
-            EXPECT_FALSE(ReceivedFileFault(n, QByteArray(), 4, format.version).isEmpty()) << UsrFileName(n).toStdString();
+            EXPECT_FALSE(ReceivedFileFault(n, QByteArray(), 4, format.version).isEmpty())
+                << UsrFileName(n).toStdString();
         }
         EXPECT_GE(fixed, 20) << format.name;
     }
