@@ -20,6 +20,7 @@
 #include "core/clsTimer.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
+#include "fileset/ReceivedSet.h"
 #include "fileset/SetFolderLock.h"
 #include "startup/Settings.h"
 
@@ -91,6 +92,19 @@ bool FileSetTransferJob::WakeForFile()
         milliseconds(SessTimings().fileWakePauseMs);
     }
     return false;
+}
+
+QString FileSetTransferJob::keepCause()
+{
+    if (cause_.isEmpty())
+        cause_ = LastLinkFailure();
+    SetLastLinkFailure(cause_);
+    return cause_;
+}
+
+QString FileSetTransferJob::withCause(const QString& message) const
+{
+    return cause_.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + cause_;
 }
 
 void FileSetTransferJob::status(const QString& text)
@@ -266,6 +280,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
 {
     busy_ = true;
     cancel_ = false;
+    cause_.clear();
     folder_ = folder;
     ExitComm = false;
     Result result = Result::Failed;
@@ -416,12 +431,14 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
                     failed = true;
             }
             if (failed) {
+                keepCause();
                 TurnSourcesBackOn();
+                keepCause();
                 if (!cancel_) {
                     pointer(false);
                     status(QStringLiteral("Ready"));
-                    warn(QStringLiteral("Unable to send files to the ") + Ctx().build.ToolShortName +
-                             QStringLiteral(" system."),
+                    warn(withCause(QStringLiteral("Unable to send files to the ") + Ctx().build.ToolShortName +
+                                   QStringLiteral(" system.")),
                          kSystemError);
                 }
                 result = cancel_ ? Result::Cancelled : Result::Failed;
@@ -436,7 +453,9 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
             // A commit that was not confirmed leaves the controller with
             // uncommitted data: never report that as a successful send.
             if (!CommitSentFiles()) {
+                keepCause();
                 TurnSourcesBackOn();
+                keepCause();
                 pointer(false);
                 status(QStringLiteral("Ready"));
                 warn(QStringLiteral("Incomplete send.  Unable to commit changes to the system."), kSystemError);
@@ -494,6 +513,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
 {
     busy_ = true;
     cancel_ = false;
+    cause_.clear();
     folder_ = folder;
     Result result = Result::Failed;
     RegisterBlockTransferNames();
@@ -583,13 +603,28 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
                     received = modQMBFileXFer::SignalToReceiveFile() && modQMBFileXFer::ReceiveFile(folder, n);
             }
             if (!received) {
+                keepCause();
                 RemoveTmps(folder);
                 if (!cancel_) {
                     pointer(false);
                     status(QStringLiteral("Ready"));
-                    warn(QStringLiteral("Unable to Receive Files."), kSystemError);
+                    warn(withCause(QStringLiteral("Unable to Receive Files.")), kSystemError);
                 }
                 result = cancel_ ? Result::Cancelled : Result::Failed;
+                return;
+            }
+        }
+        // Nothing replaces the folder's set unless every file came as its
+        // format defines it: a file cut short on the line fails the receive.
+        for (int n = 1; n <= last; ++n) {
+            if (!FileIsUsed(n, level, version))
+                continue;
+            QFile twin(folder + TmpFileName(n));
+            const QByteArray bytes = twin.open(QIODevice::ReadOnly) ? twin.readAll() : QByteArray();
+            cause_ = ReceivedFileFault(n, bytes, level, version);
+            if (!cause_.isEmpty()) {
+                keepCause();
+                fail(withCause(QStringLiteral("Unable to Receive Files.")), kSystemError, true);
                 return;
             }
         }
@@ -598,12 +633,25 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
         setProgress(96);
         SlotLetterArray letters;
         if (!GetConfig(letters, CardCatalog().LetterSize())) {
-            fail(QStringLiteral("Unable to get system configuration."), kSystemError, true);
+            keepCause();
+            fail(withCause(QStringLiteral("Unable to get system configuration.")), kSystemError, true);
+            return;
+        }
+        cause_ = ReceivedCardsFault(letters);
+        if (!cause_.isEmpty()) {
+            keepCause();
+            fail(withCause(QStringLiteral("Unable to get system configuration.")), kSystemError, true);
             return;
         }
         const LinkState& l = Ctx().link;
         if (!CreateDatFile(folder, 1, letters, l.ConnectedSystemID, level, l.ConnectedVersionText, version)) {
             fail(QStringLiteral("Unable to create DAT file. Please try again."), kFileError, true);
+            return;
+        }
+        cause_ = ReceivedHeaderFault(folder, l.ConnectedSystemID, level, version);
+        if (!cause_.isEmpty()) {
+            keepCause();
+            fail(withCause(QStringLiteral("Unable to create DAT file. Please try again.")), kFileError, true);
             return;
         }
         setProgress(97);

@@ -40,6 +40,10 @@ class FileSetTransferJob : public QObject
     bool CancelRequested() const { return cancel_; }
     /// Asks a running transfer to stop at its next check; abandons an FTP command in progress.
     void Cancel();
+    /// Why the last transfer failed, as the failing step said it ("" when it
+    /// did not fail or no step said why); the clean-up after a failure does
+    /// not change it.
+    QString FailureCause() const { return cause_; }
 
     /// The last file number of the connected controller: 51 when enhanced, else 30.
     static int LastFileNumber();
@@ -65,8 +69,15 @@ class FileSetTransferJob : public QObject
     /// Clears the flags at the end of a transfer.
     void finish();
 
+    /// Keeps the failing step's cause and tells it to the link again after
+    /// the clean-up commands that followed; answers it.
+    QString keepCause();
+    /// The message of a failure with its cause after it.
+    QString withCause(const QString& message) const;
+
     bool busy_ = false;
     bool cancel_ = false;
+    QString cause_;
     QString folder_;
     std::unique_ptr<IFtpClient> ftp_;
 };

@@ -16,9 +16,9 @@ LinkTimings LinkTimings::scaled(double factor) const
     LinkTimings t = *this;
     auto s = [factor](int& v) { v = std::max(1, static_cast<int>(std::lround(v * factor))); };
     for (int* v : {&t.charWaitMs, &t.echoLimitMs, &t.passMs, &t.serialPollMs, &t.tcpConnectPollMs, &t.heartbeatMs,
-                   &t.nakRetryMs, &t.blockStallMs, &t.idlePeriodMs, &t.modemPauseMs, &t.modemShortPauseMs,
-                   &t.modemOkWaitMs, &t.modemResultMs, &t.modemHangupPauseMs, &t.loadFromRomPauseMs,
-                   &t.portProbePauseMs, &t.modemCommandPauseMs})
+                   &t.nakRetryMs, &t.blockStallMs, &t.idlePeriodMs, &t.eotSettleMs, &t.modemPauseMs,
+                   &t.modemShortPauseMs, &t.modemOkWaitMs, &t.modemResultMs, &t.modemHangupPauseMs,
+                   &t.loadFromRomPauseMs, &t.portProbePauseMs, &t.modemCommandPauseMs})
         s(*v);
     return t;
 }

@@ -160,21 +160,40 @@ bool EnterCommandMode(const QString& password)
         // "0" must leave "Connect Comport = 0" as it is.
         if (password.size() >= 4)
             RegisterSecret(password);
+        // What came instead of the command-mode prompt tells the cause: a
+        // refusal ("?" or the logged-out prompt), or something else seen,
+        // which says the password was never judged.
+        bool refused = false;
+        QString seen;
         for (const QString& code : codes) {
             if (!password.isEmpty())
                 RegisterSecret(code + password);
-            if (!ProcessQMBCommand(code + password))
+            if (!ProcessQMBCommand(code + password)) {
+                if (seen.isEmpty())
+                    seen = QStringLiteral("The controller did not echo the login.");
                 continue;
+            }
             // Only the command-mode prompt means the login was taken: a
             // controller that stays logged out answers ">" to anything.
-            if (GetPrompt() == QLatin1String("-")) {
+            const QString prompt = GetPrompt();
+            if (prompt == QLatin1String("-")) {
                 Ctx().link.ConnectedSystemLevel = type;
                 ok = true;
                 lastFailure().clear();
                 return;
             }
+            if (prompt == QLatin1String(">") || prompt == QLatin1String("?"))
+                refused = true;
+            else if (prompt.isEmpty())
+                seen = QStringLiteral("The controller sent no prompt after the login.");
+            else if (prompt == QLatin1String("\n"))
+                seen = QStringLiteral("The controller ends its lines with CR LF: a line feed came where the prompt "
+                                      "after the login belongs.");
+            else
+                seen = QStringLiteral("The controller answered the login with the byte %1 where its prompt belongs.")
+                           .arg(static_cast<int>(prompt.at(0).unicode()));
         }
-        fail(QStringLiteral("The controller refused the password."));
+        fail(refused || seen.isEmpty() ? QStringLiteral("The controller refused the password.") : seen);
     });
     return ok;
 }

@@ -20,6 +20,8 @@ namespace {
 constexpr int kMaxRetries = 10; // one block or NAK goes out at most 11 times
 
 std::array<std::uint8_t, kBlockSize> BlockBuffer{};
+/// The block a receive wrote last; a repeat must carry the same bytes.
+std::array<std::uint8_t, kBlockSize> LastWritten{};
 
 FileNameTable& finalNames()
 {
@@ -51,6 +53,25 @@ bool sizeFits(qint64 size, const QString& name)
         return false;
     }
     return true;
+}
+
+/// Throws away whatever comes until the line has been quiet for a moment.
+void SettleLine()
+{
+    CircularByteArray& q = ReceiveQueue();
+    q.ClearArray();
+    clsTimer quiet, all;
+    quiet.StartTimer();
+    all.StartTimer();
+    while (quiet.Elapsed() <= Timings().eotSettleMs && all.Elapsed() <= Timings().charWaitMs) {
+        LinkIdle(Timings().passMs);
+        DoEvents();
+        if (q.Size() > 0) {
+            q.ClearArray();
+            quiet.StopTimer();
+            quiet.StartTimer();
+        }
+    }
 }
 
 } // namespace
@@ -143,6 +164,7 @@ bool Sent_Packet(int k, int c)
     Attempt({"modQMBFileXFer", "Sent_Packet"}, [&] {
         if (k < 1 || k > kMaxBlocks || c < 1 || c > kBlockSize)
             throw std::runtime_error("block number out of range");
+        bool unanswered = false;
         for (int tries = 0;;) {
             modWinCom::LoadByteArray(0, SOH);
             modWinCom::LoadByteArray(1, static_cast<std::uint8_t>(k));
@@ -156,10 +178,18 @@ bool Sent_Packet(int k, int c)
             modWinCom::LoadByteArray(131, static_cast<std::uint8_t>(sum % 256));
             ReceiveQueue().ClearArray();
             modWinCom::putbyteArray();
-            if (GetAckNak() == ACK) {
+            const std::uint8_t answer = GetAckNak();
+            if (answer == ACK) {
+                // After a send that went unanswered, the answer to the first
+                // copy and the one to the repeat may both come: the second
+                // must not pass for the answer to the next block or the EOT.
+                if (unanswered)
+                    SettleLine();
                 ok = true;
                 return;
             }
+            if (answer != NAK)
+                unanswered = true;
             if (++tries > kMaxRetries)
                 return;
         }
@@ -202,6 +232,8 @@ bool SendEndOfFile()
         t.StartTimer();
         std::int64_t last = 0;
         const QString eot(QChar(static_cast<char16_t>(EOT)));
+        // Only an answer that comes after the EOT went out is its answer.
+        ReceiveQueue().ClearArray();
         modWinCom::PutString(eot);
         // What came during the last pause is looked at before the time is
         // judged, as in every other wait of the link.
@@ -270,33 +302,63 @@ PacketVerdict ValidData(QFile& file, int expected)
         q.Deq(); // SOH, tested by the caller
         const int n = q.Deq();
         const int complement = q.Deq();
-        if (n == expected) {
-            if (n + complement != 255)
-                return PacketVerdict::Refused;
-            unsigned sum = 0;
-            for (auto& b : BlockBuffer) {
-                b = q.Deq();
-                sum += b;
-            }
-            if (q.Deq() != static_cast<std::uint8_t>(sum % 256))
-                return PacketVerdict::Refused;
-            if (file.write(reinterpret_cast<const char*>(BlockBuffer.data()), kBlockSize) != kBlockSize) {
-                // A full disk is the user's to sort out; anything else is a fault worth a row.
-                if (file.error() != QFileDevice::ResourceError)
-                    ReportError(0, file.errorString(), Ctx().ProgramName, QStringLiteral("modQMBFileXFer"),
-                                QStringLiteral("ValidData"));
-                return PacketVerdict::Refused;
-            }
-            verdict = PacketVerdict::Written;
-        } else if (n == expected - 1) {
-            verdict = PacketVerdict::Repeat;
+        // A repeat of the block written last is judged as any packet: one
+        // flipped bit in the number of a new block must not pass for a
+        // repeat and end the file a block short.
+        const bool repeat = n == expected - 1 && expected > 1;
+        if (n != expected && !repeat)
+            return PacketVerdict::Refused;
+        if (n + complement != 255)
+            return PacketVerdict::Refused;
+        std::array<std::uint8_t, kBlockSize> data{};
+        unsigned sum = 0;
+        for (auto& b : data) {
+            b = q.Deq();
+            sum += b;
         }
+        if (q.Deq() != static_cast<std::uint8_t>(sum % 256))
+            return PacketVerdict::Refused;
+        if (repeat)
+            return data == LastWritten ? PacketVerdict::Repeat : PacketVerdict::Refused;
+        BlockBuffer = data;
+        if (file.write(reinterpret_cast<const char*>(BlockBuffer.data()), kBlockSize) != kBlockSize) {
+            // A full disk is the user's to sort out; anything else is a fault worth a row.
+            if (file.error() != QFileDevice::ResourceError)
+                ReportError(0, file.errorString(), Ctx().ProgramName, QStringLiteral("modQMBFileXFer"),
+                            QStringLiteral("ValidData"));
+            return PacketVerdict::Refused;
+        }
+        LastWritten = BlockBuffer;
+        verdict = PacketVerdict::Written;
     } catch (const std::exception& e) {
         ReportException({"modQMBFileXFer", "ValidData"}, e);
         verdict = PacketVerdict::Refused;
     }
     return verdict;
 }
+
+namespace {
+
+/// An EOT at the head of the queue ends the file only when it stands alone
+/// and nothing follows it for a moment: a controller sends it by itself
+/// after the last block's ACK. A packet whose start byte was lost on the
+/// line begins with its block number, which is 4 for the fourth block.
+bool LoneEndOfFile()
+{
+    CircularByteArray& q = ReceiveQueue();
+    clsTimer t;
+    t.StartTimer();
+    for (;;) {
+        if (q.Size() != 1)
+            return false;
+        if (t.Elapsed() > Timings().eotSettleMs)
+            return true;
+        LinkIdle(Timings().passMs);
+        DoEvents();
+    }
+}
+
+} // namespace
 
 bool ReceiveFile(const QString& folder, int fileNo)
 {
@@ -327,11 +389,26 @@ bool ReceiveFile(const QString& folder, int fileNo)
         std::int64_t lastBlock = block.Elapsed();
         const QString ackText(QChar(static_cast<char16_t>(ACK)));
         const QString nakText(QChar(static_cast<char16_t>(NAK)));
+        // Bytes that begin with neither a packet's start nor a lone EOT are
+        // a damaged packet: they are thrown away until the line is quiet (the
+        // sender then waits for an answer), and a NAK asks for it again.
+        bool damaged = false;
+        clsTimer quiet;
         for (;;) {
             DoEvents();
             const int queued = q.Size();
             const std::uint8_t head = modWinCom::GetByte();
-            if (queued > 0 && head == EOT) {
+            if (damaged) {
+                if (queued > 0) {
+                    q.ClearArray();
+                    quiet.StopTimer();
+                    quiet.StartTimer();
+                } else if (quiet.Elapsed() > Timings().eotSettleMs) {
+                    quiet.StopTimer();
+                    damaged = false;
+                    modWinCom::PutString(nakText);
+                }
+            } else if (queued > 0 && head == EOT && LoneEndOfFile()) {
                 q.ClearArray();
                 modWinCom::putbyte(ACK);
                 file.close();
@@ -339,8 +416,7 @@ bool ReceiveFile(const QString& folder, int fileNo)
                 if (!result)
                     cause(QStringLiteral("The file %1 could not be written.").arg(name));
                 return;
-            }
-            if (queued > 0 && head == SOH && queued < LinkTransport::kPacketSize) {
+            } else if (queued > 0 && head == SOH && queued < LinkTransport::kPacketSize) {
                 if (lastBlock > Timings().blockStallMs) {
                     block.StopTimer();
                     q.ClearArray();
@@ -366,6 +442,8 @@ bool ReceiveFile(const QString& folder, int fileNo)
                 lastBlock = 0;
             } else if (queued > 0) {
                 q.ClearArray();
+                damaged = true;
+                quiet.StartTimer();
             }
             if (lastIdle > Timings().idlePeriodMs) {
                 idle.StopTimer();

@@ -1,7 +1,7 @@
 // Whole sets to and from the simulated controller over TCP: what the
 // controller stores must be the folder's files, what comes back must be the
 // controller's, and failures, refusals and Cancel must never pass for success.
-#include "ConnectFixture.h"
+#include "TwoSetsFixture.h"
 
 #include "connect/FileSetTransfer.h"
 
@@ -28,14 +28,6 @@ using namespace qmb::test;
 namespace
 {
 
-const SetFormat& Format(Single version)
-{
-    for (const SetFormat& f : ToolSetFormats())
-        if (f.version == version)
-            return f;
-    return ToolSetFormats().back();
-}
-
 class TransferTest : public ConnectTest
 {
   protected:
@@ -44,7 +36,7 @@ class TransferTest : public ConnectTest
         ConnectTest::SetUp();
         ASSERT_TRUE(source.isValid() && target.isValid());
         folder = source.path() + QLatin1Char('/');
-        ASSERT_TRUE(GenerateSet(source.path(), Format(5.08f), 11));
+        ASSERT_TRUE(GenerateSet(source.path(), ToolSetFormat(5.08f), 11));
         sim->config.password = QStringLiteral("1234");
         ASSERT_TRUE(ConnectTcp(QStringLiteral("1234")));
         answers.asked.clear();
@@ -240,7 +232,7 @@ TEST_F(TransferTest, CancelDuringTheFilesStopsBeforeTheNextFileWithoutAMessage)
 TEST_F(TransferTest, ASetOfAnOlderFormatIsRefusedWithTheConversionHint)
 {
     QTemporaryDir old;
-    ASSERT_TRUE(GenerateSet(old.path(), Format(4.01f), 3));
+    ASSERT_TRUE(GenerateSet(old.path(), ToolSetFormat(4.01f), 3));
     SendFileSetJob send;
     EXPECT_EQ(send.Send(old.path() + QLatin1Char('/')), SendFileSetJob::Result::Refused);
     EXPECT_TRUE(answers.saw(QStringLiteral("The selected files are not of the proper version for the currently "
@@ -540,7 +532,7 @@ TEST_F(TransferTest, ASendBesideAnotherCopysSaveSendsTheWholeSetItRead)
     QTemporaryDir newer;
     ASSERT_TRUE(newer.isValid());
     const QString from = newer.path() + QLatin1Char('/');
-    ASSERT_TRUE(GenerateSet(newer.path(), Format(5.08f), 12));
+    ASSERT_TRUE(GenerateSet(newer.path(), ToolSetFormat(5.08f), 12));
     const auto oldSet = NumberedFiles(folder);
     const auto newSet = NumberedFiles(from);
     int differing = 0;
@@ -628,7 +620,7 @@ TEST_F(TransferTest, AFolderWithACutOffSaveIsRecoveredAndWhatTheRecoveryLeftIsSe
     const QString newer = root + QStringLiteral("newer/");
     const QString work = root + QStringLiteral("work/");
     ASSERT_TRUE(QDir().mkpath(newer) && QDir().mkpath(work));
-    ASSERT_TRUE(GenerateSet(newer, Format(5.08f), 12));
+    ASSERT_TRUE(GenerateSet(newer, ToolSetFormat(5.08f), 12));
     const auto oldSet = NumberedFiles(folder);
     const auto newSet = NumberedFiles(newer);
 

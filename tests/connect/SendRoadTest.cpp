@@ -1,7 +1,7 @@
 // The commit at the end of a send is confirmed only by the command-mode
 // prompt, a file the block transfer cannot carry is refused before its
 // command, and a whole set comes back over a pseudo-terminal.
-#include "ConnectFixture.h"
+#include "TwoSetsFixture.h"
 
 #include "connect/FileSetTransfer.h"
 
@@ -19,14 +19,6 @@ using namespace qmb::test;
 namespace
 {
 
-const SetFormat& Format508()
-{
-    for (const SetFormat& f : ToolSetFormats())
-        if (f.version == 5.08f)
-            return f;
-    return ToolSetFormats().back();
-}
-
 class SendRoadTest : public ConnectTest
 {
   protected:
@@ -35,7 +27,7 @@ class SendRoadTest : public ConnectTest
         ConnectTest::SetUp();
         ASSERT_TRUE(source.isValid() && target.isValid());
         folder = source.path() + QLatin1Char('/');
-        ASSERT_TRUE(GenerateSet(source.path(), Format508(), 7));
+        ASSERT_TRUE(GenerateSet(source.path(), ToolSetFormat(5.08f), 7));
         answers.rules = {{QStringLiteral("Are you sure you want to send"), MsgAnswer::Yes}};
         before = sim->committedFiles;
     }

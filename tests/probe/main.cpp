@@ -200,15 +200,15 @@ int runSet(const QCommandLineParser& args, const QString& password)
         const auto r = job.Send(folder);
         if (r != SendFileSetJob::Result::Sent)
             status =
-                fail(QStringLiteral("set not sent (result %1) %2").arg(static_cast<int>(r)).arg(LastLinkFailure()));
+                fail(QStringLiteral("set not sent (result %1) %2").arg(static_cast<int>(r)).arg(job.FailureCause()));
         else
             std::printf("sent set %s\n", qPrintable(folder));
     } else {
         ReceiveFileSetJob job;
         const auto r = job.Receive(folder);
         if (r != ReceiveFileSetJob::Result::Received)
-            status =
-                fail(QStringLiteral("set not received (result %1) %2").arg(static_cast<int>(r)).arg(LastLinkFailure()));
+            status = fail(
+                QStringLiteral("set not received (result %1) %2").arg(static_cast<int>(r)).arg(job.FailureCause()));
         else
             std::printf("received set %s\n", qPrintable(folder));
     }
@@ -238,9 +238,14 @@ int runSingle(const QCommandLineParser& args, const QString& password)
                 reply += part;
             }
             std::printf("%s\n", qPrintable(reply));
-            // "?" is the controller's answer to a command it does not take.
+            // "?" is the controller's answer to a command it does not take;
+            // an answer is whole only with the prompt that ends it.
             if (reply.startsWith(QLatin1Char('?')))
                 status = fail(QStringLiteral("the controller answered \"?\""));
+            else if (reply.isEmpty())
+                status = fail(QStringLiteral("no answer came after the echo"));
+            else if (!reply.endsWith(QLatin1Char('-')) && !reply.endsWith(QLatin1Char('>')))
+                status = fail(QStringLiteral("the answer ended without a prompt"));
         }
     } else if (args.isSet("send") || args.isSet("receive")) {
         const bool sending = args.isSet("send");

@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <fcntl.h>
 #include <pty.h>
@@ -262,6 +263,8 @@ std::unique_ptr<ISerialPortDevice> SimController::makeSerialDevice()
 
 void SimController::writeSink(const QByteArray& bytes)
 {
+    if (lineDead)
+        return;
     switch (sink_) {
     case kTcp:
         if (client_ && client_->state() == QAbstractSocket::ConnectedState) {
@@ -305,6 +308,82 @@ qint64 SimController::byteNs() const
 }
 
 void SimController::out(const QByteArray& bytes, int delayMs)
+{
+    if (!lineFaultOut(bytes, delayMs))
+        queueOut(bytes, delayMs);
+}
+
+bool SimController::lineFaultArmed(bool fromController) const
+{
+    return lineFault.kind != LineFault::Kind::None && !lineFaultFired && transferActive() &&
+           lineFault.fromController == fromController && (lineFault.fileNo < 0 || lineFault.fileNo == xferFile_);
+}
+
+void SimController::endLine()
+{
+    if (sink_ == kTcp)
+        closeClient();
+    else
+        lineDead = true;
+}
+
+bool SimController::lineFaultOut(const QByteArray& bytes, int delayMs)
+{
+    if (!transferActive())
+        return false;
+    const qint64 first = lineOut_;
+    lineOut_ += bytes.size();
+    if (!lineFaultArmed(true) || lineFault.at < first || lineFault.at >= lineOut_)
+        return false;
+    lineFaultFired = true;
+    const qsizetype i = static_cast<qsizetype>(lineFault.at - first);
+    QByteArray rest = bytes.mid(i);
+    queueOut(bytes.left(i), delayMs);
+    switch (lineFault.kind) {
+    case LineFault::Kind::Drop: queueOut(rest.mid(1), 0); break;
+    case LineFault::Kind::FlipBit:
+        rest[0] = static_cast<char>(rest[0] ^ (1 << lineFault.bit));
+        queueOut(rest, 0);
+        break;
+    case LineFault::Kind::Stall: queueOut(rest, lineFault.stallMs); break;
+    case LineFault::Kind::Close: outCall([this] { endLine(); }); break;
+    case LineFault::Kind::None: break;
+    }
+    return true;
+}
+
+bool SimController::lineFaultIn(char& b)
+{
+    if (!transferActive())
+        return false;
+    if (holding_) {
+        held_ += b;
+        return true;
+    }
+    const qint64 at = lineIn_++;
+    if (!lineFaultArmed(false) || at != lineFault.at)
+        return false;
+    lineFaultFired = true;
+    switch (lineFault.kind) {
+    case LineFault::Kind::Drop: return true;
+    case LineFault::Kind::FlipBit: b = static_cast<char>(b ^ (1 << lineFault.bit)); return false;
+    case LineFault::Kind::Stall:
+        holding_ = true;
+        held_ = QByteArray(1, b);
+        QTimer::singleShot(lineFault.stallMs, this, [this] {
+            holding_ = false;
+            const QByteArray late = std::exchange(held_, QByteArray());
+            for (const char c : late)
+                onByte(c);
+        });
+        return true;
+    case LineFault::Kind::Close: endLine(); return true;
+    case LineFault::Kind::None: break;
+    }
+    return false;
+}
+
+void SimController::queueOut(const QByteArray& bytes, int delayMs)
 {
     const qint64 due = std::max(nowNs(), lastDueNs_) + (qint64(delayMs) + config.latencyMs) * kNsPerMs;
     lastDueNs_ = due;
@@ -374,6 +453,8 @@ void SimController::pumpOut()
 
 void SimController::feed(const QByteArray& bytes, int source)
 {
+    if (lineDead)
+        return;
     sink_ = source;
     const qint64 perByte = byteNs();
     if (perByte <= 0 && inQueue_.empty()) {
@@ -419,6 +500,8 @@ void SimController::restartIdle()
 
 void SimController::onByte(char b)
 {
+    if (lineFaultIn(b))
+        return;
     restartIdle();
     switch (mode_) {
     case Mode::Silent: return;
@@ -508,14 +591,15 @@ void SimController::answer(const QString& line, bool echo, const QList<QByteArra
         out("?");
         return;
     }
+    const QByteArray end = config.crLfLineEnds ? QByteArray("\r\n") : QByteArray("\r");
     if (echo && !fault.dropEcho)
-        out(latin1(line) + '\r', fault.echoDelayMs);
+        out(latin1(line) + end, fault.echoDelayMs);
     for (QByteArray l : replyLines) {
         if (fault.lineLengthDelta < 0)
             l.chop(1);
         else if (fault.lineLengthDelta > 0)
             l += 'X';
-        out(l + '\r');
+        out(l + end);
     }
     if (!promptBytes.isEmpty() && !fault.dropPrompt)
         out(fault.wrongPrompt.isEmpty() ? promptBytes : fault.wrongPrompt, promptDelay + fault.promptDelayMs);
@@ -615,6 +699,8 @@ void SimController::handleLine(const QString& line)
             expected_ = 1;
         }
         xferFile_ = n;
+        lineOut_ = 0;
+        lineIn_ = 0;
         return;
     }
     if (line == QLatin1String("05")) {
@@ -857,7 +943,8 @@ void SimController::judgePacket()
         if (blockFaults.loseAck.remove(n))
             return;
         out(QByteArray(1, ACK));
-    } else if (n == expected_ - 1) {
+    } else if (n == expected_ - 1 && good) {
+        // A repeat is judged as any packet: a damaged one is no repeat.
         ++duplicateBlocks;
         out(QByteArray(1, ACK));
     } else {
@@ -1108,13 +1195,51 @@ QList<int> SimController::usedFiles() const
     return r;
 }
 
-void SimController::generateFiles(int bytesEach)
+void SimController::generateFiles()
 {
+    const bool r5 = revisionNumber() >= 5.0;
     liveFiles.clear();
     for (int n : usedFiles()) {
-        QByteArray b(bytesEach, '\0');
-        for (int i = 0; i < bytesEach; ++i)
+        // The length and version byte of each file of a type-4 set.
+        int version = 0;
+        int length = 0;
+        const bool events = (n >= 17 && n <= 24) || (n >= 41 && n <= 48);
+        if (n == 1) {
+            version = r5 ? 7 : 6;
+            length = r5 ? 381 : 357;
+        } else if (n >= 2 && n <= 16) {
+            version = 1;
+            length = 1009;
+        } else if (events) {
+            version = r5 ? 1 : 0;
+            const int record = r5 ? 14 : 6;
+            length = (r5 ? 18 : 10) + record * (n % 5);
+        } else if (n == 25) {
+            version = r5 ? 1 : 0;
+            length = r5 ? 401 : 105;
+        } else if (n == 32) {
+            version = r5 ? 2 : 0;
+            length = r5 ? 1561 : 1321;
+        } else if (n == 37) {
+            version = 1;
+            length = 1769;
+        } else {
+            static const std::map<int, int> lengths{{26, 1081}, {27, 73},  {28, 1091}, {29, 36},  {30, 73},
+                                                    {36, 181},  {38, 1081}, {39, 1081}, {40, 1468}, {49, 131}};
+            const auto l = lengths.find(n);
+            length = l == lengths.end() ? 300 : l->second;
+        }
+        QByteArray b(length, '\0');
+        for (int i = 1; i < length; ++i)
             b[i] = static_cast<char>((n * 31 + i * 7 + (i >> 3)) & 0xFF);
+        b[0] = static_cast<char>(version);
+        if (events) {
+            // Event hours below 24, then the end marker.
+            const int record = r5 ? 14 : 6;
+            for (int at = r5 ? 17 : 9, k = 0; at < length - 1; at += record, ++k)
+                b[at] = static_cast<char>((k * 5 + n) % 24);
+            b[length - 1] = static_cast<char>(0xFF);
+        }
         liveFiles[n] = b;
     }
     committedFiles = liveFiles;

@@ -68,6 +68,17 @@ struct BlockFaults {
     int stopAfterBlock = -1;   ///< go quiet after block k's ACK
 };
 
+/// One fault on the line at a chosen byte of a block transfer; it fires once.
+struct LineFault {
+    enum class Kind { None, Drop, FlipBit, Stall, Close };
+    Kind kind = Kind::None;
+    bool fromController = true; ///< a byte the controller sends, else one it receives
+    int fileNo = -1;            ///< only in the transfer of this file number (-1: whichever comes first)
+    int at = 0;                 ///< offset of the byte among that transfer's bytes in that direction
+    int bit = 0;                ///< FlipBit: the bit flipped (0 = lowest)
+    int stallMs = 0;            ///< Stall: the byte and every one after it are that much late
+};
+
 /// Hayes dial outcomes: a result text, or "" for silence.
 struct ModemScript {
     QString defaultOutcome = QStringLiteral("CONNECT 9600");
@@ -89,6 +100,7 @@ struct SimConfig {
     QStringList loginCodes{QStringLiteral("55"), QStringLiteral("54")};
     RefusedLogin refusedLogin = RefusedLogin::Question;
     bool unknownWithCrAndPrompt = false;                    ///< "?" CR + prompt instead of a bare "?"
+    bool crLfLineEnds = false;                              ///< lines end in CR LF, not CR alone
     QString clock = QStringLiteral("2010110120000");        ///< WMMDDYYhhmmss
     QStringList messages;
     bool hasMusicCommands = true;
@@ -163,6 +175,11 @@ public:
     std::unique_ptr<ISerialPortDevice> makeSerialDevice();
 
     // ---- faults and actions ----
+    /// A fault on one byte of a transfer (Close: the TCP session is closed,
+    /// a serial line goes dead for good).
+    LineFault lineFault;
+    bool lineFaultFired = false;
+    bool lineDead = false;          ///< nothing goes out or comes in any more
     /// Fault for the answer to this exact command text.
     void setFault(const QString& command, CommandFault fault);
     void clearFaults();
@@ -178,8 +195,11 @@ public:
     std::map<int, QByteArray> liveFiles;
     std::map<int, QByteArray> committedFiles;
     std::map<int, QByteArray> defaultFiles;  ///< restored by "0203"
-    /// Fills the store with every file the profile uses, deterministic content.
-    void generateFiles(int bytesEach = 300);
+    /// Fills the store with every file the profile uses: each as long as
+    /// its format makes it for the profile's revision, with its version
+    /// byte, the rest deterministic content (event files end in their end
+    /// marker).
+    void generateFiles();
     /// Loads the store from a file-set folder, and takes the cards its
     /// header names as the controller's own (the card lines of "05"); a
     /// folder without a readable header leaves the cards as they were.
@@ -253,6 +273,13 @@ private:
     CommandFault takeFault(const QString& line);
     bool answerReplyLines(const QString& line, const CommandFault& fault);
     void out(const QByteArray& bytes, int delayMs = 0);
+    void queueOut(const QByteArray& bytes, int delayMs);
+    bool lineFaultArmed(bool fromController) const;
+    /// Applies the line fault to bytes going out; true when it queued them.
+    bool lineFaultOut(const QByteArray& bytes, int delayMs);
+    /// Applies the line fault to a byte coming in; true when it took the byte.
+    bool lineFaultIn(char& b);
+    void endLine();
     void outCall(std::function<void()> call, int delayMs = 0);
     void pumpOut();
     void writeSink(const QByteArray& bytes);
@@ -294,6 +321,12 @@ private:
     QTimer inTimer_;
     QTimer idleTimer_;
     int sink_ = 0;
+
+    // line fault state
+    qint64 lineOut_ = 0;
+    qint64 lineIn_ = 0;
+    bool holding_ = false;
+    QByteArray held_;
 
     // transfer state
     int xferFile_ = 0;

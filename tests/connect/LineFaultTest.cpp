@@ -1,0 +1,197 @@
+// Whole sets sent and received while the line damages one chosen byte of a
+// block transfer (lost, a bit flipped, late, the line closed) or the sender
+// repeats a block, over TCP and a pseudo-terminal. Every run must end with
+// the right set byte for byte, or with a failure that says why while both
+// the folder and the controller keep their old set whole: never a success
+// with other bytes.
+#include "TwoSetsFixture.h"
+
+#include "connect/FileSetTransfer.h"
+
+#include "fileset/FileCatalog.h"
+
+#include <iostream>
+
+using namespace qmb;
+using namespace qmb::test;
+
+namespace
+{
+
+using FaultKind = LineFault::Kind;
+
+/// One fault: on the data the sender sends (else on the receiver's
+/// answers), in the transfer of fileNo, at a byte of that stream.
+struct LineFaultCase {
+    const char* name;
+    bool onData;
+    int fileNo;
+    int at;
+    FaultKind kind;
+    int bit = 0;
+    bool repeatBlock = false; ///< the sender repeats block 2 of the first file instead
+};
+
+// A generated 5.08 set: qmb_admn.usr (1) is 3 blocks, qmb_bd01.usr (2) 8,
+// qmb_graf.usr (26) 9. A packet is 132 bytes; an answer stream begins with
+// the ready NAK, so the answer to block k is its byte k.
+constexpr int kPacketLength = 132;
+const LineFaultCase kFaults[] = {
+    // The start byte of block 4 lost: its number 4 reads as EOT.
+    {"LostStartOfBlock4", true, 2, 3 * kPacketLength, FaultKind::Drop},
+    // One bit turns the last block's number into the one before.
+    {"LastBlockNumberOneLess", true, 1, 2 * kPacketLength + 1, FaultKind::FlipBit, 0},
+    {"LastGraphicsBlockNumberOneLess", true, 26, 8 * kPacketLength + 1, FaultKind::FlipBit, 0},
+    {"DataBitFlipped", true, 2, kPacketLength + 60, FaultKind::FlipBit, 5},
+    {"DataByteLost", true, 2, kPacketLength + 60, FaultKind::Drop},
+    {"EndOfFileLost", true, 1, 3 * kPacketLength, FaultKind::Drop},
+    {"EndOfFileBitFlipped", true, 1, 3 * kPacketLength, FaultKind::FlipBit, 0},
+    {"BlockStalled", true, 2, kPacketLength + 40, FaultKind::Stall},
+    {"ClosedMidFile", true, 2, 2 * kPacketLength + 10, FaultKind::Close},
+    {"BlockRepeated", true, 0, 0, FaultKind::None, 0, true},
+    {"AnswerLost", false, 2, 2, FaultKind::Drop},
+    {"AnswerBitFlipped", false, 2, 2, FaultKind::FlipBit, 1},
+    {"AnswerStalled", false, 2, 2, FaultKind::Stall},
+    {"LastAnswerStalled", false, 1, 3, FaultKind::Stall},
+    {"ClosedAtAnAnswer", false, 2, 4, FaultKind::Close},
+};
+
+enum class FaultRoad { Tcp, Pty };
+
+struct FaultRun {
+    FaultRoad road;
+    bool receive;
+    LineFaultCase fault;
+};
+
+std::vector<FaultRun> AllFaultRuns()
+{
+    std::vector<FaultRun> runs;
+    for (const FaultRoad road : {FaultRoad::Tcp, FaultRoad::Pty})
+        for (const bool receive : {true, false})
+            for (const LineFaultCase& f : kFaults)
+                runs.push_back({road, receive, f});
+    return runs;
+}
+
+class LineFaultTest : public TwoSetsTest, public ::testing::WithParamInterface<FaultRun>
+{
+  protected:
+    void SetUp() override
+    {
+        TwoSetsTest::SetUp();
+        MakeSets(21, 22);
+    }
+
+    bool ConnectPty()
+    {
+        const QString pty = sim->openPty();
+        if (pty.isEmpty())
+            return false;
+        OverrideComPortPath(1, pty);
+        SerialLink().SetComport(1);
+        SerialLink().SetDeviceFactory({});
+        SerialLink().SetPolling(true);
+        Ctx().link.LinkType = 1;
+        return DirectConnect2QMB();
+    }
+
+    void Arm(const FaultRun& run)
+    {
+        const LineFaultCase& f = run.fault;
+        if (f.repeatBlock) {
+            // The sender sends block 2 again: the controller repeats it
+            // after its ACK, or the tool does when the controller's ACK is lost.
+            if (run.receive)
+                sim->blockFaults.repeatAfterAck = {2};
+            else
+                sim->blockFaults.loseAck = {2};
+            return;
+        }
+        LineFault& l = sim->lineFault;
+        l.kind = f.kind;
+        l.fromController = run.receive == f.onData;
+        l.fileNo = f.fileNo;
+        l.at = f.at;
+        l.bit = f.bit;
+        // Later than every wait of either side for one byte or answer.
+        l.stallMs = 3 * std::max({Timings().charWaitMs, Timings().blockStallMs, sim->config.senderAckWaitMs,
+                                  sim->config.packetTimeoutMs});
+    }
+};
+
+QString SaidInFaultRun(const TextAnswers& answers)
+{
+    return answers.texts().join(QLatin1Char('|'));
+}
+
+} // namespace
+
+TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
+{
+    const FaultRun& run = GetParam();
+    if (run.road == FaultRoad::Tcp)
+        ASSERT_TRUE(ConnectTcp());
+    else
+        ASSERT_TRUE(ConnectPty()) << SaidInFaultRun(answers).toStdString();
+    answers.asked.clear();
+    const FolderFiles folderBefore = FolderSnapshot(folder);
+    const std::map<int, QByteArray> ctrlBefore = sim->committedFiles;
+    Arm(run);
+
+    bool succeeded = false;
+    QString cause;
+    if (run.receive) {
+        ReceiveFileSetJob job;
+        const auto r = job.Receive(folder);
+        succeeded = r == ReceiveFileSetJob::Result::Received;
+        cause = job.FailureCause();
+    } else {
+        SendFileSetJob job;
+        const auto r = job.Send(folder);
+        succeeded = r == SendFileSetJob::Result::Sent;
+        cause = job.FailureCause();
+    }
+    const bool fired = sim->lineFaultFired || run.fault.repeatBlock;
+    std::cout << "outcome " << (run.road == FaultRoad::Tcp ? "tcp " : "pty ") << (run.receive ? "receive " : "send ")
+              << run.fault.name << ": " << (succeeded ? "right set" : "failure told") << (fired ? "" : " (not fired)")
+              << (cause.isEmpty() ? "" : " - ") << cause.toStdString() << "\n";
+    EXPECT_TRUE(fired) << "the fault never met the transfer";
+
+    if (succeeded) {
+        const auto files = NumberedFiles(folder);
+        if (run.receive) {
+            for (const int n : sim->usedFiles()) {
+                const auto got = files.find(UsrFileName(n).toLower());
+                ASSERT_NE(got, files.end()) << UsrFileName(n).toStdString();
+                EXPECT_EQ(got->second, Padded(sim->liveFiles[n])) << UsrFileName(n).toStdString();
+            }
+            for (const auto& [name, bytes] : files)
+                EXPECT_FALSE(name.endsWith(QStringLiteral(".tmp"))) << name.toStdString();
+        } else {
+            for (const int n : sim->usedFiles()) {
+                if (n == 27 || n == 29 || n == 30)
+                    continue; // never sent to an enhanced controller
+                const auto sent = files.find(UsrFileName(n).toLower());
+                ASSERT_NE(sent, files.end()) << UsrFileName(n).toStdString();
+                EXPECT_EQ(sim->committedFiles[n], Padded(sent->second)) << UsrFileName(n).toStdString();
+            }
+        }
+        if (!run.receive) {
+            EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.")));
+        }
+        return;
+    }
+    // A failure: told, with its cause, and nothing replaced on either side.
+    EXPECT_FALSE(answers.asked.empty()) << "a failure without a message";
+    EXPECT_FALSE(cause.isEmpty()) << SaidInFaultRun(answers).toStdString();
+    EXPECT_EQ(FolderSnapshot(folder), folderBefore) << "the folder's set was touched";
+    EXPECT_EQ(sim->committedFiles, ctrlBefore) << "the controller's stored set was touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LineFaultTest, ::testing::ValuesIn(AllFaultRuns()),
+                         [](const ::testing::TestParamInfo<FaultRun>& info) {
+                             const FaultRun& r = info.param;
+                             return std::string(r.road == FaultRoad::Tcp ? "Tcp" : "Pty") +
+                                    (r.receive ? "Receive" : "Send") + r.fault.name;
+                         });

@@ -1,0 +1,161 @@
+// A received set replaces nothing unless every file is as its format defines
+// it and every card letter is one the catalogue knows; failures of the link
+// say what was seen, and the probe never takes a missing answer for one.
+#include "TwoSetsFixture.h"
+
+#include "connect/FileSetTransfer.h"
+
+#include "fileset/FileCatalog.h"
+#include "fileset/ReceivedSet.h"
+#include "link/modQMBCommands.h"
+
+#include <QEventLoop>
+#include <QProcess>
+
+using namespace qmb;
+using namespace qmb::test;
+
+namespace
+{
+
+class ReceivedSetTest : public TwoSetsTest
+{
+  protected:
+    void SetUp() override
+    {
+        TwoSetsTest::SetUp();
+        MakeSets(31, 32);
+    }
+
+    /// Receives into the folder; expects a failure that names what and
+    /// leaves the folder as it was.
+    void ExpectRefused(const QString& named)
+    {
+        ASSERT_TRUE(ConnectTcp());
+        const FolderFiles before = FolderSnapshot(folder);
+        ReceiveFileSetJob job;
+        EXPECT_EQ(job.Receive(folder), ReceiveFileSetJob::Result::Failed);
+        EXPECT_TRUE(job.FailureCause().contains(named)) << job.FailureCause().toStdString();
+        EXPECT_TRUE(answers.saw(named)) << answers.texts().join('|').toStdString();
+        EXPECT_EQ(FolderSnapshot(folder), before);
+    }
+
+    /// Runs link-probe against the simulator with the arguments; answers
+    /// its exit code and fills its error output.
+    int Probe(const QStringList& args, QString& err)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        QEventLoop loop;
+        QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&p, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        p.start(QStringLiteral(LINK_PROBE),
+                QStringList{QStringLiteral("--time-scale"), QString::number(kScale), QStringLiteral("--tcp"),
+                            QStringLiteral("127.0.0.1:%1").arg(sim->tcpPort())} +
+                    args);
+        // The simulator answers in this thread while the probe runs.
+        loop.exec();
+        p.waitForFinished(1000);
+        err = QString::fromLocal8Bit(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+};
+
+} // namespace
+
+TEST_F(ReceivedSetTest, EveryFileOfEachFormatIsAsLongAsItsFormatSaysAndACutOneIsNamed)
+{
+    for (const SetFormat& format : ToolSetFormats()) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(GenerateSet(dir.path(), format, 5));
+        int fixed = 0;
+        for (int n = 1; n <= kMaxFileNo; ++n) {
+            if (!FileIsUsed(n, 4, format.version))
+                continue;
+            const QByteArray bytes = FileBytes(dir.path() + QLatin1Char('/') + UsrFileName(n));
+            const int length = FormatFileLength(n, 4, format.version);
+            if (length >= 0) {
+                ++fixed;
+                EXPECT_EQ(bytes.size(), length) << format.name << " " << UsrFileName(n).toStdString();
+            }
+            EXPECT_EQ(ReceivedFileFault(n, bytes, 4, format.version), QString()) << UsrFileName(n).toStdString();
+            EXPECT_EQ(ReceivedFileFault(n, Padded(bytes), 4, format.version), QString())
+                << UsrFileName(n).toStdString();
+            // One block short, as a lost block or a false end of file leaves it.
+            const QByteArray padded = Padded(bytes);
+            if (padded.size() >= 256) {
+                const QString fault = ReceivedFileFault(n, padded.left(padded.size() - 128), 4, format.version);
+                EXPECT_TRUE(fault.contains(UsrFileName(n))) << format.name << " " << UsrFileName(n).toStdString();
+            }
+            EXPECT_FALSE(ReceivedFileFault(n, QByteArray(), 4, format.version).isEmpty())
+                << UsrFileName(n).toStdString();
+        }
+        EXPECT_GE(fixed, 20) << format.name;
+    }
+}
+
+TEST_F(ReceivedSetTest, AFileABlockShortFailsTheReceiveNamingIt)
+{
+    // Block 4 of eight "ended" the file: 384 bytes where the format has 1009.
+    sim->liveFiles[2] = Padded(sim->liveFiles[2]).left(384);
+    ExpectRefused(QStringLiteral("qmb_bd01.usr"));
+}
+
+TEST_F(ReceivedSetTest, ACardLetterTheCatalogueDoesNotKnowForItsSlotFailsTheReceive)
+{
+    // A garbled byte turned slot 19's "A" into "C", which no LCD position takes.
+    sim->config.cardLines = {QStringLiteral("AA------"), QStringLiteral("--------"), QStringLiteral("--C---DC")};
+    ExpectRefused(QStringLiteral("slot 19"));
+}
+
+TEST_F(ReceivedSetTest, AControllerEndingItsLinesWithCrLfIsNotToldItsPasswordWasWrong)
+{
+    sim->config.password = QStringLiteral("1234");
+    sim->config.crLfLineEnds = true;
+    ASSERT_NE(sim->listenTcp(0), 0);
+    Ctx().link.LinkType = 3;
+    ASSERT_TRUE(NetworkLink().Init(0, QStringLiteral("127.0.0.1"), sim->tcpPort()));
+    EXPECT_FALSE(modQMBCommands::EnterCommandMode(QStringLiteral("1234")));
+    const QString cause = modQMBCommands::LastLinkFailure();
+    EXPECT_TRUE(cause.contains(QStringLiteral("CR LF"))) << cause.toStdString();
+    EXPECT_FALSE(cause.contains(QStringLiteral("password"))) << cause.toStdString();
+
+    // A password that is wrong is still told so.
+    sim->config.crLfLineEnds = false;
+    EXPECT_FALSE(modQMBCommands::EnterCommandMode(QStringLiteral("9999")));
+    EXPECT_EQ(modQMBCommands::LastLinkFailure(), QStringLiteral("The controller refused the password."));
+}
+
+TEST_F(ReceivedSetTest, TheProbeFailsACommandWhoseAnswerNeverComes)
+{
+    ASSERT_NE(sim->listenTcp(0), 0);
+    QString err;
+    ASSERT_EQ(Probe({QStringLiteral("--command"), QStringLiteral("42")}, err), 0) << err.toStdString();
+
+    // The connection closed right after the echo.
+    CommandFault closed;
+    closed.dropPrompt = true;
+    closed.closeSocketAfter = true;
+    sim->setFault(QStringLiteral("42"), closed);
+    EXPECT_NE(Probe({QStringLiteral("--command"), QStringLiteral("42")}, err), 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("no answer"))) << err.toStdString();
+
+    // The answer held back past the wait.
+    CommandFault late;
+    late.promptDelayMs = Timings().charWaitMs * 3;
+    sim->setFault(QStringLiteral("42"), late);
+    EXPECT_NE(Probe({QStringLiteral("--command"), QStringLiteral("42")}, err), 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("no answer"))) << err.toStdString();
+}
+
+TEST_F(ReceivedSetTest, TheProbeTellsTheCauseOfAFailedSendNotTheCleanUpsOne)
+{
+    ASSERT_NE(sim->listenTcp(0), 0);
+    // A music source on makes the send switch it off first and back on
+    // after the failure: commands that must not hide the cause.
+    sim->config.music = {0, 1, 0};
+    sim->blockFaults.nakFirstPackets = 1000;
+    QString err;
+    EXPECT_NE(Probe({QStringLiteral("--send-set"), folder}, err), 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("Block 1 of qmb_admn.usr was not accepted."))) << err.toStdString();
+}
