@@ -12,11 +12,14 @@
 # listing can be made, a lasting change is not judged: the check says so and
 # is skipped. Cases this machine cannot run (no namespace, no strace) are
 # reported, and the check is then skipped. Nothing outside the scratch folder
-# is touched.
-#   leaves-nothing-check.sh OWN_SYSTEM_FOLDERS
+# is touched. WAYS (own, traced, listed; all three when none is given)
+# chooses the cases.
+#   leaves-nothing-check.sh OWN_SYSTEM_FOLDERS [WAYS...]
 set -u
-[ $# -eq 1 ] || { echo "usage: leaves-nothing-check.sh OWN_SYSTEM_FOLDERS"; exit 2; }
+[ $# -ge 1 ] || { echo "usage: leaves-nothing-check.sh OWN_SYSTEM_FOLDERS [own|traced|listed]..."; exit 2; }
 own_tool=$1
+shift
+ways=" ${*:-own traced listed} "
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 neighbour=
@@ -112,14 +115,16 @@ names() {
 
 skipped=
 own_cases=yes
-mkdir "$work/probe-layers"
-"$own_tool" "$work/probe" "$work/probe-layers" "$watched" -- true 2>"$work/probe-why"
-if [ ! -f "$work/probe" ]; then
-  skipped="no namespace here ($(cat "$work/probe-why")): the program's own folders are not checked"
-  own_cases=
+if [[ $ways == *" own "* ]]; then
+  mkdir "$work/probe-layers"
+  "$own_tool" "$work/probe" "$work/probe-layers" "$watched" -- true 2>"$work/probe-why"
+  if [ ! -f "$work/probe" ]; then
+    skipped="no namespace here ($(cat "$work/probe-why")): the program's own folders are not checked"
+    own_cases=
+  fi
 fi
 traced_cases=yes
-if ! strace -f -qq -o /dev/null -e trace=%file -- true 2>"$work/probe-why"; then
+if [[ $ways == *" traced "* ]] && ! strace -f -qq -o /dev/null -e trace=%file -- true 2>"$work/probe-why"; then
   skipped="${skipped:+$skipped; }no strace here ($(tail -n 1 "$work/probe-why")): the traced cases are not checked"
   traced_cases=
 fi
@@ -129,6 +134,7 @@ status=0
 # beside | the program's filter | expected exit (77: not judged) | the sign
 # and entry to be named ("" for none)
 while IFS='|' read -r folders kind filter expected named; do
+  [[ $ways == *" $folders "* ]] || continue
   [ "$folders" != own ] || [ -n "$own_cases" ] || continue
   [ "$folders" != traced ] || [ -n "$traced_cases" ] || continue
   case_name="$folders folders, $kind beside, filter $filter"

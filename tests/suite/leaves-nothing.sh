@@ -61,7 +61,7 @@ system_folders() {
 # and remove files of their own there all the time (a serial port's lock, a
 # socket): the folders are seldom the same at any one moment. So a change
 # counts only when it lasts: an entry new at the first listing after the
-# program and there at every listing, five a second, for half a minute, or
+# program and there at every listing, up to five a second, for half a minute, or
 # an entry gone at the first and at every one after. A file another program
 # makes and removes meanwhile, even under the same name again and again, is
 # missing from some listing. An entry that went away counts only when it
@@ -86,10 +86,12 @@ changes() {
     }' "$work/system-before" "$@"
 }
 system_folders_kept() {
-  local _
+  # Half a minute by the clock: on a loaded machine with many entries a
+  # listing takes long, and a count of listings would take much longer.
+  local until=$((SECONDS + seconds))
   system_folders >"$work/system-after"
   changes "$work/system-after" >"$work/system-changes"
-  for _ in $(seq $((seconds * 5))); do
+  while [ $SECONDS -lt $until ]; do
     [ -s "$work/system-changes" ] || return 0
     sleep 0.2
     system_folders >"$work/system-after"
