@@ -123,7 +123,7 @@ TEST_F(TransferTest, ASetTheControllerServesComesBackWithItsCardsAndFiles)
     GeneratedSet made;
     bool found = false;
     for (std::uint32_t seed = 1; seed <= 200 && !found; ++seed) {
-        ASSERT_TRUE(GenerateSet(source.path(), Format(5.08f), seed, &made));
+        ASSERT_TRUE(GenerateSet(source.path(), ToolSetFormat(5.08f), seed, &made));
         found = made.slotLetters[2] == relay;
     }
     ASSERT_TRUE(found) << "no generated set has a relay card in slot 3";
