@@ -43,6 +43,16 @@ public:
             onBeginWait();
     }
     void EndWait() override { ++waitsEnded; }
+    /// The moments waited, and what decides whether the user stops the wait.
+    int waitMoments = 0;
+    std::function<bool()> onWaitMoment;
+    bool WaitAMoment(int ms) override
+    {
+        ++waitMoments;
+        if (onWaitMoment && !onWaitMoment())
+            return false;
+        return IMainWindow::WaitAMoment(ms);
+    }
     void SetConnectMsg(const QString& s) override { connectMessages << s; }
     void SetSavePossible(bool b) override { savePossible = b; }
     void UpdateFileSaveOption() override { ++updateFileSaveCalls; }
