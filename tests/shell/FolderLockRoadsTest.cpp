@@ -14,6 +14,7 @@
 #include "support/FileBytes.h"
 #include "support/ForeignFolderLock.h"
 #include "support/LeftOverLocks.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/ScratchFolder.h"
 #include "support/SetGenerator.h"
 
@@ -239,6 +240,80 @@ INSTANTIATE_TEST_SUITE_P(Each, LeftOverLockRoads,
                          [](const ::testing::TestParamInfo<std::tuple<LeftOverLock, LockedRoad>>& info) {
                              return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
                          });
+
+/// A folder this user may read but not write, holding the lock of a copy
+/// that died: Open reads the set past it; the roads that write say, once,
+/// that this user cannot write the folder. Nothing is changed.
+class ReadOnlyFolderRoads : public FolderLockRoadsFixture, public ::testing::WithParamInterface<LockedRoad> {};
+
+TEST_P(ReadOnlyFolderRoads, ReadPastALeftOverLockAndWriteNot)
+{
+    const QString base = root_.path() + QLatin1Char('/');
+    const QString folder = base + "set/";
+    const QString open = base + "open/";
+    const SetFormat& format = ToolSetFormats().back();
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(open));
+    ASSERT_TRUE(GenerateSet(folder, format, 35));
+    ASSERT_TRUE(GenerateSet(open, format, 36));
+    ASSERT_EQ(OpenSetFolder(open, false), OpenOutcome::Opened);
+    Ctx().config.CurDataDir = open;
+    {
+        ForeignFolderLock dead(folder, QString(), true);
+        ASSERT_TRUE(dead.holding());
+    }
+    const auto before = EveryFile(folder);
+    const bool reads = std::string(GetParam().name) == "Open";
+    const int verdict = RunWithFolderReadOnly(folder, [&](const std::function<void()>&) {
+        guard.messages.asked.clear();
+        const bool refused = GetParam().refused(folder, open);
+        if (reads)
+            return refused ? 1 : guard.messages.asked.empty() ? 0 : 2;
+        if (!refused)
+            return 3;
+        if (guard.messages.asked.size() != 1)
+            return 4;
+        const MsgRequest& told = guard.messages.asked.front();
+        return told.text.contains(QLatin1String("cannot be written by this user")) &&
+                       !told.text.contains(QLatin1String("in use by another copy"))
+                   ? 0
+                   : 5;
+    });
+    if (verdict == kNoReadOnlyFolder)
+        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace)";
+    const char* faults[] = {"", "the reader was refused", "the reader was told something",
+                            "the writer went ahead", "the writer was told more or less than once",
+                            "the writer was not told that this user cannot write the folder"};
+    EXPECT_EQ(verdict, 0) << (verdict > 0 && verdict < 6 ? faults[verdict] : "the child died");
+    EXPECT_TRUE(EveryFile(folder) == before) << "nothing changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, ReadOnlyFolderRoads, ::testing::ValuesIn(Roads()),
+                         [](const ::testing::TestParamInfo<LockedRoad>& info) { return std::string(info.param.name); });
+
+TEST_F(FileSave, AsLeavesTheFolderFreeWhileTheOverwriteQuestionWaits)
+{
+    const QString base = root_.path() + QLatin1Char('/');
+    const QString folder = base + "set/";
+    const QString open = base + "open/";
+    const SetFormat& format = ToolSetFormats().back();
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(open));
+    ASSERT_TRUE(GenerateSet(folder, format, 37));
+    ASSERT_TRUE(GenerateSet(open, format, 38));
+    ASSERT_EQ(OpenSetFolder(open, false), OpenOutcome::Opened);
+    Ctx().config.CurDataDir = open;
+    std::vector<bool> otherHeld;
+    guard.messages.onAsk = [&](const MsgRequest& r) {
+        if (r.title != QStringLiteral("Files Exist"))
+            return;
+        ForeignFolderLock other(folder);
+        otherHeld.push_back(other.holding());
+    };
+    guard.messages.answers = {MsgAnswer::Yes};
+    const auto before = EveryFile(folder);
+    EXPECT_EQ(SaveSetIntoFolder(folder, open), SaveIntoOutcome::Written);
+    EXPECT_EQ(otherHeld, std::vector<bool>{true}) << "another copy was refused while the question waited";
+    EXPECT_TRUE(EveryFile(folder) != before) << "the set asked about was saved over";
+}
 
 } // namespace
 } // namespace qmb::test

@@ -17,6 +17,8 @@ class ScriptedMessages : public IMessageService {
 public:
     std::deque<MsgAnswer> answers;
     std::vector<MsgRequest> asked;
+    /// Runs as each question is asked, before it is answered.
+    std::function<void(const MsgRequest&)> onAsk;
     MsgAnswer ask(const MsgRequest& r) override;
     /// Texts of every question asked so far.
     QStringList texts() const;
