@@ -317,7 +317,9 @@ public:
     explicit RemovalAttempts(const QString& folder)
         : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
     {
-        if (fd_ >= 0 && ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE) < 0) {
+        // Removals are watched too: the system folds an event into the
+        // same one just before it, so creations alone would count as one.
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE | IN_DELETE) < 0) {
             ::close(fd_);
             fd_ = -1;
         }
@@ -337,7 +339,8 @@ public:
                 return made_;
             for (ssize_t at = 0; at < n;) {
                 const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
-                if (e->len > 0 && QString::fromUtf8(e->name) == kSetFolderLockFile + QStringLiteral(".rmlock"))
+                if ((e->mask & IN_CREATE) && e->len > 0 &&
+                    QString::fromUtf8(e->name) == kSetFolderLockFile + QStringLiteral(".rmlock"))
                     ++made_;
                 at += ssize_t(sizeof(inotify_event)) + e->len;
             }
