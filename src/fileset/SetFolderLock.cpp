@@ -59,6 +59,23 @@ bool sameTime(const struct timespec& a, const struct timespec& b)
 
 /// The errors that say this user may not change the folder.
 bool denied(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+/// Reads or writes size bytes in as many steps as the system takes (step:
+/// one read or write from an offset); how many went.
+template <typename Step>
+qsizetype whole(qsizetype size, Step step)
+{
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t n = step(done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
 #endif
 
 /// A lock file as this program makes it: made new, locked by the system for
@@ -126,15 +143,9 @@ OwnLockFile::Made OwnLockFile::make()
                             QCoreApplication::applicationFilePath().toUtf8() + '\n' +
                             QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
                             QSysInfo::bootUniqueId() + '\n';
-    qsizetype written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.constData() + written, size_t(text.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += n;
-    }
+    const qsizetype written = whole(text.size(), [&](qsizetype at) {
+        return ::write(fd, text.constData() + at, size_t(text.size() - at));
+    });
     if (written < text.size()) {
         ::unlink(native.constData());
         ::close(fd);
@@ -341,16 +352,9 @@ Judgement judge(const QString& path)
         return j;
     }
     QByteArray bytes(4096, Qt::Uninitialized);
-    ssize_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    bytes.truncate(got);
+    bytes.truncate(whole(bytes.size(), [&](qsizetype at) {
+        return ::read(fd, bytes.data() + at, size_t(bytes.size() - at));
+    }));
     if (::fstat(fd, &st) == 0)
         j.since = QDateTime::fromSecsSinceEpoch(st.st_mtime);
 #else

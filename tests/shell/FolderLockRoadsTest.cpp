@@ -93,9 +93,24 @@ protected:
         CloseWorkingDatabase();
     }
 
+    /// A generated set in <root>/set/ (returned), and the configuration of
+    /// another one, in <root>/open/, open; false in ok when either failed.
+    QString setBesideAnOpenOne(int seed, bool& ok)
+    {
+        const QString base = root_.path() + QLatin1Char('/');
+        const QString folder = base + "set/";
+        open_ = base + "open/";
+        const SetFormat& format = ToolSetFormats().back();
+        ok = QDir().mkpath(folder) && QDir().mkpath(open_) && GenerateSet(folder, format, seed) &&
+             GenerateSet(open_, format, seed + 1) && OpenSetFolder(open_, false) == OpenOutcome::Opened;
+        Ctx().config.CurDataDir = open_;
+        return folder;
+    }
+
     ContextGuard guard;
     ScratchFolder data_{"QMB_DATA_DIR"};
     QTemporaryDir root_;
+    QString open_;
 };
 
 class FolderLockRoads : public FolderLockRoadsFixture, public ::testing::WithParamInterface<LockedRoad> {};
@@ -216,15 +231,10 @@ class LeftOverLockRoads : public FolderLockRoadsFixture,
 TEST_P(LeftOverLockRoads, TakeTheLockOverAtOnce)
 {
     const auto& [kind, road] = GetParam();
-    const QString base = root_.path() + QLatin1Char('/');
-    const QString folder = base + "set/";
-    const QString open = base + "open/";
-    const SetFormat& format = ToolSetFormats().back();
-    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(open));
-    ASSERT_TRUE(GenerateSet(folder, format, 33));
-    ASSERT_TRUE(GenerateSet(open, format, 34));
-    ASSERT_EQ(OpenSetFolder(open, false), OpenOutcome::Opened);
-    Ctx().config.CurDataDir = open;
+    bool ok = false;
+    const QString folder = setBesideAnOpenOne(33, ok);
+    ASSERT_TRUE(ok);
+    const QString& open = open_;
     ASSERT_TRUE(kind.plant(folder));
     guard.messages.asked.clear();
 
@@ -248,15 +258,10 @@ class ReadOnlyFolderRoads : public FolderLockRoadsFixture, public ::testing::Wit
 
 TEST_P(ReadOnlyFolderRoads, ReadPastALeftOverLockAndWriteNot)
 {
-    const QString base = root_.path() + QLatin1Char('/');
-    const QString folder = base + "set/";
-    const QString open = base + "open/";
-    const SetFormat& format = ToolSetFormats().back();
-    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(open));
-    ASSERT_TRUE(GenerateSet(folder, format, 35));
-    ASSERT_TRUE(GenerateSet(open, format, 36));
-    ASSERT_EQ(OpenSetFolder(open, false), OpenOutcome::Opened);
-    Ctx().config.CurDataDir = open;
+    bool ok = false;
+    const QString folder = setBesideAnOpenOne(35, ok);
+    ASSERT_TRUE(ok);
+    const QString& open = open_;
     {
         ForeignFolderLock dead(folder, QString(), true);
         ASSERT_TRUE(dead.holding());
@@ -292,15 +297,10 @@ INSTANTIATE_TEST_SUITE_P(Each, ReadOnlyFolderRoads, ::testing::ValuesIn(Roads())
 
 TEST_F(FileSave, AsLeavesTheFolderFreeWhileTheOverwriteQuestionWaits)
 {
-    const QString base = root_.path() + QLatin1Char('/');
-    const QString folder = base + "set/";
-    const QString open = base + "open/";
-    const SetFormat& format = ToolSetFormats().back();
-    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(open));
-    ASSERT_TRUE(GenerateSet(folder, format, 37));
-    ASSERT_TRUE(GenerateSet(open, format, 38));
-    ASSERT_EQ(OpenSetFolder(open, false), OpenOutcome::Opened);
-    Ctx().config.CurDataDir = open;
+    bool ok = false;
+    const QString folder = setBesideAnOpenOne(37, ok);
+    ASSERT_TRUE(ok);
+    const QString& open = open_;
     std::vector<bool> otherHeld;
     guard.messages.onAsk = [&](const MsgRequest& r) {
         if (r.title != QStringLiteral("Files Exist"))
