@@ -23,8 +23,6 @@
 #include "fileset/SetFolderLock.h"
 #include "startup/Settings.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -319,7 +317,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
             if (lock.undisturbed())
                 break;
             if (reads == kReadsOfAChangingFolder) {
-                refusal = SetFolderBusyMessage(QDir::toNativeSeparators(folder), QString(), 0, QString(), QDateTime());
+                refusal = SetFolderChangingMessage(folder);
                 break;
             }
         }

@@ -16,8 +16,6 @@
 #include "startup/FeatureConsistency.h"
 #include "startup/VoiceChipImage.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <optional>
 #include <vector>
@@ -375,9 +373,8 @@ int OpenAllFiles(const QString& folder0, bool showProgress, bool& revisionRaised
         if (!disturbed)
             return result;
         if (reads == kReadsOfAChangingFolder) {
-            MsgBox(SetFolderBusyMessage(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder0).absoluteFilePath())),
-                                        QString(), 0, QString(), QDateTime()),
-                   MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Folder in Use"));
+            MsgBox(SetFolderChangingMessage(folder0), MsgButtons::OK, MsgIcon::Exclamation,
+                   QStringLiteral("Folder in Use"));
             return kOpenFolderBusy;
         }
     }

@@ -768,6 +768,14 @@ QString SetFolderBusyMessage(const QString& folder, const QString& host, qint64 
            QStringLiteral("), remove the file\n") + lockFileShown(folder) + QStringLiteral("\nand try again.");
 }
 
+QString SetFolderChangingMessage(const QString& folder)
+{
+    return QStringLiteral("The folder ") +
+           QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) +
+           QStringLiteral(" is in use by another copy of the program, which changed it each time this copy read "
+                          "it.  Nothing has been changed; try again when that copy has finished with the folder.");
+}
+
 QString SetFolderNotWritableMessage(const QString& folder)
 {
     return QStringLiteral("The folder ") + folder +

@@ -94,6 +94,10 @@ private:
 QString SetFolderBusyMessage(const QString& folder, const QString& host, qint64 pid, const QString& program,
                              const QDateTime& since, bool live = false);
 
+/// The message shown when other copies kept changing a folder that a reader
+/// holding no lock there read kReadsOfAChangingFolder times.
+QString SetFolderChangingMessage(const QString& folder);
+
 /// The message shown when a copy that would write a folder may not.
 QString SetFolderNotWritableMessage(const QString& folder);
 
