@@ -6,6 +6,7 @@
 #include "core/State.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
+#include "fileset/FileSetServices.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
@@ -313,6 +314,44 @@ TEST_F(FileSave, AsLeavesTheFolderFreeWhileTheOverwriteQuestionWaits)
     EXPECT_EQ(SaveSetIntoFolder(folder, open), SaveIntoOutcome::Written);
     EXPECT_EQ(otherHeld, std::vector<bool>{true}) << "another copy was refused while the question waited";
     EXPECT_TRUE(EveryFile(folder) != before) << "the set asked about was saved over";
+}
+
+using ReadOnlyOpen = FolderLockRoadsFixture;
+
+TEST_F(ReadOnlyOpen, ReadsTheSetAgainWhereItsOwnerSavedWhileItWasRead)
+{
+    bool ok = false;
+    const QString folder = setBesideAnOpenOne(39, ok);
+    ASSERT_TRUE(ok);
+    {
+        ForeignFolderLock dead(folder, QString(), true);
+        ASSERT_TRUE(dead.holding());
+    }
+    const int verdict = RunWithFolderReadOnly(
+        folder,
+        [&](const std::function<void()>& meanwhile) {
+            // The last step of a reading: the owner saves just before it.
+            int reads = 0;
+            const auto step = FileSetHooks().ResetUnavailableAuxSources;
+            FileSetHooks().ResetUnavailableAuxSources = [&](int t, Single v) {
+                if (++reads == 1)
+                    meanwhile();
+                if (step)
+                    step(t, v);
+            };
+            if (OpenSetFolder(folder, false) != OpenOutcome::Opened)
+                return 1;
+            return reads == 2 ? 0 : 2;
+        },
+        [&] {
+            const SetFolderLock owners(folder);
+            GenerateSet(folder, ToolSetFormats().back(), 41);
+        });
+    if (verdict == kNoReadOnlyFolder)
+        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace)";
+    EXPECT_EQ(verdict, 0) << (verdict == 1   ? "the open was refused"
+                              : verdict == 2 ? "what was read while the owner saved was kept"
+                                             : "the child died");
 }
 
 } // namespace
