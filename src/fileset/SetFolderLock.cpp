@@ -670,6 +670,13 @@ SetFolderLock::SetFolderLock(const QString& folder, Use use)
     for (;;) {
         last = judge(lockPath_);
         removal = last.verdict == Verdict::LeftOver ? removeLeftOver(lockPath_) : Removal::Busy;
+        if (removal == Removal::Denied && use == Use::Write) {
+            // Left by a copy that runs no more, and this user may not
+            // remove it: waiting changes nothing.
+            refusal_ = leftOverRefusal(shown, last);
+            lockPath_.clear();
+            return;
+        }
         if (last.verdict != Verdict::Held) {
             if (readOnly || (removal == Removal::Denied && use == Use::Read)) {
                 readWithoutLock();
@@ -711,8 +718,7 @@ SetFolderLock::SetFolderLock(const QString& folder, Use use)
             return;
         }
     }
-    refusal_ = last.verdict == Verdict::LeftOver && removal == Removal::Denied ? leftOverRefusal(shown, last)
-                                                                              : refusalFor(shown, last);
+    refusal_ = refusalFor(shown, last);
     lockPath_.clear();
 }
 

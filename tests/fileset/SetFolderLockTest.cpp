@@ -538,4 +538,41 @@ INSTANTIATE_TEST_SUITE_P(
                                 true}),
     [](const ::testing::TestParamInfo<Meanwhile>& info) { return std::string(info.param.name); });
 
+TEST_F(FolderLock, ALeftOverLockThisUserMayNotRemoveIsReadPastAndRefusedToAWriterAtOnce)
+{
+    // A shared folder where only a file's owner may remove it: the lock a
+    // copy of another user left there.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    {
+        ForeignFolderLock dead(folder, QString(), true);
+        ASSERT_TRUE(dead.holding());
+    }
+    const QByteArray lockBefore = FileBytes(folder + kSetFolderLockFile);
+    const QString path = QDir::toNativeSeparators(folder + kSetFolderLockFile);
+    SetSetFolderLockWait(60000);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        bool readerHeld = false;
+        {
+            const SetFolderLock reader(folder, SetFolderLock::Use::Read);
+            readerHeld = reader.held();
+        }
+        const SetFolderLock writer(folder);
+        const QString why = writer.refusal();
+        ::_exit(ChildFaults({!readerHeld, writer.held(), !why.contains(QLatin1String("that no longer runs")),
+                             !why.contains(QLatin1Char('\n') + path + QLatin1Char('\n')),
+                             !guard.mainWindow.waits.empty()}));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "faults (bits): the reader was refused 1, the writer held the lock 2, was "
+                                         "not told it was left over 4, or where it lies 8, waited 16 (100: no user)";
+    EXPECT_EQ(FileBytes(folder + kSetFolderLockFile), lockBefore) << "the lock is left to its owner";
+}
+
 } // namespace
