@@ -709,9 +709,11 @@ SetFolderLock::SetFolderLock(const QString& folder, Use use)
                 break;
             }
         }
+        // Shown from the first time the lock is found held, however soon
+        // the wait ends.
+        waiting.begin();
         if (deadline.hasExpired())
             break;
-        waiting.begin();
         if (!waiting.pause(20)) {
             cancelled_ = true;
             lockPath_.clear();
