@@ -29,6 +29,7 @@
 #include <QFileInfo>
 
 #include <map>
+#include <optional>
 
 namespace qmb
 {
@@ -297,8 +298,12 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
         // finished or undone first, as opening the folder would.
         ReadSet set;
         QString refusal;
-        {
-            const SetFolderLock lock(folder);
+        // A copy that can hold no lock of its own there (this user may not
+        // write the folder) reads again what another copy changed meanwhile.
+        for (int reads = 1;; ++reads) {
+            set = ReadSet{};
+            refusal.clear();
+            const SetFolderLock lock(folder, SetFolderLock::Use::Read);
             if (!lock.heldOrTell()) {
                 pointer(false);
                 result = Result::Refused;
@@ -323,6 +328,12 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
                 refusal = QStringLiteral("The selected directory does not contain all of the required files.");
             } else {
                 readFilesToSend(folder, level, ctrlVersion, useFtp, set);
+            }
+            if (lock.undisturbed())
+                break;
+            if (reads == kReadsOfAChangingFolder) {
+                refusal = SetFolderChangingMessage(folder);
+                break;
             }
         }
         // Told once the folder is free again.
@@ -528,24 +539,34 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
             warn(text, title);
         };
 
-        // The folder is this copy's until the received set is committed.
-        const SetFolderLock lock(folder);
-        if (!lock.heldOrTell()) {
-            pointer(false);
-            return;
-        }
-        // A save cut off in this folder is finished or undone first, as
-        // opening or saving there would; whatever set it left is asked about.
-        if (!RecoverCutOffSaveAndTell(folder)) {
-            pointer(false);
-            return;
-        }
-        if (FilesAlreadyThere(folder)) {
+        // The folder is this copy's until the received set is committed,
+        // but not while the question whether to overwrite waits for the
+        // user: what it asked about is looked at again under the lock.
+        std::optional<SetFolderLock> lock;
+        bool agreed = false;
+        bool recovered = false;
+        for (;;) {
+            lock.emplace(folder);
+            if (!lock->heldOrTell()) {
+                pointer(false);
+                return;
+            }
+            // A save cut off in this folder is finished or undone first, as
+            // opening or saving there would; whatever set it left is asked about.
+            if (!recovered && !RecoverCutOffSaveAndTell(folder)) {
+                pointer(false);
+                return;
+            }
+            recovered = true;
+            if (agreed || !FilesAlreadyThere(folder))
+                break;
+            lock.reset();
             pointer(false);
             if (!OverwriteFiles()) {
                 result = Result::Declined;
                 return;
             }
+            agreed = true;
         }
         setProgress(0);
         emit progressShown(true);

@@ -2,6 +2,7 @@
 // What the logic may ask of the main window. The shell implements it; the
 // default does nothing, so logic runs without windows in tests.
 #include <QString>
+#include <QThread>
 
 namespace qmb {
 
@@ -14,6 +15,15 @@ public:
     /// they were. Pairs nest.
     virtual void BeginWait(const QString&) {}
     virtual void EndWait() {}
+    /// A moment of a wait begun with BeginWait that the user may stop (a
+    /// wait for another copy of the program): for about ms the windows stay
+    /// painted and their clocks run. False when the user asked to stop
+    /// waiting. Without windows it only sleeps.
+    virtual bool WaitAMoment(int ms)
+    {
+        QThread::msleep(static_cast<unsigned long>(ms));
+        return true;
+    }
     virtual void SetConnectMsg(const QString&) {}
     virtual void SetSavePossible(bool) {}
     virtual void UpdateFileSaveOption() {}

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/EventCodes.h"
+#include "core/Messages.h"
 #include "core/State.h"
 #include "core/VersionInfo.h"
 #include "fileset/FileCatalog.h"
@@ -234,8 +235,14 @@ void FixEnhancedDiffs(int t, Single v, SlotLetterArray& letters)
 
 QStringList ShortFilesOfLastOpen() { return shortFiles(); }
 
-int OpenAllFiles(const QString& folder0, bool showProgress, bool& revisionRaised, IFileSetProgress* progress)
+namespace {
+
+/// One reading of the set. disturbed: the folder may have changed while it
+/// was read by a copy holding no lock there (nothing read is kept then).
+int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised, IFileSetProgress* progress,
+                bool& disturbed)
 {
+    disturbed = false;
     revisionRaised = false;
     shortFiles().clear();
     const QString folder = WithSeparator(folder0);
@@ -257,7 +264,7 @@ int OpenAllFiles(const QString& folder0, bool showProgress, bool& revisionRaised
     Single setVersion = 0;
 
     // Another copy's save is not read half written.
-    const SetFolderLock lock(folder0);
+    const SetFolderLock lock(folder0, SetFolderLock::Use::Read);
     // A save cut off in this folder is finished or undone before anything is read.
     if (!lock.heldOrTell()) {
         result = kOpenFolderBusy;
@@ -337,8 +344,14 @@ int OpenAllFiles(const QString& folder0, bool showProgress, bool& revisionRaised
                         cfg.DataChanged = true;
                 });
         }
-        if (tx && !Attempt({kModule, "OpenAllFiles"}, [&] { tx->commit(); }))
+        // A reader that holds no lock keeps what it read only where no copy
+        // changed the folder meanwhile.
+        if (lock.held() && !lock.undisturbed())
+            disturbed = true;
+        else if (tx && !Attempt({kModule, "OpenAllFiles"}, [&] { tx->commit(); }))
             result = kOpenMissingOrCorrupt;
+    } else if (lock.held() && !lock.undisturbed()) {
+        disturbed = true;
     }
 
     if (showProgress && progress) {
@@ -348,6 +361,23 @@ int OpenAllFiles(const QString& folder0, bool showProgress, bool& revisionRaised
     if (progress)
         progress->setBusy(false);
     return result;
+}
+
+} // namespace
+
+int OpenAllFiles(const QString& folder0, bool showProgress, bool& revisionRaised, IFileSetProgress* progress)
+{
+    for (int reads = 1;; ++reads) {
+        bool disturbed = false;
+        const int result = readSetOnce(folder0, showProgress, revisionRaised, progress, disturbed);
+        if (!disturbed)
+            return result;
+        if (reads == kReadsOfAChangingFolder) {
+            MsgBox(SetFolderChangingMessage(folder0), MsgButtons::OK, MsgIcon::Exclamation,
+                   QStringLiteral("Folder in Use"));
+            return kOpenFolderBusy;
+        }
+    }
 }
 
 } // namespace qmb

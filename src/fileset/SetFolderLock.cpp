@@ -10,12 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMutex>
 #include <QStringDecoder>
 #include <QSysInfo>
 #include <QThread>
-#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -27,15 +25,171 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#endif
 
 namespace qmb {
 
+struct SetFolderWatch {
+#ifdef Q_OS_UNIX
+    struct stat folder {};
+    bool lockThere = false;
+    struct stat lock {};
+#endif
+    int changes = -1; ///< an inotify descriptor watching the folder (-1: none)
+    ~SetFolderWatch()
+    {
+#ifdef Q_OS_UNIX
+        if (changes >= 0)
+            ::close(changes);
+#endif
+    }
+};
+
 namespace {
 
+#ifdef Q_OS_UNIX
+bool sameEntry(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool sameTime(const struct timespec& a, const struct timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+/// The errors that say this user may not change the folder.
+bool denied(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+/// Reads or writes size bytes in as many steps as the system takes (step:
+/// one read or write from an offset); how many went.
+template <typename Step>
+qsizetype whole(qsizetype size, Step step)
+{
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t n = step(done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+#endif
+
+/// A lock file as this program makes it: made new, locked by the system for
+/// as long as it is held (flock, and a record lock for network file
+/// systems), and removed while still locked, so that no copy ever finds it
+/// unlocked at its name while its holder runs. Its text is what every copy
+/// has always written: the process number, the program, the computer, and
+/// the machine's and the boot's ids, a line each.
+class OwnLockFile {
+public:
+    enum class Made {
+        Yes,
+        Exists, ///< something is at its name, or another copy removes it just now
+        Denied, ///< this user may not make it
+        Failed, ///< no lock can be made there (the folder is missing, the disk full)
+    };
+    explicit OwnLockFile(QString path)
+        : path_(std::move(path))
+    {
+    }
+    ~OwnLockFile() { release(); }
+    OwnLockFile(const OwnLockFile&) = delete;
+    OwnLockFile& operator=(const OwnLockFile&) = delete;
+
+    Made make();
+    /// Removes the lock file (if its name still leads to it) and lets it go.
+    void release();
+    /// Lets it go without removing it: a process forked from the holder
+    /// holds nothing; the lock is its parent's.
+    void abandon();
+
+private:
+    QString path_;
+    int fd_ = -1;
+};
+
+OwnLockFile::Made OwnLockFile::make()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path_);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0)
+        return errno == EEXIST ? Made::Exists : denied(errno) ? Made::Denied : Made::Failed;
+    // Only a remover that judged the file left over could hold it locked,
+    // and then only for a moment: it removes it, and this copy tries again.
+    bool locked = false;
+    for (int i = 0; i < 50; ++i) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            locked = true;
+            break;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break; // no such locks here: the text alone tells
+        QThread::msleep(1);
+    }
+    if (!locked && errno == EWOULDBLOCK) {
+        ::close(fd);
+        return Made::Exists;
+    }
+    struct flock record {};
+    record.l_type = F_WRLCK;
+    record.l_whence = SEEK_SET;
+    (void)::fcntl(fd, F_SETLK, &record);
+    const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                            QCoreApplication::applicationFilePath().toUtf8() + '\n' +
+                            QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+                            QSysInfo::bootUniqueId() + '\n';
+    const qsizetype written = whole(text.size(), [&](qsizetype at) {
+        return ::write(fd, text.constData() + at, size_t(text.size() - at));
+    });
+    if (written < text.size()) {
+        ::unlink(native.constData());
+        ::close(fd);
+        return Made::Failed;
+    }
+    (void)::fdatasync(fd);
+    fd_ = fd;
+    return Made::Yes;
+#else
+    return Made::Failed;
+#endif
+}
+
+void OwnLockFile::release()
+{
+#ifdef Q_OS_UNIX
+    if (fd_ < 0)
+        return;
+    const QByteArray native = QFile::encodeName(path_);
+    struct stat mine {};
+    struct stat there {};
+    // Removed while still locked, and only if its name still leads to it:
+    // a file another copy made there is that copy's.
+    if (::fstat(fd_, &mine) == 0 && ::lstat(native.constData(), &there) == 0 && sameEntry(mine, there))
+        ::unlink(native.constData());
+    ::close(fd_);
+    fd_ = -1;
+#endif
+}
+
+void OwnLockFile::abandon()
+{
+#ifdef Q_OS_UNIX
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+#endif
+}
+
 struct HeldLock {
-    std::unique_ptr<QLockFile> file;
+    std::unique_ptr<OwnLockFile> file; ///< null: a reader holding no lock
     int count = 0;
     qint64 pid = 0; ///< the process that took it
+    std::shared_ptr<const SetFolderWatch> watch;
 };
 
 QMutex& heldMutex()
@@ -64,12 +218,24 @@ enum class Verdict {
     LeftOver, ///< no copy holds it: it may be removed
 };
 
+/// What is known of a lock's holder.
+enum class Holder {
+    Unknown,  ///< cannot be judged from here
+    Live,     ///< seen running
+    NotALock, ///< no copy made what stands there (a directory holding files, ...)
+};
+
 struct Judgement {
     Verdict verdict = Verdict::Free;
+    Holder holder = Holder::Unknown;
+    bool directory = false; ///< a directory stands at the name
     qint64 pid = 0;
     QString program;
     QString host;
     QDateTime since; ///< when the lock was written (invalid: unknown)
+#ifdef Q_OS_UNIX
+    struct stat entry {}; ///< what was judged (valid unless Free)
+#endif
 };
 
 /// A lock's text as the lock file writes it: its process number, program
@@ -101,9 +267,9 @@ bool parseLockText(const QByteArray& bytes, Judgement& j, QByteArray& machineId,
 }
 
 #ifdef Q_OS_UNIX
-/// Whether the process with that number is the lock's holder: it exists,
-/// and the program running under the number (where it can be seen) is the
-/// one that wrote the lock.
+/// Where a lock file's own lock cannot be seen: whether the process with
+/// that number is the lock's holder. It exists, and the program running
+/// under the number (where it can be seen) is the one that wrote the lock.
 bool holderRuns(qint64 pid, const QString& program)
 {
     if (::kill(pid_t(pid), 0) == -1 && errno == ESRCH)
@@ -124,11 +290,26 @@ bool holderRuns(qint64 pid, const QString& program)
     }
     return true; // nothing shows that it is another program
 }
+
+/// Whether a lock file is locked by the system: its holder keeps it so.
+enum class FileLock { Locked, Unlocked, Unseen };
+
+FileLock fileLock(int fd)
+{
+    // A shared lock tried and let go at once: two copies judging one lock
+    // together do not mistake each other for its holder.
+    if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+        ::flock(fd, LOCK_UN);
+        return FileLock::Unlocked;
+    }
+    return errno == EWOULDBLOCK ? FileLock::Locked : FileLock::Unseen;
+}
 #endif
 
 /// How long a copy may take between making its lock file and writing the
 /// lock's text into it: a lock file unreadable for longer is left by a copy
-/// stopped in between (killed, or a power cut).
+/// stopped in between (killed, or a power cut). One whose time lies ahead
+/// is not old.
 constexpr qint64 kUnreadableLockAgeMs = 3000;
 
 Judgement judge(const QString& path)
@@ -141,6 +322,7 @@ Judgement judge(const QString& path)
         j.verdict = errno == ENOENT ? Verdict::Free : Verdict::Held;
         return j;
     }
+    j.entry = st;
     j.since = QDateTime::fromSecsSinceEpoch(st.st_mtime);
     if (S_ISLNK(st.st_mode)) {
         // No copy makes a link: one that leads nowhere holds nothing.
@@ -152,40 +334,77 @@ Judgement judge(const QString& path)
     if (S_ISDIR(st.st_mode)) {
         // No copy makes a directory either; an empty one is removed, one
         // holding anything is left to the user.
+        j.directory = true;
+        j.holder = Holder::NotALock;
         j.verdict = QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                         ? Verdict::LeftOver
                         : Verdict::Held;
         return j;
     }
     if (!S_ISREG(st.st_mode)) {
+        j.holder = Holder::NotALock;
         j.verdict = Verdict::Held; // not ours to judge or to remove
         return j;
     }
-#endif
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        j.verdict = errno == ENOENT ? Verdict::Free : Verdict::Held;
+        return j;
+    }
+    QByteArray bytes(4096, Qt::Uninitialized);
+    bytes.truncate(whole(bytes.size(), [&](qsizetype at) {
+        return ::read(fd, bytes.data() + at, size_t(bytes.size() - at));
+    }));
+    if (::fstat(fd, &st) == 0)
+        j.since = QDateTime::fromSecsSinceEpoch(st.st_mtime);
+#else
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         j.verdict = file.exists() ? Verdict::Held : Verdict::Free;
         return j;
     }
     const QByteArray bytes = file.read(4096);
-    if (!j.since.isValid())
-        j.since = QFileInfo(file).lastModified();
+    j.since = QFileInfo(file).lastModified();
     file.close();
+#endif
     QByteArray machineId;
     QByteArray bootId;
     if (!parseLockText(bytes, j, machineId, bootId)) {
+        // Not yet written, or never: its file lock is not asked, as a copy
+        // making it takes that lock only just after making it.
+#ifdef Q_OS_UNIX
+        ::close(fd);
+#endif
         const qint64 age = j.since.isValid() ? j.since.msecsTo(QDateTime::currentDateTime()) : 0;
-        j.verdict = std::abs(age) > kUnreadableLockAgeMs ? Verdict::LeftOver : Verdict::Held;
+        j.verdict = age > kUnreadableLockAgeMs ? Verdict::LeftOver : Verdict::Held;
         j.pid = 0;
         j.program.clear();
         j.host.clear();
         return j;
     }
-    j.verdict = Verdict::Held;
     const QByteArray ourMachine = QSysInfo::machineUniqueId();
     const bool thisMachine = !machineId.isEmpty() && !ourMachine.isEmpty()
                                  ? machineId == ourMachine
                                  : j.host.isEmpty() || j.host == QSysInfo::machineHostName();
+#ifdef Q_OS_UNIX
+    // Its text is whole, so its holder locked it first: locked, it is held
+    // by a live copy, whatever its text names (a copy in another process
+    // namespace, or started under another name); unlocked on this machine,
+    // no copy holds it. Another computer's lock may be locked where it is
+    // not seen from here.
+    const FileLock locked = fileLock(fd);
+    ::close(fd);
+    if (locked == FileLock::Locked) {
+        j.verdict = Verdict::Held;
+        j.holder = Holder::Live;
+        return j;
+    }
+    if (thisMachine && locked == FileLock::Unlocked) {
+        j.verdict = Verdict::LeftOver;
+        return j;
+    }
+#endif
+    j.verdict = Verdict::Held;
     if (!thisMachine)
         return j; // whether it runs there cannot be seen from here
     const QByteArray ourBoot = QSysInfo::bootUniqueId();
@@ -198,66 +417,144 @@ Judgement judge(const QString& path)
 #ifdef Q_OS_UNIX
     if (!holderRuns(j.pid, j.program))
         j.verdict = Verdict::LeftOver;
+    else
+        j.holder = Holder::Live;
 #endif
     return j;
 }
 
-/// Removes the entry at the lock's name, and only it: a file no copy holds
-/// open as its lock, a link (not what it leads to) or an empty directory.
-bool removeEntry(const QString& path)
+enum class Removal { Removed, Busy, Denied };
+
+/// Removes the entry judged at the lock's name, and only it: a file no copy
+/// holds locked, a link (not what it leads to) or an empty directory.
+Removal removeEntry(const QString& path, const Judgement& judged)
 {
 #ifdef Q_OS_UNIX
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if (::lstat(native.constData(), &st) != 0)
-        return errno == ENOENT;
+        return errno == ENOENT ? Removal::Removed : Removal::Busy;
+    if (judged.verdict == Verdict::Free || !sameEntry(st, judged.entry))
+        return Removal::Busy; // something else came there meanwhile: judged afresh
+    auto failed = [] { return denied(errno) ? Removal::Denied : Removal::Busy; };
     if (S_ISDIR(st.st_mode))
-        return ::rmdir(native.constData()) == 0;
+        return ::rmdir(native.constData()) == 0 ? Removal::Removed : failed();
     if (S_ISREG(st.st_mode)) {
         // A copy that holds its lock keeps it locked while it runs: that
         // lock is never removed, whatever its text says.
         const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
-            return false;
-        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        const bool removed = free && ::unlink(native.constData()) == 0;
+            return failed();
+        Removal result = Removal::Busy;
+        struct stat opened {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && sameEntry(opened, st))
+            result = ::unlink(native.constData()) == 0 ? Removal::Removed : failed();
         ::close(fd);
-        return removed;
+        return result;
     }
-    return ::unlink(native.constData()) == 0;
+    return ::unlink(native.constData()) == 0 ? Removal::Removed : failed();
 #else
-    return QFile::remove(path) || QDir().rmdir(path);
+    Q_UNUSED(judged);
+    return QFile::remove(path) || QDir().rmdir(path) ? Removal::Removed : Removal::Busy;
 #endif
 }
 
 /// Removes a left-over lock. Two copies that find one at once must not
 /// remove each other's new lock: the removal is guarded by a lock of its
 /// own, and the entry is judged again under it.
-bool removeLeftOver(const QString& path)
+Removal removeLeftOver(const QString& path)
 {
     const QString guardPath = path + QStringLiteral(".rmlock");
-    QLockFile guard(guardPath);
-    guard.setStaleLockTime(0);
-    if (!guard.tryLock(0)) {
-        if (judge(guardPath).verdict != Verdict::LeftOver || !removeEntry(guardPath) || !guard.tryLock(0))
-            return false;
+    OwnLockFile guard(guardPath);
+    switch (guard.make()) {
+    case OwnLockFile::Made::Yes:
+        break;
+    case OwnLockFile::Made::Denied:
+        return Removal::Denied;
+    case OwnLockFile::Made::Failed:
+        return Removal::Busy;
+    case OwnLockFile::Made::Exists: {
+        const Judgement g = judge(guardPath);
+        if (g.verdict != Verdict::LeftOver || removeEntry(guardPath, g) != Removal::Removed ||
+            guard.make() != OwnLockFile::Made::Yes)
+            return Removal::Busy;
+        break;
     }
-    const bool removed = judge(path).verdict == Verdict::LeftOver && removeEntry(path);
-    guard.unlock();
-    return removed;
+    }
+    const Judgement again = judge(path);
+    return again.verdict == Verdict::LeftOver ? removeEntry(path, again) : Removal::Busy;
 }
 
 /// A removal's guard that a copy left behind, once this copy holds the lock.
 void removeLeftOverGuard(const QString& path)
 {
     const QString guardPath = path + QStringLiteral(".rmlock");
-    if (judge(guardPath).verdict == Verdict::LeftOver)
-        removeEntry(guardPath);
+    const Judgement g = judge(guardPath);
+    if (g.verdict == Verdict::LeftOver)
+        removeEntry(guardPath, g);
+}
+
+/// Whether this user may not change the folder (missing counts as not).
+bool notWritable(const QString& dir)
+{
+#ifdef Q_OS_UNIX
+    return ::faccessat(AT_FDCWD, QFile::encodeName(dir).constData(), W_OK, AT_EACCESS) != 0 && denied(errno);
+#else
+    return false;
+#endif
+}
+
+/// How the folder lies now, for a reader that holds no lock.
+std::shared_ptr<SetFolderWatch> watchFolder(const QString& dir, const QString& lockPath)
+{
+    auto w = std::make_shared<SetFolderWatch>();
+#ifdef Q_OS_LINUX
+    // Every change made to the folder on this machine, from now on.
+    w->changes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (w->changes >= 0 &&
+        ::inotify_add_watch(w->changes, QFile::encodeName(dir).constData(),
+                            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE |
+                                IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
+        ::close(w->changes);
+        w->changes = -1;
+    }
+#endif
+#ifdef Q_OS_UNIX
+    ::stat(QFile::encodeName(dir).constData(), &w->folder);
+    w->lockThere = ::lstat(QFile::encodeName(lockPath).constData(), &w->lock) == 0;
+#endif
+    return w;
+}
+
+/// Whether the folder still lies as it was watched, and no copy holds it.
+bool stillAsWatched(const SetFolderWatch& w, const QString& dir, const QString& lockPath)
+{
+#ifdef Q_OS_LINUX
+    if (w.changes >= 0) {
+        char buf[4096];
+        const ssize_t n = ::read(w.changes, buf, sizeof buf);
+        if (n > 0 || (n < 0 && errno != EAGAIN))
+            return false;
+    }
+#endif
+#ifdef Q_OS_UNIX
+    struct stat folder {};
+    if (::stat(QFile::encodeName(dir).constData(), &folder) != 0 || !sameEntry(folder, w.folder) ||
+        !sameTime(folder.st_mtim, w.folder.st_mtim) || !sameTime(folder.st_ctim, w.folder.st_ctim))
+        return false;
+    struct stat lock {};
+    const bool lockThere = ::lstat(QFile::encodeName(lockPath).constData(), &lock) == 0;
+    if (lockThere != w.lockThere ||
+        (lockThere && (!sameEntry(lock, w.lock) || !sameTime(lock.st_mtim, w.lock.st_mtim))))
+        return false;
+#endif
+    return judge(lockPath).verdict != Verdict::Held;
 }
 
 /// Shows in the main window that the program waits for the lock: the
 /// status line says so and the pointer waits, from the first time the lock
-/// is found held to the end of the wait.
+/// is found held to the end of the wait, and the window stays painted and
+/// lets the user stop the wait.
 class WaitShown {
 public:
     void begin()
@@ -266,6 +563,14 @@ public:
             return;
         shown_ = true;
         Ctx().mainWindow->BeginWait(kSetFolderWaitText);
+    }
+    /// A moment of the wait; false when the user stopped it.
+    bool pause(int ms)
+    {
+        if (Ctx().mainWindow)
+            return Ctx().mainWindow->WaitAMoment(ms);
+        QThread::msleep(ms);
+        return true;
     }
     ~WaitShown()
     {
@@ -277,61 +582,145 @@ private:
     bool shown_ = false;
 };
 
+QString lockFileShown(const QString& folder) { return folder + QDir::separator() + kSetFolderLockFile; }
+
+/// Who holds the lock, as far as known: "on computer H, process N (P), since T".
+QString holderNamed(const QString& host, qint64 pid, const QString& program, const QDateTime& since)
+{
+    QStringList who;
+    if (!host.isEmpty())
+        who << QStringLiteral("on computer ") + host;
+    if (pid > 0)
+        who << QStringLiteral("process %1").arg(pid) +
+                   (program.isEmpty() ? QString() : QStringLiteral(" (") + program + QLatin1Char(')'));
+    if (since.isValid())
+        who << QStringLiteral("since ") + since.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return who.join(QStringLiteral(", "));
+}
+
+/// The refusal for what stands at the lock's name.
+QString refusalFor(const QString& folder, const Judgement& j)
+{
+    if (j.holder == Holder::NotALock) {
+        const QString what = j.directory ? QStringLiteral("directory") : QStringLiteral("entry");
+        return QStringLiteral("The folder ") + folder + QStringLiteral(" cannot be used: the ") + what +
+               QStringLiteral("\n") + lockFileShown(folder) +
+               QStringLiteral("\nlies where the program keeps its lock of the folder.  Nothing has been changed.  "
+                              "Move or remove that ") +
+               what + QStringLiteral(", then try again.");
+    }
+    return SetFolderBusyMessage(folder, j.host, j.pid, j.program, j.since, j.holder == Holder::Live);
+}
+
+/// The refusal of a left-over lock this user may not remove.
+QString leftOverRefusal(const QString& folder, const Judgement& j)
+{
+    const QString who = holderNamed(j.host, j.pid, j.program, j.since);
+    return QStringLiteral("The folder ") + folder +
+           QStringLiteral(" holds the lock of a copy of the program that no longer runs") +
+           (who.isEmpty() ? QString() : QStringLiteral(" (") + who + QLatin1Char(')')) +
+           QStringLiteral(", and this user may not remove it.  Nothing has been changed.  A user who may remove "
+                          "the file\n") +
+           lockFileShown(folder) + QStringLiteral("\ncan do so; then try again.");
+}
+
 } // namespace
 
-SetFolderLock::SetFolderLock(const QString& folder)
+SetFolderLock::SetFolderLock(const QString& folder, Use use)
 {
     const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     lockPath_ = dir + QLatin1Char('/') + kSetFolderLockFile;
+    const QString shown = QDir::toNativeSeparators(dir);
+    refusalTitle_ = QStringLiteral("Folder in Use");
     QMutexLocker guard(&heldMutex());
     auto& held = heldLocks();
     if (auto it = held.find(lockPath_); it != held.end()) {
         if (it->second.pid == QCoreApplication::applicationPid()) {
             ++it->second.count;
+            watch_ = it->second.watch;
             held_ = true;
             return;
         }
         // A process forked from the holder holds nothing: the lock file is
         // its parent's to remove.
-        (void)it->second.file.release();
+        if (it->second.file)
+            it->second.file->abandon();
         held.erase(it);
     }
-    auto file = std::make_unique<QLockFile>(lockPath_);
-    // A live holder is never broken, however long its save or receive runs.
-    file->setStaleLockTime(0);
+    const bool readOnly = notWritable(dir);
+    if (readOnly && use == Use::Write) {
+        refusal_ = SetFolderNotWritableMessage(shown);
+        refusalTitle_ = QStringLiteral("Folder Cannot Be Written");
+        lockPath_.clear();
+        return;
+    }
+    auto file = std::make_unique<OwnLockFile>(lockPath_);
+    // A reader that can make no lock here goes ahead without one, and looks
+    // after reading whether a copy took the folder meanwhile.
+    auto readWithoutLock = [&] {
+        auto w = watchFolder(dir, lockPath_);
+        watch_ = w;
+        held.emplace(lockPath_, HeldLock{nullptr, 1, QCoreApplication::applicationPid(), w});
+        held_ = true;
+    };
     QDeadlineTimer deadline(waitMs() >= 0 ? waitMs() : kSetFolderLockWaitMs);
     WaitShown waiting;
     Judgement last;
+    Removal removal = Removal::Busy;
     for (;;) {
-        // The lock file's own test of a holder takes a process it may not
-        // look at (another user's) for a gone one: it is asked only when
-        // nothing holds the lock.
         last = judge(lockPath_);
-        if (last.verdict == Verdict::LeftOver)
-            removeLeftOver(lockPath_);
+        removal = last.verdict == Verdict::LeftOver ? removeLeftOver(lockPath_) : Removal::Busy;
+        if (removal == Removal::Denied && use == Use::Write) {
+            // Left by a copy that runs no more, and this user may not
+            // remove it: waiting changes nothing.
+            refusal_ = leftOverRefusal(shown, last);
+            lockPath_.clear();
+            return;
+        }
         if (last.verdict != Verdict::Held) {
-            if (file->tryLock(0)) {
-                removeLeftOverGuard(lockPath_);
-                held.emplace(lockPath_, HeldLock{std::move(file), 1, QCoreApplication::applicationPid()});
-                held_ = true;
+            if (readOnly || (removal == Removal::Denied && use == Use::Read)) {
+                readWithoutLock();
                 return;
             }
-            if (file->error() != QLockFile::LockFailedError) {
-                // No lock can be made here (the folder is read-only or
-                // missing): neither can another copy write a set here.
+            switch (file->make()) {
+            case OwnLockFile::Made::Yes:
+                removeLeftOverGuard(lockPath_);
+                held.emplace(lockPath_, HeldLock{std::move(file), 1, QCoreApplication::applicationPid(), nullptr});
+                held_ = true;
+                return;
+            case OwnLockFile::Made::Denied:
+                if (use == Use::Read) {
+                    readWithoutLock();
+                    return;
+                }
+                refusal_ = SetFolderNotWritableMessage(shown);
+                refusalTitle_ = QStringLiteral("Folder Cannot Be Written");
+                lockPath_.clear();
+                return;
+            case OwnLockFile::Made::Failed:
+                // No lock can be made here (the folder is missing): its
+                // own error says what is wrong with it.
                 held_ = true;
                 lockPath_.clear();
                 return;
+            case OwnLockFile::Made::Exists:
+                // Taken by another copy meanwhile, or a left-over entry
+                // that could not be removed: judged afresh after a moment.
+                break;
             }
-            // Taken by another copy meanwhile, or a left-over entry that
-            // could not be removed: judged afresh after a moment.
         }
+        // Shown from the first time the lock is found held, however soon
+        // the wait ends.
+        waiting.begin();
         if (deadline.hasExpired())
             break;
-        waiting.begin();
-        QThread::msleep(20);
+        if (!waiting.pause(20)) {
+            cancelled_ = true;
+            lockPath_.clear();
+            return;
+        }
     }
-    refusal_ = SetFolderBusyMessage(QDir::toNativeSeparators(dir), last.host, last.pid, last.program, last.since);
+    refusal_ = refusalFor(shown, last);
     lockPath_.clear();
 }
 
@@ -343,7 +732,8 @@ SetFolderLock::~SetFolderLock()
     auto& held = heldLocks();
     auto it = held.find(lockPath_);
     if (it != held.end() && --it->second.count == 0) {
-        it->second.file->unlock();
+        if (it->second.file)
+            it->second.file->release();
         held.erase(it);
     }
 }
@@ -352,27 +742,53 @@ bool SetFolderLock::heldOrTell() const
 {
     if (held_)
         return true;
-    MsgBox(refusal_, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Folder in Use"));
+    if (!cancelled_)
+        MsgBox(refusal_, MsgButtons::OK, MsgIcon::Exclamation, refusalTitle_);
     return false;
 }
 
-QString SetFolderBusyMessage(const QString& folder, const QString& host, qint64 pid, const QString& program,
-                             const QDateTime& since)
+bool SetFolderLock::undisturbed() const
 {
-    QStringList who;
-    if (!host.isEmpty())
-        who << QStringLiteral("on computer ") + host;
-    if (pid > 0)
-        who << QStringLiteral("process %1").arg(pid) +
-                   (program.isEmpty() ? QString() : QStringLiteral(" (") + program + QLatin1Char(')'));
-    if (since.isValid())
-        who << QStringLiteral("since ") + since.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    const QString lockFile = folder + QDir::separator() + kSetFolderLockFile;
-    return QStringLiteral("The folder ") + folder + QStringLiteral(" is in use by another copy of the program") +
-           (who.isEmpty() ? QString() : QStringLiteral(" (") + who.join(QStringLiteral(", ")) + QLatin1Char(')')) +
-           QStringLiteral(".  Nothing has been changed; try again when it has finished.  If that copy is no "
-                          "longer running, remove the file ") +
-           lockFile + QStringLiteral(" and try again.");
+    if (!held_ || !watch_ || lockPath_.isEmpty())
+        return true;
+    return stillAsWatched(*watch_, QFileInfo(lockPath_).path(), lockPath_);
+}
+
+QString SetFolderBusyMessage(const QString& folder, const QString& host, qint64 pid, const QString& program,
+                             const QDateTime& since, bool live)
+{
+    const QString who = holderNamed(host, pid, program, since);
+    QString text = QStringLiteral("The folder ") + folder + QStringLiteral(" is in use by another copy of the program") +
+                   (who.isEmpty() ? QString() : QStringLiteral(" (") + who + QLatin1Char(')')) +
+                   QStringLiteral(".  Nothing has been changed");
+    if (live)
+        return text + QStringLiteral(".  That copy is running: finish its work with the folder there (or close "
+                                     "it), then try again.");
+    // Whether that copy still runs cannot be seen from here.
+    QString check;
+    if (!host.isEmpty() && pid > 0)
+        check = QStringLiteral("make sure on computer ") + host + QStringLiteral(" that process %1 has ended").arg(pid);
+    else if (!host.isEmpty())
+        check = QStringLiteral("make sure on computer ") + host + QStringLiteral(" that no copy of the program runs");
+    else
+        check = QStringLiteral("make sure that no copy of the program on any computer uses this folder");
+    return text + QStringLiteral("; try again when it has finished.  If that copy is no longer running (") + check +
+           QStringLiteral("), remove the file\n") + lockFileShown(folder) + QStringLiteral("\nand try again.");
+}
+
+QString SetFolderChangingMessage(const QString& folder)
+{
+    return QStringLiteral("The folder ") +
+           QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) +
+           QStringLiteral(" is in use by another copy of the program, which changed it each time this copy read "
+                          "it.  Nothing has been changed; try again when that copy has finished with the folder.");
+}
+
+QString SetFolderNotWritableMessage(const QString& folder)
+{
+    return QStringLiteral("The folder ") + folder +
+           QStringLiteral(" cannot be written by this user.  Nothing has been changed.  Choose a folder this "
+                          "user may write, or ask the folder's owner for the right to write in it.");
 }
 
 void SetSetFolderLockWait(int ms) { waitMs() = ms; }

@@ -193,32 +193,47 @@ bool CreateNewConfiguration(int sysType, Single version)
 SaveIntoOutcome SaveSetIntoFolder(const QString& folder, const QString& currFilePath, IFileSetProgress* progress)
 {
     const Where where{"frmSaveFiles", "cmdSave_Click"};
-    bool go = true;
-    // The folder is this copy's from the question to the end of the save.
-    const SetFolderLock lock(folder);
-    if (!lock.heldOrTell())
-        return SaveIntoOutcome::FolderBusy;
-    // A save cut off in this folder is finished or undone before the folder
-    // is looked at; whatever set it left there is asked about as any other.
-    if (!RecoverCutOffSaveAndTell(folder))
-        return SaveIntoOutcome::Failed;
-    // One listing of the folder serves the question and the whole save.
-    std::optional<FolderListing> listing;
-    Attempt(where, [&] {
-        listing.emplace(folder);
-        // Saving into the configuration's own folder never asks; the exact
-        // comparison is the rule, so a folder typed in another case asks.
-        if (folder != currFilePath && FilesAlreadyThere(*listing) && !OverwriteFiles())
-            go = false;
-    });
-    if (!go)
-        return SaveIntoOutcome::Declined;
-    bool written = false;
-    Attempt(where, [&] {
-        written = listing ? SaveAllData2Files(*listing, progress != nullptr, progress)
-                          : SaveAllData2Files(folder, progress != nullptr, progress);
-    });
-    return written ? SaveIntoOutcome::Written : SaveIntoOutcome::Failed;
+    // The folder is locked only while it is looked at and written: the
+    // question whether to overwrite waits for the user with the folder free,
+    // and what it asked about is looked at again under the lock the save holds.
+    bool agreed = false;
+    bool recovered = false;
+    for (;;) {
+        {
+            const SetFolderLock lock(folder);
+            if (!lock.heldOrTell())
+                return SaveIntoOutcome::FolderBusy;
+            // A save cut off in this folder is finished or undone before the
+            // folder is looked at; whatever set it left there is asked about
+            // as any other.
+            if (!recovered && !RecoverCutOffSaveAndTell(folder))
+                return SaveIntoOutcome::Failed;
+            recovered = true;
+            // One listing of the folder serves the question and the whole save.
+            std::optional<FolderListing> listing;
+            bool ask = false;
+            Attempt(where, [&] {
+                listing.emplace(folder);
+                // Saving into the configuration's own folder never asks; the
+                // exact comparison is the rule, so a folder typed in another
+                // case asks.
+                ask = !agreed && folder != currFilePath && FilesAlreadyThere(*listing);
+            });
+            if (!ask) {
+                bool written = false;
+                Attempt(where, [&] {
+                    written = listing ? SaveAllData2Files(*listing, progress != nullptr, progress)
+                                      : SaveAllData2Files(folder, progress != nullptr, progress);
+                });
+                return written ? SaveIntoOutcome::Written : SaveIntoOutcome::Failed;
+            }
+        }
+        bool yes = true;
+        Attempt(where, [&] { yes = OverwriteFiles(); });
+        if (!yes)
+            return SaveIntoOutcome::Declined;
+        agreed = true;
+    }
 }
 
 bool PerformSaveFiles(IFileCommandHost& host, bool saveAs, bool closing)

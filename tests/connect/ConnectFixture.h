@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // Shared set-up of the connection and transfer tests: the link fixture's
 // simulated controller, the card catalogue and capability table of type 4,
 // shrunken pauses, and questions answered by their text.
@@ -29,9 +30,13 @@ class TextAnswers : public IMessageService
   public:
     std::vector<std::pair<QString, MsgAnswer>> rules;
     std::vector<MsgRequest> asked;
+    /// Runs as each question is asked, before it is answered.
+    std::function<void(const MsgRequest&)> onAsk;
     MsgAnswer ask(const MsgRequest& r) override
     {
         asked.push_back(r);
+        if (onAsk)
+            onAsk(r);
         for (const auto& [key, answer] : rules)
             if (r.text.contains(key))
                 return answer;

@@ -11,6 +11,7 @@
 #include "support/CommitCuts.h"
 #include "support/DbTools.h"
 #include "support/ForeignFolderLock.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/SetGenerator.h"
 
 #include <QDir>
@@ -702,4 +703,43 @@ TEST_F(TransferTest, AFolderWithACutOffSaveIsRecoveredAndWhatTheRecoveryLeftIsSe
     }
     for (const ErrorRecord& e : guard.errors())
         EXPECT_EQ(e.procedure, QStringLiteral("RecoverCutOffSave")) << e.description.toStdString();
+}
+
+TEST_F(TransferTest, AFolderThisUserMayNotWriteIsSentPastALockItsOwnerLeft)
+{
+    {
+        ForeignFolderLock dead(folder, QString(), true);
+        ASSERT_TRUE(dead.holding());
+    }
+    const auto oldSet = NumberedFiles(folder);
+    const int verdict = RunWithFolderReadOnly(folder, [&](const std::function<void()>&) {
+        SendFileSetJob send;
+        if (send.Send(folder) != SendFileSetJob::Result::Sent)
+            return 1;
+        if (!answers.saw(QStringLiteral("Files sent successfully.")))
+            return 2;
+        const SentCheck check = ControllerHolds(*sim, oldSet);
+        return check.compared >= 40 && check.differ.isEmpty() ? 0 : 3;
+    });
+    if (verdict == kNoReadOnlyFolder)
+        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace)";
+    const char* faults[] = {"", "the send was refused or failed", "the send was not told as done",
+                            "the controller holds other files than the folder's"};
+    EXPECT_EQ(verdict, 0) << (verdict > 0 && verdict < 4 ? faults[verdict] : "the child died");
+}
+
+TEST_F(TransferTest, AReceiveLeavesTheFolderFreeWhileTheOverwriteQuestionWaits)
+{
+    std::vector<bool> otherHeld;
+    answers.onAsk = [&](const MsgRequest& r) {
+        if (!r.text.contains(QStringLiteral("Files already exist.")))
+            return;
+        ForeignFolderLock other(folder);
+        otherHeld.push_back(other.holding());
+    };
+    answers.rules.push_back({QStringLiteral("Files already exist."), MsgAnswer::Yes});
+    ReceiveFileSetJob receive;
+    EXPECT_EQ(receive.Receive(folder), ReceiveFileSetJob::Result::Received) << answers.texts().join('|').toStdString();
+    answers.onAsk = {};
+    EXPECT_EQ(otherHeld, std::vector<bool>{true}) << "another copy was refused while the question waited";
 }

@@ -9,6 +9,7 @@
 #include "support/FileBytes.h"
 #include "support/ForeignFolderLock.h"
 #include "support/LeftOverLocks.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,6 +113,9 @@ struct UnjudgedLock {
     const char* name;
     bool (*plant)(const QString& folder);
     const char* holder; ///< what the message names, if anything
+    /// What it says to do, %1 standing for the lock's path, which stands
+    /// whole on a line of its own.
+    const char* advice;
 };
 
 const QDateTime kLockTime(QDate(2026, 1, 2), QTime(3, 4, 5));
@@ -141,8 +146,8 @@ TEST_P(UnjudgedLockKind, IsRefusedWithWhoHoldsItSinceWhenAndWhatToDo)
     EXPECT_FALSE(lock.held());
     const QString why = lock.refusal();
     for (const QString& part :
-         {QStringLiteral("is in use by another copy"), QString::fromLatin1(GetParam().holder),
-          QStringLiteral("remove the file ") + QDir::toNativeSeparators(folder + kSetFolderLockFile)})
+         {QString::fromLatin1(GetParam().holder),
+          QString::fromLatin1(GetParam().advice).arg(QDir::toNativeSeparators(folder + kSetFolderLockFile))})
         EXPECT_TRUE(why.contains(part)) << why.toStdString() << " lacks " << part.toStdString();
     EXPECT_EQ(guard.mainWindow.waits, QStringList{kSetFolderWaitText}) << "the wait shows";
     EXPECT_EQ(guard.mainWindow.waitsEnded, 1) << "and ends with the refusal";
@@ -159,15 +164,26 @@ INSTANTIATE_TEST_SUITE_P(
                                       LockText(4242, QStringLiteral("programmer"), QStringLiteral("other-pc.example"),
                                                "0123456789abcdef0123456789abcdef", AnotherBoot()));
                      },
-                     "on computer other-pc.example, process 4242 (programmer), since 2026-01-02 03:04:05"},
+                     "is in use by another copy of the program (on computer other-pc.example, process 4242 "
+                     "(programmer), since 2026-01-02 03:04:05)",
+                     "If that copy is no longer running (make sure on computer other-pc.example that process 4242 "
+                     "has ended), remove the file\n%1\nand try again."},
         // Just made and not yet written: the copy making it runs.
         UnjudgedLock{"BeingWritten", [](const QString& f) { return PutAged(f + kSetFolderLockFile, {}, 0); },
-                     "another copy"},
+                     "is in use by another copy",
+                     "(make sure that no copy of the program on any computer uses this folder), remove the "
+                     "file\n%1\nand try again."},
+        // A lock whose time lies ahead is not old, whatever it holds.
+        UnjudgedLock{"UnreadableAndDatedAhead",
+                     [](const QString& f) { return PutAged(f + kSetFolderLockFile, "\x01\x02garbage", -3600); },
+                     "is in use by another copy", "remove the file\n%1\nand try again."},
         UnjudgedLock{"ADirectoryHoldingFiles",
                      [](const QString& f) {
                          return QDir(f).mkdir(kSetFolderLockFile) && PutAt(f + kSetFolderLockFile + "/note", "kept");
                      },
-                     "another copy"}),
+                     "The folder ",
+                     " cannot be used: the directory\n%1\nlies where the program keeps its lock of the folder.  "
+                     "Nothing has been changed.  Move or remove that directory, then try again."}),
     [](const ::testing::TestParamInfo<UnjudgedLock>& info) { return std::string(info.param.name); });
 
 TEST_F(FolderLock, ACopyOfAnotherUserIsAliveThoughItCannotBeLookedAt)
@@ -292,6 +308,271 @@ TEST_F(FolderLock, TheRecoveryLeavesAnotherCopysSaveAlone)
     EXPECT_EQ(LockSnapshot(folder), before);
     ASSERT_EQ(guard.messages.asked.size(), 1u) << "one message, about the other copy";
     EXPECT_EQ(guard.messages.asked.front().title, QStringLiteral("Folder in Use"));
+}
+
+/// Counts the removal guards made in a folder from its construction on:
+/// each is one attempt to remove the folder's lock.
+class RemovalAttempts {
+public:
+    explicit RemovalAttempts(const QString& folder)
+        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        // Removals are watched too: the system folds an event into the
+        // same one just before it, so creations alone would count as one.
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE | IN_DELETE) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~RemovalAttempts()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool watching() const { return fd_ >= 0; }
+    int count()
+    {
+        alignas(inotify_event) char buf[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n <= 0)
+                return made_;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if ((e->mask & IN_CREATE) && e->len > 0 &&
+                    QString::fromUtf8(e->name) == kSetFolderLockFile + QStringLiteral(".rmlock"))
+                    ++made_;
+                at += ssize_t(sizeof(inotify_event)) + e->len;
+            }
+        }
+    }
+
+private:
+    int fd_ = -1;
+    int made_ = 0;
+};
+
+/// A process number that ran a moment ago and runs no more.
+qint64 GoneProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+/// What a live copy's lock may say of it, seen from this process: its own
+/// text, or a text that no longer leads to it (started through a link of
+/// another name, which another user can only see by that name; or in
+/// another process namespace, whose numbers name other processes here).
+struct LiveHolderText {
+    const char* name;
+    /// The text put in place of the lock's (empty: left as it is).
+    QByteArray (*text)();
+};
+
+class LiveHolder : public FolderLock, public ::testing::WithParamInterface<LiveHolderText> {};
+
+TEST_P(LiveHolder, IsNeitherTakenOverNorTriedAndIsNamedAsRunning)
+{
+    ForeignFolderLock other(folder);
+    ASSERT_TRUE(other.holding());
+    const QString path = folder + kSetFolderLockFile;
+    const QByteArray text = GetParam().text();
+    if (!text.isEmpty()) {
+        // Rewritten in place: the file the other copy holds stays the same.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(text), text.size());
+    }
+    RemovalAttempts attempts(folder);
+    ASSERT_TRUE(attempts.watching());
+    constexpr int kWaitMs = 500;
+    SetSetFolderLockWait(kWaitMs);
+    const SetFolderLock lock(folder);
+    EXPECT_FALSE(lock.held());
+    const int tried = attempts.count();
+    EXPECT_EQ(tried, 0) << "removals tried while a live copy held the lock: " << tried << " in " << kWaitMs << " ms";
+    EXPECT_TRUE(QFileInfo::exists(path));
+    const QString why = lock.refusal();
+    EXPECT_TRUE(why.contains(QLatin1String("is in use by another copy"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QLatin1String("That copy is running: finish its work with the folder there")))
+        << why.toStdString();
+    EXPECT_FALSE(why.contains(QLatin1String("remove"))) << "no removal advised for a live copy: " << why.toStdString();
+    other.release();
+    EXPECT_FALSE(QFileInfo::exists(path)) << "its lock ends with it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, LiveHolder,
+    ::testing::Values(LiveHolderText{"ItsOwnText", [] { return QByteArray(); }},
+                      LiveHolderText{"StartedThroughALinkOfAnotherName",
+                                     [] {
+                                         return LockText(QCoreApplication::applicationPid(),
+                                                         QStringLiteral("/opt/elsewhere/qmb-another-name"),
+                                                         QSysInfo::machineHostName(), QSysInfo::machineUniqueId(),
+                                                         QSysInfo::bootUniqueId());
+                                     }},
+                      LiveHolderText{"InAnotherProcessNamespace",
+                                     [] {
+                                         return LockText(GoneProcess(), OwnProgramName(), QSysInfo::machineHostName(),
+                                                         QSysInfo::machineUniqueId(), QSysInfo::bootUniqueId());
+                                     }}),
+    [](const ::testing::TestParamInfo<LiveHolderText>& info) { return std::string(info.param.name); });
+
+TEST_F(FolderLock, AWaitTheUserStopsEndsQuietlyAndChangesNothing)
+{
+    ForeignFolderLock other(folder);
+    ASSERT_TRUE(other.holding());
+    const FolderFiles before = LockSnapshot(folder);
+    SetSetFolderLockWait(60000);
+    guard.mainWindow.onWaitMoment = [&] { return guard.mainWindow.waitMoments < 3; };
+    const SetFolderLock lock(folder);
+    EXPECT_FALSE(lock.held());
+    EXPECT_TRUE(lock.cancelled());
+    EXPECT_EQ(guard.mainWindow.waitMoments, 3) << "the wait ends at the moment it is stopped";
+    EXPECT_EQ(guard.mainWindow.waitsEnded, 1);
+    EXPECT_FALSE(lock.heldOrTell());
+    EXPECT_TRUE(guard.messages.asked.empty()) << "the user stopped it: nothing to tell";
+    EXPECT_EQ(LockSnapshot(folder), before);
+}
+
+/// Runs checks in a child that sees the folder read-only; each returns a
+/// fault's bit, and the verdict is their sum.
+int ChildFaults(std::initializer_list<bool> faults)
+{
+    int bits = 0;
+    int bit = 1;
+    for (bool fault : faults) {
+        if (fault)
+            bits |= bit;
+        bit <<= 1;
+    }
+    return bits;
+}
+
+TEST_F(FolderLock, AReaderGoesPastALeftOverLockItCannotRemoveAndAWriterIsToldItMayNotWrite)
+{
+    ForeignFolderLock dead(folder, QString(), true);
+    ASSERT_TRUE(dead.holding());
+    const FolderFiles before = LockSnapshot(folder);
+    const int verdict = RunWithFolderReadOnly(folder, [&](const std::function<void()>&) {
+        bool readerHeld = false;
+        bool readerUndisturbed = false;
+        {
+            const SetFolderLock reader(folder, SetFolderLock::Use::Read);
+            readerHeld = reader.held();
+            readerUndisturbed = reader.undisturbed();
+        }
+        const bool waited = !guard.mainWindow.waits.empty();
+        const SetFolderLock writer(folder);
+        const QString why = writer.refusal();
+        return ChildFaults({!readerHeld, !readerUndisturbed, waited, writer.held(),
+                            !why.contains(QLatin1String("cannot be written by this user")),
+                            why.contains(QLatin1String("in use")), writer.heldOrTell(),
+                            guard.messages.asked.size() != 1});
+    });
+    if (verdict == kNoReadOnlyFolder)
+        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace)";
+    EXPECT_EQ(verdict, 0) << "faults (bits): the reader was refused 1, found itself disturbed 2, waited 4; the "
+                             "writer held the lock 8, was not told it may not write 16, was told of a copy 32, "
+                             "heldOrTell 64, messages 128";
+    EXPECT_EQ(LockSnapshot(folder), before);
+}
+
+/// What the folder's owner does while a reader without a lock of its own
+/// reads the folder, and whether the reader must read again.
+struct Meanwhile {
+    const char* name;
+    /// keep: a copy that goes on holding the folder till the test ends.
+    void (*act)(const QString& folder, std::unique_ptr<ForeignFolderLock>& keep);
+    bool disturbs;
+};
+
+class ReaderWithoutALock : public FolderLock, public ::testing::WithParamInterface<Meanwhile> {};
+
+TEST_P(ReaderWithoutALock, ReadsAgainWhereACopyTookTheFolderMeanwhile)
+{
+    PutFile(folder + kHeaderFile, "the header");
+    ForeignFolderLock dead(folder, QString(), true);
+    ASSERT_TRUE(dead.holding());
+    std::unique_ptr<ForeignFolderLock> keeper;
+    const int verdict = RunWithFolderReadOnly(
+        folder,
+        [&](const std::function<void()>& meanwhile) {
+            const SetFolderLock reader(folder, SetFolderLock::Use::Read);
+            if (!reader.held())
+                return 1;
+            meanwhile();
+            return reader.undisturbed() == !GetParam().disturbs ? 0 : 2;
+        },
+        [&] { GetParam().act(folder, keeper); });
+    if (verdict == kNoReadOnlyFolder)
+        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace)";
+    EXPECT_EQ(verdict, 0) << (verdict == 1 ? "the reader was refused" : "the reader misjudged what happened");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, ReaderWithoutALock,
+    ::testing::Values(Meanwhile{"Nothing", [](const QString&, std::unique_ptr<ForeignFolderLock>&) {}, false},
+                      // The owner's copy takes the left-over lock over and saves.
+                      Meanwhile{"ACopySavedAndLetGo",
+                                [](const QString& f, std::unique_ptr<ForeignFolderLock>&) {
+                                    const SetFolderLock lock(f);
+                                    PutFile(f + kHeaderFile, "a new header");
+                                },
+                                true},
+                      Meanwhile{"ACopyHoldsTheFolderStill",
+                                [](const QString& f, std::unique_ptr<ForeignFolderLock>& keep) {
+                                    keep = std::make_unique<ForeignFolderLock>(f);
+                                },
+                                true},
+                      Meanwhile{"AFileRewrittenInPlace",
+                                [](const QString& f, std::unique_ptr<ForeignFolderLock>&) {
+                                    QFile h(f + kHeaderFile);
+                                    if (h.open(QIODevice::ReadWrite))
+                                        h.write("X");
+                                },
+                                true}),
+    [](const ::testing::TestParamInfo<Meanwhile>& info) { return std::string(info.param.name); });
+
+TEST_F(FolderLock, ALeftOverLockThisUserMayNotRemoveIsReadPastAndRefusedToAWriterAtOnce)
+{
+    // A shared folder where only a file's owner may remove it: the lock a
+    // copy of another user left there.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    {
+        ForeignFolderLock dead(folder, QString(), true);
+        ASSERT_TRUE(dead.holding());
+    }
+    const QByteArray lockBefore = FileBytes(folder + kSetFolderLockFile);
+    const QString path = QDir::toNativeSeparators(folder + kSetFolderLockFile);
+    SetSetFolderLockWait(60000);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        bool readerHeld = false;
+        {
+            const SetFolderLock reader(folder, SetFolderLock::Use::Read);
+            readerHeld = reader.held();
+        }
+        const SetFolderLock writer(folder);
+        const QString why = writer.refusal();
+        ::_exit(ChildFaults({!readerHeld, writer.held(), !why.contains(QLatin1String("that no longer runs")),
+                             !why.contains(QLatin1Char('\n') + path + QLatin1Char('\n')),
+                             !guard.mainWindow.waits.empty()}));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "faults (bits): the reader was refused 1, the writer held the lock 2, was "
+                                         "not told it was left over 4, or where it lies 8, waited 16 (100: no user)";
+    EXPECT_EQ(FileBytes(folder + kSetFolderLockFile), lockBefore) << "the lock is left to its owner";
 }
 
 } // namespace

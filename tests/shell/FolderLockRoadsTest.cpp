@@ -6,6 +6,7 @@
 #include "core/State.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
+#include "fileset/FileSetServices.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
@@ -14,6 +15,7 @@
 #include "support/FileBytes.h"
 #include "support/ForeignFolderLock.h"
 #include "support/LeftOverLocks.h"
+#include "support/ReadOnlyFolder.h"
 #include "support/ScratchFolder.h"
 #include "support/SetGenerator.h"
 
@@ -92,9 +94,24 @@ protected:
         CloseWorkingDatabase();
     }
 
+    /// A generated set in <root>/set/ (returned), and the configuration of
+    /// another one, in <root>/open/, open; false in ok when either failed.
+    QString setBesideAnOpenOne(int seed, bool& ok)
+    {
+        const QString base = root_.path() + QLatin1Char('/');
+        const QString folder = base + "set/";
+        open_ = base + "open/";
+        const SetFormat& format = ToolSetFormats().back();
+        ok = QDir().mkpath(folder) && QDir().mkpath(open_) && GenerateSet(folder, format, seed) &&
+             GenerateSet(open_, format, seed + 1) && OpenSetFolder(open_, false) == OpenOutcome::Opened;
+        Ctx().config.CurDataDir = open_;
+        return folder;
+    }
+
     ContextGuard guard;
     ScratchFolder data_{"QMB_DATA_DIR"};
     QTemporaryDir root_;
+    QString open_;
 };
 
 class FolderLockRoads : public FolderLockRoadsFixture, public ::testing::WithParamInterface<LockedRoad> {};
@@ -215,15 +232,10 @@ class LeftOverLockRoads : public FolderLockRoadsFixture,
 TEST_P(LeftOverLockRoads, TakeTheLockOverAtOnce)
 {
     const auto& [kind, road] = GetParam();
-    const QString base = root_.path() + QLatin1Char('/');
-    const QString folder = base + "set/";
-    const QString open = base + "open/";
-    const SetFormat& format = ToolSetFormats().back();
-    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(open));
-    ASSERT_TRUE(GenerateSet(folder, format, 33));
-    ASSERT_TRUE(GenerateSet(open, format, 34));
-    ASSERT_EQ(OpenSetFolder(open, false), OpenOutcome::Opened);
-    Ctx().config.CurDataDir = open;
+    bool ok = false;
+    const QString folder = setBesideAnOpenOne(33, ok);
+    ASSERT_TRUE(ok);
+    const QString& open = open_;
     ASSERT_TRUE(kind.plant(folder));
     guard.messages.asked.clear();
 
@@ -239,6 +251,108 @@ INSTANTIATE_TEST_SUITE_P(Each, LeftOverLockRoads,
                          [](const ::testing::TestParamInfo<std::tuple<LeftOverLock, LockedRoad>>& info) {
                              return std::string(std::get<1>(info.param).name) + "_" + std::get<0>(info.param).name;
                          });
+
+/// A folder this user may read but not write, holding the lock of a copy
+/// that died: Open reads the set past it; the roads that write say, once,
+/// that this user cannot write the folder. Nothing is changed.
+class ReadOnlyFolderRoads : public FolderLockRoadsFixture, public ::testing::WithParamInterface<LockedRoad> {};
+
+TEST_P(ReadOnlyFolderRoads, ReadPastALeftOverLockAndWriteNot)
+{
+    bool ok = false;
+    const QString folder = setBesideAnOpenOne(35, ok);
+    ASSERT_TRUE(ok);
+    const QString& open = open_;
+    {
+        ForeignFolderLock dead(folder, QString(), true);
+        ASSERT_TRUE(dead.holding());
+    }
+    const auto before = EveryFile(folder);
+    const bool reads = std::string(GetParam().name) == "Open";
+    const int verdict = RunWithFolderReadOnly(folder, [&](const std::function<void()>&) {
+        guard.messages.asked.clear();
+        const bool refused = GetParam().refused(folder, open);
+        if (reads)
+            return refused ? 1 : guard.messages.asked.empty() ? 0 : 2;
+        if (!refused)
+            return 3;
+        if (guard.messages.asked.size() != 1)
+            return 4;
+        const MsgRequest& told = guard.messages.asked.front();
+        return told.text.contains(QLatin1String("cannot be written by this user")) &&
+                       !told.text.contains(QLatin1String("in use by another copy"))
+                   ? 0
+                   : 5;
+    });
+    if (verdict == kNoReadOnlyFolder)
+        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace)";
+    const char* faults[] = {"", "the reader was refused", "the reader was told something",
+                            "the writer went ahead", "the writer was told more or less than once",
+                            "the writer was not told that this user cannot write the folder"};
+    EXPECT_EQ(verdict, 0) << (verdict > 0 && verdict < 6 ? faults[verdict] : "the child died");
+    EXPECT_TRUE(EveryFile(folder) == before) << "nothing changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, ReadOnlyFolderRoads, ::testing::ValuesIn(Roads()),
+                         [](const ::testing::TestParamInfo<LockedRoad>& info) { return std::string(info.param.name); });
+
+TEST_F(FileSave, AsLeavesTheFolderFreeWhileTheOverwriteQuestionWaits)
+{
+    bool ok = false;
+    const QString folder = setBesideAnOpenOne(37, ok);
+    ASSERT_TRUE(ok);
+    const QString& open = open_;
+    std::vector<bool> otherHeld;
+    guard.messages.onAsk = [&](const MsgRequest& r) {
+        if (r.title != QStringLiteral("Files Exist"))
+            return;
+        ForeignFolderLock other(folder);
+        otherHeld.push_back(other.holding());
+    };
+    guard.messages.answers = {MsgAnswer::Yes};
+    const auto before = EveryFile(folder);
+    EXPECT_EQ(SaveSetIntoFolder(folder, open), SaveIntoOutcome::Written);
+    EXPECT_EQ(otherHeld, std::vector<bool>{true}) << "another copy was refused while the question waited";
+    EXPECT_TRUE(EveryFile(folder) != before) << "the set asked about was saved over";
+}
+
+using ReadOnlyOpen = FolderLockRoadsFixture;
+
+TEST_F(ReadOnlyOpen, ReadsTheSetAgainWhereItsOwnerSavedWhileItWasRead)
+{
+    bool ok = false;
+    const QString folder = setBesideAnOpenOne(39, ok);
+    ASSERT_TRUE(ok);
+    {
+        ForeignFolderLock dead(folder, QString(), true);
+        ASSERT_TRUE(dead.holding());
+    }
+    const int verdict = RunWithFolderReadOnly(
+        folder,
+        [&](const std::function<void()>& meanwhile) {
+            // The last step of a reading: the owner saves just before it.
+            int reads = 0;
+            const auto step = FileSetHooks().ResetUnavailableAuxSources;
+            FileSetHooks().ResetUnavailableAuxSources = [&](int t, Single v) {
+                if (++reads == 1)
+                    meanwhile();
+                if (step)
+                    step(t, v);
+            };
+            if (OpenSetFolder(folder, false) != OpenOutcome::Opened)
+                return 1;
+            return reads == 2 ? 0 : 2;
+        },
+        [&] {
+            const SetFolderLock owners(folder);
+            GenerateSet(folder, ToolSetFormats().back(), 41);
+        });
+    if (verdict == kNoReadOnlyFolder)
+        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace)";
+    EXPECT_EQ(verdict, 0) << (verdict == 1   ? "the open was refused"
+                              : verdict == 2 ? "what was read while the owner saved was kept"
+                                             : "the child died");
+}
 
 } // namespace
 } // namespace qmb::test

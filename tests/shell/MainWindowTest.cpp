@@ -10,8 +10,14 @@
 #include "support/Fakes.h"
 #include "support/ModalDriver.h"
 #include "support/ScratchFolder.h"
+#include "support/ForeignFolderLock.h"
+#include "fileset/SetFolderLock.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -431,4 +437,55 @@ TEST_F(MainWindowTest, ViewStartupScreenTogglesTheTickAndTheSetting)
 }
 
 } // namespace
+TEST_F(MainWindowTest, AWaitForAnotherCopysFolderKeepsTheWindowLiveAndItsCancelStopsIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    ForeignFolderLock other(folder);
+    ASSERT_TRUE(other.holding());
+    SetSetFolderLockWait(20000);
+    window->show();
+    bool waiting = true;
+    int ticksWhileWaiting = 0;
+    bool cancelled = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!waiting)
+            return;
+        ++ticksWhileWaiting;
+        auto* box = window->findChild<QDialog*>(QStringLiteral("frmWaitForFolder"));
+        if (cancelled || !box || !box->isVisible())
+            return;
+        if (auto* cancel = box->findChild<QPushButton*>(QStringLiteral("cmdCancel"))) {
+            cancelled = true;
+            cancel->click();
+        }
+    });
+    poll.start();
+    QElapsedTimer clock;
+    clock.start();
+    bool held = true;
+    bool told = true;
+    {
+        const SetFolderLock lock(folder);
+        waiting = false;
+        held = lock.held();
+        told = lock.heldOrTell();
+    }
+    const qint64 waited = clock.elapsed();
+    SetSetFolderLockWait(-1);
+    EXPECT_GT(ticksWhileWaiting, 0) << "the window's timers ran while it waited";
+    EXPECT_TRUE(cancelled) << "the wait showed a box with a Cancel button";
+    EXPECT_LT(waited, 10000) << "Cancel ended the wait";
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(told);
+    EXPECT_TRUE(askedTexts().isEmpty()) << "a wait the user stopped says nothing: "
+                                        << askedTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder + kSetFolderLockFile)) << "the other copy's lock is left alone";
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("sbPanel1"))->text(), QStringLiteral("Ready"))
+        << "the status line is given back";
+}
+
 } // namespace qmb::test

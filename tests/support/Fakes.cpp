@@ -9,6 +9,8 @@ namespace qmb::test {
 MsgAnswer ScriptedMessages::ask(const MsgRequest& r)
 {
     asked.push_back(r);
+    if (onAsk)
+        onAsk(r);
     if (answers.empty())
         return AnswerForButton(r.buttons, r.defaultButton);
     const MsgAnswer a = answers.front();

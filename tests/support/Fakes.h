@@ -17,6 +17,8 @@ class ScriptedMessages : public IMessageService {
 public:
     std::deque<MsgAnswer> answers;
     std::vector<MsgRequest> asked;
+    /// Runs as each question is asked, before it is answered.
+    std::function<void(const MsgRequest&)> onAsk;
     MsgAnswer ask(const MsgRequest& r) override;
     /// Texts of every question asked so far.
     QStringList texts() const;
@@ -43,6 +45,16 @@ public:
             onBeginWait();
     }
     void EndWait() override { ++waitsEnded; }
+    /// The moments waited, and what decides whether the user stops the wait.
+    int waitMoments = 0;
+    std::function<bool()> onWaitMoment;
+    bool WaitAMoment(int ms) override
+    {
+        ++waitMoments;
+        if (onWaitMoment && !onWaitMoment())
+            return false;
+        return IMainWindow::WaitAMoment(ms);
+    }
     void SetConnectMsg(const QString& s) override { connectMessages << s; }
     void SetSavePossible(bool b) override { savePossible = b; }
     void UpdateFileSaveOption() override { ++updateFileSaveCalls; }

@@ -26,6 +26,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -576,6 +582,10 @@ void frmMaine::SetConnectMsg(const QString& text) { panels_[1]->setText(text); }
 
 void frmMaine::BeginWait(const QString& text)
 {
+    if (waitCovered_.isEmpty()) {
+        waitStopped_ = false;
+        waitedMs_ = 0;
+    }
     waitCovered_ << panels_[0]->text();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     panels_[0]->setText(text);
@@ -583,8 +593,59 @@ void frmMaine::BeginWait(const QString& text)
     panels_[0]->repaint();
 }
 
+bool frmMaine::WaitAMoment(int ms)
+{
+    // A brief wait only keeps the windows painted; one that lasts shows a
+    // box whose Cancel stops it, and which alone takes the user's input
+    // meanwhile: no other command starts inside the wait.
+    constexpr qint64 kBoxAfterMs = 300;
+    if (waitStopped_)
+        return false;
+    if (!waitBox_ && waitedMs_ >= kBoxAfterMs) {
+        auto* box = new QDialog(this);
+        box->setObjectName(QStringLiteral("frmWaitForFolder"));
+        box->setWindowTitle(QCoreApplication::applicationName());
+        box->setWindowModality(Qt::ApplicationModal);
+        auto* layout = new QVBoxLayout(box);
+        auto* text = new QLabel(panels_[0]->text(), box);
+        text->setObjectName(QStringLiteral("lblWait"));
+        layout->addWidget(text);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, box);
+        buttons->setObjectName(QStringLiteral("btnsWait"));
+        buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdCancel"));
+        layout->addWidget(buttons);
+        auto stop = [this] {
+            waitStopped_ = true;
+            if (waitLoop_)
+                waitLoop_->quit();
+        };
+        connect(buttons, &QDialogButtonBox::rejected, box, stop);
+        connect(box, &QDialog::rejected, box, stop);
+        waitBox_ = box;
+        // The pointer shows that the box still takes a click.
+        QApplication::changeOverrideCursor(Qt::BusyCursor);
+        box->show();
+    }
+    QEventLoop loop;
+    waitLoop_ = &loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    loop.exec(waitBox_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    waitLoop_ = nullptr;
+    waitedMs_ += stopwatch.elapsed();
+    return !waitStopped_;
+}
+
 void frmMaine::EndWait()
 {
+    if (waitBox_) {
+        waitBox_->hide();
+        waitBox_->deleteLater();
+        waitBox_ = nullptr;
+    }
+    waitStopped_ = false;
+    waitedMs_ = 0;
     if (waitCovered_.isEmpty())
         return;
     panels_[0]->setText(waitCovered_.takeLast());

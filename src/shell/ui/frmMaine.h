@@ -13,6 +13,8 @@
 #include <map>
 
 class QAction;
+class QDialog;
+class QEventLoop;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -38,6 +40,7 @@ public:
     void SetConnectMsg(const QString& text) override;
     void BeginWait(const QString& text) override;
     void EndWait() override;
+    bool WaitAMoment(int ms) override;
     void SetSavePossible(bool possible = true) override;
     void UpdateFileSaveOption() override;
     void DisableMenus() override;
@@ -147,6 +150,11 @@ private:
     std::array<QLabel*, 4> panels_{};
     /// The status texts that the waits under way covered, innermost last.
     QStringList waitCovered_;
+    /// The box of a wait the user may stop, once it has lasted a moment.
+    QPointer<QDialog> waitBox_;
+    QEventLoop* waitLoop_ = nullptr;
+    bool waitStopped_ = false;
+    qint64 waitedMs_ = 0;
     QTimer* clock_ = nullptr;
     QString currentFolder_;
     std::array<bool, 6> menuWasEnabled_{};
