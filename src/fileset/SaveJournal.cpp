@@ -305,18 +305,20 @@ bool undoFromJournal(PlanFolder& folder, const SaveJournal& j)
 }
 
 /// Every file of a save in the folder (final, twin or set aside) with its
-/// size and digest: what an unresolved folder is remembered by.
+/// size and the time it was last written: what an unresolved folder is
+/// remembered by. Neither a commit nor a recovery writes into a file (they
+/// write new ones and rename them), so a file whose name, size and time are
+/// the same is the same file; one changed by hand is judged afresh.
 QByteArray saveFilesListing(const QString& folder)
 {
     QByteArray out;
-    for (const QString& e : folderEntries(folder)) {
-        if (!isSetFinal(e) && !isSetTwin(e) && !isSetAside(e))
-            continue;
-        QByteArray bytes;
-        const bool read = isFile(folder + e) && ReadWholeFile(folder + e, bytes);
-        out += "lies\t" + e.toUtf8() + '\t' + (read ? QByteArray::number(bytes.size()) + '\t' + JournalDigest(bytes).toHex()
-                                                    : QByteArrayLiteral("unreadable")) +
-               '\n';
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& e : entries) {
+        const QString name = e.fileName();
+        if (isSetFinal(name) || isSetTwin(name) || isSetAside(name))
+            out += "lies\t" + name.toUtf8() + '\t' + QByteArray::number(e.size()) + '\t' +
+                   QByteArray::number(e.lastModified().toMSecsSinceEpoch()) + '\n';
     }
     return out;
 }
@@ -391,6 +393,7 @@ void describeUnresolved(const QString& folder, CutOffSaveResult& result)
 /// before the journal (kept aside already where it is worth keeping) goes.
 bool leaveUnresolved(const QString& folder, CutOffSaveResult& result)
 {
+    result.folderHadNoSet = false;
     describeUnresolved(folder, result);
     const QString tmp = folder + kUnresolvedSaveFile + QStringLiteral(".tmp");
     const bool remembered = WriteWholeFile(tmp, unresolvedText(result, saveFilesListing(folder))) &&
@@ -472,12 +475,11 @@ void nameRemovals(SaveJournal& j)
 /// (under a hidden name that carries the file's own) before it puts any twin
 /// in place, and puts the header's twin in place first: while that twin is
 /// there every final file is an old one, and when no twin is left at all
-/// every file set aside whose own name a final file holds is the old one it
-/// replaced (one whose name no file holds may be the only copy of its file:
-/// a twin removed by hand). In between, a final file is known to be the
-/// save's own only where its old copy lies set aside beside it: one that is
-/// not could be the only copy of an old file (a set beside twins of a save
-/// cut off before its commit).
+/// every final file is the save's own (whether that set is whole, a twin
+/// removed by hand aside, the recovery tries before it removes anything).
+/// In between, a final file is known to be the save's own only where its old
+/// copy lies set aside beside it: one that is not could be the only copy of
+/// an old file (a set beside twins of a save cut off before its commit).
 bool rebuildJournal(const QString& folder, SaveJournal& j, CutOffSaveResult& result)
 {
     result.folderHadNoSet = false;
@@ -512,14 +514,6 @@ bool rebuildJournal(const QString& folder, SaveJournal& j, CutOffSaveResult& res
         for (const QString& f : finals)
             if (!setAside.contains(folded(f)) || twins.contains(folded(twinOfFinal().value(folded(f)))))
                 sure = false; // nothing shows this final file to be the save's own
-    }
-    if (twins.isEmpty()) {
-        QSet<QString> finalsThere;
-        for (const QString& f : finals)
-            finalsThere.insert(folded(f));
-        for (const JournalAside& a : j.asides)
-            if (!finalsThere.contains(folded(a.original)))
-                sure = false; // no twin put in its place: its only copy, or one no longer of the set?
     }
     auto unsure = [&] {
         j = SaveJournal{};
@@ -699,6 +693,7 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
         const QString folder = WithSeparator(folder0);
         const QString journalPath = folder + kSaveJournalFile;
         const QString unresolvedPath = folder + kUnresolvedSaveFile;
+        const QString journalTmpPath = folder + kSaveJournalTmpFile;
         SaveJournal j;
         bool rebuild = false;
         if (!isFile(journalPath)) {
@@ -711,18 +706,23 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
                 if (ReadWholeFile(unresolvedPath, remembered))
                     parseUnresolved(remembered, result, listing);
             }
-            if (!holdsAny(folder, isSetAside)) {
+            const QStringList entries = folderEntries(folder);
+            if (std::none_of(entries.begin(), entries.end(), isSetAside)) {
                 // A save cut off before its commit began: its twins go where
                 // the old set is whole. Anywhere else they may be the only
                 // copies of a set (a commit into an empty folder whose
                 // journal went): every file stays as it lies.
-                if (holdsAny(folder, isSetTwin) && !holdsOneWholeSet(folder)) {
+                const bool twins = std::any_of(entries.begin(), entries.end(), isSetTwin);
+                if (twins && !holdsOneWholeSet(folder)) {
                     result.outcome = CutOffSave::Failed;
                     leaveUnresolved(folder, result);
                     return;
                 }
-                removeStrays(folder);
-                if (isFile(unresolvedPath))
+                if (entries.contains(kSaveJournalTmpFile))
+                    removeFile(journalTmpPath);
+                if (twins)
+                    RemoveTmps(folder);
+                if (entries.contains(kUnresolvedSaveFile))
                     removeFile(unresolvedPath);
                 result = CutOffSaveResult{};
                 return;

@@ -33,13 +33,12 @@ using namespace test::model;
 /// The format of the model's sets.
 constexpr Single kVersion = 4.01f;
 
-/// The commit's steps are shared among this many tests (k % kParts), to keep
-/// each short.
-constexpr int kParts = 4;
-
 struct ModelPart {
     bool ownFolder; ///< saved over its own old set, or into an empty folder
+    /// The commit's steps k with k % parts == part: the states are shared
+    /// among tests, to keep each short.
     int part;
+    int parts;
 };
 
 /// The folder, laid out again and again as a stopped commit left it: each
@@ -130,7 +129,7 @@ TEST_P(RecoveryModel, NoContentWhoseOnlyCopyLayInTheFolderIsLost)
     test::CommitCuts cuts(copies.path() + "/cuts");
     ASSERT_TRUE(cuts.record(
         folder, [&] { return CopyTmpFile2usr(folder, 4, kVersion, false); },
-        [&](int step) { return step % kParts == param.part; }))
+        [&](int step) { return step % param.parts == param.part; }))
         << cuts.why();
     // The journal, every old file set aside, every twin put in place, every
     // file set aside removed, and the journal removed.
@@ -150,7 +149,7 @@ TEST_P(RecoveryModel, NoContentWhoseOnlyCopyLayInTheFolderIsLost)
         if (++faults <= 8)
             ADD_FAILURE() << what;
     };
-    for (int step = param.part; step <= cuts.lastStep(); step += kParts) {
+    for (int step = param.part; step <= cuts.lastStep(); step += param.parts) {
         ASSERT_TRUE(linked.restore(store + QString::number(step) + '/'));
         FolderFiles cut = linked.snapshot();
         const bool journal = cut.count(kSaveJournalFile) > 0;
@@ -215,7 +214,7 @@ TEST_P(RecoveryModel, NoContentWhoseOnlyCopyLayInTheFolderIsLost)
                 }
             }
     }
-    std::cout << (param.ownFolder ? "own folder" : "empty folder") << ", steps " << param.part << " mod " << kParts
+    std::cout << (param.ownFolder ? "own folder" : "empty folder") << ", steps " << param.part << " mod " << param.parts
               << ": " << states << " states, " << lost << " lost content, " << unresolved << " left unresolved\n";
     RecordProperty("states", states);
     RecordProperty("lost", lost);
@@ -225,16 +224,18 @@ TEST_P(RecoveryModel, NoContentWhoseOnlyCopyLayInTheFolderIsLost)
 
 std::vector<ModelPart> AllParts()
 {
+    // A commit over an old set has three times the steps, and about twice
+    // the files to delete at each.
     std::vector<ModelPart> parts;
-    for (const bool own : {false, true})
-        for (int part = 0; part < kParts; ++part)
-            parts.push_back({own, part});
+    for (const auto& [own, count] : {std::pair{false, 2}, std::pair{true, 8}})
+        for (int part = 0; part < count; ++part)
+            parts.push_back({own, part, count});
     return parts;
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, RecoveryModel, ::testing::ValuesIn(AllParts()), [](const auto& info) {
     return std::string(info.param.ownFolder ? "OwnFolder" : "EmptyFolder") + "_Steps" +
-           std::to_string(info.param.part) + "Mod" + std::to_string(kParts);
+           std::to_string(info.param.part) + "Mod" + std::to_string(info.param.parts);
 });
 
 } // namespace recovery_model

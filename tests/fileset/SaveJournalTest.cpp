@@ -162,12 +162,19 @@ TEST_F(CutOffRecovery, AJournalThatCannotBeReadIsKeptAsideAndTheFolderRecoveredF
 {
     guard.allowErrors();
     const QByteArray damaged = "QMB save journal 1\n";
-    PutFiles(folder, {{"qmb_admn.tmp", "new"}, {".qmb_admn.usr.0000abcd.bak", "old"}, {kSaveJournalFile, damaged}});
+    // Every file of a set set aside, one twin beside them.
+    const Files set = test::SetFiles(5.08f, "old");
+    quint32 random = 0xabcd;
+    for (const auto& [name, bytes] : set)
+        PutFiles(folder, {{AsideName(name, random++), bytes}});
+    PutFiles(folder, {{"qmb_admn.tmp", "new"}, {kSaveJournalFile, damaged}});
 
     CutOffSaveResult r;
     EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
     EXPECT_EQ(r.outcome, CutOffSave::Undone);
-    EXPECT_EQ(FolderSnapshot(folder), (Files{{"qmb_admn.usr", "old"}, {kDamagedJournalFile, damaged}}));
+    Files expected = set;
+    expected[kDamagedJournalFile] = damaged;
+    EXPECT_EQ(FolderSnapshot(folder), expected);
     ASSERT_EQ(guard.messages.asked.size(), 1u);
     EXPECT_EQ(guard.messages.asked[0].title, "Interrupted Save");
     EXPECT_EQ(guard.messages.asked[0].text,
