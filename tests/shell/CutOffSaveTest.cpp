@@ -103,15 +103,17 @@ std::string ParamName(const ::testing::TestParamInfo<CutParam>& info)
            std::to_string(info.param.part) + "Mod" + std::to_string(kParts);
 }
 
-class CutOffSave : public ::testing::TestWithParam<CutParam> {
+/// The tool's state for sets of type 4, the messages scripted, folders of
+/// the test's own.
+class ToolSets : public ::testing::Test {
 protected:
-    CutOffSave()
+    ToolSets()
     {
         InitSysOptions(4);
         CardCatalog().InitSystemCards(4);
         RegisterAllFileHandlers();
     }
-    ~CutOffSave() override { CloseWorkingDatabase(); }
+    ~ToolSets() override { CloseWorkingDatabase(); }
 
     static void generate(const QString& folder, int format, std::uint32_t seed)
     {
@@ -121,6 +123,13 @@ protected:
             << error.toStdString();
     }
 
+    ContextGuard guard;
+    ScratchFolder data_{"QMB_DATA_DIR"};
+    QTemporaryDir root_;
+};
+
+class CutOffSave : public ToolSets, public ::testing::WithParamInterface<CutParam> {
+protected:
     /// Puts the folder's old set back and the new set beside it as twins,
     /// as a save leaves them when its commit begins.
     void prepare(const QString& folder, const QString& newSet)
@@ -180,9 +189,6 @@ protected:
         EXPECT_EQ(told, commitEnded ? 0 : 1) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
     }
 
-    ContextGuard guard;
-    ScratchFolder data_{"QMB_DATA_DIR"};
-    QTemporaryDir root_;
     QString oldSet_;
 };
 
@@ -277,29 +283,15 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
 INSTANTIATE_TEST_SUITE_P(AfterEachStep, CutOffSave, ::testing::ValuesIn(AllParams()), ParamName);
 
 /// Save As into a folder whose cut-off save no recovery can be sure of.
-class SaveAsIntoAnUnresolvedFolder : public ::testing::Test {
-protected:
-    SaveAsIntoAnUnresolvedFolder()
-    {
-        InitSysOptions(4);
-        CardCatalog().InitSystemCards(4);
-        RegisterAllFileHandlers();
-    }
-    ~SaveAsIntoAnUnresolvedFolder() override { CloseWorkingDatabase(); }
-
-    ContextGuard guard;
-    ScratchFolder data_{"QMB_DATA_DIR"};
-    QTemporaryDir root_;
-};
+class SaveAsIntoAnUnresolvedFolder : public ToolSets {};
 
 TEST_F(SaveAsIntoAnUnresolvedFolder, TellsOfTheCutOffSaveOnceAndSavesTheSet)
 {
     guard.allowErrors();
     const QString newSet = root_.path() + "/new/";
     const QString folder = root_.path() + "/set/";
-    ASSERT_TRUE(QDir().mkpath(newSet) && QDir().mkpath(folder));
-    QString error;
-    ASSERT_TRUE(GenerateSet(newSet, ToolSetFormats()[2], 31, nullptr, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(generate(newSet, 2, 31));
+    ASSERT_TRUE(QDir().mkpath(folder));
     // Two set-aside copies of one file beside the header's twin and a journal
     // that cannot be read.
     for (const auto& [name, bytes] : std::map<QString, QByteArray>{{kHeaderTmpFile, "new header"},
