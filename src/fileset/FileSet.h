@@ -73,10 +73,9 @@ enum class CutOffSave {
     /// The folder shows no sure way to one whole set (the journal could not
     /// be read or was missing, or following it would leave no whole set):
     /// every file is left as it lies, a journal that could not be read is
-    /// kept aside (one that could goes), the folder
-    /// remembers it (kUnresolvedSaveFile) and says so again on every later
-    /// recovery until its files change, and it is saved into or opened as it
-    /// stands.
+    /// kept aside (one that could goes), the folder remembers it
+    /// (kUnresolvedSaveFile) and says so again on every later recovery until
+    /// its files change, and it is saved into or opened as it stands.
     Unresolved,
 };
 
