@@ -50,7 +50,10 @@ bool SaveAllData2Files(const QString& folder, bool showProgress, IFileSetProgres
 /// The same, with the folder as listed just before (for the overwrite
 /// question): the save lists the folder no more; every name it acts on is
 /// checked as it stands then.
-bool SaveAllData2Files(const FolderListing& listing, bool showProgress, IFileSetProgress* progress = nullptr);
+/// folderRecovered: the caller holds the folder's lock and has recovered a
+/// save cut off there (and told the user) since, so this save does not again.
+bool SaveAllData2Files(const FolderListing& listing, bool showProgress, IFileSetProgress* progress = nullptr,
+                       bool folderRecovered = false);
 
 /// Puts the twins of a set in place of its final files. All or nothing, also
 /// when the process dies or the power fails on the way: the twins and the
@@ -67,10 +70,12 @@ enum class CutOffSave {
     Finished, ///< every twin was whole: the commit was finished, the folder holds that save's set
     Undone,   ///< a twin was not whole: the old files are back, the folder holds what it held before
     Failed,   ///< the folder could not be brought to either set; it is left as it was found
-    /// The journal could not be read (or was missing beside files set
-    /// aside) and the folder shows no sure way to either set: every file is
-    /// left as it lies, the journal is kept aside, and the folder is saved
-    /// into or opened as it stands.
+    /// The folder shows no sure way to one whole set (the journal could not
+    /// be read or was missing, or following it would leave no whole set):
+    /// every file is left as it lies, a journal that could not be read is
+    /// kept aside (one that could goes), the folder remembers it
+    /// (kUnresolvedSaveFile) and says so again on every later recovery until
+    /// its files change, and it is saved into or opened as it stands.
     Unresolved,
 };
 
@@ -88,12 +93,18 @@ struct CutOffSaveResult {
     /// the hidden files they lie in.
     QStringList missingFiles;
     QStringList asideFiles;
+    /// Unresolved: the twins a save wrote that lie in the folder.
+    QStringList twinFiles;
 };
 
 /// Finishes or undoes a commit that was cut off in the folder, from its
 /// journal, then removes the journal, the twins and the files set aside, so
 /// that the folder holds the old set or the new one and nothing else of the
-/// save. Asks the user nothing.
+/// save. It removes a file only where the folder then holds one whole set
+/// (a header it can read and every file that header's format requires) and
+/// the journal, or the order the commit works in, shows the file to be of
+/// the other save; anywhere else it leaves every file as it lies
+/// (Unresolved). Asks the user nothing.
 CutOffSaveResult RecoverCutOffSave(const QString& folder);
 
 /// What the user is told about a recovery (empty for None).

@@ -233,6 +233,10 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
     }
     if (cleared && !QFile::remove(folder + kSaveJournalFile))
         reportCommit(QStringLiteral("Cannot remove ") + folder + kSaveJournalFile);
+    // A folder a recovery left as it lay holds a whole set again: what it
+    // remembered of its files is past.
+    if (cleared)
+        QFile::remove(folder + kUnresolvedSaveFile);
     CommitStep(++step);
     SyncSetFolder(folder);
     return true;
@@ -373,13 +377,16 @@ bool SaveAllData2Files(const QString& folder, bool showProgress, IFileSetProgres
     return SaveAllData2Files(FolderListing(folder), showProgress, progress);
 }
 
-bool SaveAllData2Files(const FolderListing& listing, bool showProgress, IFileSetProgress* progress)
+bool SaveAllData2Files(const FolderListing& listing, bool showProgress, IFileSetProgress* progress,
+                       bool folderRecovered)
 {
     // One copy at a time writes a set folder, from the recovery to the
     // removal of the last twin.
     const SetFolderLock lock(listing.folder());
     if (!lock.heldOrTell())
         return false;
+    if (folderRecovered)
+        return saveAll(listing, showProgress, progress);
     // A save cut off in this folder is finished or undone first; the files it
     // moved are then listed afresh.
     CutOffSaveResult recovered;

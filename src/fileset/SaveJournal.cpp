@@ -1,10 +1,12 @@
 #include "fileset/SaveJournal.h"
 #include "fileset/SetFolderLock.h"
 
+#include "core/Capabilities.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
+#include "fileset/DatFile.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 #include "fileset/SetFileIO.h"
@@ -162,6 +164,82 @@ bool renameOver(const QString& from, const QString& to)
     return ok;
 }
 
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+/// The folder's files as a plan of the recovery works on them: carried out,
+/// or only tried first (then each name the plan leaves, with the file on
+/// disk whose bytes it would hold).
+class PlanFolder {
+public:
+    PlanFolder(const QString& folder, bool tryOnly) : folder_(folder), tryOnly_(tryOnly)
+    {
+        if (tryOnly_)
+            for (const QString& e : folderEntries(folder_))
+                lies_.insert(e, folder_ + e);
+    }
+    bool isFile(const QString& name) const { return tryOnly_ ? lies_.contains(name) : qmb::isFile(folder_ + name); }
+    bool rename(const QString& from, const QString& to)
+    {
+        if (!tryOnly_)
+            return renameOver(folder_ + from, folder_ + to);
+        if (!lies_.contains(from))
+            return false;
+        lies_.insert(to, lies_.take(from));
+        return true;
+    }
+    bool remove(const QString& name)
+    {
+        if (!tryOnly_)
+            return removeFile(folder_ + name);
+        lies_.remove(name);
+        return true;
+    }
+    bool sync() const { return tryOnly_ || SyncSetFolder(folder_); }
+    /// Tried only: every name with the file whose bytes it holds.
+    const QHash<QString, QString>& lies() const { return lies_; }
+
+private:
+    QString folder_;
+    bool tryOnly_;
+    QHash<QString, QString> lies_;
+};
+
+/// The final names hold one whole set: one header (in one case only) that
+/// reads as a set's, and every file its type and format require.
+bool holdsOneWholeSet(const QHash<QString, QString>& lies)
+{
+    QHash<QString, QString> finals;
+    for (auto it = lies.cbegin(); it != lies.cend(); ++it) {
+        if (!isSetFinal(it.key()))
+            continue;
+        if (finals.contains(folded(it.key())))
+            return false; // one name in two cases: which one is the set's?
+        finals.insert(folded(it.key()), it.value());
+    }
+    QFile header(finals.value(folded(kHeaderFile)));
+    if (header.fileName().isEmpty() || !header.open(QIODevice::ReadOnly) || header.size() > 64 * 1024)
+        return false;
+    int type = 0;
+    QString revision;
+    Single version = 0;
+    if (!DatInfoFromLines(SplitHeaderLines(header.readAll()), type, revision, version) || type <= 0)
+        return false;
+    try {
+        const int last = SysEnhanced(type, version) ? kMaxFileNo : 30;
+        for (int n = 0; n <= last; ++n)
+            if (FileIsUsed(n, type, version) && FileIsRequired(n) && !finals.contains(folded(UsrFileName(n))))
+                return false;
+    } catch (const std::exception&) {
+        return false; // a type the system's tables do not know
+    }
+    return true;
+}
+
+bool holdsOneWholeSet(const QString& folder) { return holdsOneWholeSet(PlanFolder(folder, true).lies()); }
+
 /// Every twin of a set and the journal's own twin: what a save leaves when it
 /// is cut off before its commit begins.
 void removeStrays(const QString& folder)
@@ -173,57 +251,182 @@ void removeStrays(const QString& folder)
 /// Puts every twin in place and drops every old file: the commit as it would
 /// have ended. Each step leaves every twin whole (in its own place or in the
 /// final one), so a cut here is finished by the next recovery too.
-bool finishFromJournal(const QString& folder, const SaveJournal& j)
+bool finishFromJournal(PlanFolder& folder, const SaveJournal& j)
 {
     QSet<QString> finals;
     for (const JournalPlace& p : j.places) {
         finals.insert(p.finalName);
-        if (isFile(folder + p.twin) && !renameOver(folder + p.twin, folder + p.finalName))
+        if (folder.isFile(p.twin) && !folder.rename(p.twin, p.finalName))
             return false;
     }
-    if (!SyncSetFolder(folder))
+    if (!folder.sync())
         return false;
     bool ok = true;
     for (const JournalAside& a : j.asides) {
-        ok = removeFile(folder + a.aside) && ok;
+        ok = folder.remove(a.aside) && ok;
         // An old file not set aside yet, that no twin replaced.
         if (!finals.contains(a.original))
-            ok = removeFile(folder + a.original) && ok;
+            ok = folder.remove(a.original) && ok;
     }
     return ok;
 }
 
 /// Puts every file set aside back and drops what the commit put in place.
-bool undoFromJournal(const QString& folder, const SaveJournal& j)
+bool undoFromJournal(PlanFolder& folder, const SaveJournal& j)
 {
     QSet<QString> asideOf;
     for (const JournalAside& a : j.asides)
-        if (isFile(folder + a.aside))
+        if (folder.isFile(a.aside))
             asideOf.insert(a.original);
     bool ok = true;
     for (const JournalPlace& p : j.places) {
         // A final whose twin is gone is the twin put in place, unless it is
         // an old file that was never set aside (or is already back): those
         // have a journal line whose set-aside file is gone.
-        if (isFile(folder + p.twin) || !isFile(folder + p.finalName))
+        if (folder.isFile(p.twin) || !folder.isFile(p.finalName))
             continue;
         bool old = false;
         for (const JournalAside& a : j.asides)
             if (a.original == p.finalName && !asideOf.contains(a.original))
                 old = true;
         if (!old)
-            ok = removeFile(folder + p.finalName) && ok;
+            ok = folder.remove(p.finalName) && ok;
     }
     if (!ok)
         return false;
     for (auto it = j.asides.crbegin(); it != j.asides.crend(); ++it)
-        if (isFile(folder + it->aside) && !renameOver(folder + it->aside, folder + it->original))
+        if (folder.isFile(it->aside) && !folder.rename(it->aside, it->original))
             return false;
-    if (!SyncSetFolder(folder))
+    if (!folder.sync())
         return false;
     for (const JournalPlace& p : j.places)
-        ok = removeFile(folder + p.twin) && ok;
+        ok = folder.remove(p.twin) && ok;
     return ok;
+}
+
+/// Every file of a save in the folder (final, twin or set aside) with its
+/// size and the time it was last written: what an unresolved folder is
+/// remembered by. Neither a commit nor a recovery writes into a file (they
+/// write new ones and rename them), so a file whose name, size and time are
+/// the same is the same file; one changed by hand is judged afresh.
+QByteArray saveFilesListing(const QString& folder)
+{
+    QByteArray out;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& e : entries) {
+        const QString name = e.fileName();
+        if (isSetFinal(name) || isSetTwin(name) || isSetAside(name))
+            out += "lies\t" + name.toUtf8() + '\t' + QByteArray::number(e.size()) + '\t' +
+                   QByteArray::number(e.lastModified().toMSecsSinceEpoch()) + '\n';
+    }
+    return out;
+}
+
+const QByteArray kUnresolvedHead = QByteArrayLiteral("QMB unresolved save 1");
+
+/// The remembrance of an unresolved folder: what the message said of the
+/// journal, and what lay in the folder.
+QByteArray unresolvedText(const CutOffSaveResult& result, const QByteArray& listing)
+{
+    QByteArray out = kUnresolvedHead + '\n';
+    if (!result.journalKeptAs.isEmpty())
+        out += "kept\t" + result.journalKeptAs.toUtf8() + '\n';
+    if (result.journalLost)
+        out += "lost\n";
+    out += listing;
+    out += "end\t" + JournalDigest(out).toHex() + '\n';
+    return out;
+}
+
+/// Reads the remembrance back; false when it is not whole.
+bool parseUnresolved(const QByteArray& text, CutOffSaveResult& result, QByteArray& listing)
+{
+    const int endAt = text.lastIndexOf("end\t");
+    if (endAt <= 0 || text.at(endAt - 1) != '\n' || !text.endsWith('\n'))
+        return false;
+    const QByteArray body = text.left(endAt);
+    if (text.mid(endAt + 4).trimmed() != JournalDigest(body).toHex() || !body.startsWith(kUnresolvedHead + '\n'))
+        return false;
+    listing.clear();
+    const QList<QByteArray> lines = body.mid(kUnresolvedHead.size() + 1).split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.value(0) == "kept" && f.size() == 2 && isDamagedJournalName(QString::fromUtf8(f[1]))) {
+            result.journalKeptAs = QString::fromUtf8(f[1]);
+        } else if (line == "lost") {
+            result.journalLost = true;
+        } else if (f.value(0) == "lies") {
+            listing += line + '\n';
+        } else if (!line.isEmpty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Says which files of a save lie where: the files set aside (and the set's
+/// files among them that are missing) and the twins.
+void describeUnresolved(const QString& folder, CutOffSaveResult& result)
+{
+    result.missingFiles.clear();
+    result.asideFiles.clear();
+    result.twinFiles.clear();
+    const QStringList entries = folderEntries(folder);
+    QSet<QString> finals;
+    for (const QString& e : entries)
+        if (isSetFinal(e))
+            finals.insert(folded(e));
+    for (const QString& e : entries) {
+        const QString original = asideOriginal(e);
+        if (!original.isEmpty()) {
+            if (!finals.contains(folded(original)) && !result.missingFiles.contains(original))
+                result.missingFiles << original;
+            result.asideFiles << e;
+        } else if (isSetTwin(e)) {
+            result.twinFiles << e;
+        }
+    }
+}
+
+/// Leaves every file as it lies and has the folder remember it, durably,
+/// before the journal (kept aside already where it is worth keeping) goes.
+bool leaveUnresolved(const QString& folder, CutOffSaveResult& result)
+{
+    result.folderHadNoSet = false;
+    describeUnresolved(folder, result);
+    const QString tmp = folder + kUnresolvedSaveFile + QStringLiteral(".tmp");
+    const bool remembered = WriteWholeFile(tmp, unresolvedText(result, saveFilesListing(folder))) &&
+                            SyncSetFile(tmp) && RenameReplacing(tmp, folder + kUnresolvedSaveFile) &&
+                            SyncSetFolder(folder);
+    recoveryStep();
+    if (!remembered) {
+        QFile::remove(tmp);
+        reportRecovery(QStringLiteral("Cannot write ") + folder + kUnresolvedSaveFile);
+        return false;
+    }
+    if (isFile(folder + kSaveJournalFile) && !removeFile(folder + kSaveJournalFile))
+        return false;
+    if (!SyncSetFolder(folder))
+        return false;
+    result.outcome = CutOffSave::Unresolved;
+    return true;
+}
+
+/// An unresolved folder whose files lie as the recovery that left them
+/// found them: what it said then (true), or nothing to go by.
+bool stillUnresolved(const QString& folder, CutOffSaveResult& result)
+{
+    QByteArray text;
+    QByteArray listing;
+    CutOffSaveResult remembered;
+    if (!isFile(folder + kUnresolvedSaveFile) || !ReadWholeFile(folder + kUnresolvedSaveFile, text) ||
+        !parseUnresolved(text, remembered, listing) || listing != saveFilesListing(folder))
+        return false;
+    result = remembered;
+    describeUnresolved(folder, result);
+    result.outcome = CutOffSave::Unresolved;
+    return true;
 }
 
 /// Keeps a journal that cannot be read under a name that says so: a copy,
@@ -268,19 +471,20 @@ void nameRemovals(SaveJournal& j)
 
 /// The journal of a commit whose own journal cannot be read (or is missing
 /// beside the files it set aside), from what the folder shows, or false
-/// (with the files set aside that it cannot place) when the folder shows no
-/// sure way. The commit sets every old file aside (under a hidden name that
-/// carries the file's own) before it puts any twin in place, and puts the
-/// header's twin in place first: while that twin is there every final file
-/// is an old one, and when no twin is left at all the new set is whole. In
-/// between, a final file is known to be the save's own only where its old
+/// when the folder shows no sure way. The commit sets every old file aside
+/// (under a hidden name that carries the file's own) before it puts any twin
+/// in place, and puts the header's twin in place first: while that twin is
+/// there every final file is an old one, and when no twin is left at all
+/// every final file is the save's own (whether that set is whole, a twin
+/// removed by hand aside, the recovery tries before it removes anything).
+/// In between, a final file is known to be the save's own only where its old
 /// copy lies set aside beside it: one that is not could be the only copy of
 /// an old file (a set beside twins of a save cut off before its commit).
 bool rebuildJournal(const QString& folder, SaveJournal& j, CutOffSaveResult& result)
 {
     result.folderHadNoSet = false;
     j = SaveJournal{};
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList entries = folderEntries(folder);
     const QSet<QString> there(entries.begin(), entries.end());
     QStringList finals;
     QSet<QString> twins;
@@ -312,11 +516,6 @@ bool rebuildJournal(const QString& folder, SaveJournal& j, CutOffSaveResult& res
                 sure = false; // nothing shows this final file to be the save's own
     }
     auto unsure = [&] {
-        for (const JournalAside& a : j.asides) {
-            if (!there.contains(a.original) && !result.missingFiles.contains(a.original))
-                result.missingFiles << a.original;
-            result.asideFiles << a.aside;
-        }
         j = SaveJournal{};
         return false;
     };
@@ -493,19 +692,47 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
     Attempt({kJournalModule, kRecoverProcedure}, [&] {
         const QString folder = WithSeparator(folder0);
         const QString journalPath = folder + kSaveJournalFile;
+        const QString unresolvedPath = folder + kUnresolvedSaveFile;
+        const QString journalTmpPath = folder + kSaveJournalTmpFile;
         SaveJournal j;
         bool rebuild = false;
         if (!isFile(journalPath)) {
-            // A save cut off before its commit began: the old set is whole.
-            if (!holdsAny(folder, isSetAside)) {
-                removeStrays(folder);
+            // A folder a recovery left as it lay, and nobody changed since.
+            if (stillUnresolved(folder, result))
+                return;
+            // It changed: judged afresh, with what was said of its journal.
+            if (isFile(unresolvedPath)) {
+                QByteArray remembered, listing;
+                if (ReadWholeFile(unresolvedPath, remembered))
+                    parseUnresolved(remembered, result, listing);
+            }
+            const QStringList entries = folderEntries(folder);
+            if (std::none_of(entries.begin(), entries.end(), isSetAside)) {
+                // A save cut off before its commit began: its twins go where
+                // the old set is whole. Anywhere else they may be the only
+                // copies of a set (a commit into an empty folder whose
+                // journal went): every file stays as it lies.
+                const bool twins = std::any_of(entries.begin(), entries.end(), isSetTwin);
+                if (twins && !holdsOneWholeSet(folder)) {
+                    result.outcome = CutOffSave::Failed;
+                    leaveUnresolved(folder, result);
+                    return;
+                }
+                if (entries.contains(kSaveJournalTmpFile))
+                    removeFile(journalTmpPath);
+                if (twins)
+                    RemoveTmps(folder);
+                if (entries.contains(kUnresolvedSaveFile))
+                    removeFile(unresolvedPath);
+                result = CutOffSaveResult{};
                 return;
             }
             // Files set aside without their journal (removed by hand, or the
             // folder a recovery could not be sure of): read as a journal that
             // cannot be read is, or its twins would go as strays.
             result.outcome = CutOffSave::Failed;
-            result.journalLost = true;
+            if (result.journalKeptAs.isEmpty())
+                result.journalLost = true;
             reportRecovery(QStringLiteral("Files set aside by a save lie without its journal in ") + folder);
             rebuild = true;
         } else {
@@ -529,12 +756,23 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
                 result.folderHadNoSet = j.asides.isEmpty() && (!rebuilt || !holdsAny(folder, isSetFinal));
             }
         }
+        if (rebuild && !rebuildJournal(folder, j, result)) {
+            leaveUnresolved(folder, result);
+            return;
+        }
+        bool whole = !j.undo;
+        for (const JournalPlace& p : j.places)
+            if (!holds(folder + p.twin, p) && (isFile(folder + p.twin) || !holds(folder + p.finalName, p)))
+                whole = false;
+        // The work is tried before it is done: what it removes may be the
+        // only copy of a file, so it is done only where it leaves one whole set.
+        PlanFolder trial(folder, true);
+        if (!(whole ? finishFromJournal(trial, j) : undoFromJournal(trial, j)) ||
+            !holdsOneWholeSet(trial.lies())) {
+            leaveUnresolved(folder, result);
+            return;
+        }
         if (rebuild) {
-            if (!rebuildJournal(folder, j, result)) {
-                if ((result.journalLost || removeFile(journalPath)) && SyncSetFolder(folder))
-                    result.outcome = CutOffSave::Unresolved;
-                return;
-            }
             j.damagedKeptAs = result.journalKeptAs;
             j.lost = result.journalLost;
             const bool written = WriteSaveJournal(folder, j);
@@ -542,17 +780,16 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
             if (!written)
                 return;
         }
-        bool whole = !j.undo;
-        for (const JournalPlace& p : j.places)
-            if (!holds(folder + p.twin, p) && (isFile(folder + p.twin) || !holds(folder + p.finalName, p)))
-                whole = false;
-        if (!(whole ? finishFromJournal(folder, j) : undoFromJournal(folder, j)))
+        PlanFolder work(folder, false);
+        if (!(whole ? finishFromJournal(work, j) : undoFromJournal(work, j)))
             return;
         // What the recovery removed is on disk before the journal goes: a
         // power cut never leaves files set aside without their journal.
         if (!SyncSetFolder(folder) || !removeFile(journalPath) || !SyncSetFolder(folder))
             return;
         removeStrays(folder);
+        if (isFile(unresolvedPath))
+            removeFile(unresolvedPath);
         result.outcome = whole ? CutOffSave::Finished : CutOffSave::Undone;
     });
     return result;
@@ -588,6 +825,9 @@ QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
         if (!result.asideFiles.isEmpty())
             text += QStringLiteral("  The files the save set aside lie in ") + folder + QStringLiteral(" as ") +
                     result.asideFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
+        if (!result.twinFiles.isEmpty())
+            text += QStringLiteral("  The files the save wrote lie in ") + folder + QStringLiteral(" as ") +
+                    result.twinFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
         return text;
     }
     }

@@ -16,6 +16,9 @@ inline const QString kSaveJournalTmpFile = QStringLiteral("qmb_save.jnl.tmp");
 /// A journal that could not be read is kept under this name (a number added
 /// when that name is taken by another one), never deleted.
 inline const QString kDamagedJournalFile = QStringLiteral("qmb_save.jnl.damaged");
+/// What a recovery that left the folder's files as they lie (unresolved)
+/// found there, so that every later one says so again until they change.
+inline const QString kUnresolvedSaveFile = QStringLiteral("qmb_save.unresolved");
 
 /// An old file of the folder that the commit sets aside under another name.
 struct JournalAside {

@@ -222,7 +222,8 @@ SaveIntoOutcome SaveSetIntoFolder(const QString& folder, const QString& currFile
             if (!ask) {
                 bool written = false;
                 Attempt(where, [&] {
-                    written = listing ? SaveAllData2Files(*listing, progress != nullptr, progress)
+                    // Recovered and told above, under the lock still held: not again.
+                    written = listing ? SaveAllData2Files(*listing, progress != nullptr, progress, true)
                                       : SaveAllData2Files(folder, progress != nullptr, progress);
                 });
                 return written ? SaveIntoOutcome::Written : SaveIntoOutcome::Failed;

@@ -42,7 +42,7 @@ Files AmongTheRenames()
     quint32 random = 0x100;
     for (const auto& [name, bytes] : WholeSet())
         f[AsideName(name, ++random)] = bytes;
-    f[kHeaderFile] = "new header";
+    f[kHeaderFile] = test::SetHeader(5.08f, "new");
     f["qmb_admn.usr"] = "new system file";
     for (const auto& [twin, bytes] : test::SetFiles(5.08f, "new", true))
         if (twin != kHeaderTmpFile && twin != TmpFileName(1))
@@ -106,12 +106,38 @@ TEST_P(RecoveryKeeps, EveryFileItCannotProveTheSavesOwn)
     CutOffSaveResult r;
     EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r)) << "the folder is not refused";
     EXPECT_EQ(r.outcome, c.outcome);
-    EXPECT_EQ(FolderSnapshot(folder), c.expected(found));
+    Files left = FolderSnapshot(folder);
+    EXPECT_EQ(left.erase(kUnresolvedSaveFile), c.outcome == CutOffSave::Unresolved ? 1u : 0u)
+        << "a folder left as it lay remembers it";
+    EXPECT_EQ(left, c.expected(found));
     ASSERT_EQ(guard.messages.asked.size(), 1u);
     EXPECT_EQ(guard.messages.asked[0].title, "Interrupted Save");
     for (const QString& piece : c.told)
         EXPECT_TRUE(guard.messages.asked[0].text.contains(piece))
             << guard.messages.asked[0].text.toStdString() << "\nlacks: " << piece.toStdString();
+}
+
+Files Same(const Files& found) { return found; }
+
+/// A whole set but for one file that lies only as its set-aside copy.
+Files OneFileOnlySetAside()
+{
+    Files f = WholeSet();
+    f[".qmb_bd01.usr.0000abcd.bak"] = f.at("qmb_bd01.usr");
+    f.erase("qmb_bd01.usr");
+    return f;
+}
+
+/// A commit into an empty folder among its renames: the header and the
+/// system file in place, the other twins not yet.
+Files HalfPlacedIntoAnEmptyFolder()
+{
+    Files f = test::SetFiles(5.08f, "new", true);
+    f[kHeaderFile] = f.at(kHeaderTmpFile);
+    f["qmb_admn.usr"] = f.at(TmpFileName(1));
+    f.erase(kHeaderTmpFile);
+    f.erase(TmpFileName(1));
+    return f;
 }
 
 SaveJournal AsideWithoutPlace()
@@ -158,6 +184,37 @@ INSTANTIATE_TEST_SUITE_P(
                      return f;
                  },
                  KeepCase::Nothing, CutOffSave::Finished, JournalKept, {"kept as qmb_save.jnl.damaged."}},
+        // A whole set but for one file that lies only as the copy a save set
+        // aside, no journal, no twin: that copy is no stray.
+        KeepCase{"AFileLyingOnlyAsItsSetAsideCopy", OneFileOnlySetAside, KeepCase::Nothing, CutOffSave::Unresolved,
+                 Same, {"have been left as they are.", "These files of the set are missing: qmb_bd01.usr.",
+                        ".qmb_bd01.usr.0000abcd.bak"}},
+        // A save into an empty folder, the header and a few files in place,
+        // the other twins not yet, and its journal gone: the twins are the
+        // only copies of those files.
+        KeepCase{"TwinsOfASaveIntoAnEmptyFolderWhoseJournalWent", HalfPlacedIntoAnEmptyFolder, KeepCase::Nothing,
+                 CutOffSave::Unresolved, Same, {"have been left as they are.", "The files the save wrote lie in"}},
+        // The same with a journal that cannot be read, opened a second time:
+        // the folder a recovery left as it lay is no folder of strays.
+        KeepCase{"TwinsOfASaveIntoAnEmptyFolderOpenedAgain",
+                 [] {
+                     Files f = HalfPlacedIntoAnEmptyFolder();
+                     f[kSaveJournalFile] = QByteArray(100, '\x5a');
+                     return f;
+                 },
+                 KeepCase::Recovered, CutOffSave::Unresolved, JournalKept,
+                 {"kept as qmb_save.jnl.damaged.", "have been left as they are.", "The files the save wrote lie in"}},
+        // The twins of a folder left as it lay cleared by hand: the files set
+        // aside whose names no file holds are their only copies.
+        KeepCase{"TheTwinsClearedByHandAmongTheRenames",
+                 [] {
+                     Files f;
+                     for (const auto& [name, bytes] : AmongTheRenames())
+                         if (!name.endsWith(".tmp", Qt::CaseInsensitive))
+                             f[name] = bytes;
+                     return f;
+                 },
+                 KeepCase::Nothing, CutOffSave::Unresolved, Same, {"have been left as they are."}},
         // The journal written in place of the damaged one tells the next
         // recovery that it was.
         KeepCase{"ARecoveryFromADamagedJournalCutOffThenRunAgain",

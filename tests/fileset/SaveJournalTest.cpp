@@ -147,7 +147,8 @@ class CutOffRecovery : public test::SetFolderTest {};
 
 TEST_F(CutOffRecovery, TwinsOfASaveCutOffBeforeItsCommitGoQuietly)
 {
-    const Files set{{"QMB_FILE.DAT", "header"}, {"qmb_admn.usr", "admin"}, {"notes.txt", "the user's"}};
+    Files set = test::SetFiles(5.08f, "old");
+    set["notes.txt"] = "the user's";
     PutFiles(folder, set);
     PutFiles(folder, {{"qmb_admn.tmp", "half"}, {"QMB_FILE.TMP", "h"}, {kSaveJournalTmpFile, "QMB save"}});
 
@@ -161,12 +162,19 @@ TEST_F(CutOffRecovery, AJournalThatCannotBeReadIsKeptAsideAndTheFolderRecoveredF
 {
     guard.allowErrors();
     const QByteArray damaged = "QMB save journal 1\n";
-    PutFiles(folder, {{"qmb_admn.tmp", "new"}, {".qmb_admn.usr.0000abcd.bak", "old"}, {kSaveJournalFile, damaged}});
+    // Every file of a set set aside, one twin beside them.
+    const Files set = test::SetFiles(5.08f, "old");
+    quint32 random = 0xabcd;
+    for (const auto& [name, bytes] : set)
+        PutFiles(folder, {{AsideName(name, random++), bytes}});
+    PutFiles(folder, {{"qmb_admn.tmp", "new"}, {kSaveJournalFile, damaged}});
 
     CutOffSaveResult r;
     EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
     EXPECT_EQ(r.outcome, CutOffSave::Undone);
-    EXPECT_EQ(FolderSnapshot(folder), (Files{{"qmb_admn.usr", "old"}, {kDamagedJournalFile, damaged}}));
+    Files expected = set;
+    expected[kDamagedJournalFile] = damaged;
+    EXPECT_EQ(FolderSnapshot(folder), expected);
     ASSERT_EQ(guard.messages.asked.size(), 1u);
     EXPECT_EQ(guard.messages.asked[0].title, "Interrupted Save");
     EXPECT_EQ(guard.messages.asked[0].text,
@@ -189,7 +197,7 @@ protected:
         f.erase("qmb_admn.usr");
         f.erase(kHeaderFile);
         f["QMB_ADMN.USR"] = "old system file";
-        f["qmb_file.dat"] = "old header";
+        f["qmb_file.dat"] = test::SetHeader(5.08f, "old");
         return f;
     }
     Files newSet() const { return test::SetFiles(4.01f, "new"); }
@@ -278,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(Twins, CutOffCommit, ::testing::Bool(),
 TEST_F(CutOffRecovery, AJournalNamingAFileOutsideTheSetLeavesThatFileAlone)
 {
     guard.allowErrors();
-    const Files set{{"QMB_FILE.DAT", "old header"}, {"qmb_admn.usr", "old"}, {"keep_me.txt", "the user's"}};
+    Files set = test::SetFiles(5.08f, "old");
+    set["keep_me.txt"] = "the user's";
     PutFiles(folder, set);
     PutFiles(folder, {{"qmb_admn.tmp", "new"}, {"QMB_FILE.TMP", "new header"}});
     SaveJournal j;
@@ -314,7 +323,9 @@ TEST_F(CutOffRecovery, AFolderThatShowsNoSureWayIsLeftAsItLiesAndSaysWhatIsMissi
     EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
     Files expected = left;
     expected[kDamagedJournalFile] = "damaged";
-    EXPECT_EQ(FolderSnapshot(folder), expected);
+    Files found = FolderSnapshot(folder);
+    EXPECT_EQ(found.erase(kUnresolvedSaveFile), 1u) << "the folder remembers it";
+    EXPECT_EQ(found, expected);
     ASSERT_EQ(guard.messages.asked.size(), 1u);
     EXPECT_EQ(guard.messages.asked[0].title, "Interrupted Save");
     EXPECT_EQ(guard.messages.asked[0].text,
@@ -322,7 +333,8 @@ TEST_F(CutOffRecovery, AFolderThatShowsNoSureWayIsLeftAsItLiesAndSaysWhatIsMissi
                   " was interrupted before it was complete.  Its journal could not be read and has been kept as "
                   "qmb_save.jnl.damaged.  The files could not be restored with certainty and have been left as they "
                   "are.  These files of the set are missing: qmb_admn.usr.  The files the save set aside lie in " +
-                  folder + " as .qmb_admn.usr.00000001.bak, .qmb_admn.usr.00000002.bak.");
+                  folder + " as .qmb_admn.usr.00000001.bak, .qmb_admn.usr.00000002.bak.  The files the save wrote "
+                  "lie in " + folder + " as QMB_FILE.TMP.");
     // A second damaged journal does not overwrite the first one kept.
     PutFiles(folder, {{kSaveJournalFile, "damaged again"}});
     EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
@@ -396,22 +408,23 @@ TEST_P(DamagedJournal, EveryStepEndsInTheOldSetOrTheNewOneAndTheFolderIsNeverRef
         CutOffSaveResult r;
         EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
         const bool undone = step < placed;
-        // Into an empty folder, a final file the commit put in place has no
-        // old copy set aside beside it to show it the save's own: the folder
-        // stays as it lies.
-        const bool unsure = !c.ownFolder && undone && step > 1;
+        // Into an empty folder, undoing leaves no set: the twins and the
+        // files put in place may be the only copies, and stay as they lie.
+        const bool unsure = !c.ownFolder && undone;
         if (!unsure)
             expected = undone ? oldFiles : newFiles;
         expected[kDamagedJournalFile] = damaged;
-        EXPECT_EQ(FolderSnapshot(folder), expected);
+        Files found = FolderSnapshot(folder);
+        EXPECT_EQ(found.erase(kUnresolvedSaveFile), unsure ? 1u : 0u);
+        EXPECT_EQ(found, expected);
         EXPECT_EQ(r.outcome, unsure ? CutOffSave::Unresolved : undone ? CutOffSave::Undone : CutOffSave::Finished);
-        EXPECT_EQ(r.folderHadNoSet, !c.ownFolder && undone && !unsure);
+        EXPECT_FALSE(r.folderHadNoSet);
         ASSERT_EQ(guard.messages.asked.size(), 1u);
         EXPECT_TRUE(guard.messages.asked[0].text.contains(folder + " was interrupted"));
         EXPECT_TRUE(guard.messages.asked[0].text.contains("kept as " + kDamagedJournalFile + "."));
 
-        // The next save goes through.
-        EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::None);
+        // The next open finds it as it was left; the next save goes through.
+        EXPECT_EQ(RecoverCutOffSave(folder).outcome, unsure ? CutOffSave::Unresolved : CutOffSave::None);
         PutFiles(folder, twinFiles);
         EXPECT_TRUE(CopyTmpFile2usr(folder, 4, 4.01f, false));
         expected = newFiles;

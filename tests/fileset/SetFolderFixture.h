@@ -6,6 +6,7 @@
 #include "fileset/FileSet.h"
 #include "support/Fakes.h"
 #include "support/FileBytes.h"
+#include "support/RecoveryModel.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>
@@ -29,18 +30,5 @@ protected:
     UnsyncedSetFolderTest() { SetSyncHook([](const QString&) { return true; }); }
     ~UnsyncedSetFolderTest() override { SetSyncHook({}); }
 };
-
-/// The files of a set of type 4 in the given format, by their own names (or
-/// their twins' names): each file the format uses holds "<tag> <its
-/// number>", the header "<tag> header".
-inline FolderFiles SetFiles(Single version, const QByteArray& tag, bool twins = false)
-{
-    FolderFiles f;
-    for (int n = 1; n <= kMaxFileNo; ++n)
-        if (FileIsUsed(n, 4, version))
-            f[twins ? TmpFileName(n) : UsrFileName(n)] = tag + ' ' + QByteArray::number(n);
-    f[twins ? kHeaderTmpFile : kHeaderFile] = tag + " header";
-    return f;
-}
 
 } // namespace qmb::test

@@ -3,7 +3,10 @@
 # the set's own folder and into an empty folder, then opens the folder as
 # File > Open does: every folder must hold the old set or the new one, byte
 # for byte (the header's date and time aside), and nothing else; a save into
-# it afterwards must ask nothing and leave nothing else either.
+# it afterwards must ask nothing and leave nothing else either. An empty
+# folder whose save was killed before its journal was in place may instead
+# be left as it lay (its twins the only copies of that set's files), said so
+# by the open; a Save As into it then leaves the new set alone.
 #
 #   commit-kill.sh TOOL [KILLS_PER_FOLDER_KIND]   (default 6)
 #   KINDS="own empty" (the default), or one of them; KILL_SEED seeds the
@@ -134,9 +137,13 @@ holds() {
   fi
 }
 
+# Every file of a folder, the lock and what a recovery remembers of a folder
+# it left as it lay aside, with its digest.
+lying() { (cd "$1" && ls -A | grep -vx -e qmb_folder.lck -e qmb_save.unresolved | xargs -r md5sum --); }
+
 # One kill and what follows it; writes "cut renaming found told asked ok"
-# (each 0 or 1 but found: old, new, empty, mixed, stray or unopenable) into
-# result-KIND-I and says what went wrong on its output.
+# (each 0 or 1 but found: old, new, empty, left, mixed, stray or unopenable)
+# into result-KIND-I and says what went wrong on its output.
 one_kill() {
   local kind=$1 i=$2 from=$3 delay=$4 dir=$work/$kind-$i last cut=0 renaming=0 found told=0 asked=0 opened ok=1
   save_args "$kind" "$dir"
@@ -146,6 +153,7 @@ one_kill() {
   [ $cut = 1 ] && [ "$last" -ge 1 ] && renaming=1
 
   # The next open: the tool opens the folder and saves it elsewhere.
+  local lay; lay=$(lying "$dir")
   "$tool" "$dir" "$work/out-$kind-$i" >"$work/open-$kind-$i.log" 2>&1
   grep -q '^message: Interrupted Save' "$work/open-$kind-$i.log" && told=1
   found=$(holds "$dir")
@@ -153,11 +161,18 @@ one_kill() {
     opened=1
   else
     opened=0
-    [ "$found" = empty ] && [ "$kind" = empty ] || found=unopenable
+    if [ "$found" = empty ] && [ "$kind" = empty ]; then :
+    elif [ "$kind" = empty ] && [ "$last" = 0 ] && [ "$(lying "$dir")" = "$lay" ] &&
+      grep -q '^message: Interrupted Save: .*have been left as they are' "$work/open-$kind-$i.log"; then
+      found=left
+    else
+      found=unopenable
+    fi
   fi
   # The own folder holds the old set or the new one, an empty folder the
-  # new set or nothing.
-  case $kind/$found in own/old | own/new | empty/new | empty/empty) ;;
+  # new set, nothing, or the twins of a save whose journal was not yet in
+  # place, as they lay.
+  case $kind/$found in own/old | own/new | empty/new | empty/empty | empty/left) ;;
     *) ok=0; echo "$kind $i (after step $last): the folder holds $found: $(ls -A "$dir" | tr '\n' ' ')" ;;
   esac
   if [ "$found" != unopenable ]; then
@@ -200,7 +215,7 @@ wait
 
 for kind in own empty; do
   [[ " $kinds " = *" $kind "* ]] || continue
-  declare -A n=([cut]=0 [renaming]=0 [old]=0 [new]=0 [empty]=0 [mixed]=0 [stray]=0 [unopenable]=0 [told]=0 [asked]=0)
+  declare -A n=([cut]=0 [renaming]=0 [old]=0 [new]=0 [empty]=0 [left]=0 [mixed]=0 [stray]=0 [unopenable]=0 [told]=0 [asked]=0)
   bad=0
   for ((i = 1; i <= kills; i++)); do
     read -r cut renaming found told asked ok <"$work/result-$kind-$i" 2>/dev/null || { echo "$kind $i: no result"; status=1; continue; }
@@ -210,7 +225,8 @@ for kind in own empty; do
   done
   echo "$kind folder: $kills kills, ${n[cut]} inside the commit" \
        "(${n[renaming]} of them after the journal was in place);" \
-       "old set ${n[old]}, new set ${n[new]}, empty ${n[empty]} (told of a cut-off save ${n[told]});" \
+       "old set ${n[old]}, new set ${n[new]}, empty ${n[empty]}, left as it lay ${n[left]}" \
+       "(told of a cut-off save ${n[told]});" \
        "unopenable ${n[unopenable]}; mixed ${n[mixed]}; stray files ${n[stray]}; questions or failed saves ${n[asked]}"
   [ "$bad" = 0 ] || status=1
 done

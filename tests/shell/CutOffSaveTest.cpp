@@ -1,12 +1,15 @@
 // A save's commit stopped dead after each of its steps, as a kill or a power
 // cut would stop it: the next open or save of the folder finds a set that is
 // byte for byte the old one or the new one, tells the user once, and leaves
-// no file of the save behind.
+// no file of the save behind; where neither set can be had (a twin of a save
+// into an empty folder damaged), every file stays as it lies.
 #include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "core/State.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
+#include "fileset/SaveJournal.h"
+#include "fileset/SetFolderLock.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "startup/WorkingDb.h"
@@ -20,6 +23,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <unistd.h>
 
@@ -99,15 +103,17 @@ std::string ParamName(const ::testing::TestParamInfo<CutParam>& info)
            std::to_string(info.param.part) + "Mod" + std::to_string(kParts);
 }
 
-class CutOffSave : public ::testing::TestWithParam<CutParam> {
+/// The tool's state for sets of type 4, the messages scripted, folders of
+/// the test's own.
+class ToolSets : public ::testing::Test {
 protected:
-    CutOffSave()
+    ToolSets()
     {
         InitSysOptions(4);
         CardCatalog().InitSystemCards(4);
         RegisterAllFileHandlers();
     }
-    ~CutOffSave() override { CloseWorkingDatabase(); }
+    ~ToolSets() override { CloseWorkingDatabase(); }
 
     static void generate(const QString& folder, int format, std::uint32_t seed)
     {
@@ -117,6 +123,13 @@ protected:
             << error.toStdString();
     }
 
+    ContextGuard guard;
+    ScratchFolder data_{"QMB_DATA_DIR"};
+    QTemporaryDir root_;
+};
+
+class CutOffSave : public ToolSets, public ::testing::WithParamInterface<CutParam> {
+protected:
     /// Puts the folder's old set back and the new set beside it as twins,
     /// as a save leaves them when its commit begins.
     void prepare(const QString& folder, const QString& newSet)
@@ -176,9 +189,6 @@ protected:
         EXPECT_EQ(told, commitEnded ? 0 : 1) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
     }
 
-    ContextGuard guard;
-    ScratchFolder data_{"QMB_DATA_DIR"};
-    QTemporaryDir root_;
     QString oldSet_;
 };
 
@@ -217,9 +227,24 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
 
         const bool undo = damaged && damageATwin(folder);
         const std::map<QString, QByteArray>& expected = undo ? oldFiles : newFiles;
+        // Undone, a save into an empty folder would leave no set: the files
+        // put in place and the twins may be the only copies of theirs, and
+        // every file stays as it lies.
+        const bool leftAsItLay = undo && oldFiles.empty();
+        QStringList lying = Entries(folder);
+        lying.removeAll(kSetFolderLockFile); // the stopped commit's
+        lying.removeAll(kSaveJournalFile);
+        lying << kUnresolvedSaveFile;
+        lying.sort();
+        const bool finalsLie = FilesAlreadyThere(folder);
         guard.messages.asked.clear();
         guard.messages.answers.clear();
-        if (byOpen) {
+        if (byOpen && leftAsItLay) {
+            EXPECT_NE(OpenSetFolder(folder, false), OpenOutcome::Opened);
+            EXPECT_EQ(Entries(folder), lying);
+            expectToldOnce(folder, false, false);
+            CloseWorkingDatabase();
+        } else if (byOpen) {
             const OpenOutcome opened = OpenSetFolder(folder, false);
             EXPECT_EQ(Entries(folder), Names(expected)) << "only the files of one set remain";
             EXPECT_TRUE(ReadSetFolder(folder) == expected) << (undo ? "the old set" : "the new set");
@@ -238,7 +263,7 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
             // comes whenever the recovery left a set there, also the one a
             // cut-off save into an empty folder finished.
             ASSERT_EQ(OpenSetFolder(newSet, false), OpenOutcome::Opened);
-            const bool question = !expected.empty();
+            const bool question = leftAsItLay ? finalsLie : !expected.empty();
             if (step != lastStep)
                 guard.messages.answers.push_back(MsgAnswer::OK); // told of the cut-off save first
             if (question)
@@ -256,6 +281,38 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterEachStep, CutOffSave, ::testing::ValuesIn(AllParams()), ParamName);
+
+/// Save As into a folder whose cut-off save no recovery can be sure of.
+class SaveAsIntoAnUnresolvedFolder : public ToolSets {};
+
+TEST_F(SaveAsIntoAnUnresolvedFolder, TellsOfTheCutOffSaveOnceAndSavesTheSet)
+{
+    guard.allowErrors();
+    const QString newSet = root_.path() + "/new/";
+    const QString folder = root_.path() + "/set/";
+    ASSERT_NO_FATAL_FAILURE(generate(newSet, 2, 31));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Two set-aside copies of one file beside the header's twin and a journal
+    // that cannot be read.
+    for (const auto& [name, bytes] : std::map<QString, QByteArray>{{kHeaderTmpFile, "new header"},
+                                                                  {".qmb_admn.usr.00000001.bak", "one"},
+                                                                  {".qmb_admn.usr.00000002.bak", "other"},
+                                                                  {kSaveJournalFile, "damaged"}}) {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+    ASSERT_EQ(OpenSetFolder(newSet, false), OpenOutcome::Opened);
+    guard.messages.asked.clear();
+    guard.messages.answers = {MsgAnswer::OK};
+    ASSERT_EQ(SaveSetIntoFolder(folder, newSet), SaveIntoOutcome::Written);
+    const auto told = std::count_if(guard.messages.asked.begin(), guard.messages.asked.end(),
+                                    [](const MsgRequest& r) { return r.title == QLatin1String("Interrupted Save"); });
+    EXPECT_EQ(told, 1) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+    std::map<QString, QByteArray> saved = ReadSetFolder(folder);
+    saved.erase(kDamagedJournalFile);
+    EXPECT_TRUE(saved == ReadSetFolder(newSet));
+    CloseWorkingDatabase();
+}
 
 } // namespace
 } // namespace qmb::test
