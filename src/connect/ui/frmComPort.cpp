@@ -70,8 +70,9 @@ void frmComPort::Form_Load()
         if (port < 1)
             port = 1;
         cboPort->clear();
-        for (int p = 1; p <= kLastComport; ++p)
-            cboPort->addItem(QString::number(p));
+        // Each number with the device it stands for here, and whether that is there.
+        for (const ComPortChoice& choice : ComPortChoices())
+            cboPort->addItem(ComPortChoiceText(choice), choice.port);
         cboPort->setCurrentIndex(port <= kLastComport ? port - 1 : -1);
     });
 }
