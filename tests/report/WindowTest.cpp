@@ -164,7 +164,11 @@ TEST_F(PrintWindowTest, ThePrinterListsPdfEntrySavesThePrintedPages)
     printWindow([&](frmPrint* w) {
         ClickButton(w, "cmdAll");
         auto* printer = Find<QComboBox>(w, "cboPrinter");
-        ASSERT_EQ(printer->count(), 3);
+        if (printer->count() != 3) {
+            ADD_FAILURE() << "the printer list holds " << printer->count() << " entries";
+            ClickButton(w, "cmdCancel");
+            return;
+        }
         EXPECT_EQ(printer->itemText(2), S("Print to File (PDF)"));
         printer->setCurrentIndex(2);
         w->hooks.askSavePath = [&](const QString&, ReportFileKind kind) -> std::optional<ReportFileChoice> {
