@@ -33,6 +33,8 @@ frmComPort::frmComPort(QWidget* owner) : QDialog(owner)
     cboPort = new QComboBox(this);
     cboPort->setObjectName(QStringLiteral("cboPort"));
     cboPort->setEditable(false);
+    // Wide enough for the devices the entries name, whenever they are filled.
+    cboPort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cmdAuto = new QPushButton(QStringLiteral("&Auto Find"), this);
     cmdAuto->setObjectName(QStringLiteral("cmdAuto"));
     cmdAuto->setAutoDefault(false);
