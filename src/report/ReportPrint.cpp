@@ -27,18 +27,13 @@ void Warn(const QString& text, const QString& title)
     MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, title);
 }
 
-} // namespace
-
-namespace
-{
-
 QString Extension(ReportFileKind kind)
 {
     return kind == ReportFileKind::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".txt");
 }
 
-/// Writes the report as the kind of file asked for; the old file stays
-/// until the new one is complete.
+} // namespace
+
 bool WriteReportFile(const ReportFileChoice& file, ReportContext& ctx, const ReportSelection& sel)
 {
     QSaveFile out(file.path);
@@ -58,8 +53,6 @@ bool WriteReportFile(const ReportFileChoice& file, ReportContext& ctx, const Rep
     out.cancelWriting();
     return false;
 }
-
-} // namespace
 
 QString ReportFileFilter(ReportFileKind kind)
 {
@@ -91,8 +84,7 @@ bool RunPrint(ReportContext& ctx, const ReportSelection& sel, const PrintHooks& 
     };
     bool toFile = sel.toFile;
     // The printer list's PDF entry saves the printed pages as a file.
-    const ReportFileKind proposed =
-        !toFile && sel.PdfChosen() ? ReportFileKind::Pdf : ReportFileKind::Text;
+    const ReportFileKind proposed = !toFile && sel.PdfChosen() ? ReportFileKind::Pdf : ReportFileKind::Text;
     toFile = toFile || proposed == ReportFileKind::Pdf;
     if (!toFile && sel.printerIndex < 0) {
         if (!sel.printers.isEmpty()) {

@@ -56,8 +56,12 @@ struct PrintHooks {
 /// ".pdf" (any case) as it is, of that kind; a name without any "." with
 /// the selected filter's extension added; no value for a name with another
 /// extension. Only the file name counts, not its folders.
-std::optional<ReportFileChoice> ReportFilePath(const QString& chosen,
-                                               ReportFileKind selected = ReportFileKind::Text);
+std::optional<ReportFileChoice> ReportFilePath(const QString& chosen, ReportFileKind selected = ReportFileKind::Text);
+
+/// Writes the whole report as the kind of file chosen: the text file, or
+/// the PDF of the pages a printer gets. The old file stays until the new one
+/// is complete; false when it could not be written.
+bool WriteReportFile(const ReportFileChoice& file, ReportContext& ctx, const ReportSelection& sel);
 
 /// The click of Print: true when the report is complete (the window closes).
 bool RunPrint(ReportContext& ctx, const ReportSelection& sel, const PrintHooks& hooks);

@@ -84,8 +84,8 @@ TEST(TextBoxRules, PastedTextIsCleanedBeforeTheLengthCounts)
         const QString pasted = QString::fromUtf16(c.pasted);
         EXPECT_EQ(box.text(), QString::fromUtf16(c.taken)) << pasted.toStdString();
         EXPECT_EQ(box.cursorPosition(), box.text().size()) << pasted.toStdString();
-        EXPECT_EQ(guard.mainWindow.statusMessages,
-                  c.told ? QStringList{LeftOutText()} : QStringList()) << pasted.toStdString();
+        EXPECT_EQ(guard.mainWindow.statusMessages, c.told ? QStringList{LeftOutText()} : QStringList())
+            << pasted.toStdString();
     }
 }
 

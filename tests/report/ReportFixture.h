@@ -16,9 +16,9 @@
 #include <QLocale>
 #include <QStringList>
 #include <functional>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <utility>
-#include <gtest/gtest.h>
 
 namespace qmb::test
 {
