@@ -194,8 +194,19 @@ void KeepCharacters(QLineEdit* box, std::function<bool(QChar)> allowed)
     box->setValidator(new CharacterValidator(box, std::move(allowed)));
 }
 
+namespace
+{
+constexpr const char* kControllerTextProperty = "qmbControllerText";
+} // namespace
+
+bool TakesControllerText(const QLineEdit* box)
+{
+    return box && box->property(kControllerTextProperty).toBool();
+}
+
 void TakeControllerText(QLineEdit* box)
 {
+    box->setProperty(kControllerTextProperty, true);
     box->setValidator(new CharacterValidator(box, ControllerTextChar, true));
     box->installEventFilter(new ControllerTextInlet(box));
 }

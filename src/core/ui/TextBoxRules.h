@@ -23,6 +23,9 @@ void KeepCharacters(QLineEdit* box, std::function<bool(QChar)> allowed);
 /// grid editor over the box applies the same rule to the key that opens it.
 void TakeControllerText(QLineEdit* box);
 
+/// True for a box that TakeControllerText set up.
+bool TakesControllerText(const QLineEdit* box);
+
 /// What the status line and the box's tip say when a controller-text box
 /// left characters out.
 const QString& LeftOutText();
