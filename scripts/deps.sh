@@ -22,7 +22,8 @@ PROGRAM=(
   sqlite3
 )
 
-# GoogleTest; the desktop entry's check; the sans-serif font Debian desktops
+# GoogleTest; the desktop entry's check; pdftotext, which reads the text of
+# the report's PDF pages back; the sans-serif font Debian desktops
 # show (the tests measure text in it), and Liberation Mono, which the layout
 # check widens to run in as well; the time server and the FTP server the
 # tests talk to on loopback, and the python that runs the latter and the
@@ -35,7 +36,7 @@ PROGRAM=(
 # libraries it needs.
 TESTS=(
   libgtest-dev libgmock-dev
-  desktop-file-utils
+  desktop-file-utils poppler-utils
   fonts-dejavu-core fonts-liberation
   libcap2 libgnutls30 libnettle8 libseccomp2
   python3 python3-pyftpdlib

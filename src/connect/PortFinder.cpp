@@ -1,6 +1,7 @@
 #include "connect/PortFinder.h"
 
 #include "link/LinkTimings.h"
+#include "link/SerialDevice.h"
 #include "link/modQMBCommands.h"
 #include "link/modWinCom.h"
 #include "link/modWizards.h"
@@ -10,6 +11,9 @@
 #include "core/State.h"
 #include "core/Utility.h"
 #include "core/clsTimer.h"
+
+#include <QFileInfo>
+#include <QSerialPortInfo>
 
 namespace qmb
 {
@@ -104,6 +108,36 @@ QString AutoFindComm(const SearchProgress& progress)
     tell(progress, 100);
     Wizard().WizardComport = found;
     return found > 0 ? SystemFoundText(found) : SystemNotFoundText();
+}
+
+std::vector<ComPortChoice> ComPortChoices(const QStringList& systemPorts)
+{
+    std::vector<ComPortChoice> choices;
+    for (int port = 1; port <= kLastComport; ++port) {
+        ComPortChoice c;
+        c.port = port;
+        c.device = ComPortDevicePath(port);
+        const bool byDefault = c.device == QStringLiteral("/dev/ttyS%1").arg(port - 1);
+        c.present = systemPorts.contains(c.device) || (!byDefault && QFileInfo::exists(c.device));
+        choices.push_back(c);
+    }
+    return choices;
+}
+
+std::vector<ComPortChoice> ComPortChoices()
+{
+    QStringList systemPorts;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        systemPorts << info.systemLocation();
+    return ComPortChoices(systemPorts);
+}
+
+QString ComPortChoiceText(const ComPortChoice& choice)
+{
+    QString text = QStringLiteral("%1  %2").arg(choice.port).arg(choice.device);
+    if (choice.present)
+        text += QStringLiteral(" (present)");
+    return text;
 }
 
 } // namespace qmb

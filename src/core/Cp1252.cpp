@@ -77,4 +77,38 @@ QString KeepSingleByteText(const QString& text)
     return out;
 }
 
+namespace
+{
+
+bool IsLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == 0x0085 || u == 0x2028 || u == 0x2029;
+}
+
+} // namespace
+
+ControllerTextInput CleanControllerText(const QString& incoming)
+{
+    ControllerTextInput in;
+    const QString composed = incoming.normalized(QString::NormalizationForm_C);
+    in.text.reserve(composed.size());
+    bool breakBefore = false;
+    for (const QChar c : composed) {
+        if (IsLineBreak(c)) {
+            breakBefore = !in.text.isEmpty();
+            continue;
+        }
+        if (c.category() == QChar::Other_Control || !ControllerTextChar(c)) {
+            in.leftOut = true;
+            continue;
+        }
+        if (breakBefore && c != QLatin1Char(' ') && !in.text.endsWith(QLatin1Char(' ')))
+            in.text.append(QLatin1Char(' '));
+        breakBefore = false;
+        in.text.append(c);
+    }
+    return in;
+}
+
 } // namespace qmb

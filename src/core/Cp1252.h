@@ -26,4 +26,18 @@ bool ControllerTextChar(QChar c);
 /// controller commands and lists pass through it.
 QString KeepSingleByteText(const QString& text);
 
+/// What a controller-text box takes of text that reaches it (typed, pasted,
+/// dropped), and whether anything the controller cannot store was left out.
+struct ControllerTextInput {
+    QString text;
+    bool leftOut = false;
+};
+/// Cleans text on its way into a controller-text box, before the box counts
+/// its length: decomposed accents are composed first ("e" and a combining
+/// acute become one "é"), a line break between two pieces of text becomes
+/// one space (none where a space is already beside it, none at either end),
+/// other control characters go, and so does every character the code page
+/// lacks. Dropping anything but line breaks counts as left out.
+ControllerTextInput CleanControllerText(const QString& incoming);
+
 } // namespace qmb

@@ -70,6 +70,10 @@ struct ReportScheduleItem {
     bool selected = false;
 };
 
+/// The printer list's last entry, after the printers: the printed pages
+/// saved as a PDF file, as print dialogs offer them.
+inline const QString kPdfPrinterEntry = QStringLiteral("Print to File (PDF)");
+
 /// The user's choices in the print window.
 struct ReportSelection {
     QString currFilePath; ///< folder of the open configuration, "" for a new one
@@ -82,7 +86,12 @@ struct ReportSelection {
     QString copiesText = QStringLiteral("1");
     bool toFile = false;
     QStringList printers;
-    int printerIndex = -1; ///< the selected printer, -1 for none
+    int printerIndex = -1; ///< the selected printer, -1 for none, printers.size() for the PDF entry
+
+    /// The entries of the printer list: the printers, then the PDF entry.
+    QStringList PrinterEntries() const { return printers + QStringList{kPdfPrinterEntry}; }
+    /// True when the PDF entry is selected.
+    bool PdfChosen() const { return printerIndex >= 0 && printerIndex == printers.size(); }
 
     /// The window's loading: card captions and states, the schedules with
     /// events, the option boxes and the printer list with the current printer

@@ -6,7 +6,9 @@
 #include "core/State.h"
 #include "report/Paginator.h"
 #include "report/Report.h"
+#include "report/ReportPages.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -25,15 +27,51 @@ void Warn(const QString& text, const QString& title)
     MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, title);
 }
 
+QString Extension(ReportFileKind kind)
+{
+    return kind == ReportFileKind::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".txt");
+}
+
 } // namespace
 
-std::optional<QString> ReportFilePath(const QString& chosen)
+bool WriteReportFile(const ReportFileChoice& file, ReportContext& ctx, const ReportSelection& sel)
+{
+    QSaveFile out(file.path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    bool written = false;
+    if (file.kind == ReportFileKind::Pdf) {
+        // The pages a printer gets, from the same lines.
+        QBuffer text;
+        written = text.open(QIODevice::WriteOnly) && CreatePrintFile(text, ctx, sel) &&
+                  PrintLinesToPdf(out, ReportLines(text.data()));
+    } else {
+        written = CreatePrintFile(out, ctx, sel);
+    }
+    if (written && out.commit())
+        return true;
+    out.cancelWriting();
+    return false;
+}
+
+QString ReportFileFilter(ReportFileKind kind)
+{
+    return kind == ReportFileKind::Pdf ? QStringLiteral("PDF Files (*.pdf)") : QStringLiteral("Text Files (*.txt)");
+}
+
+QString ReportFileProposal(ReportFileKind kind)
+{
+    return QStringLiteral("Document") + Extension(kind);
+}
+
+std::optional<ReportFileChoice> ReportFilePath(const QString& chosen, ReportFileKind selected)
 {
     const QString name = QFileInfo(chosen).fileName();
-    if (name.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
-        return chosen;
+    for (const ReportFileKind kind : {ReportFileKind::Text, ReportFileKind::Pdf})
+        if (name.endsWith(Extension(kind), Qt::CaseInsensitive))
+            return ReportFileChoice{chosen, kind};
     if (!name.isEmpty() && !name.contains(QLatin1Char('.')))
-        return chosen + QStringLiteral(".txt");
+        return ReportFileChoice{chosen + Extension(selected), selected};
     return std::nullopt;
 }
 
@@ -45,6 +83,9 @@ bool RunPrint(ReportContext& ctx, const ReportSelection& sel, const PrintHooks& 
             hooks.busy(on);
     };
     bool toFile = sel.toFile;
+    // The printer list's PDF entry saves the printed pages as a file.
+    const ReportFileKind proposed = !toFile && sel.PdfChosen() ? ReportFileKind::Pdf : ReportFileKind::Text;
+    toFile = toFile || proposed == ReportFileKind::Pdf;
     if (!toFile && sel.printerIndex < 0) {
         if (!sel.printers.isEmpty()) {
             Warn(QStringLiteral("A valid printer must be selected."), QStringLiteral("Printer Required"));
@@ -58,34 +99,30 @@ bool RunPrint(ReportContext& ctx, const ReportSelection& sel, const PrintHooks& 
 
     bool done = false;
     if (toFile) {
-        QString path;
+        ReportFileChoice file;
         const QString start = sel.currFilePath.isEmpty() ? QDir::homePath() : sel.currFilePath;
         for (;;) {
-            std::optional<QString> chosen;
+            std::optional<ReportFileChoice> chosen;
             Attempt(where, [&] {
                 if (hooks.askSavePath)
-                    chosen = hooks.askSavePath(start);
+                    chosen = hooks.askSavePath(start, proposed);
             });
             if (!chosen)
                 return false;
-            if (const auto file = ReportFilePath(*chosen)) {
-                path = *file;
+            if (const auto taken = ReportFilePath(chosen->path, chosen->kind)) {
+                file = *taken;
                 break;
             }
-            Warn(*chosen + QStringLiteral("\r\n\r\nThe above filename is invalid."), QStringLiteral("File Error"));
+            Warn(chosen->path + QStringLiteral("\r\n\r\nThe above filename is invalid."), QStringLiteral("File Error"));
         }
         busy(true);
         ShowStatus(QStringLiteral("Printing..."));
-        // The old file stays until the new one is complete.
-        QSaveFile file(path);
         bool written = false;
-        Attempt(where,
-                [&] { written = file.open(QIODevice::WriteOnly) && CreatePrintFile(file, ctx, sel) && file.commit(); });
+        Attempt(where, [&] { written = WriteReportFile(file, ctx, sel); });
         busy(false);
         ShowStatus(QStringLiteral("Ready"));
         if (!written) {
-            file.cancelWriting();
-            Warn(QStringLiteral("The file ") + path + QStringLiteral(" could not be written."),
+            Warn(QStringLiteral("The file ") + file.path + QStringLiteral(" could not be written."),
                  QStringLiteral("File Error"));
             return false;
         }
@@ -117,7 +154,7 @@ bool RunPrint(ReportContext& ctx, const ReportSelection& sel, const PrintHooks& 
         temp.seek(0);
         lines = ReportLines(temp.readAll());
     });
-    const QString device = sel.printerIndex < sel.printers.size() ? sel.printers[sel.printerIndex] : QString();
+    const QString device = sel.printers.value(sel.printerIndex);
     bool printerError = true;
     Attempt(where, [&] {
         if (!hooks.printers || !hooks.printers->PrinterNames().contains(device))

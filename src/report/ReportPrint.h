@@ -1,6 +1,6 @@
 #pragma once
-// The Print button: where the report goes (a printer or a text file), the
-// writing of the report, and the printing of it.
+// The Print button: where the report goes (a printer, a text file or a PDF
+// file of the printed pages), the writing of the report, and the printing of it.
 #include "report/ReportContext.h"
 
 #include <QString>
@@ -26,20 +26,42 @@ class IPrinterService
     virtual bool PrintLines(const QString& device, const QStringList& lines, int copies) = 0;
 };
 
+/// The kinds of file the report can be saved as.
+enum class ReportFileKind { Text, Pdf };
+
+/// The filter of the Save As dialog for a kind ("Text Files (*.txt)", "PDF Files (*.pdf)").
+QString ReportFileFilter(ReportFileKind kind);
+/// The name the Save As dialog proposes for a kind ("Document.txt", "Document.pdf").
+QString ReportFileProposal(ReportFileKind kind);
+
+/// A file chosen in the Save As dialog: its path and the kind of the
+/// filter that was selected.
+struct ReportFileChoice {
+    QString path;
+    ReportFileKind kind = ReportFileKind::Text;
+};
+
 /// What the Print button needs besides the report's choices.
 struct PrintHooks {
     IPrinterService* printers = nullptr;
-    /// The Save As dialog (filter "Text Files (*.txt)", proposed "Document.txt",
-    /// starting in the folder given); no value when the user cancelled.
-    std::function<std::optional<QString>(const QString& startFolder)> askSavePath;
+    /// The Save As dialog, starting in the folder given, offering the text
+    /// and the PDF filter with the kind given selected and its proposed name;
+    /// no value when the user cancelled.
+    std::function<std::optional<ReportFileChoice>(const QString& startFolder, ReportFileKind proposed)> askSavePath;
     /// The busy pointer on or off.
     std::function<void(bool)> busy;
 };
 
-/// The file a chosen save path stands for: a name ending in ".txt" (any
-/// case) as it is, a name without any "." with ".txt" added; no value for a
-/// name with another extension. Only the file name counts, not its folders.
-std::optional<QString> ReportFilePath(const QString& chosen);
+/// The file a chosen save path stands for: a name ending in ".txt" or
+/// ".pdf" (any case) as it is, of that kind; a name without any "." with
+/// the selected filter's extension added; no value for a name with another
+/// extension. Only the file name counts, not its folders.
+std::optional<ReportFileChoice> ReportFilePath(const QString& chosen, ReportFileKind selected = ReportFileKind::Text);
+
+/// Writes the whole report as the kind of file chosen: the text file, or
+/// the PDF of the pages a printer gets. The old file stays until the new one
+/// is complete; false when it could not be written.
+bool WriteReportFile(const ReportFileChoice& file, ReportContext& ctx, const ReportSelection& sel);
 
 /// The click of Print: true when the report is complete (the window closes).
 bool RunPrint(ReportContext& ctx, const ReportSelection& sel, const PrintHooks& hooks);

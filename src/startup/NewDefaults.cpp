@@ -7,6 +7,8 @@
 #include "startup/FeatureConsistency.h"
 #include "startup/VoiceChipImage.h"
 
+#include <QDate>
+
 #include <algorithm>
 #include <optional>
 
@@ -50,6 +52,7 @@ void DefaultNewFile(const SlotLetterTable& slotLetters, int sysType, Single vers
     DefaultCBInputMaps();
     DefaultFollowGroups();
     DefaultSchedDateGroups();
+    SetSchedStartDefaults(QDate::currentDate().year());
     DefaultRAFiles();
     SetActiveAuxDefaults(sysType);
     SetHandsfreeDefaults(sysType, version);
@@ -68,6 +71,11 @@ void DefaultNewFile(const SlotLetterTable& slotLetters, int sysType, Single vers
     DefaultVoiceVolumes();
     if (tx)
         Attempt({kModule, "DefaultNewFile"}, [&] { tx->commit(); });
+}
+
+void SetSchedStartDefaults(int year)
+{
+    run("SetSchedStartDefaults", QStringLiteral("UPDATE MISC SET SchedStartYear = ?"), {year});
 }
 
 void DefaultModules(const SlotLetterTable& slotLetters, int sysType, Single version)

@@ -13,6 +13,9 @@ namespace qmb
 /// type and CPU format. Called once, on a fresh template copy.
 void DefaultNewFile(const SlotLetterTable& slotLetters, int sysType, Single version);
 
+/// The schedule calendar of a new configuration starts in that year (the
+/// template's own year is only a placeholder; the calendar file carries it).
+void SetSchedStartDefaults(int year);
 /// Port and clock settings of the module cards in DEFAUX (enhanced systems only).
 void DefaultModules(const SlotLetterTable& slotLetters, int sysType, Single version);
 /// The music sources a new configuration switches on (FILETYPE row 2, Byte3).

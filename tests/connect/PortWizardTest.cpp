@@ -10,11 +10,13 @@
 #include "support/ModalDriver.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qmb;
@@ -77,6 +79,12 @@ TEST(PortWizardLoop, PagesFollowNextBackAndCancel)
 
 namespace
 {
+
+/// The text the port list shows for a port: its number, its device, whether it is there.
+QString Shown(int port, bool present)
+{
+    return ComPortChoiceText({port, ComPortDevicePath(port), present});
+}
 
 class PortSearch : public PortsTest
 {
@@ -162,9 +170,9 @@ TEST_F(PortSearch, AutoFindSelectsTheFoundPortAndOkStoresIt)
     ModalDriver driver;
     driver.then(QStringLiteral("frmComPort"), Later([](QWidget* w) {
                     auto* c = static_cast<frmComPort*>(w);
-                    EXPECT_EQ(c->cboPort->currentText(), QStringLiteral("1"));
+                    EXPECT_EQ(c->cboPort->currentText(), Shown(1, false));
                     c->cmdAuto->click();
-                    EXPECT_EQ(c->cboPort->currentText(), QStringLiteral("3"));
+                    EXPECT_EQ(c->cboPort->currentText(), Shown(3, true));
                     c->cmdOK->click();
                 }));
     driver.then(QStringLiteral("frmCommType"), [](QWidget* w) {
@@ -207,10 +215,10 @@ TEST_F(PortSearch, CancelOnTheFirstPagesGivesBackTheConfiguredPort)
                     auto* c = static_cast<frmComPort*>(w);
                     c->cboPort->setCurrentIndex(10);
                     c->cmdAuto->click(); // cancelled on page 2
-                    EXPECT_EQ(c->cboPort->currentText(), QStringLiteral("6"));
+                    EXPECT_EQ(c->cboPort->currentText(), Shown(6, false));
                     c->cboPort->setCurrentIndex(10);
                     c->cmdAuto->click(); // back on page 3, then cancelled on page 2
-                    EXPECT_EQ(c->cboPort->currentText(), QStringLiteral("11"));
+                    EXPECT_EQ(c->cboPort->currentText(), Shown(11, false));
                     c->cmdCancel->click();
                 }));
     driver.then(QStringLiteral("frmCommType"), [](QWidget* w) { ClickButton(w, "cmdNext"); });
@@ -247,7 +255,7 @@ TEST_F(PortSearch, CancelDuringTheSearchEndsTheWizardAfterThePortInHand)
     driver.then(QStringLiteral("frmComPort"), Later([](QWidget* w) {
                     auto* c = static_cast<frmComPort*>(w);
                     c->cmdAuto->click();
-                    EXPECT_EQ(c->cboPort->currentText(), QStringLiteral("2"));
+                    EXPECT_EQ(c->cboPort->currentText(), Shown(2, true));
                     c->cmdOK->click();
                 }));
     driver.then(QStringLiteral("frmCommType"), [](QWidget* w) {
@@ -278,14 +286,14 @@ TEST_F(PortSearch, TheChooserShowsTheConfiguredPortAndRefusesNoSelection)
 {
     const struct {
         int configured;
-        const char* shown;
-    } cases[] = {{0, "1"}, {-3, "1"}, {1, "1"}, {16, "16"}, {17, ""}};
+        int shown; // 0: nothing selected
+    } cases[] = {{0, 1}, {-3, 1}, {1, 1}, {16, 16}, {17, 0}};
     for (const auto& c : cases) {
         SerialLink().SetComport(c.configured);
         frmComPort w;
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Communications Setup:"));
         EXPECT_EQ(w.cboPort->count(), 16);
-        EXPECT_EQ(w.cboPort->currentText(), QString::fromLatin1(c.shown)) << c.configured;
+        EXPECT_EQ(w.cboPort->currentText(), c.shown ? Shown(c.shown, false) : QString()) << c.configured;
         EXPECT_TRUE(w.Canceled());
     }
     frmComPort w; // configured 17: nothing selected
@@ -308,4 +316,72 @@ TEST_F(PortSearch, OkClosesAnOpenPortEvenForTheSamePort)
     w.cmdOK->click();
     EXPECT_FALSE(SerialLink().isOpen());
     EXPECT_EQ(SerialLink().GetComport(), 1);
+}
+
+TEST_F(PortSearch, ThePortListShowsEachNumbersDeviceAndWhetherItIsThere)
+{
+    ASSERT_TRUE(simOn(4, *sim));
+    QStringList shown;
+    QList<int> ports;
+    ModalDriver driver;
+    driver.then(QStringLiteral("frmComPort"), [&](QWidget* w) {
+        auto* c = static_cast<frmComPort*>(w);
+        for (int i = 0; i < c->cboPort->count(); ++i) {
+            shown << c->cboPort->itemText(i);
+            ports << c->cboPort->itemData(i).toInt();
+        }
+        c->cboPort->setCurrentIndex(3);
+        c->cmdOK->click();
+    });
+    driver.start();
+    window->RunMenuCommand(QStringLiteral("mnuComport"));
+    ASSERT_TRUE(driver.done());
+    ASSERT_EQ(shown.size(), 16);
+    for (int port = 1; port <= 16; ++port) {
+        const QString& text = shown[port - 1];
+        EXPECT_EQ(ports[port - 1], port);
+        EXPECT_TRUE(text.startsWith(QString::number(port) + QStringLiteral("  "))) << text.toStdString();
+        EXPECT_TRUE(text.contains(ComPortDevicePath(port))) << text.toStdString();
+        // Only the simulated controller's terminal is there; the other ports lead nowhere.
+        EXPECT_EQ(text.endsWith(QStringLiteral(" (present)")), port == 4) << text.toStdString();
+    }
+    EXPECT_EQ(SerialLink().GetComport(), 4);
+}
+
+TEST(PortChoices, ANumbersDefaultDeviceCountsOnlyWhenTheSystemListsIt)
+{
+    QTemporaryDir dir;
+    const QString there = dir.filePath(QStringLiteral("tty-there"));
+    {
+        QFile f(there);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    UnmapPorts();
+    OverrideComPortPath(3, there);
+    OverrideComPortPath(4, dir.filePath(QStringLiteral("tty-gone")));
+    OverrideComPortPath(5, QStringLiteral("/dev/ttyS4"));
+    const auto choices = ComPortChoices({QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")});
+    UnmapPorts();
+    ASSERT_EQ(choices.size(), 16u);
+    struct Case {
+        int port;
+        QString device;
+        bool present;
+    };
+    const Case cases[] = {
+        {1, QStringLiteral("/dev/ttyS0"), true},  // listed by the system
+        {2, QStringLiteral("/dev/ttyS1"), false}, // a device file is no port
+        {3, there, true},                         // a device of the settings' choosing that exists
+        {4, dir.filePath(QStringLiteral("tty-gone")), false},
+        {5, QStringLiteral("/dev/ttyS4"), false}, // a number's default device counts only when listed
+        {16, QStringLiteral("/dev/ttyS15"), false},
+    };
+    for (const Case& c : cases) {
+        const ComPortChoice& got = choices[std::size_t(c.port - 1)];
+        EXPECT_EQ(got.port, c.port);
+        EXPECT_EQ(got.device, c.device) << c.port;
+        EXPECT_EQ(got.present, c.present) << c.port;
+    }
+    EXPECT_EQ(ComPortChoiceText(choices[0]), QStringLiteral("1  /dev/ttyS0 (present)"));
+    EXPECT_EQ(ComPortChoiceText(choices[1]), QStringLiteral("2  /dev/ttyS1"));
 }

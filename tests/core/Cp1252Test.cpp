@@ -78,3 +78,36 @@ TEST(Cp1252, KeepSingleByteTextDropsWhatCannotTravelAsOnePrintableByte)
     for (const Case& c : cases)
         EXPECT_EQ(KeepSingleByteText(c.in), c.out) << c.in.toStdString();
 }
+
+TEST(Cp1252, TextIntoAControllerTextBoxIsCleanedBeforeItIsCounted)
+{
+    struct Case {
+        const char16_t* incoming;
+        const char16_t* taken;
+        bool leftOut;
+    };
+    const Case cases[] = {
+        {u"Rene\u0301", u"Ren\u00e9", false},              // a decomposed accent is composed
+        {u"Zo\u0308e A\u030a", u"Z\u00f6e \u00c5", false}, // every one of them
+        {u"\u212b", u"\u00c5", false},                     // the Angstrom sign is the letter
+        {u"Room\t12", u"Room12", true},                    // a tab takes no place
+        {u"Line one\r\nLine two", u"Line one Line two", false},
+        {u"one\n\n\ntwo\rthree", u"one two three", false}, // a run of breaks is one space
+        {u"one \r\n two", u"one  two", false},             // no space added beside one
+        {u"\r\nbefore and after\n", u"before and after", false},
+        {u"a\u2028b\u2029c\u0085d", u"a b c d", false}, // the other line breaks
+        {u"x\u007fy\u0092z\u0081", u"xyz", true},       // control characters of both ranges
+        {u"Caf\u00e9 \u20ac5 \u2019\u2026\u0160", u"Caf\u00e9 \u20ac5 \u2019\u2026\u0160", false},
+        {u"a\u65e5b\u2603c\u0100", u"abc", true}, // outside the code page
+        {u"\U0001F600ok", u"ok", true},           // both halves of a pair go
+        {u"e\u0323\u0301", u"", true},            // no single character holds it
+        {u"\u65e5\n\u65e5", u"", true},
+        {u"", u"", false},
+    };
+    for (const Case& c : cases) {
+        const QString incoming = QString::fromUtf16(c.incoming);
+        const ControllerTextInput in = CleanControllerText(incoming);
+        EXPECT_EQ(in.text, QString::fromUtf16(c.taken)) << incoming.toStdString();
+        EXPECT_EQ(in.leftOut, c.leftOut) << incoming.toStdString();
+    }
+}

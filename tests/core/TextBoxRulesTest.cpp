@@ -1,12 +1,18 @@
 #include "core/ui/TextBoxRules.h"
+#include "support/Fakes.h"
 #include "support/ModalDriver.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qmb;
+using qmb::test::ContextGuard;
 using qmb::test::TypeText;
 
 TEST(TextBoxRules, AControllerTextBoxTakesOnlyWhatTheCodePageHolds)
@@ -35,4 +41,84 @@ TEST(TextBoxRules, AControllerTextBoxTakesOnlyWhatTheCodePageHolds)
         EXPECT_EQ(box.text(), QStringLiteral("[") + c.taken + QStringLiteral("]")) << c.typed.toStdString();
         EXPECT_EQ(box.cursorPosition(), 1 + c.taken.size()) << c.typed.toStdString();
     }
+}
+
+namespace
+{
+
+/// Pastes with the keyboard, as a user does.
+void PasteKeys(QLineEdit& box)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QString());
+    if (!press.matches(QKeySequence::Paste)) {
+        QTest::keyClick(&box, Qt::Key_Insert, Qt::ShiftModifier);
+        return;
+    }
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+}
+
+} // namespace
+
+TEST(TextBoxRules, PastedTextIsCleanedBeforeTheLengthCounts)
+{
+    struct Case {
+        const char16_t* pasted;
+        const char16_t* taken; // into an empty box of 15 characters
+        bool told;
+    };
+    const Case cases[] = {
+        {u"Rene\u0301", u"Ren\u00e9", false},
+        {u"\tNorth Stairwell", u"North Stairwell", true}, // the tab takes no place
+        {u"Gym\r\nEast Door", u"Gym East Door", false},
+        {u"Main Office\nWest Wing", u"Main Office Wes", false},
+        {u"\u65e5\u65e5\u65e5Library 1234567", u"Library 1234567", true},
+        {u"Cafe\u0301teria A\u030arhus", u"Caf\u00e9teria \u00c5rhus", false},
+    };
+    for (const Case& c : cases) {
+        ContextGuard guard;
+        QLineEdit box;
+        box.setMaxLength(15);
+        TakeControllerText(&box);
+        QApplication::clipboard()->setText(QString::fromUtf16(c.pasted));
+        PasteKeys(box);
+        const QString pasted = QString::fromUtf16(c.pasted);
+        EXPECT_EQ(box.text(), QString::fromUtf16(c.taken)) << pasted.toStdString();
+        EXPECT_EQ(box.cursorPosition(), box.text().size()) << pasted.toStdString();
+        EXPECT_EQ(guard.mainWindow.statusMessages, c.told ? QStringList{LeftOutText()} : QStringList())
+            << pasted.toStdString();
+    }
+}
+
+TEST(TextBoxRules, TheUserIsToldOnceWhenATypedOrPastedCharacterIsLeftOut)
+{
+    ContextGuard guard;
+    QLineEdit box;
+    box.setMaxLength(15);
+    TakeControllerText(&box);
+    TypeText(&box, QStringLiteral("ab"));
+    EXPECT_TRUE(guard.mainWindow.statusMessages.isEmpty());
+    TypeText(&box, QString::fromUtf16(u"\u65e5"));
+    EXPECT_EQ(box.text(), QStringLiteral("ab"));
+    EXPECT_EQ(guard.mainWindow.statusMessages, QStringList{LeftOutText()});
+    // One paste of many such characters tells it once.
+    QApplication::clipboard()->setText(QString::fromUtf16(u"\u65e5\u2603c\u0100"));
+    PasteKeys(box);
+    EXPECT_EQ(box.text(), QStringLiteral("abc"));
+    EXPECT_EQ(guard.mainWindow.statusMessages, (QStringList{LeftOutText(), LeftOutText()}));
+    // The context menu's Paste goes the same way.
+    box.clear();
+    QApplication::clipboard()->setText(QString::fromUtf16(u"\tA\u0301\u2603"));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(1, 1), box.mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(&box, &menuEvent);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QStringLiteral("&Paste")))
+            paste = action;
+    ASSERT_NE(paste, nullptr);
+    paste->trigger();
+    menu->close();
+    EXPECT_EQ(box.text(), QString::fromUtf16(u"\u00c1"));
+    EXPECT_EQ(guard.mainWindow.statusMessages.size(), 3);
 }

@@ -1,8 +1,11 @@
+#include "core/ui/TextBoxRules.h"
 #include "core/ui/clsEditGrid.h"
 #include "support/Fakes.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -262,4 +265,24 @@ TEST(EditGrid, ColumnsOutsideTheTableAreReported)
     w.type("q");
     EXPECT_FALSE(w.editor.IsEditing());
     EXPECT_GE(guard.errors().size(), 2u);
+}
+
+TEST(EditGrid, AnOpeningKeyTheControllerCannotStoreIsToldOfOnce)
+{
+    test::ContextGuard guard;
+    GridWindow w;
+    TakeControllerText(w.box);
+    w.at(1, 2);
+    QKeyEvent snowman(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x2603)));
+    QApplication::sendEvent(w.grid, &snowman);
+    EXPECT_FALSE(w.editor.IsEditing());
+    EXPECT_EQ(w.cell(1, 2), "one");
+    EXPECT_EQ(guard.mainWindow.statusMessages, QStringList{LeftOutText()});
+    // A digits-only box refuses letters without that word.
+    GridWindow digits;
+    KeepCharacters(digits.box, [](QChar c) { return c.isDigit(); });
+    digits.at(1, 2);
+    digits.type("x");
+    EXPECT_FALSE(digits.editor.IsEditing());
+    EXPECT_EQ(guard.mainWindow.statusMessages.size(), 1);
 }

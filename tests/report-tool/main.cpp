@@ -13,17 +13,14 @@
 #include "core/Cards.h"
 #include "core/State.h"
 #include "fileset/files/RegisterAll.h"
-#include "report/Paginator.h"
 #include "report/Report.h"
-#include "report/ui/ReportPrinters.h"
+#include "report/ReportPrint.h"
 #include "shell/FileSetCommands.h"
 #include "startup/CardSlotSetup.h"
 #include "startup/WorkingDb.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QCommandLineParser>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -83,15 +80,8 @@ int main(int argc, char** argv)
 
     ReportContext ctx = ReportContext::FromConfig(cfg);
     const ReportSelection sel = ReportSelection::Everything(ctx, in);
-    bool ok = false;
-    if (args.isSet(QStringLiteral("pdf"))) {
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        ok = CreatePrintFile(buffer, ctx, sel) && PrintLinesToPdf(out, ReportLines(buffer.data()));
-    } else {
-        QSaveFile file(out);
-        ok = file.open(QIODevice::WriteOnly) && CreatePrintFile(file, ctx, sel) && file.commit();
-    }
+    const bool ok = WriteReportFile(
+        {out, args.isSet(QStringLiteral("pdf")) ? ReportFileKind::Pdf : ReportFileKind::Text}, ctx, sel);
     CloseWorkingDatabase();
     return ok ? 0 : fail(QStringLiteral("cannot write %1").arg(out));
 }

@@ -3,13 +3,18 @@
 #include "ReportFixture.h"
 
 #include "report/Paginator.h"
+#include "report/Report.h"
 #include "report/ReportPrint.h"
 #include "report/ui/ReportPrinters.h"
 #include "support/ScratchFolder.h"
 
+#include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,16 +22,6 @@ namespace qmb::test
 {
 namespace
 {
-
-int PdfPages(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray pdf = f.readAll();
-    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/") +
-               pdf.count("/Type /Page>"));
-}
 
 TEST(PaginatorTest, PagesBreakAtSectionEndsAndBelowTheLimit)
 {
@@ -60,19 +55,35 @@ TEST(PaginatorTest, LinesOfTheReportFile)
     EXPECT_EQ(ReportLines("a\r\nb"), QStringList({S("a"), S("b")}));
 }
 
-TEST(ReportFilePathTest, OnlyTextFileNamesAreTaken)
+TEST(ReportFilePathTest, OnlyTextAndPdfFileNamesAreTaken)
 {
-    const std::pair<const char*, const char*> cases[] = {{"/r/report", "/r/report.txt"},
-                                                         {"/r/report.doc", nullptr},
-                                                         {"/r/REPORT.TXT", "/r/REPORT.TXT"},
-                                                         {"/r/a.b/report", "/r/a.b/report.txt"},
-                                                         {"/r/a.b/report.txt", "/r/a.b/report.txt"}};
-    for (const auto& [chosen, path] : cases) {
-        const auto got = ReportFilePath(S(chosen));
-        if (path)
-            EXPECT_EQ(got.value_or(S("<none>")), S(path)) << chosen;
-        else
-            EXPECT_FALSE(got.has_value()) << chosen;
+    constexpr auto Text = ReportFileKind::Text;
+    constexpr auto Pdf = ReportFileKind::Pdf;
+    struct Case {
+        const char* chosen;
+        ReportFileKind filter;
+        const char* path; // nullptr: refused
+        ReportFileKind kind;
+    };
+    const Case cases[] = {{"/r/report", Text, "/r/report.txt", Text},
+                          {"/r/report.doc", Text, nullptr, Text},
+                          {"/r/REPORT.TXT", Text, "/r/REPORT.TXT", Text},
+                          {"/r/a.b/report", Text, "/r/a.b/report.txt", Text},
+                          {"/r/a.b/report.txt", Text, "/r/a.b/report.txt", Text},
+                          {"/r/report", Pdf, "/r/report.pdf", Pdf},
+                          {"/r/report.PDF", Text, "/r/report.PDF", Pdf},
+                          {"/r/report.txt", Pdf, "/r/report.txt", Text},
+                          {"/r/a.b/report", Pdf, "/r/a.b/report.pdf", Pdf},
+                          {"/r/report.pdf.doc", Pdf, nullptr, Pdf}};
+    for (const Case& c : cases) {
+        const auto got = ReportFilePath(S(c.chosen), c.filter);
+        if (!c.path) {
+            EXPECT_FALSE(got.has_value()) << c.chosen;
+            continue;
+        }
+        ASSERT_TRUE(got.has_value()) << c.chosen;
+        EXPECT_EQ(got->path, S(c.path)) << c.chosen;
+        EXPECT_EQ(got->kind, c.kind) << c.chosen;
     }
 }
 
@@ -87,11 +98,12 @@ class PrintTest : public ReportTest
         sel.Load(ctx, printers.PrinterNames(), S("Ink"), false);
         sel.All();
         hooks.printers = &printers;
-        hooks.askSavePath = [this](const QString& start) -> std::optional<QString> {
+        hooks.askSavePath = [this](const QString& start, ReportFileKind proposed) -> std::optional<ReportFileChoice> {
             starts << start;
+            proposals.push_back(proposed);
             if (chosen.isEmpty())
                 return std::nullopt;
-            return chosen.takeFirst();
+            return ReportFileChoice{chosen.takeFirst(), filter};
         };
     }
     QStringList tempFiles() const { return QDir(temp.path()).entryList(QDir::Files); }
@@ -102,7 +114,9 @@ class PrintTest : public ReportTest
     PdfPrinterService printers;
     PrintHooks hooks;
     QStringList chosen;
+    ReportFileKind filter = ReportFileKind::Text; ///< the filter the user leaves selected
     QStringList starts;
+    std::vector<ReportFileKind> proposals;
 };
 
 TEST_F(PrintTest, PrintsThroughTheChosenPrinterAndRemovesTheCopy)
@@ -185,6 +199,124 @@ TEST_F(PrintTest, AnUnwritableTargetIsReportedOnce)
     EXPECT_FALSE(RunPrint(ctx, sel, hooks));
     EXPECT_EQ(guard.messages.texts(), QStringList({S("The file ") + target + S(" could not be written.")}));
     EXPECT_EQ(guard.messages.asked.back().title, S("File Error"));
+}
+
+/// The words of a text, form feeds left out.
+QStringList Words(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QLatin1Char('\f'), QLatin1Char(' '));
+    QStringList words = plain.split(QRegularExpression(S("\\s+")), Qt::SkipEmptyParts);
+    words.sort();
+    return words;
+}
+
+/// The text of a PDF as pdftotext reads it (one form feed after each page);
+/// no value where pdftotext is not installed.
+std::optional<QString> PdfText(const QString& path)
+{
+    const QString tool = QStandardPaths::findExecutable(S("pdftotext"));
+    if (tool.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(tool, {S("-layout"), S("-enc"), S("UTF-8"), path, S("-")});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class PdfFileTest : public PrintTest
+{
+  protected:
+    PdfFileTest()
+    {
+        ctx.clock = [] { return QDateTime(QDate(2026, 12, 13), QTime(18, 5, 9)); };
+        sel.copiesText = S("3");
+    }
+    /// The pages the printer Ink gets of the same report.
+    int printerPages()
+    {
+        EXPECT_TRUE(RunPrint(ctx, sel, hooks));
+        return PdfPages(printers.FileOf(S("Ink")));
+    }
+    /// The text file of the same report.
+    QString textReport()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        EXPECT_TRUE(CreatePrintFile(buffer, ctx, sel));
+        return ReportLines(buffer.data()).join(QLatin1Char('\n'));
+    }
+};
+
+TEST_F(PdfFileTest, TheFileRoadSavesThePrintedPagesAsPdf)
+{
+    const int pages = printerPages();
+    ASSERT_GE(pages, 2);
+    sel.toFile = true;
+    sel.currFilePath = out.path();
+    // A name without extension takes the selected filter's; a ".pdf" name is a PDF whatever the filter.
+    struct Case {
+        const char* chosen;
+        ReportFileKind filter;
+        const char* written;
+    };
+    const Case cases[] = {{"report", ReportFileKind::Pdf, "report.pdf"},
+                          {"named.PDF", ReportFileKind::Text, "named.PDF"}};
+    for (const Case& c : cases) {
+        chosen = {out.filePath(S(c.chosen))};
+        filter = c.filter;
+        ASSERT_TRUE(RunPrint(ctx, sel, hooks)) << c.chosen;
+        EXPECT_EQ(proposals.back(), ReportFileKind::Text) << c.chosen; // the file road proposes the text file
+        const QString path = out.filePath(S(c.written));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.chosen;
+        EXPECT_TRUE(f.read(5) == "%PDF-") << c.chosen;
+        EXPECT_EQ(PdfPages(path), pages) << c.chosen;
+    }
+    EXPECT_TRUE(guard.messages.texts().isEmpty());
+    EXPECT_TRUE(tempFiles().isEmpty());
+}
+
+TEST_F(PdfFileTest, ThePrinterListOffersThePdfFileAfterThePrinters)
+{
+    const int pages = printerPages();
+    EXPECT_EQ(sel.PrinterEntries(), QStringList({S("Laser"), S("Ink"), kPdfPrinterEntry}));
+    sel.printerIndex = 2;
+    ASSERT_TRUE(sel.PdfChosen());
+    chosen = {out.filePath(S("listed"))};
+    filter = ReportFileKind::Pdf;
+    printers.lastCopies = 0;
+    ASSERT_TRUE(RunPrint(ctx, sel, hooks));
+    EXPECT_EQ(proposals.back(), ReportFileKind::Pdf);
+    const QString path = out.filePath(S("listed.pdf"));
+    EXPECT_EQ(PdfPages(path), pages);
+    EXPECT_EQ(printers.lastCopies, 0); // no printer was asked
+    EXPECT_EQ(printers.CurrentPrinter(), S("Ink"));
+
+    // The text on the pages is the report's, page for page.
+    const auto text = PdfText(path);
+    if (!text)
+        GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
+    EXPECT_EQ(int(text->count(QLatin1Char('\f'))), pages);
+    EXPECT_EQ(Words(*text), Words(textReport()));
+    EXPECT_TRUE(text->contains(S("Programmed Hardware Configuration"))) << text->left(200).toStdString();
+}
+
+TEST_F(PdfFileTest, WithoutPrintersThePdfEntryIsNotChosenForTheUser)
+{
+    sel.Load(ctx, {}, {}, false);
+    sel.All();
+    EXPECT_EQ(sel.PrinterEntries(), QStringList{kPdfPrinterEntry});
+    EXPECT_EQ(sel.printerIndex, -1);
+    EXPECT_FALSE(sel.PdfChosen());
+    // The question comes as before; its file road offers the PDF as well.
+    guard.messages.answers = {MsgAnswer::Yes};
+    chosen = {out.filePath(S("instead"))};
+    filter = ReportFileKind::Pdf;
+    ASSERT_TRUE(RunPrint(ctx, sel, hooks));
+    EXPECT_EQ(guard.messages.texts(), QStringList({S("No printers are available.  Print to a file instead?")}));
+    EXPECT_GE(PdfPages(out.filePath(S("instead.pdf"))), 1);
 }
 
 TEST(PdfTest, PagesOfThePrintedReport)

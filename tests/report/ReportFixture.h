@@ -12,12 +12,13 @@
 #include "support/Fakes.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QLocale>
 #include <QStringList>
 #include <functional>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <utility>
-#include <gtest/gtest.h>
 
 namespace qmb::test
 {
@@ -92,6 +93,17 @@ inline QString Lines(const QStringList& lines)
     for (const QString& l : lines)
         out += l + QStringLiteral("\r\n");
     return out;
+}
+
+/// The pages of a PDF file that Qt wrote; -1 when it cannot be read.
+inline int PdfPages(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pdf = f.readAll();
+    return int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page ") + pdf.count("/Type /Page/") +
+               pdf.count("/Type /Page>"));
 }
 
 class ReportTest : public ::testing::Test

@@ -101,7 +101,7 @@ TEST_F(PrintWindowTest, SavesTheReportOfAnOpenedSetAsText)
         EXPECT_EQ(w->windowTitle(), S("Print Reports"));
         EXPECT_EQ(w->CurrFilePath, set.path() + QLatin1Char('/'));
         auto* printer = Find<QComboBox>(w, "cboPrinter");
-        EXPECT_EQ(printer->count(), 2);
+        EXPECT_EQ(printer->count(), 3); // the two printers, then the PDF file
         EXPECT_EQ(printer->currentIndex(), 0);
         EXPECT_EQ(Find<QLineEdit>(w, "txtCopies")->text(), S("1"));
         EXPECT_FALSE(Find<QCheckBox>(w, "chkSpecial")->isVisibleTo(w));
@@ -118,7 +118,9 @@ TEST_F(PrintWindowTest, SavesTheReportOfAnOpenedSetAsText)
         EXPECT_FALSE(Find<QCheckBox>(w, "chkSystem")->isChecked());
         ClickButton(w, "cmdAll");
         Find<QCheckBox>(w, "chkToFile")->setChecked(true);
-        w->hooks.askSavePath = [&](const QString&) -> std::optional<QString> { return target; };
+        w->hooks.askSavePath = [&](const QString&, ReportFileKind) -> std::optional<ReportFileChoice> {
+            return ReportFileChoice{target, ReportFileKind::Text};
+        };
         checked = true;
         ClickButton(w, "cmdPrint");
         EXPECT_FALSE(w->isVisible()); // a finished report closes the window
@@ -152,6 +154,42 @@ TEST_F(PrintWindowTest, PrintsTheReportToTheChosenPrinter)
         EXPECT_EQ(Find<QComboBox>(w, "cboPrinter")->currentText(), S("Ink"));
         ClickButton(w, "cmdCancel");
     });
+}
+
+TEST_F(PrintWindowTest, ThePrinterListsPdfEntrySavesThePrintedPages)
+{
+    open(ToolSetFormats().back());
+    const QString target = out.filePath(S("pages"));
+    std::optional<ReportFileKind> proposed;
+    printWindow([&](frmPrint* w) {
+        ClickButton(w, "cmdAll");
+        auto* printer = Find<QComboBox>(w, "cboPrinter");
+        if (printer->count() != 3) {
+            ADD_FAILURE() << "the printer list holds " << printer->count() << " entries";
+            ClickButton(w, "cmdCancel");
+            return;
+        }
+        EXPECT_EQ(printer->itemText(2), S("Print to File (PDF)"));
+        printer->setCurrentIndex(2);
+        w->hooks.askSavePath = [&](const QString&, ReportFileKind kind) -> std::optional<ReportFileChoice> {
+            proposed = kind;
+            return ReportFileChoice{target, kind};
+        };
+        ClickButton(w, "cmdPrint");
+    });
+    ASSERT_EQ(proposed, ReportFileKind::Pdf);
+    QFile f(target + S(".pdf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+    // The same pages as the printer gets.
+    printWindow([&](frmPrint* w) {
+        ClickButton(w, "cmdAll");
+        Find<QComboBox>(w, "cboPrinter")->setCurrentIndex(0);
+        ClickButton(w, "cmdPrint");
+    });
+    const int pages = PdfPages(printers.FileOf(S("Laser")));
+    EXPECT_GE(pages, 2);
+    EXPECT_EQ(PdfPages(target + S(".pdf")), pages);
 }
 
 TEST_F(PrintWindowTest, TheToolbarButtonOpensTheWindow)

@@ -180,8 +180,13 @@ bool frmMessages::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         const QString typed = key->text();
-        if (!typed.isEmpty() && typed.at(0).isPrint() && ControllerTextChar(typed.at(0)) &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool printable = !typed.isEmpty() && typed.at(0).isPrint() &&
+                               !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (printable && !ControllerTextChar(typed.at(0))) {
+            TellLeftOut(txtMessage);
+            return true;
+        }
+        if (printable) {
             txtMessage->setText(typed.left(1));
             edited_ = true;
             InfoChanged = true;

@@ -33,6 +33,8 @@ frmComPort::frmComPort(QWidget* owner) : QDialog(owner)
     cboPort = new QComboBox(this);
     cboPort->setObjectName(QStringLiteral("cboPort"));
     cboPort->setEditable(false);
+    // Wide enough for the devices the entries name, whenever they are filled.
+    cboPort->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cmdAuto = new QPushButton(QStringLiteral("&Auto Find"), this);
     cmdAuto->setObjectName(QStringLiteral("cmdAuto"));
     cmdAuto->setAutoDefault(false);
@@ -70,8 +72,9 @@ void frmComPort::Form_Load()
         if (port < 1)
             port = 1;
         cboPort->clear();
-        for (int p = 1; p <= kLastComport; ++p)
-            cboPort->addItem(QString::number(p));
+        // Each number with the device it stands for here, and whether that is there.
+        for (const ComPortChoice& choice : ComPortChoices())
+            cboPort->addItem(ComPortChoiceText(choice), choice.port);
         cboPort->setCurrentIndex(port <= kLastComport ? port - 1 : -1);
     });
 }

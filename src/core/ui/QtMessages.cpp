@@ -1,7 +1,11 @@
 #include "core/ui/QtMessages.h"
 
+#include "core/ui/WindowSizing.h"
+
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <vector>
 
 namespace qmb {
@@ -54,6 +58,11 @@ MsgAnswer QtMessages::ask(const MsgRequest& r)
         box.addButton(b);
     const int def = (r.defaultButton >= 0 && r.defaultButton < int(buttons.size())) ? r.defaultButton : 0;
     box.setDefaultButton(buttons[def]);
+    // The box sizes itself to its text and buttons alone; a short message
+    // under a longer title would leave the title bar too narrow for it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(TitleWidthNeeded(&box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     const int pressed = box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (pressed == buttons[i])

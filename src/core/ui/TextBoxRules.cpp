@@ -1,8 +1,18 @@
 #include "core/ui/TextBoxRules.h"
 
 #include "core/Cp1252.h"
+#include "core/State.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolTip>
 #include <QValidator>
 
 namespace qmb
@@ -14,12 +24,19 @@ namespace
 class CharacterValidator : public QValidator
 {
   public:
-    CharacterValidator(QObject* parent, std::function<bool(QChar)> allowed)
-        : QValidator(parent), allowed_(std::move(allowed))
+    CharacterValidator(QObject* parent, std::function<bool(QChar)> allowed, bool compose = false)
+        : QValidator(parent), allowed_(std::move(allowed)), compose_(compose)
     {
     }
     State validate(QString& input, int& pos) const override
     {
+        if (compose_) {
+            // Accents that came apart are put together on each side of the
+            // cursor, so that it stays after what was put in.
+            const QString before = input.left(pos).normalized(QString::NormalizationForm_C);
+            input = before + input.mid(pos).normalized(QString::NormalizationForm_C);
+            pos = int(before.size());
+        }
         QString kept;
         int newPos = 0;
         for (int i = 0; i < input.size(); ++i)
@@ -35,18 +52,163 @@ class CharacterValidator : public QValidator
 
   private:
     std::function<bool(QChar)> allowed_;
+    bool compose_ = false;
+};
+
+/// Text on its way into a controller-text box is cleaned before the box
+/// takes it, so that what is dropped never takes a place of the box's
+/// length; the user is told when something was left out.
+class ControllerTextInlet : public QObject
+{
+  public:
+    explicit ControllerTextInlet(QLineEdit* box) : QObject(box), box_(box) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != box_ || box_->isReadOnly())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return keyPress(static_cast<QKeyEvent*>(event));
+        case QEvent::ContextMenu:
+            return contextMenu(static_cast<QContextMenuEvent*>(event));
+        case QEvent::MouseButtonRelease:
+            return middleClick(static_cast<QMouseEvent*>(event));
+        case QEvent::Drop:
+            return drop(static_cast<QDropEvent*>(event));
+        case QEvent::InputMethod:
+            inputMethod(static_cast<QInputMethodEvent*>(event));
+            return false;
+        default:
+            return false;
+        }
+    }
+
+  private:
+    void insert(const QString& incoming)
+    {
+        const ControllerTextInput in = CleanControllerText(incoming);
+        if (!in.text.isEmpty() || box_->hasSelectedText())
+            box_->insert(in.text);
+        if (in.leftOut)
+            TellLeftOut(box_);
+    }
+
+    bool keyPress(QKeyEvent* key)
+    {
+        if (key->matches(QKeySequence::Paste)) {
+            insert(QApplication::clipboard()->text(QClipboard::Clipboard));
+            return true;
+        }
+        // What the box would take as typed text: printable, without Ctrl.
+        const QString typed = key->text();
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if (typed.isEmpty() || (mods & Qt::ControlModifier) || !(typed.at(0).isPrint() || typed.at(0).isSurrogate()))
+            return false;
+        if (CleanControllerText(typed).text == typed)
+            return false;
+        insert(typed);
+        return true;
+    }
+
+    bool contextMenu(QContextMenuEvent* event)
+    {
+        QMenu* menu = box_->createStandardContextMenu();
+        if (!menu)
+            return false;
+        // The menu's Paste is the action the box's own paste hangs on (Qt
+        // connects it by name or by member, depending on its version).
+        for (QAction* action : menu->actions())
+            if (QObject::disconnect(action, &QAction::triggered, box_, &QLineEdit::paste) ||
+                QObject::disconnect(action, SIGNAL(triggered()), box_, SLOT(paste())))
+                connect(action, &QAction::triggered, this,
+                        [this] { insert(QApplication::clipboard()->text(QClipboard::Clipboard)); });
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+        return true;
+    }
+
+    bool middleClick(QMouseEvent* event)
+    {
+        if (event->button() != Qt::MiddleButton || !QApplication::clipboard()->supportsSelection())
+            return false;
+        box_->deselect();
+        insert(QApplication::clipboard()->text(QClipboard::Selection));
+        return true;
+    }
+
+    bool drop(QDropEvent* event)
+    {
+        if (!event->mimeData() || !event->mimeData()->hasText())
+            return false;
+        const QString text = event->mimeData()->text();
+        const ControllerTextInput in = CleanControllerText(text);
+        if (in.text == text)
+            return false;
+        // The box drops the cleaned text where the original would have gone.
+        QMimeData cleaned;
+        cleaned.setText(in.text);
+        QDropEvent copy(event->position(), event->possibleActions(), &cleaned, event->buttons(), event->modifiers());
+        copy.setDropAction(event->dropAction());
+        QApplication::sendEvent(box_, &copy);
+        event->setDropAction(copy.dropAction());
+        event->setAccepted(copy.isAccepted());
+        if (in.leftOut)
+            TellLeftOut(box_);
+        return true;
+    }
+
+    void inputMethod(QInputMethodEvent* event)
+    {
+        const QString commit = event->commitString();
+        if (commit.isEmpty())
+            return;
+        const ControllerTextInput in = CleanControllerText(commit);
+        if (in.text == commit)
+            return;
+        event->setCommitString(in.text, event->replacementStart(), event->replacementLength());
+        if (in.leftOut)
+            TellLeftOut(box_);
+    }
+
+    QLineEdit* box_;
 };
 
 } // namespace
+
+const QString& LeftOutText()
+{
+    static const QString text = QStringLiteral("Characters the controller cannot store were left out.");
+    return text;
+}
+
+void TellLeftOut(QLineEdit* box)
+{
+    ShowStatus(LeftOutText());
+    if (box && box->isVisible())
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), LeftOutText(), box);
+}
 
 void KeepCharacters(QLineEdit* box, std::function<bool(QChar)> allowed)
 {
     box->setValidator(new CharacterValidator(box, std::move(allowed)));
 }
 
+namespace
+{
+constexpr const char* kControllerTextProperty = "qmbControllerText";
+} // namespace
+
+bool TakesControllerText(const QLineEdit* box)
+{
+    return box && box->property(kControllerTextProperty).toBool();
+}
+
 void TakeControllerText(QLineEdit* box)
 {
-    KeepCharacters(box, ControllerTextChar);
+    box->setProperty(kControllerTextProperty, true);
+    box->setValidator(new CharacterValidator(box, ControllerTextChar, true));
+    box->installEventFilter(new ControllerTextInlet(box));
 }
 
 } // namespace qmb

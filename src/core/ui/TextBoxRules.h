@@ -3,6 +3,7 @@
 // rule of every box that holds a text for the controller (names, caller IDs,
 // descriptions, sign texts, commands).
 #include <QChar>
+#include <QString>
 #include <functional>
 
 class QLineEdit;
@@ -16,9 +17,19 @@ void KeepCharacters(QLineEdit* box, std::function<bool(QChar)> allowed);
 
 /// The box takes only what a controller text may hold (ControllerTextChar):
 /// a character the controller's code page lacks, or a control character, is
-/// refused as it is typed, so it is never stored as something else. An
-/// in-place grid editor over the box applies the same rule to the key that
-/// opens it.
+/// refused as it is typed, so it is never stored as something else. Pasted
+/// or dropped text is cleaned (CleanControllerText) before the box's length
+/// counts it, and the user is told when anything was left out. An in-place
+/// grid editor over the box applies the same rule to the key that opens it.
 void TakeControllerText(QLineEdit* box);
+
+/// True for a box that TakeControllerText set up.
+bool TakesControllerText(const QLineEdit* box);
+
+/// What the status line and the box's tip say when a controller-text box
+/// left characters out.
+const QString& LeftOutText();
+/// Says so once: in the main window's status line and in a tip at the box.
+void TellLeftOut(QLineEdit* box);
 
 } // namespace qmb

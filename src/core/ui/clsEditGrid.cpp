@@ -1,6 +1,7 @@
 #include "core/ui/clsEditGrid.h"
 
 #include "core/ErrorReport.h"
+#include "core/ui/TextBoxRules.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -238,6 +239,8 @@ void clsEditGrid::GridEdit(int& charCode)
             int pos = 1;
             if (const QValidator* rule = text_->validator();
                 rule && (rule->validate(start, pos) == QValidator::Invalid || start.isEmpty())) {
+                if (TakesControllerText(text_))
+                    TellLeftOut(text_);
                 charCode = 0;
                 return;
             }

@@ -1,21 +1,14 @@
 #pragma once
 // Printing the report's lines with QPainter: the installed printers of the
 // desktop, and a PDF file that stands in for a printer.
+#include "report/ReportPages.h"
 #include "report/ReportPrint.h"
 
 #include <QString>
 #include <QStringList>
 
-class QPagedPaintDevice;
-
 namespace qmb
 {
-
-/// Draws the report's lines on a printer (or PDF writer) set for the full
-/// page, in Liberation Mono 10 pt (metric-compatible with Courier New), 0.7
-/// in margins, paginated by Paginate. False when the painter could not start
-/// or a page could not be added.
-bool RenderReport(QPagedPaintDevice& printer, const QStringList& lines);
 
 /// The desktop's printers. The current printer is program-wide: after a
 /// printed report it is the printer that report used.
@@ -49,8 +42,5 @@ class PdfPrinterService : public IPrinterService
     QStringList devices_;
     QString current_;
 };
-
-/// Writes the report's lines to a PDF file; false when it could not be written.
-bool PrintLinesToPdf(const QString& path, const QStringList& lines, int copies = 1);
 
 } // namespace qmb

@@ -59,15 +59,19 @@ frmPrint::frmPrint(QWidget* parent, IPrinterService* printers, bool specialLists
         printers = ownPrinters_.get();
     }
     hooks.printers = printers;
-    hooks.askSavePath = [this](const QString& start) -> std::optional<QString> {
-        QFileDialog dlg(this, QStringLiteral("Save As"), start, QStringLiteral("Text Files (*.txt)"));
+    hooks.askSavePath = [this](const QString& start, ReportFileKind proposed) -> std::optional<ReportFileChoice> {
+        const QStringList filters{ReportFileFilter(ReportFileKind::Text), ReportFileFilter(ReportFileKind::Pdf)};
+        QFileDialog dlg(this, QStringLiteral("Save As"), start);
         dlg.setObjectName(QStringLiteral("CommonDialog1"));
+        dlg.setNameFilters(filters);
+        dlg.selectNameFilter(ReportFileFilter(proposed));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
-        dlg.selectFile(QStringLiteral("Document.txt"));
+        dlg.selectFile(ReportFileProposal(proposed));
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return std::nullopt;
-        return dlg.selectedFiles().front();
+        const bool pdf = dlg.selectedNameFilter() == ReportFileFilter(ReportFileKind::Pdf);
+        return ReportFileChoice{dlg.selectedFiles().front(), pdf ? ReportFileKind::Pdf : ReportFileKind::Text};
     };
     hooks.busy = [](bool on) {
         if (on)
@@ -227,9 +231,10 @@ void frmPrint::Show(const ReportSelection& sel)
     option(chkSpecial, sel.special);
     option(chkDialPlan, sel.dialPlan);
     option(chkOstrel, sel.ostrel);
-    if (cboPrinter->count() != sel.printers.size()) {
+    const QStringList entries = sel.PrinterEntries();
+    if (cboPrinter->count() != entries.size()) {
         cboPrinter->clear();
-        cboPrinter->addItems(sel.printers);
+        cboPrinter->addItems(entries);
     }
     cboPrinter->setCurrentIndex(sel.printerIndex);
     txtCopies->setText(sel.copiesText);

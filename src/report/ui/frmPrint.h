@@ -1,6 +1,6 @@
 #pragma once
 // The Print Reports window: the cards, time schedules and options of the
-// report, the copies and the printer, or a text file instead.
+// report, the copies and the printer, or a text or PDF file instead.
 #include "report/ReportContext.h"
 #include "report/ReportPrint.h"
 

@@ -371,4 +371,25 @@ TEST_F(CalendarWindows, DaylightSavingDialogStoresOnOkOnly)
     EXPECT_FALSE(Ctx().config.DataChanged);
 }
 
+TEST_F(CalendarWindows, TheHourHintLeavesTheStatusLineWithTheDialog)
+{
+    auto* status = window->findChild<QLabel*>(QStringLiteral("sbPanel1"));
+    ASSERT_NE(status, nullptr);
+    QString shown;
+    ModalDriver driver;
+    driver.then(QStringLiteral("frmDST"), [&](QWidget* d) {
+        auto* dst = static_cast<frmDST*>(d);
+        dst->cboDST->setCurrentIndex(dst->cboDST->findData(kDstManual));
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(dst->txtHour[1], &in);
+        shown = status->text();
+        ClickButton(d, "cmdCancel");
+    });
+    driver.start();
+    run("mnuAutoDST");
+    EXPECT_TRUE(driver.done());
+    EXPECT_EQ(shown, QStringLiteral("Time must be between 02:00 and 22:00."));
+    EXPECT_EQ(status->text(), QStringLiteral("Ready"));
+}
+
 } // namespace

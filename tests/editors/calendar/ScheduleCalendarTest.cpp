@@ -6,6 +6,7 @@
 #include "core/Utility.h"
 #include "editors/calendar/EventList.h"
 #include "editors/calendar/ScheduleCalendar.h"
+#include "fileset/files/SchedDateFile.h"
 
 using namespace qmb;
 using namespace qmb::test;
@@ -111,6 +112,27 @@ TEST_F(Calendar, GridsHoldTheDaysUnderTheirWeekdays)
     EXPECT_EQ(d.GridIndex, 0);
     EXPECT_EQ(d.GridRow, 6);
     EXPECT_EQ(d.GridCol, 1);
+}
+
+using NewCalendar = CalendarFixture;
+
+TEST_F(NewCalendar, ANewConfigurationStartsInTheCurrentYearAndItsFileSaysSo)
+{
+    const int before = QDate::currentDate().year();
+    openConfig();
+    const int after = QDate::currentDate().year();
+    // Without a clock of its own the calendar opens as the window does.
+    ScheduleCalendar c;
+    c.Load(Ctx().config.CurSystemType, Ctx().config.CurFileVersion);
+    EXPECT_EQ(c.StartMonth, 1);
+    EXPECT_TRUE(c.StartYear == before || c.StartYear == after) << c.StartYear;
+    EXPECT_EQ(c.Grids[0].caption, QStringLiteral("January %1").arg(c.StartYear));
+    // The calendar file of the set carries the same start.
+    QByteArray out;
+    ASSERT_TRUE(WriteSchedDateFile(out, 4, kVer5_08));
+    ASSERT_GE(out.size(), 4);
+    EXPECT_EQ(int(quint8(out[1])), 1);
+    EXPECT_EQ(int(quint8(out[2])) * 256 + int(quint8(out[3])), c.StartYear);
 }
 
 TEST_F(Calendar, DefaultSelectionIsTodayWithinTheCalendarYear)

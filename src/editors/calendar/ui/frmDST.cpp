@@ -269,4 +269,10 @@ void frmDST::cmdCancel_Click()
     reject();
 }
 
+void frmDST::done(int result)
+{
+    Attempt({kModule, "Form_Unload"}, [] { Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready")); });
+    QDialog::done(result);
+}
+
 } // namespace qmb

@@ -47,6 +47,8 @@ class frmDST : public QDialog
 
   protected:
     void showEvent(QShowEvent* event) override;
+    /// However the window closes, the hour boxes' hint leaves the status line.
+    void done(int result) override;
 
   private:
     void Form_Load();
