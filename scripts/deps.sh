@@ -86,7 +86,7 @@ done
 
 unpack() {
   if [ "${1:-test}" = test ]; then
-    "$here/unpack-chrony.sh"
+    "$here/unpack-chrony.sh" || echo "No chronyd for the time-server test: it is skipped."
   fi
 }
 
