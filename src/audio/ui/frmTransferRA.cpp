@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
+#include "core/ui/PathBox.h"
 #include "core/ui/SystemCalls.h"
 #include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowSizing.h"
@@ -282,6 +283,8 @@ void frmTransferRA::buildControls()
     txtPath = new QLineEdit(frameLocal);
     txtPath->setObjectName(QStringLiteral("txtPath"));
     txtPath->setReadOnly(true);
+    // Room for a usual folder; a longer one shows from its start, whole in the tooltip.
+    FollowPath(txtPath);
     cmdBrowse = PictureButton(frameLocal, "cmdBrowse", QStyle::SP_DirOpenIcon, "Browse");
     pathRow->addWidget(imgShortcut);
     pathRow->addWidget(txtPath, 1);

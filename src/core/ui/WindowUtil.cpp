@@ -185,6 +185,43 @@ class PageScrollArea : public QScrollArea
     }
 };
 
+constexpr const char* kWindowScroll = "windowScroll";
+
+// The page of a window that scrolls where the window is given less room than
+// its controls need: it asks for what the page asks, so that the window is
+// sized as it was without it.
+class WindowScrollArea : public QScrollArea
+{
+  public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return pageSize(widget() ? widget()->sizeHint() : QSize()); }
+    // As small as the main window's area has room for: beyond that the page scrolls.
+    QSize minimumSizeHint() const override
+    {
+        const QSize page = widget() ? widget()->minimumSizeHint().expandedTo(widget()->minimumSize()) : QSize();
+        return pageSize(page).boundedTo(RoomInArea(parentWidget()));
+    }
+    bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override
+    {
+        const int f = 2 * frameWidth();
+        return widget() ? widget()->heightForWidth(width - f) + f : -1;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+  private:
+    QSize pageSize(QSize page) const
+    {
+        const int f = 2 * frameWidth();
+        return page.isValid() ? page + QSize(f, f) : QSize(f, f);
+    }
+};
+
 // Brings every layout in a window up to date with its controls at once,
 // the innermost first, so that the window's size hint counts what was put in
 // its lists since it was laid out (the layouts would otherwise catch up one
@@ -223,6 +260,57 @@ QScrollArea* ScrollingPage(QWidget* page)
 
     area->setWidget(page);
     return area;
+}
+
+void ScrollWhenSmaller(QWidget* window)
+{
+    Attempt({kModule, "ScrollWhenSmaller"}, [&] {
+        QLayout* layout = window ? window->layout() : nullptr;
+        if (!layout || window->findChild<QScrollArea*>(QLatin1String(kWindowScroll), Qt::FindDirectChildrenOnly))
+            return;
+        // The page is the window's own child until it goes in the area, so
+        // that the controls keep the Tab order the window gave them.
+        auto* area = new WindowScrollArea(window);
+        auto* page = new QWidget(window);
+        page->setObjectName(QStringLiteral("windowPage"));
+        // The layout moves to the page with the controls it holds.
+        page->setLayout(layout);
+        area->setObjectName(QLatin1String(kWindowScroll));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setFocusPolicy(Qt::NoFocus); // Tab goes to the window's controls
+        area->setWidget(page);
+        auto* outer = new QVBoxLayout(window);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(area);
+    });
+}
+
+QSize RoomInArea(const QWidget* window)
+{
+    const auto* sub = window ? qobject_cast<const QMdiSubWindow*>(window->parentWidget()) : nullptr;
+    if (!sub || !sub->parentWidget() || sub->isMaximized())
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    return sub->parentWidget()->size() - (sub->size() - sub->contentsRect().size());
+}
+
+void KeepInArea(QWidget* frame)
+{
+    QWidget* area = frame ? frame->parentWidget() : nullptr;
+    if (!area || frame->isWindow() || frame->isMaximized() || frame->isMinimized())
+        return;
+    const QRect at = frame->geometry();
+    const QSize room = area->size();
+    const QSize size = at.size().boundedTo(room).expandedTo(frame->minimumSize());
+    const QPoint place(std::clamp(at.x(), 0, std::max(0, room.width() - size.width())),
+                       std::clamp(at.y(), 0, std::max(0, room.height() - size.height())));
+    if (size != at.size() || place != at.topLeft())
+        frame->setGeometry(QRect(place, size));
+    // The window inside follows the frame, also where the frame kept its
+    // size while the window had grown.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->widget() && !sub->isShaded())
+        if (sub->widget()->geometry() != sub->contentsRect())
+            sub->widget()->setGeometry(sub->contentsRect());
 }
 
 void FitToScreen(QWidget* window, QSize wanted)
@@ -325,7 +413,9 @@ void GrowToContents(QWidget* window)
         const int width = qMax(window->width(), need.width());
         if (layout->hasHeightForWidth())
             need.setHeight(qMax(need.height(), layout->totalHeightForWidth(width)));
-        const QSize target = window->size().expandedTo(need);
+        // A child window grows no larger than the main window's area; what
+        // it then has no room for scrolls inside it.
+        const QSize target = window->size().expandedTo(need.boundedTo(RoomInArea(window)));
         if (target == window->size())
             return;
         window->resize(target);
