@@ -1,9 +1,10 @@
 // Every window of the walk in every state, where the main window's area is
 // smaller than the windows ask for: on a 1024 x 600 screen in the
-// platform's font with the main window maximised, and with the main window
-// un-maximised to 1000 x 560 in the 1362 x 685 work area a desktop leaves of
-// a 1366 x 768 screen, at 11 points and in the wider font (whose text is as
-// wide as a desktop's at 11 points). A window inside the main window
+// platform's font with the main window maximised in the 1020 x 517 work area
+// a desktop's panel and a window's frame leave of it, and with the main
+// window un-maximised to 1000 x 560 in the 1362 x 685 work area such a
+// desktop leaves of a 1366 x 768 screen, at 11 points and in the wider font
+// (whose text is as wide as a desktop's at 11 points). A window inside the main window
 // takes its size bounded by the area and its scroll bars reach every
 // control (its closing buttons among them); nothing is squeezed, cut or
 // drawn over something else, and every window stands on the screen.
@@ -54,7 +55,7 @@ TEST_P(SmallAreaTest, EveryControlOfEveryWindowCanBeReached)
     const QString area = std::get<1>(GetParam());
     const bool smallScreen = area == kSmallScreen;
     const QSize room = screen->availableGeometry().size();
-    ASSERT_EQ(room, smallScreen ? QSize(1024, 600) : LayoutRoom(kElevenPoint)) << "the screen the run is made for";
+    ASSERT_EQ(room, smallScreen ? QSize(1020, 517) : LayoutRoom(kElevenPoint)) << "the work area the run is made for";
     const AppFont appFont(AreaFont(area));
     if (AreaFont(area) == kWideFont) {
         ASSERT_EQ(QFontInfo(QApplication::font()).family(), kWideFamily)
@@ -62,8 +63,8 @@ TEST_P(SmallAreaTest, EveryControlOfEveryWindowCanBeReached)
     }
     SetWalkMainWindowSize(smallScreen ? QSize() : QSize(1000, 560));
     // The checks allow for a task bar below a window on a screen; the work
-    // area of the run at 11 points has left the desktop's panels out already.
-    const QSize checked = smallScreen ? room : room + QSize(0, 40);
+    // areas of the runs have left the desktop's panels out already.
+    const QSize checked = room + QSize(0, 40);
 
     QStringList faults, unreachable;
     int childWindows = 0;

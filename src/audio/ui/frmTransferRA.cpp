@@ -212,8 +212,8 @@ frmTransferRA::frmTransferRA(QWidget* owner, const QString& cachePath)
     fillLocal();
     if (Ctx().mainWindow)
         Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready"));
-    resize(760, 640);
-    CenterScreen(this);
+    // The size the lists want, as far as the screen has room; beyond it they scroll.
+    FitToScreen(this, QSize(760, 640));
 }
 
 frmTransferRA::~frmTransferRA()

@@ -199,7 +199,8 @@ class WindowScrollArea : public QScrollArea
     QSize minimumSizeHint() const override
     {
         const QSize page = widget() ? widget()->minimumSizeHint().expandedTo(widget()->minimumSize()) : QSize();
-        return pageSize(page).boundedTo(RoomInArea(parentWidget()));
+        const QWidget* window = parentWidget();
+        return pageSize(page).boundedTo(window && window->isWindow() ? RoomOnScreen(window) : RoomInArea(window));
     }
     bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
     int heightForWidth(int width) const override
@@ -283,6 +284,8 @@ void ScrollWhenSmaller(QWidget* window)
         auto* outer = new QVBoxLayout(window);
         outer->setContentsMargins(0, 0, 0, 0);
         outer->addWidget(area);
+        // A control made for a window on show shows only when told.
+        area->show();
     });
 }
 
@@ -292,6 +295,17 @@ QSize RoomInArea(const QWidget* window)
     if (!sub || !sub->parentWidget() || sub->isMaximized())
         return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     return sub->parentWidget()->size() - (sub->size() - sub->contentsRect().size());
+}
+
+QSize RoomOnScreen(const QWidget* window)
+{
+    const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!window || !screen)
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    // Room for the frame and title bar the window system adds.
+    const QRect free = screen->availableGeometry();
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+    return {free.width() - 16, free.height() - titleBar - 8};
 }
 
 void KeepInArea(QWidget* frame)
@@ -326,13 +340,19 @@ void FitToScreen(QWidget* window, QSize wanted)
         MakeRoomForTitle(window);
         if (window->layout())
             window->layout()->activate();
+        QSize room = RoomOnScreen(window);
+        // Controls that need more room than the screen has scroll inside the window.
+        const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+        if (least.width() > room.width() || least.height() > room.height()) {
+            ScrollWhenSmaller(window);
+            settleLayouts(window);
+            if (window->layout())
+                window->layout()->activate();
+        }
         QSize want = wanted.isValid() ? wanted : window->sizeHint().expandedTo(window->minimumSizeHint());
         if (!want.isValid())
             want = window->size();
-        // Leave room for the frame and title bar the window system adds.
         const QRect free = screen->availableGeometry();
-        const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
-        QSize room(free.width() - 16, free.height() - titleBar - 8);
         room = room.expandedTo(window->minimumSize());
         window->resize(want.boundedTo(room).expandedTo(window->minimumSize()));
         centreIn(window, free, false);

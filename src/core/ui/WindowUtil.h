@@ -40,6 +40,9 @@ void ScrollWhenSmaller(QWidget* window);
 /// The largest size a child window can have inside its frame in the main
 /// window's area (no bound for a window of its own or a maximised one).
 QSize RoomInArea(const QWidget* window);
+/// The largest size a window of its own can have on its screen's free area,
+/// beside the frame and title bar the window system adds.
+QSize RoomOnScreen(const QWidget* window);
 /// Keeps a child window's frame within the main window's area: no larger
 /// than the area, and moved into it where it reaches past its edge; the
 /// window inside scrolls what the frame then has no room for.

@@ -270,6 +270,9 @@ void frmNewFolder::Form_Load()
 void frmNewFolder::txtName_Change()
 {
     txtLoc->setText(NewFolder + txtName->text());
+    // Also where the path was the same already (a text box then moves its
+    // cursor to the end and tells no change).
+    txtLoc->setCursorPosition(0);
 }
 
 void frmNewFolder::cmdOk_Click()
