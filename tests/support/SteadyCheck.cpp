@@ -87,6 +87,8 @@ QStringList MovedByChangingText(QWidget* window, const QSet<const QLabel*>& chan
     if (!window)
         return faults;
     layOut(window);
+    // A window that grew with a longer text is put back to its size.
+    const QSize size = window->size();
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (!label->isVisibleTo(window) || !showsAValue(label, changing))
             continue;
@@ -114,6 +116,8 @@ QStringList MovedByChangingText(QWidget* window, const QSet<const QLabel*>& chan
         }
         label->setText(text);
         layOut(window);
+        if (window->size() != size)
+            window->resize(size);
     }
     return faults;
 }
