@@ -210,9 +210,35 @@ class WindowScrollArea : public QScrollArea
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            fitPage();
             updateGeometry();
+        }
         return QScrollArea::eventFilter(watched, event);
+    }
+    // A window not shown hears of no resize (the events wait until it
+    // shows), so the area would keep its page, and the controls on it, at
+    // the size they had before: while hidden, the area lays out its bars
+    // and its page itself whenever its size or the page's layout changes,
+    // so that the controls stand where they will show.
+    void fitPage()
+    {
+        QWidget* page = widget();
+        if (!page || isVisible())
+            return;
+        // The page's layout first asks its controls afresh where they changed
+        // (a text, a control shown), so that the page's sizes are theirs.
+        QLayout* layout = page->layout();
+        if (layout)
+            layout->activate();
+        // Twice: the page's size decides which bars show, and they the room left for the page.
+        for (int pass = 0; pass < 2; ++pass) {
+            setViewportMargins(viewportMargins()); // the bars and the viewport to the area's size
+            QEvent request(QEvent::LayoutRequest);
+            QScrollArea::event(&request); // the page to the viewport's size, the bars' ranges to the page's
+        }
+        if (layout)
+            layout->setGeometry(page->contentsRect());
     }
 
   private:
@@ -221,6 +247,23 @@ class WindowScrollArea : public QScrollArea
         const int f = 2 * frameWidth();
         return page.isValid() ? page + QSize(f, f) : QSize(f, f);
     }
+};
+
+// The window's layout around its scroll area: where it places the area, the
+// area places its page, also while the window is hidden.
+class WindowScrollLayout : public QVBoxLayout
+{
+  public:
+    WindowScrollLayout(QWidget* window, WindowScrollArea* area) : QVBoxLayout(window), area_(area) {}
+    void setGeometry(const QRect& rect) override
+    {
+        QVBoxLayout::setGeometry(rect);
+        if (area_)
+            area_->fitPage();
+    }
+
+  private:
+    QPointer<WindowScrollArea> area_;
 };
 
 // Brings every layout in a window up to date with its controls at once,
@@ -281,7 +324,7 @@ void ScrollWhenSmaller(QWidget* window)
         area->setWidgetResizable(true);
         area->setFocusPolicy(Qt::NoFocus); // Tab goes to the window's controls
         area->setWidget(page);
-        auto* outer = new QVBoxLayout(window);
+        auto* outer = new WindowScrollLayout(window, area);
         outer->setContentsMargins(0, 0, 0, 0);
         outer->addWidget(area);
         // A control made for a window on show shows only when told.
