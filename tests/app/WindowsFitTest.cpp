@@ -8,6 +8,7 @@
 #include "core/ErrorReport.h"
 #include "core/State.h"
 #include "core/Version.h"
+#include "core/ui/PathBox.h"
 #include "core/ui/frmDebug.h"
 #include "shell/ui/frmAbout.h"
 #include "shell/ui/frmSaveFiles.h"
@@ -16,6 +17,7 @@
 #include "startup/ui/frmMapGroups.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
+#include "support/LayoutCheck.h"
 #include "support/ScratchFolder.h"
 
 #include <QDialog>
@@ -85,11 +87,23 @@ TEST_F(WindowsFitTest, TheStartingWindowsFitASmallScreen)
         expectFits(&w, "frmConnect");
     }
     {
-        frmNewFolder w(nullptr);
-        w.NewFolder = data_.path() + QStringLiteral("/a rather long folder name/and another one below it/");
-        expectFits(&w, "frmNewFolder");
-        EXPECT_GE(w.txtLoc->width(), w.txtLoc->fontMetrics().horizontalAdvance(w.txtLoc->text()))
-            << "the whole path shows";
+        // The location box is a path box: a usual path shows whole, a longer
+        // one from its start and whole in the tooltip; the window does not
+        // grow with the path.
+        int width = 0;
+        for (const QString& below : {QStringLiteral("/a/"),
+                                     QStringLiteral("/a rather long folder name/and another one below it/")}) {
+            frmNewFolder w(nullptr);
+            w.NewFolder = data_.path() + below;
+            expectFits(&w, "frmNewFolder");
+            EXPECT_FALSE(w.txtLoc->property(kPathBoxProperty).isNull()) << "txtLoc is marked as a path box";
+            for (const QString& f : LayoutFaults(&w))
+                ADD_FAILURE() << "frmNewFolder (" << below.size() << " characters below the data folder): "
+                              << f.toStdString();
+            if (width == 0)
+                width = w.width();
+            EXPECT_EQ(w.width(), width) << "the window grows with the path";
+        }
     }
     {
         frmAbout w(nullptr);

@@ -8,14 +8,16 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -249,4 +251,50 @@ TEST(WindowTitle, RoomIsKeptForTheIconAndThreeButtonsWhateverButtonsTheWindowAsk
     closeOnly.show();
     QCoreApplication::processEvents();
     EXPECT_GE(closeOnly.width(), TitleWidthNeeded(&closeOnly)) << "the dialog is made wide enough";
+}
+
+TEST(WindowUtil, AHiddenChildWindowsScrollingPageLaysOutWhatChangesOnIt)
+{
+    test::ContextGuard guard;
+    QMdiArea area; // as in a main window not shown yet: the child window is hidden
+    area.resize(300, 80);
+    auto* window = new QWidget;
+    auto* text = new QLabel(QStringLiteral("Short."), window);
+    text->setWordWrap(true);
+    auto* yes = new QPushButton(QStringLiteral("&Yes"), window);
+    auto* ok = new QPushButton(QStringLiteral("&OK"), window);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), window);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(yes);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(text);
+    layout->addLayout(row);
+    ok->hide();
+    cancel->hide();
+    area.addSubWindow(window);
+    ScrollWhenSmaller(window);
+    GrowToContents(window);
+
+    // The next step: another instruction, other buttons.
+    text->setText(QStringLiteral("A much longer instruction that takes more than one line in a window this narrow, "
+                                 "and more again."));
+    yes->hide();
+    ok->show();
+    cancel->show();
+    GrowToContents(window);
+    QCoreApplication::processEvents();
+
+    ASSERT_FALSE(window->isVisible());
+    for (QWidget* w : {static_cast<QWidget*>(text), static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)}) {
+        const QSize least = w->minimumSizeHint();
+        EXPECT_GE(w->width(), least.width()) << w->metaObject()->className();
+        EXPECT_GE(w->height(), least.height()) << w->metaObject()->className();
+    }
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "the longer text has its lines";
+    EXPECT_FALSE(ok->geometry().intersects(cancel->geometry()));
+    EXPECT_FALSE(text->geometry().intersects(ok->geometry()));
+    EXPECT_GE(ok->geometry().left(), text->geometry().left());
 }

@@ -20,6 +20,7 @@
 //   twice its size).
 #include "support/LayoutFonts.h"
 #include "support/StateLayoutCheck.h"
+#include "support/SteadyCheck.h"
 #include "support/WindowStates.h"
 #include "support/WindowWalk.h"
 
@@ -63,7 +64,7 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
             << "the wider font is missing (scripts/deps.sh installs it)";
     }
 
-    QStringList moved, unreturned, freeRoom, keptForNothing, turnsApart;
+    QStringList moved, unreturned, freeRoom, keptForNothing, turnsApart, emptyBands, movedByText;
     QString watched;
     // Every state of the window seen, and the same by card: the
     // configuration window shows one card's screen a tab, its controls
@@ -72,6 +73,8 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
     // labels of frames that take turns are judged across all of them.
     StateLayouts states;
     QMap<QString, StateLayouts> byCard;
+    BandsAcrossStates bands;
+    LabelTexts labelTexts;
     auto judge = [&] {
         for (const StateLayouts& card : std::as_const(byCard)) {
             for (const QString& f : card.MovedControls())
@@ -83,6 +86,10 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
             keptForNothing << watched + QStringLiteral(": ") + f;
         for (const QString& f : states.TurnLabelsApart())
             turnsApart << watched + QStringLiteral(": ") + f;
+        for (const QString& f : bands.EmptyBands())
+            emptyBands << watched + QStringLiteral(": ") + f;
+        bands = BandsAcrossStates();
+        labelTexts = LabelTexts();
         states = StateLayouts();
         byCard.clear();
     };
@@ -98,6 +105,11 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
             return;
         const StateLayout layout = TakeStateLayout(seen, s.window, state);
         states.add(layout);
+        bands.add(TakeLayoutBands(s.window));
+        // Labels whose text changes as the window runs, and what stands beside them.
+        labelTexts.add(s.window);
+        for (const QString& f : MovedByChangingText(s.window, labelTexts.changing()))
+            movedByText << Label(s) + QStringLiteral(": ") + f;
         // "SSTab1=2: PX-108": another card's tab; "SSTab1 set back": the one it was opened on.
         const QString cardTab = QStringLiteral("SSTab1=");
         byCard[state.startsWith(cardTab) ? state.mid(cardTab.size()) : QString()].add(layout);
@@ -127,6 +139,8 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
     freeRoom.removeDuplicates();
     keptForNothing.removeDuplicates();
     turnsApart.removeDuplicates();
+    emptyBands.removeDuplicates();
+    movedByText.removeDuplicates();
     EXPECT_TRUE(moved.isEmpty()) << moved.size() << " controls that move from state to state:\n"
                                  << moved.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(unreturned.isEmpty()) << unreturned.size() << " states a window does not come back to:\n"
@@ -138,6 +152,12 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
     EXPECT_TRUE(turnsApart.isEmpty()) << turnsApart.size()
                                       << " labels of frames taking turns in one place that stand apart:\n"
                                       << turnsApart.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(emptyBands.isEmpty()) << emptyBands.size()
+                                      << " rows kept empty in every state, above the rows that follow:\n"
+                                      << emptyBands.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(movedByText.isEmpty()) << movedByText.size()
+                                       << " bars and boxes that move as the text beside them changes:\n"
+                                       << movedByText.join(QLatin1Char('\n')).toStdString();
 }
 
 std::string RunName(const ::testing::TestParamInfo<Run>& info)

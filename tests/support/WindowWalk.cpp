@@ -53,6 +53,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QScreen>
+
 #include <memory>
 
 namespace qmb::test
@@ -64,6 +66,12 @@ namespace
 // A program that walks the windows shows a user's home in them (the main
 // window's title, the folder boxes, the file dialogs), not a temporary folder.
 [[maybe_unused]] const bool kUsualHome = (UsualHomeWanted() = true);
+
+QSize& walkMainWindowSize()
+{
+    static QSize size;
+    return size;
+}
 
 /// Menu items the walk leaves be, as they open no window of their own:
 /// - the file commands and the link's own (File > Open and Close, Direct
@@ -382,7 +390,13 @@ class Walk
             main_ = &main;
             SimulatedController controller(format_);
             controller_ = &controller;
-            main.showMaximized();
+            if (walkMainWindowSize().isValid()) {
+                main.setWindowState(Qt::WindowNoState);
+                main.setGeometry(QRect(main.screen()->availableGeometry().topLeft(), walkMainWindowSize()));
+                main.show();
+            } else {
+                main.showMaximized();
+            }
             Settle();
 
             // The set in a folder named after its site, as an installer
@@ -1116,6 +1130,11 @@ int WalkReport::windows() const
 QStringList WalkFormats()
 {
     return {QStringLiteral("4.01"), QStringLiteral("5.00"), QStringLiteral("5.08")};
+}
+
+void SetWalkMainWindowSize(QSize size)
+{
+    walkMainWindowSize() = size;
 }
 
 WalkReport WalkWindows(const QString& format, const std::function<void(const WalkStep&)>& visit)

@@ -24,6 +24,7 @@
 // (QMB_SHARE_DIR).
 #include "core/Version.h"
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -95,6 +96,11 @@ struct WalkReport {
 
 /// The formats a type-4 configuration can have: "4.01", "5.00", "5.08".
 QStringList WalkFormats();
+
+/// The main window in the walks that follow: maximised on the screen (an
+/// invalid size, as when none is set) or, un-maximised, of this size at the
+/// screen's top left, as a user leaves it on a desktop.
+void SetWalkMainWindowSize(QSize size);
 
 /// Runs the walk in one format ("4.01", "5.00" or "5.08"). visit is called
 /// for every window and screen while it is up; it must not edit anything.

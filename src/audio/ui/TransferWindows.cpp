@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/Utility.h"
+#include "core/ui/PathBox.h"
 #include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 
@@ -202,7 +203,8 @@ frmFirmware::frmFirmware(QWidget* owner) : QDialog(owner)
     txtFile = new QLineEdit(this);
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setReadOnly(true);
-    txtFile->setMinimumWidth(320);
+    // Room for a usual path; a longer one shows from its start, whole in the tooltip.
+    FollowPath(txtFile);
     cmdBrowse = new QPushButton(this);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     cmdBrowse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
+#include "core/ui/PathBox.h"
 #include "core/ui/SystemCalls.h"
 #include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowSizing.h"
@@ -211,8 +212,8 @@ frmTransferRA::frmTransferRA(QWidget* owner, const QString& cachePath)
     fillLocal();
     if (Ctx().mainWindow)
         Ctx().mainWindow->SetStatusMsg(QStringLiteral("Ready"));
-    resize(760, 640);
-    CenterScreen(this);
+    // The size the lists want, as far as the screen has room; beyond it they scroll.
+    FitToScreen(this, QSize(760, 640));
 }
 
 frmTransferRA::~frmTransferRA()
@@ -282,6 +283,8 @@ void frmTransferRA::buildControls()
     txtPath = new QLineEdit(frameLocal);
     txtPath->setObjectName(QStringLiteral("txtPath"));
     txtPath->setReadOnly(true);
+    // Room for a usual folder; a longer one shows from its start, whole in the tooltip.
+    FollowPath(txtPath);
     cmdBrowse = PictureButton(frameLocal, "cmdBrowse", QStyle::SP_DirOpenIcon, "Browse");
     pathRow->addWidget(imgShortcut);
     pathRow->addWidget(txtPath, 1);

@@ -5,6 +5,7 @@
 #include "core/ErrorReport.h"
 #include "core/Paths.h"
 #include "core/Utility.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/WindowUtil.h"
 
 #include <QApplication>
@@ -35,8 +36,7 @@ TransferWindow::TransferWindow(QWidget* owner, FileSetTransferJob& job, const QS
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
-    lblPercent = new QLabel(this);
-    lblPercent->setObjectName(QStringLiteral("lblPercent"));
+    lblPercent = PercentLabel(this, QStringLiteral("lblPercent"));
 
     connect(cmdCancel, &QPushButton::clicked, this, &TransferWindow::cmdCancel_Click);
 }

@@ -5,6 +5,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/State.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/WindowUtil.h"
 
 #include <QHBoxLayout>
@@ -184,8 +185,7 @@ frmCommResults::frmCommResults(QWidget* owner) : CommWizardPage(owner, "frmCommR
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1 = PercentLabel(this, QStringLiteral("Label1"));
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(StartDelayMs);

@@ -81,10 +81,11 @@ void frmConfig::Form_Load()
 
 void frmConfig::showEvent(QShowEvent* event)
 {
-    CenterScreen(this);
     Grid->resizeColumnToContents(0); // the bold "Position" heading whole
     Grid->setColumnWidth(0, std::max(Grid->columnWidth(0), 60));
     Grid->horizontalHeader()->setStretchLastSection(true);
+    // Sized to what it shows, as far as the screen has room, and centred.
+    FitToScreen(this);
     QDialog::showEvent(event);
 }
 

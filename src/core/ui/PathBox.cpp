@@ -52,4 +52,18 @@ void FitPathBox(QComboBox* box)
         std::max(box->minimumWidth(), box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width()));
 }
 
+void FollowPath(QLineEdit* box)
+{
+    if (!box)
+        return;
+    FitPathBox(box);
+    const auto follow = [box](const QString& text) {
+        box->setToolTip(text);
+        if (!box->hasFocus())
+            box->setCursorPosition(0);
+    };
+    follow(box->text());
+    QObject::connect(box, &QLineEdit::textChanged, box, follow);
+}
+
 } // namespace qmb

@@ -25,4 +25,9 @@ void MarkPathBox(QWidget* box, const char* shownEnd = kPathShowsStart);
 void FitPathBox(QLineEdit* box);
 void FitPathBox(QComboBox* box);
 
+/// Makes a text box a path box (FitPathBox) that tells its whole path in its
+/// tooltip and shows a path the program puts in it from its start (one the
+/// user types keeps the cursor where the user is).
+void FollowPath(QLineEdit* box);
+
 } // namespace qmb

@@ -188,4 +188,12 @@ void SteadyLabel::resizeEvent(QResizeEvent* event)
         updateGeometry();
 }
 
+SteadyLabel* PercentLabel(QWidget* parent, const QString& name)
+{
+    auto* label = new SteadyLabel(parent);
+    label->setObjectName(name);
+    label->setTexts({QStringLiteral("100 %")});
+    return label;
+}
+
 } // namespace qmb

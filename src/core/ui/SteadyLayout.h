@@ -76,6 +76,10 @@ class SteadyLabel : public QLabel
     mutable std::unique_ptr<QLabel> probe_;
 };
 
+/// A label for the percentage done beside a progress bar ("45 %"): it takes
+/// the room of "100 %", so that the bar keeps its width as the count grows.
+SteadyLabel* PercentLabel(QWidget* parent, const QString& name);
+
 namespace detail
 {
 void ShareColumnWidths(QGridLayout* const* grids, std::size_t count, int columns);

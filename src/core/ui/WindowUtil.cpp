@@ -185,6 +185,87 @@ class PageScrollArea : public QScrollArea
     }
 };
 
+constexpr const char* kWindowScroll = "windowScroll";
+
+// The page of a window that scrolls where the window is given less room than
+// its controls need: it asks for what the page asks, so that the window is
+// sized as it was without it.
+class WindowScrollArea : public QScrollArea
+{
+  public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return pageSize(widget() ? widget()->sizeHint() : QSize()); }
+    // As small as the main window's area has room for: beyond that the page scrolls.
+    QSize minimumSizeHint() const override
+    {
+        const QSize page = widget() ? widget()->minimumSizeHint().expandedTo(widget()->minimumSize()) : QSize();
+        const QWidget* window = parentWidget();
+        return pageSize(page).boundedTo(window && window->isWindow() ? RoomOnScreen(window) : RoomInArea(window));
+    }
+    bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+    int heightForWidth(int width) const override
+    {
+        const int f = 2 * frameWidth();
+        return widget() ? widget()->heightForWidth(width - f) + f : -1;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            fitPage();
+            updateGeometry();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+    // A window not shown hears of no resize (the events wait until it
+    // shows), so the area would keep its page, and the controls on it, at
+    // the size they had before: while hidden, the area lays out its bars
+    // and its page itself whenever its size or the page's layout changes,
+    // so that the controls stand where they will show.
+    void fitPage()
+    {
+        QWidget* page = widget();
+        if (!page || isVisible())
+            return;
+        // The page's layout first asks its controls afresh where they changed
+        // (a text, a control shown), so that the page's sizes are theirs.
+        QLayout* layout = page->layout();
+        if (layout)
+            layout->activate();
+        // Twice: the page's size decides which bars show, and they the room left for the page.
+        for (int pass = 0; pass < 2; ++pass) {
+            setViewportMargins(viewportMargins()); // the bars and the viewport to the area's size
+            QEvent request(QEvent::LayoutRequest);
+            QScrollArea::event(&request); // the page to the viewport's size, the bars' ranges to the page's
+        }
+        if (layout)
+            layout->setGeometry(page->contentsRect());
+    }
+
+  private:
+    QSize pageSize(QSize page) const
+    {
+        const int f = 2 * frameWidth();
+        return page.isValid() ? page + QSize(f, f) : QSize(f, f);
+    }
+};
+
+// The window's layout around its scroll area: where it places the area, the
+// area places its page, also while the window is hidden.
+class WindowScrollLayout : public QVBoxLayout
+{
+  public:
+    WindowScrollLayout(QWidget* window, WindowScrollArea* area) : QVBoxLayout(window), area_(area) {}
+    void setGeometry(const QRect& rect) override
+    {
+        QVBoxLayout::setGeometry(rect);
+        if (area_)
+            area_->fitPage();
+    }
+
+  private:
+    QPointer<WindowScrollArea> area_;
+};
+
 // Brings every layout in a window up to date with its controls at once,
 // the innermost first, so that the window's size hint counts what was put in
 // its lists since it was laid out (the layouts would otherwise catch up one
@@ -225,6 +306,70 @@ QScrollArea* ScrollingPage(QWidget* page)
     return area;
 }
 
+void ScrollWhenSmaller(QWidget* window)
+{
+    Attempt({kModule, "ScrollWhenSmaller"}, [&] {
+        QLayout* layout = window ? window->layout() : nullptr;
+        if (!layout || window->findChild<QScrollArea*>(QLatin1String(kWindowScroll), Qt::FindDirectChildrenOnly))
+            return;
+        // The page is the window's own child until it goes in the area, so
+        // that the controls keep the Tab order the window gave them.
+        auto* area = new WindowScrollArea(window);
+        auto* page = new QWidget(window);
+        page->setObjectName(QStringLiteral("windowPage"));
+        // The layout moves to the page with the controls it holds.
+        page->setLayout(layout);
+        area->setObjectName(QLatin1String(kWindowScroll));
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        area->setFocusPolicy(Qt::NoFocus); // Tab goes to the window's controls
+        area->setWidget(page);
+        auto* outer = new WindowScrollLayout(window, area);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(area);
+        // A control made for a window on show shows only when told.
+        area->show();
+    });
+}
+
+QSize RoomInArea(const QWidget* window)
+{
+    const auto* sub = window ? qobject_cast<const QMdiSubWindow*>(window->parentWidget()) : nullptr;
+    if (!sub || !sub->parentWidget() || sub->isMaximized())
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    return sub->parentWidget()->size() - (sub->size() - sub->contentsRect().size());
+}
+
+QSize RoomOnScreen(const QWidget* window)
+{
+    const QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!window || !screen)
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    // Room for the frame and title bar the window system adds.
+    const QRect free = screen->availableGeometry();
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
+    return {free.width() - 16, free.height() - titleBar - 8};
+}
+
+void KeepInArea(QWidget* frame)
+{
+    QWidget* area = frame ? frame->parentWidget() : nullptr;
+    if (!area || frame->isWindow() || frame->isMaximized() || frame->isMinimized())
+        return;
+    const QRect at = frame->geometry();
+    const QSize room = area->size();
+    const QSize size = at.size().boundedTo(room).expandedTo(frame->minimumSize());
+    const QPoint place(std::clamp(at.x(), 0, std::max(0, room.width() - size.width())),
+                       std::clamp(at.y(), 0, std::max(0, room.height() - size.height())));
+    if (size != at.size() || place != at.topLeft())
+        frame->setGeometry(QRect(place, size));
+    // The window inside follows the frame, also where the frame kept its
+    // size while the window had grown.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->widget() && !sub->isShaded())
+        if (sub->widget()->geometry() != sub->contentsRect())
+            sub->widget()->setGeometry(sub->contentsRect());
+}
+
 void FitToScreen(QWidget* window, QSize wanted)
 {
     Attempt({kModule, "FitToScreen"}, [&] {
@@ -238,13 +383,19 @@ void FitToScreen(QWidget* window, QSize wanted)
         MakeRoomForTitle(window);
         if (window->layout())
             window->layout()->activate();
+        QSize room = RoomOnScreen(window);
+        // Controls that need more room than the screen has scroll inside the window.
+        const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+        if (least.width() > room.width() || least.height() > room.height()) {
+            ScrollWhenSmaller(window);
+            settleLayouts(window);
+            if (window->layout())
+                window->layout()->activate();
+        }
         QSize want = wanted.isValid() ? wanted : window->sizeHint().expandedTo(window->minimumSizeHint());
         if (!want.isValid())
             want = window->size();
-        // Leave room for the frame and title bar the window system adds.
         const QRect free = screen->availableGeometry();
-        const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 8;
-        QSize room(free.width() - 16, free.height() - titleBar - 8);
         room = room.expandedTo(window->minimumSize());
         window->resize(want.boundedTo(room).expandedTo(window->minimumSize()));
         centreIn(window, free, false);
@@ -325,7 +476,9 @@ void GrowToContents(QWidget* window)
         const int width = qMax(window->width(), need.width());
         if (layout->hasHeightForWidth())
             need.setHeight(qMax(need.height(), layout->totalHeightForWidth(width)));
-        const QSize target = window->size().expandedTo(need);
+        // A child window grows no larger than the main window's area; what
+        // it then has no room for scrolls inside it.
+        const QSize target = window->size().expandedTo(need.boundedTo(RoomInArea(window)));
         if (target == window->size())
             return;
         window->resize(target);

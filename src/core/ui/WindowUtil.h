@@ -31,6 +31,22 @@ void FitToScreen(QWidget* window, QSize wanted = QSize());
 /// Wraps a page of controls in a scroll area that shows the page whole when
 /// there is room and scrolls it when the screen is too small.
 QScrollArea* ScrollingPage(QWidget* page);
+/// Puts a window's controls on a page that scrolls inside the window. The
+/// window asks for the room it asked for before (its size and its smallest
+/// size are the page's); where it is given less (a child window in a main
+/// window's area smaller than it), its scroll bars reach every control.
+/// Call it once the window holds its layout.
+void ScrollWhenSmaller(QWidget* window);
+/// The largest size a child window can have inside its frame in the main
+/// window's area (no bound for a window of its own or a maximised one).
+QSize RoomInArea(const QWidget* window);
+/// The largest size a window of its own can have on its screen's free area,
+/// beside the frame and title bar the window system adds.
+QSize RoomOnScreen(const QWidget* window);
+/// Keeps a child window's frame within the main window's area: no larger
+/// than the area, and moved into it where it reaches past its edge; the
+/// window inside scrolls what the frame then has no room for.
+void KeepInArea(QWidget* frame);
 /// Centres a child window in the main window's inner area (the client area
 /// of an MDI main window); a negative left or top becomes 0. As with
 /// CenterScreen, a window not shown yet is centred again when first shown.

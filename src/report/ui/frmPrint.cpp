@@ -190,7 +190,6 @@ void frmPrint::Form_Load()
     loaded_ = true;
     const Where where{kModule, "Form_Load"};
     Attempt(where, [&] {
-        CenterScreen(this);
         UseOwnerIcon(this);
         ctx_ = ReportContext::FromConfig(Ctx().config);
     });
@@ -200,6 +199,8 @@ void frmPrint::Form_Load()
         sel_.Load(ctx_, names, current, specialListsEnabled_);
     });
     Attempt(where, [&] { Show(sel_); });
+    // Sized to what it shows, as far as the screen has room, and centred.
+    FitToScreen(this);
 }
 
 void frmPrint::Show(const ReportSelection& sel)

@@ -25,7 +25,8 @@ bool EditorWindow::event(QEvent* event)
     // The layout has just reckoned with its controls; a child window's frame
     // does not follow it by itself.
     if (event->type() == QEvent::LayoutRequest && isVisible() && layout()) {
-        const QSize need = layout()->totalMinimumSize();
+        // As far as the main window's area lets it grow.
+        const QSize need = layout()->totalMinimumSize().boundedTo(RoomInArea(this));
         if (need.width() > width() || need.height() > height())
             QTimer::singleShot(0, this, [this] { GrowToContents(this); });
     }

@@ -69,14 +69,7 @@ FolderPicker::FolderPicker(QDialog* window) : window_(window)
     txtPath->installEventFilter(new SelectOnFocus(txtPath));
     // Wide enough for a usual folder of sets in the font in use; a longer
     // path scrolls in the box and reads whole in its tooltip.
-    FitPathBox(txtPath);
-    QObject::connect(txtPath, &QLineEdit::textChanged, txtPath, [this](const QString& text) {
-        txtPath->setToolTip(text);
-        // A path the program puts in the box shows from its start; one the
-        // user types keeps the cursor where the user is.
-        if (!txtPath->hasFocus())
-            txtPath->setCursorPosition(0);
-    });
+    FollowPath(txtPath);
 
     QObject::connect(Drive1, &QComboBox::currentIndexChanged, window, [this](int i) { Drive1_Change(i); });
     QObject::connect(Dir1, &QListWidget::itemClicked, window, [this](QListWidgetItem* item) { Dir1_Click(item); });

@@ -9,6 +9,7 @@
 #include "core/VersionInfo.h"
 #include "core/ui/SystemCalls.h"
 #include "core/ui/WindowSizing.h"
+#include "core/ui/WindowUtil.h"
 #include "core/ui/frmDebug.h"
 #include "core/ui/frmLinkError.h"
 #include "fileset/FileCatalog.h"
@@ -86,11 +87,37 @@ class ChildFrame : public QMdiSubWindow {
 public:
     ChildFrame(QWidget* child, QWidget* area) : QMdiSubWindow(area)
     {
+        // The frame never takes more than the main window's area; what the
+        // window then has no room for scrolls inside it.
+        ScrollWhenSmaller(child);
         setWidget(child);
         setAttribute(Qt::WA_DeleteOnClose);
+        area->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parentWidget() && event->type() == QEvent::Resize)
+            KeepInArea(this);
+        return QMdiSubWindow::eventFilter(watched, event);
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMdiSubWindow::resizeEvent(event);
+        if (!keeping_) {
+            keeping_ = true;
+            KeepInArea(this);
+            keeping_ = false;
+        }
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        QMdiSubWindow::showEvent(event);
+        KeepInArea(this);
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         QMdiArea* area = mdiArea();
@@ -119,6 +146,9 @@ protected:
         if (area && previous && !previous->isHidden())
             area->setActiveSubWindow(previous);
     }
+
+private:
+    bool keeping_ = false;
 };
 
 } // namespace

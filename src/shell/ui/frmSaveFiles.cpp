@@ -5,6 +5,7 @@
 #include "core/Paths.h"
 #include "core/State.h"
 #include "core/Utility.h"
+#include "core/ui/PathBox.h"
 #include "core/ui/WindowUtil.h"
 #include "shell/FileSetCommands.h"
 #include "shell/ui/frmMaine.h"
@@ -213,6 +214,9 @@ frmNewFolder::frmNewFolder(QWidget* owner) : QDialog(owner)
     txtLoc = new QLineEdit(this);
     txtLoc->setObjectName(QStringLiteral("txtLoc"));
     txtLoc->setReadOnly(true);
+    // Wide enough for a usual folder of sets; a longer path shows from its
+    // start and reads whole in the tooltip.
+    FollowPath(txtLoc);
     cmdOk = new QPushButton(QStringLiteral("&OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setDefault(true);
@@ -259,15 +263,17 @@ void frmNewFolder::Form_Load()
     NewFolder = FixPath(NewFolder);
     txtName->setText(QStringLiteral("New Folder"));
     txtName_Change();
-    // Wide enough for the whole path (as far as the screen allows), then centred.
-    const QFontMetrics fm = txtLoc->fontMetrics();
-    txtLoc->setMinimumWidth(fm.averageCharWidth() * 40);
-    QSize wanted = sizeHint();
-    wanted.rwidth() += qMax(0, fm.horizontalAdvance(txtLoc->text()) + fm.averageCharWidth() * 4 - txtLoc->sizeHint().width());
-    FitToScreen(this, wanted);
+    // The size the controls ask for, whatever the path's length, then centred.
+    FitToScreen(this);
 }
 
-void frmNewFolder::txtName_Change() { txtLoc->setText(NewFolder + txtName->text()); }
+void frmNewFolder::txtName_Change()
+{
+    txtLoc->setText(NewFolder + txtName->text());
+    // Also where the path was the same already (a text box then moves its
+    // cursor to the end and tells no change).
+    txtLoc->setCursorPosition(0);
+}
 
 void frmNewFolder::cmdOk_Click()
 {

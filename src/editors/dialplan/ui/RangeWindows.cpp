@@ -394,6 +394,8 @@ frmUnassignArchs::frmUnassignArchs(QWidget* parent) : QDialog(parent)
     if (lines.isEmpty()) {
         Label1->setText(QStringLiteral("All stations have been assigned an arch number."));
         Label2->setText(QString());
+        // No empty line above the list.
+        Label2->hide();
     } else {
         Label1->setText(QStringLiteral("The following stations have not been"));
         Label2->setText(QStringLiteral("assigned an arch number:"));

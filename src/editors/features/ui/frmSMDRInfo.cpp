@@ -115,6 +115,8 @@ void frmSMDRInfo::fill()
     } else {
         frameSettings->setVisible(false);
     }
+    // The note takes no room where the system type needs none.
+    lblNote->setVisible(cfg.CurSystemType == 3);
     if (cfg.CurSystemType == 3) {
         lblNote->setText(QStringLiteral("Note:  This feature requires CPU Rev. 3.10+"));
         lblNote->setStyleSheet(QStringLiteral("color: rgb(0, 0, 192);"));

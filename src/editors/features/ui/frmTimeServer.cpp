@@ -149,7 +149,6 @@ frmTimeServer::frmTimeServer(QWidget* parent) : QDialog(parent)
     g->addWidget(chkAuto, 6, 0, 1, 2);
     auto* timeRow = new QHBoxLayout;
     auto* lblUpdateTime = NamedLabel(frameServer, "lblUpdateTime", "Auto Update Time At:");
-    auto* lbTimeBack = NamedLabel(frameServer, "lbTimeBack", "");
     txtHour = NamedText(frameServer, "txtHour", 2);
     auto* lblColon = NamedLabel(frameServer, "lblColon", ":");
     txtMin = NamedText(frameServer, "txtMin", 2);
@@ -158,9 +157,8 @@ frmTimeServer::frmTimeServer(QWidget* parent) : QDialog(parent)
     auto* lblHourMin = NamedLabel(frameServer, "lblHourMin", "( HH:MM )");
     for (QLineEdit* box : {txtHour, txtMin})
         FitDigitBox(box, 2, 32);
-    timeControls_ = {lblUpdateTime, lbTimeBack, txtHour, lblColon, txtMin, VSTime, lblHourMin};
+    timeControls_ = {lblUpdateTime, txtHour, lblColon, txtMin, VSTime, lblHourMin};
     timeRow->addWidget(lblUpdateTime);
-    timeRow->addWidget(lbTimeBack);
     timeRow->addWidget(txtHour);
     timeRow->addWidget(lblColon);
     timeRow->addWidget(txtMin);

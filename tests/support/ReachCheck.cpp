@@ -1,0 +1,145 @@
+#include "support/ReachCheck.h"
+
+#include "support/LayoutCheck.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace qmb::test
+{
+
+namespace
+{
+
+// True for a widget the user reads or works: not a frame or a page that only holds others.
+bool isReachedControl(const QWidget* w)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(w))
+        return !label->text().isEmpty() || !label->pixmap().isNull();
+    return IsCompoundControl(w) || qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QProgressBar*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+           qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+// True when w lies inside a control that places its own parts (a spin box's
+// text, a grid's headings), or is a part a scroll area keeps for its bars.
+bool isPartOfControl(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (IsCompoundControl(p) || qobject_cast<const QTextEdit*>(p) || qobject_cast<const QPlainTextEdit*>(p))
+            return true;
+        if (p->objectName().startsWith(QLatin1String("qt_scrollarea_")) &&
+            p->objectName().endsWith(QLatin1String("container")))
+            return true;
+    }
+    return false;
+}
+
+// The scroll area whose page p is, when it is one.
+const QScrollArea* scrollPageOf(const QWidget* p)
+{
+    const QWidget* viewport = p->parentWidget();
+    if (!viewport || viewport->objectName() != QLatin1String("qt_scrollarea_viewport"))
+        return nullptr;
+    const auto* area = qobject_cast<const QScrollArea*>(viewport->parentWidget());
+    return area && area->widget() == p ? area : nullptr;
+}
+
+// The range of a page's coordinates along one bar that can be brought into
+// a viewport of that length: the bar's whole range where the bar shows,
+// else only what shows now (at scroll).
+std::pair<int, int> scrollReach(const QScrollBar* bar, int scroll, int length, const QWidget* window)
+{
+    if (bar->isVisibleTo(window) && bar->isEnabled())
+        return {bar->minimum(), bar->maximum() + length};
+    return {scroll, scroll + length};
+}
+
+// The scroll (within lo .. hi - length) that shows most of from .. to, nearest now.
+int scrollShowing(int from, int to, int now, int lo, int hi, int length)
+{
+    int s = now;
+    if (to > s + length)
+        s = to - length;
+    if (from < s)
+        s = from;
+    return std::clamp(s, lo, std::max(lo, hi - length));
+}
+
+QString placeText(const QRect& r)
+{
+    return QStringLiteral("%1 at %2,%3").arg(SizeText(r.size())).arg(r.x()).arg(r.y());
+}
+
+// Where a control cannot be brought into view: it is followed up to the
+// window, through each parent that clips it and each scroll area that can
+// scroll it into view.
+void checkReach(const QWidget* w, const QWidget* window, QStringList& faults)
+{
+    QRect r = w->rect();
+    for (const QWidget* p = w; p != window; p = p->parentWidget()) {
+        const QWidget* parent = p->parentWidget();
+        if (!parent)
+            return;
+        if (const QScrollArea* area = scrollPageOf(p)) {
+            // r in the page's coordinates; the viewport shows what the bars scroll to.
+            const QSize view = parent->size();
+            const auto [left, right] = scrollReach(area->horizontalScrollBar(), -p->x(), view.width(), window);
+            const auto [top, bottom] = scrollReach(area->verticalScrollBar(), -p->y(), view.height(), window);
+            const QRect reachable(left, top, right - left, bottom - top);
+            if (!reachable.adjusted(-1, -1, 1, 1).contains(r)) {
+                faults << QStringLiteral("%1 (%2 of %3) lies beyond what %4 shows or scrolls to (%5)")
+                              .arg(WidgetPath(w, window), placeText(r), WidgetPath(p, window),
+                                   WidgetPath(area, window), placeText(reachable));
+                return;
+            }
+            const int sx = scrollShowing(r.left(), r.right() + 1, -p->x(), left, right, view.width());
+            const int sy = scrollShowing(r.top(), r.bottom() + 1, -p->y(), top, bottom, view.height());
+            r = r.translated(-sx, -sy) & parent->rect();
+            continue;
+        }
+        const QRect inParent = r.translated(p->pos());
+        if (!parent->rect().adjusted(-1, -1, 1, 1).contains(inParent)) {
+            faults << QStringLiteral("%1 (%2 in %3) reaches past what %3 shows (%4), with no scroll bar to reach it")
+                          .arg(WidgetPath(w, window), placeText(inParent),
+                               parent == window ? QStringLiteral("the window") : WidgetPath(parent, window),
+                               SizeText(parent->size()));
+            return;
+        }
+        r = inParent & parent->rect();
+    }
+}
+
+} // namespace
+
+QStringList UnreachableFaults(QWidget* window)
+{
+    QStringList faults;
+    if (!window)
+        return faults;
+    if (const auto* frame = qobject_cast<const QMdiSubWindow*>(window); frame && frame->parentWidget()) {
+        const QRect area = frame->parentWidget()->rect();
+        if (!area.adjusted(-1, -1, 1, 1).contains(frame->geometry()))
+            faults << QStringLiteral("the child window (%1) reaches past the main window's area (%2)")
+                          .arg(placeText(frame->geometry()), SizeText(area.size()));
+    }
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(window) || !isReachedControl(w) || isPartOfControl(w, window))
+            continue;
+        checkReach(w, window, faults);
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
+} // namespace qmb::test

@@ -1,0 +1,21 @@
+#pragma once
+// Whether the user can bring every control of a window into view: a window
+// shown inside the main window never needs more than the main window's area,
+// and where its contents hold more, its scroll bars reach every control.
+#include <QStringList>
+
+class QWidget;
+
+namespace qmb::test
+{
+
+/// What of a shown window its user cannot reach, one line a fault (empty
+/// when there is none):
+/// - a child window (its frame, with the title-bar buttons) that reaches
+///   past the main window's area, or is larger than it;
+/// - a visible control (a button, label, text box, list, grid, tab row,
+///   progress bar, slider) that lies, whole or in part, beyond what its
+///   parents show and beyond what the scroll bars shown can scroll to.
+QStringList UnreachableFaults(QWidget* window);
+
+} // namespace qmb::test
