@@ -2,6 +2,8 @@
 
 #include "report/ReportWriter.h"
 
+#include <algorithm>
+
 namespace qmb
 {
 
@@ -30,6 +32,29 @@ std::vector<Page> Paginate(const QStringList& lines, double lineHeight, double t
         y += lineHeight;
     }
     return pages;
+}
+
+QStringList WrapLines(const QStringList& lines, int columns)
+{
+    columns = std::max(columns, 1);
+    QStringList out;
+    for (const QString& line : lines) {
+        QString rest = line;
+        while (rest.size() > columns) {
+            qsizetype cut = columns;
+            for (qsizetype i = columns - 1; i >= columns / 2; --i) {
+                const QChar c = rest.at(i);
+                if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(' ')) {
+                    cut = i + 1;
+                    break;
+                }
+            }
+            out << rest.left(cut);
+            rest = rest.mid(cut);
+        }
+        out << rest;
+    }
+    return out;
 }
 
 QStringList ReportLines(const QByteArray& bytes)

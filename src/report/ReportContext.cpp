@@ -68,7 +68,8 @@ void ReportSelection::Load(const ReportContext& ctx, const QStringList& printerN
         if (name == currentPrinter)
             printerIndex = int(printers.size()) - 1;
     }
-    if (printerIndex < 0 && !printers.isEmpty())
+    // The first printer, else the one entry there is: the PDF file.
+    if (printerIndex < 0)
         printerIndex = 0;
 
     for (int i = 1; i <= kReportCardBoxes; ++i) {

@@ -95,7 +95,7 @@ struct ReportSelection {
 
     /// The window's loading: card captions and states, the schedules with
     /// events, the option boxes and the printer list with the current printer
-    /// selected (else the first).
+    /// selected (else the first entry: the PDF file where there is no printer).
     void Load(const ReportContext& ctx, const QStringList& printerNames, const QString& currentPrinter,
               bool specialListsMenuEnabled);
     /// Ticks everything available.

@@ -31,7 +31,11 @@ bool RenderReport(QPagedPaintDevice& printer, const QStringList& lines)
     const double dpi = printer.logicalDpiY();
     const QFontMetricsF metrics(painter.font(), painter.device());
     const double lineHeight = metrics.lineSpacing() / dpi;
-    const std::vector<Page> pages = Paginate(lines, lineHeight);
+    // A line longer than the page is wide (a long folder's path) goes on in
+    // the lines below it rather than off the page's edge.
+    const double room = printer.width() - (kReportMargin + kReportRightMargin) * printer.logicalDpiX();
+    const int columns = int(room / metrics.horizontalAdvance(QLatin1Char('M')));
+    const std::vector<Page> pages = Paginate(WrapLines(lines, columns), lineHeight);
     bool ok = true;
     for (std::size_t i = 0; i < pages.size() && ok; ++i) {
         if (i > 0)

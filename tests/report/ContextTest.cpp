@@ -145,8 +145,10 @@ TEST_F(ContextTest, WindowLoadFillsTheChoices)
     sel.Load(ctx, {S("Alpha"), S("Beta")}, S("Gone"), false);
     EXPECT_EQ(sel.printerIndex, 0);
     EXPECT_FALSE(sel.special.enabled);
+    // With no printer, the one entry left: the PDF file.
     sel.Load(ctx, {}, S("Gone"), true);
-    EXPECT_EQ(sel.printerIndex, -1);
+    EXPECT_EQ(sel.printerIndex, 0);
+    EXPECT_TRUE(sel.PdfChosen());
 }
 
 TEST_F(ContextTest, SlotsBeyondTheCardSlotsAreHidden)

@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace qmb::test
 {
 namespace
@@ -147,6 +150,7 @@ TEST_F(PrintTest, WithoutPrintersTheReportMayGoToAFile)
 {
     sel.Load(ctx, {}, {}, false);
     sel.All();
+    sel.printerIndex = -1; // no entry selected, not even the PDF file
     guard.messages.answers = {MsgAnswer::No};
     EXPECT_FALSE(RunPrint(ctx, sel, hooks));
     EXPECT_EQ(guard.messages.texts(), QStringList({S("No printers are available.  Print to a file instead?")}));
@@ -303,20 +307,97 @@ TEST_F(PdfFileTest, ThePrinterListOffersThePdfFileAfterThePrinters)
     EXPECT_TRUE(text->contains(S("Programmed Hardware Configuration"))) << text->left(200).toStdString();
 }
 
-TEST_F(PdfFileTest, WithoutPrintersThePdfEntryIsNotChosenForTheUser)
+TEST_F(PdfFileTest, WithoutPrintersThePdfEntryIsSelected)
 {
     sel.Load(ctx, {}, {}, false);
     sel.All();
     EXPECT_EQ(sel.PrinterEntries(), QStringList{kPdfPrinterEntry});
-    EXPECT_EQ(sel.printerIndex, -1);
-    EXPECT_FALSE(sel.PdfChosen());
-    // The question comes as before; its file road offers the PDF as well.
-    guard.messages.answers = {MsgAnswer::Yes};
+    EXPECT_EQ(sel.printerIndex, 0);
+    EXPECT_TRUE(sel.PdfChosen());
+    // Print goes the PDF file's road, asking nothing before it.
     chosen = {out.filePath(S("instead"))};
     filter = ReportFileKind::Pdf;
     ASSERT_TRUE(RunPrint(ctx, sel, hooks));
-    EXPECT_EQ(guard.messages.texts(), QStringList({S("No printers are available.  Print to a file instead?")}));
+    EXPECT_TRUE(guard.messages.texts().isEmpty()) << guard.messages.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(proposals.back(), ReportFileKind::Pdf);
     EXPECT_GE(PdfPages(out.filePath(S("instead.pdf"))), 1);
+}
+
+/// The words of a PDF with where pdftotext finds them, in points, and the
+/// width of each page; no value where pdftotext is not installed.
+struct PdfWord {
+    QString text;
+    double right = 0;
+    double pageWidth = 0;
+};
+std::optional<std::vector<PdfWord>> PdfWords(const QString& path)
+{
+    const QString tool = QStandardPaths::findExecutable(S("pdftotext"));
+    if (tool.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(tool, {S("-bbox"), S("-enc"), S("UTF-8"), path, S("-")});
+    std::vector<PdfWord> words;
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return words;
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression tag(
+        S("<page width=\"([\\d.]+)\"|<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    double pageWidth = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength(1) > 0)
+            pageWidth = m.captured(1).toDouble();
+        else
+            words.push_back({m.captured(3), m.captured(2).toDouble(), pageWidth});
+    }
+    return words;
+}
+
+TEST_F(PdfFileTest, ALongFolderGoesOnInTheNextLinesInsteadOfOffThePage)
+{
+    // The folder of the open configuration heads the report; one longer than a line.
+    QString folder = S("/home/someone");
+    for (int i = 0; folder.size() < 150; ++i)
+        folder += S("/a folder named at length %1").arg(i);
+    sel.currFilePath = folder + S("/");
+    ASSERT_GE(printerPages(), 1);
+    const auto words = PdfWords(printers.FileOf(S("Ink")));
+    if (!words)
+        GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
+    ASSERT_FALSE(words->empty());
+    QString joined;
+    for (const PdfWord& w : *words) {
+        EXPECT_LE(w.right, w.pageWidth - 18) << "\"" << w.text.toStdString() << "\" reaches past the printed page";
+        joined += w.text;
+    }
+    // The whole path is printed, in the lines that follow "Directory :".
+    QString whole = S("Directory:") + sel.currFilePath;
+    whole.remove(QLatin1Char(' '));
+    EXPECT_TRUE(joined.contains(whole)) << joined.left(400).toStdString();
+}
+
+TEST(PaginatorTest, LinesLongerThanThePageGoOnBelow)
+{
+    struct Case {
+        const char* line;
+        int columns;
+        QStringList wrapped;
+    };
+    const Case cases[] = {
+        {"short", 10, {S("short")}},
+        {"exactly 10", 10, {S("exactly 10")}},
+        {"", 10, {S("")}},
+        // After the last "/", "\\" or space that leaves half a line or more.
+        {"Dir : /home/user/sets/x", 12, {S("Dir : /home/"), S("user/sets/x")}},
+        {"C:\\Sets\\Building A", 10, {S("C:\\Sets\\"), S("Building A")}},
+        // No break in the second half of the line: cut at the width.
+        {"abcdefghijklmnopqrstuvwxyz", 10, {S("abcdefghij"), S("klmnopqrst"), S("uvwxyz")}},
+        {"a/bcdefghijklmnop", 8, {S("a/bcdefg"), S("hijklmno"), S("p")}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WrapLines({S(c.line)}, c.columns), c.wrapped) << c.line;
+    EXPECT_EQ(WrapLines({S("ab"), S("\f"), S("cdef")}, 3), QStringList({S("ab"), S("\f"), S("cde"), S("f")}));
 }
 
 TEST(PdfTest, PagesOfThePrintedReport)
