@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -120,6 +121,22 @@ void checkReach(const QWidget* w, const QWidget* window, QStringList& faults)
     }
 }
 
+// Where a widget holding a layout is given less room than its layout needs:
+// the layout then lays its controls over one another, and no scroll bar can
+// bring the ones beneath into view, though each lies within its parent.
+void checkSqueezed(const QWidget* w, const QWidget* window, QStringList& faults)
+{
+    const QLayout* layout = w->layout();
+    if (!layout || !layout->isEnabled())
+        return;
+    const QSize need = layout->totalMinimumSize();
+    if (w->width() + 1 < need.width() || w->height() + 1 < need.height())
+        faults << QStringLiteral("%1 is given %2, its controls need %3: they lie over one another, with no scroll "
+                                 "bar to reach them")
+                      .arg(w == window ? QStringLiteral("the window") : WidgetPath(w, window), SizeText(w->size()),
+                           SizeText(need));
+}
+
 } // namespace
 
 QStringList UnreachableFaults(QWidget* window)
@@ -133,10 +150,14 @@ QStringList UnreachableFaults(QWidget* window)
             faults << QStringLiteral("the child window (%1) reaches past the main window's area (%2)")
                           .arg(placeText(frame->geometry()), SizeText(area.size()));
     }
+    checkSqueezed(window, window, faults);
     for (const QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->isWindow() || !w->isVisibleTo(window) || !isReachedControl(w) || isPartOfControl(w, window))
+        if (w->isWindow() || !w->isVisibleTo(window) || isPartOfControl(w, window))
             continue;
-        checkReach(w, window, faults);
+        if (!IsCompoundControl(w))
+            checkSqueezed(w, window, faults);
+        if (isReachedControl(w))
+            checkReach(w, window, faults);
     }
     faults.removeDuplicates();
     return faults;

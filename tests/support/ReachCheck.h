@@ -15,7 +15,9 @@ namespace qmb::test
 ///   past the main window's area, or is larger than it;
 /// - a visible control (a button, label, text box, list, grid, tab row,
 ///   progress bar, slider) that lies, whole or in part, beyond what its
-///   parents show and beyond what the scroll bars shown can scroll to.
+///   parents show and beyond what the scroll bars shown can scroll to;
+/// - a window, frame or page given less room than its layout needs, whose
+///   controls its layout then lays over one another.
 QStringList UnreachableFaults(QWidget* window);
 
 } // namespace qmb::test
