@@ -156,7 +156,7 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
                                       << " rows kept empty in every state, above the rows that follow:\n"
                                       << emptyBands.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(movedByText.isEmpty()) << movedByText.size()
-                                       << " bars and boxes that move as the text beside them changes:\n"
+                                       << " controls and labels that move as the text beside them grows:\n"
                                        << movedByText.join(QLatin1Char('\n')).toStdString();
 }
 

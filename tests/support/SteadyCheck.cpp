@@ -3,19 +3,12 @@
 #include "core/ui/SteadyLayout.h"
 #include "support/LayoutCheck.h"
 
-#include <QAbstractItemView>
-#include <QAbstractSlider>
-#include <QAbstractSpinBox>
 #include <QBoxLayout>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
-#include <QProgressBar>
 #include <QRegularExpression>
-#include <QScrollBar>
 
 #include <algorithm>
 
@@ -25,20 +18,12 @@ namespace qmb::test
 namespace
 {
 
-bool isBarOrBox(const QWidget* w)
-{
-    return qobject_cast<const QProgressBar*>(w) || qobject_cast<const QLineEdit*>(w) ||
-           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
-           (qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w)) ||
-           qobject_cast<const QAbstractItemView*>(w);
-}
-
 // A label whose text the window sets as it runs: no caption of a control
 // (no buddy), one line, and empty, a bare value ("45 %", "00:12", "3/40"),
 // or seen with another text before.
 bool showsAValue(const QLabel* label, const QSet<const QLabel*>& changing)
 {
-    if (label->buddy() || label->wordWrap() || !label->pixmap().isNull() || dynamic_cast<const SteadyLabel*>(label))
+    if (label->buddy() || label->wordWrap() || !label->pixmap().isNull())
         return false;
     if (changing.contains(label))
         return true;
@@ -48,16 +33,69 @@ bool showsAValue(const QLabel* label, const QSet<const QLabel*>& changing)
                               std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }));
 }
 
-// Bars and boxes of the window's that stand in the label's row: shown, of
-// the label's parent, beside it.
-QList<QWidget*> besideInRow(const QLabel* label, QWidget* window)
+// The texts a label is tried with: a steady label's widest of the texts it
+// keeps room for (and, wrapped, the one that takes most lines at its
+// width); a label showing a value, that value grown by a digit ("100 %"
+// where it is empty).
+QStringList trialTexts(const QLabel* label, const QSet<const QLabel*>& changing)
+{
+    if (const auto* steady = dynamic_cast<const SteadyLabel*>(label); steady && !steady->texts().isEmpty()) {
+        const QFontMetrics fm(label->font());
+        const int width = std::max(1, label->contentsRect().width() - 2 * label->margin());
+        QString widest, tallest;
+        int most = -1, tallestHeight = -1;
+        for (const QString& t : steady->texts()) {
+            if (const int w = fm.horizontalAdvance(t); w > most) {
+                most = w;
+                widest = t;
+            }
+            if (label->wordWrap()) {
+                const int h = fm.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, t).height();
+                if (h > tallestHeight) {
+                    tallestHeight = h;
+                    tallest = t;
+                }
+            }
+        }
+        QStringList out{widest};
+        if (label->wordWrap() && tallest != widest)
+            out << tallest;
+        return out;
+    }
+    if (!showsAValue(label, changing))
+        return {};
+    const QString text = label->text();
+    return {text.isEmpty() ? QStringLiteral("100 %") : text + QStringLiteral("8")};
+}
+
+// True when w lies inside a control that places its own parts.
+bool partOfCompound(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        if (IsCompoundControl(p))
+            return true;
+    return false;
+}
+
+// What a label's text must not move: for a steady label, everything the
+// window shows; for another, what stands in its row beside it (any control
+// or label of its parent's).
+QList<QWidget*> watchedBeside(const QLabel* label, QWidget* window)
 {
     QList<QWidget*> out;
+    if (dynamic_cast<const SteadyLabel*>(label)) {
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w != label && !w->isWindow() && w->isVisibleTo(window) && !label->isAncestorOf(w) &&
+                !partOfCompound(w, window) && !w->objectName().startsWith(QLatin1String("qt_")))
+                out << w;
+        return out;
+    }
     const QWidget* parent = label->parentWidget();
     const QRect r = label->geometry();
     for (QObject* o : parent->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w == label || !w->isVisibleTo(window) || !isBarOrBox(w))
+        if (!w || w == label || w->isWindow() || !w->isVisibleTo(window) ||
+            w->objectName().startsWith(QLatin1String("qt_")))
             continue;
         const QRect g = w->geometry();
         if (g.top() < r.bottom() && r.top() < g.bottom())
@@ -90,34 +128,41 @@ QStringList MovedByChangingText(QWidget* window, const QSet<const QLabel*>& chan
     // A window that grew with a longer text is put back to its size.
     const QSize size = window->size();
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (!label->isVisibleTo(window) || !showsAValue(label, changing))
+        if (!label->isVisibleTo(window) || partOfCompound(label, window))
             continue;
-        const QList<QWidget*> beside = besideInRow(label, window);
+        const QStringList trials = trialTexts(label, changing);
+        if (trials.isEmpty())
+            continue;
+        const QList<QWidget*> beside = watchedBeside(label, window);
         if (beside.isEmpty())
             continue;
         QList<QRect> before;
         for (const QWidget* w : beside)
             before << placeIn(w, window);
         const QString text = label->text();
-        const QString longer = text.isEmpty() ? QStringLiteral("100 %") : text + QStringLiteral("888");
-        label->setText(longer);
-        layOut(window);
-        for (int i = 0; i < beside.size(); ++i) {
-            const QRect after = placeIn(beside[i], window);
-            if (after != before[i])
-                faults << QStringLiteral("%1 moves from %2,%3 (%4) to %5,%6 (%7) as %8 beside it shows \"%9\" for \"%10\"")
-                              .arg(WidgetPath(beside[i], window))
-                              .arg(before[i].x())
-                              .arg(before[i].y())
-                              .arg(SizeText(before[i].size()))
-                              .arg(after.x())
-                              .arg(after.y())
-                              .arg(SizeText(after.size()), WidgetPath(label, window), longer, text);
+        for (const QString& longer : trials) {
+            if (longer == text)
+                continue;
+            label->setText(longer);
+            layOut(window);
+            for (int i = 0; i < beside.size(); ++i) {
+                const QRect after = placeIn(beside[i], window);
+                if (after != before[i])
+                    faults << QStringLiteral(
+                                  "%1 moves from %2,%3 (%4) to %5,%6 (%7) as %8 beside it shows \"%9\" for \"%10\"")
+                                  .arg(WidgetPath(beside[i], window))
+                                  .arg(before[i].x())
+                                  .arg(before[i].y())
+                                  .arg(SizeText(before[i].size()))
+                                  .arg(after.x())
+                                  .arg(after.y())
+                                  .arg(SizeText(after.size()), WidgetPath(label, window), longer.left(60), text.left(60));
+            }
+            label->setText(text);
+            layOut(window);
+            if (window->size() != size)
+                window->resize(size);
         }
-        label->setText(text);
-        layOut(window);
-        if (window->size() != size)
-            window->resize(size);
     }
     return faults;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // Controls that hold still whatever the text beside them says and whatever
 // the system type leaves out of a window:
-// - a bar or box beside a label whose text changes while the window is open
-//   (a percentage, a count, a time) keeps its place and width as the text
-//   grows;
+// - a control or label beside a label whose text changes while the window
+//   is open (a percentage, a count, a time) keeps its place and size as the
+//   text grows;
 // - a layout keeps no row for what the window never shows: no empty band
 //   above the rows that follow.
 #include <QMap>
@@ -30,13 +30,17 @@ class LabelTexts
     QSet<const QLabel*> changing_;
 };
 
-/// Bars and boxes (progress bars, text boxes, list boxes, spin boxes,
-/// sliders, lists) of a shown window that move or change width when a label
-/// in their row grows: a label with no buddy and word wrap off, beside a bar
-/// or box, that is empty, shows a bare value ("45 %", "00:12") or is among
-/// changing (its text changed while the window was open: "Input 3", a
-/// dial code). Each label is given a longer text (three more digits, or
-/// "100 %" where it is empty), the window laid out, and its text put back.
+/// Controls and labels of a shown window that move or change size when the
+/// text of a label grows:
+/// - a steady label (one that keeps the room of the longest of its texts)
+///   is given the widest of its texts (and, wrapped, the one taking most
+///   lines): nothing else in the window may move;
+/// - a label with no buddy and word wrap off that is empty, shows a bare
+///   value ("45 %", "00:12") or is among changing (its text changed while
+///   the window was open: "Input 3", a dial code) is given its text grown
+///   by a digit ("100 %" where it is empty): nothing in its row beside it
+///   (a bar, box, button or label sized to its own text) may move.
+/// The window is laid out with each text, and the label's text put back.
 /// One line a label and control that moved.
 QStringList MovedByChangingText(QWidget* window, const QSet<const QLabel*>& changing);
 

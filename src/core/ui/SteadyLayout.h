@@ -56,6 +56,8 @@ class SteadyLabel : public QLabel
     ~SteadyLabel() override;
     /// The texts the label may show (the one on show need not be among them).
     void setTexts(const QStringList& texts);
+    /// The texts given by setTexts.
+    const QStringList& texts() const { return texts_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

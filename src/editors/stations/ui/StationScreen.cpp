@@ -72,7 +72,12 @@ void frmSystemConfig::buildStationScreen(QWidget* parent)
     frameStation = named<QGroupBox>(parent, "frameStation");
     auto* v = new QVBoxLayout(frameStation);
     auto* head = new QHBoxLayout;
-    BoardNo = named<QLabel>(frameStation, "BoardNo");
+    // Room for a card and point of two digits each: the station beside it
+    // stays where it is from point 9 to point 10.
+    auto* board = new SteadyLabel(frameStation);
+    board->setObjectName(QStringLiteral("BoardNo"));
+    board->setTexts({QStringLiteral("Card: 88  Point: 88")});
+    BoardNo = board;
     lblStationNo = named<QLabel>(frameStation, "lblStationNo");
     // The card and the station read together from the left; the free room
     // lies to their right.
