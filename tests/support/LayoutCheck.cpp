@@ -28,6 +28,9 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
+#include <QItemSelectionModel>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
@@ -35,6 +38,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qmb::test
 {
@@ -211,6 +215,106 @@ void checkHeader(const QHeaderView* header, const QWidget* window, QStringList& 
                           .arg(WidgetPath(header, window), text)
                           .arg(need)
                           .arg(room);
+    }
+}
+
+// The room a grid (a table or tree) has beyond what its columns need: the
+// width of its view its columns leave empty, and where the last column
+// stretches to the view's edge, what that column has beyond the widest of
+// its title and items.
+int spareRoom(const QAbstractItemView* view, const QHeaderView* header)
+{
+    int spare = std::max(0, view->viewport()->width() - header->length());
+    if (header->stretchLastSection()) {
+        int last = -1;
+        for (int visual = header->count() - 1; visual >= 0 && last < 0; --visual)
+            if (!header->isSectionHidden(header->logicalIndex(visual)))
+                last = header->logicalIndex(visual);
+        if (last >= 0) {
+            const int need = std::max(view->sizeHintForColumn(last), header->sectionSizeHint(last));
+            spare += std::max(0, header->sectionSize(last) - need);
+        }
+    }
+    return spare;
+}
+
+// The width a title needs beyond the room its text is drawn in (0 when it
+// shows whole): its text in its font against the room the style leaves it.
+double shortBy(const QString& text, const QFont& font, int room)
+{
+    const double need = QFontMetricsF(font).horizontalAdvance(text);
+    return need > room ? need - room : 0.0;
+}
+
+// Column titles shortened ("Phra...") while their grid has room to spare:
+// the titles of its header, and where a table hides its header and draws
+// its titles in its first row (cells the user cannot select), those.
+void checkTitles(const QAbstractItemView* view, const QWidget* window, QStringList& faults)
+{
+    const QHeaderView* header = nullptr;
+    if (const auto* table = qobject_cast<const QTableView*>(view))
+        header = table->horizontalHeader();
+    else if (const auto* tree = qobject_cast<const QTreeView*>(view))
+        header = tree->header();
+    const QAbstractItemModel* model = view->model();
+    if (!header || !model)
+        return;
+    const int spare = spareRoom(view, header);
+    const auto report = [&](const QString& text, double missing) {
+        if (missing > 0 && spare >= std::ceil(missing))
+            faults << QStringLiteral("%1: the column title \"%2\" is shortened, %3 pixels too narrow, though the "
+                                     "grid has %4 pixels to spare")
+                          .arg(WidgetPath(view, window), text)
+                          .arg(std::ceil(missing))
+                          .arg(spare);
+    };
+    const QModelIndex root = view->rootIndex();
+    for (int logical = 0; logical < header->count(); ++logical) {
+        if (header->isSectionHidden(logical) || header->sectionSize(logical) == 0)
+            continue;
+        if (!header->isHidden()) {
+            const QString text = model->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+            if (text.isEmpty() || text.contains(QLatin1Char('\n')))
+                continue;
+            QStyleOptionHeader option;
+            option.initFrom(header);
+            option.rect = QRect(0, 0, header->sectionSize(logical), header->height());
+            option.section = logical;
+            option.text = text;
+            option.textAlignment = header->defaultAlignment();
+            QFont font = header->font();
+            // A title whose column holds a selection is drawn in bold.
+            const QItemSelectionModel* selection = view->selectionModel();
+            if (header->highlightSections() && selection && selection->columnIntersectsSelection(logical, root))
+                font.setBold(true);
+            const QRect room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+            report(text, shortBy(text, font, room.width()));
+            continue;
+        }
+        // Titles drawn in the grid's first row.
+        if (!qobject_cast<const QTableView*>(view) || model->rowCount(root) == 0)
+            continue;
+        const QModelIndex index = model->index(0, logical, root);
+        if (model->flags(index) & Qt::ItemIsSelectable)
+            continue;
+        const QString text = model->data(index, Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            continue;
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.rect = view->visualRect(index);
+        option.font = model->data(index, Qt::FontRole).isValid()
+                          ? qvariant_cast<QFont>(model->data(index, Qt::FontRole)).resolve(view->font())
+                          : view->font();
+        option.fontMetrics = QFontMetrics(option.font);
+        option.text = text;
+        option.features = QStyleOptionViewItem::HasDisplay;
+        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        option.textElideMode = view->textElideMode();
+        // The style draws the text within its rectangle less a margin on either side.
+        const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const QRect room = view->style()->subElementRect(QStyle::SE_ItemViewItemText, &option, view);
+        report(text, shortBy(text, option.font, room.width() - 2 * margin));
     }
 }
 
@@ -685,6 +789,7 @@ QStringList LayoutFaults(QWidget* window, QSize screen)
         if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
             checkGrid(view, screen, window, faults);
             checkItems(view, window, faults);
+            checkTitles(view, window, faults);
             if (auto* table = qobject_cast<QTableView*>(w)) {
                 checkHeader(table->horizontalHeader(), window, faults);
                 checkHeader(table->verticalHeader(), window, faults);

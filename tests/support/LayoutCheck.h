@@ -32,6 +32,10 @@ namespace qmb::test
 /// - an item of a list (in list, wrapping or icon mode), tree or grid whose
 ///   text is wider than the cell it is drawn in (cut, or shortened with
 ///   "..."), or, where the view wraps text, taller than the cell;
+/// - a column title (of a grid's header, or of the title row a grid draws
+///   in place of a hidden header) shortened with "..." while the grid has
+///   the room to show it whole (its view's empty width, or what a last
+///   column that stretches has beyond its contents);
 /// - a grid whose columns are cut off, or one that scrolls sideways though
 ///   the screen has room for all its columns, or an empty scroll bar;
 /// - a title longer than the window's title bar;

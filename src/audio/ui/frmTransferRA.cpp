@@ -18,7 +18,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -35,6 +35,8 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace qmb
 {
@@ -379,8 +381,10 @@ void frmTransferRA::setupGrid(QTableWidget* grid, const QStringList& titles, con
     grid->setStyleSheet(QStringLiteral("QTableWidget { background: palette(dark); }"));
     QFont bold = grid->font();
     bold.setBold(true);
-    // A column is never narrower than its bold title with the cell's margins.
-    const QFontMetrics titleFont(bold);
+    // A column is never narrower than its bold title with the cell's margins
+    // and grid line; the title's width is taken whole where it has a fraction
+    // of a pixel, which the style would otherwise shorten with "...".
+    const QFontMetricsF titleFont(bold);
     const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
     for (int c = 0; c < titles.size(); ++c) {
         QTableWidgetItem* item = Cell(grid, 0, c);
@@ -388,7 +392,8 @@ void frmTransferRA::setupGrid(QTableWidget* grid, const QStringList& titles, con
         item->setFont(bold);
         item->setBackground(palette().button());
         item->setFlags(Qt::ItemIsEnabled);
-        grid->setColumnWidth(c, std::max(px(widths.value(c)), titleFont.horizontalAdvance(titles[c]) + margins));
+        grid->setColumnWidth(c, std::max(px(widths.value(c)),
+                                         int(std::ceil(titleFont.horizontalAdvance(titles[c]))) + margins));
     }
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
