@@ -26,7 +26,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLayout>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -177,10 +179,29 @@ TEST_F(FileOpenSaveTest, SaveAsWritesTheSameSetIntoAnotherFolderAndMakesItCurren
     QTemporaryDir dir, other;
     const QString folder = makeSet(dir);
     openThroughWindow(folder);
-    driver.then(QStringLiteral("frmSaveFiles"), typePathAnd(other.path(), "cmdSave"));
+    // The folder list keeps its size while the progress bar shows below it.
+    QSize listShown, listSaving;
+    int barShown = 0;
+    driver.then(QStringLiteral("frmSaveFiles"), [&](QWidget* w) {
+        auto* list = w->findChild<QWidget*>(QStringLiteral("Dir1"));
+        auto* bar = w->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+        ASSERT_TRUE(list && bar);
+        listShown = list->size();
+        QObject::connect(bar, &QProgressBar::valueChanged, w, [&, list, bar, w] {
+            if (!bar->isVisible())
+                return;
+            ++barShown;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            w->layout()->activate();
+            listSaving = list->size();
+        });
+        typePathAnd(other.path(), "cmdSave")(w);
+    });
     driver.start();
     trigger("mnuFileSaveAs");
     ASSERT_TRUE(driver.done());
+    EXPECT_GT(barShown, 0) << "the progress bar never showed";
+    EXPECT_EQ(listSaving, listShown) << "the folder list while the bar shows";
 
     const QString target = WithSlash(other.path());
     EXPECT_EQ(window->CurrentFolder(), target);

@@ -22,6 +22,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace qmb {
 
 namespace {
@@ -154,10 +156,17 @@ void frmSaveFiles::cmdSave_Click()
 
         status(QStringLiteral("Saving..."));
         ProgressBar1->setValue(0);
+        // The bar takes room of its own below the folder list: the window
+        // grows by it while it shows, and the list keeps its size.
+        const QSize before = size();
+        const auto* grid = qobject_cast<const QGridLayout*>(layout());
+        const int room = ProgressBar1->sizeHint().height() + (grid ? std::max(0, grid->verticalSpacing()) : 0);
+        resize(before.width(), before.height() + room);
         ProgressBar1->setVisible(true);
         SaveBarProgress progress(ProgressBar1);
         const SaveIntoOutcome outcome = SaveSetIntoFolder(p, CurrFilePath, &progress);
         ProgressBar1->setVisible(false);
+        resize(before);
         switch (outcome) {
         case SaveIntoOutcome::Written:
             ResetPointer();
