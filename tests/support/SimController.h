@@ -70,7 +70,11 @@ struct BlockFaults {
 
 /// One fault on the line at a chosen byte of a block transfer; it fires once.
 struct LineFault {
-    enum class Kind { None, Drop, FlipBit, Stall, Close };
+    /// PreviousNumber: at a packet's number byte, the number and the
+    /// complement after it read as the block before's (a false repeat).
+    /// NakReadAsAck: the byte gets bit flipped, so the receiver refuses its
+    /// packet, and the receiver's NAK of it reaches the sender as ACK.
+    enum class Kind { None, Drop, FlipBit, Stall, Close, PreviousNumber, NakReadAsAck };
     Kind kind = Kind::None;
     bool fromController = true; ///< a byte the controller sends, else one it receives
     int fileNo = -1;            ///< only in the transfer of this file number (-1: whichever comes first)
@@ -327,6 +331,9 @@ private:
     qint64 lineIn_ = 0;
     bool holding_ = false;
     QByteArray held_;
+    bool raiseNextIn_ = false; ///< the next byte in is a complement to raise by one
+    bool nakOutToAck_ = false; ///< the next NAK the controller sends reads as ACK
+    bool nakInToAck_ = false;  ///< the next NAK the controller receives reads as ACK
 
     // transfer state
     int xferFile_ = 0;
