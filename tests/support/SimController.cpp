@@ -803,7 +803,14 @@ void SimController::handleLine(const QString& line)
         return;
     }
     if (line == QLatin1String("23")) {
-        answer(line, true, {}, prompt(), config.commitDelayMs, fault, [this] { committedFiles = liveFiles; });
+        answer(line, true, {}, prompt(), config.commitDelayMs, fault, [this] {
+            committedFiles = liveFiles;
+            if (!config.cardsFolder.isEmpty()) {
+                const QStringList cards = cardLinesOfSet(config.cardsFolder);
+                if (!cards.isEmpty())
+                    config.cardLines = cards;
+            }
+        });
         return;
     }
     if (line == QLatin1String("24") && config.hasMusicCommands) {

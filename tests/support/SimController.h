@@ -137,6 +137,10 @@ struct SimConfig {
     /// Drop the login right after this file number was received ("04nn"
     /// and its end of file), as an idle time-out would; -1 for never.
     int logoutAfterFile = -1;
+    /// The folder the sets sent to this controller come from: at each
+    /// commit ("23") it takes the cards that folder's header names as its
+    /// own, so a set sent and received back keeps its cards ("" for never).
+    QString cardsFolder;
 
     /// The same with the controller's pauses and time-outs multiplied by
     /// factor (at least 1 ms each), to go with the tool's timings scaled alike.
