@@ -24,7 +24,9 @@
 #include "fileset/SetFolderLock.h"
 #include "startup/Settings.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -41,6 +43,7 @@ namespace
 
 const QString kSystemError = QStringLiteral("System Error");
 const QString kFileError = QStringLiteral("File Error");
+const QString kCommitFailedText = QStringLiteral("Incomplete send.  Unable to commit changes to the system.");
 
 void warn(const QString& text, const QString& title)
 {
@@ -93,6 +96,17 @@ bool FileSetTransferJob::WakeForFile()
         milliseconds(SessTimings().fileWakePauseMs);
     }
     return false;
+}
+
+bool FileSetTransferJob::ReceiveOneFile(const QString& folder, int n)
+{
+    WakeForFile();
+    if (!ProcessQMBCommand(Cmd::FileCommand(Cmd::ReceiveFileCommand, n)) || !ValidPrompt())
+        return false;
+    if (SysUsesFTPTransfers(connectedLevel()))
+        return ftp_ && ftp_->GetFile(UsrFileName(n), folder + TmpFileName(n),
+                                     FileIsASCII(n) ? IFtpClient::kAscii : IFtpClient::kBinary);
+    return modQMBFileXFer::SignalToReceiveFile() && modQMBFileXFer::ReceiveFile(folder, n);
 }
 
 QString FileSetTransferJob::keepCause()
@@ -192,13 +206,15 @@ void SendFileSetJob::TurnSourcesBackOn()
     });
 }
 
-bool SendFileSetJob::CommitSentFiles()
+SendFileSetJob::CommitAnswer SendFileSetJob::CommitSentFiles()
 {
-    bool ok = false;
+    CommitAnswer answer = CommitAnswer::Unconfirmed;
     Attempt({"frmSendFiles", "CommitSentFiles"}, [&] {
         // A lone CR of the keep-alive inside this wait would reach the
         // controller while it stores the set.
         const HeartbeatHold quiet;
+        // A lost echo says nothing of the command itself: it went out and
+        // may have been carried out.
         if (!ProcessQMBCommand(Cmd::SaveToEEPROMCommand))
             return;
         // Storing a whole set takes the controller far longer than the
@@ -212,9 +228,9 @@ bool SendFileSetJob::CommitSentFiles()
             return;
         // Only the command-mode prompt confirms the commit: ">" comes from a
         // controller that logged the tool out meanwhile and stored nothing.
-        ok = ReceiveQueue().Deq() == '-';
+        answer = ReceiveQueue().Deq() == '-' ? CommitAnswer::Confirmed : CommitAnswer::Refused;
     });
-    return ok;
+    return answer;
 }
 
 namespace
@@ -277,10 +293,99 @@ bool putOverFtp(IFtpClient& ftp, const QByteArray& bytes, const QString& name, i
 
 } // namespace
 
+SendFileSetJob::Check SendFileSetJob::VerifySentFiles(const std::map<int, QByteArray>& sent, bool useFtp)
+{
+    Check check = Check::Unread;
+    Attempt({"frmSendFiles", "VerifySentFiles"}, [&] {
+        // The files come back into a folder of this check's own, never the
+        // folder that was sent, and go with it.
+        const QString base = DataFolder();
+        QDir().mkpath(base);
+        QTemporaryDir scratch(base + QStringLiteral("/readback-XXXXXX"));
+        if (!scratch.isValid()) {
+            cause_ = QStringLiteral("No folder could be made to read the files back into.");
+            return;
+        }
+        const QString into = scratch.path() + QLatin1Char('/');
+        status(QStringLiteral("Reading the files back from the system..."));
+        setProgress(0);
+        int done = 0;
+        for (const auto& [n, bytes] : sent) {
+            if (cancel_) {
+                check = Check::NotRun;
+                return;
+            }
+            const QString name = UsrFileName(n);
+            if (!ReceiveOneFile(into, n)) {
+                cause_ = QStringLiteral("%1 could not be read back: %2").arg(name, LastLinkFailure());
+                return;
+            }
+            QFile twin(into + TmpFileName(n));
+            const QByteArray got = twin.open(QIODevice::ReadOnly) ? twin.readAll() : QByteArray();
+            // Blocks come back padded with zeros to whole blocks.
+            QByteArray expected = bytes;
+            if (!useFtp)
+                expected.append(QByteArray((modQMBFileXFer::kBlockSize - expected.size() % modQMBFileXFer::kBlockSize) %
+                                               modQMBFileXFer::kBlockSize,
+                                           '\0'));
+            if (got != expected) {
+                cause_ = QStringLiteral("%1 as the system holds it differs from the file sent (%2 bytes read back "
+                                        "where %3 were sent).")
+                             .arg(name)
+                             .arg(got.size())
+                             .arg(bytes.size());
+                check = Check::Differs;
+                return;
+            }
+            setProgress(static_cast<int>(++done * 100 / static_cast<int>(sent.size())));
+        }
+        check = Check::Same;
+    });
+    check_ = check;
+    return check;
+}
+
+void SendFileSetJob::offerCheckAfterLostCommit(const std::map<int, QByteArray>& sent, bool useFtp)
+{
+    QString text = kCommitFailedText + QStringLiteral("  The system's answer to the commit was lost: it may have "
+                                                      "stored the files all the same.");
+    if (!cause_.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + cause_;
+    text += QStringLiteral("\r\n\r\nDo you want to read the files back from the system and compare them with the "
+                           "files sent?  This takes about as long again as the send.");
+    if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Exclamation, kSystemError, 0) != MsgAnswer::Yes)
+        return;
+    pointer(true);
+    const QString commitCause = cause_;
+    cause_.clear();
+    const Check check = VerifySentFiles(sent, useFtp);
+    pointer(false);
+    status(QStringLiteral("Ready"));
+    switch (check) {
+    case Check::Same:
+        cause_ = commitCause;
+        MsgBox(QStringLiteral("The system holds every file as it was sent."), MsgButtons::OK, MsgIcon::Information,
+               QStringLiteral("Files Sent"));
+        break;
+    case Check::Differs:
+        keepCause();
+        warn(withCause(QStringLiteral("The system did not store the files as they were sent.")), kSystemError);
+        break;
+    case Check::Unread:
+        keepCause();
+        warn(withCause(QStringLiteral("The files could not be read back to check them.")), kSystemError);
+        break;
+    case Check::NotRun:
+        cause_ = commitCause;
+        break;
+    }
+}
+
 SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
 {
     busy_ = true;
     cancel_ = false;
+    check_ = Check::NotRun;
     cause_.clear();
     folder_ = folder;
     ExitComm = false;
@@ -463,14 +568,36 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
             SendBlankCommand();
             // A commit that was not confirmed leaves the controller with
             // uncommitted data: never report that as a successful send.
-            if (!CommitSentFiles()) {
+            const CommitAnswer commit = CommitSentFiles();
+            if (commit != CommitAnswer::Confirmed) {
                 keepCause();
                 TurnSourcesBackOn();
                 keepCause();
                 pointer(false);
                 status(QStringLiteral("Ready"));
-                warn(QStringLiteral("Incomplete send.  Unable to commit changes to the system."), kSystemError);
+                if (commit == CommitAnswer::Unconfirmed)
+                    offerCheckAfterLostCommit(set.files, useFtp);
+                else
+                    warn(withCause(kCommitFailedText), kSystemError);
                 result = Result::CommitFailed;
+                return;
+            }
+        }
+        // Only a read-back shows what the controller stored: the line can
+        // turn its refusal of a last block into an acceptance unseen.
+        if (Verify && !cancel_) {
+            const Check check = VerifySentFiles(set.files, useFtp);
+            if (check == Check::Differs || check == Check::Unread) {
+                keepCause();
+                TurnSourcesBackOn();
+                keepCause();
+                pointer(false);
+                status(QStringLiteral("Ready"));
+                warn(withCause(check == Check::Differs
+                                   ? QStringLiteral("The system did not store the files as they were sent.")
+                                   : QStringLiteral("The files were sent, but could not be read back to check them.")),
+                     kSystemError);
+                result = Result::VerifyFailed;
                 return;
             }
         }
@@ -614,16 +741,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
             }
             if (!FileIsUsed(n, level, version))
                 continue;
-            WakeForFile();
-            bool received = ProcessQMBCommand(Cmd::FileCommand(Cmd::ReceiveFileCommand, n)) && ValidPrompt();
-            if (received) {
-                if (useFtp)
-                    received = ftp_->GetFile(UsrFileName(n), folder + TmpFileName(n),
-                                             FileIsASCII(n) ? IFtpClient::kAscii : IFtpClient::kBinary);
-                else
-                    received = modQMBFileXFer::SignalToReceiveFile() && modQMBFileXFer::ReceiveFile(folder, n);
-            }
-            if (!received) {
+            if (!ReceiveOneFile(folder, n)) {
                 keepCause();
                 RemoveTmps(folder);
                 if (!cancel_) {

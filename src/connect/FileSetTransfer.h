@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 namespace qmb
@@ -49,6 +50,10 @@ class FileSetTransferJob : public QObject
     static int LastFileNumber();
     /// Wakes the controller before a file: up to 3 blank commands with a pause after each failure.
     static bool WakeForFile();
+    /// Fetches file fileNo from the controller ("03nn", then the block
+    /// receive or, on a transfer over FTP, the FTP get) into its twin in
+    /// folder; true when it came.
+    bool ReceiveOneFile(const QString& folder, int fileNo);
 
   signals:
     void progressChanged(int percent);
@@ -98,11 +103,26 @@ class SendFileSetJob : public FileSetTransferJob
         Failed,       ///< the FTP connection or a file failed
         Cancelled,    ///< the user's Cancel was noticed
         CommitFailed, ///< the files went but the commit was not confirmed
+        /// The files went and were committed, but the set read back from
+        /// the controller differs from them, or could not be read back.
+        VerifyFailed,
+    };
+    /// How the read-back check of the last send ended.
+    enum class Check {
+        NotRun,
+        Same,      ///< every file read back equals the file sent
+        Differs,   ///< a file read back differs (the cause names it)
+        Unread,    ///< the set could not be read back (the cause says why)
     };
     using FileSetTransferJob::FileSetTransferJob;
 
     /// True only after a successful send when the user asked to leave communications.
     bool ExitComm = false;
+    /// Read the set back after the commit and compare it with the files
+    /// sent: a difference fails the send, naming the file.
+    bool Verify = false;
+    /// How the read-back check of the last send ended.
+    Check LastCheck() const { return check_; }
 
     /// Sends the set in folder (a checked path ending in a separator). The
     /// set is read whole under the folder's lock before the first file goes,
@@ -115,13 +135,32 @@ class SendFileSetJob : public FileSetTransferJob
     /// Restores the music sources saved by MusicSourcesOff.
     void TurnSourcesBackOn();
 
+    /// How the controller answered the commit command.
+    enum class CommitAnswer {
+        Confirmed,   ///< echo and the command-mode prompt came
+        Refused,     ///< it answered, but not with the command-mode prompt
+        Unconfirmed, ///< no echo, or no answer after it: it may have stored the set
+    };
     /// Sends the commit command and waits for its prompt as long as the
-    /// controller needs to store the set; true when the prompt came.
-    static bool CommitSentFiles();
+    /// controller needs to store the set.
+    static CommitAnswer CommitSentFiles();
+
+    /// Reads every file of sent back from the controller into a scratch
+    /// folder of its own and compares it with the bytes sent (the block
+    /// transfer's zero padding aside); the user's folder is not written.
+    /// On Differs or Unread the cause names the file.
+    Check VerifySentFiles(const std::map<int, QByteArray>& sent, bool useFtp);
 
     std::array<std::uint8_t, 3> savedSources{};
     bool sourcesChanged = false;
     bool askUser = false;
+
+  private:
+    /// After a commit whose confirmation did not come: says that the set may
+    /// have been stored and offers the read-back check.
+    void offerCheckAfterLostCommit(const std::map<int, QByteArray>& sent, bool useFtp);
+
+    Check check_ = Check::NotRun;
 };
 
 /// Receives the connected controller's set into a folder.

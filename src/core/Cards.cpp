@@ -2,6 +2,8 @@
 
 #include "core/ErrorReport.h"
 
+#include <QStringList>
+
 #include <stdexcept>
 
 namespace qmb {
@@ -481,6 +483,28 @@ clsCards& CardCatalog()
 {
     static clsCards catalog;
     return catalog;
+}
+
+QString CardSlotChangesText(const std::vector<CardSlotChange>& changes)
+{
+    if (changes.empty())
+        return QString();
+    const clsCards& cards = CardCatalog();
+    auto name = [&](const QString& letter) {
+        const QString desc = cards.GetDescFromLetter(letter);
+        return desc.isEmpty() ? QStringLiteral("Empty") : desc;
+    };
+    QStringList lines;
+    for (const CardSlotChange& c : changes) {
+        if (c.settingsCleared)
+            lines << QStringLiteral("Slot %1: the settings made for a %2 were cleared; the set holds %3 there.")
+                         .arg(c.slot)
+                         .arg(name(c.before), c.after.isEmpty() ? QStringLiteral("no card") : name(c.after));
+        else
+            lines << QStringLiteral("Slot %1: %2 became %3.").arg(c.slot).arg(name(c.before), name(c.after));
+    }
+    return QStringLiteral("Opening the set brought it into line with its card set, which changed these slots:\n\n") +
+           lines.join(QLatin1Char('\n')) + QStringLiteral("\n\nSave the configuration to keep these changes.");
 }
 
 } // namespace qmb

@@ -177,4 +177,15 @@ private:
 /// The program-wide catalogue, built by start-up for the tool's system type.
 clsCards& CardCatalog();
 
+/// One card slot that opening a set changed to bring the set into line
+/// with its card set.
+struct CardSlotChange {
+    int slot = 0;
+    QString before;           ///< the letter the set named (or held settings of)
+    QString after;            ///< the letter it holds now
+    bool settingsCleared = false; ///< the letter stayed; settings of a card not there were cleared
+};
+/// What the user is told of those changes ("" when there are none).
+QString CardSlotChangesText(const std::vector<CardSlotChange>& changes);
+
 } // namespace qmb

@@ -1,6 +1,7 @@
 #pragma once
 // Opening a whole file set into the working database and saving the working
 // database as a whole file set.
+#include "core/Cards.h"
 #include "fileset/DatFile.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSetServices.h"
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace qmb {
 
@@ -42,6 +44,10 @@ bool FilesAllThere(const QString& folder, int sysType, Single version);
 /// Corrections after reading for an enhanced type: slot letters the type
 /// cannot hold become the none card, then the feature resets.
 void FixEnhancedDiffs(int sysType, Single version, SlotLetterArray& slotLetters);
+
+/// The card slots the last OpenAllFiles changed from what the set's header
+/// names (the letters the type cannot hold there), in slot order.
+std::vector<CardSlotChange> CardSlotChangesOfLastOpen();
 
 /// Writes the open configuration as a complete set into the folder: every
 /// file as its twin, the header twin, then the commit. True when the set was

@@ -56,6 +56,13 @@ QStringList& shortFiles()
     return names;
 }
 
+/// Card slots the last opening changed from what the header names.
+std::vector<CardSlotChange>& cardChanges()
+{
+    static std::vector<CardSlotChange> changes;
+    return changes;
+}
+
 int toolSysType()
 {
     return Ctx().build.ToolSysType != 0 ? Ctx().build.ToolSysType : kToolSysType;
@@ -215,6 +222,7 @@ void FixEnhancedDiffs(int t, Single v, SlotLetterArray& letters)
                                  (slot >= 21 && slot <= 20 + modules);
             const int type = counted ? int(cards.GetTypeFromLetter(letter)) : 0;
             if (type == 0 && letter != none) {
+                cardChanges().push_back({slot, letter, none, false});
                 letter = none;
                 Ctx().config.DataChanged = true;
             }
@@ -235,6 +243,8 @@ void FixEnhancedDiffs(int t, Single v, SlotLetterArray& letters)
 
 QStringList ShortFilesOfLastOpen() { return shortFiles(); }
 
+std::vector<CardSlotChange> CardSlotChangesOfLastOpen() { return cardChanges(); }
+
 namespace {
 
 /// One reading of the set. disturbed: the folder may have changed while it
@@ -245,6 +255,7 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
     disturbed = false;
     revisionRaised = false;
     shortFiles().clear();
+    cardChanges().clear();
     const QString folder = WithSeparator(folder0);
     auto setProgress = [&](int v) {
         if (showProgress && progress)

@@ -119,6 +119,10 @@ OpenOutcome OpenSetFolder(const QString& folder, bool showProgress, IFileSetProg
     const QString shortText = ShortFilesMessage(ShortFilesOfLastOpen());
     if (!shortText.isEmpty())
         MsgBox(shortText, MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Damaged Files"));
+    // Cards the type cannot hold where the header names them were taken out.
+    const QString cardText = CardSlotChangesText(CardSlotChangesOfLastOpen());
+    if (!cardText.isEmpty())
+        MsgBox(cardText, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Card Set Changed"));
     return outcome;
 }
 

@@ -15,6 +15,8 @@
 #include "startup/OstrelSettings.h"
 
 #include <QSqlQuery>
+
+#include <algorithm>
 #include <vector>
 
 namespace qmb
@@ -196,6 +198,11 @@ void RunCardSlotOk(const CardSlotOkRequest& request, const std::function<void(bo
     const SlotLetterTable& newLetters = cfg.SlotLetters;
     const SlotLetterTable& oldLetters = request.oldLetters;
     const bool finalize = request.isOpenFiles;
+    // What bringing an opened set into line with its cards changes is told:
+    // otherwise the set asks to be saved with no change the user made.
+    std::vector<CardSlotChange> changes;
+    if (finalize)
+        Attempt(where, [&] { changes = OpenedSetCardChanges(oldLetters, newLetters); });
     if (request.isNewSystem) {
         DefaultNewFile(newLetters, sysType, version);
     } else {
@@ -232,6 +239,37 @@ void RunCardSlotOk(const CardSlotOkRequest& request, const std::function<void(bo
     SetGIOSlots(newLetters, oldLetters, request.isOpenFiles);
     SetCardStates(newLetters, sysType);
     Attempt(where, [&] { Ctx().mainWindow->UpdateFileSaveOption(); });
+    const QString told = CardSlotChangesText(changes);
+    if (!told.isEmpty()) {
+        if (setBusy)
+            setBusy(false);
+        MsgBox(told, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Card Set Changed"));
+        if (setBusy)
+            setBusy(true);
+    }
+}
+
+std::vector<CardSlotChange> OpenedSetCardChanges(const SlotLetterTable& setLetters, const SlotLetterTable& kept)
+{
+    std::vector<CardSlotChange> changes;
+    const clsCards& cards = CardCatalog();
+    const QString gio = cards.GetLetterFromType(kCardGraphIO);
+    // Input and relay cards the set's settings place in a slot whose card is another.
+    std::vector<int> gioSlots;
+    ConfigDb().forEach(QStringLiteral("SELECT DISTINCT CardSlot FROM INPUTCARDINFO WHERE CardSlot > 0 ORDER BY CardSlot"),
+                       {}, [&](const QSqlQuery& q) { gioSlots.push_back(q.value(0).toInt()); });
+    for (int slot = 1; slot <= static_cast<int>(kept.size()); ++slot) {
+        const QString& before = setLetters[std::size_t(slot - 1)];
+        const QString& after = kept[std::size_t(slot - 1)];
+        if (before != after) {
+            changes.push_back({slot, before, after, false});
+            continue;
+        }
+        const bool gioSettings = std::find(gioSlots.begin(), gioSlots.end(), slot) != gioSlots.end();
+        if (gioSettings && !gio.isEmpty() && after != gio)
+            changes.push_back({slot, gio, after, true});
+    }
+    return changes;
 }
 
 bool DefaultNewArchs(const SlotLetterTable& newLetters, const SlotLetterTable& oldLetters, int sysType,

@@ -2,11 +2,13 @@
 // What the card-slot dialog decides, without the dialog: which positions a
 // system type offers, the card limits, the slot letters of the chosen cards,
 // and the sequence its OK runs on the working database.
+#include "core/Cards.h"
 #include "startup/DefaultRows.h"
 
 #include <QString>
 #include <array>
 #include <functional>
+#include <vector>
 
 namespace qmb
 {
@@ -66,6 +68,12 @@ CardSlotOkRequest UnchangedCardSlotRequest(bool isNewSystem, bool isOpenFiles);
 /// stores the card set. setBusy switches the busy pointer where the sequence
 /// shows a message.
 void RunCardSlotOk(const CardSlotOkRequest& request, const std::function<void(bool)>& setBusy = {});
+
+/// The slots whose card, or the settings made for it, bringing an opened set
+/// into line with its cards changes: setLetters as the set named them, kept
+/// as they stay; settings of input and relay cards placed where the set
+/// holds another card count too.
+std::vector<CardSlotChange> OpenedSetCardChanges(const SlotLetterTable& setLetters, const SlotLetterTable& kept);
 
 /// Default dialled codes for the stations of newly fitted station cards
 /// (station identifier + 100, or order number + 100 on types that number

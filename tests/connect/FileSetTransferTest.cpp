@@ -199,6 +199,51 @@ TEST_F(TransferTest, AFailedCommitIsReportedAsAnIncompleteSend)
     EXPECT_EQ(sim->committedFiles, before);
 }
 
+TEST_F(TransferTest, AControllerKeepingTheCardsOfTheSetItIsSentGivesTheSetBackWithThem)
+{
+    const QStringList ownCards = sim->config.cardLines;
+    const QStringList setCards = SimController::cardLinesOfSet(folder);
+    ASSERT_FALSE(setCards.isEmpty());
+    ASSERT_NE(setCards, ownCards) << "the set's cards must differ from the controller's own";
+    sim->config.cardsFolder = folder;
+    SendFileSetJob send;
+    send.Verify = true;
+    ASSERT_EQ(send.Send(folder), SendFileSetJob::Result::Sent) << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(send.LastCheck(), SendFileSetJob::Check::Same);
+    EXPECT_EQ(sim->config.cardLines, setCards);
+
+    const QString back = target.path() + QLatin1Char('/');
+    ReceiveFileSetJob receive;
+    ASSERT_EQ(receive.Receive(back), ReceiveFileSetJob::Result::Received)
+        << answers.texts().join(QLatin1Char('|')).toStdString();
+    SlotLetterArray sent;
+    SlotLetterArray got;
+    ASSERT_TRUE(GetConfigFromDatFile(folder, 4, sent));
+    ASSERT_TRUE(GetConfigFromDatFile(back, 4, got));
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(got[i], sent[i]) << "slot " << i + 1;
+}
+
+TEST_F(TransferTest, ALostAnswerToTheCommitSaysTheSetMayBeStoredAndTheReadBackShowsIt)
+{
+    // The commit's echo lost on the line: the controller committed all the same.
+    CommandFault f;
+    f.dropEcho = true;
+    sim->setFault(QStringLiteral("23"), f);
+    answers.rules.push_back({QStringLiteral("compare them with the files sent?"), MsgAnswer::Yes});
+    SendFileSetJob send;
+    EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::CommitFailed);
+    EXPECT_TRUE(answers.saw(QStringLiteral("it may have stored the files all the same.")))
+        << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(send.LastCheck(), SendFileSetJob::Check::Same);
+    EXPECT_TRUE(answers.saw(QStringLiteral("The system holds every file as it was sent.")));
+    EXPECT_FALSE(answers.saw(QStringLiteral("Files sent successfully.")));
+    EXPECT_NE(sim->committedFiles, before);
+    // The read-back wrote nothing into the folder that was sent.
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        EXPECT_FALSE(name.endsWith(QStringLiteral(".tmp"), Qt::CaseInsensitive)) << name.toStdString();
+}
+
 TEST_F(TransferTest, ACommitSlowerThanAPromptWaitIsStillConfirmed)
 {
     sim->config.commitDelayMs = Timings().charWaitMs * 3;

@@ -54,6 +54,13 @@ const LineFaultCase kFaults[] = {
     {"AnswerStalled", false, 2, 2, FaultKind::Stall},
     {"LastAnswerStalled", false, 1, 3, FaultKind::Stall},
     {"ClosedAtAnAnswer", false, 2, 4, FaultKind::Close},
+    // The last block taken for a repeat of the one before, or its refusal
+    // read as acceptance: the receiver ends the file a block short, which on
+    // a send only the read-back of the stored set shows. qmb_rly.usr (25) is 4 blocks.
+    {"LastBlockTakenForARepeat", true, 1, 2 * kPacketLength + 1, FaultKind::PreviousNumber},
+    {"LastRelayBlockTakenForARepeat", true, 25, 3 * kPacketLength + 1, FaultKind::PreviousNumber},
+    {"LastBlockRefusalReadAsAck", true, 1, 2 * kPacketLength + 60, FaultKind::NakReadAsAck, 3},
+    {"LastRelayBlockRefusalReadAsAck", true, 25, 3 * kPacketLength + 60, FaultKind::NakReadAsAck, 3},
 };
 
 enum class FaultRoad { Tcp, Pty };
@@ -140,6 +147,7 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
     Arm(run);
 
     bool succeeded = false;
+    bool verifyFailed = false;
     QString cause;
     if (run.receive) {
         ReceiveFileSetJob job;
@@ -148,8 +156,10 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
         cause = job.FailureCause();
     } else {
         SendFileSetJob job;
+        job.Verify = true;
         const auto r = job.Send(folder);
         succeeded = r == SendFileSetJob::Result::Sent;
+        verifyFailed = r == SendFileSetJob::Result::VerifyFailed;
         cause = job.FailureCause();
     }
     const bool fired = sim->lineFaultFired || run.fault.repeatBlock;
@@ -186,6 +196,17 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
     EXPECT_FALSE(answers.asked.empty()) << "a failure without a message";
     EXPECT_FALSE(cause.isEmpty()) << SaidInFaultRun(answers).toStdString();
     EXPECT_EQ(FolderSnapshot(folder), folderBefore) << "the folder's set was touched";
+    if (verifyFailed) {
+        // The controller stored what reached it; the read-back names a file
+        // it holds otherwise than sent.
+        const QString named = UsrFileName(run.fault.fileNo);
+        EXPECT_TRUE(cause.contains(named)) << cause.toStdString();
+        const auto files = NumberedFiles(folder);
+        const auto sent = files.find(named.toLower());
+        ASSERT_NE(sent, files.end());
+        EXPECT_NE(sim->committedFiles[run.fault.fileNo], Padded(sent->second));
+        return;
+    }
     EXPECT_EQ(sim->committedFiles, ctrlBefore) << "the controller's stored set was touched";
 }
 

@@ -18,6 +18,7 @@
 #include "support/SetGenerator.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -282,6 +283,7 @@ TEST_F(LinkWindows, TheSendWindowSendsTheChosenFolderAndCannotBeClosedWhileBusy)
             w.close();
             EXPECT_TRUE(w.isVisible());
             EXPECT_FALSE(w.cmdCancel->isEnabled());
+            EXPECT_FALSE(w.chkVerify->isEnabled());
         }
     });
     w.cmdSend->click();
@@ -291,6 +293,11 @@ TEST_F(LinkWindows, TheSendWindowSendsTheChosenFolderAndCannotBeClosedWhileBusy)
     EXPECT_TRUE(w.cmdCancel->isEnabled());
     EXPECT_FALSE(sim->lines().contains(QStringLiteral("23")));
 
+    // Asked to, the send reads the stored set back after the commit; the
+    // box says what that costs.
+    EXPECT_TRUE(w.chkVerify->isEnabled());
+    EXPECT_TRUE(w.chkVerify->text().contains(QStringLiteral("as long again as the send")));
+    w.chkVerify->setChecked(true);
     closedWhileBusy = true;
     w.cmdSend->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -298,6 +305,9 @@ TEST_F(LinkWindows, TheSendWindowSendsTheChosenFolderAndCannotBeClosedWhileBusy)
     EXPECT_FALSE(w.ExitComm);
     EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.")));
     EXPECT_EQ(sim->committedFiles[1], Padded(NumberedFiles(source.path())[QStringLiteral("qmb_admn.usr")]));
+    const QStringList lines = sim->lines();
+    EXPECT_GT(lines.lastIndexOf(QStringLiteral("0301")), lines.lastIndexOf(QStringLiteral("23")));
+    EXPECT_EQ(w.job.LastCheck(), SendFileSetJob::Check::Same);
 }
 
 TEST_F(LinkWindows, TheSendWindowRefusesADotPathAndCancelWhenIdleCloses)

@@ -3,7 +3,7 @@
 //
 //   link-probe --tcp HOST:PORT | --serial DEVICE  [--password P]
 //              [--command DIGITS] [--send N FILE] [--receive N FILE]
-//              [--send-set FOLDER] [--receive-set FOLDER]
+//              [--send-set FOLDER [--verify]] [--receive-set FOLDER]
 //   link-probe --dial DEVICE NUMBER [--password P]
 //   link-probe --ftp-put HOST | --ftp-get HOST  [--password P] [--ftp-mode 0|1]
 //              [--ftp-port PORT] REMOTE LOCAL
@@ -12,7 +12,8 @@
 // reply lines are printed, a file sent as file number N ("04"), file number N
 // received ("03") into FILE, or a whole set sent from or received into FOLDER
 // by the same jobs the send and receive windows run (checks, commands, every
-// file, the commit). Questions are printed and answered Yes, as a user who
+// file, the commit; with --verify the sent set is read back and compared
+// with the folder's files, a difference failing the send). Questions are printed and answered Yes, as a user who
 // asked for the transfer would. With --dial it runs the dial window's connect
 // sequence through the modem on DEVICE and prints the controller's identity.
 // With --ftp-put or --ftp-get it runs the tool's FTP client alone: LOCAL is
@@ -42,6 +43,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -197,12 +199,17 @@ int runSet(const QCommandLineParser& args, const QString& password)
     int status = 0;
     if (sending) {
         SendFileSetJob job;
+        job.Verify = args.isSet("verify");
+        QElapsedTimer took;
+        took.start();
         const auto r = job.Send(folder);
         if (r != SendFileSetJob::Result::Sent)
             status =
                 fail(QStringLiteral("set not sent (result %1) %2").arg(static_cast<int>(r)).arg(job.FailureCause()));
         else
-            std::printf("sent set %s\n", qPrintable(folder));
+            std::printf("sent set %s%s in %.1f s\n", qPrintable(folder),
+                        job.LastCheck() == SendFileSetJob::Check::Same ? " (read back: the same)" : "",
+                        took.elapsed() / 1000.0);
     } else {
         ReceiveFileSetJob job;
         const auto r = job.Receive(folder);
@@ -395,6 +402,9 @@ int main(int argc, char** argv)
         {QStringLiteral("receive"), QStringLiteral("Receive file number N into FILE."), QStringLiteral("N")});
     args.addOption({QStringLiteral("send-set"), QStringLiteral("Send the file set in FOLDER and commit it."),
                     QStringLiteral("folder")});
+    args.addOption({QStringLiteral("verify"),
+                    QStringLiteral("With --send-set: read the set back after the commit and compare it with the "
+                                   "files sent.")});
     args.addOption({QStringLiteral("receive-set"), QStringLiteral("Receive the controller's file set into FOLDER."),
                     QStringLiteral("folder")});
     args.addOption({QStringLiteral("ftp-put"), QStringLiteral("Put LOCAL as /tmp/REMOTE on HOST by FTP."),

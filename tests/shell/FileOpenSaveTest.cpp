@@ -378,6 +378,39 @@ TEST_F(FileOpenSaveTest, OpeningWithoutWindowsFinishesTheSetAsTheCardSlotDialogs
     }
 }
 
+TEST_F(FileOpenSaveTest, OpeningASetWhoseCardsItsSettingsDoNotMatchTellsWhichSlotsChanged)
+{
+    // A set whose header names no card in a slot where its input and relay
+    // card settings lie, as a controller reporting other cards would make it.
+    const clsCards& cards = CardCatalog();
+    const QString none = cards.GetInfoFromType(0)->CardLetter();
+    QTemporaryDir raw;
+    QString folder;
+    int slot = 0;
+    for (std::uint32_t seed = 11; seed < 40 && slot == 0; ++seed) {
+        folder = makeRawSet(raw, seed);
+        QFile header(folder + QStringLiteral("QMB_FILE.DAT"));
+        ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+        QStringList lines = QString::fromLatin1(header.readAll()).split(QStringLiteral("\r\n"));
+        header.close();
+        for (int line = 28; line < 33 && slot == 0; ++line)
+            slot = lines.value(line).toInt();
+        if (slot == 0)
+            continue;
+        lines[4 + slot - 1] = QString::number(cards.GetIndexFromLetter(none, kCardSlot));
+        ASSERT_TRUE(header.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        header.write(lines.join(QStringLiteral("\r\n")).toLatin1());
+    }
+    ASSERT_NE(slot, 0) << "no generated set with an input and relay card";
+
+    ASSERT_EQ(OpenSetAndFinalize(folder, true), OpenOutcome::Opened);
+    EXPECT_TRUE(Ctx().config.DataChanged);
+    const QString told = guard.messages.texts().join(QLatin1Char('|'));
+    EXPECT_TRUE(told.contains(QStringLiteral("Slot %1: the settings made for a").arg(slot))) << told.toStdString();
+    CloseWorkingDatabase();
+    Ctx().config.DataChanged = false;
+}
+
 TEST_F(FileOpenSaveTest, SaveWritesInPlaceWithoutAWindow)
 {
     QTemporaryDir dir;

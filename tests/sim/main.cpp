@@ -1,5 +1,5 @@
 // qmbsim: a simulated controller to try the tool by hand.
-//   qmbsim --tcp 10005 --listen ADDR --pty --files DIR --rev R5.08 --password 1234 --line-rate 9600
+//   qmbsim --tcp 10005 --listen ADDR --pty --files DIR --cards-of DIR --rev R5.08 --password 1234 --line-rate 9600
 // Serves TCP on ADDR (127.0.0.1 unless given; with --tcp 0 on a free port)
 // and prints "TCP ADDR:PORT"; with --pty it also opens a
 // pseudo-terminal whose path it prints (map it to a port number with the
@@ -47,7 +47,12 @@ int main(int argc, char** argv)
     const QCommandLineOption lineRate(QStringList{QStringLiteral("line-rate")},
                                       QStringLiteral("Pace bytes like a serial line of this speed (0: no pacing)."),
                                       QStringLiteral("baud"), QStringLiteral("0"));
-    p.addOptions({tcp, listen, pty, modem, files, rev, id, password, type, lineRate});
+    const QCommandLineOption cardsOf(
+        QStringList{QStringLiteral("cards-of")},
+        QStringLiteral("Folder the sets sent to it come from: each commit takes the cards its header names as the "
+                       "controller's own (and so does the start, where it holds a set)."),
+        QStringLiteral("dir"));
+    p.addOptions({tcp, listen, pty, modem, files, rev, id, password, type, lineRate, cardsOf});
     // The Hayes modem's script and the simulator's own end.
     const QOption outcome(QStringList{QStringLiteral("modem-outcome")},
                           QStringLiteral("Answer to every dial (\"\" for silence)."), QStringLiteral("text"));
@@ -96,6 +101,12 @@ int main(int argc, char** argv)
         out << "Loaded " << sim.loadFiles(p.value(files)) << " files\n";
     else
         sim.generateFiles();
+    if (p.isSet(cardsOf)) {
+        sim.config.cardsFolder = p.value(cardsOf);
+        const QStringList cards = qmb::test::SimController::cardLinesOfSet(sim.config.cardsFolder);
+        if (!cards.isEmpty())
+            sim.config.cardLines = cards;
+    }
     const quint16 port = sim.listenTcp(static_cast<quint16>(p.value(tcp).toUInt()), address);
     if (port == 0) {
         out << "Cannot listen on " << address.toString() << ":" << p.value(tcp) << "\n";

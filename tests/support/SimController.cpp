@@ -307,8 +307,13 @@ qint64 SimController::byteNs() const
     return config.lineRate > 0 ? 10 * 1000000000LL / config.lineRate : 0;
 }
 
-void SimController::out(const QByteArray& bytes, int delayMs)
+void SimController::out(const QByteArray& bytes0, int delayMs)
 {
+    QByteArray bytes = bytes0;
+    if (nakOutToAck_ && transferActive() && bytes == QByteArray(1, NAK)) {
+        bytes[0] = ACK;
+        nakOutToAck_ = false;
+    }
     if (!lineFaultOut(bytes, delayMs))
         queueOut(bytes, delayMs);
 }
@@ -347,6 +352,17 @@ bool SimController::lineFaultOut(const QByteArray& bytes, int delayMs)
         break;
     case LineFault::Kind::Stall: queueOut(rest, lineFault.stallMs); break;
     case LineFault::Kind::Close: outCall([this] { endLine(); }); break;
+    case LineFault::Kind::PreviousNumber:
+        rest[0] = static_cast<char>(rest[0] - 1);
+        if (rest.size() > 1)
+            rest[1] = static_cast<char>(rest[1] + 1);
+        queueOut(rest, 0);
+        break;
+    case LineFault::Kind::NakReadAsAck:
+        rest[0] = static_cast<char>(rest[0] ^ (1 << lineFault.bit));
+        nakInToAck_ = true;
+        queueOut(rest, 0);
+        break;
     case LineFault::Kind::None: break;
     }
     return true;
@@ -361,6 +377,16 @@ bool SimController::lineFaultIn(char& b)
         return true;
     }
     const qint64 at = lineIn_++;
+    if (raiseNextIn_) {
+        raiseNextIn_ = false;
+        b = static_cast<char>(b + 1);
+        return false;
+    }
+    if (nakInToAck_ && b == NAK) {
+        nakInToAck_ = false;
+        b = ACK;
+        return false;
+    }
     if (!lineFaultArmed(false) || at != lineFault.at)
         return false;
     lineFaultFired = true;
@@ -378,6 +404,14 @@ bool SimController::lineFaultIn(char& b)
         });
         return true;
     case LineFault::Kind::Close: endLine(); return true;
+    case LineFault::Kind::PreviousNumber:
+        b = static_cast<char>(b - 1);
+        raiseNextIn_ = true;
+        return false;
+    case LineFault::Kind::NakReadAsAck:
+        b = static_cast<char>(b ^ (1 << lineFault.bit));
+        nakOutToAck_ = true;
+        return false;
     case LineFault::Kind::None: break;
     }
     return false;
@@ -701,6 +735,9 @@ void SimController::handleLine(const QString& line)
         xferFile_ = n;
         lineOut_ = 0;
         lineIn_ = 0;
+        raiseNextIn_ = false;
+        nakOutToAck_ = false;
+        nakInToAck_ = false;
         return;
     }
     if (line == QLatin1String("05")) {
@@ -766,7 +803,14 @@ void SimController::handleLine(const QString& line)
         return;
     }
     if (line == QLatin1String("23")) {
-        answer(line, true, {}, prompt(), config.commitDelayMs, fault, [this] { committedFiles = liveFiles; });
+        answer(line, true, {}, prompt(), config.commitDelayMs, fault, [this] {
+            committedFiles = liveFiles;
+            if (!config.cardsFolder.isEmpty()) {
+                const QStringList cards = cardLinesOfSet(config.cardsFolder);
+                if (!cards.isEmpty())
+                    config.cardLines = cards;
+            }
+        });
         return;
     }
     if (line == QLatin1String("24") && config.hasMusicCommands) {

@@ -70,7 +70,11 @@ struct BlockFaults {
 
 /// One fault on the line at a chosen byte of a block transfer; it fires once.
 struct LineFault {
-    enum class Kind { None, Drop, FlipBit, Stall, Close };
+    /// PreviousNumber: at a packet's number byte, the number and the
+    /// complement after it read as the block before's (a false repeat).
+    /// NakReadAsAck: the byte gets bit flipped, so the receiver refuses its
+    /// packet, and the receiver's NAK of it reaches the sender as ACK.
+    enum class Kind { None, Drop, FlipBit, Stall, Close, PreviousNumber, NakReadAsAck };
     Kind kind = Kind::None;
     bool fromController = true; ///< a byte the controller sends, else one it receives
     int fileNo = -1;            ///< only in the transfer of this file number (-1: whichever comes first)
@@ -133,6 +137,10 @@ struct SimConfig {
     /// Drop the login right after this file number was received ("04nn"
     /// and its end of file), as an idle time-out would; -1 for never.
     int logoutAfterFile = -1;
+    /// The folder the sets sent to this controller come from: at each
+    /// commit ("23") it takes the cards that folder's header names as its
+    /// own, so a set sent and received back keeps its cards ("" for never).
+    QString cardsFolder;
 
     /// The same with the controller's pauses and time-outs multiplied by
     /// factor (at least 1 ms each), to go with the tool's timings scaled alike.
@@ -327,6 +335,9 @@ private:
     qint64 lineIn_ = 0;
     bool holding_ = false;
     QByteArray held_;
+    bool raiseNextIn_ = false; ///< the next byte in is a complement to raise by one
+    bool nakOutToAck_ = false; ///< the next NAK the controller sends reads as ACK
+    bool nakInToAck_ = false;  ///< the next NAK the controller receives reads as ACK
 
     // transfer state
     int xferFile_ = 0;

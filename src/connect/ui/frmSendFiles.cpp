@@ -4,6 +4,7 @@
 #include "core/State.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +24,10 @@ frmSendFiles::frmSendFiles(QWidget* owner)
     cmdSend = new QPushButton(QStringLiteral("&Send"), this);
     cmdSend->setObjectName(QStringLiteral("cmdSend"));
     cmdSend->setDefault(true);
+    // A read-back fetches every file again, over the same line.
+    chkVerify = new QCheckBox(
+        QStringLiteral("&Verify after sending (reads the files back: about as long again as the send)"), this);
+    chkVerify->setObjectName(QStringLiteral("chkVerify"));
     attachJob();
     connect(&job, &SendFileSetJob::finished, this, &frmSendFiles::job_Finished);
 
@@ -31,13 +36,14 @@ frmSendFiles::frmSendFiles(QWidget* owner)
     auto* progress = new QHBoxLayout;
     progress->addWidget(ProgressBar1, 1);
     progress->addWidget(lblPercent);
-    grid->addLayout(progress, 4, 0);
+    grid->addWidget(chkVerify, 4, 0);
+    grid->addLayout(progress, 5, 0);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdSend);
     buttons->addWidget(cmdCancel);
-    grid->addLayout(buttons, 5, 0);
-    TabThroughButtons({cmdSend});
+    grid->addLayout(buttons, 6, 0);
+    TabThroughButtons({chkVerify, cmdSend});
 
     connect(cmdSend, &QPushButton::clicked, this, &frmSendFiles::cmdSend_Click);
 }
@@ -52,6 +58,7 @@ void frmSendFiles::ResetForm()
 {
     TransferWindow::ResetForm();
     cmdSend->setEnabled(true);
+    chkVerify->setEnabled(true);
 }
 
 void frmSendFiles::cancelWhenIdle()
@@ -66,6 +73,7 @@ void frmSendFiles::cmdSend_Click()
     if (job.Busy())
         return;
     cmdSend->setEnabled(false);
+    chkVerify->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString folder;
     Attempt({"frmSendFiles", "cmdSend_Click"}, [&] { folder = TakeChosenFolder(); });
@@ -73,6 +81,7 @@ void frmSendFiles::cmdSend_Click()
         ResetForm();
         return;
     }
+    job.Verify = chkVerify->isChecked();
     job.Send(folder);
 }
 

@@ -5,6 +5,8 @@
 #include "connect/FileSetTransfer.h"
 #include "connect/ui/TransferWindow.h"
 
+class QCheckBox;
+
 namespace qmb
 {
 
@@ -17,6 +19,8 @@ class frmSendFiles : public TransferWindow
     bool ExitComm = false;
 
     QPushButton* cmdSend = nullptr;
+    /// Read the set back after sending and compare it with the files sent.
+    QCheckBox* chkVerify = nullptr;
     SendFileSetJob job;
 
     void cmdSend_Click();
