@@ -2,7 +2,9 @@
 // Pictures of the windows the manual shows, drawn from the program's own
 // windows: by the build into the manual's folder, and by the window gallery
 // with its other pictures.
+#include <QByteArray>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -16,6 +18,12 @@ namespace qmb
 /// a window manager puts over it (the window's icon, its title and buttons,
 /// drawn by the style as a child window's frame is), a child window as it is.
 QPixmap WindowAsSeen(QWidget* window);
+
+/// The offscreen platform's setting (QT_QPA_PLATFORM) for a screen that
+/// shows room (in the windows' own units) at the scale: 2732 x 1536 pixels
+/// for 1366 x 768 at scale 2, as a laptop's screen set to 200 %. Its
+/// description is written into folder; plain "offscreen" when it cannot be.
+QByteArray OffscreenPlatform(const QString& folder, double scale, QSize room);
 
 /// Passes Qt's messages on, less the offscreen platform's word that it
 /// cannot do what a window manager does (raise a window, grab the keyboard,

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -161,11 +163,31 @@ TEST(Manual, PicturesAreOfWindowsTheBuildAndTheGalleryDraw)
             EXPECT_TRUE(QFileInfo(ManualFolder() + QStringLiteral("pictures/") + file).isFile())
                 << file.toStdString() << " is not shipped";
         }
-    EXPECT_GE(shown, 4);
-    // Each picture is of a window of the program: a window class named so.
-    for (const QString& file : drawn)
-        EXPECT_TRUE(file.startsWith(QLatin1String("frm")) && file.endsWith(QLatin1String("_start.png")))
-            << file.toStdString();
+    EXPECT_GE(shown, 8);
+}
+
+TEST(Manual, EachPictureIsOfTheWindowItIsNamedAfter)
+{
+    // Drawn as the build and the gallery draw them, into a folder of the test's own.
+    ScratchFolder data{"QMB_DATA_DIR"};
+    ContextGuard guard;
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    InitSysOptions();
+    QStringList looked;
+    QString why;
+    EXPECT_TRUE(WriteManualPictures(out.path(), ManualFolder(), &why, [&](QWidget* window, const QString& file) {
+        looked << file;
+        EXPECT_EQ(file.section(QLatin1Char('_'), 0, 0).toStdString(), window->objectName().toStdString());
+        EXPECT_TRUE(window->isVisible()) << file.toStdString();
+    })) << why.toStdString();
+    EXPECT_EQ(looked, ManualPictureNames());
+    for (const QString& file : ManualPictureNames()) {
+        const QImage picture(out.filePath(file));
+        EXPECT_GT(picture.width(), 150) << file.toStdString();
+        EXPECT_GT(picture.height(), 60) << file.toStdString();
+    }
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ManualTest, EveryHelpEntryOpensTheSectionOfItsWindow)

@@ -80,22 +80,6 @@ int usage()
     return 2;
 }
 
-/// A screen for the offscreen platform that shows the room (1366 x 768) at
-/// the scale: 2732 x 1536 pixels at scale 2, as a laptop's screen set to 200 %.
-QString ScreenConfig(const QString& folder, double scale, QSize room)
-{
-    const QString path = folder + QStringLiteral("/screen.json");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write(QStringLiteral(R"({ "screens": [ { "name": "gallery", "x": 0, "y": 0, "width": %1, "height": %2,
-                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })")
-                .arg(qRound(room.width() * scale))
-                .arg(qRound(room.height() * scale))
-                .toLatin1());
-    return path;
-}
-
 /// What the user sees of a window (the program's own picture of it, as the
 /// manual's pictures are drawn).
 QPixmap Seen(QWidget* window) { return qmb::WindowAsSeen(window); }
@@ -224,9 +208,8 @@ int main(int argc, char** argv)
     qmb::test::EnterUsualHome();
     QTemporaryDir scratch;
     if (qgetenv("QT_QPA_PLATFORM").isEmpty() || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        const QString config = ScreenConfig(scratch.path(), scale.isEmpty() ? 1.0 : std::max(1.0, scale.toDouble()), room);
-        qputenv("QT_QPA_PLATFORM", config.isEmpty() ? QByteArray("offscreen")
-                                                    : QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", qmb::OffscreenPlatform(scratch.path(),
+                                                          scale.isEmpty() ? 1.0 : std::max(1.0, scale.toDouble()), room));
     }
     if (!scale.isEmpty())
         qputenv("QT_SCALE_FACTOR", scale);

@@ -25,6 +25,11 @@ int main(int argc, char** argv)
         return 1;
     }
     qputenv("QMB_DATA_DIR", QFile::encodeName(own.filePath(QStringLiteral("data"))));
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(own.path()));
+    // The windows as a screen of 1366 x 768 shows them.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", qmb::OffscreenPlatform(own.path(), 1.0, QSize(1366, 768)));
     qmb::InitSysOptions();
     qmb::QuietenWindowManagerWarnings();
     QApplication app(argc, argv);
