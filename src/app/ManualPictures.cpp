@@ -48,22 +48,26 @@ void passOnMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         qtHandler(type, context, message);
 }
 
-/// The pictured windows, by file name, as each first shows.
-std::vector<std::pair<QString, WindowMaker>> pictured(const QString& manualFolder)
+/// The windows pictured as each first shows, by file name.
+std::vector<std::pair<QString, WindowMaker>> pictured()
 {
     return {
         {QStringLiteral("frmLogin_start.png"), [] { return new frmLogin; }},
         {QStringLiteral("frmStartup_start.png"), [] { return new frmStartup; }},
         {QStringLiteral("frmStartupComm_start.png"), [] { return new frmStartupComm; }},
         {QStringLiteral("frmSelectCPU_start.png"), [] { return new frmSelectCPU; }},
-        {QStringLiteral("frmManual_start.png"),
-         [manualFolder] {
-             auto* w = new frmManual(nullptr, manualFolder);
-             w->setAttribute(Qt::WA_DeleteOnClose, false);
-             w->ShowSection(manualFolder + QStringLiteral("start.html"), QString());
-             return w;
-         }},
     };
+}
+
+/// The help window, drawn last so that the pictures its page shows are there.
+std::pair<QString, WindowMaker> helpWindow(const QString& manualFolder)
+{
+    return {QStringLiteral("frmManual_start.png"), [manualFolder] {
+                auto* w = new frmManual(nullptr, manualFolder);
+                w->setAttribute(Qt::WA_DeleteOnClose, false);
+                w->ShowSection(manualFolder + QStringLiteral("start.html"), QString());
+                return w;
+            }};
 }
 
 /// The windows of a new configuration as File > New leaves it (the default
@@ -118,6 +122,9 @@ bool writeScene(const QString& folder, QString* why,
         return false;
     }
     main->show();
+    // A main window of a usual size rather than the whole screen.
+    main->setWindowState(Qt::WindowNoState);
+    main->resize(1000, 640);
     {
         // Three cards chosen, as a newcomer's first configuration has them,
         // and the dialog's OK.
@@ -207,9 +214,9 @@ QPixmap WindowAsSeen(QWidget* window)
 QStringList ManualPictureNames()
 {
     QStringList names;
-    for (const auto& [file, make] : pictured(QString()))
+    for (const auto& [file, make] : pictured())
         names << file;
-    return names + sceneFiles();
+    return names + sceneFiles() + QStringList{helpWindow(QString()).first};
 }
 
 bool WriteManualPictures(const QString& folder, const QString& manualFolder, QString* why,
@@ -221,7 +228,8 @@ bool WriteManualPictures(const QString& folder, const QString& manualFolder, QSt
         return false;
     }
     bool written = true;
-    for (const auto& [file, make] : pictured(QDir::cleanPath(manualFolder) + QLatin1Char('/'))) {
+    const QString manual = QDir::cleanPath(manualFolder) + QLatin1Char('/');
+    const auto draw = [&](const QString& file, const WindowMaker& make) {
         std::unique_ptr<QWidget> window(make());
         window->show();
         QApplication::processEvents();
@@ -234,8 +242,13 @@ bool WriteManualPictures(const QString& folder, const QString& manualFolder, QSt
         if (looked)
             looked(window.get(), file);
         window->close();
-    }
-    return writeScene(folder, why, looked) && written;
+    };
+    for (const auto& [file, make] : pictured())
+        draw(file, make);
+    written = writeScene(folder, why, looked) && written;
+    const auto [file, make] = helpWindow(manual);
+    draw(file, make);
+    return written;
 }
 
 } // namespace qmb

@@ -103,7 +103,7 @@ frmManual::frmManual(QWidget* parent, const QString& folder) : QWidget(parent, Q
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
     layout->addLayout(buttons);
-    resize(920, 640);
+    resize(1100, 680);
 
     Attempt({kManualForm, "Form_Load"}, [&] {
         sections_ = ReadManual(folder_);
