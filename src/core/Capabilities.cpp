@@ -61,7 +61,8 @@ void InitSysOptions(int buildSysType)
         b.ToolKind = QStringLiteral("Programmmer"); // three m, as the product has always spelt it
         b.ToolTitle = QStringLiteral("Tessaly LX System Programmer");
         b.ToolReleaseDate = QStringLiteral("12/14/2026");
-        b.ToolManualLink = QStringLiteral("https://www.tessaly-lx.example/support/programmer-manual/");
+        // The manual ships with the program, in the install folder.
+        b.ToolManualLink = QStringLiteral("manual/index.html");
         b.ToolVersion = QStringLiteral("5.08");
         buildSysType = 4;
         break;

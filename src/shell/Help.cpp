@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/Paths.h"
 #include "core/State.h"
 #include "startup/Settings.h"
 
@@ -39,10 +40,30 @@ QString PdfReaderLink()
     return QStringLiteral("https://get.adobe.com/reader/");
 }
 
-void OpenHelp(const DocumentOpener& open, const LinkErrorShower& showLinkError)
+void OpenHelp(const DocumentOpener& open, const LinkErrorShower& showLinkError, const ManualShower& showManual,
+              const QString& section)
 {
     const BuildIdentity& b = Ctx().build;
     const QString caption = QStringLiteral("Help Error");
+    if (!b.ToolManualLink.isEmpty() && !b.ToolManualLink.contains(QStringLiteral("://"))) {
+        // The manual shipped with the program: the section's page when it
+        // is there, else the manual's own first page.
+        const QString first = InstallFile(b.ToolManualLink);
+        const QString folder = QFileInfo(first).path() + QLatin1Char('/');
+        const qsizetype hash = section.indexOf(QLatin1Char('#'));
+        const QString page = hash < 0 ? section : section.left(hash);
+        const QString anchor = hash < 0 ? QString() : section.mid(hash + 1);
+        if (!page.isEmpty() && isFile(folder + page)) {
+            showManual(folder + page, anchor);
+            return;
+        }
+        if (!isFile(first)) {
+            notFound(first);
+            return;
+        }
+        showManual(first, QString());
+        return;
+    }
     if (!b.ToolManualLink.isEmpty()) {
         if (!open(b.ToolManualLink, true))
             showLinkError(caption, QStringLiteral("No web browser could be started to show the manual.  It is at"),

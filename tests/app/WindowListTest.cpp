@@ -37,6 +37,8 @@ const QMap<QString, QString>& LeftOut()
         // Windows that only a fault or an edit brings up, which the walk never makes.
         {QStringLiteral("frmStnConflicts"), QStringLiteral("comes up only when an edit makes station codes clash")},
         {QStringLiteral("frmAdminConflicts"), QStringLiteral("comes up only when an edit makes admin codes clash")},
+        {QStringLiteral("frmManual"),
+         QStringLiteral("the help window: Help opens it; the gallery pictures it with the start's windows")},
         {QStringLiteral("frmLinkError"),
          QStringLiteral("comes up only when the desktop cannot open the help; Help Contents starts another program")},
         // Windows of controllers that take their files by FTP, of the message

@@ -49,7 +49,8 @@ for f in 401 500 508; do
 done
 for p in frmAdmin_508 frmOpenFiles_mnuFileOpen_401 frmSelectCPU_mnuFileNew_401 frmSelectCPU_mnuConvertFiles_401 \
          frmMapGroups_mnuConvertFiles_401 frmCalendar_cmdCalendar-0_401 frmSchedDetails_cmdEventList_508 \
-         frmIntro_start frmLogin_start frmStartup_start frmFirstStart_start; do
+         frmIntro_start frmLogin_start frmStartup_start frmFirstStart_start \
+         frmStartupComm_start frmSelectCPU_start frmManual_start; do
   has "$p" || { echo "no $p.png"; exit 1; }
 done
 echo "gallery smoke passed"

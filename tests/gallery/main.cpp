@@ -12,7 +12,9 @@
 // dropped down. Every picture is a file of its own: a name that
 // comes twice is reported ("repeated name: <file>") and fails the run. Then
 // the start's windows, which no menu opens (the splash, the login, the
-// first-start and start-up windows): "<name>_start.png". With the offscreen
+// first-start and start-up windows, the start-up window's communicate
+// window), and the other windows the manual shows (the format choice and
+// the help window): "<name>_start.png". With the offscreen
 // platform the screen shows 1366 x 768: --scale 2 shows the windows as a
 // 2732 x 1536 screen scaled to 200% would. --points 11 sets the
 // application's font to 11 points, as common desktops do, and --room
@@ -31,12 +33,12 @@
 // Exits non-zero when any window
 // marked the configuration changed, asked something or wrote to the working
 // database.
+#include "app/ManualPictures.h"
 #include "app/ProgramIcon.h"
 #include "core/Capabilities.h"
 #include "startup/ui/frmFirstStart.h"
 #include "startup/ui/frmIntro.h"
-#include "startup/ui/frmLogin.h"
-#include "startup/ui/frmStartup.h"
+#include "shell/Manual.h"
 #include "support/OwnFolders.h"
 #include "support/UsualHome.h"
 #include "support/WindowWalk.h"
@@ -71,18 +73,6 @@
 namespace
 {
 
-/// Qt's own messages, less the offscreen platform's word that it cannot do
-/// what a window manager does (raise a window, grab the keyboard, pass size
-/// hints on), which comes for nearly every window and tells nothing.
-QtMessageHandler qtHandler = nullptr;
-void PassOnMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    if (qtHandler)
-        qtHandler(type, context, message);
-}
-
 int usage()
 {
     std::fputs("usage: window-gallery OUTDIR [--scale N] [--points P] [--room WxH] [--format 4.01|5.00|5.08]...\n",
@@ -90,52 +80,9 @@ int usage()
     return 2;
 }
 
-/// A screen for the offscreen platform that shows the room (1366 x 768) at
-/// the scale: 2732 x 1536 pixels at scale 2, as a laptop's screen set to 200 %.
-QString ScreenConfig(const QString& folder, double scale, QSize room)
-{
-    const QString path = folder + QStringLiteral("/screen.json");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    f.write(QStringLiteral(R"({ "screens": [ { "name": "gallery", "x": 0, "y": 0, "width": %1, "height": %2,
-                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })")
-                .arg(qRound(room.width() * scale))
-                .arg(qRound(room.height() * scale))
-                .toLatin1());
-    return path;
-}
-
-/// What the user sees of a window: a window of its own with the title bar a
-/// window manager puts over it (the window's icon, its title and buttons,
-/// drawn by the style as a child window's frame is), a child window as it
-/// is.
-QPixmap Seen(QWidget* window)
-{
-    const QPixmap body = window->grab();
-    const Qt::WindowType type = window->windowType();
-    if (!window->isWindow() || (window->windowFlags() & Qt::FramelessWindowHint) || type == Qt::SplashScreen ||
-        type == Qt::Popup || type == Qt::ToolTip)
-        return body;
-    QStyleOptionTitleBar bar;
-    bar.initFrom(window);
-    bar.text = window->windowTitle();
-    bar.icon = window->windowIcon();
-    bar.titleBarState = Qt::WindowActive;
-    bar.titleBarFlags = window->windowFlags() | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
-    bar.state |= QStyle::State_Active;
-    bar.subControls = QStyle::SC_All;
-    const int height = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window);
-    bar.rect = QRect(0, 0, window->width(), height);
-    const qreal ratio = body.devicePixelRatio();
-    QPixmap framed(QSize(window->width(), height + window->height()) * ratio);
-    framed.setDevicePixelRatio(ratio);
-    framed.fill(Qt::transparent);
-    QPainter p(&framed);
-    window->style()->drawComplexControl(QStyle::CC_TitleBar, &bar, &p, window);
-    p.drawPixmap(0, height, body);
-    return framed;
-}
+/// What the user sees of a window (the program's own picture of it, as the
+/// manual's pictures are drawn).
+QPixmap Seen(QWidget* window) { return qmb::WindowAsSeen(window); }
 
 /// The main window once with each menu of its menu bar dropped down:
 /// "frmMaine_menu-File_508".
@@ -206,9 +153,20 @@ bool StartWindows(const QString& out, QTextStream& text, int& pictures)
         delete window;
     };
     picture(new qmb::frmIntro);
-    picture(new qmb::frmLogin);
-    picture(new qmb::frmStartup);
     picture(new qmb::frmFirstStart);
+    // The windows the manual shows, drawn as the build draws them for it
+    // (the login, the start-up and communicate windows, the format choice
+    // and the help window).
+    QString why;
+    if (!qmb::WriteManualPictures(out, qmb::ManualFolder(), &why, [&](QWidget* window, const QString& file) {
+            ++pictures;
+            if (!window->screen()->availableGeometry().contains(window->frameGeometry()))
+                text << window->objectName() << " (start): " << file << " does not fit: "
+                     << window->frameGeometry().width() << "x" << window->frameGeometry().height() << Qt::endl;
+        })) {
+        text << "cannot write " << why << Qt::endl;
+        written = false;
+    }
     return written;
 }
 
@@ -250,13 +208,12 @@ int main(int argc, char** argv)
     qmb::test::EnterUsualHome();
     QTemporaryDir scratch;
     if (qgetenv("QT_QPA_PLATFORM").isEmpty() || qgetenv("QT_QPA_PLATFORM") == "offscreen") {
-        const QString config = ScreenConfig(scratch.path(), scale.isEmpty() ? 1.0 : std::max(1.0, scale.toDouble()), room);
-        qputenv("QT_QPA_PLATFORM", config.isEmpty() ? QByteArray("offscreen")
-                                                    : QByteArray("offscreen:configfile=") + config.toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", qmb::OffscreenPlatform(scratch.path(),
+                                                          scale.isEmpty() ? 1.0 : std::max(1.0, scale.toDouble()), room));
     }
     if (!scale.isEmpty())
         qputenv("QT_SCALE_FACTOR", scale);
-    qtHandler = qInstallMessageHandler(PassOnMessage);
+    qmb::QuietenWindowManagerWarnings();
     QApplication app(argc, argv);
 
     if (!QDir().mkpath(out)) {

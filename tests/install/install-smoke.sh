@@ -36,12 +36,14 @@ install_into "$prefix"
   || fail "the install changed the build folder's install_manifest.txt"
 
 for f in bin/qmbtool share/qmbtool/QMBTemplate share/qmbtool/DefQMBSys.mdb share/qmbtool/imgTessaly.pic \
+         share/qmbtool/manual/index.html share/qmbtool/manual/files.html \
+         share/qmbtool/manual/pictures/frmStartup_start.png share/qmbtool/manual/pictures/frmManual_start.png \
          share/applications/qmbtool.desktop share/icons/hicolor/48x48/apps/qmbtool.png \
          share/icons/hicolor/256x256/apps/qmbtool.png; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
 [ -x "$prefix/bin/qmbtool" ] || fail "bin/qmbtool is not executable"
-for stamp in "$prefix"/share/qmbtool/.made*; do
+for stamp in "$prefix"/share/qmbtool/.made* "$prefix"/share/qmbtool/*/.made*; do
   [ ! -e "$stamp" ] || fail "a build stamp was installed: $stamp"
 done
 # The program an Exec value names, read as a desktop reads it: the string

@@ -5,6 +5,7 @@
 #include "support/Fakes.h"
 #include "support/ScratchFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -32,24 +33,82 @@ struct LinkErrors {
     }
 };
 
-TEST_F(HelpTest, ThisBuildOpensItsOnlineManualWithoutAWord)
+/// What the help window was asked to show: "page anchor", the page's path
+/// relative to the manual's folder.
+struct ShownManual {
+    QStringList shown;
+    ManualShower shower(const QString& folder)
+    {
+        return [this, folder](const QString& page, const QString& anchor) {
+            shown << QString(page).remove(folder) + QLatin1Char(' ') + anchor;
+        };
+    }
+};
+
+TEST_F(HelpTest, ThisBuildShowsItsOwnManualAtTheSectionAskedForWithoutAWord)
 {
+    // The manual's pages in a shared-files folder of the test's own.
+    ScratchFolder share{"QMB_SHARE_DIR"};
+    ASSERT_TRUE(QDir().mkpath(share.filePath(QStringLiteral("manual"))));
+    for (const char* page : {"index.html", "schedules.html"}) {
+        QFile f(share.filePath(QStringLiteral("manual/") + QLatin1String(page)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString folder = share.filePath(QStringLiteral("manual/"));
+    int opened = 0;
+    const DocumentOpener noBrowser = [&](const QString&, bool) { return ++opened > 0; };
+    LinkErrors errors;
+    ShownManual manual;
+    const struct {
+        QString section;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("schedules.html#events"), QStringLiteral("schedules.html events")},
+        {QStringLiteral("schedules.html"), QStringLiteral("schedules.html ")},
+        {QString(), QStringLiteral("index.html ")},
+        // A page the manual lacks: its first page rather than nothing.
+        {QStringLiteral("gone.html#x"), QStringLiteral("index.html ")},
+    };
+    for (const auto& c : cases) {
+        manual.shown.clear();
+        OpenHelp(noBrowser, errors.shower(), manual.shower(folder), c.section);
+        EXPECT_EQ(manual.shown, QStringList{c.shown}) << c.section.toStdString();
+    }
+    EXPECT_EQ(opened, 0) << "no browser, no other program";
+    EXPECT_TRUE(guard.messages.asked.empty());
+    EXPECT_TRUE(errors.shown.isEmpty());
+
+    // A manual that is not there is named.
+    QFile::remove(share.filePath(QStringLiteral("manual/index.html")));
+    manual.shown.clear();
+    OpenHelp(noBrowser, errors.shower(), manual.shower(folder), QString());
+    EXPECT_TRUE(manual.shown.isEmpty());
+    EXPECT_EQ(guard.messages.texts(),
+              QStringList{"The help file\n\n" + folder + "index.html\n\ncould not be found."});
+    EXPECT_EQ(guard.messages.asked[0].title, QStringLiteral("Help Unavailable"));
+}
+
+TEST_F(HelpTest, AManualOnTheWebIsOpenedByTheBrowser)
+{
+    Ctx().build.ToolManualLink = QStringLiteral("https://manual.example/");
     QStringList opened;
     LinkErrors errors;
+    ShownManual manual;
     OpenHelp(
         [&](const QString& target, bool isUrl) {
             opened << target + (isUrl ? QStringLiteral(" url") : QStringLiteral(" file"));
             return true;
         },
-        errors.shower());
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0], Ctx().build.ToolManualLink + QStringLiteral(" url"));
+        errors.shower(), manual.shower(QString()), QStringLiteral("schedules.html#events"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("https://manual.example/ url")});
+    EXPECT_TRUE(manual.shown.isEmpty());
     EXPECT_TRUE(guard.messages.asked.empty());
     EXPECT_TRUE(errors.shown.isEmpty());
 }
 
 TEST_F(HelpTest, AManualThatCannotBeOpenedShowsTheLinkErrorWindowWithItsLink)
 {
+    Ctx().build.ToolManualLink = QStringLiteral("https://manual.example/");
     LinkErrors errors;
     OpenHelp([](const QString&, bool) { return false; }, errors.shower());
     EXPECT_EQ(errors.shown,

@@ -368,6 +368,8 @@ TEST_F(MainWindowTest, MenuCommandsRunTheirInstalledHandlers)
 
 TEST_F(MainWindowTest, HelpThatCannotOpenTheManualShowsTheLinkErrorWindow)
 {
+    // A build whose manual is on the web.
+    Ctx().build.ToolManualLink = QStringLiteral("https://manual.example/");
     QList<QUrl> opened;
     SetDocumentLauncher([&](const QUrl& u) {
         opened << u;

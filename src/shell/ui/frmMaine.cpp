@@ -19,7 +19,9 @@
 #include "shell/Help.h"
 #include "shell/UnbuiltCommands.h"
 #include "shell/ui/FileNewConvert.h"
+#include "shell/Manual.h"
 #include "shell/ui/frmAbout.h"
+#include "shell/ui/frmManual.h"
 #include "startup/Settings.h"
 #include "startup/ui/frmChangePswd.h"
 
@@ -1074,6 +1076,13 @@ void frmMaine::mnuWindowCascade_Click()
 void frmMaine::mnuHelpContents_Click()
 {
     Attempt({kModule, "mnuHelpContents_Click"}, [&] {
+        // The section of the window Help is asked from: a modal window's
+        // (the start-up windows' Help buttons), else the active child window's.
+        QString from;
+        if (QWidget* modal = QApplication::activeModalWidget())
+            from = modal->objectName();
+        else if (QMdiSubWindow* sub = mdi_->activeSubWindow(); sub && sub->widget() && sub->isVisible())
+            from = sub->widget()->objectName();
         OpenHelp([](const QString& target, bool) { return StartDoc(target); },
                  [this](const QString& caption, const QString& message, const QString& link) {
                      frmLinkError w(this);
@@ -1081,7 +1090,9 @@ void frmMaine::mnuHelpContents_Click()
                      w.strMessage = message;
                      w.strLink = link;
                      w.exec();
-                 });
+                 },
+                 [this](const QString& page, const QString& anchor) { ShowManual(this, page, anchor); },
+                 ManualSectionFor(from));
     });
 }
 

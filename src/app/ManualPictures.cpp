@@ -1,0 +1,254 @@
+#include "app/ManualPictures.h"
+
+#include "app/Commands.h"
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/State.h"
+#include "core/Version.h"
+#include "fileset/files/RegisterAll.h"
+#include "shell/FileSetCommands.h"
+#include "shell/ui/frmMaine.h"
+#include "startup/WorkingDb.h"
+#include "startup/ui/frmBoardConfig.h"
+#include "shell/ui/frmManual.h"
+#include "startup/ui/frmLogin.h"
+#include "startup/ui/frmSelectCPU.h"
+#include "startup/ui/frmStartup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QDir>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace qmb
+{
+
+namespace
+{
+
+using WindowMaker = std::function<QWidget*()>;
+
+QtMessageHandler qtHandler = nullptr;
+void passOnMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, message);
+}
+
+/// The windows pictured as each first shows, by file name.
+std::vector<std::pair<QString, WindowMaker>> pictured()
+{
+    return {
+        {QStringLiteral("frmLogin_start.png"), [] { return new frmLogin; }},
+        {QStringLiteral("frmStartup_start.png"), [] { return new frmStartup; }},
+        {QStringLiteral("frmStartupComm_start.png"), [] { return new frmStartupComm; }},
+        {QStringLiteral("frmSelectCPU_start.png"), [] { return new frmSelectCPU; }},
+    };
+}
+
+/// The help window, drawn last so that the pictures its page shows are there.
+std::pair<QString, WindowMaker> helpWindow(const QString& manualFolder)
+{
+    return {QStringLiteral("frmManual_start.png"), [manualFolder] {
+                auto* w = new frmManual(nullptr, manualFolder);
+                w->setAttribute(Qt::WA_DeleteOnClose, false);
+                w->ShowSection(manualFolder + QStringLiteral("start.html"), QString());
+                return w;
+            }};
+}
+
+/// The windows of a new configuration as File > New leaves it (the default
+/// cards of the newest format), by file name: the card-slot dialog, the main
+/// window with the System Configuration window, and the schedule windows.
+const QStringList& sceneFiles()
+{
+    static const QStringList files = {
+        QStringLiteral("frmBoardConfig_new.png"),
+        QStringLiteral("frmMaine_new.png"),
+        QStringLiteral("frmScheds_new.png"),
+        QStringLiteral("frmSchedDates_new.png"),
+    };
+    return files;
+}
+
+/// Draws the new configuration's windows; false (why) when one cannot be
+/// made or written. The configuration is closed again afterwards.
+bool writeScene(const QString& folder, QString* why,
+                const std::function<void(QWidget* window, const QString& file)>& looked)
+{
+    bool written = true;
+    const auto save = [&](QWidget* shown, QWidget* judged, const QString& file) {
+        QApplication::processEvents();
+        const QString path = QDir(folder).filePath(file);
+        if (!WindowAsSeen(shown).save(path)) {
+            written = false;
+            if (why)
+                *why = path;
+        }
+        if (looked)
+            looked(judged, file);
+    };
+    IMainWindow* before = Ctx().mainWindow;
+    CardCatalog().InitSystemCards(std::int16_t(Ctx().build.ToolSysType));
+    RegisterAllFileHandlers();
+    // The main window first: its start closes any configuration.
+    auto main = std::make_unique<frmMaine>();
+    Ctx().mainWindow = main.get();
+    SetMainWindow(main.get());
+    InstallCommands(*main);
+    const auto done = [&] {
+        main.reset();
+        SetMainWindow(nullptr);
+        Ctx().mainWindow = before;
+        CloseWorkingDatabase();
+    };
+    if (!BeginNewConfiguration(Ctx().build.ToolSysType, kVer5_08)) {
+        done();
+        if (why)
+            *why = QStringLiteral("a new configuration");
+        return false;
+    }
+    main->show();
+    // A main window of a usual size rather than the whole screen.
+    main->setWindowState(Qt::WindowNoState);
+    main->resize(1000, 640);
+    {
+        // Three cards chosen, as a newcomer's first configuration has them,
+        // and the dialog's OK.
+        frmBoardConfig cards(main.get());
+        cards.IsNewSystem = true;
+        cards.show();
+        QApplication::processEvents();
+        int slot = 0;
+        for (const char* card : {"PX-103", "PX-112", "PX-116"})
+            if (auto* combo = cards.findChild<QComboBox*>(QStringLiteral("Combo1_%1").arg(++slot)))
+                for (int i = 0; i < combo->count(); ++i)
+                    if (combo->itemText(i).startsWith(QLatin1String(card)))
+                        combo->setCurrentIndex(i);
+        save(&cards, &cards, sceneFiles().at(0));
+        if (auto* ok = cards.findChild<QPushButton*>(QStringLiteral("cmdOK")))
+            ok->click();
+    }
+    NewConfigurationAccepted();
+    main->FileOpen_DoMenu_Options();
+    const auto child = [&](const char* command, const QString& file, bool whole) {
+        main->RunMenuCommand(QString::fromLatin1(command));
+        QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+        if (!sub) {
+            written = false;
+            if (why)
+                *why = file;
+            return;
+        }
+        sub->move(0, 0);
+        QWidget* shown = whole ? static_cast<QWidget*>(main.get()) : sub;
+        save(shown, whole ? shown : sub->widget(), file);
+    };
+    child("mnuSystemConfig", sceneFiles().at(1), true);
+    child("mnuSchedEvents", sceneFiles().at(2), false);
+    child("mnuSchedDates", sceneFiles().at(3), false);
+    main->closeAllForms(0, false, false);
+    main->hide();
+    done();
+    return written;
+}
+
+} // namespace
+
+QByteArray OffscreenPlatform(const QString& folder, double scale, QSize room)
+{
+    const QString path = folder + QStringLiteral("/screen.json");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QByteArrayLiteral("offscreen");
+    f.write(QStringLiteral(R"({ "screens": [ { "name": "pictures", "x": 0, "y": 0, "width": %1, "height": %2,
+                 "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] })")
+                .arg(qRound(room.width() * scale))
+                .arg(qRound(room.height() * scale))
+                .toLatin1());
+    return QByteArrayLiteral("offscreen:configfile=") + QFile::encodeName(path);
+}
+
+void QuietenWindowManagerWarnings() { qtHandler = qInstallMessageHandler(passOnMessage); }
+
+QPixmap WindowAsSeen(QWidget* window)
+{
+    const QPixmap body = window->grab();
+    const Qt::WindowType type = window->windowType();
+    if (!window->isWindow() || (window->windowFlags() & Qt::FramelessWindowHint) || type == Qt::SplashScreen ||
+        type == Qt::Popup || type == Qt::ToolTip)
+        return body;
+    QStyleOptionTitleBar bar;
+    bar.initFrom(window);
+    bar.text = window->windowTitle();
+    bar.icon = window->windowIcon();
+    bar.titleBarState = Qt::WindowActive;
+    bar.titleBarFlags = window->windowFlags() | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    bar.state |= QStyle::State_Active;
+    bar.subControls = QStyle::SC_All;
+    const int height = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, window);
+    bar.rect = QRect(0, 0, window->width(), height);
+    const qreal ratio = body.devicePixelRatio();
+    QPixmap framed(QSize(window->width(), height + window->height()) * ratio);
+    framed.setDevicePixelRatio(ratio);
+    framed.fill(Qt::transparent);
+    QPainter p(&framed);
+    window->style()->drawComplexControl(QStyle::CC_TitleBar, &bar, &p, window);
+    p.drawPixmap(0, height, body);
+    return framed;
+}
+
+QStringList ManualPictureNames()
+{
+    QStringList names;
+    for (const auto& [file, make] : pictured())
+        names << file;
+    return names + sceneFiles() + QStringList{helpWindow(QString()).first};
+}
+
+bool WriteManualPictures(const QString& folder, const QString& manualFolder, QString* why,
+                         const std::function<void(QWidget* window, const QString& file)>& looked)
+{
+    if (!QDir().mkpath(folder)) {
+        if (why)
+            *why = folder;
+        return false;
+    }
+    bool written = true;
+    const QString manual = QDir::cleanPath(manualFolder) + QLatin1Char('/');
+    const auto draw = [&](const QString& file, const WindowMaker& make) {
+        std::unique_ptr<QWidget> window(make());
+        window->show();
+        QApplication::processEvents();
+        const QString path = QDir(folder).filePath(file);
+        if (!WindowAsSeen(window.get()).save(path)) {
+            written = false;
+            if (why)
+                *why = path;
+        }
+        if (looked)
+            looked(window.get(), file);
+        window->close();
+    };
+    for (const auto& [file, make] : pictured())
+        draw(file, make);
+    written = writeScene(folder, why, looked) && written;
+    const auto [file, make] = helpWindow(manual);
+    draw(file, make);
+    return written;
+}
+
+} // namespace qmb

@@ -1,0 +1,43 @@
+#pragma once
+// Pictures of the windows the manual shows, drawn from the program's own
+// windows: by the build into the manual's folder, and by the window gallery
+// with its other pictures.
+#include <QByteArray>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace qmb
+{
+
+/// What the user sees of a window: a window of its own under the title bar
+/// a window manager puts over it (the window's icon, its title and buttons,
+/// drawn by the style as a child window's frame is), a child window as it is.
+QPixmap WindowAsSeen(QWidget* window);
+
+/// The offscreen platform's setting (QT_QPA_PLATFORM) for a screen that
+/// shows room (in the windows' own units) at the scale: 2732 x 1536 pixels
+/// for 1366 x 768 at scale 2, as a laptop's screen set to 200 %. Its
+/// description is written into folder; plain "offscreen" when it cannot be.
+QByteArray OffscreenPlatform(const QString& folder, double scale, QSize room);
+
+/// Passes Qt's messages on, less the offscreen platform's word that it
+/// cannot do what a window manager does (raise a window, grab the keyboard,
+/// pass size hints on), which comes for nearly every window and tells nothing.
+void QuietenWindowManagerWarnings();
+
+/// The file names of the pictures the manual shows ("frmStartup_start.png").
+QStringList ManualPictureNames();
+
+/// Draws the manual's pictures into folder (the help window's showing the
+/// manual of manualFolder), each window shown, pictured and handed to
+/// looked (when given) before it closes; false, with the file that could
+/// not be written in why, when one cannot be written.
+bool WriteManualPictures(const QString& folder, const QString& manualFolder, QString* why = nullptr,
+                         const std::function<void(QWidget* window, const QString& file)>& looked = {});
+
+} // namespace qmb

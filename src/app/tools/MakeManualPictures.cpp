@@ -1,0 +1,44 @@
+// Draws the pictures of the windows the manual shows into the manual's
+// pictures folder, from the program's own windows:
+//   make-manual-pictures MANUAL_FOLDER
+// writes MANUAL_FOLDER/pictures/<window>_start.png.
+#include "app/ManualPictures.h"
+#include "app/ProgramIcon.h"
+#include "core/Capabilities.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make-manual-pictures MANUAL_FOLDER\n");
+        return 2;
+    }
+    // The windows read and write settings and log their errors: in a folder
+    // of the run's own, never the user's.
+    QTemporaryDir own;
+    if (!own.isValid()) {
+        std::fprintf(stderr, "make-manual-pictures: cannot make a temporary folder\n");
+        return 1;
+    }
+    qputenv("QMB_DATA_DIR", QFile::encodeName(own.filePath(QStringLiteral("data"))));
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(own.path()));
+    // The windows as a screen of 1366 x 768 shows them.
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen")
+        qputenv("QT_QPA_PLATFORM", qmb::OffscreenPlatform(own.path(), 1.0, QSize(1366, 768)));
+    qmb::InitSysOptions();
+    qmb::QuietenWindowManagerWarnings();
+    QApplication app(argc, argv);
+    app.setWindowIcon(qmb::ProgramIcon());
+    const QString manual = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
+    QString why;
+    if (!qmb::WriteManualPictures(manual + QStringLiteral("pictures"), manual, &why)) {
+        std::fprintf(stderr, "make-manual-pictures: cannot write %s\n", qPrintable(why));
+        return 1;
+    }
+    return 0;
+}

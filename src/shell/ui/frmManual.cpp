@@ -1,0 +1,254 @@
+#include "shell/ui/frmManual.h"
+
+#include "core/ErrorReport.h"
+#include "core/State.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace qmb
+{
+
+namespace
+{
+constexpr const char* kManualForm = "frmManual";
+constexpr int kSectionRole = Qt::UserRole;
+
+/// "page.html#id" of a page's address, "page.html" at its top.
+QString sectionOf(const QUrl& url)
+{
+    const QString page = QFileInfo(url.toLocalFile()).fileName();
+    return url.fragment().isEmpty() ? page : page + QLatin1Char('#') + url.fragment();
+}
+
+QPushButton* manualButton(QWidget* parent, const char* name, const char* caption)
+{
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+} // namespace
+
+frmManual::frmManual(QWidget* parent, const QString& folder) : QWidget(parent, Qt::Window), folder_(folder)
+{
+    setObjectName(QString::fromLatin1(kManualForm));
+    setWindowTitle(Ctx().build.ToolTitle + QStringLiteral(" - Help"));
+    setWindowIcon(QApplication::windowIcon());
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    lblSearch = new QLabel(QStringLiteral("&Search:"), this);
+    lblSearch->setObjectName(QStringLiteral("lblSearch"));
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setClearButtonEnabled(true);
+    txtSearch->setPlaceholderText(QStringLiteral("Words to find"));
+    lblSearch->setBuddy(txtSearch);
+    lblFound = new QLabel(this);
+    lblFound->setObjectName(QStringLiteral("lblFound"));
+    lblFound->setWordWrap(true);
+    lblFound->hide();
+    lstContents = new QTreeWidget(this);
+    lstContents->setObjectName(QStringLiteral("lstContents"));
+    lstContents->setHeaderHidden(true);
+    lstContents->setColumnCount(1);
+    lstContents->header()->setStretchLastSection(true);
+    txtManual = new QTextBrowser(this);
+    txtManual->setObjectName(QStringLiteral("txtManual"));
+    txtManual->setOpenExternalLinks(false);
+    txtManual->setOpenLinks(true);
+    cmdBack = manualButton(this, "cmdBack", "&Back");
+    cmdForward = manualButton(this, "cmdForward", "&Forward");
+    cmdContents = manualButton(this, "cmdContents", "C&ontents");
+    cmdClose = manualButton(this, "cmdClose", "&Close");
+    cmdBack->setEnabled(false);
+    cmdForward->setEnabled(false);
+
+    auto* left = new QWidget(this);
+    left->setObjectName(QStringLiteral("fraContents"));
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(lblSearch);
+    searchRow->addWidget(txtSearch, 1);
+    leftLayout->addLayout(searchRow);
+    leftLayout->addWidget(lblFound);
+    leftLayout->addWidget(lstContents, 1);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("splManual"));
+    split->setChildrenCollapsible(false);
+    split->addWidget(left);
+    split->addWidget(txtManual);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({280, 620});
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdBack);
+    buttons->addWidget(cmdForward);
+    buttons->addWidget(cmdContents);
+    buttons->addStretch();
+    buttons->addWidget(cmdClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split, 1);
+    layout->addLayout(buttons);
+    resize(1100, 680);
+
+    Attempt({kManualForm, "Form_Load"}, [&] {
+        sections_ = ReadManual(folder_);
+        QTreeWidgetItem* page = nullptr;
+        for (const ManualSection& s : sections_) {
+            QTreeWidgetItem* item = nullptr;
+            if (s.level == 1 || !page) {
+                item = new QTreeWidgetItem(lstContents, {s.title});
+                page = item;
+            } else {
+                item = new QTreeWidgetItem(page, {s.title});
+            }
+            item->setData(0, kSectionRole, s.target());
+            items_ << item;
+        }
+        lstContents->expandAll();
+        txtManual->setSearchPaths({folder_});
+    });
+
+    connect(txtSearch, &QLineEdit::textChanged, this, [this] { txtSearch_Change(); });
+    connect(txtSearch, &QLineEdit::returnPressed, this, [this] { txtSearch_Enter(); });
+    connect(lstContents, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { lstContents_Click(item); });
+    connect(lstContents, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { lstContents_Click(item); });
+    connect(txtManual, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) { txtManual_SourceChanged(url); });
+    connect(txtManual, &QTextBrowser::backwardAvailable, cmdBack, &QWidget::setEnabled);
+    connect(txtManual, &QTextBrowser::forwardAvailable, cmdForward, &QWidget::setEnabled);
+    connect(cmdBack, &QPushButton::clicked, txtManual, &QTextBrowser::backward);
+    connect(cmdForward, &QPushButton::clicked, txtManual, &QTextBrowser::forward);
+    connect(cmdContents, &QPushButton::clicked, this,
+            [this] { ShowSection(folder_ + ManualIndexPage(), QString()); });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmManual::ShowSection(const QString& page, const QString& anchor)
+{
+    Attempt({kManualForm, "ShowSection"}, [&] {
+        QUrl url = QUrl::fromLocalFile(page);
+        if (!anchor.isEmpty())
+            url.setFragment(anchor);
+        if (txtManual->source() == url)
+            txtManual->scrollToAnchor(anchor);
+        else
+            txtManual->setSource(url);
+    });
+}
+
+QString frmManual::CurrentSection() const { return sectionOf(txtManual->source()); }
+
+void frmManual::txtSearch_Change()
+{
+    Attempt({kManualForm, "txtSearch_Change"}, [&] {
+        const QString search = txtSearch->text();
+        const QList<int> found = SearchManual(sections_, search);
+        for (QTreeWidgetItem* item : items_)
+            item->setHidden(true);
+        for (int i : found) {
+            items_[i]->setHidden(false);
+            if (QTreeWidgetItem* parent = items_[i]->parent())
+                parent->setHidden(false);
+        }
+        if (ManualSearchWords(search).isEmpty())
+            lblFound->clear();
+        else if (found.isEmpty())
+            lblFound->setText(QStringLiteral("No section holds these words."));
+        else
+            lblFound->setText(found.size() == 1 ? QStringLiteral("1 section holds these words.")
+                                                : QStringLiteral("%1 sections hold these words.").arg(found.size()));
+        lblFound->setVisible(!lblFound->text().isEmpty());
+        markWords();
+    });
+}
+
+void frmManual::txtSearch_Enter()
+{
+    // Enter shows the first section that holds the words.
+    const QList<int> found = SearchManual(sections_, txtSearch->text());
+    if (found.isEmpty())
+        return;
+    lstContents->setCurrentItem(items_[found.first()]);
+    lstContents_Click(items_[found.first()]);
+}
+
+void frmManual::lstContents_Click(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QString target = item->data(0, kSectionRole).toString();
+    const qsizetype hash = target.indexOf(QLatin1Char('#'));
+    ShowSection(folder_ + (hash < 0 ? target : target.left(hash)), hash < 0 ? QString() : target.mid(hash + 1));
+}
+
+void frmManual::txtManual_SourceChanged(const QUrl& url)
+{
+    Attempt({kManualForm, "txtManual_SourceChanged"}, [&] {
+        // The section shown (the browser tells it before its source() does),
+        // else the first of its page (a page's top).
+        const QString shown = sectionOf(url);
+        const QString page = shown.section(QLatin1Char('#'), 0, 0);
+        QTreeWidgetItem* current = nullptr;
+        for (int i = 0; i < sections_.size() && i < items_.size(); ++i) {
+            if (sections_[i].target() == shown) {
+                current = items_[i];
+                break;
+            }
+            if (!current && sections_[i].page == page)
+                current = items_[i];
+        }
+        if (current) {
+            const QSignalBlocker quiet(lstContents);
+            lstContents->setCurrentItem(current);
+        }
+        markWords();
+    });
+}
+
+void frmManual::markWords()
+{
+    QList<QTextEdit::ExtraSelection> marks;
+    for (const QString& word : ManualSearchWords(txtSearch->text())) {
+        QTextCursor at(txtManual->document());
+        while (!(at = txtManual->document()->find(word, at)).isNull()) {
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = at;
+            mark.format.setBackground(QColor(255, 236, 130));
+            marks << mark;
+        }
+    }
+    txtManual->setExtraSelections(marks);
+}
+
+frmManual* ShowManual(QWidget* owner, const QString& page, const QString& anchor)
+{
+    static QPointer<frmManual> window;
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* parent = modal ? modal : owner;
+    if (!window)
+        window = new frmManual(parent);
+    else if (window->parentWidget() != parent)
+        window->setParent(parent, Qt::Window);
+    window->ShowSection(page, anchor);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+} // namespace qmb

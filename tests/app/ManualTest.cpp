@@ -1,0 +1,320 @@
+// The manual shipped with the program: every Help entry opens it at a
+// section that is there, its links lead to sections that are there, every
+// picture it shows is one the build draws (and the window gallery with it),
+// and the help window's contents list and search work on it.
+#include "app/Commands.h"
+#include "app/ManualPictures.h"
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/Paths.h"
+#include "core/State.h"
+#include "shell/Manual.h"
+#include "shell/ui/frmMaine.h"
+#include "shell/ui/frmManual.h"
+#include "startup/ui/frmStartup.h"
+#include "support/DbTools.h"
+#include "support/Fakes.h"
+#include "support/ModalDriver.h"
+#include "support/ScratchFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace qmb::test
+{
+namespace
+{
+
+/// The manual's pages as the build ships them: page name -> HTML.
+QMap<QString, QString> ShippedPages()
+{
+    QMap<QString, QString> pages;
+    const QDir dir(ManualFolder());
+    for (const QString& name : dir.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            pages[name] = QString::fromUtf8(f.readAll());
+    }
+    return pages;
+}
+
+/// Every "page#anchor" (and "page") the manual has a heading for.
+QSet<QString> Targets(const QList<ManualSection>& sections)
+{
+    QSet<QString> all;
+    for (const ManualSection& s : sections) {
+        all.insert(s.target());
+        all.insert(s.page);
+    }
+    return all;
+}
+
+/// The help window that is shown, or null.
+frmManual* ShownManual()
+{
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* m = qobject_cast<frmManual*>(w); m && m->isVisible())
+            return m;
+    return nullptr;
+}
+
+class ManualTest : public ::testing::Test
+{
+  protected:
+    ManualTest()
+    {
+        InitSysOptions();
+        CardCatalog().InitSystemCards(4);
+        window = std::make_unique<frmMaine>();
+        Ctx().mainWindow = window.get();
+        InstallCommands(*window);
+    }
+    ~ManualTest() override
+    {
+        if (frmManual* m = ShownManual())
+            m->close();
+        QApplication::processEvents();
+        window.reset();
+    }
+
+    /// The section the help window shows after the action, and closes it.
+    QString sectionShownBy(const std::function<void()>& action)
+    {
+        if (frmManual* m = ShownManual())
+            m->close();
+        action();
+        frmManual* m = ShownManual();
+        if (!m)
+            return QStringLiteral("(no help window)");
+        const QString shown = m->CurrentSection();
+        m->close();
+        return shown;
+    }
+
+    ScratchFolder data_{"QMB_DATA_DIR"};
+    ContextGuard guard;
+    ScratchDatabases dbs;
+    std::unique_ptr<frmMaine> window;
+};
+
+TEST(Manual, IsShippedWithEverySectionAHelpEntryOrALinkNames)
+{
+    const QList<ManualSection> sections = ReadManual(ManualFolder());
+    ASSERT_FALSE(sections.isEmpty()) << "no manual in " << ManualFolder().toStdString();
+    const QSet<QString> targets = Targets(sections);
+    // Every page the contents page leads to is read, and every page shipped is reached.
+    QSet<QString> read;
+    for (const ManualSection& s : sections)
+        read.insert(s.page);
+    const QMap<QString, QString> pages = ShippedPages();
+    for (const QString& page : pages.keys())
+        EXPECT_TRUE(read.contains(page)) << page.toStdString() << " is shipped but not in the contents";
+    // The sections the Help entries open.
+    EXPECT_TRUE(targets.contains(ManualSectionFor(QString()))) << "the first page";
+    for (const auto& [window, section] : ManualWindowSections())
+        EXPECT_TRUE(targets.contains(section)) << window.toStdString() << " opens " << section.toStdString()
+                                               << ", which the manual does not have";
+    // Every link between sections leads to one that is there; no link leaves the manual.
+    static const QRegularExpression link(QStringLiteral("href=\"([^\"]*)\""));
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+        for (auto m = link.globalMatch(it.value()); m.hasNext();) {
+            QString href = m.next().captured(1);
+            if (href.startsWith(QLatin1Char('#')))
+                href.prepend(it.key());
+            EXPECT_TRUE(targets.contains(href)) << it.key().toStdString() << " links to " << href.toStdString();
+        }
+    // Sections of one page have ids of their own.
+    QSet<QString> seen;
+    for (const ManualSection& s : sections) {
+        EXPECT_FALSE(seen.contains(s.target())) << s.target().toStdString() << " twice";
+        seen.insert(s.target());
+    }
+}
+
+TEST(Manual, PicturesAreOfWindowsTheBuildAndTheGalleryDraw)
+{
+    const QStringList drawn = ManualPictureNames();
+    static const QRegularExpression image(QStringLiteral("<img\\s+src=\"pictures/([^\"]+)\""));
+    int shown = 0;
+    const QMap<QString, QString> pages = ShippedPages();
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+        for (auto m = image.globalMatch(it.value()); m.hasNext();) {
+            const QString file = m.next().captured(1);
+            ++shown;
+            EXPECT_TRUE(drawn.contains(file)) << it.key().toStdString() << " shows " << file.toStdString()
+                                              << ", which no window is drawn as";
+            EXPECT_TRUE(QFileInfo(ManualFolder() + QStringLiteral("pictures/") + file).isFile())
+                << file.toStdString() << " is not shipped";
+        }
+    EXPECT_GE(shown, 8);
+}
+
+TEST(Manual, EachPictureIsOfTheWindowItIsNamedAfter)
+{
+    // Drawn as the build and the gallery draw them, into a folder of the test's own.
+    ScratchFolder data{"QMB_DATA_DIR"};
+    ContextGuard guard;
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    InitSysOptions();
+    QStringList looked;
+    QString why;
+    EXPECT_TRUE(WriteManualPictures(out.path(), ManualFolder(), &why, [&](QWidget* window, const QString& file) {
+        looked << file;
+        EXPECT_EQ(file.section(QLatin1Char('_'), 0, 0).toStdString(), window->objectName().toStdString());
+        EXPECT_TRUE(window->isVisible()) << file.toStdString();
+    })) << why.toStdString();
+    EXPECT_EQ(looked, ManualPictureNames());
+    for (const QString& file : ManualPictureNames()) {
+        const QImage picture(out.filePath(file));
+        EXPECT_GT(picture.width(), 150) << file.toStdString();
+        EXPECT_GT(picture.height(), 60) << file.toStdString();
+    }
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ManualTest, EveryHelpEntryOpensTheSectionOfItsWindow)
+{
+    window->show();
+    const QString first = ManualIndexPage();
+    // Help > Help, the F1 key and the toolbar's Help with no window open: the first page.
+    QAction* help = window->Item(QStringLiteral("mnuHelpContents"));
+    ASSERT_TRUE(help && help->isVisible());
+    EXPECT_EQ(help->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(sectionShownBy([&] { help->trigger(); }), first);
+    EXPECT_EQ(sectionShownBy([&] { window->Button(QStringLiteral("Help"))->trigger(); }), first);
+
+    // From a child window: the section of that window.
+    for (const auto& [name, section] : ManualWindowSections()) {
+        if (name.startsWith(QLatin1String("frmStartup")))
+            continue;
+        auto* child = new QWidget;
+        child->setObjectName(name);
+        QMdiSubWindow* sub = window->AddChild(child);
+        sub->show();
+        window->mdiArea()->setActiveSubWindow(sub);
+        EXPECT_EQ(sectionShownBy([&] { help->trigger(); }), section) << name.toStdString();
+        EXPECT_EQ(sectionShownBy([&] { window->Button(QStringLiteral("Help"))->trigger(); }), section)
+            << name.toStdString();
+        sub->close();
+        QApplication::processEvents();
+    }
+
+    // The start-up and communicate windows' Help buttons, while those windows are up.
+    QString fromStartup, fromComm;
+    {
+        frmStartup startup(window.get());
+        ModalDriver driver;
+        driver.then(QStringLiteral("frmStartup"), [&](QWidget* w) {
+            ClickButton(w, "cmdHelp");
+            frmManual* m = ShownManual();
+            fromStartup = m ? m->CurrentSection() : QString();
+            // The help window is usable beside the modal window.
+            EXPECT_TRUE(m && m->isWindow() && m->parentWidget() == w);
+            ClickButton(w, "cmdCancel");
+        });
+        driver.start();
+        startup.exec();
+        EXPECT_TRUE(driver.done());
+    }
+    {
+        frmStartupComm comm(window.get());
+        ModalDriver driver;
+        driver.then(QStringLiteral("frmStartupComm"), [&](QWidget* w) {
+            ClickButton(w, "cmdHelp");
+            frmManual* m = ShownManual();
+            fromComm = m ? m->CurrentSection() : QString();
+            ClickButton(w, "cmdCancel");
+        });
+        driver.start();
+        comm.exec();
+        EXPECT_TRUE(driver.done());
+    }
+    EXPECT_EQ(fromStartup, ManualSectionFor(QStringLiteral("frmStartup")));
+    EXPECT_EQ(fromComm, ManualSectionFor(QStringLiteral("frmStartupComm")));
+    EXPECT_NE(fromStartup, first);
+    EXPECT_NE(fromComm, first);
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(ManualTest, TheHelpWindowFindsWordsAndFollowsItsLinks)
+{
+    frmManual manual(nullptr);
+    manual.setAttribute(Qt::WA_DeleteOnClose, false);
+    manual.ShowSection(ManualFolder() + ManualIndexPage(), QString());
+    manual.show();
+    const auto visibleTitles = [&] {
+        QStringList titles;
+        for (QTreeWidgetItemIterator it(manual.lstContents); *it; ++it)
+            if (!(*it)->isHidden())
+                titles << (*it)->text(0);
+        return titles;
+    };
+    const int all = int(visibleTitles().size());
+    ASSERT_GT(all, 20);
+
+    // Words of the folder-lock section, in another case and order.
+    manual.txtSearch->setText(QStringLiteral("QMB_FOLDER.LCK   copy"));
+    const QStringList found = visibleTitles();
+    EXPECT_LT(found.size(), all);
+    EXPECT_TRUE(found.contains(QStringLiteral("A folder in use by another copy"))) << found.join('|').toStdString();
+    EXPECT_FALSE(found.contains(QStringLiteral("Holidays")));
+    EXPECT_TRUE(manual.lblFound->isVisibleTo(&manual));
+    // Enter shows the first section that holds them, with the words marked.
+    QTest::keyClick(manual.txtSearch, Qt::Key_Return);
+    EXPECT_TRUE(manual.CurrentSection().startsWith(QLatin1String("files.html#"))) << manual.CurrentSection().toStdString();
+    EXPECT_FALSE(manual.txtManual->extraSelections().isEmpty());
+
+    manual.txtSearch->setText(QStringLiteral("zzqx"));
+    EXPECT_EQ(manual.lblFound->text(), QStringLiteral("No section holds these words."));
+    manual.txtSearch->clear();
+    EXPECT_EQ(visibleTitles().size(), all);
+    EXPECT_FALSE(manual.lblFound->isVisibleTo(&manual));
+
+    // A contents entry shows its section; Back returns.
+    QTreeWidgetItem* holidays = nullptr;
+    for (QTreeWidgetItemIterator it(manual.lstContents); *it; ++it)
+        if ((*it)->text(0) == QLatin1String("Holidays"))
+            holidays = *it;
+    ASSERT_TRUE(holidays);
+    const QString before = manual.CurrentSection();
+    emit manual.lstContents->itemClicked(holidays, 0);
+    EXPECT_EQ(manual.CurrentSection().toStdString(), "calendar.html#holidays");
+    ASSERT_TRUE(manual.cmdBack->isEnabled());
+    manual.cmdBack->click();
+    EXPECT_EQ(manual.CurrentSection().toStdString(), before.toStdString());
+    // A link in a page leads to its section, and the contents list follows:
+    // the first link of the first page, chosen with the keyboard.
+    manual.ShowSection(ManualFolder() + ManualIndexPage(), QString());
+    manual.txtManual->setFocus();
+    QTest::keyClick(manual.txtManual, Qt::Key_Tab);
+    QTest::keyClick(manual.txtManual, Qt::Key_Return);
+    EXPECT_EQ(manual.CurrentSection().toStdString(), "start.html");
+    ASSERT_TRUE(manual.lstContents->currentItem());
+    EXPECT_EQ(manual.lstContents->currentItem()->text(0).toStdString(), "Starting the programmer");
+    // Its pictures are shown, not left out.
+    manual.ShowSection(ManualFolder() + QStringLiteral("start.html"), QStringLiteral("startup"));
+    EXPECT_FALSE(manual.txtManual->document()->resource(QTextDocument::ImageResource,
+                                                       QUrl(QStringLiteral("pictures/frmStartup_start.png")))
+                     .isNull());
+}
+
+} // namespace
+} // namespace qmb::test
