@@ -544,7 +544,6 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
         // user: what it asked about is looked at again under the lock.
         std::optional<SetFolderLock> lock;
         bool agreed = false;
-        bool recovered = false;
         for (;;) {
             lock.emplace(folder);
             if (!lock->heldOrTell()) {
@@ -552,12 +551,13 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
                 return;
             }
             // A save cut off in this folder is finished or undone first, as
-            // opening or saving there would; whatever set it left is asked about.
-            if (!recovered && !RecoverCutOffSaveAndTell(folder)) {
+            // opening or saving there would, each time the lock is taken
+            // (another copy may have been cut off there while the question
+            // waited); whatever set it left is asked about.
+            if (!RecoverCutOffSaveAndTell(folder)) {
                 pointer(false);
                 return;
             }
-            recovered = true;
             if (agreed || !FilesAlreadyThere(folder))
                 break;
             lock.reset();

@@ -197,18 +197,17 @@ SaveIntoOutcome SaveSetIntoFolder(const QString& folder, const QString& currFile
     // question whether to overwrite waits for the user with the folder free,
     // and what it asked about is looked at again under the lock the save holds.
     bool agreed = false;
-    bool recovered = false;
     for (;;) {
         {
             const SetFolderLock lock(folder);
             if (!lock.heldOrTell())
                 return SaveIntoOutcome::FolderBusy;
             // A save cut off in this folder is finished or undone before the
-            // folder is looked at; whatever set it left there is asked about
-            // as any other.
-            if (!recovered && !RecoverCutOffSaveAndTell(folder))
+            // folder is looked at, each time the lock is taken: another copy
+            // may have saved there, and been cut off, while the question
+            // waited. Whatever set it left there is asked about as any other.
+            if (!RecoverCutOffSaveAndTell(folder))
                 return SaveIntoOutcome::Failed;
-            recovered = true;
             // One listing of the folder serves the question and the whole save.
             std::optional<FolderListing> listing;
             bool ask = false;
