@@ -841,6 +841,22 @@ QString SetFolderNotWritableMessage(const QString& folder)
                           "user may write, or ask the folder's owner for the right to write in it.");
 }
 
+QByteArray SetFolderSnapshot(const QString& folder)
+{
+    QByteArray snapshot;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& e : entries) {
+        const QString name = e.fileName();
+        if (name == kSetFolderLockFile || name == kSetFolderLockFile + QStringLiteral(".rmlock"))
+            continue;
+        snapshot += name.toUtf8() + '\0' + QByteArray::number(e.size()) + ' ' +
+                    QByteArray::number(e.lastModified().toMSecsSinceEpoch()) + ' ' +
+                    QByteArray::number(e.metadataChangeTime().toMSecsSinceEpoch()) + '\n';
+    }
+    return snapshot;
+}
+
 void SetSetFolderLockWait(int ms) { waitMs() = ms; }
 
 } // namespace qmb

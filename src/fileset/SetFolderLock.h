@@ -105,6 +105,12 @@ QString SetFolderChangingMessage(const QString& folder);
 /// The message shown when a copy that would write a folder may not.
 QString SetFolderNotWritableMessage(const QString& folder);
 
+/// How a folder's entries lie (each one's name, size and times; the lock's
+/// own left out). Taken before a copy lets the folder's lock go for a
+/// question and compared once it holds the lock again, it tells whether
+/// another copy changed the folder meanwhile.
+QByteArray SetFolderSnapshot(const QString& folder);
+
 /// For tests: how long the locks taken from now on wait (negative: kSetFolderLockWaitMs).
 void SetSetFolderLockWait(int ms);
 
