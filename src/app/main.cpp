@@ -19,8 +19,7 @@ int main(int argc, char** argv)
     // The names the program's settings are kept under (its own folder in the
     // user's configuration folder); set here once, before any setting is read.
     qmb::InitSysOptions();
-    QCoreApplication::setOrganizationName(qmb::Ctx().build.ToolShortName);
-    QCoreApplication::setApplicationName(qmb::Ctx().build.ToolTitle);
+    qmb::SetProgramNames();
     QApplication app(argc, argv);
     // The main window decides when the program ends (after its save questions).
     app.setQuitOnLastWindowClosed(false);

@@ -671,7 +671,8 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
         // user: what it asked about is looked at again under the lock.
         std::optional<SetFolderLock> lock;
         bool agreed = false;
-        bool recovered = false;
+        // How the folder lay when the lock was let go for the question.
+        std::optional<QByteArray> leftAs;
         for (;;) {
             lock.emplace(folder);
             if (!lock->heldOrTell()) {
@@ -679,14 +680,16 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
                 return;
             }
             // A save cut off in this folder is finished or undone first, as
-            // opening or saving there would; whatever set it left is asked about.
-            if (!recovered && !RecoverCutOffSaveAndTell(folder)) {
+            // opening or saving there would, and again where another copy
+            // changed the folder while the question waited (it may have been
+            // cut off there); whatever set it left is asked about.
+            if ((!leftAs || SetFolderSnapshot(folder) != *leftAs) && !RecoverCutOffSaveAndTell(folder)) {
                 pointer(false);
                 return;
             }
-            recovered = true;
             if (agreed || !FilesAlreadyThere(folder))
                 break;
+            leftAs = SetFolderSnapshot(folder);
             lock.reset();
             pointer(false);
             if (!OverwriteFiles()) {

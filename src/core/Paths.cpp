@@ -1,5 +1,7 @@
 #include "core/Paths.h"
 
+#include "core/State.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -21,8 +23,29 @@ QString withSlash(QString p)
     return p;
 }
 
-// The name the program goes by when no names were set (a test program, a tool).
+// The name the program goes by when no names were set (a test program, a tool),
+// and the data folder's name before the folders took one name.
 const QString kFallbackName = QStringLiteral("QMBTool");
+
+/// Copies into the data folder the files an earlier version kept in its old
+/// one, once, where the new one holds no system database yet: a user who
+/// updates keeps the address book, the logs and the rest. The old files
+/// stay. A lock file (of a copy that ran there) is no data.
+void adoptEarlierData(const QString& earlier, const QString& now)
+{
+    static QStringList looked;
+    if (looked.contains(now))
+        return;
+    looked << now;
+    const QFileInfo old(earlier);
+    if (!old.isDir() || old.canonicalFilePath() == QFileInfo(now).canonicalFilePath() ||
+        QFileInfo::exists(now + QLatin1Char('/') + kSystemDatabaseFile) ||
+        !QFileInfo::exists(earlier + QLatin1Char('/') + kSystemDatabaseFile))
+        return;
+    for (const QString& name : QDir(earlier).entryList(QDir::Files | QDir::Hidden))
+        if (!name.endsWith(QStringLiteral(".lock")))
+            QFile::copy(earlier + QLatin1Char('/') + name, now + QLatin1Char('/') + name);
+}
 
 /// The folder of the running program. Start-up asks before (and while) the
 /// application object is made, so it does not ask that object.
@@ -41,6 +64,12 @@ QString programFolder()
 }
 } // namespace
 
+void SetProgramNames()
+{
+    QCoreApplication::setOrganizationName(kProgramFolderName);
+    QCoreApplication::setApplicationName(Ctx().build.ToolTitle);
+}
+
 QString InstallFolder()
 {
     const QByteArray env = qgetenv("QMB_SHARE_DIR");
@@ -49,7 +78,7 @@ QString InstallFolder()
     // An installed program keeps its files in ../share/qmbtool beside bin/.
     const QString appDir = programFolder();
     if (!appDir.isEmpty()) {
-        const QString installed = appDir + "/../share/qmbtool";
+        const QString installed = appDir + "/../share/" + kProgramFolderName;
         if (QFileInfo(installed + "/QMBTemplate").exists())
             return withSlash(installed);
     }
@@ -82,13 +111,16 @@ bool MakePrivateFolder(const QString& path)
 QString DataFolder()
 {
     QString dir;
+    QString earlier;
     const QByteArray env = qgetenv("QMB_DATA_DIR");
     if (!env.isEmpty())
         dir = QString::fromLocal8Bit(env);
     else {
         const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-        if (!base.isEmpty())
-            dir = base + QLatin1Char('/') + kFallbackName;
+        if (!base.isEmpty()) {
+            dir = base + QLatin1Char('/') + kProgramFolderName;
+            earlier = base + QLatin1Char('/') + kFallbackName;
+        }
     }
     if (dir.isEmpty())
         dir = QDir::homePath() + "/.qmbtool";
@@ -96,7 +128,8 @@ QString DataFolder()
     // program then fails to make there says so in its turn (the start names
     // the system database it could not copy), where no answer here could
     // tell the user which file was wanted.
-    MakePrivateFolder(dir);
+    if (MakePrivateFolder(dir) && !earlier.isEmpty())
+        adoptEarlierData(earlier, dir);
     return withSlash(dir);
 }
 
@@ -119,9 +152,18 @@ QString SettingsFilePath()
     QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (config.isEmpty())
         config = QDir::homePath() + QStringLiteral("/.config");
-    const QString dir = config + QLatin1Char('/') + (organisation.isEmpty() ? kFallbackName : organisation);
+    const QString dir = config + QLatin1Char('/') + (organisation.isEmpty() ? kProgramFolderName : organisation);
     MakePrivateFolder(dir);
-    return dir + QLatin1Char('/') + file;
+    const QString path = dir + QLatin1Char('/') + file;
+    // An earlier version kept the settings under the maker's name (or, with
+    // no names set, under the program's log name): read once, where this
+    // place has none yet, so that an update loses no setting.
+    const QString earlierDir = organisation.isEmpty()                  ? kFallbackName
+                               : organisation == kProgramFolderName ? Ctx().build.ToolShortName
+                                                                      : QString();
+    if (!earlierDir.isEmpty() && !QFileInfo::exists(path))
+        QFile::copy(config + QLatin1Char('/') + earlierDir + QLatin1Char('/') + file, path);
+    return path;
 }
 
 std::unique_ptr<QSettings> OpenSettings()

@@ -11,14 +11,30 @@ class QSettings;
 namespace qmb
 {
 
+/// The one name the program's folders go by: the install's share/qmbtool,
+/// and each user's settings, data and cache folders.
+inline const QString kProgramFolderName = QStringLiteral("qmbtool");
+
+/// The tool's own system database, in the data folder.
+inline const QString kSystemDatabaseFile = QStringLiteral("QMBSys.mdb");
+
+/// Sets the application's names, under which the program and Qt keep its
+/// per-user files: the organisation kProgramFolderName (the folder), the
+/// application the build's title (the settings file's name). Set once at
+/// program start, after the build's identity and before any setting is read.
+void SetProgramNames();
+
 /// Folder of the shipped read-only files, with a trailing slash.
 /// QMB_SHARE_DIR overrides it (tests, portable runs).
 QString InstallFolder();
 
-/// Per-user data folder, with a trailing slash. QMB_DATA_DIR overrides it.
-/// A folder the program has to create is made private to the user (0700); a
-/// folder that already exists keeps its permissions. A folder that cannot be
-/// made is still answered: writing a file there then fails, and says which.
+/// Per-user data folder, with a trailing slash: <data folder>/qmbtool.
+/// QMB_DATA_DIR overrides it. A folder the program has to create is made
+/// private to the user (0700); a folder that already exists keeps its
+/// permissions. A folder that cannot be made is still answered: writing a
+/// file there then fails, and says which. Where it holds no system database
+/// yet, the files an earlier version kept in <data folder>/QMBTool are copied
+/// in, once (left where they were too).
 QString DataFolder();
 
 /// Path of a file in the install folder / in the data folder.
@@ -27,8 +43,12 @@ QString DataFile(const QString& name);
 
 /// Path of the program's settings file: <configuration folder>/<organisation>/
 /// <application>.conf, named after the application and organisation names set
-/// at program start; in the data folder when QMB_DATA_DIR overrides it (tests,
+/// at program start (qmbtool/<title>.conf; qmbtool/QMBTool.conf where none
+/// were set); in the data folder when QMB_DATA_DIR overrides it (tests,
 /// portable runs), so that such a run never touches the user's own settings.
+/// Where that file is missing, the one an earlier version kept under the
+/// maker's name (<configuration folder>/<short name>/<title>.conf, or
+/// QMBTool/QMBTool.conf) is copied to it, once.
 QString SettingsFilePath();
 
 /// The program's one settings store, opened on the file above. Every setting

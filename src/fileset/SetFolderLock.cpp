@@ -79,8 +79,7 @@ qsizetype whole(qsizetype size, Step step)
 #endif
 
 /// A lock file as this program makes it: made new, locked by the system for
-/// as long as it is held (flock, and a record lock for network file
-/// systems), and removed while still locked, so that no copy ever finds it
+/// as long as it is held (flock), and removed while still locked, so that no copy ever finds it
 /// unlocked at its name while its holder runs. Its text is what every copy
 /// has always written: the process number, the program, the computer, and
 /// the machine's and the boot's ids, a line each.
@@ -135,10 +134,6 @@ OwnLockFile::Made OwnLockFile::make()
         ::close(fd);
         return Made::Exists;
     }
-    struct flock record {};
-    record.l_type = F_WRLCK;
-    record.l_whence = SEEK_SET;
-    (void)::fcntl(fd, F_SETLK, &record);
     const QByteArray text = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
                             QCoreApplication::applicationFilePath().toUtf8() + '\n' +
                             QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
@@ -229,6 +224,10 @@ struct Judgement {
     Verdict verdict = Verdict::Free;
     Holder holder = Holder::Unknown;
     bool directory = false; ///< a directory stands at the name
+    /// A file this user may not open: its own lock cannot be tried, so no
+    /// copy removes it; only a reader that makes no lock of its own goes
+    /// past it once it is judged left over.
+    bool unopenable = false;
     qint64 pid = 0;
     QString program;
     QString host;
@@ -304,6 +303,41 @@ FileLock fileLock(int fd)
     }
     return errno == EWOULDBLOCK ? FileLock::Locked : FileLock::Unseen;
 }
+
+/// Whether the system holds a lock on the file (by its inode, as the
+/// system's list of locks shows it) where the file itself cannot be opened.
+/// The list shows the locks of this machine only, and only those of
+/// processes this one can see.
+FileLock listedLock(const struct stat& st)
+{
+#ifdef Q_OS_LINUX
+    QFile list(QStringLiteral("/proc/locks"));
+    if (!list.open(QIODevice::ReadOnly))
+        return FileLock::Unseen;
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:02:131 0 EOF": the file is the
+    // field "major:minor:inode". The device is not compared (a file system's
+    // own device numbers may differ from the ones stat gives): a lock of
+    // another file with the same number only keeps this one held.
+    constexpr qint64 kListLimit = 16 << 20;
+    QByteArray text;
+    for (QByteArray part; !(part = list.read(1 << 16)).isEmpty();) {
+        text += part;
+        if (text.size() > kListLimit)
+            return FileLock::Unseen;
+    }
+    if (list.error() != QFileDevice::NoError)
+        return FileLock::Unseen;
+    const QByteArray inode = ':' + QByteArray::number(qulonglong(st.st_ino));
+    for (const QByteArray& line : text.split('\n'))
+        for (const QByteArray& field : line.simplified().split(' '))
+            if (field.count(':') == 2 && field.endsWith(inode))
+                return FileLock::Locked;
+    return FileLock::Unlocked;
+#else
+    Q_UNUSED(st);
+    return FileLock::Unseen;
+#endif
+}
 #endif
 
 /// How long a copy may take between making its lock file and writing the
@@ -347,6 +381,19 @@ Judgement judge(const QString& path)
         return j;
     }
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && denied(errno)) {
+        // Another user's lock this user may not read: locked, its holder
+        // runs; otherwise its text is as unknown as one never written.
+        j.unopenable = true;
+        if (listedLock(st) == FileLock::Locked) {
+            j.verdict = Verdict::Held;
+            j.holder = Holder::Live;
+            return j;
+        }
+        const qint64 age = j.since.msecsTo(QDateTime::currentDateTime());
+        j.verdict = age > kUnreadableLockAgeMs ? Verdict::LeftOver : Verdict::Held;
+        return j;
+    }
     if (fd < 0) {
         j.verdict = errno == ENOENT ? Verdict::Free : Verdict::Held;
         return j;
@@ -584,6 +631,10 @@ private:
 
 QString lockFileShown(const QString& folder) { return folder + QDir::separator() + kSetFolderLockFile; }
 
+/// "The folder", then the folder's path whole on a line of its own: a path
+/// in the run of a sentence would be broken wherever the line ends.
+QString theFolder(const QString& folder) { return QStringLiteral("The folder\n") + folder + QLatin1Char('\n'); }
+
 /// Who holds the lock, as far as known: "on computer H, process N (P), since T".
 QString holderNamed(const QString& host, qint64 pid, const QString& program, const QDateTime& since)
 {
@@ -593,7 +644,9 @@ QString holderNamed(const QString& host, qint64 pid, const QString& program, con
     if (pid > 0)
         who << QStringLiteral("process %1").arg(pid) +
                    (program.isEmpty() ? QString() : QStringLiteral(" (") + program + QLatin1Char(')'));
-    if (since.isValid())
+    // A time that lies ahead (a clock set wrong, a file's time changed) says
+    // nothing of since when.
+    if (since.isValid() && since <= QDateTime::currentDateTime())
         who << QStringLiteral("since ") + since.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     return who.join(QStringLiteral(", "));
 }
@@ -603,7 +656,7 @@ QString refusalFor(const QString& folder, const Judgement& j)
 {
     if (j.holder == Holder::NotALock) {
         const QString what = j.directory ? QStringLiteral("directory") : QStringLiteral("entry");
-        return QStringLiteral("The folder ") + folder + QStringLiteral(" cannot be used: the ") + what +
+        return theFolder(folder) + QStringLiteral("cannot be used: the ") + what +
                QStringLiteral("\n") + lockFileShown(folder) +
                QStringLiteral("\nlies where the program keeps its lock of the folder.  Nothing has been changed.  "
                               "Move or remove that ") +
@@ -616,8 +669,7 @@ QString refusalFor(const QString& folder, const Judgement& j)
 QString leftOverRefusal(const QString& folder, const Judgement& j)
 {
     const QString who = holderNamed(j.host, j.pid, j.program, j.since);
-    return QStringLiteral("The folder ") + folder +
-           QStringLiteral(" holds the lock of a copy of the program that no longer runs") +
+    return theFolder(folder) + QStringLiteral("holds the lock of a copy of the program that no longer runs") +
            (who.isEmpty() ? QString() : QStringLiteral(" (") + who + QLatin1Char(')')) +
            QStringLiteral(", and this user may not remove it.  Nothing has been changed.  A user who may remove "
                           "the file\n") +
@@ -669,7 +721,7 @@ SetFolderLock::SetFolderLock(const QString& folder, Use use)
     Removal removal = Removal::Busy;
     for (;;) {
         last = judge(lockPath_);
-        removal = last.verdict == Verdict::LeftOver ? removeLeftOver(lockPath_) : Removal::Busy;
+        removal = last.verdict == Verdict::LeftOver && !last.unopenable ? removeLeftOver(lockPath_) : Removal::Busy;
         if (removal == Removal::Denied && use == Use::Write) {
             // Left by a copy that runs no more, and this user may not
             // remove it: waiting changes nothing.
@@ -758,7 +810,7 @@ QString SetFolderBusyMessage(const QString& folder, const QString& host, qint64 
                              const QDateTime& since, bool live)
 {
     const QString who = holderNamed(host, pid, program, since);
-    QString text = QStringLiteral("The folder ") + folder + QStringLiteral(" is in use by another copy of the program") +
+    QString text = theFolder(folder) + QStringLiteral("is in use by another copy of the program") +
                    (who.isEmpty() ? QString() : QStringLiteral(" (") + who + QLatin1Char(')')) +
                    QStringLiteral(".  Nothing has been changed");
     if (live)
@@ -778,17 +830,31 @@ QString SetFolderBusyMessage(const QString& folder, const QString& host, qint64 
 
 QString SetFolderChangingMessage(const QString& folder)
 {
-    return QStringLiteral("The folder ") +
-           QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())) +
-           QStringLiteral(" is in use by another copy of the program, which changed it each time this copy read "
+    return theFolder(QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))) +
+           QStringLiteral("is in use by another copy of the program, which changed it each time this copy read "
                           "it.  Nothing has been changed; try again when that copy has finished with the folder.");
 }
 
 QString SetFolderNotWritableMessage(const QString& folder)
 {
-    return QStringLiteral("The folder ") + folder +
-           QStringLiteral(" cannot be written by this user.  Nothing has been changed.  Choose a folder this "
+    return theFolder(folder) + QStringLiteral("cannot be written by this user.  Nothing has been changed.  Choose a folder this "
                           "user may write, or ask the folder's owner for the right to write in it.");
+}
+
+QByteArray SetFolderSnapshot(const QString& folder)
+{
+    QByteArray snapshot;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& e : entries) {
+        const QString name = e.fileName();
+        if (name == kSetFolderLockFile || name == kSetFolderLockFile + QStringLiteral(".rmlock"))
+            continue;
+        snapshot += name.toUtf8() + '\0' + QByteArray::number(e.size()) + ' ' +
+                    QByteArray::number(e.lastModified().toMSecsSinceEpoch()) + ' ' +
+                    QByteArray::number(e.metadataChangeTime().toMSecsSinceEpoch()) + '\n';
+    }
+    return snapshot;
 }
 
 void SetSetFolderLockWait(int ms) { waitMs() = ms; }

@@ -40,11 +40,15 @@ struct SetFolderWatch;
 /// than a copy takes to write it, and an empty directory or a link that
 /// leads nowhere at its name are left over too. A left-over lock is taken
 /// over at once; a lock of another computer that cannot be seen is waited
-/// for and refused. While it waits, the main window shows that it does,
-/// stays painted, and lets the user stop the wait.
+/// for and refused. A lock file this user may not open at all (another
+/// user's, private to them) is held while the system lists a lock on it,
+/// and otherwise judged as one whose text cannot be read; it is never
+/// removed, as its own lock cannot be tried. While it waits, the main
+/// window shows that it does, stays painted, and lets the user stop the wait.
 ///
 /// A copy that only reads (Read) goes ahead in a folder this user may not
-/// write, past a left-over lock it cannot remove: it holds no lock there,
+/// write, past a left-over lock it cannot remove (one it may not open
+/// included): it holds no lock there,
 /// and asks undisturbed() after reading whether a copy took the folder
 /// meanwhile. A copy that writes (Write) is refused there with a message
 /// saying that this user cannot write the folder. A folder that does not
@@ -100,6 +104,12 @@ QString SetFolderChangingMessage(const QString& folder);
 
 /// The message shown when a copy that would write a folder may not.
 QString SetFolderNotWritableMessage(const QString& folder);
+
+/// How a folder's entries lie (each one's name, size and times; the lock's
+/// own left out). Taken before a copy lets the folder's lock go for a
+/// question and compared once it holds the lock again, it tells whether
+/// another copy changed the folder meanwhile.
+QByteArray SetFolderSnapshot(const QString& folder);
 
 /// For tests: how long the locks taken from now on wait (negative: kSetFolderLockWaitMs).
 void SetSetFolderLockWait(int ms);

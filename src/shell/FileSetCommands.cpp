@@ -201,18 +201,19 @@ SaveIntoOutcome SaveSetIntoFolder(const QString& folder, const QString& currFile
     // question whether to overwrite waits for the user with the folder free,
     // and what it asked about is looked at again under the lock the save holds.
     bool agreed = false;
-    bool recovered = false;
+    // How the folder lay when the lock was let go for the question.
+    std::optional<QByteArray> leftAs;
     for (;;) {
         {
             const SetFolderLock lock(folder);
             if (!lock.heldOrTell())
                 return SaveIntoOutcome::FolderBusy;
             // A save cut off in this folder is finished or undone before the
-            // folder is looked at; whatever set it left there is asked about
-            // as any other.
-            if (!recovered && !RecoverCutOffSaveAndTell(folder))
+            // folder is looked at, and again where another copy changed the
+            // folder while the question waited (it may have been cut off
+            // there). Whatever set it left there is asked about as any other.
+            if ((!leftAs || SetFolderSnapshot(folder) != *leftAs) && !RecoverCutOffSaveAndTell(folder))
                 return SaveIntoOutcome::Failed;
-            recovered = true;
             // One listing of the folder serves the question and the whole save.
             std::optional<FolderListing> listing;
             bool ask = false;
@@ -232,6 +233,7 @@ SaveIntoOutcome SaveSetIntoFolder(const QString& folder, const QString& currFile
                 });
                 return written ? SaveIntoOutcome::Written : SaveIntoOutcome::Failed;
             }
+            leftAs = SetFolderSnapshot(folder);
         }
         bool yes = true;
         Attempt(where, [&] { yes = OverwriteFiles(); });

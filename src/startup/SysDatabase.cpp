@@ -88,7 +88,7 @@ bool copyTable(const CarriedTable& t)
 
 } // namespace
 
-QString SysDBPath() { return DataFile(QStringLiteral("QMBSys.mdb")); }
+QString SysDBPath() { return DataFile(kSystemDatabaseFile); }
 QString DefaultSysDBPath() { return InstallFile(QStringLiteral("DefQMBSys.mdb")); }
 
 bool CompactDB(const QString& path)

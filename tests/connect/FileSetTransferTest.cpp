@@ -788,3 +788,46 @@ TEST_F(TransferTest, AReceiveLeavesTheFolderFreeWhileTheOverwriteQuestionWaits)
     answers.onAsk = {};
     EXPECT_EQ(otherHeld, std::vector<bool>{true}) << "another copy was refused while the question waited";
 }
+
+TEST_F(TransferTest, AReceiveRecoversASaveCutOffInTheFolderWhileTheOverwriteQuestionWaited)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString root = scratch.path() + QLatin1Char('/');
+    const QString newer = root + QStringLiteral("newer/");
+    const QString work = root + QStringLiteral("work/");
+    ASSERT_TRUE(QDir().mkpath(newer) && QDir().mkpath(work));
+    ASSERT_TRUE(GenerateSet(newer, ToolSetFormat(5.08f), 13));
+    // Another copy's save of the newer set over the folder's, stopped dead
+    // half way through its commit.
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(folder + name, work + name));
+    ASSERT_TRUE(PutTwins(newer, work));
+    CommitCuts cuts(root + QStringLiteral("cuts"));
+    ASSERT_TRUE(cuts.record(work, [&] { return CopyTmpFile2usr(work, 4, 5.08f, false); })) << cuts.why();
+    const int halfWay = cuts.lastStep() / 2;
+    ASSERT_GT(halfWay, 1);
+
+    bool cut = false;
+    answers.onAsk = [&](const MsgRequest& r) {
+        if (!r.text.contains(QStringLiteral("Files already exist.")))
+            return;
+        cut = cuts.restore(halfWay, folder) && QFileInfo::exists(folder + kSaveJournalFile);
+        QFile::remove(folder + kSetFolderLockFile);
+    };
+    answers.rules.push_back({QStringLiteral("Files already exist."), MsgAnswer::Yes});
+    ReceiveFileSetJob receive;
+    EXPECT_EQ(receive.Receive(folder), ReceiveFileSetJob::Result::Received) << answers.texts().join('|').toStdString();
+    answers.onAsk = {};
+    ASSERT_TRUE(cut);
+    QStringList titles;
+    for (const MsgRequest& m : answers.asked)
+        titles << m.title;
+    EXPECT_TRUE(titles.contains(QStringLiteral("Interrupted Save")))
+        << "the cut-off save is recovered, and told, before the received set is written: "
+        << answers.texts().join('|').toStdString();
+    for (const QString& e : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(!e.startsWith(QLatin1Char('.')) && !e.endsWith(QStringLiteral(".tmp"), Qt::CaseInsensitive) &&
+                    e != kSaveJournalFile)
+            << e.toStdString();
+}

@@ -1,4 +1,6 @@
+#include "core/Capabilities.h"
 #include "core/Paths.h"
+#include "core/State.h"
 #include "support/ScratchFolder.h"
 
 #include <QCoreApplication>
@@ -6,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -84,6 +87,83 @@ TEST(Paths, SettingsLiveInTheirOwnFolderUnderTheConfigurationFolder)
         ScratchFolder data("QMB_DATA_DIR");
         EXPECT_EQ(SettingsFilePath(), data.filePath(QStringLiteral("Acme Programmer.conf")))
             << "a run on its own data folder keeps its settings there";
+    }
+    QCoreApplication::setOrganizationName(org);
+    QCoreApplication::setApplicationName(app);
+}
+
+/// Unsets a variable for its life.
+class NoEnvVar
+{
+  public:
+    explicit NoEnvVar(const char* name) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qunsetenv(name);
+    }
+    ~NoEnvVar() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
+
+  private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+bool Put(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(Paths, TheProgramsPerUserFilesGoByOneNameAndWhatAnEarlierVersionKeptIsFound)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString config = home.filePath(QStringLiteral("config"));
+    const QString data = home.filePath(QStringLiteral("data"));
+    const QString cache = home.filePath(QStringLiteral("cache"));
+    const QString org = QCoreApplication::organizationName();
+    const QString app = QCoreApplication::applicationName();
+    InitSysOptions(4);
+    const QString title = Ctx().build.ToolTitle;
+    {
+        EnvVar xdgConfig("XDG_CONFIG_HOME", config);
+        EnvVar xdgData("XDG_DATA_HOME", data);
+        EnvVar xdgCache("XDG_CACHE_HOME", cache);
+        NoEnvVar noDataDir("QMB_DATA_DIR");
+        // What an earlier version left: settings under the maker's name,
+        // data under the program's log name.
+        const QString oldSettings = config + QStringLiteral("/") + Ctx().build.ToolShortName + QStringLiteral("/") +
+                                    title + QStringLiteral(".conf");
+        ASSERT_TRUE(Put(oldSettings, "[Settings]\nComPort1=/dev/ttyUSB7\n"));
+        ASSERT_TRUE(Put(data + QStringLiteral("/QMBTool/QMBSys.mdb"), "the address book"));
+        ASSERT_TRUE(Put(data + QStringLiteral("/QMBTool/FileTransfer.log"), "the log"));
+        ASSERT_TRUE(Put(data + QStringLiteral("/QMBTool/QMBTool.lock"), ""));
+
+        SetProgramNames();
+        const QString settings = SettingsFilePath();
+        EXPECT_EQ(settings, config + QStringLiteral("/qmbtool/") + title + QStringLiteral(".conf"));
+        EXPECT_EQ(DataFolder(), data + QStringLiteral("/qmbtool/"));
+        EXPECT_TRUE(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                        .startsWith(cache + QStringLiteral("/qmbtool/")));
+
+        EXPECT_EQ(OpenSettings()->value(QStringLiteral("Settings/ComPort1")).toString(),
+                  QStringLiteral("/dev/ttyUSB7"))
+            << "the earlier settings are found";
+        EXPECT_EQ(Bytes(DataFile(kSystemDatabaseFile)), QByteArray("the address book"));
+        EXPECT_EQ(Bytes(DataFile(QStringLiteral("FileTransfer.log"))), QByteArray("the log"));
+        EXPECT_FALSE(QFileInfo::exists(DataFile(QStringLiteral("QMBTool.lock")))) << "a lock is no data";
+
+        // Read once: what the new place holds from then on is the program's.
+        OpenSettings()->setValue(QStringLiteral("Settings/ComPort1"), QStringLiteral("/dev/ttyS0"));
+        EXPECT_EQ(OpenSettings()->value(QStringLiteral("Settings/ComPort1")).toString(), QStringLiteral("/dev/ttyS0"));
+        EXPECT_TRUE(QFileInfo::exists(oldSettings)) << "the earlier files stay where they were";
     }
     QCoreApplication::setOrganizationName(org);
     QCoreApplication::setApplicationName(app);

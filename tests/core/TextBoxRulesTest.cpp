@@ -5,11 +5,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qmb;
 using qmb::test::ContextGuard;
@@ -121,4 +124,44 @@ TEST(TextBoxRules, TheUserIsToldOnceWhenATypedOrPastedCharacterIsLeftOut)
     menu->close();
     EXPECT_EQ(box.text(), QString::fromUtf16(u"\u00c1"));
     EXPECT_EQ(guard.mainWindow.statusMessages.size(), 3);
+}
+
+TEST(TextBoxRules, TheBoxShowsWhatWasLeftOutUntilItsTextNextChanges)
+{
+    ContextGuard guard;
+    QLineEdit box;
+    box.setMaxLength(15);
+    TakeControllerText(&box);
+    box.show();
+    auto paste = [&](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        PasteKeys(box);
+    };
+    auto commit = [&](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(&box, &event);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"a paste that left characters out", [&] { paste(QString::fromUtf16(u"\u65e5Library")); }, true},
+        {"a clean paste", [&] { paste(QStringLiteral(" 2")); }, false},
+        {"a typed character the controller cannot store", [&] { TypeText(&box, QString::fromUtf16(u"\u2603")); },
+         true},
+        {"a typed character it can", [&] { TypeText(&box, QStringLiteral("x")); }, false},
+        {"input from an input method that left some out", [&] { commit(QString::fromUtf16(u"y\u65e5")); }, true},
+        {"clean input from an input method", [&] { commit(QStringLiteral("z")); }, false},
+        {"another paste that left characters out", [&] { paste(QString::fromUtf16(u"\u2603")); }, true},
+        {"a new name put in", [&] { box.setText(QStringLiteral("Gym")); }, false},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(ShowsLeftOut(&box), step.shown) << step.what << ": " << box.text().toStdString();
+    }
+    EXPECT_EQ(box.text(), QStringLiteral("Gym"));
+    EXPECT_TRUE(guard.mainWindow.statusMessages.isEmpty()) << "said at the box, not in the status line";
 }

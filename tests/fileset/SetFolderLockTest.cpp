@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <map>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -116,6 +118,8 @@ struct UnjudgedLock {
     /// What it says to do, %1 standing for the lock's path, which stands
     /// whole on a line of its own.
     const char* advice;
+    /// What it must not say (nullptr: nothing in particular).
+    const char* never = nullptr;
 };
 
 const QDateTime kLockTime(QDate(2026, 1, 2), QTime(3, 4, 5));
@@ -149,6 +153,12 @@ TEST_P(UnjudgedLockKind, IsRefusedWithWhoHoldsItSinceWhenAndWhatToDo)
          {QString::fromLatin1(GetParam().holder),
           QString::fromLatin1(GetParam().advice).arg(QDir::toNativeSeparators(folder + kSetFolderLockFile))})
         EXPECT_TRUE(why.contains(part)) << why.toStdString() << " lacks " << part.toStdString();
+    if (GetParam().never) {
+        EXPECT_FALSE(why.contains(QLatin1String(GetParam().never))) << why.toStdString();
+    }
+    // The folder's path is broken nowhere: it stands whole on a line of its own.
+    EXPECT_TRUE(why.startsWith(QStringLiteral("The folder\n") + QDir::toNativeSeparators(dir.path()) + '\n'))
+        << why.toStdString();
     EXPECT_EQ(guard.mainWindow.waits, QStringList{kSetFolderWaitText}) << "the wait shows";
     EXPECT_EQ(guard.mainWindow.waitsEnded, 1) << "and ends with the refusal";
     EXPECT_EQ(AtLockName(folder), before) << "left as it was";
@@ -173,16 +183,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "is in use by another copy",
                      "(make sure that no copy of the program on any computer uses this folder), remove the "
                      "file\n%1\nand try again."},
-        // A lock whose time lies ahead is not old, whatever it holds.
+        // A lock whose time lies ahead is not old, whatever it holds, and
+        // its time tells nothing of since when.
         UnjudgedLock{"UnreadableAndDatedAhead",
                      [](const QString& f) { return PutAged(f + kSetFolderLockFile, "\x01\x02garbage", -3600); },
-                     "is in use by another copy", "remove the file\n%1\nand try again."},
+                     "is in use by another copy", "remove the file\n%1\nand try again.", "since"},
         UnjudgedLock{"ADirectoryHoldingFiles",
                      [](const QString& f) {
                          return QDir(f).mkdir(kSetFolderLockFile) && PutAt(f + kSetFolderLockFile + "/note", "kept");
                      },
-                     "The folder ",
-                     " cannot be used: the directory\n%1\nlies where the program keeps its lock of the folder.  "
+                     "The folder",
+                     "cannot be used: the directory\n%1\nlies where the program keeps its lock of the folder.  "
                      "Nothing has been changed.  Move or remove that directory, then try again."}),
     [](const ::testing::TestParamInfo<UnjudgedLock>& info) { return std::string(info.param.name); });
 
@@ -573,6 +584,111 @@ TEST_F(FolderLock, ALeftOverLockThisUserMayNotRemoveIsReadPastAndRefusedToAWrite
     EXPECT_EQ(WEXITSTATUS(status), 0) << "faults (bits): the reader was refused 1, the writer held the lock 2, was "
                                          "not told it was left over 4, or where it lies 8, waited 16 (100: no user)";
     EXPECT_EQ(FileBytes(folder + kSetFolderLockFile), lockBefore) << "the lock is left to its owner";
+}
+
+/// Another user's lock that this user may not open (theirs alone, mode
+/// 0600), met by a reader in a folder it may only read: left over, it is
+/// read past at once, as a lock that can be read is; locked, its holder runs.
+struct PrivateLock {
+    const char* name;
+    bool locked;
+};
+
+class PrivateLockInAReadOnlyFolder : public FolderLock, public ::testing::WithParamInterface<PrivateLock> {};
+
+TEST_P(PrivateLockInAReadOnlyFolder, IsReadPastWhenLeftOverAndHeldWhileLocked)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
+    const QString path = folder + kSetFolderLockFile;
+    // The lock of a copy of root's, written a minute ago.
+    ASSERT_TRUE(PutAged(path,
+                        LockText(4242, OwnProgramName(), QSysInfo::machineHostName(), QSysInfo::machineUniqueId(),
+                                 QSysInfo::bootUniqueId()),
+                        60));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    int held = -1;
+    if (GetParam().locked) {
+        held = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    }
+    const QByteArray lockBefore = FileBytes(path);
+    const int verdict = RunWithFolderReadOnly(folder, [&](const std::function<void()>&) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            return 70;
+        if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), R_OK | X_OK, AT_EACCESS) != 0)
+            return 71;
+        if (::access(QFile::encodeName(path).constData(), R_OK) == 0)
+            return 72;
+        const SetFolderLock reader(folder, SetFolderLock::Use::Read);
+        const bool waited = !guard.mainWindow.waits.empty();
+        const QString why = reader.refusal();
+        if (!GetParam().locked)
+            return ChildFaults({!reader.held(), !reader.undisturbed(), waited});
+        return ChildFaults({reader.held(), !why.contains(QLatin1String("That copy is running")),
+                            why.contains(QLatin1String("remove the file"))});
+    });
+    if (held >= 0)
+        ::close(held);
+    if (verdict == kNoReadOnlyFolder)
+        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace)";
+    if (verdict == 70 || verdict == 71 || verdict == 72)
+        GTEST_SKIP() << "no other user here who cannot read root's files in this folder (" << verdict << ")";
+    EXPECT_EQ(verdict, 0) << (GetParam().locked ? "faults (bits): the reader read past a held lock 1, was not "
+                                                  "told its holder runs 2, was told to remove it 4"
+                                                : "faults (bits): the reader was refused 1, found itself "
+                                                  "disturbed 2, waited 4");
+    EXPECT_EQ(FileBytes(path), lockBefore) << "the lock is left to its owner";
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, PrivateLockInAReadOnlyFolder,
+                         ::testing::Values(PrivateLock{"LeftOver", false}, PrivateLock{"Locked", true}),
+                         [](const ::testing::TestParamInfo<PrivateLock>& info) { return std::string(info.param.name); });
+
+TEST_F(FolderLock, AWriterNeverRemovesALockItMayNotOpen)
+{
+    // Its own lock cannot be tried: a copy on another computer may hold it.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs to run as root to act as another user";
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    const QString path = folder + kSetFolderLockFile;
+    ASSERT_TRUE(PutAged(path, LockText(4242, OwnProgramName(), QStringLiteral("other-pc.example"), "0123", "4567"), 60));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    const QByteArray lockBefore = FileBytes(path);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        const SetFolderLock writer(folder);
+        const QString why = writer.refusal();
+        ::_exit(ChildFaults({writer.held(),
+                             !why.contains(QLatin1Char('\n') + QDir::toNativeSeparators(path) + QLatin1Char('\n'))}));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "faults (bits): the writer took the folder 1, was not told which file to remove 2 (100: no user)";
+    EXPECT_EQ(FileBytes(path), lockBefore);
+}
+
+TEST_F(FolderLock, TheLockFileCarriesNoRecordLock)
+{
+    // Only the flock is ever judged: a record lock beside it would hold
+    // nothing another copy looks at.
+    const SetFolderLock lock(folder);
+    ASSERT_TRUE(lock.held());
+    const int fd = ::open(QFile::encodeName(folder + kSetFolderLockFile).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    // A lock of the open file, which meets a record lock of this process too.
+    ASSERT_EQ(::fcntl(fd, F_OFD_GETLK, &probe), 0);
+    EXPECT_EQ(probe.l_type, F_UNLCK);
+    ::close(fd);
 }
 
 } // namespace

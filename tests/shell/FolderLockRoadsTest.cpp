@@ -7,10 +7,12 @@
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 #include "fileset/FileSetServices.h"
+#include "fileset/SaveJournal.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "startup/WorkingDb.h"
+#include "support/CommitCuts.h"
 #include "support/Fakes.h"
 #include "support/FileBytes.h"
 #include "support/ForeignFolderLock.h"
@@ -314,6 +316,57 @@ TEST_F(FileSave, AsLeavesTheFolderFreeWhileTheOverwriteQuestionWaits)
     EXPECT_EQ(SaveSetIntoFolder(folder, open), SaveIntoOutcome::Written);
     EXPECT_EQ(otherHeld, std::vector<bool>{true}) << "another copy was refused while the question waited";
     EXPECT_TRUE(EveryFile(folder) != before) << "the set asked about was saved over";
+}
+
+TEST_F(FileSave, AsRecoversASaveCutOffInTheFolderWhileTheOverwriteQuestionWaited)
+{
+    bool ok = false;
+    const QString folder = setBesideAnOpenOne(43, ok);
+    ASSERT_TRUE(ok);
+    const SetFormat& format = ToolSetFormats().back();
+    // Another copy's save of a third set over the folder's, stopped dead
+    // half way through its commit.
+    const QString base = root_.path() + QLatin1Char('/');
+    const QString third = base + "third/";
+    const QString work = base + "work/";
+    ASSERT_TRUE(QDir().mkpath(third) && QDir().mkpath(work) && GenerateSet(third, format, 45));
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(folder + name, work + name));
+    for (const QString& name : QDir(third).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(third + name, work + TwinOf(name)));
+    CommitCuts cuts(base + "cuts");
+    ASSERT_TRUE(cuts.record(work, [&] { return CopyTmpFile2usr(work, 4, format.version, false); })) << cuts.why();
+    const int halfWay = cuts.lastStep() / 2;
+    ASSERT_GT(halfWay, 1);
+
+    bool cut = false;
+    guard.messages.onAsk = [&](const MsgRequest& r) {
+        if (r.title != QStringLiteral("Files Exist"))
+            return;
+        cut = cuts.restore(halfWay, folder) && QFileInfo::exists(folder + kSaveJournalFile);
+        QFile::remove(folder + kSetFolderLockFile);
+    };
+    guard.messages.answers = {MsgAnswer::Yes};
+    guard.messages.asked.clear();
+    EXPECT_EQ(SaveSetIntoFolder(folder, open_), SaveIntoOutcome::Written)
+        << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(cut);
+    QStringList titles;
+    for (const MsgRequest& m : guard.messages.asked)
+        titles << m.title;
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Files Exist"), QStringLiteral("Interrupted Save")}))
+        << "the cut-off save is recovered, and told, before this save writes";
+    // Nothing of either save is left beside the set.
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString& e : entries)
+        EXPECT_TRUE(!e.startsWith(QLatin1Char('.')) && !e.endsWith(QStringLiteral(".tmp"), Qt::CaseInsensitive) &&
+                    e != kSaveJournalFile)
+            << e.toStdString();
+    QStringList openSet = QDir(open_).entryList(QDir::Files);
+    QStringList savedSet = QDir(folder).entryList(QDir::Files);
+    openSet.sort();
+    savedSet.sort();
+    EXPECT_EQ(savedSet, openSet) << "the open set's files, and no other";
 }
 
 using ReadOnlyOpen = FolderLockRoadsFixture;

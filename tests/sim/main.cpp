@@ -1,12 +1,15 @@
 // qmbsim: a simulated controller to try the tool by hand.
 //   qmbsim --tcp 10005 --listen ADDR --pty --files DIR --cards-of DIR --rev R5.08 --password 1234 --line-rate 9600
 // Serves TCP on ADDR (127.0.0.1 unless given; with --tcp 0 on a free port)
-// and prints "TCP ADDR:PORT"; with --pty it also opens a
-// pseudo-terminal whose path it prints (map it to a port number with the
-// setting Settings/ComPort<n>). With --line-rate its bytes go no faster than
-// a serial line of that speed would carry them.
+// and prints "TCP ADDR:PORT"; with --pty it opens a pseudo-terminal instead,
+// whose path it prints (map it to a port number with the setting
+// Settings/ComPort<n>), and serves TCP beside it only when --tcp is given
+// too, so that a serial simulator starts beside one that holds the port.
+// With --line-rate its bytes go no faster than a serial line of that speed
+// would carry them.
 #include "support/SimController.h"
 
+#include <QAbstractSocket>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -19,6 +22,33 @@
 
 using QOption = QCommandLineOption;
 
+namespace
+{
+
+/// Why the simulator could not listen, and which option to change or what
+/// to stop.
+QString cannotListen(QAbstractSocket::SocketError error, const QString& port)
+{
+    const QString otherPort = QStringLiteral("give this one another port with --tcp PORT (--tcp 0 takes any free one)");
+    switch (error) {
+    case QAbstractSocket::AddressInUseError:
+        return QStringLiteral("another program listens there already (a qmbsim started before and still running?). "
+                              "Stop that one (Ctrl+C where it runs, or kill %1 in the shell that started it with &), or ") +
+               otherPort + QLatin1Char('.');
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return QStringLiteral("that address is none of this machine's. Give --listen one that is (hostname -I "
+                              "shows them), or 0.0.0.0 for every address.");
+    case QAbstractSocket::SocketAccessError:
+        return QStringLiteral("this user may not listen on port ") + port + QStringLiteral(". Run as a user who may, or ") +
+               otherPort + QLatin1Char('.');
+    default:
+        return QStringLiteral("the system refused it. Try another address with --listen ADDR, or ") + otherPort +
+               QLatin1Char('.');
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -26,9 +56,12 @@ int main(int argc, char** argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Simulated controller"));
     p.addHelpOption();
-    const QCommandLineOption tcp(QStringList{QStringLiteral("tcp")}, QStringLiteral("TCP port (0: any free one; the line \"TCP <address>:<port>\" tells which)."),
+    const QCommandLineOption tcp(QStringList{QStringLiteral("tcp")},
+                                 QStringLiteral("TCP port (0: any free one; the line \"TCP <address>:<port>\" tells "
+                                                "which; with --pty only when given)."),
                                  QStringLiteral("port"), QStringLiteral("10005"));
-    const QCommandLineOption pty(QStringList{QStringLiteral("pty")}, QStringLiteral("Open a pseudo-terminal."));
+    const QCommandLineOption pty(QStringList{QStringLiteral("pty")},
+                                 QStringLiteral("Open a pseudo-terminal (and no TCP port unless --tcp is given)."));
     const QCommandLineOption modem(QStringList{QStringLiteral("modem")},
                                    QStringLiteral("Put a Hayes modem in front of the serial side."));
     const QCommandLineOption files(QStringList{QStringLiteral("files")}, QStringLiteral("File-set folder to serve."),
@@ -107,12 +140,17 @@ int main(int argc, char** argv)
         if (!cards.isEmpty())
             sim.config.cardLines = cards;
     }
-    const quint16 port = sim.listenTcp(static_cast<quint16>(p.value(tcp).toUInt()), address);
-    if (port == 0) {
-        out << "Cannot listen on " << address.toString() << ":" << p.value(tcp) << "\n";
-        return 1;
+    // A serial simulator leaves the network alone unless asked, so that it
+    // runs beside one that serves the port.
+    if (p.isSet(tcp) || !p.isSet(pty)) {
+        const quint16 port = sim.listenTcp(static_cast<quint16>(p.value(tcp).toUInt()), address);
+        if (port == 0) {
+            out << "Cannot listen on " << address.toString() << ":" << p.value(tcp) << ": "
+                << cannotListen(sim.tcpListenError(), p.value(tcp)) << "\n";
+            return 1;
+        }
+        out << "TCP " << address.toString() << ":" << port << "\n";
     }
-    out << "TCP " << address.toString() << ":" << port << "\n";
     if (p.isSet(pty))
         out << "Serial " << sim.openPty() << "\n";
     out.flush();

@@ -178,6 +178,11 @@ quint16 SimController::listenTcp(quint16 port, const QHostAddress& address)
     return server_->serverPort();
 }
 
+QAbstractSocket::SocketError SimController::tcpListenError() const
+{
+    return server_ ? server_->serverError() : QAbstractSocket::UnknownSocketError;
+}
+
 quint16 SimController::tcpPort() const
 {
     return server_ && server_->isListening() ? server_->serverPort() : 0;

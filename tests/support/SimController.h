@@ -8,6 +8,7 @@
 // unless told otherwise, and can pace its bytes like a serial line.
 #include "link/SerialDevice.h"
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -166,6 +167,8 @@ public:
     /// Listens on address, 127.0.0.1 unless given (port 0: any free port);
     /// answers the bound port, 0 on failure.
     quint16 listenTcp(quint16 port = 0, const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
+    /// Why the last listenTcp answered 0.
+    QAbstractSocket::SocketError tcpListenError() const;
     quint16 tcpPort() const;
     bool refuseConnections = false;   ///< accept and close at once
     bool allowSecondClient = false;   ///< else a second client is closed at once

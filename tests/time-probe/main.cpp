@@ -1,5 +1,6 @@
 // Asks one time server as the Time Server window's connection test does and
-// prints what the report would say of it:
+// prints what the report would say of it, and, where the server gave no
+// answer, why (refused, timed out, or what the system said):
 //
 //     time-probe ntp|daytime HOST PORT [--timeout MS]
 //
@@ -54,6 +55,9 @@ int main(int argc, char** argv)
     server.reply = kind == 3 ? probe.PerformNTPRequest(server.address, port, server.error)
                              : probe.PerformNISTRequest(server.address, port, server.error);
     QString text = qmb::TimeServerSection(server, kind);
+    // The report says only that the connection failed; the probe says why.
+    if (server.reply.isEmpty() && !probe.lastFailure().isEmpty())
+        text += QStringLiteral("\r\nCause: ") + probe.lastFailure();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     std::fputs(text.toLocal8Bit().constData(), stdout);
     std::fputs("\n", stdout);

@@ -2,10 +2,13 @@
 
 #include "core/ui/WindowSizing.h"
 
+#include <QDir>
 #include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <algorithm>
 #include <vector>
 
 namespace qmb {
@@ -48,6 +51,35 @@ QMessageBox::Icon iconFor(MsgIcon i)
     return QMessageBox::NoIcon;
 }
 
+/// A path that stands on a line of its own is shown whole there: the text's
+/// column is made as wide as the longest such line (the box wraps the rest
+/// of the text as before, and breaks a path only where even the screen is
+/// too narrow for it). Wrapped with the sentences, a path would be broken
+/// at each separator.
+void keepPathsWhole(QGridLayout& grid, QLabel* label, const QString& text)
+{
+    if (!label)
+        return;
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        if (QDir::isAbsolutePath(line))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+    if (widest == 0)
+        return;
+    const QMargins margins = label->contentsMargins();
+    const int width = widest + margins.left() + margins.right() + 2 * label->margin() + 2;
+    const int index = grid.indexOf(label);
+    int row = 0;
+    int column = 0;
+    int rows = 1;
+    int columns = 1;
+    if (index < 0)
+        return;
+    grid.getItemPosition(index, &row, &column, &rows, &columns);
+    grid.addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid.rowCount(), column, 1,
+                 columns);
+}
+
 } // namespace
 
 MsgAnswer QtMessages::ask(const MsgRequest& r)
@@ -60,9 +92,11 @@ MsgAnswer QtMessages::ask(const MsgRequest& r)
     box.setDefaultButton(buttons[def]);
     // The box sizes itself to its text and buttons alone; a short message
     // under a longer title would leave the title bar too narrow for it.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         grid->addItem(new QSpacerItem(TitleWidthNeeded(&box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
+        keepPathsWhole(*grid, box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")), r.text);
+    }
     const int pressed = box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (pressed == buttons[i])

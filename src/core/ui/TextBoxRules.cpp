@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QToolTip>
+#include <QStyle>
 #include <QValidator>
 
 namespace qmb
@@ -20,6 +20,30 @@ namespace qmb
 
 namespace
 {
+
+constexpr const char* kLeftOutMark = "actLeftOut";
+/// Set on a box whose next change of text is the one that left characters out.
+constexpr const char* kLeftOutOnNextChange = "qmbLeftOutOnNextChange";
+
+/// The mark a box shows while its last edit left characters out: a warning
+/// sign at its end, whose tip says what was left out. Any later change of
+/// the box's text takes it away again.
+QAction* leftOutMark(QLineEdit* box)
+{
+    if (auto* mark = box->findChild<QAction*>(QLatin1String(kLeftOutMark), Qt::FindDirectChildrenOnly))
+        return mark;
+    auto* mark = new QAction(box->style()->standardIcon(QStyle::SP_MessageBoxWarning), QString(), box);
+    mark->setObjectName(QLatin1String(kLeftOutMark));
+    mark->setToolTip(LeftOutText());
+    mark->setVisible(false);
+    box->addAction(mark, QLineEdit::TrailingPosition);
+    QObject::connect(box, &QLineEdit::textChanged, mark, [box, mark] {
+        const bool leftOut = box->property(kLeftOutOnNextChange).toBool();
+        box->setProperty(kLeftOutOnNextChange, QVariant());
+        mark->setVisible(leftOut);
+    });
+    return mark;
+}
 
 class CharacterValidator : public QValidator
 {
@@ -167,8 +191,15 @@ class ControllerTextInlet : public QObject
         if (in.text == commit)
             return;
         event->setCommitString(in.text, event->replacementStart(), event->replacementLength());
-        if (in.leftOut)
+        if (!in.leftOut)
+            return;
+        if (in.text.isEmpty()) {
             TellLeftOut(box_);
+            return;
+        }
+        // The box takes the cleaned text after this: that change is marked.
+        leftOutMark(box_);
+        box_->setProperty(kLeftOutOnNextChange, true);
     }
 
     QLineEdit* box_;
@@ -184,9 +215,20 @@ const QString& LeftOutText()
 
 void TellLeftOut(QLineEdit* box)
 {
-    ShowStatus(LeftOutText());
+    // Said at the box it concerns, and no longer once the box's text changes
+    // again; a box not shown (a grid's editor not yet opened) leaves it to
+    // the status line.
     if (box && box->isVisible())
-        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), LeftOutText(), box);
+        leftOutMark(box)->setVisible(true);
+    else
+        ShowStatus(LeftOutText());
+}
+
+bool ShowsLeftOut(const QLineEdit* box)
+{
+    const auto* mark = box ? box->findChild<QAction*>(QLatin1String(kLeftOutMark), Qt::FindDirectChildrenOnly)
+                           : nullptr;
+    return mark && mark->isVisible();
 }
 
 void KeepCharacters(QLineEdit* box, std::function<bool(QChar)> allowed)

@@ -26,10 +26,13 @@ void TakeControllerText(QLineEdit* box);
 /// True for a box that TakeControllerText set up.
 bool TakesControllerText(const QLineEdit* box);
 
-/// What the status line and the box's tip say when a controller-text box
-/// left characters out.
+/// What a controller-text box says when it left characters out.
 const QString& LeftOutText();
-/// Says so once: in the main window's status line and in a tip at the box.
+/// Says so at the box: a warning sign at its end, with that text as its tip,
+/// until the box's text next changes (an edit that leaves nothing out, a
+/// new text put in). A box that is not shown leaves it to the status line.
 void TellLeftOut(QLineEdit* box);
+/// The box shows that its last edit left characters out.
+bool ShowsLeftOut(const QLineEdit* box);
 
 } // namespace qmb

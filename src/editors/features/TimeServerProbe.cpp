@@ -44,6 +44,20 @@ void CloseSocket(QAbstractSocket& socket, int ms)
         socket.abort();
 }
 
+/// Why a request that got no answer failed.
+QString FailureOf(QAbstractSocket::SocketError error, const QString& said, int timeoutMs)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return QStringLiteral("refused: the server's computer took no connection on that port");
+    case QAbstractSocket::UnknownSocketError:
+    case QAbstractSocket::SocketTimeoutError:
+        return QStringLiteral("timed out: no answer came within %1 ms").arg(timeoutMs);
+    default:
+        return said;
+    }
+}
+
 bool IsDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -56,15 +70,21 @@ TimeServerProbe::TimeServerProbe(int timeoutMs, int closeWaitMs) : timeoutMs_(ti
 QString TimeServerProbe::PerformNTPRequest(const QString& host, int port, QString& error)
 {
     error.clear();
+    failure_.clear();
     QUdpSocket socket;
     if (!socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0)) {
         error = QStringLiteral("Unable to bind to local port");
         return {};
     }
     bool failed = false;
+    auto cause = QAbstractSocket::UnknownSocketError;
+    QString said;
     QObject::connect(&socket, &QAbstractSocket::errorOccurred, &socket, [&](QAbstractSocket::SocketError e) {
-        if (e != QAbstractSocket::TemporaryError)
+        if (e != QAbstractSocket::TemporaryError) {
             failed = true;
+            cause = e;
+            said = socket.errorString();
+        }
     });
     clsTimer watch;
     watch.StartTimer();
@@ -88,15 +108,20 @@ QString TimeServerProbe::PerformNTPRequest(const QString& host, int port, QStrin
         WaitUntil(watch, timeoutMs_, take);
     }
     CloseSocket(socket, closeWaitMs_);
+    if (answer.isEmpty())
+        failure_ = FailureOf(cause, said, timeoutMs_);
     return NtpAnswerTime(answer, error);
 }
 
 QString TimeServerProbe::PerformNISTRequest(const QString& host, int port, QString& error)
 {
     error.clear();
+    failure_.clear();
     QTcpSocket socket;
     QByteArray first;
     bool failed = false;
+    auto cause = QAbstractSocket::UnknownSocketError;
+    QString said;
     // The reply is the first chunk; later data of the connection is read and dropped.
     QObject::connect(&socket, &QIODevice::readyRead, &socket, [&] {
         const QByteArray data = socket.readAll();
@@ -104,8 +129,11 @@ QString TimeServerProbe::PerformNISTRequest(const QString& host, int port, QStri
             first = data;
     });
     QObject::connect(&socket, &QAbstractSocket::errorOccurred, &socket, [&](QAbstractSocket::SocketError e) {
-        if (e != QAbstractSocket::TemporaryError)
+        if (e != QAbstractSocket::TemporaryError) {
             failed = true;
+            cause = e;
+            said = socket.errorString();
+        }
     });
     clsTimer watch;
     watch.StartTimer();
@@ -114,6 +142,8 @@ QString TimeServerProbe::PerformNISTRequest(const QString& host, int port, QStri
     if (first.isEmpty() && socket.bytesAvailable() > 0)
         first = socket.readAll();
     CloseSocket(socket, closeWaitMs_);
+    if (first.isEmpty())
+        failure_ = FailureOf(cause, said, timeoutMs_);
     return QString::fromLatin1(first);
 }
 

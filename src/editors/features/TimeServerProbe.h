@@ -42,10 +42,15 @@ class TimeServerProbe : public ITimeProbe
     QString PerformNTPRequest(const QString& host, int port, QString& error) override;
     /// Connects and keeps the first chunk the server sends.
     QString PerformNISTRequest(const QString& host, int port, QString& error) override;
+    /// Why the last request gave no answer at all: the server refused it,
+    /// nothing came before the time-out, or what the system said ("" when an
+    /// answer came). The report leaves it out; the probe tool tells it.
+    QString lastFailure() const { return failure_; }
 
   private:
     int timeoutMs_;
     int closeWaitMs_;
+    QString failure_;
 };
 
 /// The 48-byte client request: version 4, mode 3, everything else zero.

@@ -279,10 +279,17 @@ TEST(TimeProbeTool, AsksLocalServers)
         << out.toStdString();
     EXPECT_EQ(code, 0);
 
+    // A server that gives no time: the report's words, then why.
     code = -1;
     const RefusingPort refusing;
     EXPECT_EQ(RunTool({"daytime", kLocal, QString::number(refusing.port()), "--timeout", "500"}, code),
-              QStringLiteral("Connection to the entered server FAILED\n"));
+              QStringLiteral("Connection to the entered server FAILED\nCause: refused: the server's computer took no "
+                             "connection on that port\n"));
+    EXPECT_EQ(code, 1);
+    code = -1;
+    ScriptedNtpServer silent;
+    EXPECT_EQ(RunTool({"ntp", kLocal, QString::number(silent.port()), "--timeout", "300"}, code),
+              QStringLiteral("Connection to the entered server FAILED\nCause: timed out: no answer came within 300 ms\n"));
     EXPECT_EQ(code, 1);
     code = -1;
     RunTool({"sntp", kLocal, "123"}, code);
