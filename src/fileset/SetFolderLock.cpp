@@ -79,10 +79,10 @@ qsizetype whole(qsizetype size, Step step)
 #endif
 
 /// A lock file as this program makes it: made new, locked by the system for
-/// as long as it is held (flock), and removed while still locked, so that no copy ever finds it
-/// unlocked at its name while its holder runs. Its text is what every copy
-/// has always written: the process number, the program, the computer, and
-/// the machine's and the boot's ids, a line each.
+/// as long as it is held (flock), and removed while still locked, so that no
+/// copy ever finds it unlocked at its name while its holder runs. Its text is
+/// what every copy has always written: the process number, the program, the
+/// computer, and the machine's and the boot's ids, a line each.
 class OwnLockFile {
 public:
     enum class Made {

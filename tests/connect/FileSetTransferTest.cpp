@@ -658,30 +658,46 @@ TEST_F(TransferTest, AFolderAnotherCopyHoldsIsWaitedForThenRefusedAndNothingSent
     }
 }
 
+namespace
+{
+
+/// A save of a newer generated set over the folder's, as another copy makes
+/// it, recorded step by step in a scratch folder of its own (CommitCuts).
+struct SaveOverTheFolder {
+    QTemporaryDir scratch;
+    QString root = scratch.path() + QLatin1Char('/');
+    QString newer = root + QStringLiteral("newer/");
+    QString work = root + QStringLiteral("work/");
+    CommitCuts cuts{root + QStringLiteral("cuts")};
+
+    /// wanted: the steps kept (every step without it).
+    bool record(const QString& folder, std::uint32_t seed, const std::function<bool(int)>& wanted = {})
+    {
+        if (!scratch.isValid() || !QDir().mkpath(newer) || !QDir().mkpath(work) ||
+            !GenerateSet(newer, ToolSetFormat(5.08f), seed))
+            return false;
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            if (!QFile::copy(folder + name, work + name))
+                return false;
+        return PutTwins(newer, work) &&
+               cuts.record(work, [&] { return CopyTmpFile2usr(work, 4, 5.08f, false); }, wanted);
+    }
+};
+
+} // namespace
+
 TEST_F(TransferTest, AFolderWithACutOffSaveIsRecoveredAndWhatTheRecoveryLeftIsSent)
 {
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    const QString root = scratch.path() + QLatin1Char('/');
-    const QString newer = root + QStringLiteral("newer/");
-    const QString work = root + QStringLiteral("work/");
-    ASSERT_TRUE(QDir().mkpath(newer) && QDir().mkpath(work));
-    ASSERT_TRUE(GenerateSet(newer, ToolSetFormat(5.08f), 12));
-    const auto oldSet = NumberedFiles(folder);
-    const auto newSet = NumberedFiles(newer);
-
     // A save of the newer set over the old one, stopped after its journal
     // was in place and again with half of the old files set aside.
+    SaveOverTheFolder save;
     const QStringList oldNames = QDir(folder).entryList(QDir::Files);
-    for (const QString& name : oldNames)
-        ASSERT_TRUE(QFile::copy(folder + name, work + name));
-    ASSERT_TRUE(PutTwins(newer, work));
     const int halfAside = 1 + int(oldNames.size()) / 2;
-    CommitCuts cuts(root + QStringLiteral("cuts"));
-    ASSERT_TRUE(cuts.record(
-        work, [&] { return CopyTmpFile2usr(work, 4, 5.08f, false); },
-        [&](int step) { return step == 1 || step == halfAside; }))
-        << cuts.why();
+    ASSERT_TRUE(save.record(folder, 12, [&](int step) { return step == 1 || step == halfAside; })) << save.cuts.why();
+    const QString& root = save.root;
+    const CommitCuts& cuts = save.cuts;
+    const auto oldSet = NumberedFiles(folder);
+    const auto newSet = NumberedFiles(save.newer);
 
     struct Case {
         const char* what;
@@ -791,20 +807,11 @@ TEST_F(TransferTest, AReceiveLeavesTheFolderFreeWhileTheOverwriteQuestionWaits)
 
 TEST_F(TransferTest, AReceiveRecoversASaveCutOffInTheFolderWhileTheOverwriteQuestionWaited)
 {
-    QTemporaryDir scratch;
-    ASSERT_TRUE(scratch.isValid());
-    const QString root = scratch.path() + QLatin1Char('/');
-    const QString newer = root + QStringLiteral("newer/");
-    const QString work = root + QStringLiteral("work/");
-    ASSERT_TRUE(QDir().mkpath(newer) && QDir().mkpath(work));
-    ASSERT_TRUE(GenerateSet(newer, ToolSetFormat(5.08f), 13));
-    // Another copy's save of the newer set over the folder's, stopped dead
+    // Another copy's save of a newer set over the folder's, stopped dead
     // half way through its commit.
-    for (const QString& name : QDir(folder).entryList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(folder + name, work + name));
-    ASSERT_TRUE(PutTwins(newer, work));
-    CommitCuts cuts(root + QStringLiteral("cuts"));
-    ASSERT_TRUE(cuts.record(work, [&] { return CopyTmpFile2usr(work, 4, 5.08f, false); })) << cuts.why();
+    SaveOverTheFolder save;
+    ASSERT_TRUE(save.record(folder, 13)) << save.cuts.why();
+    const CommitCuts& cuts = save.cuts;
     const int halfWay = cuts.lastStep() / 2;
     ASSERT_GT(halfWay, 1);
 
