@@ -26,9 +26,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <map>
 #include <optional>
@@ -44,6 +44,7 @@ namespace
 const QString kSystemError = QStringLiteral("System Error");
 const QString kFileError = QStringLiteral("File Error");
 const QString kCommitFailedText = QStringLiteral("Incomplete send.  Unable to commit changes to the system.");
+const QString kHoldsEveryFileText = QStringLiteral("The system holds every file as it was sent.");
 
 void warn(const QString& text, const QString& title)
 {
@@ -364,8 +365,7 @@ void SendFileSetJob::offerCheckAfterLostCommit(const std::map<int, QByteArray>& 
     switch (check) {
     case Check::Same:
         cause_ = commitCause;
-        MsgBox(QStringLiteral("The system holds every file as it was sent."), MsgButtons::OK, MsgIcon::Information,
-               QStringLiteral("Files Sent"));
+        MsgBox(kHoldsEveryFileText, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Files Sent"));
         break;
     case Check::Differs:
         keepCause();
@@ -608,8 +608,9 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
         setProgress(100);
         pointer(false);
         status(QStringLiteral("Ready"));
-        MsgBox(QStringLiteral("Files sent successfully."), MsgButtons::OK, MsgIcon::Information,
-               QStringLiteral("Files Sent"));
+        MsgBox(QStringLiteral("Files sent successfully.") +
+                   (check_ == Check::Same ? QStringLiteral("\r\n\r\n") + kHoldsEveryFileText : QString()),
+               MsgButtons::OK, MsgIcon::Information, QStringLiteral("Files Sent"));
         if (Ctx().link.AskExitAfterSend && !SysHasSaveE2Command(level))
             ExitComm = MsgBox(QStringLiteral("You must exit communications for the new data to take effect.  "
                                              "Do you want to exit now?"),

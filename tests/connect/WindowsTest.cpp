@@ -308,6 +308,7 @@ TEST_F(LinkWindows, TheSendWindowSendsTheChosenFolderAndCannotBeClosedWhileBusy)
     const QStringList lines = sim->lines();
     EXPECT_GT(lines.lastIndexOf(QStringLiteral("0301")), lines.lastIndexOf(QStringLiteral("23")));
     EXPECT_EQ(w.job.LastCheck(), SendFileSetJob::Check::Same);
+    EXPECT_TRUE(answers.saw(QStringLiteral("The system holds every file as it was sent.")));
 }
 
 TEST_F(LinkWindows, TheSendWindowRefusesADotPathAndCancelWhenIdleCloses)

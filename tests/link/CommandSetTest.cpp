@@ -30,8 +30,9 @@ TEST_F(CommandTest, GetConfigSplitsThreeLinesIntoTwentyFourCodes)
     EXPECT_EQ(codes[0], QStringLiteral("A"));
     EXPECT_EQ(codes[1], QStringLiteral("A"));
     EXPECT_EQ(codes[2], QStringLiteral("-"));
-    EXPECT_EQ(codes[22], QStringLiteral("D"));
-    EXPECT_EQ(codes[23], QStringLiteral("C"));
+    EXPECT_EQ(codes[20], QStringLiteral("D"));
+    EXPECT_EQ(codes[21], QStringLiteral("C"));
+    EXPECT_EQ(codes[23], QStringLiteral("-"));
 }
 
 TEST_F(CommandTest, GetConfigWithAWrongLineLengthLeavesEveryCodeEmpty)

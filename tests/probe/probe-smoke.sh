@@ -43,6 +43,9 @@ ls "$work/set" | grep -qi '\.tmp$' && { echo "received set kept twins"; exit 1; 
 probe --tcp "$t" --password 1234 --send-set "$work/set" >"$work/send.out" 2>&1 \
   || { echo "set send failed"; cat "$work/send.out"; exit 1; }
 grep -q 'Files sent successfully.' "$work/send.out" || { echo "send not confirmed"; cat "$work/send.out"; exit 1; }
+probe --tcp "$t" --password 1234 --send-set "$work/set" --verify >"$work/verify.out" 2>&1 \
+  || { echo "set send with its read-back failed"; cat "$work/verify.out"; exit 1; }
+grep -q 'read back: the same' "$work/verify.out" || { echo "no read-back"; cat "$work/verify.out"; exit 1; }
 if probe --tcp "$t" --password 1234 --send-set "$work/nothing" >/dev/null 2>&1; then
   echo "a missing folder was sent"; exit 1
 fi

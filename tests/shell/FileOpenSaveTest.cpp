@@ -411,6 +411,33 @@ TEST_F(FileOpenSaveTest, OpeningASetWhoseCardsItsSettingsDoNotMatchTellsWhichSlo
     Ctx().config.DataChanged = false;
 }
 
+TEST_F(FileOpenSaveTest, OpeningASetWhoseHeaderPutsCardsWhereTheTypeHoldsNoneTellsWhichSlotsChanged)
+{
+    // Cards named in the module positions 23 and 24, which this controller
+    // type does not have.
+    QTemporaryDir raw;
+    const QString folder = makeRawSet(raw);
+    QFile header(folder + QStringLiteral("QMB_FILE.DAT"));
+    ASSERT_TRUE(header.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromLatin1(header.readAll()).split(QStringLiteral("\r\n"));
+    header.close();
+    const int rom = CardCatalog().GetIndexFromLetter(QStringLiteral("D"), kCardModule);
+    ASSERT_GE(rom, 0);
+    lines[25] = QString::number(rom);
+    lines[26] = QString::number(rom);
+    ASSERT_TRUE(header.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    header.write(lines.join(QStringLiteral("\r\n")).toLatin1());
+    header.close();
+
+    ASSERT_EQ(OpenSetAndFinalize(folder, true), OpenOutcome::Opened);
+    EXPECT_TRUE(Ctx().config.DataChanged);
+    const QString told = guard.messages.texts().join(QLatin1Char('|'));
+    EXPECT_TRUE(told.contains(QStringLiteral("Slot 23: "))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Slot 24: "))) << told.toStdString();
+    CloseWorkingDatabase();
+    Ctx().config.DataChanged = false;
+}
+
 TEST_F(FileOpenSaveTest, SaveWritesInPlaceWithoutAWindow)
 {
     QTemporaryDir dir;

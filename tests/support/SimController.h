@@ -100,7 +100,7 @@ struct SimConfig {
     QString systemID = QStringLiteral("SIM00001");
     QString revision = QStringLiteral("R5.08");
     QString description = QStringLiteral("01/01/2010");
-    QStringList cardLines{QStringLiteral("AA------"), QStringLiteral("--------"), QStringLiteral("------DC")};
+    QStringList cardLines{QStringLiteral("AA------"), QStringLiteral("--------"), QStringLiteral("----DC--")};
     QString password;                                       ///< compared after F-padding to 8
     QStringList loginCodes{QStringLiteral("55"), QStringLiteral("54")};
     RefusedLogin refusedLogin = RefusedLogin::Question;
