@@ -337,29 +337,6 @@ PacketVerdict ValidData(QFile& file, int expected)
     return verdict;
 }
 
-namespace {
-
-/// An EOT at the head of the queue ends the file only when it stands alone
-/// and nothing follows it for a moment: a controller sends it by itself
-/// after the last block's ACK. A packet whose start byte was lost on the
-/// line begins with its block number, which is 4 for the fourth block.
-bool LoneEndOfFile()
-{
-    CircularByteArray& q = ReceiveQueue();
-    clsTimer t;
-    t.StartTimer();
-    for (;;) {
-        if (q.Size() != 1)
-            return false;
-        if (t.Elapsed() > Timings().eotSettleMs)
-            return true;
-        LinkIdle(Timings().passMs);
-        DoEvents();
-    }
-}
-
-} // namespace
-
 bool ReceiveFile(const QString& folder, int fileNo)
 {
     bool result = false;
@@ -394,11 +371,32 @@ bool ReceiveFile(const QString& folder, int fileNo)
         // sender then waits for an answer), and a NAK asks for it again.
         bool damaged = false;
         clsTimer quiet;
+        // A lone EOT is answered once with NAK: a sender that has ended the
+        // file sends EOT again, and that second one ends it at once. A stray
+        // 4 on the line, or the number of a packet whose start byte was lost,
+        // gets a packet (the one asked for again) or nothing behind the NAK
+        // instead. With nothing at all behind it for a moment, the first EOT
+        // counts by itself, for a sender that does not repeat it.
+        bool endAsked = false;
+        clsTimer asked;
+        const auto endOfFile = [&] {
+            q.ClearArray();
+            modWinCom::putbyte(ACK);
+            file.close();
+            result = file.error() == QFileDevice::NoError;
+            if (!result)
+                cause(QStringLiteral("The file %1 could not be written.").arg(name));
+        };
         for (;;) {
             DoEvents();
             const int queued = q.Size();
             const std::uint8_t head = modWinCom::GetByte();
-            if (damaged) {
+            if (endAsked && (queued == 0 || (queued == 1 && head == EOT))) {
+                if (queued == 1 || asked.Elapsed() > Timings().eotSettleMs) {
+                    endOfFile();
+                    return;
+                }
+            } else if (damaged) {
                 if (queued > 0) {
                     q.ClearArray();
                     quiet.StopTimer();
@@ -408,14 +406,11 @@ bool ReceiveFile(const QString& folder, int fileNo)
                     damaged = false;
                     modWinCom::PutString(nakText);
                 }
-            } else if (queued > 0 && head == EOT && LoneEndOfFile()) {
+            } else if (queued == 1 && head == EOT) {
                 q.ClearArray();
-                modWinCom::putbyte(ACK);
-                file.close();
-                result = file.error() == QFileDevice::NoError;
-                if (!result)
-                    cause(QStringLiteral("The file %1 could not be written.").arg(name));
-                return;
+                modWinCom::putbyte(NAK);
+                endAsked = true;
+                asked.StartTimer();
             } else if (queued > 0 && head == SOH && queued < LinkTransport::kPacketSize) {
                 if (lastBlock > Timings().blockStallMs) {
                     block.StopTimer();
@@ -445,6 +440,8 @@ bool ReceiveFile(const QString& folder, int fileNo)
                 damaged = true;
                 quiet.StartTimer();
             }
+            if (queued > 0 && !(queued == 1 && head == EOT))
+                endAsked = false;
             if (lastIdle > Timings().idlePeriodMs) {
                 idle.StopTimer();
                 if (++idleCount > kMaxRetries)
