@@ -327,6 +327,18 @@ void SimController::endLine()
         lineDead = true;
 }
 
+namespace
+{
+constexpr qint64 kPacketBytes = 132;
+
+/// Offset of the checksum of the packet that holds the byte at offset at,
+/// among a transfer's bytes that start with a packet.
+qint64 checksumOffset(qint64 at)
+{
+    return at / kPacketBytes * kPacketBytes + kPacketBytes - 1;
+}
+} // namespace
+
 bool SimController::lineFaultOut(const QByteArray& bytes, int delayMs)
 {
     if (!transferActive())
@@ -345,6 +357,15 @@ bool SimController::lineFaultOut(const QByteArray& bytes, int delayMs)
         rest[0] = static_cast<char>(rest[0] ^ (1 << lineFault.bit));
         queueOut(rest, 0);
         break;
+    case LineFault::Kind::FlipBitSumKept: {
+        const char was = rest[0];
+        rest[0] = static_cast<char>(was ^ (1 << lineFault.bit));
+        const qsizetype sum = static_cast<qsizetype>(checksumOffset(lineFault.at) - lineFault.at);
+        if (sum > 0 && sum < rest.size())
+            rest[sum] = static_cast<char>(rest[sum] + (rest[0] - was));
+        queueOut(rest, 0);
+        break;
+    }
     case LineFault::Kind::Stall: queueOut(rest, lineFault.stallMs); break;
     case LineFault::Kind::Close: outCall([this] { endLine(); }); break;
     case LineFault::Kind::None: break;
@@ -361,12 +382,24 @@ bool SimController::lineFaultIn(char& b)
         return true;
     }
     const qint64 at = lineIn_++;
+    if (at == sumFixAt_) {
+        b = static_cast<char>(b + sumFix_);
+        sumFixAt_ = -1;
+        return false;
+    }
     if (!lineFaultArmed(false) || at != lineFault.at)
         return false;
     lineFaultFired = true;
     switch (lineFault.kind) {
     case LineFault::Kind::Drop: return true;
     case LineFault::Kind::FlipBit: b = static_cast<char>(b ^ (1 << lineFault.bit)); return false;
+    case LineFault::Kind::FlipBitSumKept: {
+        const char was = b;
+        b = static_cast<char>(b ^ (1 << lineFault.bit));
+        sumFixAt_ = checksumOffset(at);
+        sumFix_ = b - was;
+        return false;
+    }
     case LineFault::Kind::Stall:
         holding_ = true;
         held_ = QByteArray(1, b);
@@ -701,6 +734,7 @@ void SimController::handleLine(const QString& line)
         xferFile_ = n;
         lineOut_ = 0;
         lineIn_ = 0;
+        sumFixAt_ = -1;
         return;
     }
     if (line == QLatin1String("05")) {

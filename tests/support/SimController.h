@@ -70,12 +70,14 @@ struct BlockFaults {
 
 /// One fault on the line at a chosen byte of a block transfer; it fires once.
 struct LineFault {
-    enum class Kind { None, Drop, FlipBit, Stall, Close };
+    /// FlipBitSumKept flips the bit and mends the packet's checksum to match,
+    /// as a fault no block check can see.
+    enum class Kind { None, Drop, FlipBit, FlipBitSumKept, Stall, Close };
     Kind kind = Kind::None;
     bool fromController = true; ///< a byte the controller sends, else one it receives
     int fileNo = -1;            ///< only in the transfer of this file number (-1: whichever comes first)
     int at = 0;                 ///< offset of the byte among that transfer's bytes in that direction
-    int bit = 0;                ///< FlipBit: the bit flipped (0 = lowest)
+    int bit = 0;                ///< FlipBit, FlipBitSumKept: the bit flipped (0 = lowest)
     int stallMs = 0;            ///< Stall: the byte and every one after it are that much late
 };
 
@@ -327,6 +329,8 @@ private:
     qint64 lineIn_ = 0;
     bool holding_ = false;
     QByteArray held_;
+    qint64 sumFixAt_ = -1; ///< received byte whose value gets sumFix_ added (a mended checksum)
+    int sumFix_ = 0;
 
     // transfer state
     int xferFile_ = 0;
