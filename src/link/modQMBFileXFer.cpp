@@ -45,6 +45,22 @@ void cause(const QString& text)
     modQMBCommands::SetLastLinkFailure(text);
 }
 
+bool linkClosed()
+{
+    return !modWinCom::Current().isOpen();
+}
+
+/// The cause of a transfer of the named file that stopped: the closed
+/// connection when it was closed, else the given text.
+void stoppedCause(const QString& text, const QString& name, bool sending)
+{
+    if (linkClosed())
+        cause(QStringLiteral("The connection to the controller was closed while %1 was being %2.")
+                  .arg(name, sending ? QStringLiteral("sent") : QStringLiteral("received")));
+    else
+        cause(text);
+}
+
 /// A file of the size fits a transfer in blocks; else the cause says so.
 bool sizeFits(qint64 size, const QString& name)
 {
@@ -138,7 +154,7 @@ bool SendBytes(const QByteArray& bytes, const QString& name)
             throw std::runtime_error("file needs more than 255 blocks");
         }
         if (GetAckNak() != NAK) {
-            cause(QStringLiteral("The controller did not get ready to receive %1.").arg(name));
+            stoppedCause(QStringLiteral("The controller did not get ready to receive %1.").arg(name), name, true);
             return;
         }
         for (int k = 1; k <= blocks; ++k) {
@@ -147,13 +163,13 @@ bool SendBytes(const QByteArray& bytes, const QString& name)
             BlockBuffer.fill(0);
             std::copy_n(bytes.constData() + at, c, reinterpret_cast<char*>(BlockBuffer.data()));
             if (!Sent_Packet(k, c)) {
-                cause(QStringLiteral("Block %1 of %2 was not accepted.").arg(k).arg(name));
+                stoppedCause(QStringLiteral("Block %1 of %2 was not accepted.").arg(k).arg(name), name, true);
                 return;
             }
         }
         result = SendEndOfFile();
         if (!result)
-            cause(QStringLiteral("The end of %1 was not acknowledged.").arg(name));
+            stoppedCause(QStringLiteral("The end of %1 was not acknowledged.").arg(name), name, true);
     });
     return result;
 }
@@ -190,7 +206,7 @@ bool Sent_Packet(int k, int c)
             }
             if (answer != NAK)
                 unanswered = true;
-            if (++tries > kMaxRetries)
+            if (++tries > kMaxRetries || linkClosed())
                 return;
         }
     });
@@ -212,6 +228,8 @@ std::uint8_t GetAckNak()
                     answer = b;
                     return;
                 }
+            } else if (linkClosed()) {
+                return;
             }
             if (last > Timings().charWaitMs) {
                 t.StopTimer();
@@ -248,6 +266,8 @@ bool SendEndOfFile()
                     ok = true;
                     return;
                 }
+            } else if (linkClosed()) {
+                break;
             }
             if (last > Timings().charWaitMs)
                 break;
@@ -346,6 +366,8 @@ bool ReceiveFile(const QString& folder, int fileNo)
             cause(QStringLiteral("File number %1 has no name.").arg(fileNo));
             return;
         }
+        // The user knows the file by its own name, not by its twin's.
+        const QString shown = nameOf(finalNames(), fileNo).isEmpty() ? name : nameOf(finalNames(), fileNo);
         const QString path = folder + name;
         if (QFileInfo::exists(path) && !QFile::remove(path)) {
             cause(QStringLiteral("The old file %1 could not be removed.").arg(name));
@@ -442,6 +464,9 @@ bool ReceiveFile(const QString& folder, int fileNo)
             }
             if (queued > 0 && !(queued == 1 && head == EOT))
                 endAsked = false;
+            // Nothing more can come over a closed connection.
+            if (queued == 0 && linkClosed())
+                break;
             if (lastIdle > Timings().idlePeriodMs) {
                 idle.StopTimer();
                 if (++idleCount > kMaxRetries)
@@ -453,7 +478,7 @@ bool ReceiveFile(const QString& folder, int fileNo)
         }
         q.ClearArray();
         file.close();
-        cause(QStringLiteral("The controller stopped sending %1.").arg(name));
+        stoppedCause(QStringLiteral("The controller stopped sending %1.").arg(shown), shown, false);
     });
     return ran && result;
 }
