@@ -368,6 +368,7 @@ bool SimController::lineFaultOut(const QByteArray& bytes, int delayMs)
     }
     case LineFault::Kind::Stall: queueOut(rest, lineFault.stallMs); break;
     case LineFault::Kind::Close: outCall([this] { endLine(); }); break;
+    case LineFault::Kind::StrayEndOfFile: // not on the controller's side of the line
     case LineFault::Kind::None: break;
     }
     return true;
@@ -411,6 +412,7 @@ bool SimController::lineFaultIn(char& b)
         });
         return true;
     case LineFault::Kind::Close: endLine(); return true;
+    case LineFault::Kind::StrayEndOfFile: queueOut(QByteArray(1, EOT), 0); return true;
     case LineFault::Kind::None: break;
     }
     return false;

@@ -71,8 +71,10 @@ struct BlockFaults {
 /// One fault on the line at a chosen byte of a block transfer; it fires once.
 struct LineFault {
     /// FlipBitSumKept flips the bit and mends the packet's checksum to match,
-    /// as a fault no block check can see.
-    enum class Kind { None, Drop, FlipBit, FlipBitSumKept, Stall, Close };
+    /// as a fault no block check can see. StrayEndOfFile (tool to controller
+    /// only) loses the byte while a lone EOT reaches the tool in its place,
+    /// as a burst of noise on both wires would.
+    enum class Kind { None, Drop, FlipBit, FlipBitSumKept, Stall, Close, StrayEndOfFile };
     Kind kind = Kind::None;
     bool fromController = true; ///< a byte the controller sends, else one it receives
     int fileNo = -1;            ///< only in the transfer of this file number (-1: whichever comes first)
