@@ -187,6 +187,30 @@ TEST_F(TransferTest, AControllerThatStopsMidFileFailsTheReceive)
     EXPECT_EQ(LastLinkFailure(), QStringLiteral("The controller stopped sending f5.usr."));
 }
 
+TEST_F(TransferTest, AFileEndsWhenItsEndComesAgainOrElseAfterTheQuietLine)
+{
+    Login();
+    sim->liveFiles[5] = Pattern(200);
+    // A sender that repeats its end when asked ends the file at once...
+    Timings().eotSettleMs = 2000;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(Receive(5)) << LastLinkFailure().toStdString();
+    EXPECT_LT(clock.elapsed(), Timings().eotSettleMs);
+    EXPECT_EQ(sim->eotsSent, 2);
+    EXPECT_EQ(ReadTwin(5), Padded(Pattern(200)));
+
+    // ... one that does not, once the line has been quiet that long.
+    Timings().eotSettleMs = 300;
+    sim->config.repeatEndOnNak = false;
+    ASSERT_TRUE(SendBlankCommand());
+    clock.restart();
+    ASSERT_TRUE(Receive(5)) << LastLinkFailure().toStdString();
+    EXPECT_GE(clock.elapsed(), Timings().eotSettleMs);
+    EXPECT_EQ(sim->eotsSent, 3);
+    EXPECT_EQ(ReadTwin(5), Padded(Pattern(200)));
+}
+
 TEST_F(TransferTest, AConnectionClosedByTheControllerIsToldAsClosedNamingTheFile)
 {
     Login();

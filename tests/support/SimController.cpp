@@ -1032,10 +1032,10 @@ void SimController::sendByte(char b)
             backToCommand();
             return;
         }
-        if (eotPhase_)
-            sendEot();
-        else
+        if (!eotPhase_)
             sendBlock();
+        else if (config.repeatEndOnNak)
+            sendEot();
         return;
     }
     if (b != ACK) {

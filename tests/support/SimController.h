@@ -122,6 +122,7 @@ struct SimConfig {
     int senderNakWaitMs = 10000;
     int senderAckWaitMs = 3000;
     int senderMaxTries = 10;
+    bool repeatEndOnNak = true;   ///< as sender, a NAK of the EOT gets the EOT again
     bool missingFileAnswersQuestion = false;
     bool promptAfterTransfer = false;
     QString audioReply = QStringLiteral("000001000200");
