@@ -78,6 +78,18 @@ QString ReceivedFileFault(int fileNo, const QByteArray& bytes, int sysType, Sing
 {
     const QString name = UsrFileName(fileNo);
     const qsizetype got = bytes.size();
+    // The version byte says which parts of the layout follow: another one
+    // would have the file read as a different layout.
+    if (got > 0 && !FileIsASCII(fileNo)) {
+        const int expected = FileVersionByte(fileNo, sysType, version);
+        const int byte = static_cast<std::uint8_t>(bytes[0]);
+        if (byte != expected)
+            return QStringLiteral("The file %1 received from the controller has the version byte %2; its format "
+                                  "makes it %3.")
+                .arg(name)
+                .arg(byte)
+                .arg(expected);
+    }
     qsizetype length = FormatFileLength(fileNo, sysType, version);
     if (isEventFile(fileNo)) {
         length = eventsLength(bytes, FileVersionByte(fileNo, sysType, version) >= 1);

@@ -1,9 +1,9 @@
 #pragma once
 // What a set received from a controller must be before it replaces anything:
-// every file as long as its format makes it (an event file up to its end
-// marker), every card letter one the catalogue knows for its slot, and a
-// header that reads back as the controller's. A file cut short on the line
-// is never taken for a whole one.
+// every file with its format's version byte and as long as its format makes
+// it (an event file up to its end marker), every card letter one the
+// catalogue knows for its slot, and a header that reads back as the
+// controller's. A file cut short on the line is never taken for a whole one.
 #include "core/Version.h"
 #include "fileset/DatFile.h"
 
@@ -17,9 +17,10 @@ namespace qmb {
 int FormatFileLength(int fileNo, int sysType, Single version);
 
 /// "" when the bytes of file fileNo received from a controller of that type
-/// and format are as long as the format makes them (an event file: its
-/// events up to the end marker), allowing the block transfer's padding to
-/// whole blocks; otherwise a sentence that names the file and what differs.
+/// and format begin with the version byte the format writes and are as long
+/// as the format makes them (an event file: its events up to the end
+/// marker), allowing the block transfer's padding to whole blocks; otherwise
+/// a sentence that names the file and what differs.
 QString ReceivedFileFault(int fileNo, const QByteArray& bytes, int sysType, Single version);
 
 /// "" when every letter of the controller's card list is a card the

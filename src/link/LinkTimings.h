@@ -16,9 +16,10 @@ struct LinkTimings {
     int nakRetryMs = 1000;        ///< receiver: NAK repeat while no SOH comes
     int blockStallMs = 2000;      ///< receiver: an incomplete packet is refused after this
     int idlePeriodMs = 1000;      ///< receiver: one idle period without a good block
-    /// receiver: an EOT counts only after this long with nothing behind it
-    /// (two serial polls, so a packet whose start byte was lost and whose
-    /// block number reads as EOT shows the bytes behind it first)
+    /// receiver: a lone EOT answered with NAK counts by itself after this
+    /// long with nothing behind it (a sender that repeats it ends the file
+    /// sooner); also the quiet that ends a damaged packet. Two serial polls,
+    /// so a packet whose start byte was lost shows the bytes behind it first
     int eotSettleMs = 200;
     int modemPauseMs = 1000;      ///< pause after each modem set-up command and DTR step
     int modemShortPauseMs = 500;  ///< pause after "AT" and after dialling

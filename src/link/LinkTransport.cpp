@@ -55,11 +55,16 @@ QString LinkTransport::GetStringTillChar(std::uint8_t terminator)
     for (;;) {
         const QString c = GetChar(Timings().charWaitMs);
         if (c.isEmpty())
-            return line;
+            break;
         line += c;
         if (c == end)
-            return line;
+            break;
     }
+    linesRead_ += line;
+    constexpr qsizetype kKept = 4096;
+    if (linesRead_.size() > kKept)
+        linesRead_.remove(0, linesRead_.size() - kKept);
+    return line;
 }
 
 QString LinkTransport::GetStringTillCharTimed(std::uint8_t terminator, int limitMs)

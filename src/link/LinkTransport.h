@@ -62,12 +62,17 @@ public:
     QString GetCompleteString(int limitMs);
     /// The next queued byte without removing it; 255 when the queue is empty.
     std::uint8_t GetByte() const;
+    /// The lines GetStringTillChar read since the last ClearLinesRead, joined
+    /// (the last few thousand characters).
+    const QString& LinesRead() const { return linesRead_; }
+    void ClearLinesRead() { linesRead_.clear(); }
 
     CircularByteArray& queue() { return queue_; }
 
 protected:
     CircularByteArray& queue_;
     std::array<std::uint8_t, kPacketSize> packet_{};
+    QString linesRead_;
 };
 
 } // namespace qmb

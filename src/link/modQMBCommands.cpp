@@ -4,6 +4,7 @@
 #include "link/Heartbeat.h"
 #include "link/LinkTimings.h"
 #include "link/modNetQMBUtility.h"
+#include "link/LinkTransport.h"
 #include "link/modWinCom.h"
 
 #include "core/Cp1252.h"
@@ -65,6 +66,27 @@ void fail(const QString& cause)
 
 } // namespace
 
+namespace {
+
+/// Why the echo of a command did not come, as far as the link shows it.
+QString NoEchoCause()
+{
+    LinkTransport& link = modWinCom::Current();
+    if (!link.isOpen())
+        return QStringLiteral("The connection to the controller was closed.");
+    // A sender whose end of file was acknowledged goes back to its commands;
+    // one that keeps repeating the end, and nothing else, since the last
+    // echo never got that acknowledgement.
+    const QString seen = link.LinesRead();
+    const QChar eot(static_cast<char16_t>(4));
+    if (!seen.isEmpty() && seen.count(eot) == seen.size())
+        return QStringLiteral("The controller did not echo a command: it was still ending the file before, whose "
+                              "acknowledgement it did not get.");
+    return QStringLiteral("The controller did not echo a command.");
+}
+
+} // namespace
+
 QString LastLinkFailure()
 {
     return lastFailure();
@@ -93,10 +115,13 @@ bool ProcessQMBCommand(const QString& command)
         modWinCom::PutString(command + QLatin1Char('\r'));
         DoEvents();
         echoed = modWinCom::GetString(command + QLatin1Char('\r'));
-        if (!echoed)
-            fail(QStringLiteral("The controller did not echo a command."));
-        else
+        if (!echoed) {
+            fail(NoEchoCause());
+        } else {
             lastFailure().clear();
+            // What came in place of the echoes is judged anew after each one.
+            modWinCom::Current().ClearLinesRead();
+        }
     });
     return echoed;
 }

@@ -45,6 +45,22 @@ void cause(const QString& text)
     modQMBCommands::SetLastLinkFailure(text);
 }
 
+bool linkClosed()
+{
+    return !modWinCom::Current().isOpen();
+}
+
+/// The cause of a transfer of the named file that stopped: the closed
+/// connection when it was closed, else the given text.
+void stoppedCause(const QString& text, const QString& name, bool sending)
+{
+    if (linkClosed())
+        cause(QStringLiteral("The connection to the controller was closed while %1 was being %2.")
+                  .arg(name, sending ? QStringLiteral("sent") : QStringLiteral("received")));
+    else
+        cause(text);
+}
+
 /// A file of the size fits a transfer in blocks; else the cause says so.
 bool sizeFits(qint64 size, const QString& name)
 {
@@ -138,7 +154,7 @@ bool SendBytes(const QByteArray& bytes, const QString& name)
             throw std::runtime_error("file needs more than 255 blocks");
         }
         if (GetAckNak() != NAK) {
-            cause(QStringLiteral("The controller did not get ready to receive %1.").arg(name));
+            stoppedCause(QStringLiteral("The controller did not get ready to receive %1.").arg(name), name, true);
             return;
         }
         for (int k = 1; k <= blocks; ++k) {
@@ -147,13 +163,13 @@ bool SendBytes(const QByteArray& bytes, const QString& name)
             BlockBuffer.fill(0);
             std::copy_n(bytes.constData() + at, c, reinterpret_cast<char*>(BlockBuffer.data()));
             if (!Sent_Packet(k, c)) {
-                cause(QStringLiteral("Block %1 of %2 was not accepted.").arg(k).arg(name));
+                stoppedCause(QStringLiteral("Block %1 of %2 was not accepted.").arg(k).arg(name), name, true);
                 return;
             }
         }
         result = SendEndOfFile();
         if (!result)
-            cause(QStringLiteral("The end of %1 was not acknowledged.").arg(name));
+            stoppedCause(QStringLiteral("The end of %1 was not acknowledged.").arg(name), name, true);
     });
     return result;
 }
@@ -190,7 +206,7 @@ bool Sent_Packet(int k, int c)
             }
             if (answer != NAK)
                 unanswered = true;
-            if (++tries > kMaxRetries)
+            if (++tries > kMaxRetries || linkClosed())
                 return;
         }
     });
@@ -212,6 +228,8 @@ std::uint8_t GetAckNak()
                     answer = b;
                     return;
                 }
+            } else if (linkClosed()) {
+                return;
             }
             if (last > Timings().charWaitMs) {
                 t.StopTimer();
@@ -248,6 +266,8 @@ bool SendEndOfFile()
                     ok = true;
                     return;
                 }
+            } else if (linkClosed()) {
+                break;
             }
             if (last > Timings().charWaitMs)
                 break;
@@ -337,29 +357,6 @@ PacketVerdict ValidData(QFile& file, int expected)
     return verdict;
 }
 
-namespace {
-
-/// An EOT at the head of the queue ends the file only when it stands alone
-/// and nothing follows it for a moment: a controller sends it by itself
-/// after the last block's ACK. A packet whose start byte was lost on the
-/// line begins with its block number, which is 4 for the fourth block.
-bool LoneEndOfFile()
-{
-    CircularByteArray& q = ReceiveQueue();
-    clsTimer t;
-    t.StartTimer();
-    for (;;) {
-        if (q.Size() != 1)
-            return false;
-        if (t.Elapsed() > Timings().eotSettleMs)
-            return true;
-        LinkIdle(Timings().passMs);
-        DoEvents();
-    }
-}
-
-} // namespace
-
 bool ReceiveFile(const QString& folder, int fileNo)
 {
     bool result = false;
@@ -369,6 +366,8 @@ bool ReceiveFile(const QString& folder, int fileNo)
             cause(QStringLiteral("File number %1 has no name.").arg(fileNo));
             return;
         }
+        // The user knows the file by its own name, not by its twin's.
+        const QString shown = nameOf(finalNames(), fileNo).isEmpty() ? name : nameOf(finalNames(), fileNo);
         const QString path = folder + name;
         if (QFileInfo::exists(path) && !QFile::remove(path)) {
             cause(QStringLiteral("The old file %1 could not be removed.").arg(name));
@@ -394,11 +393,32 @@ bool ReceiveFile(const QString& folder, int fileNo)
         // sender then waits for an answer), and a NAK asks for it again.
         bool damaged = false;
         clsTimer quiet;
+        // A lone EOT is answered once with NAK: a sender that has ended the
+        // file sends EOT again, and that second one ends it at once. A stray
+        // 4 on the line, or the number of a packet whose start byte was lost,
+        // gets a packet (the one asked for again) or nothing behind the NAK
+        // instead. With nothing at all behind it for a moment, the first EOT
+        // counts by itself, for a sender that does not repeat it.
+        bool endAsked = false;
+        clsTimer asked;
+        const auto endOfFile = [&] {
+            q.ClearArray();
+            modWinCom::putbyte(ACK);
+            file.close();
+            result = file.error() == QFileDevice::NoError;
+            if (!result)
+                cause(QStringLiteral("The file %1 could not be written.").arg(name));
+        };
         for (;;) {
             DoEvents();
             const int queued = q.Size();
             const std::uint8_t head = modWinCom::GetByte();
-            if (damaged) {
+            if (endAsked && (queued == 0 || (queued == 1 && head == EOT))) {
+                if (queued == 1 || asked.Elapsed() > Timings().eotSettleMs) {
+                    endOfFile();
+                    return;
+                }
+            } else if (damaged) {
                 if (queued > 0) {
                     q.ClearArray();
                     quiet.StopTimer();
@@ -408,14 +428,11 @@ bool ReceiveFile(const QString& folder, int fileNo)
                     damaged = false;
                     modWinCom::PutString(nakText);
                 }
-            } else if (queued > 0 && head == EOT && LoneEndOfFile()) {
+            } else if (queued == 1 && head == EOT) {
                 q.ClearArray();
-                modWinCom::putbyte(ACK);
-                file.close();
-                result = file.error() == QFileDevice::NoError;
-                if (!result)
-                    cause(QStringLiteral("The file %1 could not be written.").arg(name));
-                return;
+                modWinCom::putbyte(NAK);
+                endAsked = true;
+                asked.StartTimer();
             } else if (queued > 0 && head == SOH && queued < LinkTransport::kPacketSize) {
                 if (lastBlock > Timings().blockStallMs) {
                     block.StopTimer();
@@ -445,6 +462,11 @@ bool ReceiveFile(const QString& folder, int fileNo)
                 damaged = true;
                 quiet.StartTimer();
             }
+            if (queued > 0 && !(queued == 1 && head == EOT))
+                endAsked = false;
+            // Nothing more can come over a closed connection.
+            if (queued == 0 && linkClosed())
+                break;
             if (lastIdle > Timings().idlePeriodMs) {
                 idle.StopTimer();
                 if (++idleCount > kMaxRetries)
@@ -456,7 +478,7 @@ bool ReceiveFile(const QString& folder, int fileNo)
         }
         q.ClearArray();
         file.close();
-        cause(QStringLiteral("The controller stopped sending %1.").arg(name));
+        stoppedCause(QStringLiteral("The controller stopped sending %1.").arg(shown), shown, false);
     });
     return ran && result;
 }

@@ -15,4 +15,14 @@ namespace qmb::bench
 /// application object. Answers 0, or 1 when a transfer failed.
 int RunLinkBench(QTextStream& out, qint64 bytes);
 
+/// Receives a whole generated 5.08 set by the receive window's job, over
+/// each road in turn, runs times: over a pseudo-terminal paced like a
+/// 9600-baud line ("link-set-pty: <s> s for <n> blocks, fraction <f>", the
+/// fraction being the time the line needs to carry the set's blocks over
+/// the time taken) and over TCP unpaced ("link-set-tcp: <s> s"), each
+/// figure the median of the runs.
+/// Needs a running application object with the type's cards and options
+/// set up. Answers 0, or 1 when a receive failed.
+int RunLinkSetBench(QTextStream& out, int runs);
+
 } // namespace qmb::bench

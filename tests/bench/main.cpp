@@ -8,7 +8,10 @@
 // against a bare main window. A benchmark, not a test: it fails only when a
 // step fails.
 //
-//   qmbbench [--runs N] [--steps new,open,save,link,startup] [--link-bytes N]
+//   qmbbench [--runs N] [--steps new,open,save,link,link-set,startup] [--link-bytes N]
+//
+// The link-set step receives a whole set over a 9600-baud pseudo-terminal
+// and over TCP; it runs only when asked for.
 #include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "core/Database.h"
@@ -322,6 +325,8 @@ int main(int argc, char** argv)
 
 #ifdef QMB_BENCH_LINK
     if (steps.contains(QStringLiteral("link")) && bench::RunLinkBench(out, args.value(QStringLiteral("link-bytes")).toLongLong()) != 0)
+        ok = false;
+    if (steps.contains(QStringLiteral("link-set")) && bench::RunLinkSetBench(out, runs) != 0)
         ok = false;
 #endif
 

@@ -1,14 +1,19 @@
-// Whole sets sent and received while the line damages one chosen byte of a
-// block transfer (lost, a bit flipped, late, the line closed) or the sender
-// repeats a block, over TCP and a pseudo-terminal. Every run must end with
-// the right set byte for byte, or with a failure that says why while both
-// the folder and the controller keep their old set whole: never a success
-// with other bytes.
+// Sets sent and received while the line damages one chosen byte of a block
+// transfer (lost, a bit flipped, late, the line closed) or the sender repeats
+// a block, over TCP and a pseudo-terminal. A run moves the files up to the
+// one the fault is aimed at and the one after it (the link must be sound
+// again for the next file), then stops as the user's Cancel would; a few rows
+// move the whole set, for its byte comparison and for the checks of a whole
+// received set. Every run must end with the right files byte for byte, or
+// with a failure that says why while both the folder and the controller keep
+// their old set whole: never a success with other bytes.
 #include "TwoSetsFixture.h"
 
 #include "connect/FileSetTransfer.h"
 
 #include "fileset/FileCatalog.h"
+
+#include <QRegularExpression>
 
 #include <iostream>
 
@@ -20,6 +25,13 @@ namespace
 
 using FaultKind = LineFault::Kind;
 
+/// The transfers a case concerns.
+enum class FaultWay { Both, ReceiveOnly, SendOnly };
+/// How much of the set a run moves: up to the file after the aimed one, the
+/// whole set, or the whole set on a send only (where only the read-back of
+/// the committed set can show the fault).
+enum class FaultReach { UpToOneAfter, WholeSet, WholeSend };
+
 /// One fault: on the data the sender sends (else on the receiver's
 /// answers), in the transfer of fileNo, at a byte of that stream.
 struct LineFaultCase {
@@ -29,7 +41,9 @@ struct LineFaultCase {
     int at;
     FaultKind kind;
     int bit = 0;
-    bool repeatBlock = false; ///< the sender repeats block 2 of the first file instead
+    bool repeatBlock = false; ///< the sender repeats block 2 of file 1 instead
+    FaultWay way = FaultWay::Both;
+    FaultReach reach = FaultReach::UpToOneAfter;
 };
 
 // A generated 5.08 set: qmb_admn.usr (1) is 3 blocks, qmb_bd01.usr (2) 8,
@@ -42,13 +56,13 @@ const LineFaultCase kFaults[] = {
     // One bit turns the last block's number into the one before.
     {"LastBlockNumberOneLess", true, 1, 2 * kPacketLength + 1, FaultKind::FlipBit, 0},
     {"LastGraphicsBlockNumberOneLess", true, 26, 8 * kPacketLength + 1, FaultKind::FlipBit, 0},
-    {"DataBitFlipped", true, 2, kPacketLength + 60, FaultKind::FlipBit, 5},
+    {"DataBitFlipped", true, 2, kPacketLength + 60, FaultKind::FlipBit, 5, false, FaultWay::Both, FaultReach::WholeSet},
     {"DataByteLost", true, 2, kPacketLength + 60, FaultKind::Drop},
     {"EndOfFileLost", true, 1, 3 * kPacketLength, FaultKind::Drop},
     {"EndOfFileBitFlipped", true, 1, 3 * kPacketLength, FaultKind::FlipBit, 0},
     {"BlockStalled", true, 2, kPacketLength + 40, FaultKind::Stall},
     {"ClosedMidFile", true, 2, 2 * kPacketLength + 10, FaultKind::Close},
-    {"BlockRepeated", true, 0, 0, FaultKind::None, 0, true},
+    {"BlockRepeated", true, 1, 0, FaultKind::None, 0, true},
     {"AnswerLost", false, 2, 2, FaultKind::Drop},
     {"AnswerBitFlipped", false, 2, 2, FaultKind::FlipBit, 1},
     {"AnswerStalled", false, 2, 2, FaultKind::Stall},
@@ -56,11 +70,14 @@ const LineFaultCase kFaults[] = {
     {"ClosedAtAnAnswer", false, 2, 4, FaultKind::Close},
     // The last block taken for a repeat of the one before, or its refusal
     // read as acceptance: the receiver ends the file a block short, which on
-    // a send only the read-back of the stored set shows. qmb_rly.usr (25) is 4 blocks.
-    {"LastBlockTakenForARepeat", true, 1, 2 * kPacketLength + 1, FaultKind::PreviousNumber},
-    {"LastRelayBlockTakenForARepeat", true, 25, 3 * kPacketLength + 1, FaultKind::PreviousNumber},
-    {"LastBlockRefusalReadAsAck", true, 1, 2 * kPacketLength + 60, FaultKind::NakReadAsAck, 3},
-    {"LastRelayBlockRefusalReadAsAck", true, 25, 3 * kPacketLength + 60, FaultKind::NakReadAsAck, 3},
+    // a send only the read-back of the stored set shows, so a send moves the whole set. qmb_rly.usr (25) is 4 blocks.
+    {"LastBlockTakenForARepeat", true, 1, 2 * kPacketLength + 1, FaultKind::PreviousNumber, 0, false, FaultWay::Both, FaultReach::WholeSend},
+    {"LastRelayBlockTakenForARepeat", true, 25, 3 * kPacketLength + 1, FaultKind::PreviousNumber, 0, false, FaultWay::Both, FaultReach::WholeSend},
+    {"LastBlockRefusalReadAsAck", true, 1, 2 * kPacketLength + 60, FaultKind::NakReadAsAck, 3, false, FaultWay::Both, FaultReach::WholeSend},
+    {"LastRelayBlockRefusalReadAsAck", true, 25, 3 * kPacketLength + 60, FaultKind::NakReadAsAck, 3, false, FaultWay::Both, FaultReach::WholeSend},
+    // The version byte of qmb_admn.usr (7) read as 15, its block's checksum
+    // mended to match: only the received set's check can see it.
+    {"VersionByteFlipped", true, 1, 3, FaultKind::FlipBitSumKept, 3, false, FaultWay::ReceiveOnly, FaultReach::WholeSet},
 };
 
 enum class FaultRoad { Tcp, Pty };
@@ -77,8 +94,22 @@ std::vector<FaultRun> AllFaultRuns()
     for (const FaultRoad road : {FaultRoad::Tcp, FaultRoad::Pty})
         for (const bool receive : {true, false})
             for (const LineFaultCase& f : kFaults)
-                runs.push_back({road, receive, f});
+                if (f.way == FaultWay::Both || (f.way == FaultWay::ReceiveOnly) == receive)
+                    runs.push_back({road, receive, f});
     return runs;
+}
+
+/// The files the controller was told to send ("03nn") or take ("04nn"), in order.
+QList<int> FilesCommanded(const SimController& sim)
+{
+    static const QRegularExpression fileCommand(QStringLiteral("^0[34](\\d\\d)$"));
+    QList<int> files;
+    for (const QString& line : sim.lines()) {
+        const auto m = fileCommand.match(line);
+        if (m.hasMatch())
+            files << m.captured(1).toInt();
+    }
+    return files;
 }
 
 class LineFaultTest : public TwoSetsTest, public ::testing::WithParamInterface<FaultRun>
@@ -123,7 +154,7 @@ class LineFaultTest : public TwoSetsTest, public ::testing::WithParamInterface<F
         l.bit = f.bit;
         // Later than every wait of either side for one byte or answer.
         l.stallMs = 3 * std::max({Timings().charWaitMs, Timings().blockStallMs, sim->config.senderAckWaitMs,
-                                  sim->config.packetTimeoutMs});
+                                  sim->config.packetTimeoutMs}) / 2;
     }
 };
 
@@ -146,29 +177,74 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
     const std::map<int, QByteArray> ctrlBefore = sim->committedFiles;
     Arm(run);
 
-    bool succeeded = false;
     bool verifyFailed = false;
+    // A run short of the whole set stops as the next file after the one
+    // after the aimed one begins; the received twins are taken as they
+    // stand then, before the stop removes them.
+    FolderFiles twins;
+    const auto stopAfterTheNextFile = [&](FileSetTransferJob& job) {
+        if (run.fault.reach == FaultReach::WholeSet || (run.fault.reach == FaultReach::WholeSend && !run.receive))
+            return;
+        QObject::connect(&job, &FileSetTransferJob::progressChanged, &job, [&] {
+            const QList<int> files = FilesCommanded(*sim);
+            if (job.CancelRequested() || files.isEmpty() || files.last() <= run.fault.fileNo)
+                return;
+            twins = FolderSnapshot(folder);
+            job.Cancel();
+        });
+    };
+    enum class Outcome { Whole, Stopped, Failed } outcome = Outcome::Failed;
     QString cause;
     if (run.receive) {
         ReceiveFileSetJob job;
+        stopAfterTheNextFile(job);
         const auto r = job.Receive(folder);
-        succeeded = r == ReceiveFileSetJob::Result::Received;
+        outcome = r == ReceiveFileSetJob::Result::Received    ? Outcome::Whole
+                  : r == ReceiveFileSetJob::Result::Cancelled ? Outcome::Stopped
+                                                              : Outcome::Failed;
         cause = job.FailureCause();
     } else {
         SendFileSetJob job;
         job.Verify = true;
+        stopAfterTheNextFile(job);
         const auto r = job.Send(folder);
-        succeeded = r == SendFileSetJob::Result::Sent;
+        outcome = r == SendFileSetJob::Result::Sent        ? Outcome::Whole
+                  : r == SendFileSetJob::Result::Cancelled ? Outcome::Stopped
+                                                           : Outcome::Failed;
         verifyFailed = r == SendFileSetJob::Result::VerifyFailed;
         cause = job.FailureCause();
     }
+    const QList<int> moved = FilesCommanded(*sim);
     const bool fired = sim->lineFaultFired || run.fault.repeatBlock;
     std::cout << "outcome " << (run.road == FaultRoad::Tcp ? "tcp " : "pty ") << (run.receive ? "receive " : "send ")
-              << run.fault.name << ": " << (succeeded ? "right set" : "failure told") << (fired ? "" : " (not fired)")
-              << (cause.isEmpty() ? "" : " - ") << cause.toStdString() << "\n";
+              << run.fault.name << ": "
+              << (outcome == Outcome::Whole     ? "right set"
+                  : outcome == Outcome::Stopped ? "right files"
+                                                : "failure told")
+              << " (" << moved.size() << " files)" << (fired ? "" : " (not fired)") << (cause.isEmpty() ? "" : " - ")
+              << cause.toStdString() << "\n";
     EXPECT_TRUE(fired) << "the fault never met the transfer";
 
-    if (succeeded) {
+    if (outcome == Outcome::Stopped) {
+        EXPECT_NE(run.fault.reach, FaultReach::WholeSet) << "a whole-set run stopped";
+        EXPECT_TRUE(moved.contains(run.fault.fileNo));
+        for (const int n : moved) {
+            const QString usr = UsrFileName(n);
+            if (run.receive) {
+                const auto twin = twins.find(TmpFileName(n));
+                ASSERT_NE(twin, twins.end()) << TmpFileName(n).toStdString();
+                EXPECT_EQ(twin->second, Padded(sim->liveFiles[n])) << usr.toStdString();
+            } else {
+                const auto sent = folderBefore.find(usr);
+                ASSERT_NE(sent, folderBefore.end()) << usr.toStdString();
+                EXPECT_EQ(sim->liveFiles[n], Padded(sent->second)) << usr.toStdString();
+            }
+        }
+        EXPECT_EQ(FolderSnapshot(folder), folderBefore) << "the folder's set was touched";
+        EXPECT_EQ(sim->committedFiles, ctrlBefore) << "the controller's stored set was touched";
+        return;
+    }
+    if (outcome == Outcome::Whole) {
         const auto files = NumberedFiles(folder);
         if (run.receive) {
             for (const int n : sim->usedFiles()) {
@@ -186,8 +262,6 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
                 ASSERT_NE(sent, files.end()) << UsrFileName(n).toStdString();
                 EXPECT_EQ(sim->committedFiles[n], Padded(sent->second)) << UsrFileName(n).toStdString();
             }
-        }
-        if (!run.receive) {
             EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.")));
         }
         return;

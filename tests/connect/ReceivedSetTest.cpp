@@ -94,6 +94,32 @@ TEST_F(ReceivedSetTest, EveryFileOfEachFormatIsAsLongAsItsFormatSaysAndACutOneIs
     }
 }
 
+TEST_F(ReceivedSetTest, AFileWithAnotherVersionByteThanItsFormatWritesIsNamed)
+{
+    for (const SetFormat& format : ToolSetFormats()) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(GenerateSet(dir.path(), format, 6));
+        for (int n = 1; n <= kMaxFileNo; ++n) {
+            if (!FileIsUsed(n, 4, format.version) || FileIsASCII(n))
+                continue;
+            QByteArray bytes = FileBytes(dir.path() + QLatin1Char('/') + UsrFileName(n));
+            ASSERT_FALSE(bytes.isEmpty()) << UsrFileName(n).toStdString();
+            // One bit of the first byte flipped on the line, its block's checksum mended.
+            bytes[0] = static_cast<char>(bytes[0] ^ 8);
+            const QString fault = ReceivedFileFault(n, Padded(bytes), 4, format.version);
+            EXPECT_TRUE(fault.contains(UsrFileName(n)) && fault.contains(QStringLiteral("version byte")))
+                << format.name << " " << UsrFileName(n).toStdString() << ": " << fault.toStdString();
+        }
+    }
+}
+
+TEST_F(ReceivedSetTest, AVersionByteOtherThanTheFormatsFailsTheReceiveNamingTheFile)
+{
+    // qmb_vols.usr is written with 0; 8 arrived.
+    sim->liveFiles[49][0] = static_cast<char>(sim->liveFiles[49][0] ^ 8);
+    ExpectRefused(QStringLiteral("qmb_vols.usr"));
+}
+
 TEST_F(ReceivedSetTest, AFileABlockShortFailsTheReceiveNamingIt)
 {
     // Block 4 of eight "ended" the file: 384 bytes where the format has 1009.

@@ -1,7 +1,9 @@
 // One file received while the line damages the one byte that used to end it
 // early with success: the lost start byte of block 4 (its number 4 reads as
-// EOT) and a bit that turns the last block's number into the one before.
-// The receive must end with the whole file, or fail; never succeed short.
+// EOT), a bit that turns the last block's number into the one before, and a
+// stray 4 alone on the line while the controller waits for the answer that
+// the line lost. The receive must end with the whole file, or fail; never
+// succeed short.
 #include "LinkFixture.h"
 
 #include "link/ControllerCommands.h"
@@ -22,15 +24,18 @@ namespace {
 struct AimedFault {
     const char* name;
     int size; ///< of the controller's file
-    int at;   ///< byte of the controller's packets
+    int at;   ///< byte of the controller's packets, or of the tool's answers
     LineFault::Kind kind;
+    bool onAnswers = false;
 };
 
 // Packets are 132 bytes: block k starts at 132 (k - 1), its number follows.
+// The answers begin with the ready NAK: the answer to block k is byte k.
 const AimedFault kAimed[] = {
     {"LostStartOfBlock4", 1024, 3 * 132, LineFault::Kind::Drop},
     {"LastOfThreeNumberedTwo", 384, 2 * 132 + 1, LineFault::Kind::FlipBit},
     {"LastOfNineNumberedEight", 1152, 8 * 132 + 1, LineFault::Kind::FlipBit},
+    {"StrayEndForTheAnswerToBlock2", 1024, 2, LineFault::Kind::StrayEndOfFile, true},
 };
 
 struct AimedRun {
@@ -68,6 +73,7 @@ TEST_P(AimedLineFaultTest, TheFileComesWholeOrTheReceiveFails)
     sim->lineFault.kind = run.fault.kind;
     sim->lineFault.fileNo = 5;
     sim->lineFault.at = run.fault.at;
+    sim->lineFault.fromController = !run.fault.onAnswers;
     sim->config.lineRate = run.lineRate;
     ASSERT_TRUE(Open(run.wire));
     ASSERT_TRUE(EnterCommandMode(QString()));

@@ -7,6 +7,7 @@
 #include "support/FileBytes.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -182,7 +183,79 @@ TEST_F(TransferTest, AControllerThatStopsMidFileFailsTheReceive)
     sim->blockFaults.stopAfterBlock = 2;
     EXPECT_FALSE(Receive(5));
     EXPECT_EQ(ReadTwin(5), Pattern(1000).left(256)); // what came stays in the twin
-    EXPECT_TRUE(LastLinkFailure().contains(QStringLiteral("f5.tmp")));
+    // The file is named as the user knows it, not by its twin.
+    EXPECT_EQ(LastLinkFailure(), QStringLiteral("The controller stopped sending f5.usr."));
+}
+
+TEST_F(TransferTest, AFileEndsWhenItsEndComesAgainOrElseAfterTheQuietLine)
+{
+    Login();
+    sim->liveFiles[5] = Pattern(200);
+    // A sender that repeats its end when asked ends the file at once...
+    Timings().eotSettleMs = 2000;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(Receive(5)) << LastLinkFailure().toStdString();
+    EXPECT_LT(clock.elapsed(), Timings().eotSettleMs);
+    EXPECT_EQ(sim->eotsSent, 2);
+    EXPECT_EQ(ReadTwin(5), Padded(Pattern(200)));
+
+    // ... one that does not, once the line has been quiet that long.
+    Timings().eotSettleMs = 300;
+    sim->config.repeatEndOnNak = false;
+    ASSERT_TRUE(SendBlankCommand());
+    clock.restart();
+    ASSERT_TRUE(Receive(5)) << LastLinkFailure().toStdString();
+    EXPECT_GE(clock.elapsed(), Timings().eotSettleMs);
+    EXPECT_EQ(sim->eotsSent, 3);
+    EXPECT_EQ(ReadTwin(5), Padded(Pattern(200)));
+}
+
+TEST_F(TransferTest, AConnectionClosedByTheControllerIsToldAsClosedNamingTheFile)
+{
+    Login();
+    sim->liveFiles[5] = Pattern(1000);
+    sim->lineFault.kind = LineFault::Kind::Close;
+    sim->lineFault.fileNo = 5;
+    sim->lineFault.at = 132 + 10;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(Receive(5));
+    // Nothing more can come: no waiting out the idle periods.
+    EXPECT_LT(clock.elapsed(), 5 * Timings().idlePeriodMs);
+    EXPECT_EQ(LastLinkFailure(),
+              QStringLiteral("The connection to the controller was closed while f5.usr was being received."));
+    EXPECT_FALSE(SendBlankCommand());
+    EXPECT_EQ(LastLinkFailure(), QStringLiteral("The connection to the controller was closed."));
+
+    ASSERT_TRUE(NetworkLink().Init(0, NetworkLink().IPAddress, NetworkLink().Port));
+    ASSERT_TRUE(EnterCommandMode(QString()));
+    WriteFile(4, Pattern(3000));
+    sim->lineFaultFired = false;
+    sim->lineFault.fromController = false;
+    sim->lineFault.fileNo = 4;
+    EXPECT_FALSE(Send(4));
+    EXPECT_EQ(LastLinkFailure(),
+              QStringLiteral("The connection to the controller was closed while f4.usr was being sent."));
+}
+
+TEST_F(TransferTest, AnEndOfFileWhoseAcknowledgementWasLostIsNamedAsTheCause)
+{
+    Login();
+    sim->liveFiles[5] = Pattern(300);
+    // The answers: the ready NAK, three ACKs, the NAK that asks the end
+    // again, and the ACK of the end, lost.
+    sim->lineFault.kind = LineFault::Kind::Drop;
+    sim->lineFault.fromController = false;
+    sim->lineFault.fileNo = 5;
+    sim->lineFault.at = 5;
+    ASSERT_TRUE(Receive(5));
+    // The controller still repeats its end: no command of the next file goes through.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(SendBlankCommand());
+    EXPECT_FALSE(ProcessQMBCommand(Cmd::FileCommand(Cmd::ReceiveFileCommand, 6)));
+    EXPECT_TRUE(sim->lineFaultFired);
+    EXPECT_TRUE(LastLinkFailure().contains(QStringLiteral("acknowledgement"))) << LastLinkFailure().toStdString();
 }
 
 TEST_F(TransferTest, AControllerThatNeverSendsGetsElevenNaks)

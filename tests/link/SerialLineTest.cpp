@@ -65,13 +65,14 @@ TEST_F(SerialLineTest, TheAcknowledgedEndOfFileIsNeverThrownAwayByTheNextCommand
     ASSERT_TRUE(Open(Wire::Pty));
     ASSERT_TRUE(EnterCommandMode(QString()));
     const QList<int> files{1, 2, 3, 25, 26, 27, 28, 32};
-    // The controller repeats its end of file only when no ACK came for far
-    // longer than a loaded machine could take to send it.
+    // The controller repeats its end of file only when asked (the NAK that
+    // confirms it) or when no ACK came for far longer than a loaded machine
+    // could take to send it.
     sim->config.senderAckWaitMs = 2000;
     for (const int n : files) {
         const int eots = sim->eotsSent;
         ASSERT_TRUE(Receive(n)) << "file " << n << ": " << LastLinkFailure().toStdString();
-        EXPECT_EQ(sim->eotsSent - eots, 1) << "file " << n << ": the end of file was not acknowledged at once";
+        EXPECT_EQ(sim->eotsSent - eots, 2) << "file " << n << ": the end of file was not acknowledged at once";
         EXPECT_EQ(Twin(n), Padded(sim->liveFiles[n])) << "file " << n;
     }
     EXPECT_TRUE(SendBlankCommand());
@@ -112,7 +113,8 @@ TEST_F(SerialLineTest, APacedControllerTakesAsLongAsItsLineAndNoLonger)
 {
     // 9600 baud: 960 bytes a second. Two blocks each way are 2 x 133 bytes on
     // the line, plus the commands and the end of file. No longer: nothing is
-    // sent twice, as a wait that ran out on either side would make it.
+    // sent twice, as a wait that ran out on either side would make it, but
+    // the end of file that the receiver confirms by asking for it again.
     Timings() = LinkTimings{}; // real waits and answers: the line is slow on purpose
     sim->config = SimConfig{};
     sim->config.lineRate = 9600;
@@ -146,8 +148,8 @@ TEST_F(SerialLineTest, APacedControllerTakesAsLongAsItsLineAndNoLonger)
     EXPECT_EQ(Twin(25), bytes);
     EXPECT_GE(receiveMs, 2 * 133 * 1000 / 960);
     EXPECT_EQ(sim->blocksSent, (QList<int>{1, 2}));
-    EXPECT_EQ(sim->naksReceived, 1);
-    EXPECT_EQ(sim->eotsSent, 1);
+    EXPECT_EQ(sim->naksReceived, 2) << "the start and the end's confirmation";
+    EXPECT_EQ(sim->eotsSent, 2);
 }
 
 TEST_F(SerialLineTest, OnlyTheCommandModePromptConfirmsACommit)

@@ -337,6 +337,18 @@ void SimController::endLine()
         lineDead = true;
 }
 
+namespace
+{
+constexpr qint64 kPacketBytes = 132;
+
+/// Offset of the checksum of the packet that holds the byte at offset at,
+/// among a transfer's bytes that start with a packet.
+qint64 checksumOffset(qint64 at)
+{
+    return at / kPacketBytes * kPacketBytes + kPacketBytes - 1;
+}
+} // namespace
+
 bool SimController::lineFaultOut(const QByteArray& bytes, int delayMs)
 {
     if (!transferActive())
@@ -355,6 +367,15 @@ bool SimController::lineFaultOut(const QByteArray& bytes, int delayMs)
         rest[0] = static_cast<char>(rest[0] ^ (1 << lineFault.bit));
         queueOut(rest, 0);
         break;
+    case LineFault::Kind::FlipBitSumKept: {
+        const char was = rest[0];
+        rest[0] = static_cast<char>(was ^ (1 << lineFault.bit));
+        const qsizetype sum = static_cast<qsizetype>(checksumOffset(lineFault.at) - lineFault.at);
+        if (sum > 0 && sum < rest.size())
+            rest[sum] = static_cast<char>(rest[sum] + (rest[0] - was));
+        queueOut(rest, 0);
+        break;
+    }
     case LineFault::Kind::Stall: queueOut(rest, lineFault.stallMs); break;
     case LineFault::Kind::Close: outCall([this] { endLine(); }); break;
     case LineFault::Kind::PreviousNumber:
@@ -368,6 +389,7 @@ bool SimController::lineFaultOut(const QByteArray& bytes, int delayMs)
         nakInToAck_ = true;
         queueOut(rest, 0);
         break;
+    case LineFault::Kind::StrayEndOfFile: // not on the controller's side of the line
     case LineFault::Kind::None: break;
     }
     return true;
@@ -392,12 +414,24 @@ bool SimController::lineFaultIn(char& b)
         b = ACK;
         return false;
     }
+    if (at == sumFixAt_) {
+        b = static_cast<char>(b + sumFix_);
+        sumFixAt_ = -1;
+        return false;
+    }
     if (!lineFaultArmed(false) || at != lineFault.at)
         return false;
     lineFaultFired = true;
     switch (lineFault.kind) {
     case LineFault::Kind::Drop: return true;
     case LineFault::Kind::FlipBit: b = static_cast<char>(b ^ (1 << lineFault.bit)); return false;
+    case LineFault::Kind::FlipBitSumKept: {
+        const char was = b;
+        b = static_cast<char>(b ^ (1 << lineFault.bit));
+        sumFixAt_ = checksumOffset(at);
+        sumFix_ = b - was;
+        return false;
+    }
     case LineFault::Kind::Stall:
         holding_ = true;
         held_ = QByteArray(1, b);
@@ -417,6 +451,7 @@ bool SimController::lineFaultIn(char& b)
         b = static_cast<char>(b ^ (1 << lineFault.bit));
         nakOutToAck_ = true;
         return false;
+    case LineFault::Kind::StrayEndOfFile: queueOut(QByteArray(1, EOT), 0); return true;
     case LineFault::Kind::None: break;
     }
     return false;
@@ -743,6 +778,7 @@ void SimController::handleLine(const QString& line)
         raiseNextIn_ = false;
         nakOutToAck_ = false;
         nakInToAck_ = false;
+        sumFixAt_ = -1;
         return;
     }
     if (line == QLatin1String("05")) {
@@ -1045,10 +1081,10 @@ void SimController::sendByte(char b)
             backToCommand();
             return;
         }
-        if (eotPhase_)
-            sendEot();
-        else
+        if (!eotPhase_)
             sendBlock();
+        else if (config.repeatEndOnNak)
+            sendEot();
         return;
     }
     if (b != ACK) {

@@ -75,12 +75,16 @@ struct LineFault {
     /// complement after it read as the block before's (a false repeat).
     /// NakReadAsAck: the byte gets bit flipped, so the receiver refuses its
     /// packet, and the receiver's NAK of it reaches the sender as ACK.
-    enum class Kind { None, Drop, FlipBit, Stall, Close, PreviousNumber, NakReadAsAck };
+    /// FlipBitSumKept flips the bit and mends the packet's checksum to match,
+    /// as a fault no block check can see. StrayEndOfFile (tool to controller
+    /// only) loses the byte while a lone EOT reaches the tool in its place,
+    /// as a burst of noise on both wires would.
+    enum class Kind { None, Drop, FlipBit, FlipBitSumKept, Stall, Close, StrayEndOfFile, PreviousNumber, NakReadAsAck };
     Kind kind = Kind::None;
     bool fromController = true; ///< a byte the controller sends, else one it receives
     int fileNo = -1;            ///< only in the transfer of this file number (-1: whichever comes first)
     int at = 0;                 ///< offset of the byte among that transfer's bytes in that direction
-    int bit = 0;                ///< FlipBit: the bit flipped (0 = lowest)
+    int bit = 0;                ///< FlipBit, FlipBitSumKept: the bit flipped (0 = lowest)
     int stallMs = 0;            ///< Stall: the byte and every one after it are that much late
 };
 
@@ -123,6 +127,7 @@ struct SimConfig {
     int senderNakWaitMs = 10000;
     int senderAckWaitMs = 3000;
     int senderMaxTries = 10;
+    bool repeatEndOnNak = true;   ///< as sender, a NAK of the EOT gets the EOT again
     bool missingFileAnswersQuestion = false;
     bool promptAfterTransfer = false;
     QString audioReply = QStringLiteral("000001000200");
@@ -341,6 +346,8 @@ private:
     bool raiseNextIn_ = false; ///< the next byte in is a complement to raise by one
     bool nakOutToAck_ = false; ///< the next NAK the controller sends reads as ACK
     bool nakInToAck_ = false;  ///< the next NAK the controller receives reads as ACK
+    qint64 sumFixAt_ = -1; ///< received byte whose value gets sumFix_ added (a mended checksum)
+    int sumFix_ = 0;
 
     // transfer state
     int xferFile_ = 0;
