@@ -16,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QVariant>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -351,14 +352,53 @@ QSize RoomOnScreen(const QWidget* window)
     return {free.width() - 16, free.height() - titleBar - 8};
 }
 
-void KeepInArea(QWidget* frame)
+namespace
+{
+// What KeepInArea keeps on a frame: the smallest size it asked for (its
+// minimum may be lowered to fit a smaller area), the minimum last set here,
+// and the size it had before a smaller area made it smaller.
+constexpr const char* kLeastSize = "qmb_leastSize";
+constexpr const char* kLeastSet = "qmb_leastSet";
+constexpr const char* kOwnSize = "qmb_ownSize";
+} // namespace
+
+void KeepInArea(QWidget* frame, bool userSized)
 {
     QWidget* area = frame ? frame->parentWidget() : nullptr;
-    if (!area || frame->isWindow() || frame->isMaximized() || frame->isMinimized())
+    if (!area || frame->isWindow())
         return;
-    const QRect at = frame->geometry();
+    if (userSized)
+        frame->setProperty(kOwnSize, QVariant());
+    if (frame->isMaximized() || frame->isMinimized())
+        return;
     const QSize room = area->size();
-    const QSize size = at.size().boundedTo(room).expandedTo(frame->minimumSize());
+    if (room.isEmpty())
+        return;
+    // The frame's smallest size is what it asked for, as far as the area
+    // has room: a larger one would push its edges and buttons out of reach.
+    // A minimum set since (a longer title) is the one asked for now.
+    QSize least = frame->minimumSize();
+    if (frame->property(kLeastSet).toSize() == least && frame->property(kLeastSize).isValid())
+        least = frame->property(kLeastSize).toSize();
+    const QSize allowed = least.boundedTo(room);
+    frame->setProperty(kLeastSize, least);
+    frame->setProperty(kLeastSet, allowed);
+    if (frame->minimumSize() != allowed)
+        frame->setMinimumSize(allowed);
+
+    const QRect at = frame->geometry();
+    QSize size = at.size();
+    // A frame that a smaller area made smaller, and that its user has not
+    // sized since, takes its own size back as the room comes back.
+    const QVariant own = frame->property(kOwnSize);
+    if (own.isValid())
+        size = size.expandedTo(own.toSize());
+    const QSize bounded = size.boundedTo(room);
+    if (bounded != size)
+        frame->setProperty(kOwnSize, size);
+    else
+        frame->setProperty(kOwnSize, QVariant());
+    size = bounded;
     const QPoint place(std::clamp(at.x(), 0, std::max(0, room.width() - size.width())),
                        std::clamp(at.y(), 0, std::max(0, room.height() - size.height())));
     if (size != at.size() || place != at.topLeft())

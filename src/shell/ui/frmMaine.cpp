@@ -26,6 +26,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -108,9 +110,27 @@ protected:
         QMdiSubWindow::resizeEvent(event);
         if (!keeping_) {
             keeping_ = true;
-            KeepInArea(this);
+            // A size the user gives the frame (by its edges, or by the keys
+            // of its menu's Size) is the one it keeps as the area changes.
+            KeepInArea(this, sizing_);
             keeping_ = false;
         }
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        sizing_ = true;
+        QMdiSubWindow::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QMdiSubWindow::mouseReleaseEvent(event);
+        sizing_ = false;
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        sizing_ = true;
+        QMdiSubWindow::keyPressEvent(event);
+        sizing_ = false;
     }
     void showEvent(QShowEvent* event) override
     {
@@ -149,6 +169,7 @@ protected:
 
 private:
     bool keeping_ = false;
+    bool sizing_ = false; ///< the user's mouse or keys work on the frame
 };
 
 } // namespace
