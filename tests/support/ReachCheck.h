@@ -15,7 +15,10 @@ namespace qmb::test
 ///   past the main window's area, or is larger than it;
 /// - a visible control (a button, label, text box, list, grid, tab row,
 ///   progress bar, slider) that lies, whole or in part, beyond what its
-///   parents show and beyond what the scroll bars shown can scroll to.
+///   parents show and beyond what the scroll bars shown can scroll to;
+/// - a scroll bar that a scroll area shows (it has something to scroll)
+///   but that lies, across its thickness, beyond what shows of the area as
+///   it is scrolled now: an inner area's bar beyond an outer page's view.
 QStringList UnreachableFaults(QWidget* window);
 
 } // namespace qmb::test
