@@ -568,6 +568,9 @@ void FitToScreen(QWidget* window, QSize wanted)
         const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
         if (least.width() > room.width() || least.height() > room.height()) {
             ScrollWhenSmaller(window);
+            // A smallest size set for the controls (or the title) is now
+            // the scrolling page's: the window itself takes no more than the room.
+            window->setMinimumSize(window->minimumSize().boundedTo(room));
             settleLayouts(window);
             if (window->layout())
                 window->layout()->activate();
