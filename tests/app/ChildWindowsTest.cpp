@@ -313,7 +313,7 @@ TEST_F(MainWindowChildren, AWindowsOwnClosingButtonTakesItsFrameAndWindowMenuEnt
 /// Drags a frame's lower right corner by so much, as a user sizes it.
 void DragCorner(QMdiSubWindow* sub, QPoint by)
 {
-    const QPoint from(sub->width() - 2, sub->height() - 2);
+    const QPoint from(sub->width() - 1, sub->height() - 1);
     QTest::mouseMove(sub, from);
     QTest::mousePress(sub, Qt::LeftButton, {}, from);
     QTest::mouseMove(sub, from + by / 2);
