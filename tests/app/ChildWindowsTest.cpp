@@ -19,8 +19,8 @@
 #include <QFontInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTest>
 #include <QScreen>
+#include <QTest>
 #include <memory>
 #include <vector>
 
@@ -344,9 +344,8 @@ TEST_F(MainWindowChildren, WindowsStayInASmallerMainWindowAndTakeTheirSizeBackWh
         settle();
         for (QMdiSubWindow* sub : {config, dates}) {
             const std::string what = sub->widget()->objectName().toStdString() + " in " + font.toStdString();
-            EXPECT_TRUE(area->rect().contains(sub->geometry()))
-                << what << ": " << sub->width() << "x" << sub->height() << " in " << area->width() << "x"
-                << area->height();
+            EXPECT_TRUE(area->rect().contains(sub->geometry())) << what << ": " << sub->width() << "x" << sub->height()
+                                                                << " in " << area->width() << "x" << area->height();
             EXPECT_EQ(joined(UnreachableFaults(sub)), "") << what;
         }
 

@@ -2,8 +2,8 @@
 // at scale 2 (683 x 384 in the windows' own units), and sit on the screen.
 #include "app/ProgramIcon.h"
 #include "connect/ui/DirectConnectProgress.h"
-#include "connect/ui/frmRemoteCommands.h"
 #include "connect/ui/frmConnect.h"
+#include "connect/ui/frmRemoteCommands.h"
 #include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "core/ErrorReport.h"
@@ -125,9 +125,8 @@ TEST_F(WindowsFitTest, RemoteCommandsFitTheScreenAndScrollWhatTheyHaveNoRoomFor)
     w.show();
     QCoreApplication::processEvents();
     const QRect free = w.screen()->availableGeometry();
-    EXPECT_TRUE(free.contains(w.geometry()))
-        << w.width() << "x" << w.height() << " at " << w.x() << "," << w.y() << " on " << free.width() << "x"
-        << free.height();
+    EXPECT_TRUE(free.contains(w.geometry())) << w.width() << "x" << w.height() << " at " << w.x() << "," << w.y()
+                                             << " on " << free.width() << "x" << free.height();
     const QStringList faults = UnreachableFaults(&w);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }

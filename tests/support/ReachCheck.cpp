@@ -154,7 +154,8 @@ void checkBars(const QAbstractScrollArea* area, const QWidget* window, QStringLi
         const bool across = upright ? shown.left() <= at.left() + 1 && shown.right() >= at.right() - 1
                                     : shown.top() <= at.top() + 1 && shown.bottom() >= at.bottom() - 1;
         if (!across)
-            faults << QStringLiteral("the %1 scroll bar of %2 (%3) lies beyond what shows of it (%4): it is out of view")
+            faults << QStringLiteral(
+                          "the %1 scroll bar of %2 (%3) lies beyond what shows of it (%4): it is out of view")
                           .arg(upright ? QStringLiteral("vertical") : QStringLiteral("horizontal"),
                                WidgetPath(area, window), placeText(at), placeText(shown));
     }

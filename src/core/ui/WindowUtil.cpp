@@ -16,7 +16,6 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QVariant>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -26,6 +25,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
+#include <QVariant>
 
 #include <algorithm>
 #include <functional>
@@ -283,6 +283,8 @@ class WindowScrollArea : public QScrollArea
     static constexpr const char* kOwnLeastHeight = "qmb_ownLeastHeight";
     static constexpr const char* kOwnLeastWidth = "qmb_ownLeastWidth";
     static constexpr const char* kBaseLeast = "qmb_baseLeast";
+    // Marks what the area hears of: an inner area's page, a grid's rows.
+    static constexpr const char* kHeard = "qmb_heard";
 
     // The page's smallest size without the room given to inner areas that
     // it scrolls in their place.
@@ -333,8 +335,6 @@ class WindowScrollArea : public QScrollArea
         return grid->horizontalHeader()->length() + (side->isHidden() ? 0 : side->sizeHint().width()) +
                2 * grid->frameWidth();
     }
-    static constexpr const char* kHeard = "qmb_heardRows";
-
     // True for a scroll area of the page that lies in no other scroll area there.
     static bool outermostOnPage(const QWidget* inner, const QWidget* page)
     {
