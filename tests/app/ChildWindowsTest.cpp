@@ -9,14 +9,18 @@
 #include "shell/ui/EditorCommands.h"
 #include "shell/ui/frmMaine.h"
 #include "startup/NewConfigFixture.h"
+#include "support/LayoutFonts.h"
+#include "support/ReachCheck.h"
 #include "support/ScratchFolder.h"
 #include "support/WindowClosing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTest>
 #include <memory>
 #include <vector>
 
@@ -303,6 +307,81 @@ TEST_F(MainWindowChildren, AWindowsOwnClosingButtonTakesItsFrameAndWindowMenuEnt
             EXPECT_EQ(joined(WindowMenuTitles(*main)), "") << what;
         }
         EXPECT_FALSE(Ctx().config.DataChanged) << what << " marked an unedited configuration changed";
+    }
+}
+
+/// Drags a frame's lower right corner by so much, as a user sizes it.
+void DragCorner(QMdiSubWindow* sub, QPoint by)
+{
+    const QPoint from(sub->width() - 1, sub->height() - 1);
+    QTest::mouseMove(sub, from);
+    QTest::mousePress(sub, Qt::LeftButton, {}, from);
+    QTest::mouseMove(sub, from + by / 2);
+    QTest::mouseMove(sub, from + by);
+    QTest::mouseRelease(sub, Qt::LeftButton, {}, from + by);
+}
+
+TEST_F(MainWindowChildren, WindowsStayInASmallerMainWindowAndTakeTheirSizeBackWhenTheRoomReturns)
+{
+    for (const QString& font : {kElevenPoint, kWideFont}) {
+        const AppFont appFont(font);
+        if (font == kWideFont && QFontInfo(QApplication::font()).family() != kWideFamily) {
+            ADD_FAILURE() << "the wider font is missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        main->showNormal();
+        main->resize(1280, 900);
+        settle();
+        QMdiSubWindow* config = open("mnuSystemConfig", "frmSystemConfig");
+        QMdiSubWindow* dates = open("mnuSchedDates", "frmSchedDates");
+        ASSERT_NE(config, nullptr) << font.toStdString();
+        ASSERT_NE(dates, nullptr) << font.toStdString();
+        const QSize configOwn = config->size();
+        const QSize datesOwn = dates->size();
+        QWidget* area = main->mdiArea()->viewport();
+
+        main->resize(700, 450);
+        settle();
+        for (QMdiSubWindow* sub : {config, dates}) {
+            const std::string what = sub->widget()->objectName().toStdString() + " in " + font.toStdString();
+            EXPECT_TRUE(area->rect().contains(sub->geometry())) << what << ": " << sub->width() << "x" << sub->height()
+                                                                << " in " << area->width() << "x" << area->height();
+            EXPECT_EQ(joined(UnreachableFaults(sub)), "") << what;
+        }
+
+        // The room comes back: each window has its own size again.
+        main->resize(1280, 900);
+        settle();
+        EXPECT_EQ(config->size(), configOwn) << font.toStdString();
+        EXPECT_EQ(dates->size(), datesOwn) << font.toStdString();
+
+        // A size the user gives a window is the one it keeps.
+        main->resize(700, 450);
+        settle();
+        main->mdiArea()->setActiveSubWindow(config);
+        settle();
+        const QSize before = config->size();
+        DragCorner(config, QPoint(-60, -40));
+        settle();
+        const QSize sized = config->size();
+        EXPECT_LT(sized.height(), before.height()) << "the frame follows the user's mouse";
+        main->resize(1280, 900);
+        settle();
+        // No narrower than its title, where there is room for it.
+        EXPECT_EQ(config->size(), sized.expandedTo(config->minimumSize()))
+            << font.toStdString() << ": the user's size is kept";
+        EXPECT_EQ(dates->size(), datesOwn) << font.toStdString();
+
+        // Maximised and back, as a user does with the main window.
+        main->resize(700, 450);
+        settle();
+        main->showMaximized();
+        settle();
+        EXPECT_EQ(dates->size(), datesOwn.boundedTo(area->size()))
+            << font.toStdString() << ": after maximising the main window";
+        config->close();
+        dates->close();
+        settle();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/ProgramIcon.h"
 #include "connect/ui/DirectConnectProgress.h"
 #include "connect/ui/frmConnect.h"
+#include "connect/ui/frmRemoteCommands.h"
 #include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "core/ErrorReport.h"
@@ -18,6 +19,7 @@
 #include "support/DbTools.h"
 #include "support/Fakes.h"
 #include "support/LayoutCheck.h"
+#include "support/ReachCheck.h"
 #include "support/ScratchFolder.h"
 
 #include <QDialog>
@@ -114,6 +116,19 @@ TEST_F(WindowsFitTest, TheStartingWindowsFitASmallScreen)
         DirectConnectProgress w;
         expectFits(&w, "frmDirectConnecting");
     }
+}
+
+TEST_F(WindowsFitTest, RemoteCommandsFitTheScreenAndScrollWhatTheyHaveNoRoomFor)
+{
+    frmRemoteCommands w(nullptr, false);
+    ASSERT_GT(w.grid1->rowCount(), 0) << "the shipped commands are listed";
+    w.show();
+    QCoreApplication::processEvents();
+    const QRect free = w.screen()->availableGeometry();
+    EXPECT_TRUE(free.contains(w.geometry())) << w.width() << "x" << w.height() << " at " << w.x() << "," << w.y()
+                                             << " on " << free.width() << "x" << free.height();
+    const QStringList faults = UnreachableFaults(&w);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(WindowsFitTest, ErrorLogColumnsShowTheirHeadingsAndTexts)

@@ -1,6 +1,7 @@
 #include "core/ui/WindowUtil.h"
 #include "core/ui/WindowSizing.h"
 #include "support/Fakes.h"
+#include "support/ReachCheck.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -298,3 +301,61 @@ TEST(WindowUtil, AHiddenChildWindowsScrollingPageLaysOutWhatChangesOnIt)
     EXPECT_FALSE(text->geometry().intersects(ok->geometry()));
     EXPECT_GE(ok->geometry().left(), text->geometry().left());
 }
+
+namespace qmb
+{
+namespace
+{
+
+TEST(WindowUtil, AChildWindowsScrollingPageTakesThePlaceOfAScrollAreaOnItWhereItScrollsSideways)
+{
+    test::ContextGuard guard;
+    QMdiArea area;
+    area.resize(320, 220);
+    auto* window = new QWidget;
+    auto* heading = new QLabel(QStringLiteral("A heading wider than the area"), window);
+    heading->setMinimumWidth(520);
+    auto* inner = new QScrollArea(window);
+    inner->setObjectName(QStringLiteral("inner"));
+    inner->setWidgetResizable(true);
+    auto* rows = new QWidget;
+    auto* rowsLayout = new QVBoxLayout(rows);
+    for (int i = 0; i < 20; ++i)
+        rowsLayout->addWidget(new QLabel(QStringLiteral("Row %1").arg(i), rows));
+    inner->setWidget(rows);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(heading);
+    layout->addWidget(inner, 1);
+    const int own = inner->minimumHeight();
+    ScrollWhenSmaller(window);
+    QMdiSubWindow* sub = area.addSubWindow(window);
+    area.show();
+    sub->show();
+    sub->setGeometry(area.rect());
+    const auto settle = [] {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+
+    // The page scrolls sideways: the rows' bar would lie beyond its view.
+    auto* page = window->findChild<QScrollArea*>(QStringLiteral("windowScroll"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(page->verticalScrollBar()->isVisible()) << "the page scrolls the rows up and down";
+    EXPECT_FALSE(inner->verticalScrollBar()->isVisible()) << "the rows scroll at one level";
+    EXPECT_GE(inner->viewport()->height(), rows->minimumSizeHint().height());
+    EXPECT_EQ(test::UnreachableFaults(sub).join(QLatin1Char('\n')).toStdString(), "");
+
+    // With room across, the rows scroll in their own area again.
+    area.resize(700, 220);
+    sub->setGeometry(area.rect());
+    settle();
+    EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(inner->minimumHeight(), own);
+    EXPECT_TRUE(inner->verticalScrollBar()->isVisible());
+    EXPECT_EQ(test::UnreachableFaults(sub).join(QLatin1Char('\n')).toStdString(), "");
+}
+
+} // namespace
+} // namespace qmb

@@ -10,6 +10,7 @@ source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 status=$?
 cat "$work/log"
 grep -q '^repeated name: ' "$work/log" && { echo "a picture's name came twice"; exit 1; }
+grep -q ' does not fit: ' "$work/log" && { echo "a window does not fit"; exit 1; }
 [ $status = 0 ] || { echo "the gallery failed ($status)"; exit 1; }
 grep -q ' changed: yes' "$work/log" && { echo "a window marked the configuration changed"; exit 1; }
 # The totals line: the pictures of the steps, of the main window and of the

@@ -31,8 +31,8 @@
 // open, and with each menu dropped down) and those of the start's windows,
 // which add up to the pictures written.
 // Exits non-zero when any window
-// marked the configuration changed, asked something or wrote to the working
-// database.
+// marked the configuration changed, asked something, wrote to the working
+// database or did not fit.
 #include "app/ManualPictures.h"
 #include "app/ProgramIcon.h"
 #include "core/Capabilities.h"
@@ -133,7 +133,7 @@ int ControlsReach(const QWidget* window)
 }
 
 /// Pictures of the start's windows, as a start of a type-4 build shows them;
-/// false when one cannot be written.
+/// false when one cannot be written or does not fit the screen.
 bool StartWindows(const QString& out, QTextStream& text, int& pictures)
 {
     qmb::InitSysOptions(4);
@@ -146,9 +146,11 @@ bool StartWindows(const QString& out, QTextStream& text, int& pictures)
             ++pictures;
         else
             written = false;
-        if (!window->screen()->availableGeometry().contains(window->frameGeometry()))
+        if (!window->screen()->availableGeometry().contains(window->frameGeometry())) {
             text << window->objectName() << " (start): " << file << " does not fit: "
                  << window->frameGeometry().width() << "x" << window->frameGeometry().height() << Qt::endl;
+            written = false;
+        }
         window->close();
         delete window;
     };
@@ -344,7 +346,7 @@ int main(int argc, char** argv)
             if (!r.errors.isEmpty())
                 text << " errors: " << r.errors.join(QLatin1String(" | "));
             text << Qt::endl;
-            clean = clean && r.clean();
+            clean = clean && r.clean() && fits;
         }
         text << format << ": " << report.steps.size() << " steps (" << states << " states of lists, options and check "
              << "boxes), " << report.windows() << " windows, " << report.noWindow.size()

@@ -6,8 +6,11 @@
 // desktop leaves of a 1366 x 768 screen, at 11 points and in the wider font
 // (whose text is as wide as a desktop's at 11 points). A window inside the main window
 // takes its size bounded by the area and its scroll bars reach every
-// control (its closing buttons among them); nothing is squeezed, cut or
-// drawn over something else, and every window stands on the screen.
+// control (its closing buttons among them), each bar in view where its
+// area shows; nothing is squeezed, cut or drawn over something else, and
+// every window stands on the screen. Each child window is also seen with the
+// main window made smaller still (700 x 450), where it stays reachable,
+// and given its room back, where it has its own size again.
 #include "support/LayoutCheck.h"
 #include "support/LayoutFonts.h"
 #include "support/ReachCheck.h"
@@ -40,6 +43,18 @@ QString AreaFont(const QString& area)
     return area == kSmallMainWindow ? kElevenPoint : kWideFont;
 }
 
+// The main window un-maximised, as the runs leave it, and smaller still.
+const QSize kMainWindow(1000, 560);
+const QSize kSmallerMainWindow(700, 450);
+
+// The layouts of a window nested a few deep each take a turn of the event
+// loop to follow a change of size.
+void settle()
+{
+    for (int turn = 0; turn < 4; ++turn)
+        QApplication::processEvents();
+}
+
 // A format and an area.
 using Run = std::tuple<QString, QString>;
 
@@ -61,10 +76,7 @@ TEST_P(SmallAreaTest, EveryControlOfEveryWindowCanBeReached)
         ASSERT_EQ(QFontInfo(QApplication::font()).family(), kWideFamily)
             << "the wider font is missing (scripts/deps.sh installs it)";
     }
-    SetWalkMainWindowSize(smallScreen ? QSize() : QSize(1000, 560));
-    // The checks allow for a task bar below a window on a screen; the work
-    // areas of the runs have left the desktop's panels out already.
-    const QSize checked = room + QSize(0, 40);
+    SetWalkMainWindowSize(smallScreen ? QSize() : kMainWindow);
 
     QStringList faults, unreachable;
     int childWindows = 0;
@@ -76,12 +88,35 @@ TEST_P(SmallAreaTest, EveryControlOfEveryWindowCanBeReached)
         if (!seen->isWindow())
             ++childWindows;
 
-        for (const QString& f : LayoutFaults(seen, checked))
+        // Each window is judged against the area it shows in: a child
+        // window against the main window's area, a dialog against the free
+        // area of its screen (the checks allow for a task bar below a window
+        // on a screen; the work areas of the runs have left the desktop's
+        // panels out already).
+        const QScreen* on = seen->screen() ? seen->screen() : screen;
+        for (const QString& f : LayoutFaults(seen, on->availableGeometry().size() + QSize(0, 40)))
             faults << label + QStringLiteral(": ") + f;
         for (const QString& f : PlacementFaults(seen))
             faults << label + QStringLiteral(": ") + f;
         for (const QString& f : UnreachableFaults(seen))
             unreachable << label + QStringLiteral(": ") + f;
+        // The user makes the main window smaller still, then gives it its
+        // room back: the child window stays reachable in the smaller area
+        // and then has its own size again.
+        // Once a screen: the states of a screen's lists share its frame.
+        if (!smallScreen && !seen->isWindow() && !s.screen.contains(QLatin1Char('='))) {
+            QWidget* main = seen->window();
+            const QSize own = seen->size();
+            main->resize(kSmallerMainWindow);
+            settle();
+            for (const QString& f : UnreachableFaults(seen))
+                unreachable << label + QStringLiteral(" (main window %1): ").arg(SizeText(kSmallerMainWindow)) + f;
+            main->resize(kMainWindow);
+            settle();
+            if (seen->size() != own)
+                faults << label + QStringLiteral(": %1 once the main window has its room back, %2 before")
+                                      .arg(SizeText(seen->size()), SizeText(own));
+        }
     });
     SetWalkMainWindowSize(QSize());
     ASSERT_TRUE(report.setupFailure.isEmpty()) << report.setupFailure.toStdString();

@@ -3,6 +3,7 @@
 #include "support/LayoutCheck.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QLabel>
 #include <QLayout>
@@ -137,6 +138,46 @@ void checkSqueezed(const QWidget* w, const QWidget* window, QStringList& faults)
                            SizeText(need));
 }
 
+// The part of w that shows in the window as things are scrolled now, in w's
+// coordinates: its rectangle clipped by each of its parents.
+QRect shownOfArea(const QWidget* w, const QWidget* window)
+{
+    QRect r = w->rect();
+    QPoint offset(0, 0); // w's origin in the coordinates of p
+    for (const QWidget* p = w; p != window; p = p->parentWidget()) {
+        const QWidget* parent = p->parentWidget();
+        if (!parent)
+            return {};
+        offset += p->pos();
+        r &= parent->rect().translated(-offset);
+    }
+    return r;
+}
+
+// A scroll bar of a scroll area that does not show across its whole
+// thickness while its area shows: it lies beyond what an outer page (or the
+// window) shows of the area, so that it can be seen only after scrolling
+// that page the other way.
+void checkBars(const QAbstractScrollArea* area, const QWidget* window, QStringList& faults)
+{
+    const QRect shown = shownOfArea(area, window);
+    if (shown.isEmpty())
+        return;
+    for (const QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+        if (!bar || !bar->isVisibleTo(window) || bar->maximum() <= bar->minimum())
+            continue;
+        const QRect at(bar->mapTo(area, QPoint(0, 0)), bar->size());
+        const bool upright = bar->orientation() == Qt::Vertical;
+        const bool across = upright ? shown.left() <= at.left() + 1 && shown.right() >= at.right() - 1
+                                    : shown.top() <= at.top() + 1 && shown.bottom() >= at.bottom() - 1;
+        if (!across)
+            faults << QStringLiteral(
+                          "the %1 scroll bar of %2 (%3) lies beyond what shows of it (%4): it is out of view")
+                          .arg(upright ? QStringLiteral("vertical") : QStringLiteral("horizontal"),
+                               WidgetPath(area, window), placeText(at), placeText(shown));
+    }
+}
+
 } // namespace
 
 QStringList UnreachableFaults(QWidget* window)
@@ -159,6 +200,9 @@ QStringList UnreachableFaults(QWidget* window)
         if (isReachedControl(w))
             checkReach(w, window, faults);
     }
+    for (const QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>())
+        if (area->isVisibleTo(window) && !area->isWindow() && !isPartOfControl(area, window))
+            checkBars(area, window, faults);
     faults.removeDuplicates();
     return faults;
 }

@@ -17,7 +17,10 @@ namespace qmb::test
 ///   progress bar, slider) that lies, whole or in part, beyond what its
 ///   parents show and beyond what the scroll bars shown can scroll to;
 /// - a window, frame or page given less room than its layout needs, whose
-///   controls its layout then lays over one another.
+///   controls its layout then lays over one another;
+/// - a scroll bar that a scroll area shows (it has something to scroll)
+///   but that lies, across its thickness, beyond what shows of the area as
+///   it is scrolled now: an inner area's bar beyond an outer page's view.
 QStringList UnreachableFaults(QWidget* window);
 
 } // namespace qmb::test

@@ -64,6 +64,8 @@ QString askVoiceChipFile(frmMaine& main)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilter(QStringLiteral("VC Image files (*.vci)"));
     ShowWholeFileDetails(&dialog);
+    // On a small screen the dialog scrolls what it has no room for.
+    FitToScreen(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();

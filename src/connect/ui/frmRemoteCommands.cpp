@@ -221,6 +221,8 @@ void frmRemoteCommands::Form_Load()
         FitColumnsToText(grid1, {kModemChars, kCommandChars});
         KeepColumnsInView(grid1);
         GrowToContents(this);
+        // No larger than the screen: on a small one the window scrolls.
+        FitToScreen(this);
     });
 }
 

@@ -19,11 +19,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
+#include <QVariant>
 
 #include <algorithm>
 #include <functional>
@@ -198,7 +200,7 @@ class WindowScrollArea : public QScrollArea
     // As small as the main window's area has room for: beyond that the page scrolls.
     QSize minimumSizeHint() const override
     {
-        const QSize page = widget() ? widget()->minimumSizeHint().expandedTo(widget()->minimumSize()) : QSize();
+        const QSize page = ownLeast();
         const QWidget* window = parentWidget();
         return pageSize(page).boundedTo(window && window->isWindow() ? RoomOnScreen(window) : RoomInArea(window));
     }
@@ -211,10 +213,46 @@ class WindowScrollArea : public QScrollArea
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            takeInnerScrolling();
             fitPage();
             updateGeometry();
+        } else if (event->type() == QEvent::LayoutRequest && watched->property(kHeard).toBool()) {
+            // An inner area's page changed (another card's controls).
+            takeInnerScrolling();
         }
         return QScrollArea::eventFilter(watched, event);
+    }
+    // One level of scrolling in each direction: where the page is wider than
+    // the view, an inner scroll area's vertical bar at its right edge would
+    // lie beyond the view, seen only after scrolling sideways, and its
+    // horizontal bar, once the page scrolls up and down, below it. The page
+    // then takes the inner area's place: the area gets the height its
+    // contents take (a grid its columns' width too) and the page scrolls
+    // them, beside its own bars, which are always in view. With room
+    // enough, the inner area scrolls again.
+    void takeInnerScrolling()
+    {
+        QWidget* page = widget();
+        if (!page)
+            return;
+        // Whether the page scrolls sideways as it would without the room
+        // given to inner areas here.
+        const QSize least = ownLeast();
+        const bool across = least.width() > viewport()->width();
+        bool held = false;
+        for (QAbstractScrollArea* inner : page->findChildren<QAbstractScrollArea*>()) {
+            if (!outermostOnPage(inner, page))
+                continue;
+            const bool take = across && inner->isVisibleTo(page);
+            const int height = take ? wholeHeight(inner) : -1;
+            const int width = take ? wholeWidth(inner) : -1;
+            if ((height > 0 || width > 0) && !page->property(kBaseLeast).isValid())
+                page->setProperty(kBaseLeast, least);
+            held = hold(inner, kOwnLeastHeight, height, Qt::Vertical) || held;
+            held = hold(inner, kOwnLeastWidth, width, Qt::Horizontal) || held;
+        }
+        if (!held)
+            page->setProperty(kBaseLeast, QVariant());
     }
     // A window not shown hears of no resize (the events wait until it
     // shows), so the area would keep its page, and the controls on it, at
@@ -242,6 +280,107 @@ class WindowScrollArea : public QScrollArea
     }
 
   private:
+    static constexpr const char* kOwnLeastHeight = "qmb_ownLeastHeight";
+    static constexpr const char* kOwnLeastWidth = "qmb_ownLeastWidth";
+    static constexpr const char* kBaseLeast = "qmb_baseLeast";
+    // Marks what the area hears of: an inner area's page, a grid's rows.
+    static constexpr const char* kHeard = "qmb_heard";
+
+    // The page's smallest size without the room given to inner areas that
+    // it scrolls in their place.
+    QSize ownLeast() const
+    {
+        const QWidget* page = widget();
+        if (!page)
+            return {};
+        const QVariant base = page->property(kBaseLeast);
+        return base.isValid() ? base.toSize() : page->minimumSizeHint().expandedTo(page->minimumSize());
+    }
+
+    // Gives an inner area at least whole pixels one way, its own smallest
+    // size kept under key to give back when whole is -1; true when held.
+    static bool hold(QWidget* inner, const char* key, int whole, Qt::Orientation way)
+    {
+        const QVariant own = inner->property(key);
+        const int now = way == Qt::Vertical ? inner->minimumHeight() : inner->minimumWidth();
+        const auto set = [&](int least) {
+            if (least == now)
+                return;
+            if (way == Qt::Vertical)
+                inner->setMinimumHeight(least);
+            else
+                inner->setMinimumWidth(least);
+        };
+        if (whole > 0) {
+            if (!own.isValid())
+                inner->setProperty(key, now);
+            set(std::max(whole, own.isValid() ? own.toInt() : now));
+            return true;
+        }
+        if (own.isValid()) {
+            inner->setProperty(key, QVariant());
+            set(own.toInt());
+        }
+        return false;
+    }
+
+    // The width a grid takes to show all its columns, or -1 for any other
+    // inner area, which keeps its width.
+    static int wholeWidth(const QAbstractScrollArea* inner)
+    {
+        const auto* grid = qobject_cast<const QTableView*>(inner);
+        if (!grid)
+            return -1;
+        const QHeaderView* side = grid->verticalHeader();
+        return grid->horizontalHeader()->length() + (side->isHidden() ? 0 : side->sizeHint().width()) +
+               2 * grid->frameWidth();
+    }
+    // True for a scroll area of the page that lies in no other scroll area there.
+    static bool outermostOnPage(const QWidget* inner, const QWidget* page)
+    {
+        for (const QWidget* p = inner->parentWidget(); p && p != page; p = p->parentWidget())
+            if (p->isWindow() || qobject_cast<const QAbstractScrollArea*>(p))
+                return false;
+        return !inner->isWindow();
+    }
+
+    // The height an inner scroll area takes to show all it holds (a page's
+    // controls, a grid's rows), or -1 for one that is left to scroll itself.
+    int wholeHeight(QAbstractScrollArea* inner)
+    {
+        const int frame = 2 * inner->frameWidth();
+        const QScrollBar* across = inner->horizontalScrollBar();
+        const int bar = across && across->isVisibleTo(inner) ? across->sizeHint().height() : 0;
+        if (auto* area = qobject_cast<QScrollArea*>(inner); area && area->widget()) {
+            QWidget* w = area->widget();
+            // Its controls changing change the height it takes.
+            if (!w->property(kHeard).toBool()) {
+                w->setProperty(kHeard, true);
+                w->installEventFilter(this);
+            }
+            int h = w->hasHeightForWidth() ? w->heightForWidth(area->viewport()->width()) : -1;
+            h = std::max({h, w->sizeHint().height(), w->minimumSizeHint().height(), w->minimumHeight()});
+            return h + frame + bar;
+        }
+        if (auto* grid = qobject_cast<QTableView*>(inner)) {
+            // Rows put in or taken out later change the height it takes.
+            if (!grid->property(kHeard).toBool()) {
+                grid->setProperty(kHeard, true);
+                QPointer<WindowScrollArea> self(this);
+                const auto again = [self] {
+                    if (self)
+                        self->takeInnerScrolling();
+                };
+                connect(grid->verticalHeader(), &QHeaderView::sectionCountChanged, this, again);
+                connect(grid->verticalHeader(), &QHeaderView::sectionResized, this, again);
+            }
+            const QHeaderView* top = grid->horizontalHeader();
+            const int heading = top->isHidden() ? 0 : std::max(top->height(), top->sizeHint().height());
+            return grid->verticalHeader()->length() + heading + frame + bar;
+        }
+        return -1;
+    }
+
     QSize pageSize(QSize page) const
     {
         const int f = 2 * frameWidth();
@@ -258,8 +397,10 @@ class WindowScrollLayout : public QVBoxLayout
     void setGeometry(const QRect& rect) override
     {
         QVBoxLayout::setGeometry(rect);
-        if (area_)
+        if (area_) {
+            area_->takeInnerScrolling();
             area_->fitPage();
+        }
     }
 
   private:
@@ -351,14 +492,53 @@ QSize RoomOnScreen(const QWidget* window)
     return {free.width() - 16, free.height() - titleBar - 8};
 }
 
-void KeepInArea(QWidget* frame)
+namespace
+{
+// What KeepInArea keeps on a frame: the smallest size it asked for (its
+// minimum may be lowered to fit a smaller area), the minimum last set here,
+// and the size it had before a smaller area made it smaller.
+constexpr const char* kLeastSize = "qmb_leastSize";
+constexpr const char* kLeastSet = "qmb_leastSet";
+constexpr const char* kOwnSize = "qmb_ownSize";
+} // namespace
+
+void KeepInArea(QWidget* frame, bool userSized)
 {
     QWidget* area = frame ? frame->parentWidget() : nullptr;
-    if (!area || frame->isWindow() || frame->isMaximized() || frame->isMinimized())
+    if (!area || frame->isWindow())
         return;
-    const QRect at = frame->geometry();
+    if (userSized)
+        frame->setProperty(kOwnSize, QVariant());
+    if (frame->isMaximized() || frame->isMinimized())
+        return;
     const QSize room = area->size();
-    const QSize size = at.size().boundedTo(room).expandedTo(frame->minimumSize());
+    if (room.isEmpty())
+        return;
+    // The frame's smallest size is what it asked for, as far as the area
+    // has room: a larger one would push its edges and buttons out of reach.
+    // A minimum set since (a longer title) is the one asked for now.
+    QSize least = frame->minimumSize();
+    if (frame->property(kLeastSet).toSize() == least && frame->property(kLeastSize).isValid())
+        least = frame->property(kLeastSize).toSize();
+    const QSize allowed = least.boundedTo(room);
+    frame->setProperty(kLeastSize, least);
+    frame->setProperty(kLeastSet, allowed);
+    if (frame->minimumSize() != allowed)
+        frame->setMinimumSize(allowed);
+
+    const QRect at = frame->geometry();
+    QSize size = at.size();
+    // A frame that a smaller area made smaller, and that its user has not
+    // sized since, takes its own size back as the room comes back.
+    const QVariant own = frame->property(kOwnSize);
+    if (own.isValid())
+        size = size.expandedTo(own.toSize());
+    const QSize bounded = size.boundedTo(room);
+    if (bounded != size)
+        frame->setProperty(kOwnSize, size);
+    else
+        frame->setProperty(kOwnSize, QVariant());
+    size = bounded;
     const QPoint place(std::clamp(at.x(), 0, std::max(0, room.width() - size.width())),
                        std::clamp(at.y(), 0, std::max(0, room.height() - size.height())));
     if (size != at.size() || place != at.topLeft())
@@ -388,6 +568,9 @@ void FitToScreen(QWidget* window, QSize wanted)
         const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
         if (least.width() > room.width() || least.height() > room.height()) {
             ScrollWhenSmaller(window);
+            // A smallest size set for the controls (or the title) is now
+            // the scrolling page's: the window itself takes no more than the room.
+            window->setMinimumSize(window->minimumSize().boundedTo(room));
             settleLayouts(window);
             if (window->layout())
                 window->layout()->activate();

@@ -44,9 +44,12 @@ QSize RoomInArea(const QWidget* window);
 /// beside the frame and title bar the window system adds.
 QSize RoomOnScreen(const QWidget* window);
 /// Keeps a child window's frame within the main window's area: no larger
-/// than the area, and moved into it where it reaches past its edge; the
-/// window inside scrolls what the frame then has no room for.
-void KeepInArea(QWidget* frame);
+/// than the area (its smallest size included), and moved into it where it
+/// reaches past its edge; the window inside scrolls what the frame then has
+/// no room for. A frame made smaller so takes its own size back, as far as
+/// the area allows, when the area grows again, unless its user has sized it
+/// since: userSized tells that the user has just sized it.
+void KeepInArea(QWidget* frame, bool userSized = false);
 /// Centres a child window in the main window's inner area (the client area
 /// of an MDI main window); a negative left or top becomes 0. As with
 /// CenterScreen, a window not shown yet is centred again when first shown.

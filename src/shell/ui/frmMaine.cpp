@@ -37,11 +37,13 @@
 #include <QVBoxLayout>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTime>
@@ -110,9 +112,27 @@ protected:
         QMdiSubWindow::resizeEvent(event);
         if (!keeping_) {
             keeping_ = true;
-            KeepInArea(this);
+            // A size the user gives the frame (by its edges, or by the keys
+            // of its menu's Size) is the one it keeps as the area changes.
+            KeepInArea(this, sizing_);
             keeping_ = false;
         }
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        sizing_ = true;
+        QMdiSubWindow::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        QMdiSubWindow::mouseReleaseEvent(event);
+        sizing_ = false;
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        sizing_ = true;
+        QMdiSubWindow::keyPressEvent(event);
+        sizing_ = false;
     }
     void showEvent(QShowEvent* event) override
     {
@@ -151,6 +171,7 @@ protected:
 
 private:
     bool keeping_ = false;
+    bool sizing_ = false; ///< the user's mouse or keys work on the frame
 };
 
 } // namespace
