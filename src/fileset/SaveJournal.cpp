@@ -240,9 +240,11 @@ bool finish(const SaveJournal& j, Trial& t)
             if (t.files.contains(p.finalName) && !finalNew && !(old && holds(t.files, p.finalName, old->content)))
                 return false;
             t.rename(p.twin, p.finalName);
-        } else if (!finalNew || t.files.contains(p.twin)) {
-            return false; // the new content is nowhere, or its twin holds something else
+        } else if (!finalNew) {
+            return false; // the new content is nowhere
         }
+        // A twin that holds another content than the journal's is no copy
+        // of anything: it stays where it lies.
     }
     t.sync();
     for (const JournalAside& a : j.asides) {
@@ -280,15 +282,15 @@ bool undo(const SaveJournal& j, Trial& t)
     }
     t.sync();
     for (const JournalPlace& p : j.places) {
-        for (const QString& name : {p.twin, p.finalName}) {
-            if (name == p.finalName && asideOf(j, p.finalName))
-                continue; // the old file lies there again
-            if (!t.files.contains(name))
-                continue;
-            if (!holds(t.files, name, p.content))
-                return false;
-            t.remove(name);
-        }
+        // A twin that holds another content than the journal's (cut short
+        // by a disk, changed by hand) is no copy of anything: it stays.
+        if (holds(t.files, p.twin, p.content))
+            t.remove(p.twin);
+        if (asideOf(j, p.finalName) || !t.files.contains(p.finalName))
+            continue; // the old file lies there again, or none did
+        if (!holds(t.files, p.finalName, p.content))
+            return false;
+        t.remove(p.finalName);
     }
     return true;
 }
@@ -482,22 +484,23 @@ QByteArray JournalText(const SaveJournal& journal)
 
 bool ParseJournal(const QByteArray& text, SaveJournal& journal)
 {
-    // Each copy begins with the head line and ends with its own end line;
-    // the first whole one is the journal.
+    // The two copies are of one length: a journal whose length is whole
+    // holds them in its halves, whatever byte of it changed.
+    if (text.size() % 2 == 0 &&
+        (parseJournalCopy(text.left(text.size() / 2), journal) || parseJournalCopy(text.mid(text.size() / 2), journal)))
+        return true;
+    // Cut short: each copy begins with the head line and ends with its own
+    // end line; the first whole one is the journal.
     const QByteArray head = kJournalHead + '\n';
-    for (qsizetype from = 0; from >= 0 && from < text.size();) {
+    for (qsizetype from = 0; from < text.size();) {
         const qsizetype start = text.indexOf(head, from);
-        if (start < 0 || (start > 0 && text.at(start - 1) != '\n'))
-            break;
-        const qsizetype endLine = text.indexOf("\nend\t", start);
-        if (endLine < 0)
-            break;
-        const qsizetype lineEnd = text.indexOf('\n', endLine + 1);
+        const qsizetype endLine = start < 0 ? -1 : text.indexOf("\nend\t", start);
+        const qsizetype lineEnd = endLine < 0 ? -1 : text.indexOf('\n', endLine + 1);
         if (lineEnd < 0)
             break;
         if (parseJournalCopy(text.mid(start, lineEnd + 1 - start), journal))
             return true;
-        from = lineEnd + 1;
+        from = start + 1;
     }
     journal = SaveJournal{};
     return false;
@@ -608,7 +611,8 @@ RecoveryPlan DecideRecovery(const RecoveryInput& input)
     // Without a journal that proves it, no file of the set is renamed or
     // removed. Files set aside, or twins beside no whole set, may be the only
     // copies of theirs; a journal that could not be read is told of.
-    if (asides || (twins && !holdsOneWholeSet(set)) || journalThere)
+    // A folder once left so stays so while what it was left with lies there.
+    if (asides || (twins && (recordThere || !holdsOneWholeSet(set))) || journalThere)
         return unresolved(keep);
     r = CutOffSaveResult{};
     if (recordThere)

@@ -81,7 +81,7 @@ struct KeepCase {
     /// The folder as the recovery finds it.
     std::function<Files()> found;
     /// What happened to the folder before: a recovery ran whole, or one
-    /// stopped dead after its third step.
+    /// stopped dead after its first step.
     enum Before { Nothing, Recovered, RecoveryStopped } before;
     CutOffSave outcome;
     std::function<Files(const Files& found)> expected;
@@ -100,7 +100,7 @@ TEST_P(RecoveryKeeps, EveryFileItCannotProveTheSavesOwn)
     if (c.before == KeepCase::Recovered)
         RecoverCutOffSave(folder);
     else if (c.before == KeepCase::RecoveryStopped)
-        RecoveryStoppedAfter(folder, 3);
+        RecoveryStoppedAfter(folder, 1);
     guard.messages.asked.clear();
 
     CutOffSaveResult r;
@@ -143,7 +143,7 @@ Files HalfPlacedIntoAnEmptyFolder()
 SaveJournal AsideWithoutPlace()
 {
     SaveJournal j;
-    j.asides = {{"qmb_admn.usr", ".qmb_admn.usr.0000abcd.bak"}};
+    j.asides = {{"qmb_admn.usr", ".qmb_admn.usr.0000abcd.bak", ContentOf("old system file")}};
     return j;
 }
 
@@ -161,9 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  KeepCase::Nothing, CutOffSave::Unresolved, JournalKept,
                  {"kept as qmb_save.jnl.damaged.", "have been left as they are."}},
+        // Without its journal nothing shows which save each final is of.
         KeepCase{"TheJournalRemovedByHandWhileFilesSetAsideLieThere", AmongTheRenames, KeepCase::Nothing,
-                 CutOffSave::Undone, [](const Files&) { return WholeSet(); },
-                 {"Its journal could not be found.", "the files that were there before it have been restored."}},
+                 CutOffSave::Unresolved, Same, {"Its journal could not be found.", "have been left as they are."}},
         // Two hidden files for one name: the recovery cannot be sure, and the
         // next open finds the folder as the last one left it.
         KeepCase{"TheFolderAnUnsureRecoveryLeftOpenedAgain",
@@ -183,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                      f[kSaveJournalFile] = JournalText(AsideWithoutPlace());
                      return f;
                  },
-                 KeepCase::Nothing, CutOffSave::Finished, JournalKept, {"kept as qmb_save.jnl.damaged."}},
+                 KeepCase::Nothing, CutOffSave::Unresolved, JournalKept,
+                 {"kept as qmb_save.jnl.damaged.", "have been left as they are."}},
         // A whole set but for one file that lies only as the copy a save set
         // aside, no journal, no twin: that copy is no stray.
         KeepCase{"AFileLyingOnlyAsItsSetAsideCopy", OneFileOnlySetAside, KeepCase::Nothing, CutOffSave::Unresolved,
@@ -215,22 +216,17 @@ INSTANTIATE_TEST_SUITE_P(
                      return f;
                  },
                  KeepCase::Nothing, CutOffSave::Unresolved, Same, {"have been left as they are."}},
-        // The journal written in place of the damaged one tells the next
-        // recovery that it was.
+        // A recovery cut off after it wrote its record, before it kept the
+        // journal aside: the next one keeps it under the name the record says.
         KeepCase{"ARecoveryFromADamagedJournalCutOffThenRunAgain",
                  [] {
                      Files f = AmongTheRenames();
-                     f[kSaveJournalFile] = "QMB save journal 1\naside\t";
+                     f[kSaveJournalFile] = "QMB save journal 2\naside\t";
                      return f;
                  },
-                 KeepCase::RecoveryStopped, CutOffSave::Undone,
-                 [](const Files& found) {
-                     Files f = WholeSet();
-                     f[kDamagedJournalFile] = found.at(kSaveJournalFile);
-                     return f;
-                 },
+                 KeepCase::RecoveryStopped, CutOffSave::Unresolved, JournalKept,
                  {"Its journal could not be read and has been kept as qmb_save.jnl.damaged.",
-                  "the files that were there before it have been restored."}}),
+                  "have been left as they are."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RecoveryProofJournal, ASetAsideLineNeedsAPlaceOrARemovalOfItsOwnName)
@@ -241,15 +237,8 @@ TEST(RecoveryProofJournal, ASetAsideLineNeedsAPlaceOrARemovalOfItsOwnName)
     removed.removes = {"QMB_ADMN.USR"};
     EXPECT_TRUE(ParseJournal(JournalText(removed), back));
     SaveJournal placed = AsideWithoutPlace();
-    placed.places = {{"qmb_admn.tmp", "qmb_admn.usr", 3, JournalDigest("new")}};
+    placed.places = {{"qmb_admn.tmp", "qmb_admn.usr", ContentOf("new")}};
     EXPECT_TRUE(ParseJournal(JournalText(placed), back));
-    placed.damagedKeptAs = kDamagedJournalFile + "2";
-    placed.lost = true;
-    ASSERT_TRUE(ParseJournal(JournalText(placed), back));
-    EXPECT_EQ(back.damagedKeptAs, kDamagedJournalFile + "2");
-    EXPECT_TRUE(back.lost);
-    placed.damagedKeptAs = "qmb_admn.usr";
-    EXPECT_FALSE(ParseJournal(JournalText(placed), back)) << "only a kept journal's own name";
 }
 
 /// The steps of a commit or a recovery and the folder syncs among them, each
