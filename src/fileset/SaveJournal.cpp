@@ -65,7 +65,14 @@ void recoveryStep()
         recoveryHook()(recoverySteps());
 }
 
-QString folded(const QString& name) { return name.toCaseFolded(); }
+QString folded(const QString& name)
+{
+    // Most names are in lower case already: those are kept as they are.
+    for (const QChar c : name)
+        if (c.unicode() >= 0x80 || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            return name.toCaseFolded();
+    return name;
+}
 
 /// Every final name a commit may set aside or put in place, case-folded,
 /// with its twin's name as the set writes it.
@@ -88,9 +95,18 @@ const QHash<QString, QString>& twinOfFinal()
 /// The set's file a hidden name of the commit carries; empty for any other name.
 QString asideOriginal(const QString& name)
 {
-    static const QRegularExpression hidden(QStringLiteral("^\\.(.+)\\.[0-9a-f]{8}\\.bak$"));
-    const QRegularExpressionMatch m = hidden.match(name);
-    return m.hasMatch() && IsSetFinalName(m.captured(1)) ? m.captured(1) : QString();
+    // "." + the file's own name + "." + eight lowercase hex digits + ".bak"
+    const qsizetype n = name.size();
+    if (n < 15 || name.at(0) != QLatin1Char('.') || !name.endsWith(QLatin1String(".bak")) ||
+        name.at(n - 13) != QLatin1Char('.'))
+        return QString();
+    for (qsizetype i = n - 12; i < n - 4; ++i) {
+        const QChar c = name.at(i);
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return QString();
+    }
+    const QString original = name.mid(1, n - 14);
+    return IsSetFinalName(original) ? original : QString();
 }
 
 /// A header's name: its final, its twin, or a copy of it set aside.
@@ -227,37 +243,37 @@ const JournalPlace* placeOf(const SaveJournal& j, const QString& finalName)
 /// gone. Only where every content the commit writes lies in the folder, and
 /// every file it renames over or removes holds a content the journal names
 /// for it. Each step keeps every new content whole (in its twin or its
-/// final), so a cut here is finished by the next recovery too.
+/// final), so a cut here is finished by the next recovery too. (Each check
+/// reads the folder as found: no step moves a file another check reads.)
 bool finish(const SaveJournal& j, Trial& t)
 {
+    const FolderFiles found = t.files;
     for (const JournalPlace& p : j.places) {
-        const bool twinNew = holds(t.files, p.twin, p.content);
-        const bool finalNew = holds(t.files, p.finalName, p.content);
-        if (twinNew) {
+        if (holds(found, p.twin, p.content)) {
             // The final name holds nothing, the new content, or the old file
             // not yet set aside.
             const JournalAside* old = asideOf(j, p.finalName);
-            if (t.files.contains(p.finalName) && !finalNew && !(old && holds(t.files, p.finalName, old->content)))
+            if (found.contains(p.finalName) && !holds(found, p.finalName, p.content) &&
+                !(old && holds(found, p.finalName, old->content)))
                 return false;
-            t.rename(p.twin, p.finalName);
-        } else if (!finalNew) {
+        } else if (!holds(found, p.finalName, p.content)) {
             return false; // the new content is nowhere
         }
         // A twin that holds another content than the journal's is no copy
         // of anything: it stays where it lies.
     }
-    t.sync();
-    for (const JournalAside& a : j.asides) {
-        for (const QString& name : {a.aside, a.original}) {
-            if (name == a.original && placeOf(j, a.original))
-                continue; // the new file lies there now
-            if (!t.files.contains(name))
-                continue;
-            if (!holds(t.files, name, a.content))
+    for (const JournalAside& a : j.asides)
+        for (const QString& name : {a.aside, a.original})
+            if ((name == a.aside || !placeOf(j, a.original)) && found.contains(name) && !holds(found, name, a.content))
                 return false;
-            t.remove(name);
-        }
-    }
+    for (const JournalPlace& p : j.places)
+        if (holds(found, p.twin, p.content))
+            t.rename(p.twin, p.finalName);
+    t.sync();
+    for (const JournalAside& a : j.asides)
+        for (const QString& name : {a.aside, a.original})
+            if ((name == a.aside || !placeOf(j, a.original)) && found.contains(name))
+                t.remove(name); // (a final with a place of its name holds the new file now)
     return true;
 }
 
@@ -268,29 +284,31 @@ bool finish(const SaveJournal& j, Trial& t)
 /// cut here is undone by the next recovery too.
 bool undo(const SaveJournal& j, Trial& t)
 {
-    for (auto a = j.asides.crbegin(); a != j.asides.crend(); ++a) {
-        const bool asideOld = holds(t.files, a->aside, a->content);
-        if (asideOld) {
-            const JournalPlace* p = placeOf(j, a->original);
-            if (t.files.contains(a->original) && !holds(t.files, a->original, a->content) &&
-                !(p && holds(t.files, a->original, p->content)))
+    const FolderFiles found = t.files;
+    for (const JournalAside& a : j.asides) {
+        if (holds(found, a.aside, a.content)) {
+            const JournalPlace* p = placeOf(j, a.original);
+            if (found.contains(a.original) && !holds(found, a.original, a.content) &&
+                !(p && holds(found, a.original, p->content)))
                 return false;
-            t.rename(a->aside, a->original);
-        } else if (!holds(t.files, a->original, a->content) || t.files.contains(a->aside)) {
+        } else if (!holds(found, a.original, a.content) || found.contains(a.aside)) {
             return false; // the old content is nowhere, or its hidden name holds something else
         }
     }
+    for (const JournalPlace& p : j.places)
+        if (!asideOf(j, p.finalName) && found.contains(p.finalName) && !holds(found, p.finalName, p.content))
+            return false;
+    for (auto a = j.asides.crbegin(); a != j.asides.crend(); ++a)
+        if (holds(found, a->aside, a->content))
+            t.rename(a->aside, a->original);
     t.sync();
     for (const JournalPlace& p : j.places) {
         // A twin that holds another content than the journal's (cut short
         // by a disk, changed by hand) is no copy of anything: it stays.
-        if (holds(t.files, p.twin, p.content))
+        if (holds(found, p.twin, p.content))
             t.remove(p.twin);
-        if (asideOf(j, p.finalName) || !t.files.contains(p.finalName))
-            continue; // the old file lies there again, or none did
-        if (!holds(t.files, p.finalName, p.content))
-            return false;
-        t.remove(p.finalName);
+        if (!asideOf(j, p.finalName) && found.contains(p.finalName))
+            t.remove(p.finalName); // (one with an aside of its name holds the old file again)
     }
     return true;
 }
@@ -435,6 +453,8 @@ bool IsSetAsideName(const QString& name) { return !asideOriginal(name).isEmpty()
 
 bool IsDamagedJournalName(const QString& name)
 {
+    if (!name.startsWith(kDamagedJournalFile))
+        return false;
     static const QRegularExpression kept(QStringLiteral("^%1([2-9]|[1-9][0-9]{1,5})?$")
                                              .arg(QRegularExpression::escape(kDamagedJournalFile)));
     return kept.match(name).hasMatch();
@@ -531,23 +551,27 @@ RecoveryInput ReadRecoveryInput(const QString& folder0)
     return in;
 }
 
-RecoveryPlan DecideRecovery(const RecoveryInput& input)
+bool ReadJournal(const RecoveryInput& input, SaveJournal& journal)
+{
+    journal = SaveJournal{};
+    return input.files.contains(kSaveJournalFile) && !input.journalTooLong && ParseJournal(input.journalText, journal);
+}
+
+RecoveryPlan DecideRecovery(const RecoveryInput& input, const SaveJournal* journal)
 {
     RecoveryPlan plan;
     CutOffSaveResult& r = plan.result;
-    FolderFiles set;
+    // The journal and its records lie among the set's files; every step
+    // below names the set's own.
+    const FolderFiles& set = input.files;
     bool asides = false, twins = false;
-    for (auto it = input.files.cbegin(); it != input.files.cend(); ++it) {
-        if (isRecordName(it.key()))
-            continue;
-        set.insert(it.key(), it.value());
+    for (auto it = set.cbegin(); it != set.cend(); ++it) {
         asides = asides || IsSetAsideName(it.key());
         twins = twins || IsSetTwinName(it.key());
     }
     const bool journalThere = input.files.contains(kSaveJournalFile);
     const bool recordThere = input.files.contains(kUnresolvedSaveFile);
-    SaveJournal j;
-    const bool readable = journalThere && !input.journalTooLong && ParseJournal(input.journalText, j);
+    const bool readable = journalThere && journal;
 
     // Unresolved: every file of the set stays as it lies; the folder keeps a
     // record of what was said of its journal.
@@ -566,7 +590,7 @@ RecoveryPlan DecideRecovery(const RecoveryInput& input)
         r.outcome = CutOffSave::Failed;
         for (const bool finishing : {true, false}) {
             Trial t{set, {}};
-            if (!(finishing ? finish(j, t) : undo(j, t)) || !holdsOneWholeSet(t.files))
+            if (!(finishing ? finish(*journal, t) : undo(*journal, t)) || !holdsOneWholeSet(t.files))
                 continue;
             // What the recovery renamed and removed is on disk before the
             // journal goes: a power cut never leaves files set aside
@@ -742,7 +766,9 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
     result.outcome = CutOffSave::Failed;
     Attempt({kJournalModule, kRecoverProcedure}, [&] {
         const QString folder = WithSeparator(folder0);
-        const RecoveryPlan plan = DecideRecovery(ReadRecoveryInput(folder));
+        const RecoveryInput input = ReadRecoveryInput(folder);
+        SaveJournal journal;
+        const RecoveryPlan plan = DecideRecovery(input, ReadJournal(input, journal) ? &journal : nullptr);
         if (!plan.result.journalKeptAs.isEmpty() && QFileInfo::exists(folder + kSaveJournalFile))
             reportRecovery(QStringLiteral("The save journal cannot be read: ") + folder + kSaveJournalFile);
         else if (plan.result.journalLost)

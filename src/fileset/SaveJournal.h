@@ -146,14 +146,18 @@ struct RecoveryPlan {
     QList<RecoveryOp> ops;
 };
 
-/// The recovery's decision, made from what the folder holds alone: finish
+/// The journal the folder holds, where it can be read whole (one copy at least).
+bool ReadJournal(const RecoveryInput& input, SaveJournal& journal);
+
+/// The recovery's decision, made from what the folder holds and its
+/// journal (null where the folder holds none that can be read): finish
 /// the commit where every content it writes lies in the folder (as its final
 /// or its twin), undo it where every content it replaces does (as its final
 /// or set aside), each judged by its size and digest, and only where the
 /// folder then holds one whole set; else leave every file of the set as it
 /// lies (Unresolved). Without a journal that can be read it renames and
 /// removes none of the set's files.
-RecoveryPlan DecideRecovery(const RecoveryInput& input);
+RecoveryPlan DecideRecovery(const RecoveryInput& input, const SaveJournal* journal);
 
 /// Where a recovery's plan is carried out: the set's folder, or a model of
 /// it in memory.
