@@ -119,6 +119,8 @@ TEST_P(RecoveryKeeps, EveryFileItCannotProveTheSavesOwn)
 
 Files Same(const Files& found) { return found; }
 
+class RecoveryProofBounds : public test::UnsyncedSetFolderTest {};
+
 /// A whole set but for one file that lies only as its set-aside copy.
 Files OneFileOnlySetAside()
 {
@@ -228,6 +230,116 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Its journal could not be read and has been kept as qmb_save.jnl.damaged.",
                   "have been left as they are."}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// A commit of a new set over the whole one, stopped dead after the step,
+/// then changed by hand.
+struct HandCase {
+    const char* name;
+    /// The step the commit stopped after, from the number of the set's files.
+    std::function<int(int files)> step;
+    std::function<void(const QString& folder)> hand;
+};
+
+class RecoveryByContent : public test::UnsyncedSetFolderTest, public ::testing::WithParamInterface<HandCase> {};
+
+TEST_P(RecoveryByContent, AFolderNoJournalSideLiesWholeInIsLeftAsItLiesAndSaysSo)
+{
+    guard.allowErrors();
+    const int files = int(WholeSet().size());
+    PutFiles(folder, WholeSet());
+    PutFiles(folder, test::SetFiles(5.08f, "new", true));
+    const int step = GetParam().step(files);
+    const pid_t child = fork();
+    if (child == 0) {
+        SetCommitStepHook([step](int s) {
+            if (s == step)
+                _exit(0);
+        });
+        CopyTmpFile2usr(folder, 4, 5.08f, false);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the commit ran to its end";
+    GetParam().hand(folder);
+    Files before = FolderSnapshot(folder);
+    before.erase(kSetFolderLockFile); // the stopped commit's
+
+    CutOffSaveResult r;
+    EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
+    EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+    Files after = FolderSnapshot(folder);
+    EXPECT_EQ(after.erase(kUnresolvedSaveFile), 1u);
+    EXPECT_TRUE(after == before) << "no file of either save is renamed or removed";
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    const QString told = guard.messages.asked[0].text;
+    EXPECT_TRUE(told.contains("have been left as they are.")) << told.toStdString();
+    EXPECT_FALSE(told.contains("have been restored") || told.contains("has now been completed")) << told.toStdString();
+}
+
+void AppendTo(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    ASSERT_EQ(f.write("x"), 1);
+}
+
+void RemoveSetAsideCopyOf(const QString& folder, const QString& name)
+{
+    const QStringList hidden = QDir(folder).entryList({"." + name + ".*.bak"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(hidden.size(), 1);
+    ASSERT_TRUE(QFile::remove(folder + hidden[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hands, RecoveryByContent,
+    ::testing::Values(
+        // Every twin in place and two old files gone: the new set lacks the
+        // bytes of one of its files, the old set two of its own.
+        HandCase{"AByteAppendedToAPlacedFileAfterTwoOldFilesWent", [](int files) { return 1 + 2 * files + 2; },
+                 [](const QString& folder) { AppendTo(folder + "qmb_vols.usr"); }},
+        // Among the renames: a twin still waiting and the set-aside copy of
+        // a file already replaced are gone.
+        HandCase{"ATwinAndTheSetAsideCopyOfAPlacedFileDeleted", [](int files) { return 1 + files + 10; },
+                 [](const QString& folder) {
+                     ASSERT_TRUE(QFile::remove(folder + "qmb_graf.tmp"));
+                     RemoveSetAsideCopyOf(folder, "qmb_admn.usr");
+                 }},
+        // Among the set-asides: the old file not yet set aside changed.
+        HandCase{"AnOldFileNotYetSetAsideChangedAndATwinDeleted", [](int files) { return 1 + files / 2; },
+                 [](const QString& folder) {
+                     AppendTo(folder + "qmb_vols.usr");
+                     ASSERT_TRUE(QFile::remove(folder + "qmb_bd03.tmp"));
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecoveryProofBounds, AnOversizedRecordStillSaysWhereTheJournalWasKept)
+{
+    guard.allowErrors();
+    PutFiles(folder, AmongTheRenames());
+    PutFiles(folder, {{kSaveJournalFile, "QMB save journal 2\ndamaged"}});
+    CutOffSaveResult r;
+    ASSERT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
+    ASSERT_EQ(r.outcome, CutOffSave::Unresolved);
+    // The record made twice the most it may be, then damaged in place.
+    for (const QByteArray& record : {QByteArray(int(kMaxSaveRecordBytes) * 2, 'r'), QByteArray("QMB unresolved save 2\nkept\t")}) {
+        test::PutFile(folder + kUnresolvedSaveFile, record);
+        guard.messages.asked.clear();
+        ASSERT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
+        EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+        ASSERT_EQ(guard.messages.asked.size(), 1u);
+        EXPECT_TRUE(guard.messages.asked[0].text.contains("Its journal could not be read and has been kept as " +
+                                                          kDamagedJournalFile + "."))
+            << guard.messages.asked[0].text.toStdString();
+        Files left = FolderSnapshot(folder);
+        left.erase(kUnresolvedSaveFile);
+        EXPECT_EQ(left, JournalKept([] {
+                      Files f = AmongTheRenames();
+                      f[kSaveJournalFile] = "QMB save journal 2\ndamaged";
+                      return f;
+                  }()));
+    }
+}
 
 TEST(RecoveryProofJournal, ASetAsideLineNeedsAPlaceOrARemovalOfItsOwnName)
 {
