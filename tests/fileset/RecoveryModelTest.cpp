@@ -31,25 +31,14 @@ using namespace test::model;
 /// The format of the model's sets.
 constexpr Single kVersion = 4.01f;
 
-/// The folder as the commit of the new set (over the old one, or into an
-/// empty folder) left it after each step that wanted() names, read into
-/// memory as the commit runs.
+/// The commit of the new set over the old one (or into an empty folder),
+/// stopped after each step that wanted() names.
 std::map<int, MemoryFolder> CommitSteps(const QString& folder, const FolderFiles& oldSet,
                                         const std::function<bool(int)>& wanted)
 {
-    test::PutFiles(folder, oldSet);
-    test::PutFiles(folder, test::SetFiles(kVersion, "new", true));
-    std::map<int, MemoryFolder> steps;
-    SetCommitStepHook([&](int step) {
-        if (!wanted(step))
-            return;
-        FolderFiles files = test::FolderSnapshot(folder);
-        files.erase(kSetFolderLockFile);
-        steps[step] = InMemory(files);
-    });
-    const bool committed = CopyTmpFile2usr(folder, 4, kVersion, false);
-    SetCommitStepHook({});
-    EXPECT_TRUE(committed);
+    std::map<int, MemoryFolder> steps =
+        test::model::CommitSteps(folder, oldSet, test::SetFiles(kVersion, "new", true), kVersion, wanted);
+    EXPECT_FALSE(steps.empty()) << "the commit failed";
     return steps;
 }
 

@@ -12,14 +12,18 @@
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 #include "fileset/SaveJournal.h"
+#include "fileset/SetFolderLock.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -215,6 +219,43 @@ inline MemoryFolder InMemory(const FolderFiles& files)
     for (const auto& [name, bytes] : files)
         m.put(name, bytes);
     return m;
+}
+
+/// The folder's files (hidden ones too, its lock aside) as they lie now.
+inline FolderFiles ReadFolder(const QString& folder)
+{
+    FolderFiles files;
+    for (const QString& e : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile f(folder + e);
+        if (e != kSetFolderLockFile)
+            files[e] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArrayLiteral("(unreadable)");
+    }
+    return files;
+}
+
+/// The folder (a path ending in '/', empty but for oldSet) as the commit of
+/// the new set's twins left it after each step wanted() names, read into
+/// memory as the commit runs; empty when the commit failed.
+inline std::map<int, MemoryFolder> CommitSteps(const QString& folder, const FolderFiles& oldSet,
+                                               const FolderFiles& newTwins, Single version,
+                                               const std::function<bool(int)>& wanted)
+{
+    std::map<int, MemoryFolder> steps;
+    for (const FolderFiles* files : {&oldSet, &newTwins})
+        for (const auto& [name, bytes] : *files) {
+            QFile f(folder + name);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                return steps;
+        }
+    SetCommitStepHook([&](int step) {
+        if (wanted(step))
+            steps[step] = InMemory(ReadFolder(folder));
+    });
+    const bool committed = CopyTmpFile2usr(folder, 4, version, false);
+    SetCommitStepHook({});
+    if (!committed)
+        steps.clear();
+    return steps;
 }
 
 /// What a hand does to one file: deletes it, appends a byte to it, or (to a
