@@ -478,7 +478,7 @@ inline Judged OpenSaveOpen(MemoryFolder folder, const ModelSet& oldSet, const Mo
         for (auto it = m->files.cbegin(); it != m->files.cend(); ++it)
             kept.insert(it->content.digest);
     QSet<QByteArray> replaced;
-    if (finished || undone)
+    if ((finished && IsExactly(afterFirst, newSet)) || (undone && IsExactly(afterFirst, oldSet)))
         for (const ModelSet* set : {&oldSet, &newSet})
             for (auto it = set->folder.files.cbegin(); it != set->folder.files.cend(); ++it)
                 replaced.insert(it->content.digest);
