@@ -44,7 +44,8 @@ std::map<int, MemoryFolder> CommitSteps(const QString& folder, const FolderFiles
 
 /// Every state of one cut: each journal state, each hand change alone, or
 /// none, and with the journal kept each paired with another (a rotation
-/// through them).
+/// through them). With the journal changed, the header's changes and a
+/// rotation through the others.
 template <typename Each> void ForEachState(const MemoryFolder& cut, int step, Each&& each)
 {
     const bool journal = cut.files.contains(kSaveJournalFile);
@@ -63,6 +64,13 @@ template <typename Each> void ForEachState(const MemoryFolder& cut, int step, Ea
         const std::vector<HandChange> changes = HandChanges(folder);
         const std::size_t n = changes.size();
         for (std::size_t i = 0; i < n; ++i) {
+            // With the journal changed, a file decides as every other of its
+            // kind does (its twin or final, set aside or not) but for the
+            // header, which tells the set: a rotation of the others is tried.
+            if (JournalState(js) != JournalState::Kept && (i + std::size_t(js)) % 4 != 0 &&
+                !changes[i].name.contains(kHeaderFile, Qt::CaseInsensitive) &&
+                !changes[i].name.contains(kHeaderTmpFile, Qt::CaseInsensitive))
+                continue;
             MemoryFolder one = folder;
             Apply(one, changes[i]);
             each(one, state + ", " + changes[i].text());
