@@ -68,6 +68,24 @@ void RecoveryStoppedAfter(const QString& folder, int step)
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the recovery ended before step " << step;
 }
 
+/// Runs the commit of the folder's twins (a format 5.08 set) in a child
+/// that stops dead after the given step of it.
+void CommitStoppedAfter(const QString& folder, int step)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        SetCommitStepHook([step](int s) {
+            if (s == step)
+                _exit(0);
+        });
+        CopyTmpFile2usr(folder, 4, 5.08f, false);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the commit ran to its end";
+}
+
 /// What a folder holds once a journal that cannot be read was kept aside.
 Files JournalKept(Files files)
 {
@@ -248,19 +266,7 @@ TEST_P(RecoveryByContent, AFolderNoJournalSideLiesWholeInIsLeftAsItLiesAndSaysSo
     const int files = int(WholeSet().size());
     PutFiles(folder, WholeSet());
     PutFiles(folder, test::SetFiles(5.08f, "new", true));
-    const int step = GetParam().step(files);
-    const pid_t child = fork();
-    if (child == 0) {
-        SetCommitStepHook([step](int s) {
-            if (s == step)
-                _exit(0);
-        });
-        CopyTmpFile2usr(folder, 4, 5.08f, false);
-        _exit(3);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the commit ran to its end";
+    ASSERT_NO_FATAL_FAILURE(CommitStoppedAfter(folder, GetParam().step(files)));
     GetParam().hand(folder);
     Files before = FolderSnapshot(folder);
     before.erase(kSetFolderLockFile); // the stopped commit's
@@ -430,21 +436,8 @@ TEST_P(SyncOrder, TheFolderIsSyncedAfterTheLastRenameAndBeforeTheFirstRemoval)
     const Files twins = test::SetFiles(5.08f, "new", true);
     PutFiles(folder, WholeSet());
     PutFiles(folder, twins);
-    if (GetParam().recovery) {
-        const int renamesDone = 1 + int(WholeSet().size()) + 3; // the journal, the set-asides, three twins
-        const pid_t child = fork();
-        if (child == 0) {
-            SetCommitStepHook([renamesDone](int s) {
-                if (s == renamesDone)
-                    _exit(0);
-            });
-            CopyTmpFile2usr(folder, 4, 5.08f, false);
-            _exit(3);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the commit ran to its end";
-    }
+    if (GetParam().recovery) // stopped after the journal, the set-asides and three twins
+        ASSERT_NO_FATAL_FAILURE(CommitStoppedAfter(folder, 1 + int(WholeSet().size()) + 3));
     const Files before = FolderSnapshot(folder);
     StepLog log(folder);
     if (GetParam().recovery)
