@@ -72,16 +72,17 @@ bool CopyTmpFile2usr(const QString& folder, int sysType, Single version, bool us
 
 /// What the recovery of a cut-off commit did to a folder.
 enum class CutOffSave {
-    None,     ///< no commit was cut off there (stray twins of a save that never began its commit are removed)
-    Finished, ///< every twin was whole: the commit was finished, the folder holds that save's set
-    Undone,   ///< a twin was not whole: the old files are back, the folder holds what it held before
-    Failed,   ///< the folder could not be brought to either set; it is left as it was found
-    /// The folder shows no sure way to one whole set (the journal could not
-    /// be read or was missing, or following it would leave no whole set):
-    /// every file is left as it lies, a journal that could not be read is
-    /// kept aside (one that could goes), the folder remembers it
-    /// (kUnresolvedSaveFile) and says so again on every later recovery until
-    /// its files change, and it is saved into or opened as it stands.
+    None,     ///< no commit was cut off there (twins of a save that never began its commit stay as they lie)
+    Finished, ///< every content the commit writes lay in the folder: the folder holds that save's set
+    Undone,   ///< every content it replaces lay there: the old files are back, the folder holds what it held before
+    Failed,   ///< a step of the recovery failed; the journal stays for the next one
+    /// Neither side of the commit lies whole in the folder, or no journal
+    /// that can be read proves either: no file of the set is renamed or
+    /// removed, a journal that could not be read is kept aside (one that
+    /// could stays), the folder records it (kUnresolvedSaveFile) and says so
+    /// again on every later recovery while what the save left lies there,
+    /// and it is opened as it stands; a save into it first moves what the
+    /// interrupted save left into a folder of its own.
     Unresolved,
 };
 
@@ -104,13 +105,12 @@ struct CutOffSaveResult {
 };
 
 /// Finishes or undoes a commit that was cut off in the folder, from its
-/// journal, then removes the journal, the twins and the files set aside, so
-/// that the folder holds the old set or the new one and nothing else of the
-/// save. It removes a file only where the folder then holds one whole set
-/// (a header it can read and every file that header's format requires) and
-/// the journal, or the order the commit works in, shows the file to be of
-/// the other save; anywhere else it leaves every file as it lies
-/// (Unresolved). Asks the user nothing.
+/// journal, so that the folder holds the old set or the new one byte for
+/// byte: it renames and removes only files whose contents the journal names
+/// (by size and digest), and only where the folder then holds one whole set
+/// (a header it can read and every file that header's format requires);
+/// anywhere else it leaves every file of the set as it lies (Unresolved).
+/// Asks the user nothing.
 CutOffSaveResult RecoverCutOffSave(const QString& folder);
 
 /// What the user is told about a recovery (empty for None).

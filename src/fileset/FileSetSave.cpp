@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace qmb {
@@ -151,8 +152,14 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
             do
                 aside = backupName(folder, existing);
             while (std::any_of(backups.begin(), backups.end(), [&](const Backup& b) { return b.backup == aside; }));
+            // The content it holds, so that a recovery can tell it wherever it lies.
+            JournalContent content;
+            if (!FileContent(existing, content)) {
+                reportCommit(QStringLiteral("Cannot read ") + existing);
+                return false;
+            }
             backups.push_back({existing, aside});
-            journal.asides.push_back({QFileInfo(existing).fileName(), QFileInfo(aside).fileName()});
+            journal.asides.push_back({QFileInfo(existing).fileName(), QFileInfo(aside).fileName(), content});
         }
         // An old file no twin replaces is named as one the commit removes.
         if (op.twinPath.isEmpty() && !there.isEmpty())
@@ -169,8 +176,7 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
             reportCommit(QStringLiteral("Cannot sync ") + op.twinPath);
             return false;
         }
-        journal.places.push_back(
-            {QFileInfo(op.twinPath).fileName(), op.finalName, qint64(bytes.size()), JournalDigest(bytes)});
+        journal.places.push_back({QFileInfo(op.twinPath).fileName(), op.finalName, ContentOf(bytes)});
     }
     if (!SyncSetFolder(folder) || !WriteSaveJournal(folder, journal)) {
         reportCommit(QStringLiteral("Cannot write the save journal in ") + folder);
@@ -399,8 +405,17 @@ bool SaveAllData2Files(const FolderListing& listing, bool showProgress, IFileSet
 
 namespace {
 
-bool saveAll(const FolderListing& listing, bool showProgress, IFileSetProgress* progress)
+bool saveAll(const FolderListing& given, bool showProgress, IFileSetProgress* progress)
 {
+    // What an interrupted save left here never stays hidden behind this one:
+    // it is moved, whole, into a folder of its own first.
+    bool moved = false;
+    if (!MoveSaveLeftovers(given.folder(), &moved))
+        return false;
+    std::optional<FolderListing> relisted;
+    if (moved)
+        relisted.emplace(given.folder());
+    const FolderListing& listing = relisted ? *relisted : given;
     const QString& folder0 = listing.folder();
     const QString folder = WithSeparator(folder0);
     auto& cfg = Ctx().config;

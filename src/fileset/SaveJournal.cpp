@@ -12,6 +12,7 @@
 #include "fileset/SetFileIO.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +29,10 @@ namespace {
 
 const char* const kJournalModule = "ModQMBFileXFer";
 const char* const kRecoverProcedure = "RecoverCutOffSave";
-const QByteArray kJournalHead = QByteArrayLiteral("QMB save journal 1");
+const QByteArray kJournalHead = QByteArrayLiteral("QMB save journal 2");
+const QByteArray kUnresolvedHead = QByteArrayLiteral("QMB unresolved save 2");
+/// A header longer than this is no set's.
+constexpr qint64 kMaxSetHeaderBytes = 64 * 1024;
 
 std::function<void(int)>& stepHook()
 {
@@ -61,7 +65,14 @@ void recoveryStep()
         recoveryHook()(recoverySteps());
 }
 
-QString folded(const QString& name) { return name.toCaseFolded(); }
+QString folded(const QString& name)
+{
+    // Most names are in lower case already: those are kept as they are.
+    for (const QChar c : name)
+        if (c.unicode() >= 0x80 || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            return name.toCaseFolded();
+    return name;
+}
 
 /// Every final name a commit may set aside or put in place, case-folded,
 /// with its twin's name as the set writes it.
@@ -81,44 +92,42 @@ const QHash<QString, QString>& twinOfFinal()
     return names;
 }
 
-bool isSetFinal(const QString& name) { return twinOfFinal().contains(folded(name)); }
-
-bool isSetTwin(const QString& name)
-{
-    static const QSet<QString> twins = [] {
-        QSet<QString> s;
-        for (const QString& twin : twinOfFinal())
-            s.insert(folded(twin));
-        return s;
-    }();
-    return twins.contains(folded(name));
-}
-
 /// The set's file a hidden name of the commit carries; empty for any other name.
 QString asideOriginal(const QString& name)
 {
-    static const QRegularExpression hidden(QStringLiteral("^\\.(.+)\\.[0-9a-f]{8}\\.bak$"));
-    const QRegularExpressionMatch m = hidden.match(name);
-    return m.hasMatch() && isSetFinal(m.captured(1)) ? m.captured(1) : QString();
+    // "." + the file's own name + "." + eight lowercase hex digits + ".bak"
+    const qsizetype n = name.size();
+    if (n < 15 || name.at(0) != QLatin1Char('.') || !name.endsWith(QLatin1String(".bak")) ||
+        name.at(n - 13) != QLatin1Char('.'))
+        return QString();
+    for (qsizetype i = n - 12; i < n - 4; ++i) {
+        const QChar c = name.at(i);
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return QString();
+    }
+    const QString original = name.mid(1, n - 14);
+    return IsSetFinalName(original) ? original : QString();
 }
 
-/// The names a journal that could not be read is kept under.
-bool isDamagedJournalName(const QString& name)
+/// A header's name: its final, its twin, or a copy of it set aside.
+bool isHeaderName(const QString& name)
 {
-    static const QRegularExpression kept(QStringLiteral("^%1([2-9]|[1-9][0-9]+)?$")
-                                             .arg(QRegularExpression::escape(kDamagedJournalFile)));
-    return kept.match(name).hasMatch();
+    return folded(name) == folded(kHeaderFile) || folded(name) == folded(kHeaderTmpFile) ||
+           folded(asideOriginal(name)) == folded(kHeaderFile);
 }
 
-/// The folder holds a file (hidden ones too) whose name is of the kind.
-bool holdsAny(const QString& folder, bool (*kind)(const QString& name))
+/// The names of the save's own bookkeeping in the folder.
+bool isRecordName(const QString& name)
 {
-    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    return std::any_of(entries.begin(), entries.end(), kind);
+    return name == kSaveJournalFile || name == kSaveJournalTmpFile || name == kUnresolvedSaveFile ||
+           name == kUnresolvedSaveFile + QStringLiteral(".tmp") || IsDamagedJournalName(name);
 }
 
-/// A file a commit set aside under its hidden name.
-bool isSetAside(const QString& name) { return !asideOriginal(name).isEmpty(); }
+/// A file a save's commit or its recovery makes, names or keeps.
+bool isSaveName(const QString& name)
+{
+    return IsSetFinalName(name) || IsSetTwinName(name) || IsSetAsideName(name) || isRecordName(name);
+}
 
 void reportRecovery(const QString& text)
 {
@@ -133,35 +142,23 @@ bool plainName(const QString& name)
            !name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r')) && !name.contains(QChar(0));
 }
 
-bool isFile(const QString& path)
+/// Reads a file that is not one of the set's up to the limit; false when it
+/// cannot be read, tooLong when it holds more.
+bool readBounded(const QString& path, QByteArray& bytes, bool& tooLong)
 {
-    const QFileInfo fi(path);
-    return fi.exists() && !fi.isDir();
-}
-
-/// The twin or the final file holds the bytes the journal names.
-bool holds(const QString& path, const JournalPlace& p)
-{
-    QByteArray bytes;
-    if (!isFile(path) || !ReadWholeFile(path, bytes))
+    bytes.clear();
+    tooLong = false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
         return false;
-    return bytes.size() == p.size && JournalDigest(bytes) == p.digest;
-}
-
-bool removeFile(const QString& path)
-{
-    const bool ok = RemoveFileIfPresent(path);
-    if (!ok)
-        reportRecovery(QStringLiteral("Cannot remove ") + path);
-    recoveryStep();
-    return ok;
-}
-
-bool renameOver(const QString& from, const QString& to)
-{
-    const bool ok = RenameReplacing(from, to);
-    recoveryStep();
-    return ok;
+    bytes = f.read(kMaxSaveRecordBytes + 1);
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    if (bytes.size() > kMaxSaveRecordBytes) {
+        bytes.clear();
+        tooLong = true;
+    }
+    return true;
 }
 
 QStringList folderEntries(const QString& folder)
@@ -169,63 +166,27 @@ QStringList folderEntries(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
-/// The folder's files as a plan of the recovery works on them: carried out,
-/// or only tried first (then each name the plan leaves, with the file on
-/// disk whose bytes it would hold).
-class PlanFolder {
-public:
-    PlanFolder(const QString& folder, bool tryOnly) : folder_(folder), tryOnly_(tryOnly)
-    {
-        if (tryOnly_)
-            for (const QString& e : folderEntries(folder_))
-                lies_.insert(e, folder_ + e);
-    }
-    bool isFile(const QString& name) const { return tryOnly_ ? lies_.contains(name) : qmb::isFile(folder_ + name); }
-    bool rename(const QString& from, const QString& to)
-    {
-        if (!tryOnly_)
-            return renameOver(folder_ + from, folder_ + to);
-        if (!lies_.contains(from))
-            return false;
-        lies_.insert(to, lies_.take(from));
-        return true;
-    }
-    bool remove(const QString& name)
-    {
-        if (!tryOnly_)
-            return removeFile(folder_ + name);
-        lies_.remove(name);
-        return true;
-    }
-    bool sync() const { return tryOnly_ || SyncSetFolder(folder_); }
-    /// Tried only: every name with the file whose bytes it holds.
-    const QHash<QString, QString>& lies() const { return lies_; }
-
-private:
-    QString folder_;
-    bool tryOnly_;
-    QHash<QString, QString> lies_;
-};
+using FolderFiles = QMap<QString, FolderEntry>;
 
 /// The final names hold one whole set: one header (in one case only) that
 /// reads as a set's, and every file its type and format require.
-bool holdsOneWholeSet(const QHash<QString, QString>& lies)
+bool holdsOneWholeSet(const FolderFiles& files)
 {
-    QHash<QString, QString> finals;
-    for (auto it = lies.cbegin(); it != lies.cend(); ++it) {
-        if (!isSetFinal(it.key()))
+    QHash<QString, const FolderEntry*> finals;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (!IsSetFinalName(it.key()))
             continue;
         if (finals.contains(folded(it.key())))
             return false; // one name in two cases: which one is the set's?
-        finals.insert(folded(it.key()), it.value());
+        finals.insert(folded(it.key()), &it.value());
     }
-    QFile header(finals.value(folded(kHeaderFile)));
-    if (header.fileName().isEmpty() || !header.open(QIODevice::ReadOnly) || header.size() > 64 * 1024)
+    const FolderEntry* header = finals.value(folded(kHeaderFile));
+    if (!header || header->content.size > kMaxSetHeaderBytes || header->head.size() != header->content.size)
         return false;
     int type = 0;
     QString revision;
     Single version = 0;
-    if (!DatInfoFromLines(SplitHeaderLines(header.readAll()), type, revision, version) || type <= 0)
+    if (!DatInfoFromLines(SplitHeaderLines(header->head), type, revision, version) || type <= 0)
         return false;
     try {
         const int last = SysEnhanced(type, version) ? kMaxFileNo : 30;
@@ -238,377 +199,224 @@ bool holdsOneWholeSet(const QHash<QString, QString>& lies)
     return true;
 }
 
-bool holdsOneWholeSet(const QString& folder) { return holdsOneWholeSet(PlanFolder(folder, true).lies()); }
-
-/// Every twin of a set and the journal's own twin: what a save leaves when it
-/// is cut off before its commit begins.
-void removeStrays(const QString& folder)
+bool holds(const FolderFiles& files, const QString& name, const JournalContent& content)
 {
-    removeFile(folder + kSaveJournalTmpFile);
-    RemoveTmps(folder);
+    const auto it = files.constFind(name);
+    return it != files.cend() && it->content == content;
 }
 
-/// Puts every twin in place and drops every old file: the commit as it would
-/// have ended. Each step leaves every twin whole (in its own place or in the
-/// final one), so a cut here is finished by the next recovery too.
-bool finishFromJournal(PlanFolder& folder, const SaveJournal& j)
-{
-    QSet<QString> finals;
-    for (const JournalPlace& p : j.places) {
-        finals.insert(p.finalName);
-        if (folder.isFile(p.twin) && !folder.rename(p.twin, p.finalName))
-            return false;
+/// The plan being made and the folder as it would lie after each step.
+struct Trial {
+    FolderFiles files;
+    QList<RecoveryOp> ops;
+    void rename(const QString& from, const QString& to)
+    {
+        files.insert(to, files.take(from));
+        ops.push_back({RecoveryOp::Rename, from, to, {}});
     }
-    if (!folder.sync())
-        return false;
-    bool ok = true;
-    for (const JournalAside& a : j.asides) {
-        ok = folder.remove(a.aside) && ok;
-        // An old file not set aside yet, that no twin replaced.
-        if (!finals.contains(a.original))
-            ok = folder.remove(a.original) && ok;
+    void remove(const QString& name)
+    {
+        files.remove(name);
+        ops.push_back({RecoveryOp::Remove, name, {}, {}});
     }
-    return ok;
-}
+    void sync() { ops.push_back({RecoveryOp::Sync, {}, {}, {}}); }
+};
 
-/// Puts every file set aside back and drops what the commit put in place.
-bool undoFromJournal(PlanFolder& folder, const SaveJournal& j)
+/// The content an old file of that exact name held, where the journal names one.
+const JournalAside* asideOf(const SaveJournal& j, const QString& original)
 {
-    QSet<QString> asideOf;
     for (const JournalAside& a : j.asides)
-        if (folder.isFile(a.aside))
-            asideOf.insert(a.original);
-    bool ok = true;
-    for (const JournalPlace& p : j.places) {
-        // A final whose twin is gone is the twin put in place, unless it is
-        // an old file that was never set aside (or is already back): those
-        // have a journal line whose set-aside file is gone.
-        if (folder.isFile(p.twin) || !folder.isFile(p.finalName))
-            continue;
-        bool old = false;
-        for (const JournalAside& a : j.asides)
-            if (a.original == p.finalName && !asideOf.contains(a.original))
-                old = true;
-        if (!old)
-            ok = folder.remove(p.finalName) && ok;
-    }
-    if (!ok)
-        return false;
-    for (auto it = j.asides.crbegin(); it != j.asides.crend(); ++it)
-        if (folder.isFile(it->aside) && !folder.rename(it->aside, it->original))
-            return false;
-    if (!folder.sync())
-        return false;
+        if (a.original == original)
+            return &a;
+    return nullptr;
+}
+
+const JournalPlace* placeOf(const SaveJournal& j, const QString& finalName)
+{
     for (const JournalPlace& p : j.places)
-        ok = folder.remove(p.twin) && ok;
-    return ok;
+        if (p.finalName == finalName)
+            return &p;
+    return nullptr;
 }
 
-/// Every file of a save in the folder (final, twin or set aside) with its
-/// size and the time it was last written: what an unresolved folder is
-/// remembered by. Neither a commit nor a recovery writes into a file (they
-/// write new ones and rename them), so a file whose name, size and time are
-/// the same is the same file; one changed by hand is judged afresh.
-QByteArray saveFilesListing(const QString& folder)
+/// The commit as it would have ended: every twin in place, every old file
+/// gone. Only where every content the commit writes lies in the folder, and
+/// every file it renames over or removes holds a content the journal names
+/// for it. Each step keeps every new content whole (in its twin or its
+/// final), so a cut here is finished by the next recovery too. (Each check
+/// reads the folder as found: no step moves a file another check reads.)
+bool finish(const SaveJournal& j, Trial& t)
 {
-    QByteArray out;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo& e : entries) {
-        const QString name = e.fileName();
-        if (isSetFinal(name) || isSetTwin(name) || isSetAside(name))
-            out += "lies\t" + name.toUtf8() + '\t' + QByteArray::number(e.size()) + '\t' +
-                   QByteArray::number(e.lastModified().toMSecsSinceEpoch()) + '\n';
-    }
-    return out;
-}
-
-const QByteArray kUnresolvedHead = QByteArrayLiteral("QMB unresolved save 1");
-
-/// The remembrance of an unresolved folder: what the message said of the
-/// journal, and what lay in the folder.
-QByteArray unresolvedText(const CutOffSaveResult& result, const QByteArray& listing)
-{
-    QByteArray out = kUnresolvedHead + '\n';
-    if (!result.journalKeptAs.isEmpty())
-        out += "kept\t" + result.journalKeptAs.toUtf8() + '\n';
-    if (result.journalLost)
-        out += "lost\n";
-    out += listing;
-    out += "end\t" + JournalDigest(out).toHex() + '\n';
-    return out;
-}
-
-/// Reads the remembrance back; false when it is not whole.
-bool parseUnresolved(const QByteArray& text, CutOffSaveResult& result, QByteArray& listing)
-{
-    const int endAt = text.lastIndexOf("end\t");
-    if (endAt <= 0 || text.at(endAt - 1) != '\n' || !text.endsWith('\n'))
-        return false;
-    const QByteArray body = text.left(endAt);
-    if (text.mid(endAt + 4).trimmed() != JournalDigest(body).toHex() || !body.startsWith(kUnresolvedHead + '\n'))
-        return false;
-    listing.clear();
-    const QList<QByteArray> lines = body.mid(kUnresolvedHead.size() + 1).split('\n');
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> f = line.split('\t');
-        if (f.value(0) == "kept" && f.size() == 2 && isDamagedJournalName(QString::fromUtf8(f[1]))) {
-            result.journalKeptAs = QString::fromUtf8(f[1]);
-        } else if (line == "lost") {
-            result.journalLost = true;
-        } else if (f.value(0) == "lies") {
-            listing += line + '\n';
-        } else if (!line.isEmpty()) {
-            return false;
+    const FolderFiles found = t.files;
+    for (const JournalPlace& p : j.places) {
+        if (holds(found, p.twin, p.content)) {
+            // The final name holds nothing, the new content, or the old file
+            // not yet set aside.
+            const JournalAside* old = asideOf(j, p.finalName);
+            if (found.contains(p.finalName) && !holds(found, p.finalName, p.content) &&
+                !(old && holds(found, p.finalName, old->content)))
+                return false;
+        } else if (!holds(found, p.finalName, p.content)) {
+            return false; // the new content is nowhere
         }
+        // A twin that holds another content than the journal's is no copy
+        // of anything: it stays where it lies.
+    }
+    for (const JournalAside& a : j.asides)
+        for (const QString& name : {a.aside, a.original})
+            if ((name == a.aside || !placeOf(j, a.original)) && found.contains(name) && !holds(found, name, a.content))
+                return false;
+    for (const JournalPlace& p : j.places)
+        if (holds(found, p.twin, p.content))
+            t.rename(p.twin, p.finalName);
+    t.sync();
+    for (const JournalAside& a : j.asides)
+        for (const QString& name : {a.aside, a.original})
+            if ((name == a.aside || !placeOf(j, a.original)) && found.contains(name))
+                t.remove(name); // (a final with a place of its name holds the new file now)
+    return true;
+}
+
+/// The commit undone: every old file back under its name, every content the
+/// commit wrote gone. Only where every old content lies in the folder (set
+/// aside or still in place), and every file it renames over or removes holds
+/// a content the journal names for it. Old contents are never removed, so a
+/// cut here is undone by the next recovery too.
+bool undo(const SaveJournal& j, Trial& t)
+{
+    const FolderFiles found = t.files;
+    for (const JournalAside& a : j.asides) {
+        if (holds(found, a.aside, a.content)) {
+            const JournalPlace* p = placeOf(j, a.original);
+            if (found.contains(a.original) && !holds(found, a.original, a.content) &&
+                !(p && holds(found, a.original, p->content)))
+                return false;
+        } else if (!holds(found, a.original, a.content) || found.contains(a.aside)) {
+            return false; // the old content is nowhere, or its hidden name holds something else
+        }
+    }
+    for (const JournalPlace& p : j.places)
+        if (!asideOf(j, p.finalName) && found.contains(p.finalName) && !holds(found, p.finalName, p.content))
+            return false;
+    for (auto a = j.asides.crbegin(); a != j.asides.crend(); ++a)
+        if (holds(found, a->aside, a->content))
+            t.rename(a->aside, a->original);
+    t.sync();
+    for (const JournalPlace& p : j.places) {
+        // A twin that holds another content than the journal's (cut short
+        // by a disk, changed by hand) is no copy of anything: it stays.
+        if (holds(found, p.twin, p.content))
+            t.remove(p.twin);
+        if (!asideOf(j, p.finalName) && found.contains(p.finalName))
+            t.remove(p.finalName); // (one with an aside of its name holds the old file again)
     }
     return true;
 }
 
 /// Says which files of a save lie where: the files set aside (and the set's
 /// files among them that are missing) and the twins.
-void describeUnresolved(const QString& folder, CutOffSaveResult& result)
+void describeUnresolved(const FolderFiles& files, CutOffSaveResult& result)
 {
     result.missingFiles.clear();
     result.asideFiles.clear();
     result.twinFiles.clear();
-    const QStringList entries = folderEntries(folder);
     QSet<QString> finals;
-    for (const QString& e : entries)
-        if (isSetFinal(e))
-            finals.insert(folded(e));
-    for (const QString& e : entries) {
-        const QString original = asideOriginal(e);
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        if (IsSetFinalName(it.key()))
+            finals.insert(folded(it.key()));
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString original = asideOriginal(it.key());
         if (!original.isEmpty()) {
             if (!finals.contains(folded(original)) && !result.missingFiles.contains(original))
                 result.missingFiles << original;
-            result.asideFiles << e;
-        } else if (isSetTwin(e)) {
-            result.twinFiles << e;
+            result.asideFiles << it.key();
+        } else if (IsSetTwinName(it.key())) {
+            result.twinFiles << it.key();
         }
     }
 }
 
-/// Leaves every file as it lies and has the folder remember it, durably,
-/// before the journal (kept aside already where it is worth keeping) goes.
-bool leaveUnresolved(const QString& folder, CutOffSaveResult& result)
+/// The record of an unresolved folder: what its message said of the journal.
+QByteArray unresolvedText(const CutOffSaveResult& result)
 {
-    result.folderHadNoSet = false;
-    describeUnresolved(folder, result);
-    const QString tmp = folder + kUnresolvedSaveFile + QStringLiteral(".tmp");
-    const bool remembered = WriteWholeFile(tmp, unresolvedText(result, saveFilesListing(folder))) &&
-                            SyncSetFile(tmp) && RenameReplacing(tmp, folder + kUnresolvedSaveFile) &&
-                            SyncSetFolder(folder);
-    recoveryStep();
-    if (!remembered) {
-        QFile::remove(tmp);
-        reportRecovery(QStringLiteral("Cannot write ") + folder + kUnresolvedSaveFile);
-        return false;
-    }
-    if (isFile(folder + kSaveJournalFile) && !removeFile(folder + kSaveJournalFile))
-        return false;
-    if (!SyncSetFolder(folder))
-        return false;
-    result.outcome = CutOffSave::Unresolved;
-    return true;
-}
-
-/// An unresolved folder whose files lie as the recovery that left them
-/// found them: what it said then (true), or nothing to go by.
-bool stillUnresolved(const QString& folder, CutOffSaveResult& result)
-{
-    QByteArray text;
-    QByteArray listing;
-    CutOffSaveResult remembered;
-    if (!isFile(folder + kUnresolvedSaveFile) || !ReadWholeFile(folder + kUnresolvedSaveFile, text) ||
-        !parseUnresolved(text, remembered, listing) || listing != saveFilesListing(folder))
-        return false;
-    result = remembered;
-    describeUnresolved(folder, result);
-    result.outcome = CutOffSave::Unresolved;
-    return true;
-}
-
-/// Keeps a journal that cannot be read under a name that says so: a copy,
-/// synced, so that the journal stays in place until the recovery has written
-/// the one that replaces it. The name kept under; empty when it could not be.
-QString keepDamagedJournal(const QString& folder, const QByteArray& text, bool readable)
-{
-    for (int n = 1;; ++n) {
-        const QString name = n == 1 ? kDamagedJournalFile : kDamagedJournalFile + QString::number(n);
-        const QString path = folder + name;
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
-            // A recovery cut off after it kept this very journal.
-            QByteArray kept;
-            if (readable && isFile(path) && ReadWholeFile(path, kept) && kept == text)
-                return name;
-            continue;
-        }
-        const bool ok = readable ? WriteWholeFile(path, text) && SyncSetFile(path) && SyncSetFolder(folder)
-                                 : RenameReplacing(folder + kSaveJournalFile, path) && SyncSetFolder(folder);
-        recoveryStep();
-        if (!ok) {
-            reportRecovery(QStringLiteral("Cannot keep the save journal as ") + path);
-            return QString();
-        }
-        return name;
-    }
-}
-
-/// Names every file set aside that no place of the journal replaces as one
-/// the commit removes, as the commit names it.
-void nameRemovals(SaveJournal& j)
-{
-    QSet<QString> named;
-    for (const JournalPlace& p : j.places)
-        named.insert(folded(p.finalName));
-    for (const JournalAside& a : j.asides)
-        if (!named.contains(folded(a.original))) {
-            named.insert(folded(a.original));
-            j.removes << a.original;
-        }
-}
-
-/// The journal of a commit whose own journal cannot be read (or is missing
-/// beside the files it set aside), from what the folder shows, or false
-/// when the folder shows no sure way. The commit sets every old file aside
-/// (under a hidden name that carries the file's own) before it puts any twin
-/// in place, and puts the header's twin in place first: while that twin is
-/// there every final file is an old one, and when no twin is left at all
-/// every final file is the save's own (whether that set is whole, a twin
-/// removed by hand aside, the recovery tries before it removes anything).
-/// In between, a final file is known to be the save's own only where its old
-/// copy lies set aside beside it: one that is not could be the only copy of
-/// an old file (a set beside twins of a save cut off before its commit).
-bool rebuildJournal(const QString& folder, SaveJournal& j, CutOffSaveResult& result)
-{
-    result.folderHadNoSet = false;
-    j = SaveJournal{};
-    const QStringList entries = folderEntries(folder);
-    const QSet<QString> there(entries.begin(), entries.end());
-    QStringList finals;
-    QSet<QString> twins;
-    QSet<QString> originals;
-    QSet<QString> setAside; // the same, in any case
-    bool sure = true;
-    for (const QString& e : entries) {
-        const QString original = asideOriginal(e);
-        if (!original.isEmpty()) {
-            if (originals.contains(original))
-                sure = false; // two hidden files for one name: which one is the old file?
-            originals.insert(original);
-            setAside.insert(folded(original));
-            j.asides.push_back({original, e});
-        } else if (isSetFinal(e)) {
-            finals << e;
-        } else if (isSetTwin(e)) {
-            twins.insert(folded(e));
-        }
-    }
-    const bool headerTwin = twins.contains(folded(kHeaderTmpFile));
-    if (headerTwin) {
-        for (const JournalAside& a : j.asides)
-            if (there.contains(a.original))
-                sure = false; // an old file still in place beside its own hidden copy
-    } else if (!twins.isEmpty()) {
-        for (const QString& f : finals)
-            if (!setAside.contains(folded(f)) || twins.contains(folded(twinOfFinal().value(folded(f)))))
-                sure = false; // nothing shows this final file to be the save's own
-    }
-    auto unsure = [&] {
-        j = SaveJournal{};
-        return false;
-    };
-    if (!sure)
-        return unsure();
-    if (!twins.isEmpty()) {
-        // Put back what was set aside, and remove the finals it shows to be
-        // the save's own.
-        j.undo = true;
-        result.folderHadNoSet = j.asides.isEmpty() && finals.isEmpty();
-        if (!headerTwin)
-            for (const QString& f : finals)
-                j.places.push_back({twinOfFinal().value(folded(f)), f, 0, JournalDigest(QByteArray())});
-        nameRemovals(j);
-        return true;
-    }
-    for (const QString& f : finals) {
-        QByteArray bytes;
-        if (!ReadWholeFile(folder + f, bytes))
-            return unsure();
-        j.places.push_back({twinOfFinal().value(folded(f)), f, qint64(bytes.size()), JournalDigest(bytes)});
-    }
-    nameRemovals(j);
-    return true;
-}
-
-} // namespace
-
-QByteArray JournalDigest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
-
-QByteArray JournalText(const SaveJournal& journal)
-{
-    QByteArray out = kJournalHead + '\n';
-    if (journal.undo)
-        out += "undo\n";
-    if (!journal.damagedKeptAs.isEmpty())
-        out += "kept\t" + journal.damagedKeptAs.toUtf8() + '\n';
-    if (journal.lost)
-        out += "lost\n";
-    for (const JournalAside& a : journal.asides)
-        out += "aside\t" + a.original.toUtf8() + '\t' + a.aside.toUtf8() + '\n';
-    for (const JournalPlace& p : journal.places)
-        out += "place\t" + p.twin.toUtf8() + '\t' + p.finalName.toUtf8() + '\t' + QByteArray::number(p.size) + '\t' +
-               p.digest.toHex() + '\n';
-    for (const QString& r : journal.removes)
-        out += "remove\t" + r.toUtf8() + '\n';
+    QByteArray out = kUnresolvedHead + '\n';
+    if (!result.journalKeptAs.isEmpty())
+        out += "kept\t" + result.journalKeptAs.toUtf8() + '\n';
     out += "end\t" + JournalDigest(out).toHex() + '\n';
     return out;
 }
 
-bool ParseJournal(const QByteArray& text, SaveJournal& journal)
+/// Reads the record back; false when it is not whole.
+bool parseUnresolved(const QByteArray& text, QString& keptAs)
 {
-    journal = SaveJournal{};
-    const int endAt = text.lastIndexOf("end\t");
+    keptAs.clear();
+    const qsizetype endAt = text.lastIndexOf("end\t");
     if (endAt <= 0 || text.at(endAt - 1) != '\n' || !text.endsWith('\n'))
         return false;
     const QByteArray body = text.left(endAt);
-    if (text.mid(endAt + 4).trimmed() != JournalDigest(body).toHex())
+    if (text.mid(endAt + 4).trimmed() != JournalDigest(body).toHex() || !body.startsWith(kUnresolvedHead + '\n'))
+        return false;
+    const QList<QByteArray> lines = body.mid(kUnresolvedHead.size() + 1).split('\n');
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> f = line.split('\t');
+        if (f.value(0) == "kept" && f.size() == 2 && IsDamagedJournalName(QString::fromUtf8(f[1])))
+            keptAs = QString::fromUtf8(f[1]);
+        else if (!line.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+/// The kept journals' names in the order they were kept.
+int damagedNumber(const QString& name)
+{
+    const QString rest = name.mid(kDamagedJournalFile.size());
+    return rest.isEmpty() ? 1 : rest.toInt();
+}
+
+/// One copy of the journal, from its head line to its end line; false when
+/// it is not whole.
+bool parseJournalCopy(const QByteArray& text, SaveJournal& journal)
+{
+    journal = SaveJournal{};
+    const qsizetype endAt = text.lastIndexOf("end\t");
+    if (endAt <= 0 || text.at(endAt - 1) != '\n' || !text.endsWith('\n'))
+        return false;
+    const QByteArray body = text.left(endAt);
+    if (text.mid(endAt + 4).chopped(1) != JournalDigest(body).toHex())
         return false;
     QList<QByteArray> lines = body.split('\n');
     lines.removeLast(); // the body ends in a line break
     if (lines.isEmpty() || lines.first() != kJournalHead)
         return false;
+    auto content = [](const QByteArray& size, const QByteArray& hex, JournalContent& c) {
+        bool ok = false;
+        c.size = size.toLongLong(&ok);
+        c.digest = QByteArray::fromHex(hex);
+        return ok && c.size >= 0 && c.digest.size() == 32 && c.digest.toHex() == hex;
+    };
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> f = lines[i].split('\t');
-        if (f.value(0) == "aside" && f.size() == 3) {
-            JournalAside a{QString::fromUtf8(f[1]), QString::fromUtf8(f[2])};
+        if (f.value(0) == "aside" && f.size() == 5) {
+            JournalAside a{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), {}};
             // Only the set's own files are moved or removed by a recovery.
-            if (!plainName(a.original) || !plainName(a.aside) || !isSetFinal(a.original) ||
-                folded(asideOriginal(a.aside)) != folded(a.original))
+            if (!content(f[3], f[4], a.content) || !plainName(a.original) || !plainName(a.aside) ||
+                !IsSetFinalName(a.original) || folded(asideOriginal(a.aside)) != folded(a.original) ||
+                asideOf(journal, a.original))
                 return false;
             journal.asides.push_back(a);
         } else if (f.value(0) == "place" && f.size() == 5) {
-            bool ok = false;
-            JournalPlace p{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), f[3].toLongLong(&ok),
-                           QByteArray::fromHex(f[4])};
-            if (!ok || !plainName(p.twin) || !plainName(p.finalName) || p.digest.size() != 32 ||
-                !isSetFinal(p.finalName) || folded(p.twin) != folded(twinOfFinal().value(folded(p.finalName))))
+            JournalPlace p{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), {}};
+            if (!content(f[3], f[4], p.content) || !plainName(p.twin) || !plainName(p.finalName) ||
+                !IsSetFinalName(p.finalName) || folded(p.twin) != folded(twinOfFinal().value(folded(p.finalName))) ||
+                placeOf(journal, p.finalName))
                 return false;
             journal.places.push_back(p);
         } else if (f.value(0) == "remove" && f.size() == 2) {
             const QString name = QString::fromUtf8(f[1]);
-            if (!plainName(name) || !isSetFinal(name))
+            if (!plainName(name) || !IsSetFinalName(name))
                 return false;
             journal.removes << name;
-        } else if (f.value(0) == "kept" && f.size() == 2 && journal.damagedKeptAs.isEmpty()) {
-            journal.damagedKeptAs = QString::fromUtf8(f[1]);
-            if (!isDamagedJournalName(journal.damagedKeptAs))
-                return false;
-        } else if (lines[i] == "lost" && !journal.lost) {
-            journal.lost = true;
-        } else if (lines[i] == "undo" && !journal.undo) {
-            journal.undo = true;
         } else {
             return false;
         }
@@ -625,6 +433,272 @@ bool ParseJournal(const QByteArray& text, SaveJournal& journal)
             return false;
     return true;
 }
+
+} // namespace
+
+bool IsSetFinalName(const QString& name) { return twinOfFinal().contains(folded(name)); }
+
+bool IsSetTwinName(const QString& name)
+{
+    static const QSet<QString> twins = [] {
+        QSet<QString> s;
+        for (const QString& twin : twinOfFinal())
+            s.insert(folded(twin));
+        return s;
+    }();
+    return twins.contains(folded(name));
+}
+
+bool IsSetAsideName(const QString& name) { return !asideOriginal(name).isEmpty(); }
+
+bool IsDamagedJournalName(const QString& name)
+{
+    if (!name.startsWith(kDamagedJournalFile))
+        return false;
+    static const QRegularExpression kept(QStringLiteral("^%1([2-9]|[1-9][0-9]{1,5})?$")
+                                             .arg(QRegularExpression::escape(kDamagedJournalFile)));
+    return kept.match(name).hasMatch();
+}
+
+QByteArray JournalDigest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+JournalContent ContentOf(const QByteArray& bytes) { return {qint64(bytes.size()), JournalDigest(bytes)}; }
+
+bool FileContent(const QString& path, JournalContent& content, QByteArray* head, qint64 headBytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    if (head)
+        head->clear();
+    for (;;) {
+        const QByteArray piece = f.read(64 * 1024);
+        if (f.error() != QFileDevice::NoError)
+            return false;
+        if (piece.isEmpty())
+            break;
+        if (head && head->size() < headBytes)
+            head->append(piece.left(headBytes - head->size()));
+        hash.addData(piece);
+        size += piece.size();
+    }
+    content = {size, hash.result()};
+    return true;
+}
+
+QByteArray JournalText(const SaveJournal& journal)
+{
+    QByteArray copy = kJournalHead + '\n';
+    auto content = [](const JournalContent& c) { return QByteArray::number(c.size) + '\t' + c.digest.toHex(); };
+    for (const JournalAside& a : journal.asides)
+        copy += "aside\t" + a.original.toUtf8() + '\t' + a.aside.toUtf8() + '\t' + content(a.content) + '\n';
+    for (const JournalPlace& p : journal.places)
+        copy += "place\t" + p.twin.toUtf8() + '\t' + p.finalName.toUtf8() + '\t' + content(p.content) + '\n';
+    for (const QString& r : journal.removes)
+        copy += "remove\t" + r.toUtf8() + '\n';
+    copy += "end\t" + JournalDigest(copy).toHex() + '\n';
+    return copy + copy;
+}
+
+bool ParseJournal(const QByteArray& text, SaveJournal& journal)
+{
+    // The two copies are of one length: a journal whose length is whole
+    // holds them in its halves, whatever byte of it changed.
+    if (text.size() % 2 == 0 &&
+        (parseJournalCopy(text.left(text.size() / 2), journal) || parseJournalCopy(text.mid(text.size() / 2), journal)))
+        return true;
+    // Cut short: each copy begins with the head line and ends with its own
+    // end line; the first whole one is the journal.
+    const QByteArray head = kJournalHead + '\n';
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype start = text.indexOf(head, from);
+        const qsizetype endLine = start < 0 ? -1 : text.indexOf("\nend\t", start);
+        const qsizetype lineEnd = endLine < 0 ? -1 : text.indexOf('\n', endLine + 1);
+        if (lineEnd < 0)
+            break;
+        if (parseJournalCopy(text.mid(start, lineEnd + 1 - start), journal))
+            return true;
+        from = start + 1;
+    }
+    journal = SaveJournal{};
+    return false;
+}
+
+RecoveryInput ReadRecoveryInput(const QString& folder0)
+{
+    const QString folder = WithSeparator(folder0);
+    RecoveryInput in;
+    for (const QString& name : folderEntries(folder)) {
+        if (!isSaveName(name))
+            continue;
+        FolderEntry e;
+        const bool header = isHeaderName(name);
+        if (!FileContent(folder + name, e.content, header ? &e.head : nullptr, kMaxSetHeaderBytes + 1)) {
+            // A file that cannot be read is judged as one that holds no content the journal names.
+            e.content = {-1, QByteArray()};
+            e.head.clear();
+        }
+        in.files.insert(name, e);
+    }
+    if (in.files.contains(kSaveJournalFile) &&
+        !readBounded(folder + kSaveJournalFile, in.journalText, in.journalTooLong))
+        in.journalText.clear();
+    if (in.files.contains(kUnresolvedSaveFile) &&
+        !readBounded(folder + kUnresolvedSaveFile, in.recordText, in.recordTooLong))
+        in.recordText.clear();
+    return in;
+}
+
+bool ReadJournal(const RecoveryInput& input, SaveJournal& journal)
+{
+    journal = SaveJournal{};
+    return input.files.contains(kSaveJournalFile) && !input.journalTooLong && ParseJournal(input.journalText, journal);
+}
+
+RecoveryPlan DecideRecovery(const RecoveryInput& input, const SaveJournal* journal)
+{
+    RecoveryPlan plan;
+    CutOffSaveResult& r = plan.result;
+    // The journal and its records lie among the set's files; every step
+    // below names the set's own.
+    const FolderFiles& set = input.files;
+    bool asides = false, twins = false;
+    for (auto it = set.cbegin(); it != set.cend(); ++it) {
+        asides = asides || IsSetAsideName(it.key());
+        twins = twins || IsSetTwinName(it.key());
+    }
+    const bool journalThere = input.files.contains(kSaveJournalFile);
+    const bool recordThere = input.files.contains(kUnresolvedSaveFile);
+    const bool readable = journalThere && journal;
+
+    // Unresolved: every file of the set stays as it lies; the folder keeps a
+    // record of what was said of its journal.
+    auto unresolved = [&](QList<RecoveryOp> keep) {
+        r.outcome = CutOffSave::Unresolved;
+        describeUnresolved(set, r);
+        const QByteArray record = unresolvedText(r);
+        plan.ops.clear();
+        if (!recordThere || input.recordTooLong || input.recordText != record)
+            plan.ops.push_back({RecoveryOp::WriteRecord, kUnresolvedSaveFile, {}, record});
+        plan.ops += keep;
+        return plan;
+    };
+
+    if (readable) {
+        r.outcome = CutOffSave::Failed;
+        for (const bool finishing : {true, false}) {
+            Trial t{set, {}};
+            if (!(finishing ? finish(*journal, t) : undo(*journal, t)) || !holdsOneWholeSet(t.files))
+                continue;
+            // What the recovery renamed and removed is on disk before the
+            // journal goes: a power cut never leaves files set aside
+            // without their journal.
+            t.sync();
+            t.remove(kSaveJournalFile);
+            t.sync();
+            if (recordThere)
+                t.remove(kUnresolvedSaveFile);
+            plan.ops = t.ops;
+            r.outcome = finishing ? CutOffSave::Finished : CutOffSave::Undone;
+            return plan;
+        }
+        // The journal stays: it proves what it can whenever the folder lies
+        // otherwise (a file put back).
+        return unresolved({});
+    }
+
+    QList<RecoveryOp> keep;
+    if (journalThere) {
+        // Kept aside, under the first name no earlier kept journal has: the
+        // record says where before the journal goes there.
+        int n = 1;
+        for (auto it = input.files.cbegin(); it != input.files.cend(); ++it)
+            if (IsDamagedJournalName(it.key()))
+                n = std::max(n, damagedNumber(it.key()) + 1);
+        r.journalKeptAs = n == 1 ? kDamagedJournalFile : kDamagedJournalFile + QString::number(n);
+        keep = {{RecoveryOp::Rename, kSaveJournalFile, r.journalKeptAs, {}}, {RecoveryOp::Sync, {}, {}, {}}};
+    } else if (recordThere) {
+        // What an earlier recovery said of the journal; where its record is
+        // damaged, the last journal it kept.
+        if (input.recordTooLong || !parseUnresolved(input.recordText, r.journalKeptAs)) {
+            int last = 0;
+            for (auto it = input.files.cbegin(); it != input.files.cend(); ++it)
+                if (IsDamagedJournalName(it.key()) && damagedNumber(it.key()) > last) {
+                    last = damagedNumber(it.key());
+                    r.journalKeptAs = it.key();
+                }
+        }
+    }
+    r.journalLost = !journalThere && r.journalKeptAs.isEmpty() && asides;
+    // Without a journal that proves it, no file of the set is renamed or
+    // removed. Files set aside, or twins beside no whole set, may be the only
+    // copies of theirs; a journal that could not be read is told of.
+    // A folder once left so stays so while what it was left with lies there.
+    if (asides || (twins && (recordThere || !holdsOneWholeSet(set))) || journalThere)
+        return unresolved(keep);
+    r = CutOffSaveResult{};
+    if (recordThere)
+        plan.ops = {{RecoveryOp::Remove, kUnresolvedSaveFile, {}, {}}}; // the folder no longer shows it
+    return plan;
+}
+
+bool CarryOutRecovery(RecoveryFolder& folder, const RecoveryPlan& plan)
+{
+    for (const RecoveryOp& op : plan.ops) {
+        bool ok = false;
+        switch (op.kind) {
+        case RecoveryOp::Rename: ok = folder.rename(op.name, op.to); break;
+        case RecoveryOp::Remove: ok = folder.remove(op.name); break;
+        case RecoveryOp::Sync: ok = folder.sync(); break;
+        case RecoveryOp::WriteRecord: ok = folder.write(op.name, op.bytes); break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+/// The set's folder on disk, each change counted as a step of the recovery.
+class DiskFolder : public RecoveryFolder {
+public:
+    explicit DiskFolder(QString folder) : folder_(std::move(folder)) {}
+    bool rename(const QString& from, const QString& to) override
+    {
+        const bool ok = RenameReplacing(folder_ + from, folder_ + to);
+        recoveryStep();
+        return ok;
+    }
+    bool remove(const QString& name) override
+    {
+        const bool ok = RemoveFileIfPresent(folder_ + name);
+        if (!ok)
+            reportRecovery(QStringLiteral("Cannot remove ") + folder_ + name);
+        recoveryStep();
+        return ok;
+    }
+    bool sync() override { return SyncSetFolder(folder_); }
+    bool write(const QString& name, const QByteArray& bytes) override
+    {
+        const QString tmp = folder_ + name + QStringLiteral(".tmp");
+        const bool ok = WriteWholeFile(tmp, bytes) && SyncSetFile(tmp) && RenameReplacing(tmp, folder_ + name) &&
+                        SyncSetFolder(folder_);
+        recoveryStep();
+        if (!ok) {
+            QFile::remove(tmp);
+            reportRecovery(QStringLiteral("Cannot write ") + folder_ + name);
+        }
+        return ok;
+    }
+
+private:
+    QString folder_;
+};
+
+} // namespace
 
 bool RenameReplacing(const QString& from, const QString& to)
 {
@@ -689,108 +763,19 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
         return result;
     }
     recoverySteps() = 0;
+    result.outcome = CutOffSave::Failed;
     Attempt({kJournalModule, kRecoverProcedure}, [&] {
         const QString folder = WithSeparator(folder0);
-        const QString journalPath = folder + kSaveJournalFile;
-        const QString unresolvedPath = folder + kUnresolvedSaveFile;
-        const QString journalTmpPath = folder + kSaveJournalTmpFile;
-        SaveJournal j;
-        bool rebuild = false;
-        if (!isFile(journalPath)) {
-            // A folder a recovery left as it lay, and nobody changed since.
-            if (stillUnresolved(folder, result))
-                return;
-            // It changed: judged afresh, with what was said of its journal.
-            if (isFile(unresolvedPath)) {
-                QByteArray remembered, listing;
-                if (ReadWholeFile(unresolvedPath, remembered))
-                    parseUnresolved(remembered, result, listing);
-            }
-            const QStringList entries = folderEntries(folder);
-            if (std::none_of(entries.begin(), entries.end(), isSetAside)) {
-                // A save cut off before its commit began: its twins go where
-                // the old set is whole. Anywhere else they may be the only
-                // copies of a set (a commit into an empty folder whose
-                // journal went): every file stays as it lies.
-                const bool twins = std::any_of(entries.begin(), entries.end(), isSetTwin);
-                if (twins && !holdsOneWholeSet(folder)) {
-                    result.outcome = CutOffSave::Failed;
-                    leaveUnresolved(folder, result);
-                    return;
-                }
-                if (entries.contains(kSaveJournalTmpFile))
-                    removeFile(journalTmpPath);
-                if (twins)
-                    RemoveTmps(folder);
-                if (entries.contains(kUnresolvedSaveFile))
-                    removeFile(unresolvedPath);
-                result = CutOffSaveResult{};
-                return;
-            }
-            // Files set aside without their journal (removed by hand, or the
-            // folder a recovery could not be sure of): read as a journal that
-            // cannot be read is, or its twins would go as strays.
-            result.outcome = CutOffSave::Failed;
-            if (result.journalKeptAs.isEmpty())
-                result.journalLost = true;
+        const RecoveryInput input = ReadRecoveryInput(folder);
+        SaveJournal journal;
+        const RecoveryPlan plan = DecideRecovery(input, ReadJournal(input, journal) ? &journal : nullptr);
+        if (!plan.result.journalKeptAs.isEmpty() && QFileInfo::exists(folder + kSaveJournalFile))
+            reportRecovery(QStringLiteral("The save journal cannot be read: ") + folder + kSaveJournalFile);
+        else if (plan.result.journalLost)
             reportRecovery(QStringLiteral("Files set aside by a save lie without its journal in ") + folder);
-            rebuild = true;
-        } else {
-            result.outcome = CutOffSave::Failed;
-            QByteArray text;
-            const bool readable = ReadWholeFile(journalPath, text);
-            if (!readable || !ParseJournal(text, j)) {
-                // Damage no cut-off commit leaves (a damaged disk, an outside
-                // edit): the journal is kept aside for whoever looks into it and
-                // the folder is recovered from what it shows, never locked away.
-                reportRecovery(QStringLiteral("The save journal cannot be read: ") + journalPath);
-                result.journalKeptAs = keepDamagedJournal(folder, text, readable);
-                if (result.journalKeptAs.isEmpty())
-                    return;
-                rebuild = true;
-            } else {
-                // A journal a recovery wrote in place of a damaged or missing one.
-                result.journalKeptAs = j.damagedKeptAs;
-                result.journalLost = j.lost;
-                const bool rebuilt = !j.damagedKeptAs.isEmpty() || j.lost;
-                result.folderHadNoSet = j.asides.isEmpty() && (!rebuilt || !holdsAny(folder, isSetFinal));
-            }
-        }
-        if (rebuild && !rebuildJournal(folder, j, result)) {
-            leaveUnresolved(folder, result);
-            return;
-        }
-        bool whole = !j.undo;
-        for (const JournalPlace& p : j.places)
-            if (!holds(folder + p.twin, p) && (isFile(folder + p.twin) || !holds(folder + p.finalName, p)))
-                whole = false;
-        // The work is tried before it is done: what it removes may be the
-        // only copy of a file, so it is done only where it leaves one whole set.
-        PlanFolder trial(folder, true);
-        if (!(whole ? finishFromJournal(trial, j) : undoFromJournal(trial, j)) ||
-            !holdsOneWholeSet(trial.lies())) {
-            leaveUnresolved(folder, result);
-            return;
-        }
-        if (rebuild) {
-            j.damagedKeptAs = result.journalKeptAs;
-            j.lost = result.journalLost;
-            const bool written = WriteSaveJournal(folder, j);
-            recoveryStep();
-            if (!written)
-                return;
-        }
-        PlanFolder work(folder, false);
-        if (!(whole ? finishFromJournal(work, j) : undoFromJournal(work, j)))
-            return;
-        // What the recovery removed is on disk before the journal goes: a
-        // power cut never leaves files set aside without their journal.
-        if (!SyncSetFolder(folder) || !removeFile(journalPath) || !SyncSetFolder(folder))
-            return;
-        removeStrays(folder);
-        if (isFile(unresolvedPath))
-            removeFile(unresolvedPath);
-        result.outcome = whole ? CutOffSave::Finished : CutOffSave::Undone;
+        DiskFolder disk(folder);
+        if (CarryOutRecovery(disk, plan))
+            result = plan.result;
     });
     return result;
 }
@@ -853,6 +838,67 @@ bool RecoverCutOffSaveAndTell(const QString& folder, CutOffSaveResult* out)
                result.outcome == CutOffSave::Finished ? MsgIcon::Information : MsgIcon::Exclamation,
                QStringLiteral("Interrupted Save"));
     return result.outcome != CutOffSave::Failed;
+}
+
+QStringList SaveLeftovers(const QStringList& names)
+{
+    const bool cutInsideCommit = std::any_of(names.begin(), names.end(), [](const QString& n) {
+        return IsSetAsideName(n) || n == kSaveJournalFile || n == kUnresolvedSaveFile;
+    });
+    QStringList out;
+    for (const QString& n : names)
+        if (IsSetTwinName(n) || IsSetAsideName(n) || n == kSaveJournalFile || n == kUnresolvedSaveFile ||
+            (cutInsideCommit && IsSetFinalName(n)))
+            out << n;
+    // Their own twins go with them, where they go.
+    if (!out.isEmpty())
+        for (const QString& n : names)
+            if (n == kSaveJournalTmpFile || n == kUnresolvedSaveFile + QStringLiteral(".tmp"))
+                out << n;
+    return out;
+}
+
+bool MoveSaveLeftovers(const QString& folder0, bool* moved)
+{
+    if (moved)
+        *moved = false;
+    const QString folder = WithSeparator(folder0);
+    const QStringList leftovers = SaveLeftovers(folderEntries(folder));
+    if (leftovers.isEmpty())
+        return true;
+    // Named for the last time the interrupted save changed one of them.
+    QDateTime left;
+    for (const QString& name : leftovers) {
+        const QDateTime t = QFileInfo(folder + name).lastModified();
+        if (!left.isValid() || t > left)
+            left = t;
+    }
+    const QString base = QStringLiteral("Interrupted save ") + left.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(folder + name) || QFileInfo(folder + name).isSymLink(); ++n)
+        name = base + QStringLiteral(" (%1)").arg(n);
+    const QString into = folder + name + QLatin1Char('/');
+    bool ok = QDir().mkdir(folder + name);
+    for (const QString& file : leftovers) {
+        if (!ok)
+            break;
+        QString why;
+        ok = RenameOver(folder + file, into + file, &why);
+        if (!ok)
+            reportRecovery(QStringLiteral("Cannot move ") + folder + file + QStringLiteral(" to ") + into + QStringLiteral(": ") + why);
+    }
+    ok = ok && SyncSetFolder(into) && SyncSetFolder(folder);
+    if (moved)
+        *moved = true;
+    MsgBox(ok ? QStringLiteral("The files an interrupted save left in ") + folder +
+                    QStringLiteral(" have been moved into the folder \"") + name +
+                    QStringLiteral("\" there before this save.  None of them was deleted.")
+              : QStringLiteral("The files an interrupted save left in ") + folder +
+                    QStringLiteral(" could not all be moved into the folder \"") + name +
+                    QStringLiteral("\".  None of them was deleted, and nothing was saved."),
+           MsgButtons::OK, ok ? MsgIcon::Information : MsgIcon::Exclamation,
+           QStringLiteral("Files of an Interrupted Save"));
+    return ok;
 }
 
 } // namespace qmb

@@ -2,10 +2,16 @@
 // The journal of a commit: what a commit is about to do to a set's folder,
 // written and synced before its first rename, so that the next open or save
 // of that folder can finish or undo a commit that was cut off (the program
-// killed, the power lost).
+// killed, the power lost). And the recovery built on it: a decision over
+// what the folder holds (each file's name, size and digest) and the journal,
+// which says what to rename and remove, and a small executor that does it.
+#include "fileset/FileSet.h"
+
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace qmb {
 
@@ -17,50 +23,61 @@ inline const QString kSaveJournalTmpFile = QStringLiteral("qmb_save.jnl.tmp");
 /// when that name is taken by another one), never deleted.
 inline const QString kDamagedJournalFile = QStringLiteral("qmb_save.jnl.damaged");
 /// What a recovery that left the folder's files as they lie (unresolved)
-/// found there, so that every later one says so again until they change.
+/// said of the journal, so that every later one says so again.
 inline const QString kUnresolvedSaveFile = QStringLiteral("qmb_save.unresolved");
+/// The most the recovery reads of the journal and of that record: neither
+/// is a set's file, and a damaged or foreign one must not cost an open its
+/// memory or its time.
+inline constexpr qint64 kMaxSaveRecordBytes = 1 << 20;
 
-/// An old file of the folder that the commit sets aside under another name.
+/// A content by its size and digest.
+struct JournalContent {
+    qint64 size = 0;
+    QByteArray digest;
+    bool operator==(const JournalContent&) const = default;
+};
+
+/// An old file of the folder that the commit sets aside under another name,
+/// with the content it held.
 struct JournalAside {
     QString original;
     QString aside;
+    JournalContent content;
 };
 
-/// A twin the commit puts in place of a final file, with its size and digest
-/// (so that a later recovery can tell whether it is whole).
+/// A twin the commit puts in place of a final file, with the content it
+/// holds.
 struct JournalPlace {
     QString twin;
     QString finalName;
-    qint64 size = 0;
-    QByteArray digest;
+    JournalContent content;
 };
 
 /// Every name is a plain name inside the set's folder: a name of the set's
 /// files (in any case), its twin, or a file set aside under the hidden name
 /// the commit gives it. Every file set aside is named again by a place or a
-/// removal of its own name (in any case).
+/// removal of its own name (in any case). A final file no aside names held
+/// nothing before the commit.
 struct SaveJournal {
     QList<JournalAside> asides;
     QList<JournalPlace> places;
     /// Final files the commit removes without a twin to replace them (left
     /// from a set of another type or format).
     QStringList removes;
-    /// The commit is undone whatever its twins hold: the journal the recovery
-    /// writes in place of one it could not read, from what the folder shows.
-    bool undo = false;
-    /// Written by a recovery in place of a journal that could not be read
-    /// (the name that one is kept under) or of one that was missing, so that
-    /// a recovery cut off and run again still says so.
-    QString damagedKeptAs;
-    bool lost = false;
 };
 
 /// The digest a journal keeps of a file's bytes.
 QByteArray JournalDigest(const QByteArray& bytes);
+JournalContent ContentOf(const QByteArray& bytes);
+/// The content of a file, read in pieces (any size); head, when given, gets
+/// its first bytes up to that many. False when it cannot be read.
+bool FileContent(const QString& path, JournalContent& content, QByteArray* head = nullptr, qint64 headBytes = 0);
 
-/// The journal as it is written, and read back; false when the text is not a
-/// whole journal (a name with a separator in it, or one that is none of the
-/// set's files, their twins and their hidden names, counts as damage).
+/// The journal as it is written (two copies, each with its own digest, so
+/// that one damaged byte does not take it), and read back; false when no
+/// copy of it is a whole journal (a name with a separator in it, or one that
+/// is none of the set's files, their twins and their hidden names, counts as
+/// damage).
 QByteArray JournalText(const SaveJournal& journal);
 bool ParseJournal(const QByteArray& text, SaveJournal& journal);
 
@@ -83,5 +100,93 @@ bool SyncSetFile(const QString& path);
 
 /// Counts the steps of a commit and calls the test hook after each.
 void CommitStep(int step);
+
+/// Names a recovery and a save tell apart: a set's final file (in any
+/// case), its twin, a file a commit set aside, a kept damaged journal.
+bool IsSetFinalName(const QString& name);
+bool IsSetTwinName(const QString& name);
+bool IsSetAsideName(const QString& name);
+bool IsDamagedJournalName(const QString& name);
+
+/// One file of the folder as the recovery sees it: its content, and for a
+/// header (final, twin or set aside) its first bytes, which tell the set's
+/// type and format.
+struct FolderEntry {
+    JournalContent content;
+    QByteArray head;
+};
+
+/// What the recovery decides from: the folder's files that a save makes,
+/// names or keeps (the set's finals, twins and files set aside, the
+/// journal, its record and kept copies), and the journal's and the record's
+/// bytes (read up to kMaxSaveRecordBytes; longer ones count as damaged).
+struct RecoveryInput {
+    QMap<QString, FolderEntry> files;
+    QByteArray journalText;
+    bool journalTooLong = false;
+    QByteArray recordText;
+    bool recordTooLong = false;
+};
+
+/// The folder as it lies now.
+RecoveryInput ReadRecoveryInput(const QString& folder);
+
+/// One step of a recovery's plan.
+struct RecoveryOp {
+    enum Kind { Rename, Remove, Sync, WriteRecord } kind;
+    QString name; ///< renamed or removed (the file written by WriteRecord)
+    QString to;   ///< Rename: the new name (replacing any file of that name)
+    QByteArray bytes; ///< WriteRecord: its bytes
+};
+
+/// What the recovery does: its result (what the user is told) and the steps
+/// that bring the folder there, in order.
+struct RecoveryPlan {
+    CutOffSaveResult result;
+    QList<RecoveryOp> ops;
+};
+
+/// The journal the folder holds, where it can be read whole (one copy at least).
+bool ReadJournal(const RecoveryInput& input, SaveJournal& journal);
+
+/// The recovery's decision, made from what the folder holds and its
+/// journal (null where the folder holds none that can be read): finish
+/// the commit where every content it writes lies in the folder (as its final
+/// or its twin), undo it where every content it replaces does (as its final
+/// or set aside), each judged by its size and digest, and only where the
+/// folder then holds one whole set; else leave every file of the set as it
+/// lies (Unresolved). Without a journal that can be read it renames and
+/// removes none of the set's files.
+RecoveryPlan DecideRecovery(const RecoveryInput& input, const SaveJournal* journal);
+
+/// Where a recovery's plan is carried out: the set's folder, or a model of
+/// it in memory.
+class RecoveryFolder {
+public:
+    virtual ~RecoveryFolder() = default;
+    virtual bool rename(const QString& from, const QString& to) = 0;
+    virtual bool remove(const QString& name) = 0;
+    virtual bool sync() = 0;
+    /// Writes the file whole and durably (its own twin, synced, renamed).
+    virtual bool write(const QString& name, const QByteArray& bytes) = 0;
+};
+
+/// Carries the plan's steps out in order; false at the first that fails
+/// (what is done stays done: the journal goes last, so the next recovery
+/// decides again from what it finds).
+bool CarryOutRecovery(RecoveryFolder& folder, const RecoveryPlan& plan);
+
+/// The files a save moves out of the way before it writes into the folder:
+/// what an interrupted save left there (twins, files set aside, the
+/// journal, its twin and its record) and, where a save was cut off inside
+/// its commit (files set aside, the journal or its record lie there), the
+/// set's finals too, which are then no one save's. Empty when the folder
+/// holds none.
+QStringList SaveLeftovers(const QStringList& names);
+
+/// Moves the leftovers of an interrupted save, whole, into a new visible
+/// folder inside the set's folder, named for when they were left, and tells
+/// the user once; deletes nothing. True when there were none or all moved.
+bool MoveSaveLeftovers(const QString& folder, bool* moved = nullptr);
 
 } // namespace qmb

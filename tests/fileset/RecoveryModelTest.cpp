@@ -1,27 +1,25 @@
 // The recovery as a model: a set saved into an empty folder and into its own
 // folder, the commit stopped dead after each of its steps, then its journal
 // kept, cut short, one bit of it flipped, replaced by garbage or removed,
-// and each twin or file set aside deleted by hand in turn (or none), the
-// folder then opened twice. Wherever the folder is not one whole set after
-// that, every content whose only copy lay in it is still there; a folder
-// left as it lay says so on both opens and the second changes nothing; one
-// that was recovered holds one whole set and nothing else of the save.
+// and none, one or two changes by hand (a twin, a file set aside or a final
+// deleted, a byte appended to one, a twin copied over its final), the
+// folder then opened, saved into and opened again. The program's decision
+// and executor run over every state in memory; the executor's steps on disk
+// are checked against the model for a few of them.
 #include "SetFolderFixture.h"
 
 #include "fileset/FileSet.h"
 #include "fileset/SaveJournal.h"
 #include "fileset/SetFolderLock.h"
-#include "support/CommitCuts.h"
 #include "support/RecoveryModel.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <iostream>
-#include <unistd.h>
+#include <map>
 
 using namespace qmb;
 
@@ -33,189 +31,97 @@ using namespace test::model;
 /// The format of the model's sets.
 constexpr Single kVersion = 4.01f;
 
+/// The commit of the new set over the old one (or into an empty folder),
+/// stopped after each step that wanted() names.
+std::map<int, MemoryFolder> CommitSteps(const QString& folder, const FolderFiles& oldSet,
+                                        const std::function<bool(int)>& wanted)
+{
+    std::map<int, MemoryFolder> steps =
+        test::model::CommitSteps(folder, oldSet, test::SetFiles(kVersion, "new", true), kVersion, wanted);
+    EXPECT_FALSE(steps.empty()) << "the commit failed";
+    return steps;
+}
+
+/// Every state of one cut: each journal state, each hand change alone, or
+/// none, and with the journal kept each paired with another (a rotation
+/// through them). With the journal changed, the header's changes and a
+/// rotation through the others.
+template <typename Each> void ForEachState(const MemoryFolder& cut, int step, Each&& each)
+{
+    const bool journal = cut.files.contains(kSaveJournalFile);
+    for (int js = 0; js < (journal ? kJournalStates : 1); ++js) {
+        MemoryFolder folder = cut;
+        if (journal) {
+            QByteArray text = folder.texts.value(kSaveJournalFile);
+            if (ChangeJournal(text, JournalState(js), quint32(step * 131 + js * 977 + 7)))
+                folder.put(kSaveJournalFile, text);
+            else
+                folder.remove(kSaveJournalFile);
+        }
+        const std::string state = "commit stopped after step " + std::to_string(step) + ", journal " +
+                                  JournalStateName(JournalState(js));
+        each(folder, state);
+        const std::vector<HandChange> changes = HandChanges(folder);
+        const std::size_t n = changes.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            // With the journal changed, a file decides as every other of its
+            // kind does (its twin or final, set aside or not) but for the
+            // header, which tells the set: a rotation of the others is tried.
+            if (JournalState(js) != JournalState::Kept && (i + std::size_t(js)) % 4 != 0 &&
+                !changes[i].name.contains(kHeaderFile, Qt::CaseInsensitive) &&
+                !changes[i].name.contains(kHeaderTmpFile, Qt::CaseInsensitive))
+                continue;
+            MemoryFolder one = folder;
+            Apply(one, changes[i]);
+            each(one, state + ", " + changes[i].text());
+            // Two changes together where the journal can still prove
+            // something (without one, nothing is touched whatever lies there).
+            const HandChange& other = changes[(i * 7 + std::size_t(step) + 1) % n];
+            if (JournalState(js) != JournalState::Kept || other.name == changes[i].name)
+                continue;
+            Apply(one, other);
+            each(one, state + ", " + changes[i].text() + ", " + other.text());
+        }
+    }
+}
+
 struct ModelPart {
     bool ownFolder; ///< saved over its own old set, or into an empty folder
-    /// The commit's steps k with k % parts == part: the states are shared
-    /// among tests, to keep each short.
+    /// The commit's steps k with k % parts == part.
     int part;
     int parts;
 };
 
-/// The folder, laid out again and again as a stopped commit left it: each
-/// file linked to its copy (neither the commit nor the recovery writes into
-/// a file, they make new ones), and only the names that changed are laid
-/// anew; read back by the bytes each copy is known to hold, where a name
-/// still leads to it.
-class LinkedFolder {
-public:
-    explicit LinkedFolder(QString folder) : folder_(std::move(folder)) {}
-
-    /// The folder's files (the lock aside) by name, with their inodes.
-    std::map<QString, ino_t> entries(const QString& folder) const
-    {
-        std::map<QString, ino_t> out;
-        DIR* dir = opendir(QFile::encodeName(folder).constData());
-        if (!dir)
-            return out;
-        while (const dirent* e = readdir(dir)) {
-            const QString name = QFile::decodeName(e->d_name);
-            if (name != "." && name != ".." && name != kSetFolderLockFile)
-                out[name] = e->d_ino;
-        }
-        closedir(dir);
-        return out;
-    }
-
-    bool restore(const QString& copy)
-    {
-        const std::map<QString, ino_t> want = entries(copy);
-        for (const auto& [name, ino] : want)
-            if (!bytes_.count(ino))
-                bytes_[ino] = test::FileBytes(copy + name);
-        const std::map<QString, ino_t> now = entries(folder_);
-        for (const auto& [name, ino] : now) {
-            const auto w = want.find(name);
-            if ((w == want.end() || w->second != ino) && !QFile::remove(folder_ + name))
-                return false;
-        }
-        for (const auto& [name, ino] : want) {
-            const auto n = now.find(name);
-            if ((n == now.end() || n->second != ino) &&
-                ::link(QFile::encodeName(copy + name).constData(), QFile::encodeName(folder_ + name).constData()) != 0)
-                return false;
-        }
-        return true;
-    }
-
-    FolderFiles snapshot() const
-    {
-        FolderFiles files;
-        for (const auto& [name, ino] : entries(folder_)) {
-            const auto known = bytes_.find(ino);
-            files[name] = known != bytes_.end() ? known->second : test::FileBytes(folder_ + name);
-        }
-        return files;
-    }
-
-private:
-    QString folder_;
-    /// The bytes of every copy's file, by its inode (the copies live on, so
-    /// no new file takes one of their inodes).
-    std::map<ino_t, QByteArray> bytes_;
-};
-
 class RecoveryModel : public test::UnsyncedSetFolderTest, public ::testing::WithParamInterface<ModelPart> {};
 
-/// The set's files, twins and files set aside of the folder.
-FolderFiles SaveFiles(const FolderFiles& files)
+TEST_P(RecoveryModel, NoContentIsLostAndNoFolderIsCalledASaveItIsNot)
 {
-    FolderFiles out;
-    for (const auto& [name, bytes] : files)
-        if (!name.startsWith(QLatin1String("qmb_save")) && name != kSetFolderLockFile)
-            out[name] = bytes;
-    return out;
-}
-
-TEST_P(RecoveryModel, NoContentWhoseOnlyCopyLayInTheFolderIsLost)
-{
-    guard.allowErrors();
     const ModelPart param = GetParam();
-    const FolderFiles oldSet = param.ownFolder ? test::SetFiles(kVersion, "old") : FolderFiles{};
-    const FolderFiles newSet = test::SetFiles(kVersion, "new");
-    test::PutFiles(folder, oldSet);
-    test::PutFiles(folder, test::SetFiles(kVersion, "new", true));
-    QTemporaryDir copies;
-    ASSERT_TRUE(copies.isValid());
-    test::CommitCuts cuts(copies.path() + "/cuts");
-    ASSERT_TRUE(cuts.record(
-        folder, [&] { return CopyTmpFile2usr(folder, 4, kVersion, false); },
-        [&](int step) { return step % param.parts == param.part; }))
-        << cuts.why();
-    // The journal, every old file set aside, every twin put in place, every
-    // file set aside removed, and the journal removed.
-    ASSERT_EQ(cuts.lastStep(), 2 + 2 * int(oldSet.size()) + int(newSet.size()));
+    const ModelSet oldSet(param.ownFolder ? test::SetFiles(kVersion, "old") : FolderFiles{});
+    const ModelSet newSet(test::SetFiles(kVersion, "new"));
+    const ModelSet saved(test::SetFiles(kVersion, "saved"));
+    const std::map<int, MemoryFolder> steps =
+        CommitSteps(folder, oldSet.files, [&](int step) { return step % param.parts == param.part; });
+    ASSERT_FALSE(steps.empty());
 
-    // The folder stays this test's for the whole run: each open takes the
-    // lock inside this one, as the program's own steps do, and the model's
-    // thousands of states are not slowed by a lock file made and synced for
-    // each.
-    const SetFolderLock lock(folder);
-    ASSERT_TRUE(lock.held());
-    const QString store = copies.path() + "/cuts/";
-    LinkedFolder linked(folder);
-
-        int states = 0, lost = 0, unresolved = 0, faults = 0;
-    auto fault = [&](const std::string& what) {
-        if (++faults <= 8)
-            ADD_FAILURE() << what;
-    };
-    for (int step = param.part; step <= cuts.lastStep(); step += param.parts) {
-        ASSERT_TRUE(linked.restore(store + QString::number(step) + '/'));
-        FolderFiles cut = linked.snapshot();
-        const bool journal = cut.count(kSaveJournalFile) > 0;
-        QStringList deletions = Deletable(cut);
-        deletions.prepend(QString()); // nothing deleted
-        for (int js = 0; js < (journal ? kJournalStates : 1); ++js)
-            for (const QString& deleted : deletions) {
-                const std::string where = "commit stopped after step " + std::to_string(step) + ", journal " +
-                                          JournalStateName(JournalState(js)) +
-                                          (deleted.isEmpty() ? "" : ", " + deleted.toStdString() + " deleted");
-                ASSERT_TRUE(linked.restore(store + QString::number(step) + '/'));
-                ASSERT_TRUE(SetJournal(folder, JournalState(js), quint32(step * 131 + js)));
-                FolderFiles before = cut;
-                if (journal) {
-                    before.erase(kSaveJournalFile);
-                    if (QFile::exists(folder + kSaveJournalFile))
-                        before[kSaveJournalFile] = test::FileBytes(folder + kSaveJournalFile);
-                }
-                if (!deleted.isEmpty()) {
-                    ASSERT_TRUE(QFile::remove(folder + deleted));
-                    before.erase(deleted);
-                }
-                guard.messages.asked.clear();
-
-                CutOffSaveResult first, second;
-                RecoverCutOffSaveAndTell(folder, &first);
-                FolderFiles afterFirst;
-                if (first.outcome == CutOffSave::Unresolved)
-                    afterFirst = linked.snapshot();
-                RecoverCutOffSaveAndTell(folder, &second);
-                const FolderFiles after = linked.snapshot();
-                ++states;
-
-                const QString gone = Lost(before, after, oldSet, newSet);
-                if (!gone.isEmpty()) {
-                    ++lost;
-                    fault(where + ": the only copies of " + gone.toStdString() + " are gone");
-                }
-                if (first.outcome == CutOffSave::Failed) {
-                    fault(where + ": the recovery failed");
-                } else if (first.outcome == CutOffSave::Unresolved) {
-                    ++unresolved;
-                    // Left as it lay, remembered, and said again.
-                    if (SaveFiles(afterFirst) != SaveFiles(before))
-                        fault(where + ": a folder left unresolved is changed");
-                    if (second.outcome != CutOffSave::Unresolved || after != afterFirst)
-                        fault(where + ": the second open does not find the folder as the first one left it");
-                    if (guard.messages.asked.size() != 2 ||
-                        guard.messages.asked[0].text != guard.messages.asked[1].text)
-                        fault(where + ": the two opens do not say the same once each");
-                } else if (first.outcome == CutOffSave::None && SaveFiles(after) == SaveFiles(before) &&
-                           second.outcome == CutOffSave::None) {
-                    // No save to recover: nothing of one was touched.
-                } else if (!OneWholeSet(after, oldSet, newSet) || !Deletable(after).isEmpty() ||
-                           second.outcome != CutOffSave::None) {
-                    QStringList left;
-                    for (const auto& [name, bytes] : after)
-                        left << name + (newSet.count(name) && newSet.at(name) == bytes ? " (new)" : "");
-                    fault(where + ": a recovered folder does not hold one whole set and nothing else (outcome " +
-                          std::to_string(int(first.outcome)) + ", then " + std::to_string(int(second.outcome)) +
-                          "): " + left.join(", ").toStdString());
-                }
-            }
-    }
-    std::cout << (param.ownFolder ? "own folder" : "empty folder") << ", steps " << param.part << " mod " << param.parts
-              << ": " << states << " states, " << lost << " lost content, " << unresolved << " left unresolved\n";
+    QElapsedTimer clock;
+    clock.start();
+    int states = 0, lost = 0, unresolved = 0, finished = 0, undone = 0, faults = 0;
+    for (const auto& [step, cut] : steps)
+        ForEachState(cut, step, [&](const MemoryFolder& folder, const std::string& state) {
+            const Judged j = OpenSaveOpen(folder, oldSet, newSet, saved);
+            ++states;
+            lost += j.lost ? 1 : 0;
+            unresolved += j.outcome == CutOffSave::Unresolved ? 1 : 0;
+            finished += j.outcome == CutOffSave::Finished ? 1 : 0;
+            undone += j.outcome == CutOffSave::Undone ? 1 : 0;
+            for (const std::string& f : j.faults)
+                if (++faults <= 8)
+                    ADD_FAILURE() << state << ": " << f;
+        });
+    std::cout << (param.ownFolder ? "own folder" : "empty folder") << ", steps " << param.part << " mod "
+              << param.parts << ": " << states << " states (" << finished << " finished, " << undone << " undone, "
+              << unresolved << " left unresolved), " << lost << " with lost content, " << clock.elapsed() << " ms\n";
     RecordProperty("states", states);
     RecordProperty("lost", lost);
     EXPECT_EQ(lost, 0);
@@ -225,9 +131,9 @@ TEST_P(RecoveryModel, NoContentWhoseOnlyCopyLayInTheFolderIsLost)
 std::vector<ModelPart> AllParts()
 {
     // A commit over an old set has three times the steps, and about twice
-    // the files to delete at each.
+    // the files to change at each.
     std::vector<ModelPart> parts;
-    for (const auto& [own, count] : {std::pair{false, 2}, std::pair{true, 8}})
+    for (const auto& [own, count] : {std::pair{false, 1}, std::pair{true, 3}})
         for (int part = 0; part < count; ++part)
             parts.push_back({own, part, count});
     return parts;
@@ -237,5 +143,62 @@ INSTANTIATE_TEST_SUITE_P(Steps, RecoveryModel, ::testing::ValuesIn(AllParts()), 
     return std::string(info.param.ownFolder ? "OwnFolder" : "EmptyFolder") + "_Steps" +
            std::to_string(info.param.part) + "Mod" + std::to_string(info.param.parts);
 });
+
+/// A few states of the model laid out on disk and recovered there: the
+/// executor leaves the files the model leaves in memory.
+class RecoveryOnDisk : public test::UnsyncedSetFolderTest {};
+
+TEST_F(RecoveryOnDisk, TheExecutorLeavesOnDiskWhatTheModelLeavesInMemory)
+{
+    guard.allowErrors();
+    const FolderFiles oldSet = test::SetFiles(kVersion, "old");
+    const QString commitFolder = folder + "commit/";
+    ASSERT_TRUE(QDir().mkpath(commitFolder));
+    const std::map<int, MemoryFolder> steps = CommitSteps(commitFolder, oldSet, [](int) { return true; });
+    const int asides = int(oldSet.size());
+    struct Pick {
+        int step;
+        int journal; ///< a JournalState
+        HandChange::Kind kind;
+        const char* name; ///< empty: no hand change
+        CutOffSave outcome;
+    };
+    const Pick picks[] = {
+        {1 + asides / 2, 0, HandChange::Delete, "", CutOffSave::Finished},
+        {1 + asides + 3, 0, HandChange::AppendByte, "qmb_bd05.tmp", CutOffSave::Undone},
+        {1 + asides + 3, 2, HandChange::TwinOverFinal, "qmb_bd05.tmp", CutOffSave::Finished},
+        {1 + asides + 3, 4, HandChange::Delete, "", CutOffSave::Unresolved},
+        {2 * asides + 3, 0, HandChange::AppendByte, "qmb_rly.usr", CutOffSave::Unresolved},
+        {2 * asides + 3, 3, HandChange::Delete, "", CutOffSave::Unresolved},
+    };
+    for (const Pick& p : picks) {
+        SCOPED_TRACE("step " + std::to_string(p.step) + ", journal " + JournalStateName(JournalState(p.journal)) +
+                     ", " + p.name);
+        ASSERT_TRUE(steps.count(p.step));
+        MemoryFolder model = steps.at(p.step);
+        QByteArray text = model.texts.value(kSaveJournalFile);
+        if (ChangeJournal(text, JournalState(p.journal), 5))
+            model.put(kSaveJournalFile, text);
+        else
+            model.remove(kSaveJournalFile);
+        if (*p.name)
+            Apply(model, {p.kind, p.name});
+
+        const QString disk = folder + "disk" + QString::number(p.step) + QString::number(p.journal) + "/";
+        ASSERT_TRUE(QDir().mkpath(disk));
+        for (const QString& name : model.files.keys())
+            test::PutFile(disk + name, model.bytes(name));
+        const CutOffSaveResult r = RecoverCutOffSave(disk);
+        const Opened opened = Open(model, disk);
+        EXPECT_EQ(r.outcome, p.outcome);
+        EXPECT_EQ(opened.result.outcome, r.outcome);
+        FolderFiles onDisk = test::FolderSnapshot(disk);
+        onDisk.erase(kSetFolderLockFile);
+        EXPECT_TRUE(SetContents(InMemory(onDisk)) == SetContents(model));
+        EXPECT_EQ(QStringList(QDir(disk).entryList(QDir::Files | QDir::Hidden)).filter("qmb_save"),
+                  QStringList(model.files.keys()).filter("qmb_save"));
+        EXPECT_EQ(CutOffSaveMessage(r, disk), opened.message);
+    }
+}
 
 } // namespace recovery_model

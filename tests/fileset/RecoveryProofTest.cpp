@@ -68,6 +68,24 @@ void RecoveryStoppedAfter(const QString& folder, int step)
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the recovery ended before step " << step;
 }
 
+/// Runs the commit of the folder's twins (a format 5.08 set) in a child
+/// that stops dead after the given step of it.
+void CommitStoppedAfter(const QString& folder, int step)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        SetCommitStepHook([step](int s) {
+            if (s == step)
+                _exit(0);
+        });
+        CopyTmpFile2usr(folder, 4, 5.08f, false);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the commit ran to its end";
+}
+
 /// What a folder holds once a journal that cannot be read was kept aside.
 Files JournalKept(Files files)
 {
@@ -81,7 +99,7 @@ struct KeepCase {
     /// The folder as the recovery finds it.
     std::function<Files()> found;
     /// What happened to the folder before: a recovery ran whole, or one
-    /// stopped dead after its third step.
+    /// stopped dead after its first step.
     enum Before { Nothing, Recovered, RecoveryStopped } before;
     CutOffSave outcome;
     std::function<Files(const Files& found)> expected;
@@ -100,7 +118,7 @@ TEST_P(RecoveryKeeps, EveryFileItCannotProveTheSavesOwn)
     if (c.before == KeepCase::Recovered)
         RecoverCutOffSave(folder);
     else if (c.before == KeepCase::RecoveryStopped)
-        RecoveryStoppedAfter(folder, 3);
+        RecoveryStoppedAfter(folder, 1);
     guard.messages.asked.clear();
 
     CutOffSaveResult r;
@@ -118,6 +136,8 @@ TEST_P(RecoveryKeeps, EveryFileItCannotProveTheSavesOwn)
 }
 
 Files Same(const Files& found) { return found; }
+
+class RecoveryProofBounds : public test::UnsyncedSetFolderTest {};
 
 /// A whole set but for one file that lies only as its set-aside copy.
 Files OneFileOnlySetAside()
@@ -143,7 +163,7 @@ Files HalfPlacedIntoAnEmptyFolder()
 SaveJournal AsideWithoutPlace()
 {
     SaveJournal j;
-    j.asides = {{"qmb_admn.usr", ".qmb_admn.usr.0000abcd.bak"}};
+    j.asides = {{"qmb_admn.usr", ".qmb_admn.usr.0000abcd.bak", ContentOf("old system file")}};
     return j;
 }
 
@@ -161,9 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  KeepCase::Nothing, CutOffSave::Unresolved, JournalKept,
                  {"kept as qmb_save.jnl.damaged.", "have been left as they are."}},
+        // Without its journal nothing shows which save each final is of.
         KeepCase{"TheJournalRemovedByHandWhileFilesSetAsideLieThere", AmongTheRenames, KeepCase::Nothing,
-                 CutOffSave::Undone, [](const Files&) { return WholeSet(); },
-                 {"Its journal could not be found.", "the files that were there before it have been restored."}},
+                 CutOffSave::Unresolved, Same, {"Its journal could not be found.", "have been left as they are."}},
         // Two hidden files for one name: the recovery cannot be sure, and the
         // next open finds the folder as the last one left it.
         KeepCase{"TheFolderAnUnsureRecoveryLeftOpenedAgain",
@@ -183,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
                      f[kSaveJournalFile] = JournalText(AsideWithoutPlace());
                      return f;
                  },
-                 KeepCase::Nothing, CutOffSave::Finished, JournalKept, {"kept as qmb_save.jnl.damaged."}},
+                 KeepCase::Nothing, CutOffSave::Unresolved, JournalKept,
+                 {"kept as qmb_save.jnl.damaged.", "have been left as they are."}},
         // A whole set but for one file that lies only as the copy a save set
         // aside, no journal, no twin: that copy is no stray.
         KeepCase{"AFileLyingOnlyAsItsSetAsideCopy", OneFileOnlySetAside, KeepCase::Nothing, CutOffSave::Unresolved,
@@ -215,23 +236,116 @@ INSTANTIATE_TEST_SUITE_P(
                      return f;
                  },
                  KeepCase::Nothing, CutOffSave::Unresolved, Same, {"have been left as they are."}},
-        // The journal written in place of the damaged one tells the next
-        // recovery that it was.
+        // A recovery cut off after it wrote its record, before it kept the
+        // journal aside: the next one keeps it under the name the record says.
         KeepCase{"ARecoveryFromADamagedJournalCutOffThenRunAgain",
                  [] {
                      Files f = AmongTheRenames();
-                     f[kSaveJournalFile] = "QMB save journal 1\naside\t";
+                     f[kSaveJournalFile] = "QMB save journal 2\naside\t";
                      return f;
                  },
-                 KeepCase::RecoveryStopped, CutOffSave::Undone,
-                 [](const Files& found) {
-                     Files f = WholeSet();
-                     f[kDamagedJournalFile] = found.at(kSaveJournalFile);
-                     return f;
-                 },
+                 KeepCase::RecoveryStopped, CutOffSave::Unresolved, JournalKept,
                  {"Its journal could not be read and has been kept as qmb_save.jnl.damaged.",
-                  "the files that were there before it have been restored."}}),
+                  "have been left as they are."}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+/// A commit of a new set over the whole one, stopped dead after the step,
+/// then changed by hand.
+struct HandCase {
+    const char* name;
+    /// The step the commit stopped after, from the number of the set's files.
+    std::function<int(int files)> step;
+    std::function<void(const QString& folder)> hand;
+};
+
+class RecoveryByContent : public test::UnsyncedSetFolderTest, public ::testing::WithParamInterface<HandCase> {};
+
+TEST_P(RecoveryByContent, AFolderNoJournalSideLiesWholeInIsLeftAsItLiesAndSaysSo)
+{
+    guard.allowErrors();
+    const int files = int(WholeSet().size());
+    PutFiles(folder, WholeSet());
+    PutFiles(folder, test::SetFiles(5.08f, "new", true));
+    ASSERT_NO_FATAL_FAILURE(CommitStoppedAfter(folder, GetParam().step(files)));
+    GetParam().hand(folder);
+    Files before = FolderSnapshot(folder);
+    before.erase(kSetFolderLockFile); // the stopped commit's
+
+    CutOffSaveResult r;
+    EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
+    EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+    Files after = FolderSnapshot(folder);
+    EXPECT_EQ(after.erase(kUnresolvedSaveFile), 1u);
+    EXPECT_TRUE(after == before) << "no file of either save is renamed or removed";
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    const QString told = guard.messages.asked[0].text;
+    EXPECT_TRUE(told.contains("have been left as they are.")) << told.toStdString();
+    EXPECT_FALSE(told.contains("have been restored") || told.contains("has now been completed")) << told.toStdString();
+}
+
+void AppendTo(const QString& path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    ASSERT_EQ(f.write("x"), 1);
+}
+
+void RemoveSetAsideCopyOf(const QString& folder, const QString& name)
+{
+    const QStringList hidden = QDir(folder).entryList({"." + name + ".*.bak"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(hidden.size(), 1);
+    ASSERT_TRUE(QFile::remove(folder + hidden[0]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hands, RecoveryByContent,
+    ::testing::Values(
+        // Every twin in place and two old files gone: the new set lacks the
+        // bytes of one of its files, the old set two of its own.
+        HandCase{"AByteAppendedToAPlacedFileAfterTwoOldFilesWent", [](int files) { return 1 + 2 * files + 2; },
+                 [](const QString& folder) { AppendTo(folder + "qmb_vols.usr"); }},
+        // Among the renames: a twin still waiting and the set-aside copy of
+        // a file already replaced are gone.
+        HandCase{"ATwinAndTheSetAsideCopyOfAPlacedFileDeleted", [](int files) { return 1 + files + 10; },
+                 [](const QString& folder) {
+                     ASSERT_TRUE(QFile::remove(folder + "qmb_graf.tmp"));
+                     RemoveSetAsideCopyOf(folder, "qmb_admn.usr");
+                 }},
+        // Among the set-asides: the old file not yet set aside changed.
+        HandCase{"AnOldFileNotYetSetAsideChangedAndATwinDeleted", [](int files) { return 1 + files / 2; },
+                 [](const QString& folder) {
+                     AppendTo(folder + "qmb_vols.usr");
+                     ASSERT_TRUE(QFile::remove(folder + "qmb_bd03.tmp"));
+                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecoveryProofBounds, AnOversizedRecordStillSaysWhereTheJournalWasKept)
+{
+    guard.allowErrors();
+    PutFiles(folder, AmongTheRenames());
+    PutFiles(folder, {{kSaveJournalFile, "QMB save journal 2\ndamaged"}});
+    CutOffSaveResult r;
+    ASSERT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
+    ASSERT_EQ(r.outcome, CutOffSave::Unresolved);
+    // The record made twice the most it may be, then damaged in place.
+    for (const QByteArray& record : {QByteArray(int(kMaxSaveRecordBytes) * 2, 'r'), QByteArray("QMB unresolved save 2\nkept\t")}) {
+        test::PutFile(folder + kUnresolvedSaveFile, record);
+        guard.messages.asked.clear();
+        ASSERT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
+        EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+        ASSERT_EQ(guard.messages.asked.size(), 1u);
+        EXPECT_TRUE(guard.messages.asked[0].text.contains("Its journal could not be read and has been kept as " +
+                                                          kDamagedJournalFile + "."))
+            << guard.messages.asked[0].text.toStdString();
+        Files left = FolderSnapshot(folder);
+        left.erase(kUnresolvedSaveFile);
+        EXPECT_EQ(left, JournalKept([] {
+                      Files f = AmongTheRenames();
+                      f[kSaveJournalFile] = "QMB save journal 2\ndamaged";
+                      return f;
+                  }()));
+    }
+}
 
 TEST(RecoveryProofJournal, ASetAsideLineNeedsAPlaceOrARemovalOfItsOwnName)
 {
@@ -241,15 +355,8 @@ TEST(RecoveryProofJournal, ASetAsideLineNeedsAPlaceOrARemovalOfItsOwnName)
     removed.removes = {"QMB_ADMN.USR"};
     EXPECT_TRUE(ParseJournal(JournalText(removed), back));
     SaveJournal placed = AsideWithoutPlace();
-    placed.places = {{"qmb_admn.tmp", "qmb_admn.usr", 3, JournalDigest("new")}};
+    placed.places = {{"qmb_admn.tmp", "qmb_admn.usr", ContentOf("new")}};
     EXPECT_TRUE(ParseJournal(JournalText(placed), back));
-    placed.damagedKeptAs = kDamagedJournalFile + "2";
-    placed.lost = true;
-    ASSERT_TRUE(ParseJournal(JournalText(placed), back));
-    EXPECT_EQ(back.damagedKeptAs, kDamagedJournalFile + "2");
-    EXPECT_TRUE(back.lost);
-    placed.damagedKeptAs = "qmb_admn.usr";
-    EXPECT_FALSE(ParseJournal(JournalText(placed), back)) << "only a kept journal's own name";
 }
 
 /// The steps of a commit or a recovery and the folder syncs among them, each
@@ -329,21 +436,8 @@ TEST_P(SyncOrder, TheFolderIsSyncedAfterTheLastRenameAndBeforeTheFirstRemoval)
     const Files twins = test::SetFiles(5.08f, "new", true);
     PutFiles(folder, WholeSet());
     PutFiles(folder, twins);
-    if (GetParam().recovery) {
-        const int renamesDone = 1 + int(WholeSet().size()) + 3; // the journal, the set-asides, three twins
-        const pid_t child = fork();
-        if (child == 0) {
-            SetCommitStepHook([renamesDone](int s) {
-                if (s == renamesDone)
-                    _exit(0);
-            });
-            CopyTmpFile2usr(folder, 4, 5.08f, false);
-            _exit(3);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the commit ran to its end";
-    }
+    if (GetParam().recovery) // stopped after the journal, the set-asides and three twins
+        ASSERT_NO_FATAL_FAILURE(CommitStoppedAfter(folder, 1 + int(WholeSet().size()) + 3));
     const Files before = FolderSnapshot(folder);
     StepLog log(folder);
     if (GetParam().recovery)

@@ -33,9 +33,9 @@ using test::PutFiles;
 SaveJournal SampleJournal()
 {
     SaveJournal j;
-    j.asides = {{"qmb_admn.usr", ".qmb_admn.usr.0000abcd.bak"}, {"QMB_FILE.DAT", ".QMB_FILE.DAT.1234abcd.bak"}};
-    j.places = {{"qmb_admn.tmp", "qmb_admn.usr", 3, JournalDigest("new")},
-                {"QMB_FILE.TMP", "QMB_FILE.DAT", 0, JournalDigest("")}};
+    j.asides = {{"qmb_admn.usr", ".qmb_admn.usr.0000abcd.bak", ContentOf("old")},
+                {"QMB_FILE.DAT", ".QMB_FILE.DAT.1234abcd.bak", ContentOf("old header")}};
+    j.places = {{"qmb_admn.tmp", "qmb_admn.usr", ContentOf("new")}, {"QMB_FILE.TMP", "QMB_FILE.DAT", ContentOf("")}};
     return j;
 }
 
@@ -49,25 +49,48 @@ TEST(SaveJournalText, AWholeJournalReadsBackAsWritten)
     for (qsizetype i = 0; i < j.asides.size(); ++i) {
         EXPECT_EQ(back.asides[i].original, j.asides[i].original);
         EXPECT_EQ(back.asides[i].aside, j.asides[i].aside);
+        EXPECT_EQ(back.asides[i].content, j.asides[i].content) << "the content it replaces";
     }
     for (qsizetype i = 0; i < j.places.size(); ++i) {
         EXPECT_EQ(back.places[i].twin, j.places[i].twin);
         EXPECT_EQ(back.places[i].finalName, j.places[i].finalName);
-        EXPECT_EQ(back.places[i].size, j.places[i].size);
-        EXPECT_EQ(back.places[i].digest, j.places[i].digest);
+        EXPECT_EQ(back.places[i].content, j.places[i].content) << "the content it writes";
     }
 }
 
-TEST(SaveJournalText, EveryCutShortOrChangedJournalIsRefused)
+bool SameJournal(const SaveJournal& a, const SaveJournal& b)
+{
+    return JournalText(a) == JournalText(b);
+}
+
+TEST(SaveJournalText, OneDamagedByteOrACutInItsSecondCopyLeavesTheJournalReadable)
+{
+    const SaveJournal j = SampleJournal();
+    const QByteArray text = JournalText(j);
+    const qsizetype copy = text.size() / 2;
+    SaveJournal back;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        for (const int bit : {0x01, 0x80}) {
+            QByteArray changed = text;
+            changed[i] = char(changed[i] ^ bit);
+            EXPECT_TRUE(ParseJournal(changed, back) && SameJournal(back, j)) << "byte " << i << " changed";
+        }
+    for (qsizetype n = copy; n < text.size(); ++n)
+        EXPECT_TRUE(ParseJournal(text.left(n), back) && SameJournal(back, j)) << "cut after " << n << " bytes";
+}
+
+TEST(SaveJournalText, AJournalWithBothCopiesDamagedOrCutInItsFirstIsRefused)
 {
     const QByteArray text = JournalText(SampleJournal());
+    const qsizetype copy = text.size() / 2;
     SaveJournal back;
-    for (qsizetype n = 0; n < text.size(); ++n)
+    for (qsizetype n = 0; n < copy; ++n)
         EXPECT_FALSE(ParseJournal(text.left(n), back)) << "cut after " << n << " bytes";
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < copy; ++i) {
         QByteArray changed = text;
         changed[i] = char(changed[i] ^ 0x01);
-        EXPECT_FALSE(ParseJournal(changed, back)) << "byte " << i << " changed";
+        changed[copy + (i * 7) % copy] = char(changed[copy + (i * 7) % copy] ^ 0x04);
+        EXPECT_FALSE(ParseJournal(changed, back)) << "bytes " << i << " and " << copy + (i * 7) % copy << " changed";
     }
 }
 
@@ -120,7 +143,7 @@ TEST_P(SaveJournalForeignNames, ANameOutsideTheSetIsRefused)
 INSTANTIATE_TEST_SUITE_P(
     Names, SaveJournalForeignNames,
     ::testing::Values(
-        ForeignName{"AsideOfAnotherFile", [](SaveJournal& j) { j.asides[0] = {"keep_me.txt", ".keep_me.txt.0000abcd.bak"}; }},
+        ForeignName{"AsideOfAnotherFile", [](SaveJournal& j) { j.asides[0] = {"keep_me.txt", ".keep_me.txt.0000abcd.bak", {}}; }},
         ForeignName{"AsideUnderAnotherFilesName", [](SaveJournal& j) { j.asides[0].aside = ".qmb_bd01.usr.0000abcd.bak"; }},
         ForeignName{"AsideUnderAPlainName", [](SaveJournal& j) { j.asides[0].aside = "keep_me.txt"; }},
         ForeignName{"AsideUnderANameWithoutItsRandomPart", [](SaveJournal& j) { j.asides[0].aside = ".qmb_admn.usr.bak"; }},
@@ -133,35 +156,36 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SaveJournalText, TheSetsNamesInAnyCaseAreAccepted)
 {
     SaveJournal j = SampleJournal();
-    j.asides.push_back({"QMB_ADMN.USR", ".QMB_ADMN.USR.00000001.bak"});
+    j.asides.push_back({"QMB_ADMN.USR", ".QMB_ADMN.USR.00000001.bak", ContentOf("OLD")});
     j.places[1].twin = "qmb_file.tmp";
-    j.undo = true;
     SaveJournal back;
     ASSERT_TRUE(ParseJournal(JournalText(j), back));
-    EXPECT_TRUE(back.undo);
     EXPECT_EQ(back.asides.size(), 3);
 }
 
 /// A folder of its own, the context scripted.
 class CutOffRecovery : public test::SetFolderTest {};
 
-TEST_F(CutOffRecovery, TwinsOfASaveCutOffBeforeItsCommitGoQuietly)
+TEST_F(CutOffRecovery, TwinsOfASaveCutOffBeforeItsCommitStayBesideTheWholeSetAndNothingIsSaid)
 {
     Files set = test::SetFiles(5.08f, "old");
     set["notes.txt"] = "the user's";
     PutFiles(folder, set);
-    PutFiles(folder, {{"qmb_admn.tmp", "half"}, {"QMB_FILE.TMP", "h"}, {kSaveJournalTmpFile, "QMB save"}});
+    const Files left{{"qmb_admn.tmp", "half"}, {"QMB_FILE.TMP", "h"}, {kSaveJournalTmpFile, "QMB save"}};
+    PutFiles(folder, left);
 
     const CutOffSaveResult r = RecoverCutOffSave(folder);
     EXPECT_EQ(r.outcome, CutOffSave::None);
-    EXPECT_EQ(FolderSnapshot(folder), set);
+    Files expected = set;
+    expected.insert(left.begin(), left.end());
+    EXPECT_EQ(FolderSnapshot(folder), expected) << "no journal proves them strays";
     EXPECT_TRUE(guard.messages.asked.empty());
 }
 
-TEST_F(CutOffRecovery, AJournalThatCannotBeReadIsKeptAsideAndTheFolderRecoveredFromWhatItShows)
+TEST_F(CutOffRecovery, AJournalThatCannotBeReadIsKeptAsideAndNoFileOfTheSetIsMoved)
 {
     guard.allowErrors();
-    const QByteArray damaged = "QMB save journal 1\n";
+    const QByteArray damaged = "QMB save journal 2\n";
     // Every file of a set set aside, one twin beside them.
     const Files set = test::SetFiles(5.08f, "old");
     quint32 random = 0xabcd;
@@ -169,22 +193,28 @@ TEST_F(CutOffRecovery, AJournalThatCannotBeReadIsKeptAsideAndTheFolderRecoveredF
         PutFiles(folder, {{AsideName(name, random++), bytes}});
     PutFiles(folder, {{"qmb_admn.tmp", "new"}, {kSaveJournalFile, damaged}});
 
+    const Files left = FolderSnapshot(folder);
     CutOffSaveResult r;
     EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
-    EXPECT_EQ(r.outcome, CutOffSave::Undone);
-    Files expected = set;
+    EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+    Files expected = left;
+    expected.erase(kSaveJournalFile);
     expected[kDamagedJournalFile] = damaged;
-    EXPECT_EQ(FolderSnapshot(folder), expected);
+    Files found = FolderSnapshot(folder);
+    EXPECT_EQ(found.erase(kUnresolvedSaveFile), 1u);
+    EXPECT_EQ(found, expected);
     ASSERT_EQ(guard.messages.asked.size(), 1u);
     EXPECT_EQ(guard.messages.asked[0].title, "Interrupted Save");
-    EXPECT_EQ(guard.messages.asked[0].text,
-              "The last save to " + folder +
-                  " was interrupted before it was complete.  Its journal could not be read and has been kept as "
-                  "qmb_save.jnl.damaged.  The save could not be completed; the files that were there before it "
-                  "have been restored.");
-    // Nothing is left to recover: the folder is the user's again.
-    EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::None);
-    EXPECT_EQ(guard.messages.asked.size(), 1u);
+    EXPECT_TRUE(guard.messages.asked[0].text.startsWith(
+        "The last save to " + folder +
+        " was interrupted before it was complete.  Its journal could not be read and has been kept as "
+        "qmb_save.jnl.damaged.  The files could not be restored with certainty and have been left as they are."))
+        << guard.messages.asked[0].text.toStdString();
+    // The next open says the same and changes nothing.
+    EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::Unresolved);
+    found = FolderSnapshot(folder);
+    found.erase(kUnresolvedSaveFile);
+    EXPECT_EQ(found, expected);
 }
 
 /// A format 5.08 set whose system file and header lie in another case, and
@@ -274,7 +304,11 @@ TEST_P(CutOffCommit, EveryStepEndsInTheOldSetOrTheNewOne)
             undo = true;
         }
         const CutOffSaveResult r = RecoverCutOffSave(folder);
-        EXPECT_EQ(FolderSnapshot(folder), undo ? oldFiles : newFiles);
+        // The twin cut short is no copy of anything the journal names: it stays.
+        Files expected = undo ? oldFiles : newFiles;
+        if (undo)
+            expected["qmb_bd05.tmp"] = "new";
+        EXPECT_EQ(FolderSnapshot(folder), expected);
         EXPECT_FALSE(r.folderHadNoSet);
         EXPECT_EQ(r.outcome, step == last ? CutOffSave::None : undo ? CutOffSave::Undone : CutOffSave::Finished);
     }
@@ -291,18 +325,21 @@ TEST_F(CutOffRecovery, AJournalNamingAFileOutsideTheSetLeavesThatFileAlone)
     PutFiles(folder, set);
     PutFiles(folder, {{"qmb_admn.tmp", "new"}, {"QMB_FILE.TMP", "new header"}});
     SaveJournal j;
-    j.asides = {{"keep_me.txt", ".keep_me.txt.0000abcd.bak"}};
-    j.places = {{"QMB_FILE.TMP", "QMB_FILE.DAT", 10, JournalDigest("new header")},
-                {"qmb_admn.tmp", "qmb_admn.usr", 3, JournalDigest("new")}};
+    j.asides = {{"keep_me.txt", ".keep_me.txt.0000abcd.bak", ContentOf("the user's")}};
+    j.places = {{"QMB_FILE.TMP", "QMB_FILE.DAT", ContentOf("new header")}, {"qmb_admn.tmp", "qmb_admn.usr", ContentOf("new")}};
     const QByteArray text = JournalText(j);
     PutFiles(folder, {{kSaveJournalFile, text}});
 
     CutOffSaveResult r;
     EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
     Files expected = set;
+    expected["qmb_admn.tmp"] = "new";
+    expected["QMB_FILE.TMP"] = "new header";
     expected[kDamagedJournalFile] = text;
-    EXPECT_EQ(FolderSnapshot(folder), expected) << "no twin was put in place: the old set stays, and the user's file";
-    EXPECT_EQ(r.outcome, CutOffSave::Undone);
+    Files found = FolderSnapshot(folder);
+    EXPECT_EQ(found.erase(kUnresolvedSaveFile), 1u);
+    EXPECT_EQ(found, expected) << "the journal cannot be trusted: every file stays as it lies, the user's too";
+    EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
     EXPECT_EQ(guard.messages.asked.size(), 1u);
 }
 
@@ -374,10 +411,13 @@ struct DamageCase {
 };
 
 /// A commit stopped dead after each of its steps whose journal is then
-/// damaged as no kill or power cut damages it.
+/// damaged as no kill or power cut damages it: one byte of it changed or
+/// half of it lost leaves one copy whole, which finishes the commit as an
+/// undamaged journal does; a name that leads out of the folder, in both
+/// copies, leaves nothing to go by.
 class DamagedJournal : public CutOffSets, public ::testing::WithParamInterface<DamageCase> {};
 
-TEST_P(DamagedJournal, EveryStepEndsInTheOldSetOrTheNewOneAndTheFolderIsNeverRefused)
+TEST_P(DamagedJournal, EveryStepEndsInTheNewSetOrLeavesEveryFileAsItLies)
 {
     guard.allowErrors();
     const DamageCase c = GetParam();
@@ -392,6 +432,7 @@ TEST_P(DamagedJournal, EveryStepEndsInTheOldSetOrTheNewOneAndTheFolderIsNeverRef
     // first, and half of them), every twin in place, among the removals.
     const int stops[] = {1, 1 + int(oldFiles.size()) / 2, 1 + int(oldFiles.size()) + 1,
                          1 + int(oldFiles.size()) + int(twinFiles.size()) / 2, placed, placed + int(oldFiles.size()) / 2};
+    const bool readable = c.damage != Damage::NameOutside;
     for (const int step : stops) {
         SCOPED_TRACE("stopped after step " + std::to_string(step));
         ASSERT_LT(step, last);
@@ -405,31 +446,53 @@ TEST_P(DamagedJournal, EveryStepEndsInTheOldSetOrTheNewOneAndTheFolderIsNeverRef
         Files expected = FolderSnapshot(folder);
         expected.erase(kSaveJournalFile);
         expected.erase(kSetFolderLockFile); // the stopped commit's
+        const Files lying = expected;
         CutOffSaveResult r;
         EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
-        const bool undone = step < placed;
-        // Into an empty folder, undoing leaves no set: the twins and the
-        // files put in place may be the only copies, and stay as they lie.
-        const bool unsure = !c.ownFolder && undone;
-        if (!unsure)
-            expected = undone ? oldFiles : newFiles;
-        expected[kDamagedJournalFile] = damaged;
+        if (readable)
+            expected = newFiles;
+        else
+            expected[kDamagedJournalFile] = damaged;
         Files found = FolderSnapshot(folder);
-        EXPECT_EQ(found.erase(kUnresolvedSaveFile), unsure ? 1u : 0u);
+        EXPECT_EQ(found.erase(kUnresolvedSaveFile), readable ? 0u : 1u);
         EXPECT_EQ(found, expected);
-        EXPECT_EQ(r.outcome, unsure ? CutOffSave::Unresolved : undone ? CutOffSave::Undone : CutOffSave::Finished);
-        EXPECT_FALSE(r.folderHadNoSet);
+        EXPECT_EQ(r.outcome, readable ? CutOffSave::Finished : CutOffSave::Unresolved);
         ASSERT_EQ(guard.messages.asked.size(), 1u);
-        EXPECT_TRUE(guard.messages.asked[0].text.contains(folder + " was interrupted"));
-        EXPECT_TRUE(guard.messages.asked[0].text.contains("kept as " + kDamagedJournalFile + "."));
+        const QString told = guard.messages.asked[0].text;
+        EXPECT_TRUE(told.contains(folder + " was interrupted"));
+        EXPECT_EQ(told.contains("kept as " + kDamagedJournalFile + "."), !readable) << told.toStdString();
+        EXPECT_EQ(told.contains("has now been completed."), readable) << told.toStdString();
 
-        // The next open finds it as it was left; the next save goes through.
-        EXPECT_EQ(RecoverCutOffSave(folder).outcome, unsure ? CutOffSave::Unresolved : CutOffSave::None);
+        // The next open finds it as it was left and says the same; the next
+        // save moves what lay there into a folder of its own and goes through.
+        // (Where the commit had ended but for its journal, nothing of the
+        // save is left to tell of.)
+        const bool leftovers = std::any_of(lying.begin(), lying.end(), [](const auto& f) {
+            return f.first.endsWith(".bak") || f.first.endsWith(".tmp", Qt::CaseInsensitive);
+        });
+        EXPECT_EQ(RecoverCutOffSaveAndTell(folder, &r), true);
+        EXPECT_EQ(r.outcome, readable || !leftovers ? CutOffSave::None : CutOffSave::Unresolved);
+        if (!readable && leftovers) {
+            ASSERT_EQ(guard.messages.asked.size(), 2u);
+            EXPECT_EQ(guard.messages.asked[1].text, told);
+        }
+        const Files before = FolderSnapshot(folder);
+        EXPECT_TRUE(MoveSaveLeftovers(folder));
         PutFiles(folder, twinFiles);
         EXPECT_TRUE(CopyTmpFile2usr(folder, 4, 4.01f, false));
         expected = newFiles;
-        expected[kDamagedJournalFile] = damaged;
+        if (!readable)
+            expected[kDamagedJournalFile] = damaged;
         EXPECT_EQ(FolderSnapshot(folder), expected);
+        const QStringList kept = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(kept.size(), readable || !leftovers ? 0 : 1);
+        if (!readable && leftovers) {
+            Files moved = before;
+            moved.erase(kDamagedJournalFile);
+            EXPECT_EQ(FolderSnapshot(folder + kept[0] + "/"), moved) << "every file that lay there, whole";
+            for (const auto& [name, bytes] : lying)
+                EXPECT_TRUE(name == kDamagedJournalFile || moved.count(name)) << name.toStdString();
+        }
     }
 }
 
@@ -515,7 +578,10 @@ TEST_F(CutOffSets, ARecoverySyncsTheFolderAfterTheFilesItRemovesAndBeforeTheJour
             PutFiles(folder, {{"qmb_bd15.tmp", "cut short"}});
         SyncLog log(folder);
         EXPECT_EQ(RecoverCutOffSave(folder).outcome, undo ? CutOffSave::Undone : CutOffSave::Finished);
-        EXPECT_EQ(FolderSnapshot(folder), undo ? oldSet() : newSet());
+        Files expected = undo ? oldSet() : newSet();
+        if (undo)
+            expected["qmb_bd15.tmp"] = "cut short"; // no copy of anything the journal names
+        EXPECT_EQ(FolderSnapshot(folder), expected);
         log.expectTheJournalOutlivesTheFilesSetAside();
     }
 }
@@ -538,8 +604,8 @@ TEST_F(CutOffSets, AFolderSyncThatFailsAfterTheRenamesFailsTheSaveAndTheNextOpen
 }
 
 /// How a recovery is made to work: it finishes the commit, undoes it (a twin
-/// cut short), or rebuilds its journal first (the journal cut short).
-enum class RecoveryKind { Finishing, Undoing, RebuildingTheJournal };
+/// cut short), or reads the journal from its first copy (the second cut short).
+enum class RecoveryKind { Finishing, Undoing, FromTheJournalsFirstCopy };
 
 struct RecoveryCase {
     const char* name;
@@ -563,7 +629,7 @@ TEST_P(CutOffRecoveryStep, EveryStepOfTheRecoveryEndsInTheOldSetOrTheNewOne)
     std::vector<int> commitStops{1 + asides / 2, 1 + asides + 5};
     if (kind == RecoveryKind::Finishing)
         commitStops = {1 + asides + 5, placed + asides / 2};
-    else if (kind == RecoveryKind::RebuildingTheJournal)
+    else if (kind == RecoveryKind::FromTheJournalsFirstCopy)
         commitStops.push_back(placed + asides / 2);
     for (const int commitStop : commitStops) {
         // The folder as the commit left it, once.
@@ -574,16 +640,11 @@ TEST_P(CutOffRecoveryStep, EveryStepOfTheRecoveryEndsInTheOldSetOrTheNewOne)
             ASSERT_TRUE(QFile::exists(folder + "qmb_bd15.tmp"));
             PutFiles(folder, {{"qmb_bd15.tmp", "cut short"}});
         }
-        QByteArray journal;
-        if (kind == RecoveryKind::RebuildingTheJournal) {
-            journal = test::FileBytes(folder + kSaveJournalFile).chopped(5);
-            PutFiles(folder, {{kSaveJournalFile, journal}});
-        }
-        const bool undone =
-            kind == RecoveryKind::Undoing || (kind == RecoveryKind::RebuildingTheJournal && commitStop < placed);
-        Files expected = undone ? oldFiles : newFiles;
-        if (kind == RecoveryKind::RebuildingTheJournal)
-            expected[kDamagedJournalFile] = journal;
+        if (kind == RecoveryKind::FromTheJournalsFirstCopy)
+            PutFiles(folder, {{kSaveJournalFile, test::FileBytes(folder + kSaveJournalFile).chopped(5)}});
+        Files expected = kind == RecoveryKind::Undoing ? oldFiles : newFiles;
+        if (kind == RecoveryKind::Undoing)
+            expected["qmb_bd15.tmp"] = "cut short"; // no copy of anything the journal names
         // The recovery runs once, the folder kept after each of its steps.
         SCOPED_TRACE("commit stopped after step " + std::to_string(commitStop));
         QTemporaryDir copies;
@@ -615,7 +676,7 @@ TEST_P(CutOffRecoveryStep, EveryStepOfTheRecoveryEndsInTheOldSetOrTheNewOne)
 INSTANTIATE_TEST_SUITE_P(Kinds, CutOffRecoveryStep,
                          ::testing::Values(RecoveryCase{"Finishing", RecoveryKind::Finishing},
                                            RecoveryCase{"Undoing", RecoveryKind::Undoing},
-                                           RecoveryCase{"RebuildingTheJournal", RecoveryKind::RebuildingTheJournal}),
+                                           RecoveryCase{"FromTheJournalsFirstCopy", RecoveryKind::FromTheJournalsFirstCopy}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -37,9 +37,14 @@ status=0
 
 # One line a file of the folder, "digest  name", the header's date and time
 # lines aside: a few processes a folder, not a few a file (a process costs
-# much on a loaded machine).
+# much on a loaded machine). Files only: a save keeps what an interrupted
+# one left in a folder of its own there. NO_TWINS=1 leaves the twins out.
+files_of() {
+  find "$1" -mindepth 1 -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort |
+    if [ "${NO_TWINS:-0}" = 1 ]; then grep -v -i '\.tmp$' || true; else cat; fi
+}
 digests() {
-  (cd "$1" && ls -A | grep -vx QMB_FILE.DAT | xargs -r md5sum --
+  (cd "$1" && files_of . | grep -vx QMB_FILE.DAT | tr '\n' '\0' | xargs -0 -r md5sum --
    [ ! -f QMB_FILE.DAT ] || echo "$(sed '2,3d' QMB_FILE.DAT | md5sum | cut -d' ' -f1)  QMB_FILE.DAT") | sort -k2
 }
 
@@ -81,7 +86,7 @@ for set in old new; do
   "$tool" "$work/$set-source" "$work/$set" >"$work/$set.log" || { echo "the $set set's save failed"; exit 1; }
 done
 old_digests=$(digests "$work/old"); new_digests=$(digests "$work/new")
-old_names=$(ls -A "$work/old"); new_names=$(ls -A "$work/new")
+old_names=$(files_of "$work/old"); new_names=$(files_of "$work/new")
 differing=$(paste -d' ' <(echo "$old_digests") <(echo "$new_digests") | awk '$2 == $4 && $1 != $3' | wc -l)
 echo "the old set and the new one differ in $differing of $(ls "$work/new" | wc -l) files"
 [ "$old_names" = "$new_names" ] && [ "$differing" -ge 2 ] ||
@@ -127,7 +132,7 @@ done
 # of neither) or stray (other names).
 holds() {
   local names d
-  names=$(ls -A "$1")
+  names=$(files_of "$1")
   [ -n "$names" ] || { echo empty; return; }
   d=$(digests "$1")
   if [ "$d" = "$old_digests" ]; then echo old
@@ -139,7 +144,7 @@ holds() {
 
 # Every file of a folder, the lock and what a recovery remembers of a folder
 # it left as it lay aside, with its digest.
-lying() { (cd "$1" && ls -A | grep -vx -e qmb_folder.lck -e qmb_save.unresolved | xargs -r md5sum --); }
+lying() { (cd "$1" && files_of . | grep -vx -e qmb_folder.lck -e qmb_save.unresolved | tr '\n' '\0' | xargs -0 -r md5sum --); }
 
 # One kill and what follows it; writes "cut renaming found told asked ok"
 # (each 0 or 1 but found: old, new, empty, left, mixed, stray or unopenable)
@@ -157,6 +162,12 @@ one_kill() {
   "$tool" "$dir" "$work/out-$kind-$i" >"$work/open-$kind-$i.log" 2>&1
   grep -q '^message: Interrupted Save' "$work/open-$kind-$i.log" && told=1
   found=$(holds "$dir")
+  # Killed before its journal was in place, the save's twins stay beside
+  # the old set (no journal proves them strays); the next save moves them
+  # into a folder of their own.
+  if [ "$found" = stray ] && [ "$kind" = own ] && [ "$last" = 0 ] && [ "$(NO_TWINS=1 holds "$dir")" = old ]; then
+    found=old
+  fi
   if grep -qx 'open: opened' "$work/open-$kind-$i.log"; then
     opened=1
   else

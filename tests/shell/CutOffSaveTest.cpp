@@ -38,6 +38,17 @@ QStringList Entries(const QString& folder)
     return e;
 }
 
+/// The folders of the folder (a save moves what an interrupted one left
+/// into one), and its files.
+QStringList Folders(const QString& folder) { return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+
+QStringList FilesOnly(const QString& folder)
+{
+    QStringList e = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    e.sort();
+    return e;
+}
+
 QStringList Names(const std::map<QString, QByteArray>& set)
 {
     QStringList names;
@@ -150,8 +161,8 @@ protected:
     }
 
     /// Damages one twin still waiting for its place: the header's when it is
-    /// there, else any. False when every twin is already in place.
-    static bool damageATwin(const QString& folder)
+    /// there, else any. Its name; empty when every twin is already in place.
+    static QString damageATwin(const QString& folder)
     {
         QStringList twins;
         for (const QString& name : Entries(folder))
@@ -159,8 +170,9 @@ protected:
                 !name.startsWith(QLatin1String("qmb_save")))
                 twins << name;
         if (twins.isEmpty())
-            return false;
-        const QString victim = folder + (twins.contains(kHeaderTmpFile) ? kHeaderTmpFile : twins.first());
+            return QString();
+        const QString name = twins.contains(kHeaderTmpFile) ? kHeaderTmpFile : twins.first();
+        const QString victim = folder + name;
         QFile f(victim);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray half = f.read(f.size() / 2);
@@ -170,8 +182,9 @@ protected:
         QFile cut(victim);
         EXPECT_TRUE(cut.open(QIODevice::WriteOnly));
         EXPECT_EQ(cut.write(half), half.size());
-        return true;
+        return name;
     }
+
 
     /// The one message about the cut-off save names the folder and says
     /// which way it went; any other question is the overwrite question.
@@ -225,7 +238,8 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
         SCOPED_TRACE("stopped after commit step " + std::to_string(step));
         ASSERT_TRUE(cuts.restore(step, folder));
 
-        const bool undo = damaged && damageATwin(folder);
+        const QString damagedTwin = damaged ? damageATwin(folder) : QString();
+        const bool undo = !damagedTwin.isEmpty();
         const std::map<QString, QByteArray>& expected = undo ? oldFiles : newFiles;
         // Undone, a save into an empty folder would leave no set: the files
         // put in place and the twins may be the only copies of theirs, and
@@ -233,8 +247,7 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
         const bool leftAsItLay = undo && oldFiles.empty();
         QStringList lying = Entries(folder);
         lying.removeAll(kSetFolderLockFile); // the stopped commit's
-        lying.removeAll(kSaveJournalFile);
-        lying << kUnresolvedSaveFile;
+        lying << kUnresolvedSaveFile; // the journal stays: it proves what it can, later
         lying.sort();
         const bool finalsLie = FilesAlreadyThere(folder);
         guard.messages.asked.clear();
@@ -246,17 +259,30 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
             CloseWorkingDatabase();
         } else if (byOpen) {
             const OpenOutcome opened = OpenSetFolder(folder, false);
-            EXPECT_EQ(Entries(folder), Names(expected)) << "only the files of one set remain";
-            EXPECT_TRUE(ReadSetFolder(folder) == expected) << (undo ? "the old set" : "the new set");
+            // The damaged twin is no copy of anything the journal names: it
+            // stays where it lies, beside the set.
+            QStringList names = Names(expected);
+            if (undo)
+                names << damagedTwin;
+            names.sort();
+            EXPECT_EQ(Entries(folder), names) << "only the files of one set remain";
+            std::map<QString, QByteArray> read = ReadSetFolder(folder);
+            read.erase(damagedTwin);
+            EXPECT_TRUE(read == expected) << (undo ? "the old set" : "the new set");
             expectToldOnce(folder, !undo, step == lastStep);
             if (expected.empty()) {
                 EXPECT_EQ(opened, OpenOutcome::MissingOrCorrupt);
                 continue;
             }
             ASSERT_EQ(opened, OpenOutcome::Opened);
-            // Saved again where it lies: nothing of the cut-off save is left.
+            // Saved again where it lies: nothing of the cut-off save is left
+            // among the set's files; the damaged twin is kept in a folder of its own.
             ASSERT_EQ(SaveSetIntoFolder(folder, folder), SaveIntoOutcome::Written);
-            EXPECT_EQ(Entries(folder), Names(expected));
+            EXPECT_EQ(FilesOnly(folder), Names(expected));
+            const QStringList kept = Folders(folder);
+            ASSERT_EQ(kept.size(), undo ? 1 : 0);
+            if (undo)
+                EXPECT_EQ(FilesOnly(folder + kept[0] + "/"), QStringList{damagedTwin});
             CloseWorkingDatabase();
         } else {
             // Save As of the new set into the folder: the overwrite question
@@ -273,8 +299,17 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
             const bool asked = std::any_of(guard.messages.asked.begin(), guard.messages.asked.end(),
                                            [](const MsgRequest& r) { return r.title == QLatin1String("Files Exist"); });
             EXPECT_EQ(asked, question);
-            EXPECT_EQ(Entries(folder), Names(newFiles)) << "the saved set and nothing else";
+            EXPECT_EQ(FilesOnly(folder), Names(newFiles)) << "the saved set and nothing else";
             EXPECT_TRUE(ReadSetFolder(folder) == newFiles);
+            // What lay there unresolved is kept, whole, in a folder of its own.
+            const QStringList kept = Folders(folder);
+            ASSERT_EQ(kept.size(), leftAsItLay ? 1 : 0);
+            if (leftAsItLay) {
+                lying.removeAll(kUnresolvedSaveFile);
+                QStringList moved = FilesOnly(folder + kept[0] + "/");
+                EXPECT_EQ(moved.removeAll(kUnresolvedSaveFile), 1);
+                EXPECT_EQ(moved, lying);
+            }
             CloseWorkingDatabase();
         }
     }
@@ -311,6 +346,76 @@ TEST_F(SaveAsIntoAnUnresolvedFolder, TellsOfTheCutOffSaveOnceAndSavesTheSet)
     std::map<QString, QByteArray> saved = ReadSetFolder(folder);
     saved.erase(kDamagedJournalFile);
     EXPECT_TRUE(saved == ReadSetFolder(newSet));
+    CloseWorkingDatabase();
+}
+
+TEST_F(SaveAsIntoAnUnresolvedFolder, MovesWhatTheCutOffSaveLeftIntoAFolderOfItsOwnAndDeletesNoneOfIt)
+{
+    guard.allowErrors();
+    const QString oldSet = root_.path() + "/old/";
+    const QString newSet = root_.path() + "/new/";
+    const QString folder = root_.path() + "/set/";
+    ASSERT_NO_FATAL_FAILURE(generate(oldSet, 2, 32));
+    ASSERT_NO_FATAL_FAILURE(generate(newSet, 2, 33));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // Every file of the old set set aside, the header's twin of the new one
+    // beside them, and a journal that cannot be read: no recovery can be
+    // sure of it, and the files set aside are the old set's only copies.
+    std::map<QString, QByteArray> left;
+    quint32 random = 0x10;
+    for (const auto& [name, bytes] : ReadSetFolder(oldSet)) {
+        QFile in(oldSet + name);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        left[AsideName(name, ++random)] = in.readAll();
+    }
+    left[kHeaderTmpFile] = "new header";
+    for (const auto& [name, bytes] : left) {
+        QFile f(folder + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+    {
+        QFile j(folder + kSaveJournalFile);
+        ASSERT_TRUE(j.open(QIODevice::WriteOnly) && j.write("damaged") == 7);
+    }
+    ASSERT_EQ(OpenSetFolder(newSet, false), OpenOutcome::Opened);
+    guard.messages.asked.clear();
+    guard.messages.answers = {MsgAnswer::OK};
+    ASSERT_EQ(SaveSetIntoFolder(folder, newSet), SaveIntoOutcome::Written);
+    CloseWorkingDatabase();
+    auto told = [&](const char* title) {
+        return std::count_if(guard.messages.asked.begin(), guard.messages.asked.end(),
+                             [&](const MsgRequest& r) { return r.title == QLatin1String(title); });
+    };
+    EXPECT_EQ(told("Interrupted Save"), 1);
+    EXPECT_EQ(told("Files of an Interrupted Save"), 1) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+
+    // The set is the new one; what the cut-off save left lies, whole, in a
+    // visible folder beside it.
+    QStringList names = Names(ReadSetFolder(newSet));
+    names << kDamagedJournalFile;
+    names.sort();
+    EXPECT_EQ(FilesOnly(folder), names);
+    const QStringList kept = Folders(folder);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept[0].startsWith("Interrupted save ")) << kept[0].toStdString();
+    const QString into = folder + kept[0] + "/";
+    auto keptFiles = [&] {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : QDir(into).entryList(QDir::Files | QDir::Hidden)) {
+            QFile f(into + name);
+            EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+            files[name] = f.readAll();
+        }
+        files.erase(kUnresolvedSaveFile);
+        return files;
+    };
+    EXPECT_TRUE(keptFiles() == left) << "every file the cut-off save left, byte for byte";
+
+    // The next open finds the new set and nothing to recover; the kept files stay.
+    guard.messages.asked.clear();
+    ASSERT_EQ(OpenSetFolder(folder, false), OpenOutcome::Opened);
+    EXPECT_EQ(told("Interrupted Save"), 0);
+    EXPECT_TRUE(keptFiles() == left);
     CloseWorkingDatabase();
 }
 

@@ -1,22 +1,33 @@
 #pragma once
-// The recovery of a cut-off save as a model, shared by its test and its fuzz
-// target: two sets whose every file holds bytes of its own (so that each
-// content is found wherever it lies), what can happen to a stopped commit's
-// journal, the files a hand may delete, and the judgement of the folder once
-// opened: every content whose only copy lay in the folder is still there,
-// or the folder holds one whole set. Header only, without the test library:
-// the fuzz targets link neither it nor GoogleTest.
+// The recovery of a cut-off save as a model in memory, shared by its test and
+// its fuzz target: two sets whose every file holds bytes of its own (so that
+// each content is told wherever it lies), the folder as a stopped commit
+// left it, what can happen to its journal, what a hand may change, and the
+// program's own decision and executor run over it: open, save, open. The
+// judgement: no content whose only copy lay in the folder is gone, a folder
+// the recovery brought to a set is byte for byte one save, and no message
+// says "restored" or "completed" of a folder that is not. Header only,
+// without the test library: the fuzz targets link neither it nor GoogleTest.
 #include "core/Version.h"
 #include "fileset/FileCatalog.h"
+#include "fileset/FileSet.h"
 #include "fileset/SaveJournal.h"
+#include "fileset/SetFolderLock.h"
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace qmb::test {
 
@@ -58,47 +69,20 @@ inline const char* JournalStateName(JournalState s)
     return names[int(s)];
 }
 
-/// Every file of the folder (a path ending in '/') as it lies now.
-inline FolderFiles Snapshot(const QString& folder)
+/// The journal's bytes after that (seed picks where it is cut, the bit
+/// flipped and the garbage's bytes); false when it is removed.
+inline bool ChangeJournal(QByteArray& text, JournalState state, quint32 seed)
 {
-    FolderFiles files;
-    for (const QString& e : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        QFile f(folder + e);
-        files[e] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArrayLiteral("(unreadable)");
-    }
-    return files;
-}
-
-/// Writes the bytes as a new file: a copy linked to the same bytes elsewhere
-/// is never written into.
-inline bool PutNew(const QString& path, const QByteArray& bytes)
-{
-    QFile::remove(path);
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && f.write(bytes) == bytes.size();
-}
-
-/// Does that to the folder's journal (where it has one); seed picks the bit
-/// flipped and the garbage's bytes. False when the folder could not be changed.
-inline bool SetJournal(const QString& folder, JournalState state, quint32 seed)
-{
-    const QString path = folder + kSaveJournalFile;
-    QFile f(path);
-    if (!f.exists())
-        return true;
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray text = f.readAll();
-    f.close();
     switch (state) {
     case JournalState::Kept:
         return true;
     case JournalState::CutShort:
-        return PutNew(path, text.left(qsizetype(seed % quint32(text.size()))));
+        text = text.left(qsizetype(seed % quint32(text.size())));
+        return true;
     case JournalState::BitFlipped: {
         const qsizetype at = qsizetype(seed % quint32(text.size()));
         text[at] = char(text[at] ^ (1 << (seed / 7 % 8)));
-        return PutNew(path, text);
+        return true;
     }
     case JournalState::Garbage: {
         QByteArray garbage(100, '\0');
@@ -109,88 +93,408 @@ inline bool SetJournal(const QString& folder, JournalState state, quint32 seed)
             x ^= x << 5;
             c = char(x);
         }
-        return PutNew(path, garbage);
+        text = garbage;
+        return true;
     }
     case JournalState::Removed:
-        return QFile::remove(path);
+        return false;
     }
     return false;
 }
 
-inline bool IsTwin(const QString& name)
+/// What a name is to the model's hands and judgement: a twin, a file set
+/// aside, a final (each name asked once: the model meets the same names
+/// again and again).
+enum NameKind : unsigned char { KindOther, KindTwin, KindAside, KindFinal };
+inline NameKind KindOf(const QString& name)
 {
-    return name.endsWith(QLatin1String(".tmp"), Qt::CaseInsensitive) && !name.startsWith(QLatin1String("qmb_save"));
+    static QHash<QString, NameKind> kinds;
+    auto it = kinds.constFind(name);
+    if (it != kinds.cend())
+        return *it;
+    const NameKind k = IsSetTwinName(name) ? KindTwin
+                       : IsSetAsideName(name) ? KindAside
+                       : IsSetFinalName(name) ? KindFinal
+                                              : KindOther;
+    kinds.insert(name, k);
+    return k;
+}
+inline bool IsTwin(const QString& name) { return KindOf(name) == KindTwin; }
+inline bool IsSetAside(const QString& name) { return KindOf(name) == KindAside; }
+inline bool IsFinal(const QString& name) { return KindOf(name) == KindFinal; }
+inline bool IsSetFile(const QString& name) { return KindOf(name) != KindOther; }
+
+/// The final name a twin is put in place under.
+inline QString FinalOfTwin(const QString& twin)
+{
+    static const QHash<QString, QString> finals = [] {
+        QHash<QString, QString> m;
+        m.insert(kHeaderTmpFile.toCaseFolded(), kHeaderFile);
+        for (int n = 0; n <= kMaxFileNo; ++n)
+            if (!TmpFileName(n).isEmpty())
+                m.insert(TmpFileName(n).toCaseFolded(), UsrFileName(n));
+        return m;
+    }();
+    return finals.value(twin.toCaseFolded());
 }
 
-inline bool IsSetAside(const QString& name)
-{
-    return name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".bak"));
-}
+/// A folder in memory as the recovery sees one: each file's content (and a
+/// header's bytes), and the bytes of the journal and the record, which the
+/// recovery reads. Contents are known by their digest; the bytes of each
+/// are kept once, to change them.
+class MemoryFolder : public RecoveryFolder {
+public:
+    QMap<QString, FolderEntry> files;
+    QHash<QString, QByteArray> texts;
 
-/// The files a hand may delete: every twin and every file set aside.
-inline QStringList Deletable(const FolderFiles& files)
-{
-    QStringList names;
-    for (const auto& [name, bytes] : files)
-        if (IsTwin(name) || IsSetAside(name))
-            names << name;
-    return names;
-}
+    void put(const QString& name, const QByteArray& bytes)
+    {
+        FolderEntry e;
+        e.content = contentOf(bytes);
+        if (name.compare(kHeaderFile, Qt::CaseInsensitive) == 0 || name.compare(kHeaderTmpFile, Qt::CaseInsensitive) == 0 ||
+            (IsSetAside(name) && name.contains(kHeaderFile, Qt::CaseInsensitive)))
+            e.head = bytes;
+        files.insert(name, e);
+        if (!IsSetFile(name))
+            texts.insert(name, bytes);
+    }
+    QByteArray bytes(const QString& name) const
+    {
+        const auto t = texts.constFind(name);
+        if (t != texts.cend())
+            return *t;
+        return store().value(files.value(name).content.digest);
+    }
+    RecoveryInput input() const
+    {
+        RecoveryInput in;
+        in.files = files;
+        in.journalText = texts.value(kSaveJournalFile);
+        in.recordText = texts.value(kUnresolvedSaveFile);
+        return in;
+    }
 
-/// A file the set cannot be opened without: the header, and every numbered
-/// file but the optional ones.
-inline bool IsRequired(const QString& name)
-{
-    if (name == kHeaderFile)
-        return true;
-    for (int n = 0; n <= kMaxFileNo; ++n)
-        if (!UsrFileName(n).isEmpty() && name == UsrFileName(n))
-            return FileIsRequired(n);
-    return false;
-}
-
-/// The folder holds one whole set: every set file in it (by the sets' own
-/// names) is of one save, the old one (where there was one) or the new one,
-/// and every file of that save that the set requires lies there.
-inline bool OneWholeSet(const FolderFiles& files, const FolderFiles& oldSet, const FolderFiles& newSet)
-{
-    FolderFiles finals;
-    for (const auto& [name, bytes] : files)
-        if (oldSet.count(name) || newSet.count(name))
-            finals[name] = bytes;
-    auto of = [&](const FolderFiles& set) {
-        if (set.empty())
+    bool rename(const QString& from, const QString& to) override
+    {
+        if (!files.contains(from))
             return false;
-        for (const auto& [name, bytes] : finals)
-            if (!set.count(name) || set.at(name) != bytes)
-                return false;
-        for (const auto& [name, bytes] : set)
-            if (IsRequired(name) && !finals.count(name))
-                return false;
+        files.insert(to, files.take(from));
+        if (texts.contains(from))
+            texts.insert(to, texts.take(from));
+        else
+            texts.remove(to);
         return true;
-    };
-    return of(oldSet) || of(newSet);
+    }
+    bool remove(const QString& name) override
+    {
+        files.remove(name);
+        texts.remove(name);
+        return true;
+    }
+    bool sync() override { return true; }
+    bool write(const QString& name, const QByteArray& bytes) override
+    {
+        put(name, bytes);
+        return true;
+    }
+
+    static JournalContent contentOf(const QByteArray& bytes)
+    {
+        const JournalContent c = ContentOf(bytes);
+        store().insert(c.digest, bytes);
+        return c;
+    }
+
+private:
+    static QHash<QByteArray, QByteArray>& store()
+    {
+        static QHash<QByteArray, QByteArray> s;
+        return s;
+    }
+};
+
+inline MemoryFolder InMemory(const FolderFiles& files)
+{
+    MemoryFolder m;
+    for (const auto& [name, bytes] : files)
+        m.put(name, bytes);
+    return m;
 }
 
-/// Empty where nothing is lost; else the names of the contents whose only
-/// copy lay in the folder before and is gone after, the folder not one whole set.
-inline QString Lost(const FolderFiles& before, const FolderFiles& after, const FolderFiles& oldSet,
-                    const FolderFiles& newSet)
+/// The folder's files (hidden ones too, its lock aside) as they lie now.
+inline FolderFiles ReadFolder(const QString& folder)
 {
-    if (OneWholeSet(after, oldSet, newSet))
-        return QString();
-    auto holds = [](const FolderFiles& files, const QByteArray& bytes) {
-        for (const auto& [name, b] : files)
-            if (b == bytes)
-                return true;
+    FolderFiles files;
+    for (const QString& e : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile f(folder + e);
+        if (e != kSetFolderLockFile)
+            files[e] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArrayLiteral("(unreadable)");
+    }
+    return files;
+}
+
+/// The folder (a path ending in '/', empty but for oldSet) as the commit of
+/// the new set's twins left it after each step wanted() names, read into
+/// memory as the commit runs; empty when the commit failed.
+inline std::map<int, MemoryFolder> CommitSteps(const QString& folder, const FolderFiles& oldSet,
+                                               const FolderFiles& newTwins, Single version,
+                                               const std::function<bool(int)>& wanted)
+{
+    std::map<int, MemoryFolder> steps;
+    for (const FolderFiles* files : {&oldSet, &newTwins})
+        for (const auto& [name, bytes] : *files) {
+            QFile f(folder + name);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                return steps;
+        }
+    SetCommitStepHook([&](int step) {
+        if (wanted(step))
+            steps[step] = InMemory(ReadFolder(folder));
+    });
+    const bool committed = CopyTmpFile2usr(folder, 4, version, false);
+    SetCommitStepHook({});
+    if (!committed)
+        steps.clear();
+    return steps;
+}
+
+/// What a hand does to one file: deletes it, appends a byte to it, or (to a
+/// twin) copies it over its final.
+struct HandChange {
+    enum Kind { Delete, AppendByte, TwinOverFinal } kind;
+    QString name;
+    std::string text() const
+    {
+        static const char* const kinds[] = {" deleted", " a byte appended", " copied over its final"};
+        return name.toStdString() + kinds[kind];
+    }
+};
+
+/// Every change a hand may make to the folder's twins, files set aside and finals.
+inline std::vector<HandChange> HandChanges(const MemoryFolder& folder)
+{
+    std::vector<HandChange> out;
+    for (auto it = folder.files.cbegin(); it != folder.files.cend(); ++it) {
+        if (!IsSetFile(it.key()))
+            continue;
+        out.push_back({HandChange::Delete, it.key()});
+        out.push_back({HandChange::AppendByte, it.key()});
+        if (IsTwin(it.key()))
+            out.push_back({HandChange::TwinOverFinal, it.key()});
+    }
+    return out;
+}
+
+inline void Apply(MemoryFolder& folder, const HandChange& c)
+{
+    if (!folder.files.contains(c.name))
+        return; // a second change to a file the first one deleted
+    switch (c.kind) {
+    case HandChange::Delete:
+        folder.remove(c.name);
+        break;
+    case HandChange::AppendByte:
+        folder.put(c.name, folder.bytes(c.name) + 'x');
+        break;
+    case HandChange::TwinOverFinal:
+        folder.put(FinalOfTwin(c.name), folder.bytes(c.name));
+        break;
+    }
+}
+
+/// An open (or the recovery a save begins with) of the folder: the
+/// program's decision and executor, and the message the user is shown.
+struct Opened {
+    CutOffSaveResult result;
+    QString message;
+};
+
+inline Opened Open(MemoryFolder& folder, const QString& where)
+{
+    const RecoveryInput in = folder.input();
+    // Each journal is read once (the model meets each many times).
+    static QHash<QByteArray, std::optional<SaveJournal>> read;
+    const SaveJournal* journal = nullptr;
+    if (in.files.contains(kSaveJournalFile)) {
+        auto it = read.find(in.journalText);
+        if (it == read.end()) {
+            SaveJournal j;
+            it = read.insert(in.journalText, ReadJournal(in, j) ? std::optional<SaveJournal>(j) : std::nullopt);
+        }
+        journal = it->has_value() ? &**it : nullptr;
+    }
+    const RecoveryPlan plan = DecideRecovery(in, journal);
+    Opened o;
+    o.result = CarryOutRecovery(folder, plan) ? plan.result : CutOffSaveResult{CutOffSave::Failed};
+    o.message = CutOffSaveMessage(o.result, where);
+    return o;
+}
+
+/// A set as the model meets it: its files' bytes, and their contents by name.
+struct ModelSet {
+    FolderFiles files;
+    MemoryFolder folder;
+    explicit ModelSet(FolderFiles f) : files(std::move(f)), folder(InMemory(files)) {}
+};
+
+/// A save into the folder after its recovery: what an interrupted save left
+/// moved into a folder of its own (`beside`), then the saved set put in
+/// place of every final.
+inline void Save(MemoryFolder& folder, MemoryFolder& beside, const ModelSet& saved)
+{
+    const QStringList leftovers = SaveLeftovers(folder.files.keys());
+    for (const QString& name : leftovers) {
+        beside.files.insert(name, folder.files.take(name));
+        if (folder.texts.contains(name))
+            beside.texts.insert(name, folder.texts.take(name));
+    }
+    for (const QString& name : folder.files.keys())
+        if (IsFinal(name))
+            folder.remove(name);
+    for (auto it = saved.folder.files.cbegin(); it != saved.folder.files.cend(); ++it)
+        folder.files.insert(it.key(), it.value());
+}
+
+/// The set's files of the folder by name, with their contents (twins left
+/// out with withTwins false).
+inline std::map<QString, QByteArray> SetContents(const MemoryFolder& folder, bool withTwins = true)
+{
+    std::map<QString, QByteArray> out;
+    for (auto it = folder.files.cbegin(); it != folder.files.cend(); ++it)
+        if (IsSetFile(it.key()) && (withTwins || !IsTwin(it.key())))
+            out[it.key()] = it->content.digest;
+    return out;
+}
+
+/// The two folders hold the same set's files (twins, files set aside and
+/// finals), each with the same content.
+inline bool SameSetFiles(const MemoryFolder& a, const MemoryFolder& b)
+{
+    auto i = a.files.cbegin(), j = b.files.cbegin();
+    for (;;) {
+        while (i != a.files.cend() && !IsSetFile(i.key()))
+            ++i;
+        while (j != b.files.cend() && !IsSetFile(j.key()))
+            ++j;
+        if (i == a.files.cend() || j == b.files.cend())
+            return i == a.files.cend() && j == b.files.cend();
+        if (i.key() != j.key() || !(i->content == j->content))
+            return false;
+        ++i;
+        ++j;
+    }
+}
+
+/// The folder's finals are byte for byte the set's and nothing else of a
+/// save lies there but twins that hold no content of it (no copy of
+/// anything a journal names), which a recovery leaves where they lie.
+inline bool IsExactly(const MemoryFolder& folder, const ModelSet& set)
+{
+    if (set.files.empty())
         return false;
-    };
+    auto j = set.folder.files.cbegin();
+    for (auto i = folder.files.cbegin(); i != folder.files.cend(); ++i) {
+        const NameKind kind = KindOf(i.key());
+        if (kind == KindOther)
+            continue;
+        if (kind == KindTwin) {
+            if (set.folder.files.value(FinalOfTwin(i.key())).content == i->content)
+                return false;
+            continue;
+        }
+        if (j == set.folder.files.cend() || j.key() != i.key() || !(j->content == i->content))
+            return false;
+        ++j;
+    }
+    return j == set.folder.files.cend();
+}
+
+/// The judgement of one state, as texts of what went wrong (empty: none).
+struct Judged {
+    std::vector<std::string> faults;
+    bool lost = false;
+    CutOffSave outcome = CutOffSave::None;
+};
+
+/// Opens the folder, opens it again, saves `saved` into it and opens it
+/// once more, and judges each step. oldSet is the set the folder held
+/// before the cut-off save (empty for an empty folder), newSet the one it
+/// was saving.
+inline Judged OpenSaveOpen(MemoryFolder folder, const ModelSet& oldSet, const ModelSet& newSet,
+                           const ModelSet& saved)
+{
+    Judged j;
+    const QString where = QStringLiteral("/the/set/");
+    auto fault = [&](const std::string& what) { j.faults.push_back(what); };
+    const MemoryFolder before = folder;
+
+    const Opened first = Open(folder, where);
+    j.outcome = first.result.outcome;
+    const bool finished = first.result.outcome == CutOffSave::Finished;
+    const bool undone = first.result.outcome == CutOffSave::Undone;
+    if (first.result.outcome == CutOffSave::Failed)
+        fault("the recovery failed");
+    if (finished && !IsExactly(folder, newSet))
+        fault("finished, but the folder is not byte for byte the new set and nothing else");
+    if (undone && !IsExactly(folder, oldSet))
+        fault("undone, but the folder is not byte for byte the old set and nothing else");
+    if (!finished && !undone && !SameSetFiles(folder, before))
+        fault("a folder not brought to a set is changed");
+    if (first.message.contains(QLatin1String("has now been completed")) != (finished && IsExactly(folder, newSet)))
+        fault("the message says \"completed\" of a folder that is not the new set, or the other way round");
+    if (first.message.contains(QLatin1String("have been restored")) != (undone && IsExactly(folder, oldSet)))
+        fault("the message says \"restored\" of a folder that is not the old set, or the other way round");
+
+    // Opened again (a save begins so): nothing more to do, the same said.
+    const MemoryFolder afterFirst = folder;
+    const Opened again = Open(folder, where);
+    const CutOffSave expectedAgain =
+        first.result.outcome == CutOffSave::Unresolved ? CutOffSave::Unresolved : CutOffSave::None;
+    if (again.result.outcome != expectedAgain && !(first.result.outcome == CutOffSave::Unresolved &&
+                                                   again.result.outcome == CutOffSave::None &&
+                                                   SaveLeftovers(folder.files.keys()).isEmpty()))
+        fault("the second open does not find the folder as the first left it (outcome " +
+              std::to_string(int(again.result.outcome)) + ")");
+    if (!SameSetFiles(folder, afterFirst))
+        fault("the second open changes the set's files");
+    if (again.result.outcome == CutOffSave::Unresolved && again.message != first.message)
+        fault("the second open says another thing");
+
+    const MemoryFolder savedOver = folder;
+    MemoryFolder beside;
+    Save(folder, beside, saved);
+    if (!IsExactly(folder, saved))
+        fault("after a save the folder is not byte for byte the saved set and nothing else");
+    const Opened last = Open(folder, where);
+    if (last.result.outcome != CutOffSave::None || !last.message.isEmpty() || !IsExactly(folder, saved))
+        fault("the open after a save finds something to recover");
+
+    // Every content whose only copy lay in the folder is still there or
+    // beside it, but where the recovery brought the folder to one whole
+    // save (or found one) that the save then replaced.
+    QSet<QByteArray> kept;
+    kept.reserve(4 * int(before.files.size()));
+    for (const MemoryFolder* m : {&folder, &beside})
+        for (auto it = m->files.cbegin(); it != m->files.cend(); ++it)
+            kept.insert(it->content.digest);
+    QSet<QByteArray> replaced;
+    if ((finished && IsExactly(afterFirst, newSet)) || (undone && IsExactly(afterFirst, oldSet)))
+        for (const ModelSet* set : {&oldSet, &newSet})
+            for (auto it = set->folder.files.cbegin(); it != set->folder.files.cend(); ++it)
+                replaced.insert(it->content.digest);
+    if (again.result.outcome == CutOffSave::None)
+        for (auto it = savedOver.files.cbegin(); it != savedOver.files.cend(); ++it)
+            if (IsFinal(it.key()))
+                replaced.insert(it->content.digest);
     QStringList gone;
-    for (const FolderFiles* set : {&oldSet, &newSet})
-        for (const auto& [name, bytes] : *set)
-            if (holds(before, bytes) && !holds(after, bytes))
-                gone << (set == &oldSet ? QStringLiteral("old ") : QStringLiteral("new ")) + name;
-    return gone.join(QStringLiteral(", "));
+    for (auto it = before.files.cbegin(); it != before.files.cend(); ++it)
+        if (IsSetFile(it.key()) && !kept.contains(it->content.digest) && !replaced.contains(it->content.digest))
+            gone << it.key();
+    if (!gone.isEmpty()) {
+        j.lost = true;
+        fault("the only copies of " + gone.join(QStringLiteral(", ")).toStdString() + " are gone");
+    }
+    return j;
 }
 
 } // namespace model
