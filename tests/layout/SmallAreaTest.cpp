@@ -3,14 +3,14 @@
 // platform's font with the main window maximised in the 1020 x 517 work area
 // a desktop's panel and a window's frame leave of it, and with the main
 // window un-maximised to 1000 x 560 in the 1362 x 685 work area such a
-// desktop leaves of a 1366 x 768 screen, at 11 points and in the wider font
-// (whose text is as wide as a desktop's at 11 points). A window inside the main window
-// takes its size bounded by the area and its scroll bars reach every
-// control (its closing buttons among them); nothing is squeezed, cut or
-// drawn over something else, and every window stands on the screen.
-#include "support/LayoutCheck.h"
+// desktop leaves of a 1366 x 768 screen in the wider font (whose text is as
+// wide as a desktop's at 11 points; the same main window at 11 points is
+// checked in the layout test's walk at 11 points). A window inside the main
+// window takes its size bounded by the area and its scroll bars reach
+// every control (its closing buttons among them); nothing is squeezed, cut
+// or drawn over something else, and every window stands on the screen.
 #include "support/LayoutFonts.h"
-#include "support/ReachCheck.h"
+#include "support/SmallAreaChecks.h"
 #include "support/WindowWalk.h"
 
 #include <QApplication>
@@ -27,17 +27,14 @@ namespace qmb::test
 namespace
 {
 
-// The small screen in the platform's font, or the small main window at 11
-// points or in the wider font.
+// The small screen in the platform's font, or the small main window in the
+// wider font.
 const QString kSmallScreen = QStringLiteral("SmallScreen");
-const QString kSmallMainWindow = QStringLiteral("SmallMainWindow");
 const QString kSmallMainWindowWide = QStringLiteral("SmallMainWindowWide");
 
 QString AreaFont(const QString& area)
 {
-    if (area == kSmallScreen)
-        return kDefaultFont;
-    return area == kSmallMainWindow ? kElevenPoint : kWideFont;
+    return area == kSmallScreen ? kDefaultFont : kWideFont;
 }
 
 // A format and an area.
@@ -66,34 +63,13 @@ TEST_P(SmallAreaTest, EveryControlOfEveryWindowCanBeReached)
     // areas of the runs have left the desktop's panels out already.
     const QSize checked = room + QSize(0, 40);
 
-    QStringList faults, unreachable;
-    int childWindows = 0;
-    const WalkReport report = WalkWindows(format, [&](const WalkStep& s) {
-        QWidget* seen = s.frame ? s.frame : s.window;
-        if (!seen)
-            return;
-        const QString label = s.name + (s.screen.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(s.screen));
-        if (!seen->isWindow())
-            ++childWindows;
-
-        for (const QString& f : LayoutFaults(seen, checked))
-            faults << label + QStringLiteral(": ") + f;
-        for (const QString& f : PlacementFaults(seen))
-            faults << label + QStringLiteral(": ") + f;
-        for (const QString& f : UnreachableFaults(seen))
-            unreachable << label + QStringLiteral(": ") + f;
-    });
+    SmallAreaChecks checks;
+    const WalkReport report = WalkWindows(format, [&](const WalkStep& s) { checks.add(s, checked); });
     SetWalkMainWindowSize(QSize());
     ASSERT_TRUE(report.setupFailure.isEmpty()) << report.setupFailure.toStdString();
     ASSERT_GE(report.windows(), 55) << "windows walked, those of the link among them";
-    ASSERT_GE(childWindows, 30) << "child windows seen";
-
-    faults.removeDuplicates();
-    unreachable.removeDuplicates();
-    EXPECT_TRUE(unreachable.isEmpty()) << unreachable.size() << " controls out of reach:\n"
-                                       << unreachable.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " layout faults:\n"
-                                  << faults.join(QLatin1Char('\n')).toStdString();
+    ASSERT_GE(checks.childWindows(), 30) << "child windows seen";
+    checks.expectNone();
 }
 
 std::string RunName(const ::testing::TestParamInfo<Run>& info)
@@ -104,7 +80,7 @@ std::string RunName(const ::testing::TestParamInfo<Run>& info)
 
 INSTANTIATE_TEST_SUITE_P(Formats, SmallAreaTest,
                          ::testing::Combine(::testing::ValuesIn(WalkFormats()),
-                                            ::testing::Values(kSmallScreen, kSmallMainWindow, kSmallMainWindowWide)),
+                                            ::testing::Values(kSmallScreen, kSmallMainWindowWide)),
                          RunName);
 
 } // namespace
