@@ -6,8 +6,9 @@
 #                             the default
 #   scripts/deps.sh check     installs nothing: fails when installing what
 #                             ./run and ./test need would remove a package
-# It never removes a package of the machine's: when apt-get would, to
-# install one of these, it installs nothing and says which.
+#                             or put another version in place of one
+# It never removes nor upgrades a package of the machine's: when apt-get
+# would, to install one of these, it installs nothing and says which.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -42,21 +43,37 @@ TESTS=(
   python3 python3-pyftpdlib
   strace
 )
-# Fails when apt-get, to install the given packages, would remove any;
-# returns 77 when it cannot tell (no apt-get, or no plan it can make).
-removes_nothing() {
-  local plan removed
+# Fails when apt-get, to install the given packages, would remove any
+# package or replace an installed one by another version (an upgrade or a
+# downgrade: "Inst NAME [INSTALLED] (NEW ...)" in its plan); returns 77
+# when it cannot tell (no apt-get, or no plan it can make).
+changes_nothing_installed() {
+  local plan removed replaced
   command -v apt-get >/dev/null || { echo "no apt-get here" >&2; return 77; }
   plan=$(apt-get install -s --no-install-recommends "$@" 2>&1) || {
     echo "apt-get cannot plan installing $*: $(tail -n 1 <<<"$plan")" >&2
     return 77
   }
   removed=$(sed -n 's/^Remv \([^ ]*\).*/\1/p' <<<"$plan" | tr '\n' ' ')
+  replaced=$(sed -n 's/^Inst \([^ ]*\) \[\([^]]*\)\] (\([^ ]*\).*/\1 (\2 by \3)/p' <<<"$plan" | tr '\n' ' ')
   if [ -n "$removed" ]; then
     echo "Installing $* would remove: $removed. Nothing is installed." >&2
-    return 1
   fi
-  echo "Installing $* removes no package."
+  if [ -n "$replaced" ]; then
+    echo "Installing $* would put other versions in place of installed packages: $replaced. Nothing is installed." >&2
+  fi
+  [ -z "$removed$replaced" ] || return 1
+  echo "Installing $* removes and replaces no package."
+}
+
+# The packages of the list given that are not installed.
+missing_of() {
+  local p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      echo "$p"
+    fi
+  done
 }
 
 case "${1:-test}" in
@@ -69,7 +86,13 @@ case "${1:-test}" in
     ;;
   test) packages=("${PROGRAM[@]}" "${TESTS[@]}") ;;
   check)
-    removes_nothing "${PROGRAM[@]}" "${TESTS[@]}" xvfb xauth
+    # What deps.sh would install here: the packages that are missing.
+    mapfile -t missing < <(missing_of "${PROGRAM[@]}" "${TESTS[@]}" xvfb xauth)
+    if [ ${#missing[@]} -eq 0 ]; then
+      echo "Every package ./run and ./test need is installed: nothing to install."
+      exit 0
+    fi
+    changes_nothing_installed "${missing[@]}"
     exit ;;
   *)
     echo "usage: scripts/deps.sh [program|test|check]" >&2
@@ -77,12 +100,7 @@ case "${1:-test}" in
     ;;
 esac
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+mapfile -t missing < <(missing_of "${packages[@]}")
 
 unpack() {
   if [ "${1:-test}" = test ]; then
@@ -104,6 +122,6 @@ fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-removes_nothing "${missing[@]}" || exit 1
+changes_nothing_installed "${missing[@]}" || exit 1
 apt-get install -y -qq --no-install-recommends "${missing[@]}"
 unpack "${1:-test}"

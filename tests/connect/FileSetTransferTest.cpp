@@ -788,7 +788,7 @@ TEST_F(TransferTest, AFolderThisUserMayNotWriteIsSentPastALockItsOwnerLeft)
         return check.compared >= 40 && check.differ.isEmpty() ? 0 : 3;
     });
     if (verdict == kNoReadOnlyFolder)
-        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace)";
+        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace, and root's powers over files cannot be given up)";
     const char* faults[] = {"", "the send was refused or failed", "the send was not told as done",
                             "the controller holds other files than the folder's"};
     EXPECT_EQ(verdict, 0) << (verdict > 0 && verdict < 4 ? faults[verdict] : "the child died");

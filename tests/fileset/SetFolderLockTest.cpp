@@ -486,7 +486,7 @@ TEST_F(FolderLock, AReaderGoesPastALeftOverLockItCannotRemoveAndAWriterIsToldItM
                             guard.messages.asked.size() != 1});
     });
     if (verdict == kNoReadOnlyFolder)
-        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace)";
+        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace, and root's powers over files cannot be given up)";
     EXPECT_EQ(verdict, 0) << "faults (bits): the reader was refused 1, found itself disturbed 2, waited 4; the "
                              "writer held the lock 8, was not told it may not write 16, was told of a copy 32, "
                              "heldOrTell 64, messages 128";
@@ -521,7 +521,7 @@ TEST_P(ReaderWithoutALock, ReadsAgainWhereACopyTookTheFolderMeanwhile)
         },
         [&] { GetParam().act(folder, keeper); });
     if (verdict == kNoReadOnlyFolder)
-        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace)";
+        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace, and root's powers over files cannot be given up)";
     EXPECT_EQ(verdict, 0) << (verdict == 1 ? "the reader was refused" : "the reader misjudged what happened");
 }
 

@@ -9,9 +9,16 @@
 // minimal machine's sans-serif can fall back to, drawn a fifth wider), so
 // that no window fits only one font's text, and in the platform's font at
 // 11 points, as common desktops set it, in the work area such a desktop
-// leaves of that screen (1362 x 685).
+// leaves of that screen (1362 x 685). Where QMB_SMALLER_MAIN_WINDOW names a
+// size ("1000x560"), the same walk also checks every child window with the
+// main window un-maximised to that size, smaller than the windows ask for:
+// its frame takes its size bounded by the area and its scroll bars reach
+// every control (its closing buttons among them), with nothing squeezed,
+// cut or drawn over something else; and every control of every dialog can
+// be reached.
 #include "support/LayoutCheck.h"
 #include "support/LayoutFonts.h"
+#include "support/SmallAreaChecks.h"
 #include "support/WindowWalk.h"
 #include "support/WrappedWords.h"
 
@@ -103,6 +110,13 @@ class WindowLayoutTest : public ::testing::TestWithParam<Run>
 {
 };
 
+/// The smaller main window the run checks too (invalid: none).
+QSize SmallerMainWindow()
+{
+    const QStringList wh = qEnvironmentVariable("QMB_SMALLER_MAIN_WINDOW").split(QLatin1Char('x'));
+    return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+}
+
 TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadingOrder)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -131,10 +145,22 @@ TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadin
 
     QStringList layoutFaults, tabFaults, configScrolled;
     QMap<QString, QSize> configSizes;
+    // The smaller main window's checks allow for a task bar below a window
+    // on the screen.
+    const QSize smaller = SmallerMainWindow();
+    SmallAreaChecks inSmaller;
+    inSmaller.alsoSmallerStill(QSize(700, 450));
+    SetWalkSmallerArea(smaller);
     const WalkReport report = WalkWindows(format, [&](const WalkStep& s) {
         QWidget* seen = s.frame ? s.frame : s.window;
         if (!seen)
             return;
+        if (WalkSmallerAreaShown().isValid()) {
+            inSmaller.add(s, room + QSize(0, 40));
+            return;
+        }
+        if (smaller.isValid() && seen->isWindow())
+            inSmaller.addReach(s);
         const QString label = s.name + (s.screen.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(s.screen));
         for (const QString& f : LayoutFaults(seen, checked))
             layoutFaults << label + QStringLiteral(": ") + f;
@@ -164,8 +190,15 @@ TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadin
             }
         }
     });
+    SetWalkSmallerArea(QSize());
     ASSERT_TRUE(report.setupFailure.isEmpty()) << report.setupFailure.toStdString();
     ASSERT_GE(report.windows(), 55) << "windows walked, those of the link among them";
+    if (smaller.isValid()) {
+        SCOPED_TRACE("in a main window of " + std::to_string(smaller.width()) + " x " +
+                     std::to_string(smaller.height()));
+        EXPECT_GE(inSmaller.childWindows(), 30) << "child windows seen";
+        inSmaller.expectNone();
+    }
 
     layoutFaults.removeDuplicates();
     tabFaults.removeDuplicates();

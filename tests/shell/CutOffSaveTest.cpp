@@ -139,8 +139,14 @@ protected:
     QTemporaryDir root_;
 };
 
+/// The cut model stops the commit between its steps and restores the folder
+/// as each step left it: the order of the syncs and a kill's real stop have
+/// tests of their own, so the commit's syncs here cost nothing.
 class CutOffSave : public ToolSets, public ::testing::WithParamInterface<CutParam> {
 protected:
+    CutOffSave() { SetSyncHook([](const QString&) { return true; }); }
+    ~CutOffSave() override { SetSyncHook({}); }
+
     /// Puts the folder's old set back and the new set beside it as twins,
     /// as a save leaves them when its commit begins.
     void prepare(const QString& folder, const QString& newSet)

@@ -287,7 +287,7 @@ TEST_P(ReadOnlyFolderRoads, ReadPastALeftOverLockAndWriteNot)
                    : 5;
     });
     if (verdict == kNoReadOnlyFolder)
-        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace)";
+        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace, and root's powers over files cannot be given up)";
     const char* faults[] = {"", "the reader was refused", "the reader was told something",
                             "the writer went ahead", "the writer was told more or less than once",
                             "the writer was not told that this user cannot write the folder"};
@@ -401,7 +401,7 @@ TEST_F(ReadOnlyOpen, ReadsTheSetAgainWhereItsOwnerSavedWhileItWasRead)
             GenerateSet(folder, ToolSetFormats().back(), 41);
         });
     if (verdict == kNoReadOnlyFolder)
-        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace)";
+        GTEST_SKIP() << "this machine makes no read-only folder for a process (no mount namespace, and root's powers over files cannot be given up)";
     EXPECT_EQ(verdict, 0) << (verdict == 1   ? "the open was refused"
                               : verdict == 2 ? "what was read while the owner saved was kept"
                                              : "the child died");

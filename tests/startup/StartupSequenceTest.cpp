@@ -9,6 +9,7 @@
 #include "startup/StartupSequence.h"
 #include "startup/SysDatabase.h"
 #include "startup/WorkingDb.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -376,7 +377,23 @@ TEST_F(UnusableDataFolderTest, AReadOnlyFolderEndsAtTheSystemDatabasesCopy)
     if (QFile probe(dir + QStringLiteral("/probe")); probe.open(QIODevice::WriteOnly)) {
         probe.close();
         probe.remove();
-        GTEST_SKIP() << "this user writes into read-only folders (root): permission bits cannot make one here";
+        // Root writes past the permission bits: a child that gives up
+        // root's powers over files meets the folder as any other user would.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (!read_only_folder::DropPowersOverFiles() || ::access(QFile::encodeName(dir).constData(), W_OK) == 0)
+                ::_exit(kNoReadOnlyFolder);
+            useDataFolder(dir);
+            expectMissingSystemDatabase(dir);
+            ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the child died";
+        if (WEXITSTATUS(status) == kNoReadOnlyFolder)
+            GTEST_SKIP() << "this user writes into read-only folders (root) and cannot give up that power here";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the start in the read-only folder went otherwise (above)";
+        return;
     }
     useDataFolder(dir);
     expectMissingSystemDatabase(dir);

@@ -22,27 +22,20 @@ shift
 ways=" ${*:-own traced listed} "
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
-neighbour=
-stop_neighbour() {
-  [ -n "$neighbour" ] || return 0
-  kill "$neighbour" 2>/dev/null; wait "$neighbour" 2>/dev/null; neighbour=
-}
-stop_daemon() {
-  [ -s "$work/daemon" ] || return 0
-  kill "$(cat "$work/daemon")" 2>/dev/null
-  rm -f "$work/daemon"
-}
-trap 'stop_neighbour; stop_daemon; rm -rf "$work"' EXIT
-watched=$work/run; mkdir -p "$watched" "$work/refused"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/refused"
 
 # A stand-in test program: passes, and with the filter "leave" leaves a
 # file in the watched folder, with "keep-writing" starts a process that
 # outlives it and keeps rewriting a file there (a daemon's pid file), with
 # "remove" removes an entry that was there long before, with "remove-young"
 # one made just before it started, with "make-folder" leaves a folder with a
-# file in it; with "hand-over" it waits for another process's lock to go,
-# takes it (made anew, exclusively) and lets it go again, as a program that
-# opens the same serial line after another one does.
+# file in it, with "through-link" makes a file there through a symbolic
+# link of its own that it removes again; with "hand-over" it waits for
+# another process's lock to go, takes it (made anew, exclusively) and lets
+# it go again, as a program that opens the same serial line after another
+# one does. Then it runs on until the process beside it has taken two more
+# steps, so that what goes on beside happens while it runs.
 cat >"$work/program" <<'PROGRAM'
 #!/usr/bin/env bash
 touch "$STARTED"
@@ -54,11 +47,14 @@ case $1 in
   --gtest_filter=remove) rm "$WATCHED/old-entry" ;;
   --gtest_filter=remove-young) rm "$WATCHED/young-entry" ;;
   --gtest_filter=make-folder) mkdir "$WATCHED/folder-of-the-program" && touch "$WATCHED/folder-of-the-program/in-it" ;;
+  --gtest_filter=through-link)
+    ln -s "$WATCHED/made-through-a-link" "$TMPDIR/link" && echo made >"$TMPDIR/link" && rm "$TMPDIR/link" ;;
   --gtest_filter=hand-over)
     while [ -e "$WATCHED/LCK..shared" ]; do sleep 0.05; done
     (set -C; : >"$WATCHED/LCK..shared") && rm "$WATCHED/LCK..shared" ;;
 esac
-sleep 1
+steps=$(wc -l <"$STEPS")
+while [ "$(wc -l <"$STEPS")" -lt $((steps + 2)) ]; do sleep 0.05; done
 echo "[  PASSED  ] 1 test."
 PROGRAM
 chmod +x "$work/program"
@@ -78,30 +74,34 @@ exit 1
 TOOL
 chmod +x "$work/refused/strace"
 
-# What other processes do meanwhile. Churn: every 0.3 s a new file (a name
-# of its own, or always one of two names, which the file system may give
-# the inode of the one before), the next made before the last is removed,
-# so that the folder never looks as it did. A neighbour's lasting file:
-# made before the program starts and rewritten all the while, or made
-# once it has started and left as it is.
+# What other processes do meanwhile, in the case's folder CASE (its watched
+# folder CASE/run), one line in CASE/steps a step. Churn: every 0.3 s a new
+# file (a name of its own, or always one of two names, which the file
+# system may give the inode of the one before), the next made before the
+# last is removed, so that the folder never looks as it did. A neighbour's
+# lasting file: made before the program starts and rewritten all the while,
+# or made once it has started and left as it is.
 busy() {
-  local kind=$1 i=0 f='' next
+  local kind=$1 at=$2 i=0 f='' next watched=$2/run
   trap 'rm -f "$f"; exit 0' TERM
+  step() { echo >>"$at/steps"; }
   case $kind in
-    neighbour-before) while :; do date +%N >"$watched/neighbour.pid"; sleep 0.1; done ;;
+    neighbour-before) while :; do date +%N >"$watched/neighbour.pid"; step; sleep 0.1; done ;;
     neighbour-while)
-      while [ ! -e "$work/started" ]; do sleep 0.05; done
-      date +%N >"$watched/neighbour.pid"; while :; do sleep 1; done ;;
-    neighbour-folders) while :; do i=$((i + 1)); mkdir "$watched/neighbour-$i"; sleep 0.3; done ;;
+      step
+      while [ ! -e "$at/started" ]; do sleep 0.05; done
+      date +%N >"$watched/neighbour.pid"; while :; do step; sleep 0.1; done ;;
+    neighbour-folders) while :; do i=$((i + 1)); mkdir "$watched/neighbour-$i"; step; sleep 0.3; done ;;
     neighbour-lock)
-      touch "$watched/LCK..shared"
-      while [ ! -e "$work/started" ]; do sleep 0.05; done
-      rm -f "$watched/LCK..shared"; while :; do sleep 1; done ;;
+      touch "$watched/LCK..shared"; step
+      while [ ! -e "$at/started" ]; do sleep 0.05; done
+      rm -f "$watched/LCK..shared"; while :; do step; sleep 0.1; done ;;
   esac
   while :; do
     i=$((i + 1))
     if [ "$kind" = new-names ]; then next=$watched/LCK..churn-$i; else next=$watched/LCK..churn.$((i % 2)); fi
     touch "$next"; [ -z "$f" ] || rm -f "$f"; f=$next
+    step
     sleep 0.3
   done
 }
@@ -113,11 +113,14 @@ names() {
     END { exit !found }' "$1"
 }
 
+# The change time of an entry, in seconds since 1970.
+changed_at() { find "$1" -maxdepth 0 -printf '%C@\n'; }
+
 skipped=
 own_cases=yes
 if [[ $ways == *" own "* ]]; then
   mkdir "$work/probe-layers"
-  "$own_tool" "$work/probe" "$work/probe-layers" "$watched" -- true 2>"$work/probe-why"
+  "$own_tool" "$work/probe" "$work/probe-layers" "$work/refused" -- true 2>"$work/probe-why"
   if [ ! -f "$work/probe" ]; then
     skipped="no namespace here ($(cat "$work/probe-why")): the program's own folders are not checked"
     own_cases=
@@ -129,80 +132,109 @@ if [[ $ways == *" traced "* ]] && ! strace -f -qq -o /dev/null -e trace=%file --
   traced_cases=
 fi
 
-status=0
+# One case in a folder of its own, AT: its verdict in AT/verdict, the
+# check's output beside it when it is not as it should be.
+run_case() {
+  local at=$1 folders=$2 kind=$3 filters=$4 expected=$5 named=$6
+  local case_name="$folders folders, $kind beside, filter ${filters// / then }"
+  local watched=$at/run tool=$own_tool strace=strace since got neighbour filter programs=()
+  [ "$folders" = own ] || tool=$work/refused/own_system_folders
+  [ "$folders" != listed ] || strace=$work/refused/strace
+  mkdir -p "$watched"
+  : >"$at/steps"
+  # An entry there since before anything else of the case: the only one
+  # whose removal a listing counts; and one made after that moment.
+  touch "$watched/old-entry"
+  since=$(date +%s.%N)
+  touch "$watched/young-entry"
+  while awk -v a="$(changed_at "$watched/young-entry")" -v b="$since" 'BEGIN { exit !(a <= b) }'; do
+    sleep 0.01; touch "$watched/young-entry"
+  done
+  busy "$kind" "$at" & neighbour=$!
+  trap 'kill "$neighbour" 2>/dev/null; wait "$neighbour"; [ ! -s "$at/daemon" ] || kill "$(cat "$at/daemon")" 2>/dev/null' EXIT
+  # The first step beside is made before the program starts.
+  while [ ! -s "$at/steps" ]; do sleep 0.02; done
+  for filter in $filters; do programs+=(gtest "$work/program" "$filter"); done
+  WATCHED=$watched DAEMON=$at/daemon STARTED=$at/started STEPS=$at/steps OWN_SYSTEM_FOLDERS=$tool \
+    LEAVES_NOTHING_FOLDERS=$watched LEAVES_NOTHING_STRACE=$strace LEAVES_NOTHING_SECONDS=5 \
+    LEAVES_NOTHING_SINCE=$since bash "$here/leaves-nothing.sh" "${programs[@]}" >"$at/out" 2>&1
+  got=$?
+  filter=${filters%% *}
+  {
+    if [ "$got" != "$expected" ]; then
+      echo "$case_name: exit $got, wanted $expected:"; cat "$at/out"
+    elif [ "$expected" = 0 ] && ! grep -qF "program $filter: the system's folders as they were" "$at/out"; then
+      echo "$case_name: not judged kept:"; cat "$at/out"
+    elif [ -n "$named" ] && ! names "$at/out" "${named%% *}" "$watched/${named#* }"; then
+      echo "$case_name: \"$named\" not named:"; cat "$at/out"
+    elif [ "$expected" != 77 ] && grep -qE 'churn|neighbour' "$at/out"; then
+      echo "$case_name: another process's file was named:"; cat "$at/out"
+    elif [ "$expected" = 77 ] && ! grep -q "^skipped: .*not judged" "$at/out"; then
+      echo "$case_name: not told as not judged:"; cat "$at/out"
+    elif [ "$folders" != own ] && ! grep -q "no folders of its own for a test program" "$at/out"; then
+      echo "$case_name: the lack of a namespace was not told:"; cat "$at/out"
+    elif [ "$folders" = traced ] && ! grep -q "each program's own calls are traced instead" "$at/out"; then
+      echo "$case_name: the trace was not told:"; cat "$at/out"
+    elif [ "$folders" = listed ] && ! grep -q "the removal of an entry younger than two minutes is not seen" "$at/out"; then
+      echo "$case_name: what a listing cannot see was not told:"; cat "$at/out"
+    else
+      echo "$case_name: as it should be"
+      return 0
+    fi
+    return 1
+  } >"$at/verdict"
+}
+
+# Every case of the ways asked for runs at once, each over a folder of its
+# own: the check is meant for a machine where other programs are busy.
+cases=()
 # the folders (their own, the program traced, or listed) | what goes on
-# beside | the program's filter | expected exit (77: not judged) | the sign
-# and entry to be named ("" for none)
-while IFS='|' read -r folders kind filter expected named; do
+# beside | the program's filters (a second one: a program after it) |
+# expected exit (77: not judged) | the sign and entry to be named ("" for
+# none)
+while IFS='|' read -r folders kind filters expected named; do
   [[ $ways == *" $folders "* ]] || continue
   [ "$folders" != own ] || [ -n "$own_cases" ] || continue
   [ "$folders" != traced ] || [ -n "$traced_cases" ] || continue
-  case_name="$folders folders, $kind beside, filter $filter"
-  tool=$own_tool strace=strace
-  [ "$folders" = own ] || tool=$work/refused/own_system_folders
-  [ "$folders" != listed ] || strace=$work/refused/strace
-  # An entry there since before anything else of the case: the only one
-  # whose removal a listing counts.
-  rm -rf "${watched:?}"/* && touch "$watched/old-entry"
-  sleep 0.1; since=$(date +%s.%N); sleep 0.1
-  touch "$watched/young-entry"
-  rm -f "$work/started"
-  busy "$kind" & neighbour=$!
-  sleep 1
-  WATCHED=$watched DAEMON=$work/daemon STARTED=$work/started OWN_SYSTEM_FOLDERS=$tool LEAVES_NOTHING_FOLDERS=$watched \
-    LEAVES_NOTHING_STRACE=$strace LEAVES_NOTHING_SECONDS=5 LEAVES_NOTHING_SINCE=$since \
-    bash "$here/leaves-nothing.sh" gtest "$work/program" "$filter" gtest "$work/program" again >"$work/out" 2>&1
-  got=$?
-  stop_neighbour
-  stop_daemon
-  if [ "$got" != "$expected" ]; then
-    echo "$case_name: exit $got, wanted $expected:"; cat "$work/out"; status=1
-  elif [ "$expected" = 0 ] && ! grep -qF "program $filter: the system's folders as they were" "$work/out"; then
-    echo "$case_name: not judged kept:"; cat "$work/out"; status=1
-  elif [ -n "$named" ] && ! names "$work/out" "${named%% *}" "$watched/${named#* }"; then
-    echo "$case_name: \"$named\" not named:"; cat "$work/out"; status=1
-  elif [ "$expected" != 77 ] && grep -qE 'churn|neighbour' "$work/out"; then
-    echo "$case_name: another process's file was named:"; cat "$work/out"; status=1
-  elif [ "$expected" = 77 ] && ! grep -q "^skipped: .*not judged" "$work/out"; then
-    echo "$case_name: not told as not judged:"; cat "$work/out"; status=1
-  elif [ "$folders" != own ] && ! grep -q "no folders of its own for a test program" "$work/out"; then
-    echo "$case_name: the lack of a namespace was not told:"; cat "$work/out"; status=1
-  elif [ "$folders" = traced ] && ! grep -q "each program's own calls are traced instead" "$work/out"; then
-    echo "$case_name: the trace was not told:"; cat "$work/out"; status=1
-  elif [ "$folders" = listed ] && ! grep -q "the removal of an entry younger than two minutes is not seen" "$work/out"; then
-    echo "$case_name: what a listing cannot see was not told:"; cat "$work/out"; status=1
-  else
-    echo "$case_name: as it should be"
-  fi
+  at=$work/case-${#cases[@]}
+  mkdir "$at"
+  run_case "$at" "$folders" "$kind" "$filters" "$expected" "$named" &
+  cases+=("$!:$at")
 done <<CASES
-own|new-names|all|0|
+own|new-names|all again|0|
 own|same-names|all|0|
 own|neighbour-before|all|0|
 own|neighbour-while|all|0|
 own|new-names|leave|1|+ LCK..left-by-the-program
-own|same-names|keep-writing|1|+ daemon.pid
+own|same-names|keep-writing again|1|+ daemon.pid
 own|neighbour-while|remove|1|- old-entry
-traced|new-names|all|0|
+traced|new-names|all again|0|
 traced|same-names|all|0|
 traced|neighbour-before|all|0|
 traced|neighbour-while|all|0|
 traced|neighbour-folders|all|0|
 traced|new-names|leave|1|+ LCK..left-by-the-program
 traced|neighbour-folders|make-folder|1|+ folder-of-the-program/
-traced|same-names|keep-writing|1|+ daemon.pid
+traced|same-names|keep-writing again|1|+ daemon.pid
+traced|new-names|through-link|1|+ made-through-a-link
 traced|new-names|remove|1|- old-entry
 traced|neighbour-while|remove-young|1|- young-entry
 traced|neighbour-lock|hand-over|0|
-listed|new-names|all|0|
+listed|new-names|all again|0|
 listed|same-names|all|0|
 listed|neighbour-before|all|0|
 listed|new-names|remove-young|0|
 listed|neighbour-while|all|77|
 listed|neighbour-folders|all|77|
 listed|new-names|leave|77|+ LCK..left-by-the-program
-listed|same-names|keep-writing|77|+ daemon.pid
+listed|same-names|keep-writing again|77|+ daemon.pid
 listed|new-names|remove|77|- old-entry
 CASES
+status=0
+for c in "${cases[@]}"; do
+  wait "${c%%:*}" || status=1
+  cat "${c#*:}/verdict" 2>/dev/null || { echo "a case ended without a verdict"; status=1; }
+done
 if [ $status = 0 ] && [ -n "$skipped" ]; then
   echo "skipped: $skipped"
   exit 77

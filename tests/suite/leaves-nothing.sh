@@ -20,13 +20,15 @@
 # the check cannot judge it, says so, and exits 77 (skipped) unless
 # something else failed.
 # LEAVES_NOTHING_FOLDERS (space-separated), LEAVES_NOTHING_SECONDS (how long
-# a change must last, 30) and LEAVES_NOTHING_SINCE (the time, in seconds
+# a change must last, 30), LEAVES_NOTHING_LISTINGS (in how many listings at
+# least, 25) and LEAVES_NOTHING_SINCE (the time, in seconds
 # since 1970, since which an entry must have been there for its removal to
 # count in a listing: two minutes before the start) are for the check of
 # this script itself, which watches a scratch folder instead.
 set -u
 system_dirs=${LEAVES_NOTHING_FOLDERS:-/run /run/lock /dev/shm}
 seconds=${LEAVES_NOTHING_SECONDS:-30}
+listings=${LEAVES_NOTHING_LISTINGS:-25}
 own_folders=${OWN_SYSTEM_FOLDERS:-}
 strace=${LEAVES_NOTHING_STRACE:-strace}
 python=${PYTHON:-python3}
@@ -61,10 +63,13 @@ system_folders() {
 # and remove files of their own there all the time (a serial port's lock, a
 # socket): the folders are seldom the same at any one moment. So a change
 # counts only when it lasts: an entry new at the first listing after the
-# program and there at every listing, up to five a second, for half a minute, or
-# an entry gone at the first and at every one after. A file another program
-# makes and removes meanwhile, even under the same name again and again, is
-# missing from some listing. An entry that went away counts only when it
+# program and there at every listing, up to five a second, for half a minute
+# and for 25 listings at least, or an entry gone at the first and at every
+# one after. A file another program makes and removes meanwhile, even under
+# the same name again and again, is missing from some listing: on a loaded
+# machine a listing may take long, and half a minute may hold only a few, so
+# their number counts as well as the time; the pauses between them vary, so
+# that they do not keep step with another program's rhythm. An entry that went away counts only when it
 # had been there since well before this test began, as the system's own
 # files have (a daemon's socket, a lock of its own). A lasting file that
 # another program makes while a test program runs cannot be told from the
@@ -86,15 +91,14 @@ changes() {
     }' "$work/system-before" "$@"
 }
 system_folders_kept() {
-  # Half a minute by the clock: on a loaded machine with many entries a
-  # listing takes long, and a count of listings would take much longer.
-  local until=$((SECONDS + seconds))
+  local until=$((SECONDS + seconds)) listed=1
   system_folders >"$work/system-after"
   changes "$work/system-after" >"$work/system-changes"
-  while [ $SECONDS -lt $until ]; do
+  while [ $SECONDS -lt $until ] || [ $listed -lt "$listings" ]; do
     [ -s "$work/system-changes" ] || return 0
-    sleep 0.2
+    sleep "0.$((1 + RANDOM % 3))"
     system_folders >"$work/system-after"
+    listed=$((listed + 1))
     # What every listing so far has shown.
     changes "$work/system-after" "$work/system-changes" >"$work/system-lasting"
     mv "$work/system-lasting" "$work/system-changes"

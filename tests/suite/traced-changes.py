@@ -26,7 +26,9 @@ with open(before_listing, encoding="utf-8", errors="surrogateescape") as f:
         if len(parts) == 3:
             before.add(parts[2])
 
-LINE = re.compile(r"^(\d+\.\d+) ([a-z0-9_]+)\((.*)\) += (-?\d+)")
+# A call, its arguments, its result and, for a descriptor, the path strace
+# -y gives it: the file a name led to, through any symbolic link.
+LINE = re.compile(r"^(\d+\.\d+) ([a-z0-9_]+)\((.*)\) += (-?\d+)(<.*>)?")
 ESCAPE = re.compile(rb"\\(x[0-9a-fA-F]{2}|[0-7]{1,3}|.)")
 SIMPLE = {b"n": b"\n", b"t": b"\t", b"r": b"\r", b"v": b"\v", b"f": b"\f"}
 
@@ -93,7 +95,7 @@ def under_folders(path):
     return None
 
 
-events = []  # (time, order, pid, call, arguments, result)
+events = []  # (time, order, pid, call, arguments, result, the result's path)
 for name in glob.glob(glob.escape(prefix) + ".*"):
     pid = name.rsplit(".", 1)[1]
     if not pid.isdigit():
@@ -103,7 +105,7 @@ for name in glob.glob(glob.escape(prefix) + ".*"):
             m = LINE.match(line)
             if m:
                 events.append((float(m.group(1)), order, int(pid), m.group(2), split_arguments(m.group(3)),
-                               int(m.group(4))))
+                               int(m.group(4)), decorated(m.group(5) or "")))
 events.sort(key=lambda e: (e[0], e[2], e[1]))
 
 cwd = {}
@@ -151,7 +153,7 @@ def was_there(path):
     return path in before and path not in made_anew
 
 
-for _, _, pid, call, a, result in events:
+for _, _, pid, call, a, result, opened in events:
     if result < 0:
         continue
     if call in ("clone", "clone3", "fork", "vfork") and result > 0:
@@ -170,6 +172,11 @@ for _, _, pid, call, a, result in events:
         at = 1 if call.startswith("openat") else 0
         path = where(pid, a[0] if at else None, string(a[at]))
         flags = a[at + 1] if len(a) > at + 1 else ""
+        # A name that is a symbolic link leads elsewhere: the file opened is
+        # the one the descriptor stands for, even where the link is gone by
+        # the end (a link in the program's own folders to one of these).
+        if opened and opened.startswith("/") and opened != path:
+            path = opened
         if "O_CREAT" in flags and "O_EXCL" in flags:
             effect(path, "made anew")
         elif call == "creat" or "O_CREAT" in flags:

@@ -73,6 +73,18 @@ QSize& walkMainWindowSize()
     return size;
 }
 
+QSize& walkSmallerArea()
+{
+    static QSize size;
+    return size;
+}
+
+QSize& walkSmallerAreaShown()
+{
+    static QSize size;
+    return size;
+}
+
 /// Menu items the walk leaves be, as they open no window of their own:
 /// - the file commands and the link's own (File > Open and Close, Direct
 ///   Connection and Disconnect are steps of the walk, and File > New is one
@@ -472,16 +484,46 @@ class Walk
 
     void show(const WalkStep& s)
     {
-        if (visit_)
-            visit_(s);
+        visit(s);
         // Each state its lists, options and check boxes show is a step of its
         // own; what trying them did counts against the step shown.
         const StatesWalked states = WalkStates(s, [this](const WalkStep& state) {
-            if (visit_)
-                visit_(state);
+            visit(state);
             report_.steps.push_back(result(state));
         });
         errors_ << states.problems;
+    }
+
+    /// Hands the step to the visitor, and a child window's step again in
+    /// the smaller area where one is asked for.
+    void visit(const WalkStep& s)
+    {
+        if (!visit_)
+            return;
+        visit_(s);
+        const QSize smaller = walkSmallerArea();
+        if (!smaller.isValid() || !s.frame || s.frame->isWindow() || !main_)
+            return;
+        QWidget* frame = s.frame;
+        const QRect frameWas = frame->geometry();
+        const bool maximised = main_->isMaximized();
+        const QRect mainWas = main_->geometry();
+        main_->setWindowState(Qt::WindowNoState);
+        main_->setGeometry(QRect(main_->screen()->availableGeometry().topLeft(), smaller));
+        Settle();
+        walkSmallerAreaShown() = smaller;
+        visit_(s);
+        walkSmallerAreaShown() = QSize();
+        if (maximised) {
+            main_->showMaximized();
+        } else {
+            main_->setGeometry(mainWas);
+        }
+        Settle();
+        if (frame->geometry() != frameWas) {
+            frame->setGeometry(frameWas);
+            Settle();
+        }
     }
 
     /// A new configuration of every card kind, saved into folder and closed.
@@ -1135,6 +1177,16 @@ QStringList WalkFormats()
 void SetWalkMainWindowSize(QSize size)
 {
     walkMainWindowSize() = size;
+}
+
+void SetWalkSmallerArea(QSize size)
+{
+    walkSmallerArea() = size;
+}
+
+QSize WalkSmallerAreaShown()
+{
+    return walkSmallerAreaShown();
 }
 
 WalkReport WalkWindows(const QString& format, const std::function<void(const WalkStep&)>& visit)

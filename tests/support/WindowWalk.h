@@ -102,6 +102,18 @@ QStringList WalkFormats();
 /// screen's top left, as a user leaves it on a desktop.
 void SetWalkMainWindowSize(QSize size);
 
+/// In the walks that follow (an invalid size: none), each child window's
+/// step (each state too) is handed to the visitor a second time, with the
+/// main window un-maximised to this size at the screen's top left, while
+/// WalkSmallerAreaShown() tells it: a walk's checks of the main window's
+/// full area and of a smaller one share the walk. The main window and the
+/// child window's frame are put back before the walk goes on.
+void SetWalkSmallerArea(QSize size);
+
+/// While the visitor is handed a step the second time: the smaller area's
+/// size (invalid otherwise).
+QSize WalkSmallerAreaShown();
+
 /// Runs the walk in one format ("4.01", "5.00" or "5.08"). visit is called
 /// for every window and screen while it is up; it must not edit anything.
 WalkReport WalkWindows(const QString& format, const std::function<void(const WalkStep&)>& visit = {});

@@ -92,16 +92,14 @@ QString TimeServerProbe::PerformNTPRequest(const QString& host, int port, QStrin
     WaitUntil(watch, timeoutMs_, [&] { return failed || socket.state() == QAbstractSocket::ConnectedState; });
     QByteArray answer;
     if (socket.state() == QAbstractSocket::ConnectedState && socket.write(BuildNTPRequest()) == kNtpPacketSize) {
-        const QHostAddress server = socket.peerAddress();
-        const quint16 serverPort = socket.peerPort();
+        // The socket is connected to the server: the system hands it the
+        // server's datagrams only, so the first one is the answer.
         auto take = [&] {
             while (answer.isEmpty() && socket.hasPendingDatagrams()) {
                 const QNetworkDatagram d = socket.receiveDatagram();
                 if (!d.isValid())
                     break;
-                // Only the server itself answers; anything else is no answer.
-                if (d.senderAddress().isEqual(server, QHostAddress::TolerantConversion) && d.senderPort() == serverPort)
-                    answer = d.data();
+                answer = d.data();
             }
             return !answer.isEmpty() || failed;
         };
