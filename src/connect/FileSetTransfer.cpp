@@ -21,6 +21,7 @@
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 #include "fileset/ReceivedSet.h"
+#include "fileset/SaveJournal.h"
 #include "fileset/SetFolderLock.h"
 #include "startup/Settings.h"
 
@@ -698,6 +699,13 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
                 return;
             }
             agreed = true;
+        }
+        // What an interrupted save left here never stays hidden behind the
+        // received set, nor is a twin of it written over: it is moved, whole,
+        // into a folder of its own first.
+        if (!MoveSaveLeftovers(folder)) {
+            pointer(false);
+            return;
         }
         setProgress(0);
         emit progressShown(true);

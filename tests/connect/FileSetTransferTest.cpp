@@ -843,3 +843,26 @@ TEST_F(TransferTest, AReceiveRecoversASaveCutOffInTheFolderWhileTheOverwriteQues
                     e != kSaveJournalFile)
             << e.toStdString();
 }
+
+TEST_F(TransferTest, AReceiveMovesWhatAnInterruptedSaveLeftIntoAFolderOfItsOwnAndWritesOverNoneOfIt)
+{
+    // A twin an interrupted save left beside the set, with no journal to
+    // say whose it is: the only copy of what that save was writing.
+    const QString twin = TmpFileName(1);
+    const QByteArray left("what the interrupted save had written");
+    {
+        QFile f(folder + twin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(left);
+    }
+    answers.rules.push_back({QStringLiteral("Files already exist."), MsgAnswer::Yes});
+    ReceiveFileSetJob receive;
+    EXPECT_EQ(receive.Receive(folder), ReceiveFileSetJob::Result::Received) << answers.texts().join('|').toStdString();
+    const QStringList aside =
+        QDir(folder).entryList({QStringLiteral("Interrupted save *")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(aside.size(), 1) << answers.texts().join('|').toStdString();
+    QFile kept(folder + aside.first() + QLatin1Char('/') + twin);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << kept.fileName().toStdString();
+    EXPECT_EQ(kept.readAll(), left);
+    EXPECT_FALSE(QFileInfo::exists(folder + twin)) << "the received set's own twins are gone after its commit";
+}

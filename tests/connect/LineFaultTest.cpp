@@ -70,11 +70,13 @@ const LineFaultCase kFaults[] = {
     {"ClosedAtAnAnswer", false, 2, 4, FaultKind::Close},
     // The last block taken for a repeat of the one before, or its refusal
     // read as acceptance: the receiver ends the file a block short, which on
-    // a send only the read-back of the stored set shows, so a send moves the whole set. qmb_rly.usr (25) is 4 blocks.
+    // a send only the read-back of the stored set shows (a send moves the
+    // whole set) and on a receive the received set's check (the refusal's
+    // runs move the whole set both ways). qmb_rly.usr (25) is 4 blocks.
     {"LastBlockTakenForARepeat", true, 1, 2 * kPacketLength + 1, FaultKind::PreviousNumber, 0, false, FaultWay::Both, FaultReach::WholeSend},
     {"LastRelayBlockTakenForARepeat", true, 25, 3 * kPacketLength + 1, FaultKind::PreviousNumber, 0, false, FaultWay::Both, FaultReach::WholeSend},
-    {"LastBlockRefusalReadAsAck", true, 1, 2 * kPacketLength + 60, FaultKind::NakReadAsAck, 3, false, FaultWay::Both, FaultReach::WholeSend},
-    {"LastRelayBlockRefusalReadAsAck", true, 25, 3 * kPacketLength + 60, FaultKind::NakReadAsAck, 3, false, FaultWay::Both, FaultReach::WholeSend},
+    {"LastBlockRefusalReadAsAck", true, 1, 2 * kPacketLength + 60, FaultKind::NakReadAsAck, 3, false, FaultWay::Both, FaultReach::WholeSet},
+    {"LastRelayBlockRefusalReadAsAck", true, 25, 3 * kPacketLength + 60, FaultKind::NakReadAsAck, 3, false, FaultWay::Both, FaultReach::WholeSet},
     // The version byte of qmb_admn.usr (7) read as 15, its block's checksum
     // mended to match: only the received set's check can see it.
     {"VersionByteFlipped", true, 1, 3, FaultKind::FlipBitSumKept, 3, false, FaultWay::ReceiveOnly, FaultReach::WholeSet},
