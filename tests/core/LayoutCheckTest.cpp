@@ -270,6 +270,57 @@ TEST(LayoutCheck, FindsTextCutWhereItIsDrawn)
     }
 }
 
+// A grid of titles ("Phrase", "Description") drawn in bold in its first
+// row, its header hidden, or in its header: the "Phrase" column one pixel
+// narrower than the title needs where whole pixels are counted, while a
+// stretching last column or the view's empty width leaves room to spare,
+// or none.
+TEST(LayoutCheck, FindsAColumnTitleShortenedWhileItsGridHasRoom)
+{
+    struct Case {
+        const char* what;
+        bool header;
+        bool room;
+    };
+    const Case cases[] = {{"titles in the first row, room to spare", false, true},
+                          {"titles in the header, room to spare", true, true},
+                          {"titles in the first row, no room", false, false}};
+    for (const Case& c : cases) {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Audio"));
+        window.resize(600, 400);
+        auto* grid = add(&window, "grdSystem", new QTableWidget(2, 2));
+        grid->verticalHeader()->hide();
+        QFont bold = grid->font();
+        bold.setBold(true);
+        const QStringList titles{QStringLiteral("Phrase"), QStringLiteral("Description")};
+        if (c.header) {
+            grid->setHorizontalHeaderLabels(titles);
+        } else {
+            grid->horizontalHeader()->hide();
+            for (int col = 0; col < 2; ++col) {
+                auto* item = new QTableWidgetItem(titles[col]);
+                item->setFont(bold);
+                item->setFlags(Qt::ItemIsEnabled);
+                grid->setItem(0, col, item);
+            }
+        }
+        const QFont font = c.header ? grid->horizontalHeader()->font() : bold;
+        const int margin = grid->style()->pixelMetric(c.header ? QStyle::PM_HeaderMargin : QStyle::PM_FocusFrameHMargin,
+                                                      nullptr, grid);
+        const int text = QFontMetrics(font).horizontalAdvance(titles[0]);
+        grid->setColumnWidth(0, text + 2 * (margin + (c.header ? 0 : 1)) - 2);
+        grid->setColumnWidth(1, c.room ? 100 : 600);
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->setGeometry(10, 10, c.room ? 300 : grid->columnWidth(0) + 100, 100);
+        const QStringList faults = faultsOf(&window);
+        EXPECT_EQ(anyMentions(faults, QStringLiteral("column title \"Phrase\"")), c.room)
+            << c.what << ": " << faults.join("; ").toStdString();
+        EXPECT_FALSE(anyMentions(faults, QStringLiteral("column title \"Description\"")))
+            << c.what << ": " << faults.join("; ").toStdString();
+    }
+}
+
 TEST(LayoutCheck, FindsAWindowTooLargeForTheScreenAndATitleItCuts)
 {
     QWidget big;

@@ -75,6 +75,7 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
     QMap<QString, StateLayouts> byCard;
     BandsAcrossStates bands;
     LabelTexts labelTexts;
+    QSet<QByteArray> textsJudged;
     auto judge = [&] {
         for (const StateLayouts& card : std::as_const(byCard)) {
             for (const QString& f : card.MovedControls())
@@ -90,6 +91,7 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
             emptyBands << watched + QStringLiteral(": ") + f;
         bands = BandsAcrossStates();
         labelTexts = LabelTexts();
+        textsJudged.clear();
         states = StateLayouts();
         byCard.clear();
     };
@@ -108,7 +110,7 @@ TEST_P(StateLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelo
         bands.add(TakeLayoutBands(s.window));
         // Labels whose text changes as the window runs, and what stands beside them.
         labelTexts.add(s.window);
-        for (const QString& f : MovedByChangingText(s.window, labelTexts.changing()))
+        for (const QString& f : MovedByChangingText(s.window, labelTexts.changing(), &textsJudged))
             movedByText << Label(s) + QStringLiteral(": ") + f;
         // "SSTab1=2: PX-108": another card's tab; "SSTab1 set back": the one it was opened on.
         const QString cardTab = QStringLiteral("SSTab1=");

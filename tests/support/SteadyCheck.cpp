@@ -119,7 +119,7 @@ QRect placeIn(const QWidget* w, const QWidget* window)
 
 } // namespace
 
-QStringList MovedByChangingText(QWidget* window, const QSet<const QLabel*>& changing)
+QStringList MovedByChangingText(QWidget* window, const QSet<const QLabel*>& changing, QSet<QByteArray>* judged)
 {
     QStringList faults;
     if (!window)
@@ -140,6 +140,23 @@ QStringList MovedByChangingText(QWidget* window, const QSet<const QLabel*>& chan
         for (const QWidget* w : beside)
             before << placeIn(w, window);
         const QString text = label->text();
+        if (judged) {
+            // Judged already: a steady label at the same width (its room is
+            // its texts', whatever the state), another label with the same
+            // text among the same places.
+            QByteArray key = QByteArray::number(quintptr(label), 16);
+            if (dynamic_cast<const SteadyLabel*>(label)) {
+                key += " steady " + QByteArray::number(label->width());
+            } else {
+                key += text.toUtf8();
+                for (const QRect& r : before)
+                    key += QByteArray::number(r.x()) + ',' + QByteArray::number(r.y()) + ',' +
+                           QByteArray::number(r.width()) + ',' + QByteArray::number(r.height()) + ';';
+            }
+            if (judged->contains(key))
+                continue;
+            judged->insert(key);
+        }
         for (const QString& longer : trials) {
             if (longer == text)
                 continue;

@@ -6,6 +6,7 @@
 //   text grows;
 // - a layout keeps no row for what the window never shows: no empty band
 //   above the rows that follow.
+#include <QByteArray>
 #include <QMap>
 #include <QSet>
 #include <QString>
@@ -41,8 +42,12 @@ class LabelTexts
 ///   by a digit ("100 %" where it is empty): nothing in its row beside it
 ///   (a bar, box, button or label sized to its own text) may move.
 /// The window is laid out with each text, and the label's text put back.
-/// One line a label and control that moved.
-QStringList MovedByChangingText(QWidget* window, const QSet<const QLabel*>& changing);
+/// One line a label and control that moved. judged, when given, keeps what
+/// was judged across calls (the states of one window): a steady label at a
+/// width it had, or another label with a text and places beside it it had,
+/// is not tried again.
+QStringList MovedByChangingText(QWidget* window, const QSet<const QLabel*>& changing,
+                                QSet<QByteArray>* judged = nullptr);
 
 /// The rows of a shown window's layouts in the state it is in: each layout
 /// (a grid or a top-to-bottom box) on show, and among its rows those that
