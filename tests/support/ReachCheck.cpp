@@ -125,10 +125,23 @@ void checkReach(const QWidget* w, const QWidget* window, QStringList& faults)
 // Where a widget holding a layout is given less room than its layout needs:
 // the layout then lays its controls over one another, and no scroll bar can
 // bring the ones beneath into view, though each lies within its parent.
+// A window whose controls lie on the scrolling page a child window gets (or
+// the frame of one): what its layout holds as its least size is the page's,
+// bounded by the room the main window's area had when it was last laid out,
+// and the page scrolls what it has no room for (the bars' reach is checked
+// on its own).
+bool scrollsWhenSmaller(const QWidget* w)
+{
+    const auto* frame = qobject_cast<const QMdiSubWindow*>(w);
+    const QWidget* window = frame ? frame->widget() : w;
+    return window &&
+           window->findChild<QScrollArea*>(QStringLiteral("windowScroll"), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
 void checkSqueezed(const QWidget* w, const QWidget* window, QStringList& faults)
 {
     const QLayout* layout = w->layout();
-    if (!layout || !layout->isEnabled())
+    if (!layout || !layout->isEnabled() || scrollsWhenSmaller(w))
         return;
     const QSize need = layout->totalMinimumSize();
     if (w->width() + 1 < need.width() || w->height() + 1 < need.height())
