@@ -89,9 +89,16 @@ class ControllerTextInlet : public QObject
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != box_ || box_->isReadOnly())
+        // Only the events that bring text are looked at: the box is asked
+        // nothing else, as it may be on its way out (a widget being
+        // destroyed still sends its hide events through the filter).
+        const QEvent::Type type = event->type();
+        const bool bringsText = type == QEvent::KeyPress || type == QEvent::ContextMenu ||
+                                type == QEvent::MouseButtonRelease || type == QEvent::Drop ||
+                                type == QEvent::InputMethod;
+        if (watched != box_ || !bringsText || box_->isReadOnly())
             return false;
-        switch (event->type()) {
+        switch (type) {
         case QEvent::KeyPress:
             return keyPress(static_cast<QKeyEvent*>(event));
         case QEvent::ContextMenu:
