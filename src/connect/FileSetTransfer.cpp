@@ -46,6 +46,7 @@ const QString kSystemError = QStringLiteral("System Error");
 const QString kFileError = QStringLiteral("File Error");
 const QString kCommitFailedText = QStringLiteral("Incomplete send.  Unable to commit changes to the system.");
 const QString kHoldsEveryFileText = QStringLiteral("The system holds every file as it was sent.");
+const QString kNotStoredAsSentText = QStringLiteral("The system did not store the files as they were sent.");
 
 void warn(const QString& text, const QString& title)
 {
@@ -370,7 +371,7 @@ void SendFileSetJob::offerCheckAfterLostCommit(const std::map<int, QByteArray>& 
         break;
     case Check::Differs:
         keepCause();
-        warn(withCause(QStringLiteral("The system did not store the files as they were sent.")), kSystemError);
+        warn(withCause(kNotStoredAsSentText), kSystemError);
         break;
     case Check::Unread:
         keepCause();
@@ -595,7 +596,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
                 pointer(false);
                 status(QStringLiteral("Ready"));
                 warn(withCause(check == Check::Differs
-                                   ? QStringLiteral("The system did not store the files as they were sent.")
+                                   ? kNotStoredAsSentText
                                    : QStringLiteral("The files were sent, but could not be read back to check them.")),
                      kSystemError);
                 result = Result::VerifyFailed;
