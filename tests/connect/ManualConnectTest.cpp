@@ -89,6 +89,9 @@ TEST_F(ManualConnect, AFailedCallIsReportedReleasedAndTheWindowCloses)
         {"NO DIALTONE", "No dial tone."},
         {"NO CARRIER", "Modem connection failed."},
     };
+    // Only the silent call waits its result out; how long is not judged here.
+    Timings().modemResultMs = 1000;
+    ShortModemPauses();
     for (const auto& c : cases) {
         sim->config.modemScript.defaultOutcome = QString::fromLatin1(c.outcome);
         sim->modemCommands.clear();
@@ -112,6 +115,8 @@ TEST_F(ManualConnect, AFailedCallIsReportedReleasedAndTheWindowCloses)
 
 TEST_F(ManualConnect, ASilentControllerBehindTheModemCannotBeReached)
 {
+    ShortWaitsForSilence();
+    ShortModemPauses();
     CommandFault f;
     f.dropEcho = true;
     f.always = true;
@@ -133,6 +138,8 @@ TEST_F(ManualConnect, CancelReleasesTheModemAndAsksAgainWhileItIsSilent)
     ModalDriver driver;
     driver.then(QStringLiteral("frmManConnect"), [&](QWidget* w) {
         sim->config.modemScript.silentSetup = true; // answers nothing from here on
+        ShortWaitsForSilence();
+        ShortModemPauses();
         ClickButton(w, "cmdCancel");
     });
     driver.start();

@@ -90,6 +90,7 @@ TEST_F(MenuCommands, ADirectConnectionShowsItsProgressAndCanBeCancelledWhileItTr
     silent.dropEcho = true;
     silent.always = true;
     sim->setFault(QString(), silent);
+    ShortWaitsForSilence();
 
     // Left alone, the tries end in the message of a port that does not answer.
     bool shown = false;

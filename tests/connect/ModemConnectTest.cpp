@@ -118,6 +118,8 @@ TEST_F(ModemConnect, APortThatWillNotOpenSendsNothingToTheModem)
 
 TEST_F(ModemConnect, ASilentControllerBehindTheModemEndsInARelease)
 {
+    ShortWaitsForSilence();
+    ShortModemPauses();
     CommandFault f;
     f.dropEcho = true;
     f.always = true;

@@ -58,6 +58,8 @@ TEST_F(SendRoadTest, AControllerThatDropsTheLoginAfterTheLastFileFailsTheSend)
 
 TEST_F(SendRoadTest, TheKeepAliveStaysQuietWhileTheControllerStoresTheSet)
 {
+    // A short keep-alive, so that a wait of a few of its beats stays short.
+    Timings().heartbeatMs = 300;
     ASSERT_TRUE(ConnectTcp());
     ASSERT_TRUE(Heartbeat().IsRunning());
     SessTimings().commitWaitMs = Timings().heartbeatMs * 6;

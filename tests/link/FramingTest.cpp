@@ -10,6 +10,7 @@
 
 #include <QScopeGuard>
 #include <QTcpSocket>
+#include <QTest>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -95,15 +96,17 @@ TEST_F(LinkTest, PromptFaultsFailTheCheck)
         const char* what;
         CommandFault fault;
     } cases[] = {
-        {"late prompt", {.promptDelayMs = late}},
         {"wrong prompt", {.wrongPrompt = "#"}},
         {"no prompt", {.dropPrompt = true}},
+        {"late prompt", {.promptDelayMs = late}},
     };
     for (const auto& c : cases) {
         sim->setFault(QString(), c.fault);
         EXPECT_FALSE(SendBlankCommand()) << c.what;
-        LinkWait(late * 2); // let a late byte pass before the next case
     }
+    // The late prompt, sent a character wait after the failed check gave
+    // up, has passed before the next command.
+    LinkWait(late);
     EXPECT_TRUE(SendBlankCommand());
 }
 
@@ -168,27 +171,36 @@ TEST_F(LinkTest, LogoutOnAClosedSocketSendsNothingAndReturnsAtOnce)
 
 TEST_F(LinkTest, HeartbeatKeepsTheLoginAlive)
 {
-    sim->config.idleLogoutMs = Timings().heartbeatMs * 2;
+    // The beat's interval is not judged here, only that the beats keep a
+    // controller that logs out after three silent intervals: a short one,
+    // with two intervals of room for a loaded machine's stalls.
+    Timings().heartbeatMs = 400;
+    sim->config.idleLogoutMs = Timings().heartbeatMs * 3;
     ASSERT_TRUE(Open(Wire::Tcp));
     ASSERT_TRUE(EnterCommandMode(QString()));
     Heartbeat().StartHeartbeat();
     EXPECT_TRUE(Ctx().link.HeartbeatEnabled);
     EXPECT_TRUE(sim->saw42);
-    LinkWait(Timings().heartbeatMs * 5);
-    EXPECT_GE(Heartbeat().BeatsSent(), 3);
+    sim->log.clear();
+    // Four beats outlast the controller's idle time: it logs out unless they reach it.
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return sim->lines().count(QString()) >= 4 || !sim->loggedIn(); }, sim->config.idleLogoutMs * 20));
     EXPECT_TRUE(sim->loggedIn());
+    EXPECT_GE(Heartbeat().BeatsSent(), 4);
     // The beats are lone CRs, sent without the command framing.
-    EXPECT_GE(sim->lines().count(QString()), 3);
+    EXPECT_GE(sim->lines().count(QString()), 4);
+    EXPECT_EQ(sim->lines().count(), sim->lines().count(QString()));
 }
 
 TEST_F(LinkTest, WithoutHeartbeatAnIdleControllerLogsTheToolOut)
 {
-    sim->config.idleLogoutMs = Timings().heartbeatMs / 2;
+    // The controller's idle time is short: how long it is is the
+    // simulator's, not the tool's.
+    sim->config.idleLogoutMs = 200;
     ASSERT_TRUE(Open(Wire::Tcp));
     ASSERT_TRUE(EnterCommandMode(QString()));
     ASSERT_TRUE(EnableCPUTimeout());
-    LinkWait(Timings().heartbeatMs);
-    EXPECT_FALSE(sim->loggedIn());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sim->loggedIn(); }, Timings().heartbeatMs));
     ASSERT_TRUE(ProcessQMBCommand(QString()));
     EXPECT_EQ(GetPrompt(), QStringLiteral(">"));
 }
@@ -196,6 +208,8 @@ TEST_F(LinkTest, WithoutHeartbeatAnIdleControllerLogsTheToolOut)
 TEST_F(LinkTest, RefusedTimeoutCommandLeavesTheHeartbeatOff)
 {
     sim->config.answer42WithQuestion = true;
+    // A short beat: two of its intervals show that none is sent.
+    Timings().heartbeatMs = 200;
     ASSERT_TRUE(Open(Wire::Tcp));
     ASSERT_TRUE(EnterCommandMode(QString()));
     Heartbeat().StartHeartbeat();
@@ -354,12 +368,12 @@ TEST(LinkRealTiming, SilentControllerCostsOneCharacterWaitOnTcpAndTwoOnSerial)
     const quint16 port = sim.listenTcp(0);
     Ctx().link.LinkType = 3;
     ASSERT_TRUE(NetworkLink().Init(0, QStringLiteral("127.0.0.1"), port));
-    // The character wait and the serial echo limit, equal as they are by
-    // default, made long enough that what a loaded machine adds to a wait is
-    // far less than one more wait: counted in whole waits, the time tells
-    // how many there were.
+    // The character wait and the serial echo limit at their true lengths,
+    // equal as they are: what a loaded machine adds to a wait is far less
+    // than one more wait, so counted in whole waits, the time tells how many
+    // there were.
     ASSERT_EQ(Timings().echoLimitMs, Timings().charWaitMs);
-    const int wait = Timings().charWaitMs = Timings().echoLimitMs = 8000;
+    const int wait = Timings().charWaitMs;
     clsTimer t;
     t.StartTimer();
     EXPECT_FALSE(ProcessQMBCommand(QString()));

@@ -19,6 +19,28 @@ namespace qmb::test {
 /// for the stalls of a machine loaded far beyond its cores.
 inline constexpr double kScale = 0.2;
 
+/// For a test that judges what follows a silent controller or modem, not how
+/// long the silence is waited out: the character wait and the serial echo
+/// limit, which only an answer or the silence ends, cut to two serial polls.
+/// An answer that does come is still read (it arrives within a poll), but
+/// one slowed by a loaded machine may miss so short a wait, so a test calls
+/// this only where what it judges survives that.
+inline void ShortWaitsForSilence()
+{
+    LinkTimings& t = Timings();
+    t.charWaitMs = t.echoLimitMs = 2 * t.serialPollMs;
+}
+
+/// The modem's fixed pauses (after a set-up command, a DTR step, dialling and
+/// the hang-up) cut to one serial poll: the simulated modem needs none, and a
+/// test that calls this judges what the modem is told and answers, not the
+/// pauses.
+inline void ShortModemPauses()
+{
+    LinkTimings& t = Timings();
+    t.modemPauseMs = t.modemShortPauseMs = t.modemHangupPauseMs = t.modemCommandPauseMs = t.serialPollMs;
+}
+
 enum class Wire { Memory, Tcp, Pty };
 
 inline const char* WireName(Wire w)

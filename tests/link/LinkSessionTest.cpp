@@ -185,6 +185,8 @@ TEST_F(SessionTest, AModemThatWillNotReleaseAsksAndThePortClosesAnyway)
     Cable();
     ASSERT_TRUE(SerialLink().Init(1, QStringLiteral("9600,n,8,1"), 2));
     Ctx().link.LinkType = 2;
+    ShortWaitsForSilence(); // no modem answers "OK"
+    ShortModemPauses();
     guard.messages.answers = {MsgAnswer::OK, MsgAnswer::No};
     DisconnectLink();
     EXPECT_EQ(guard.messages.texts(),

@@ -80,6 +80,7 @@ TEST_F(ModemTest, CallResultsGiveTheirNotices)
     ASSERT_TRUE(OpenPort());
     // A result wait far longer than a loaded machine could delay an answer.
     Timings().modemResultMs = 20000;
+    ShortModemPauses();
     for (const auto& c : cases) {
         sim->config.modemScript.defaultOutcome = QString::fromLatin1(c.outcome);
         guard.messages.asked.clear();
@@ -102,6 +103,9 @@ TEST_F(ModemTest, CallResultsGiveTheirNotices)
 TEST_F(ModemTest, ASilentModemIsReportedAndLeftUninitialised)
 {
     sim->config.modemScript.silentSetup = true;
+    ShortWaitsForSilence();
+    ShortModemPauses();
+    Timings().modemOkWaitMs = Timings().charWaitMs;
     ASSERT_TRUE(OpenPort());
     EXPECT_FALSE(modWinCom::ConnectModem(nullptr, QStringLiteral("3"), 9600));
     EXPECT_FALSE(Ctx().link.ModemInitialized);
@@ -114,6 +118,9 @@ TEST_F(ModemTest, ASilentModemIsReportedAndLeftUninitialised)
 TEST_F(ModemTest, NoCallResultGivesUpAfterTheWait)
 {
     sim->config.modemScript.defaultOutcome = QString(); // silence
+    // Only the silence ends this wait: its length is not what is judged.
+    Timings().modemResultMs = 1000;
+    ShortModemPauses();
     ASSERT_TRUE(OpenPort());
     clsTimer t;
     t.StartTimer();
@@ -133,6 +140,9 @@ TEST_F(ModemTest, TestConnectionFindsAModemWithOneAT)
 TEST_F(ModemTest, TestConnectionClosesThePortWhenNoModemAnswers)
 {
     sim->config.modemScript.silentSetup = true;
+    ShortWaitsForSilence();
+    ShortModemPauses();
+    Timings().modemOkWaitMs = Timings().charWaitMs;
     SerialLink().SetPolling(true);
     EXPECT_FALSE(modWinCom::TestConnection(nullptr, QStringLiteral("9600,n,8,1")));
     EXPECT_FALSE(SerialLink().isOpen());
