@@ -138,8 +138,7 @@ TEST_F(ManualConnect, CancelReleasesTheModemAndAsksAgainWhileItIsSilent)
     ModalDriver driver;
     driver.then(QStringLiteral("frmManConnect"), [&](QWidget* w) {
         sim->config.modemScript.silentSetup = true; // answers nothing from here on
-        ShortWaitsForSilence();
-        ShortModemPauses();
+        ShortWaitsForASilentModem();
         ClickButton(w, "cmdCancel");
     });
     driver.start();
@@ -202,6 +201,7 @@ TEST_F(ManualConnect, TheSecondInstructionGoesOnTwoLinesWhereItsBlanksAre)
 TEST_F(ManualConnect, AModemThatIgnoresItsSetUpIsOfferedAgainWithoutTheWindow)
 {
     sim->config.modemScript.silentSetup = true;
+    ShortWaitsForASilentModem();
     int tries = 0;
     struct Counting : IMessageService {
         int* tries;

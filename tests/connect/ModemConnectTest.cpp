@@ -81,6 +81,7 @@ TEST_F(ModemConnect, AFailedCallIsReportedAndTheModemHungUp)
         {"NO CARRIER", "Modem connection failed."},
         {"NO DIALTONE", "No dial tone."},
     };
+    ShortModemPauses();
     for (const auto& c : cases) {
         sim->config.modemScript.defaultOutcome = QString::fromLatin1(c.outcome);
         sim->modemCommands.clear();

@@ -41,6 +41,15 @@ inline void ShortModemPauses()
     t.modemPauseMs = t.modemShortPauseMs = t.modemHangupPauseMs = t.modemCommandPauseMs = t.serialPollMs;
 }
 
+/// For a test of a modem that answers nothing: the waits for its answers and
+/// its pauses cut short alike.
+inline void ShortWaitsForASilentModem()
+{
+    ShortWaitsForSilence();
+    ShortModemPauses();
+    Timings().modemOkWaitMs = Timings().charWaitMs;
+}
+
 enum class Wire { Memory, Tcp, Pty };
 
 inline const char* WireName(Wire w)

@@ -185,8 +185,7 @@ TEST_F(SessionTest, AModemThatWillNotReleaseAsksAndThePortClosesAnyway)
     Cable();
     ASSERT_TRUE(SerialLink().Init(1, QStringLiteral("9600,n,8,1"), 2));
     Ctx().link.LinkType = 2;
-    ShortWaitsForSilence(); // no modem answers "OK"
-    ShortModemPauses();
+    ShortWaitsForASilentModem(); // nothing answers "OK"
     guard.messages.answers = {MsgAnswer::OK, MsgAnswer::No};
     DisconnectLink();
     EXPECT_EQ(guard.messages.texts(),

@@ -103,9 +103,7 @@ TEST_F(ModemTest, CallResultsGiveTheirNotices)
 TEST_F(ModemTest, ASilentModemIsReportedAndLeftUninitialised)
 {
     sim->config.modemScript.silentSetup = true;
-    ShortWaitsForSilence();
-    ShortModemPauses();
-    Timings().modemOkWaitMs = Timings().charWaitMs;
+    ShortWaitsForASilentModem();
     ASSERT_TRUE(OpenPort());
     EXPECT_FALSE(modWinCom::ConnectModem(nullptr, QStringLiteral("3"), 9600));
     EXPECT_FALSE(Ctx().link.ModemInitialized);
@@ -140,9 +138,7 @@ TEST_F(ModemTest, TestConnectionFindsAModemWithOneAT)
 TEST_F(ModemTest, TestConnectionClosesThePortWhenNoModemAnswers)
 {
     sim->config.modemScript.silentSetup = true;
-    ShortWaitsForSilence();
-    ShortModemPauses();
-    Timings().modemOkWaitMs = Timings().charWaitMs;
+    ShortWaitsForASilentModem();
     SerialLink().SetPolling(true);
     EXPECT_FALSE(modWinCom::TestConnection(nullptr, QStringLiteral("9600,n,8,1")));
     EXPECT_FALSE(SerialLink().isOpen());

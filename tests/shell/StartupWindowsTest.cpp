@@ -79,8 +79,8 @@ TEST_F(StartupWindowsSplash, TheMainWindowIsBuiltDuringTheSplashAndShownAfterIt)
     // only what is left of it, a twentieth at most; counted from its call, it
     // would last all of it. (Compared so, however long a loaded machine
     // takes to build the window, and with nineteen twentieths of the
-    // splash's time, far more than any stall, to spare for its delays.)
-    const int splashMs = 10000, pauseMs = 9500;
+    // splash's time, far more than a stall, to spare for its delays.)
+    const int splashMs = 2000, pauseMs = 1900;
     QTest::qSleep(pauseMs);
     windows.Wait(0);
     ASSERT_NE(windows.mainWindow(), nullptr);

@@ -85,7 +85,7 @@ TEST_F(LoginTest, TheOtherTestsHashWithFewRounds)
     EXPECT_TRUE(CheckPassword(QStringLiteral("abc")));
 }
 
-TEST_F(LoginTest, NewHashesUseTheCurrentRoundsAndOlderStoredCountsStillWork)
+TEST_F(LoginTest, NewHashesUseTheCurrentRounds)
 {
     const int quick = PasswordRounds();
     SetPasswordRoundsForTests(0); // the program's own count
@@ -97,18 +97,16 @@ TEST_F(LoginTest, NewHashesUseTheCurrentRoundsAndOlderStoredCountsStillWork)
                     .toString()
                     .startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
     EXPECT_TRUE(CheckPassword(QStringLiteral("abc")));
-
-    const QByteArray salt("0123456789abcdef");
-    SysDb().exec(QStringLiteral("UPDATE SYSTEM SET QuorelID = ?, Password = ?"),
-                 {HashPassword(QStringLiteral("old"), salt, 60000), QString::fromLatin1(salt.toBase64())});
-    EXPECT_EQ(VerifyPassword(QStringLiteral("old")), PasswordCheck::Accepted);
-    EXPECT_EQ(VerifyPassword(QStringLiteral("new")), PasswordCheck::Refused);
 }
 
 // Hashes stored by earlier versions of the program, kept as they were
-// written: whatever derives the key, these must still let their users in.
+// written: whatever derives the key, and however many rounds new hashes
+// take, these must still let their users in.
 TEST_F(LoginTest, HashesStoredByEarlierVersionsStillVerify)
 {
+    const int quick = PasswordRounds();
+    SetPasswordRoundsForTests(0); // the program's own count, above most of the stored ones
+    const auto restore = qScopeGuard([quick] { SetPasswordRoundsForTests(quick); });
     const struct {
         const char* typed; // UTF-8
         const char* salt;  // base64, as stored
