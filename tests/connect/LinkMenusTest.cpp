@@ -174,6 +174,7 @@ class LinkMenus : public MainWindowConnectTest, public ::testing::WithParamInter
         silent.dropEcho = true;
         silent.always = true;
         sim->setFault(QString(), silent);
+        ShortWaitsForSilence();
     }
 
     void direct(End end)

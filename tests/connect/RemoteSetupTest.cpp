@@ -190,6 +190,7 @@ TEST_F(RemoteSetup, DefaultsWithoutOkAskAbortRetryIgnore)
 TEST_F(RemoteSetup, AFailedTestCanBeAbortedAndACancelledChooserEndsTheSetUp)
 {
     sim->config.modemScript.silentSetup = true;
+    ShortWaitsForASilentModem();
     answers.rules = {{QStringLiteral("Test Connection failed."), MsgAnswer::Abort}};
     ModalDriver driver;
     driver.then(QStringLiteral("frmComPort"), ChoosePort2);

@@ -108,6 +108,7 @@ TEST_F(SessionTest, ASilentControllerGivesTheComportMessage)
     f.dropEcho = true;
     f.always = true;
     sim->setFault(QString(), f);
+    ShortWaitsForSilence();
     Cable();
     EXPECT_FALSE(DirectConnect2QMB());
     EXPECT_EQ(guard.messages.texts(),
