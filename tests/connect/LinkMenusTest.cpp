@@ -198,6 +198,7 @@ class LinkMenus : public MainWindowConnectTest, public ::testing::WithParamInter
     void modem(End end)
     {
         sim->config.modem = true;
+        ShortModemPauses();
         if (end == End::Failed)
             sim->config.modemScript.outcomes[kNumber] = QStringLiteral("BUSY");
         ModalDriver driver;

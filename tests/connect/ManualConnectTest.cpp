@@ -27,6 +27,7 @@ class ManualConnect : public MainWindowConnectTest
         guard.allowErrors(); // connect-speed rows and a silent modem's release
         sim->config.modem = true;
         SerialLink().SetComport(1);
+        ShortModemPauses();
     }
     /// Presses Connect, checking the window while the attempt runs.
     std::function<void(QWidget*)> Connect()
@@ -91,7 +92,6 @@ TEST_F(ManualConnect, AFailedCallIsReportedReleasedAndTheWindowCloses)
     };
     // Only the silent call waits its result out; how long is not judged here.
     Timings().modemResultMs = 1000;
-    ShortModemPauses();
     for (const auto& c : cases) {
         sim->config.modemScript.defaultOutcome = QString::fromLatin1(c.outcome);
         sim->modemCommands.clear();
@@ -116,7 +116,6 @@ TEST_F(ManualConnect, AFailedCallIsReportedReleasedAndTheWindowCloses)
 TEST_F(ManualConnect, ASilentControllerBehindTheModemCannotBeReached)
 {
     ShortWaitsForSilence();
-    ShortModemPauses();
     CommandFault f;
     f.dropEcho = true;
     f.always = true;

@@ -18,6 +18,7 @@ class ModemConnect : public ConnectTest
     void SetUp() override
     {
         ConnectTest::SetUp();
+        ShortModemPauses();
         guard.allowErrors(); // the connect speed is logged as a "Not An Error" row
         sim->config.modem = true;
         Ctx().mainWindow = &guard.mainWindow;
@@ -81,7 +82,6 @@ TEST_F(ModemConnect, AFailedCallIsReportedAndTheModemHungUp)
         {"NO CARRIER", "Modem connection failed."},
         {"NO DIALTONE", "No dial tone."},
     };
-    ShortModemPauses();
     for (const auto& c : cases) {
         sim->config.modemScript.defaultOutcome = QString::fromLatin1(c.outcome);
         sim->modemCommands.clear();
@@ -100,6 +100,7 @@ TEST_F(ModemConnect, AFailedCallIsReportedAndTheModemHungUp)
 TEST_F(ModemConnect, AModemThatIgnoresItsSetUpIsNotReleased)
 {
     sim->config.modemScript.silentSetup = true;
+    ShortWaitsForASilentModem();
     EXPECT_FALSE(ModemConnectSequence(QStringLiteral("5550100"), typing({})));
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("Modem could not be initialized.")});
     EXPECT_FALSE(statuses().contains(QStringLiteral("Releasing Modem...")));
@@ -120,7 +121,6 @@ TEST_F(ModemConnect, APortThatWillNotOpenSendsNothingToTheModem)
 TEST_F(ModemConnect, ASilentControllerBehindTheModemEndsInARelease)
 {
     ShortWaitsForSilence();
-    ShortModemPauses();
     CommandFault f;
     f.dropEcho = true;
     f.always = true;

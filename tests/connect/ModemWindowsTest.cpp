@@ -193,6 +193,7 @@ class ModemMenu : public MainWindowConnectTest
         guard.allowErrors(); // connect-speed rows
         sim->config.modem = true;
         SerialLink().SetComport(1);
+        ShortModemPauses();
     }
 };
 

@@ -15,6 +15,7 @@ protected:
     void SetUp() override
     {
         LinkTest::SetUp();
+        ShortModemPauses();
         sim->config.modem = true;
         Ctx().mainWindow = &guard.mainWindow;
         Ctx().link.LinkType = 2;
@@ -80,7 +81,6 @@ TEST_F(ModemTest, CallResultsGiveTheirNotices)
     ASSERT_TRUE(OpenPort());
     // A result wait far longer than a loaded machine could delay an answer.
     Timings().modemResultMs = 20000;
-    ShortModemPauses();
     for (const auto& c : cases) {
         sim->config.modemScript.defaultOutcome = QString::fromLatin1(c.outcome);
         guard.messages.asked.clear();
@@ -118,7 +118,6 @@ TEST_F(ModemTest, NoCallResultGivesUpAfterTheWait)
     sim->config.modemScript.defaultOutcome = QString(); // silence
     // Only the silence ends this wait: its length is not what is judged.
     Timings().modemResultMs = 1000;
-    ShortModemPauses();
     ASSERT_TRUE(OpenPort());
     clsTimer t;
     t.StartTimer();
