@@ -9,6 +9,30 @@
 namespace qmb::test
 {
 
+QString WordBrokenAtWidth(QString text, const QFont& font, int width)
+{
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    bool broken = false;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const int start = line.textStart();
+        if (start > 0) {
+            const QChar before = text.at(start - 1);
+            if (!before.isSpace() && before != QChar::LineSeparator)
+                broken = true;
+        }
+        lines << text.mid(start, line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return broken ? lines.join(QLatin1String("\" / \"")) : QString();
+}
+
 QStringList WordsBrokenInTwo(QWidget* window)
 {
     QStringList faults;
@@ -24,31 +48,12 @@ QStringList WordsBrokenInTwo(QWidget* window)
         const int width = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
         if (width <= 0)
             continue;
-        QString text = label->text();
-        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        QTextLayout layout(text, label->font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QStringList lines;
-        bool broken = false;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            const int start = line.textStart();
-            if (start > 0) {
-                const QChar before = text.at(start - 1);
-                if (!before.isSpace() && before != QChar::LineSeparator)
-                    broken = true;
-            }
-            lines << text.mid(start, line.textLength()).trimmed();
-        }
-        layout.endLayout();
-        if (broken)
+        const QString lines = WordBrokenAtWidth(label->text(), label->font(), width);
+        if (!lines.isEmpty())
             faults << QStringLiteral("%1 breaks a word in two at its width of %2: \"%3\"")
                           .arg(WidgetPath(label, window))
                           .arg(width)
-                          .arg(lines.join(QLatin1String("\" / \"")));
+                          .arg(lines);
     }
     return faults;
 }

@@ -233,26 +233,28 @@ TEST_F(CardScreens, ClockDescriptionsBreakOnlyBetweenWords)
     auto* desc = find<QLabel>(*w, "lblClock1Desc");
     ASSERT_TRUE(clock && desc);
     ASSERT_GT(clock->count(), 0);
+    ASSERT_TRUE(desc->wordWrap());
     int withInnerHyphens = 0;
     for (int i = 0; i < clock->count(); ++i) {
         clock->setCurrentIndex(i);
         const QString text = desc->text();
         ASSERT_FALSE(text.isEmpty()) << i;
+        // Drawn as plain text, as the check below lays it out.
+        ASSERT_TRUE(desc->textFormat() == Qt::PlainText ||
+                    (desc->textFormat() == Qt::AutoText && !Qt::mightBeRichText(text)))
+            << i;
         withInnerHyphens += text.contains(QRegularExpression(QStringLiteral("\\S[-\\x{2011}]\\S")));
         const QFontMetrics metrics(desc->font());
         int longestWord = 0;
         for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
             longestWord = std::max(longestWord, metrics.horizontalAdvance(word));
-        const int frame = desc->width() - desc->contentsRect().width() + 2 * desc->margin();
-        // The label at each width, laid out as it draws its text, without
-        // letting the window's layout give it its own width back.
+        // The text at each width the label could give it, laid out as the
+        // label draws it (the label itself is not resized: the window's
+        // layout would give it its own width back, and each resize costs a
+        // layout of the window).
         for (int width = longestWord + 1; width <= metrics.horizontalAdvance(text) + 1; ++width) {
-            desc->resize(frame + width, desc->height());
-            QStringList broken;
-            for (const QString& fault : WordsBrokenInTwo(desc->parentWidget()))
-                if (fault.contains(QLatin1String("lblClock1Desc")))
-                    broken << fault;
-            ASSERT_TRUE(broken.isEmpty()) << broken.join(QLatin1Char('\n')).toStdString();
+            const QString broken = WordBrokenAtWidth(text, desc->font(), width);
+            ASSERT_TRUE(broken.isEmpty()) << "at a width of " << width << ": \"" << broken.toStdString() << '"';
         }
     }
     // The descriptions hold words joined by a hyphen, which the check met.
