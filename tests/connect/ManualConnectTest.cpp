@@ -115,7 +115,7 @@ TEST_F(ManualConnect, AFailedCallIsReportedReleasedAndTheWindowCloses)
 
 TEST_F(ManualConnect, ASilentControllerBehindTheModemCannotBeReached)
 {
-    ShortWaitsForSilence();
+    ShortWaitsForSilence(5); // the modem still answers its release
     CommandFault f;
     f.dropEcho = true;
     f.always = true;

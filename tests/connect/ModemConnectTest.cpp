@@ -120,7 +120,7 @@ TEST_F(ModemConnect, APortThatWillNotOpenSendsNothingToTheModem)
 
 TEST_F(ModemConnect, ASilentControllerBehindTheModemEndsInARelease)
 {
-    ShortWaitsForSilence();
+    ShortWaitsForSilence(5); // the modem still answers its release
     CommandFault f;
     f.dropEcho = true;
     f.always = true;

@@ -21,14 +21,14 @@ inline constexpr double kScale = 0.2;
 
 /// For a test that judges what follows a silent controller or modem, not how
 /// long the silence is waited out: the character wait and the serial echo
-/// limit, which only an answer or the silence ends, cut to two serial polls.
-/// An answer that does come is still read (it arrives within a poll), but
-/// one slowed by a loaded machine may miss so short a wait, so a test calls
-/// this only where what it judges survives that.
-inline void ShortWaitsForSilence()
+/// limit, which only an answer or the silence ends, cut to a few serial
+/// polls. Two where nothing answers any more; where something still does
+/// (a modem in front of the silent controller), more, so that a loaded
+/// machine's stall does not make its answer miss the wait.
+inline void ShortWaitsForSilence(int polls = 2)
 {
     LinkTimings& t = Timings();
-    t.charWaitMs = t.echoLimitMs = 2 * t.serialPollMs;
+    t.charWaitMs = t.echoLimitMs = polls * t.serialPollMs;
 }
 
 /// The modem's fixed pauses (after a set-up command, a DTR step, dialling and
