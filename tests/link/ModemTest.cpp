@@ -81,6 +81,9 @@ TEST_F(ModemTest, CallResultsGiveTheirNotices)
     ASSERT_TRUE(OpenPort());
     // A result wait far longer than a loaded machine could delay an answer.
     Timings().modemResultMs = 20000;
+    // Releasing a connected modem waits out an "AT" that reaches the
+    // controller behind it instead, whose "OK" never comes.
+    ShortWaitsForSilence(5);
     for (const auto& c : cases) {
         sim->config.modemScript.defaultOutcome = QString::fromLatin1(c.outcome);
         guard.messages.asked.clear();
