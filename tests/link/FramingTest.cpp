@@ -104,9 +104,9 @@ TEST_F(LinkTest, PromptFaultsFailTheCheck)
         sim->setFault(QString(), c.fault);
         EXPECT_FALSE(SendBlankCommand()) << c.what;
     }
-    // The late prompt, sent a character wait after the failed check gave
-    // up, has passed before the next command.
-    LinkWait(late);
+    // The late prompt, which came after the check gave up, has arrived
+    // before the next command.
+    EXPECT_TRUE(QTest::qWaitFor([] { return ReceiveQueue().Size() > 0; }, late * 2));
     EXPECT_TRUE(SendBlankCommand());
 }
 
