@@ -27,7 +27,6 @@
 #include "app/WindowWalkChecks.h"
 #include "layout/StateLayoutChecks.h"
 #include "layout/WindowLayoutChecks.h"
-#include "support/LayoutCheck.h"
 #include "support/LayoutFonts.h"
 #include "support/SmallAreaChecks.h"
 #include "support/WindowStates.h"
