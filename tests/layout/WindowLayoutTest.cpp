@@ -1,42 +1,48 @@
 // Every window as a user sees it, in every state its lists, options and
 // check boxes show, on a 1366 x 768 screen (at scale 2, one of
-// 2732 x 1536): nothing squeezed below its smallest size, cut or drawn over
-// something else, no word broken in two at the end of a line, every window
-// on the screen, the configuration window one size whatever card's screen
-// is on show (each opening at its top), and in every dialog a Tab order
-// that follows the reading order of its controls. Each format is walked in
-// the desktop's font and again in a wider one (Liberation Mono, what a
-// minimal machine's sans-serif can fall back to, drawn a fifth wider), so
-// that no window fits only one font's text, and in the platform's font at
-// 11 points, as common desktops set it, in the work area such a desktop
-// leaves of that screen (1362 x 685). Where QMB_SMALLER_MAIN_WINDOW names a
-// size ("1000x560"), the same walk also checks every child window with the
-// main window un-maximised to that size, smaller than the windows ask for:
-// its frame takes its size bounded by the area and its scroll bars reach
-// every control (its closing buttons among them), with nothing squeezed,
-// cut or drawn over something else; and every control of every dialog can
-// be reached.
-#include "support/LayoutCheck.h"
+// 2732 x 1536), one walk a format checking:
+// - each window and state as it stands (WindowLayoutChecks.h): nothing
+//   squeezed, cut or drawn over something else, no word broken in two,
+//   every window on the screen, the configuration window one size whatever
+//   card's screen is on show (each opening at its top), and in every dialog
+//   a Tab order that follows the reading order;
+// - the states one after another (StateLayoutChecks.h): controls keep their
+//   place, windows come back to a state's size, free room goes below and to
+//   the right, also with the windows laid out larger;
+// - the walk itself (WindowWalkChecks.h): opening, looking and closing
+//   changes nothing, and every window and state is walked.
+// Each format is walked in the desktop's font and again in a wider one
+// (Liberation Mono, what a minimal machine's sans-serif can fall back to,
+// drawn a fifth wider), so that no window fits only one font's text, and
+// in the platform's font at 11 points, as common desktops set it, in the
+// work area such a desktop leaves of that screen (1362 x 685).
+// A run checks the windows as they stand and the states one after another,
+// or one of the two (and the walk itself in either case). Where QMB_SMALLER_MAIN_WINDOW names a
+// size ("1000x560"), a walk of the windows as they stand also checks every
+// child window with the main window un-maximised to that size, smaller than
+// the windows ask for: its frame takes its size bounded by the area and its
+// scroll bars reach every control (its closing buttons among them), with
+// nothing squeezed, cut or drawn over something else; and every control of
+// every dialog can be reached.
+#include "app/WindowWalkChecks.h"
+#include "layout/StateLayoutChecks.h"
+#include "layout/WindowLayoutChecks.h"
 #include "support/LayoutFonts.h"
 #include "support/SmallAreaChecks.h"
+#include "support/WindowStates.h"
 #include "support/WindowWalk.h"
-#include "support/WrappedWords.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QDialog>
 #include <QFontInfo>
 #include <QGuiApplication>
-#include <QMap>
+#include <QPointer>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
-#include <QSet>
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <iostream>
+#include <optional>
+#include <string>
 #include <tuple>
 
 namespace qmb::test
@@ -44,67 +50,8 @@ namespace qmb::test
 namespace
 {
 
-// Controls whose place in the Tab order the window sets on purpose, away
-// from the reading order, by window (none at present).
-const QMap<QString, QStringList>& TabExceptions()
-{
-    static const QMap<QString, QStringList> m;
-    return m;
-}
-
 // A format and a font.
 using Run = std::tuple<QString, QString>;
-
-// Lists whose every entry changes the text beside them (a station's card
-// and point), by window. They show and hide nothing, so the walk does not
-// try their values; here each is set to each of its entries in turn, and
-// the window is judged with the text each entry gives.
-const QMap<QString, QStringList>& TextLists()
-{
-    static const QMap<QString, QStringList> m{
-        {QStringLiteral("frmCopyStation"), {QStringLiteral("cboFrom"), QStringLiteral("cboStart")}},
-        {QStringLiteral("frmArchSeq"), {QStringLiteral("cboFrom")}},
-        {QStringLiteral("frmWiringSeq"), {QStringLiteral("cboFrom")}},
-        {QStringLiteral("frmLEDSeq"), {QStringLiteral("cboFrom")}},
-    };
-    return m;
-}
-
-// The layout faults of a window with each of its text lists at each entry,
-// each fault once, named after the first entry that shows it. The lists
-// (and those that follow them) are set back afterwards.
-QStringList TextListFaults(QWidget* window, QWidget* seen, const QStringList& lists, QSize room)
-{
-    QStringList faults;
-    const QList<QComboBox*> all = window->findChildren<QComboBox*>();
-    QList<int> before;
-    for (QComboBox* c : all)
-        before << c->currentIndex();
-    for (const QString& name : lists) {
-        auto* list = window->findChild<QComboBox*>(name);
-        if (!list) {
-            faults << QStringLiteral("%1: no such list").arg(name);
-            continue;
-        }
-        QStringList seenFaults;
-        for (int i = 0; i < list->count(); ++i) {
-            list->setCurrentIndex(i);
-            for (const QString& f : LayoutFaults(seen, room)) {
-                if (!seenFaults.contains(f)) {
-                    seenFaults << f;
-                    faults << QStringLiteral("[%1=%2] %3").arg(name, list->itemText(i), f);
-                }
-            }
-        }
-    }
-    // The leads first, so that what follows them is set after they move it.
-    for (const QString& name : lists)
-        if (auto* list = window->findChild<QComboBox*>(name))
-            list->setCurrentIndex(before.value(all.indexOf(list)));
-    for (int i = 0; i < all.size(); ++i)
-        all[i]->setCurrentIndex(before[i]);
-    return faults;
-}
 
 class WindowLayoutTest : public ::testing::TestWithParam<Run>
 {
@@ -117,12 +64,49 @@ QSize SmallerMainWindow()
     return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
 }
 
-TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadingOrder)
+/// While alive, the configuration window's page stands at its top, as the
+/// window shows each card's screen, and goes back to where it was after:
+/// the checks of states see it so, while the layout checks leave a card's
+/// screen scrolled to its bottom (to see the next one open at its top).
+class PageAtTop
+{
+  public:
+    explicit PageAtTop(const WalkStep& s) : bar_(WindowLayoutChecks::PageBar(s))
+    {
+        if (!bar_)
+            return;
+        was_ = bar_->value();
+        bar_->setValue(bar_->minimum());
+    }
+    ~PageAtTop()
+    {
+        if (bar_)
+            bar_->setValue(was_);
+    }
+    PageAtTop(const PageAtTop&) = delete;
+    PageAtTop& operator=(const PageAtTop&) = delete;
+
+  private:
+    QPointer<QScrollBar> bar_;
+    int was_ = 0;
+};
+
+/// What a walk checks: each window and state as it stands, the states one
+/// after another, or both.
+enum class Checks { Windows = 1, States = 2, Both = 3 };
+
+bool Has(Checks which, Checks what)
+{
+    return (int(which) & int(what)) != 0;
+}
+
+/// Walks every window of the run's format in its font and checks them;
+/// the walk's own report is judged in every run.
+void WalkAndCheck(const Run& run, Checks which)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
-    const QString format = std::get<0>(GetParam());
-    const QString font = std::get<1>(GetParam());
+    const auto& [format, font] = run;
     const QSize room = screen->availableGeometry().size();
     ASSERT_EQ(room, LayoutRoom(font)) << "the work area the run is made for (scaled: the same in its units)";
 
@@ -138,85 +122,94 @@ TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadin
         ASSERT_GE(QFontMetrics(QApplication::font()).height(), QFontMetrics(appFont.old()).height() + 2)
             << "the font at 11 points is not taller than the platform's";
     }
+    const bool windows = Has(which, Checks::Windows);
+    const bool states = Has(which, Checks::States);
 
     // The checks allow for a task bar below a window on a screen; the work
     // area of the run at 11 points has left the desktop's panels out already.
     const QSize checked = font == kElevenPoint ? room + QSize(0, 40) : room;
+    WindowLayoutChecks layoutChecks(checked);
+    StateLayoutChecks stateChecks;
+    UnchangedWalk walkChecks;
 
-    QStringList layoutFaults, tabFaults, configScrolled;
-    QMap<QString, QSize> configSizes;
-    // The smaller main window's checks allow for a task bar below a window
-    // on the screen.
-    const QSize smaller = SmallerMainWindow();
+    // The smaller main window is shown between one state a walk's visitor
+    // sees and the next: the states, seen one after another, are checked in
+    // a walk without it. Its checks allow for a task bar below a window on
+    // the screen.
+    const QSize smaller = windows ? SmallerMainWindow() : QSize();
+    ASSERT_FALSE(smaller.isValid() && states) << "a walk with a smaller main window checks no states";
     SmallAreaChecks inSmaller;
     inSmaller.alsoSmallerStill(QSize(700, 450));
     SetWalkSmallerArea(smaller);
+    // The state checks see each state as the walk tries it, the checks of
+    // the window as it stands each step the walk hands over: a state is
+    // watched before the step is handed over, the window as first found
+    // after. Every check that changes the window (a text list set to each
+    // entry, a window laid out larger, the page scrolled down) puts it back.
+    std::optional<WatchingStates> watching;
+    if (states)
+        watching.emplace([&](const WalkStep& s, const QString& state) {
+            const PageAtTop top(s);
+            stateChecks.watch(s, state);
+        });
     const WalkReport report = WalkWindows(format, [&](const WalkStep& s) {
         QWidget* seen = s.frame ? s.frame : s.window;
+        if (WalkSmallerAreaShown().isValid()) {
+            if (seen)
+                inSmaller.add(s, room + QSize(0, 40));
+            return;
+        }
+        walkChecks.visit(s);
         if (!seen)
             return;
-        if (WalkSmallerAreaShown().isValid()) {
-            inSmaller.add(s, room + QSize(0, 40));
-            return;
+        if (windows) {
+            layoutChecks.noteOpening(s);
+            layoutChecks.visit(s);
         }
+        if (states) {
+            const PageAtTop top(s);
+            stateChecks.visit(s);
+        }
+        if (windows)
+            layoutChecks.scrollDown(s);
         if (smaller.isValid() && seen->isWindow())
             inSmaller.addReach(s);
-        const QString label = s.name + (s.screen.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(s.screen));
-        for (const QString& f : LayoutFaults(seen, checked))
-            layoutFaults << label + QStringLiteral(": ") + f;
-        if (TextLists().contains(s.name))
-            for (const QString& f : TextListFaults(s.window, seen, TextLists().value(s.name), checked))
-                layoutFaults << label + QStringLiteral(" ") + f;
-        for (const QString& f : PlacementFaults(seen))
-            layoutFaults << label + QStringLiteral(": ") + f;
-        for (const QString& f : WordsBrokenInTwo(s.window))
-            layoutFaults << label + QStringLiteral(": ") + f;
-        if (qobject_cast<QDialog*>(s.window))
-            for (const QString& f : TabOrderFaults(s.window, TabExceptions().value(s.name)))
-                tabFaults << label + QStringLiteral(": ") + f;
-        if (s.name == QLatin1String("frmSystemConfig") && !s.screen.isEmpty()) {
-            configSizes[s.item + QLatin1Char(' ') + s.screen] = seen->size();
-            // A card's screen opens at its top, however far the screen
-            // before it was scrolled down (it is left at its bottom here).
-            auto* page = s.window->findChild<QScrollArea*>(QStringLiteral("contentScroll"));
-            if (page && !s.screen.contains(QLatin1Char('='))) {
-                QScrollBar* bar = page->verticalScrollBar();
-                if (bar->value() != bar->minimum())
-                    configScrolled << QStringLiteral("%1 opens scrolled %2 of %3 pixels down")
-                                          .arg(s.screen)
-                                          .arg(bar->value())
-                                          .arg(bar->maximum());
-                bar->setValue(bar->maximum());
-            }
-        }
     });
     SetWalkSmallerArea(QSize());
+    watching.reset();
     ASSERT_TRUE(report.setupFailure.isEmpty()) << report.setupFailure.toStdString();
     ASSERT_GE(report.windows(), 55) << "windows walked, those of the link among them";
+    if (states) {
+        ASSERT_GE(stateChecks.statesSeen(), 200) << "states seen one after another";
+    }
+
+    walkChecks.expectNone(report);
+    if (windows)
+        layoutChecks.expectNone();
+    if (states)
+        stateChecks.expectNone();
     if (smaller.isValid()) {
         SCOPED_TRACE("in a main window of " + std::to_string(smaller.width()) + " x " +
                      std::to_string(smaller.height()));
         EXPECT_GE(inSmaller.childWindows(), 30) << "child windows seen";
         inSmaller.expectNone();
     }
+}
 
-    layoutFaults.removeDuplicates();
-    tabFaults.removeDuplicates();
-    EXPECT_TRUE(layoutFaults.isEmpty()) << layoutFaults.size() << " layout faults:\n"
-                                        << layoutFaults.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(tabFaults.isEmpty()) << tabFaults.size() << " Tab-order faults:\n"
-                                     << tabFaults.join(QLatin1Char('\n')).toStdString();
+// Both in one walk.
+TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingTabFollowsTheReadingOrderAndControlsKeepTheirPlace)
+{
+    WalkAndCheck(GetParam(), Checks::Both);
+}
 
-    QStringList sizes;
-    QSet<std::pair<int, int>> distinct;
-    for (auto it = configSizes.cbegin(); it != configSizes.cend(); ++it) {
-        sizes << QStringLiteral("%1: %2 x %3").arg(it.key()).arg(it.value().width()).arg(it.value().height());
-        distinct.insert({it.value().width(), it.value().height()});
-    }
-    EXPECT_EQ(distinct.size(), 1) << "the configuration window changes size from screen to screen: "
-                                  << sizes.join(QLatin1String(", ")).toStdString();
-    EXPECT_TRUE(configScrolled.isEmpty()) << "card screens that open scrolled down:\n"
-                                          << configScrolled.join(QLatin1Char('\n')).toStdString();
+TEST_P(WindowLayoutTest, NothingIsSqueezedCutOrOverlappingAndTabFollowsTheReadingOrder)
+{
+    WalkAndCheck(GetParam(), Checks::Windows);
+}
+
+TEST_P(WindowLayoutTest, ControlsKeepTheirPlaceWindowsComeBackAndFreeRoomGoesBelowAndRight)
+{
+    WalkAndCheck(GetParam(), Checks::States);
 }
 
 std::string RunName(const ::testing::TestParamInfo<Run>& info)
