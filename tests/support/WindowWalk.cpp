@@ -327,6 +327,26 @@ class ChildWindows
     QList<QPointer<QWidget>> windows_;
 };
 
+/// Keeps the screen unpainted while it lives: the walk and its visitors
+/// judge what windows hold and where it stands, and pictures of them are
+/// drawn afresh (QWidget::grab), so nothing reads what the screen shows.
+/// Repainting every window each time a value or a size changes was a third
+/// of a walk's work. A window is still painted as it is first shown.
+class UnpaintedScreen : public QObject
+{
+  public:
+    UnpaintedScreen() { QCoreApplication::instance()->installEventFilter(this); }
+    ~UnpaintedScreen() override { QCoreApplication::instance()->removeEventFilter(this); }
+    UnpaintedScreen(const UnpaintedScreen&) = delete;
+    UnpaintedScreen& operator=(const UnpaintedScreen&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::UpdateRequest && watched->isWidgetType();
+    }
+};
+
 /// Acts on each modal window once, as it comes up, while the code that
 /// opened it waits in exec().
 class ModalWatch
@@ -372,6 +392,7 @@ class Walk
     WalkReport run()
     {
         ScratchFolder data("QMB_DATA_DIR");
+        const UnpaintedScreen unpainted;
         // A file dialog with no folder of its own opens in the working
         // folder: the walk's is its home, not wherever the test was started.
         const WorkingFolder working(QDir::homePath());
