@@ -57,6 +57,7 @@
 
 #include <memory>
 
+
 namespace qmb::test
 {
 
@@ -330,8 +331,9 @@ class ChildWindows
 /// Keeps the screen unpainted while it lives: the walk and its visitors
 /// judge what windows hold and where it stands, and pictures of them are
 /// drawn afresh (QWidget::grab), so nothing reads what the screen shows.
-/// Repainting every window each time a value or a size changes was a third
-/// of a walk's work. A window is still painted as it is first shown.
+/// Repainting every window as it shows and each time a value or a size
+/// changes was half of a walk's work. What a window does as it is shown
+/// (exposed) on the screen is done, but for the painting.
 class UnpaintedScreen : public QObject
 {
   public:
@@ -343,8 +345,27 @@ class UnpaintedScreen : public QObject
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        return event->type() == QEvent::UpdateRequest && watched->isWidgetType();
+        switch (event->type()) {
+        case QEvent::UpdateRequest:
+            return watched->isWidgetType();
+        case QEvent::Expose:
+            if (!watched->isWindowType() || exposing_)
+                return false;
+            // Handed on here, so that the paints it sends can be told apart
+            // from those of a picture being drawn.
+            exposing_ = true;
+            watched->event(event);
+            exposing_ = false;
+            return true;
+        case QEvent::Paint:
+            return exposing_;
+        default:
+            return false;
+        }
     }
+
+  private:
+    bool exposing_ = false;
 };
 
 /// Acts on each modal window once, as it comes up, while the code that
