@@ -376,7 +376,8 @@ class ModalWatch
     std::function<void(QWidget*)> onModal;
     ModalWatch()
     {
-        timer_.setInterval(5);
+        // Looked for often: each modal window of the walk waits for it.
+        timer_.setInterval(1);
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
         timer_.start();
     }
