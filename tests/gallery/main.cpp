@@ -73,6 +73,10 @@
 namespace
 {
 
+/// The quality a picture is written with: the quickest compression
+/// (zlib's level 1) short of none.
+constexpr int kQuickPng = 80;
+
 int usage()
 {
     std::fputs("usage: window-gallery OUTDIR [--scale N] [--points P] [--room WxH] [--format 4.01|5.00|5.08]...\n",
@@ -260,7 +264,9 @@ int main(int argc, char** argv)
                 file = base + QStringLiteral("-%1.png").arg(n);
         }
         written.insert(file);
-        if (picture.save(QDir(out).filePath(file))) {
+        // Hundreds of pictures of a whole screen each: written with the
+        // quickest compression, they take a third less time to write.
+        if (picture.save(QDir(out).filePath(file), "PNG", kQuickPng)) {
             ++pictures;
             ++*kind;
         }

@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHash>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -361,6 +363,35 @@ int comboTextRoom(const QComboBox* combo)
     return room;
 }
 
+// The widths of texts in a widget's font, each text measured once a font:
+// the walk judges the same lists, of hundreds of items at times, in every
+// state of a window.
+class TextWidths
+{
+  public:
+    explicit TextWidths(const QWidget* w) : fm_(w->fontMetrics()), widths_(known()[w->font().key()])
+    {
+        if (widths_.size() > 100000)
+            widths_.clear();
+    }
+    int of(const QString& text)
+    {
+        auto it = widths_.constFind(text);
+        if (it == widths_.constEnd())
+            it = widths_.insert(text, fm_.horizontalAdvance(text));
+        return *it;
+    }
+
+  private:
+    static QHash<QString, QHash<QString, int>>& known()
+    {
+        static QHash<QString, QHash<QString, int>> byFont;
+        return byFont;
+    }
+    QFontMetrics fm_;
+    QHash<QString, int>& widths_;
+};
+
 // A list box that cuts its items: a list narrower than its longest item,
 // or a list of items narrower than its longest one.
 void checkListWidth(const QWidget* w, const QWidget* window, QStringList& faults)
@@ -368,11 +399,11 @@ void checkListWidth(const QWidget* w, const QWidget* window, QStringList& faults
     if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
         if (isPathBox(w))
             return; // judged as a path box
-        const QFontMetrics fm = combo->fontMetrics();
+        TextWidths widths(combo);
         int need = 0;
         QString longest;
         for (int i = 0; i < combo->count(); ++i) {
-            int item = fm.horizontalAdvance(combo->itemText(i));
+            int item = widths.of(combo->itemText(i));
             if (!combo->itemIcon(i).isNull())
                 item += combo->iconSize().width() + 4;
             if (item > need) {

@@ -57,6 +57,7 @@
 
 #include <memory>
 
+
 namespace qmb::test
 {
 
@@ -327,6 +328,46 @@ class ChildWindows
     QList<QPointer<QWidget>> windows_;
 };
 
+/// Keeps the screen unpainted while it lives: the walk and its visitors
+/// judge what windows hold and where it stands, and pictures of them are
+/// drawn afresh (QWidget::grab), so nothing reads what the screen shows.
+/// Repainting every window as it shows and each time a value or a size
+/// changes was half of a walk's work. What a window does as it is shown
+/// (exposed) on the screen is done, but for the painting.
+class UnpaintedScreen : public QObject
+{
+  public:
+    UnpaintedScreen() { QCoreApplication::instance()->installEventFilter(this); }
+    ~UnpaintedScreen() override { QCoreApplication::instance()->removeEventFilter(this); }
+    UnpaintedScreen(const UnpaintedScreen&) = delete;
+    UnpaintedScreen& operator=(const UnpaintedScreen&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::UpdateRequest:
+            return watched->isWidgetType();
+        case QEvent::Expose:
+            if (!watched->isWindowType() || exposing_)
+                return false;
+            // Handed on here, so that the paints it sends can be told apart
+            // from those of a picture being drawn.
+            exposing_ = true;
+            watched->event(event);
+            exposing_ = false;
+            return true;
+        case QEvent::Paint:
+            return exposing_;
+        default:
+            return false;
+        }
+    }
+
+  private:
+    bool exposing_ = false;
+};
+
 /// Acts on each modal window once, as it comes up, while the code that
 /// opened it waits in exec().
 class ModalWatch
@@ -335,7 +376,8 @@ class ModalWatch
     std::function<void(QWidget*)> onModal;
     ModalWatch()
     {
-        timer_.setInterval(5);
+        // Looked for often: each modal window of the walk waits for it.
+        timer_.setInterval(1);
         QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
         timer_.start();
     }
@@ -372,6 +414,7 @@ class Walk
     WalkReport run()
     {
         ScratchFolder data("QMB_DATA_DIR");
+        const UnpaintedScreen unpainted;
         // A file dialog with no folder of its own opens in the working
         // folder: the walk's is its home, not wherever the test was started.
         const WorkingFolder working(QDir::homePath());

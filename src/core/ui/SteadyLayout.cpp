@@ -111,14 +111,44 @@ QLabel& SteadyLabel::probe() const
     return *probe_;
 }
 
+SteadyLabel::Measures& SteadyLabel::measures(const QString& text) const
+{
+    // Every layout pass asks for the hints again: each text is laid out
+    // once for as long as the font and text settings stay. A label whose
+    // text takes many values keeps the measures of a few of them.
+    const ProbeSettings now{font(), wordWrap(), textFormat(), margin(), indent(), contentsMargins()};
+    if (!(now == measuredWith_) || measured_.size() > texts_.size() + 16) {
+        measured_.clear();
+        measuredWith_ = now;
+    }
+    auto it = measured_.find(text);
+    if (it == measured_.end()) {
+        QLabel& p = probe();
+        p.setText(text);
+        it = measured_.insert(text, Measures{p.sizeHint(), p.minimumSizeHint(), {}});
+    }
+    return *it;
+}
+
+int SteadyLabel::heightOf(const QString& text, int width) const
+{
+    Measures& m = measures(text);
+    auto it = m.heights.find(width);
+    if (it == m.heights.end()) {
+        if (m.heights.size() > 16)
+            m.heights.clear();
+        QLabel& p = probe();
+        p.setText(text);
+        it = m.heights.insert(width, p.heightForWidth(width));
+    }
+    return *it;
+}
+
 int SteadyLabel::reservedHeight(int width) const
 {
     int h = 0;
-    QLabel& p = probe();
-    for (const QString& t : allTexts()) {
-        p.setText(t);
-        h = qMax(h, p.heightForWidth(width));
-    }
+    for (const QString& t : allTexts())
+        h = qMax(h, heightOf(t, width));
     return h;
 }
 
@@ -146,22 +176,16 @@ QSize SteadyLabel::sizeHint() const
         return QSize(w, qMax(least.height(), reservedHeight(w)));
     }
     QSize s = QLabel::sizeHint();
-    QLabel& p = probe();
-    for (const QString& t : allTexts()) {
-        p.setText(t);
-        s = s.expandedTo(p.sizeHint());
-    }
+    for (const QString& t : allTexts())
+        s = s.expandedTo(measures(t).hint);
     return s;
 }
 
 QSize SteadyLabel::minimumSizeHint() const
 {
     QSize s = QLabel::minimumSizeHint();
-    QLabel& p = probe();
-    for (const QString& t : allTexts()) {
-        p.setText(t);
-        s = s.expandedTo(p.minimumSizeHint());
-    }
+    for (const QString& t : allTexts())
+        s = s.expandedTo(measures(t).least);
     // A wrapped text is as tall as the longest needs at the label's width:
     // its height does not follow the text on show.
     if (wordWrap()) {

@@ -4,7 +4,10 @@
 // changes take the room of their longest text, and grids give the room they
 // do not need to a last row and column, so that the free room lies below and
 // to the right of what they show.
+#include <QFont>
+#include <QHash>
 #include <QLabel>
+#include <QMargins>
 #include <QStringList>
 
 #include <cstddef>
@@ -68,14 +71,36 @@ class SteadyLabel : public QLabel
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    /// What the probe measured of one text: its size hints and its heights
+    /// at the widths asked.
+    struct Measures {
+        QSize hint;
+        QSize least;
+        QHash<int, int> heights;
+    };
+    /// What the probe is set to measure with: the label's font and text settings.
+    struct ProbeSettings {
+        QFont font;
+        bool wordWrap = false;
+        Qt::TextFormat format = Qt::AutoText;
+        int margin = 0;
+        int indent = -1;
+        QMargins contents;
+        bool operator==(const ProbeSettings&) const = default;
+    };
     QLabel& probe() const;
     QStringList allTexts() const;
+    /// A text's measures, each taken once while the label's settings stay.
+    Measures& measures(const QString& text) const;
+    int heightOf(const QString& text, int width) const;
     int reservedHeight(int width) const;
     int measureWidth() const;
 
     QStringList texts_;
     mutable int reserved_ = -1;
     mutable std::unique_ptr<QLabel> probe_;
+    mutable ProbeSettings measuredWith_;
+    mutable QHash<QString, Measures> measured_;
 };
 
 /// A label for the percentage done beside a progress bar ("45 %"): it takes
