@@ -66,13 +66,15 @@ changes_nothing_installed() {
   echo "Installing $* removes and replaces no package."
 }
 
-# The packages of the list given that are not installed.
+# The packages of the list given that are not installed (dpkg asked once).
 missing_of() {
   local p
+  declare -A installed=()
+  while read -r p; do
+    installed[$p]=1
+  done < <(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null | sed -n 's/ install ok installed$//p')
   for p in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-      echo "$p"
-    fi
+    [ -n "${installed[$p]:-}" ] || echo "$p"
   done
 }
 

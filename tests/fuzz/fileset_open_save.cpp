@@ -10,6 +10,7 @@
 #include "FuzzSupport.h"
 
 #include "fileset/FileCatalog.h"
+#include "fileset/FileSet.h"
 #include "fileset/files/BoardFiles.h"
 #include "shell/FileSetCommands.h"
 #include "core/State.h"
@@ -71,6 +72,9 @@ void qmb::fuzz::MakeSeeds(const QString& folder)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     SetUp();
+    // What the saves read back is this target's concern, not when their
+    // files reach the disk: their syncs are not waited for.
+    SetSyncHook([](const QString&) { return true; });
     QString name;
     const QString in = SetWithReplacedFile(data, size, name);
     if (in.isEmpty())

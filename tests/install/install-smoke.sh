@@ -108,14 +108,18 @@ run_installed() {
       "${@:2}" "$prefix/bin/qmbtool"
 }
 # A minute, times the build's slowdown (QMB_TIME_FACTOR, set by the build's tests).
+# The two starts run side by side (each with its own data folder, so its own
+# instance lock): most of a start is the splash's wait.
 limit=$((60 * ${QMB_TIME_FACTOR:-1}))
-out=$(run_installed 1 timeout $limit)
-echo "$out"
-grep -q '^shown ' <<<"$out" || fail "the installed program did not show its main window"
-grep -qx "share $prefix/share/qmbtool/" <<<"$out" || fail "it did not use $prefix/share/qmbtool/: $out"
-
+run_installed 1 timeout $limit >"$scratch/out1" &
+first=$!
 other=$scratch/other-share
 cp -r "$prefix/share/qmbtool" "$other"
 out=$(run_installed 2 env QMB_SHARE_DIR="$other" timeout $limit)
 grep -qx "share $other/" <<<"$out" || fail "QMB_SHARE_DIR did not override: $out"
+wait "$first" || fail "the installed program ended with $?"
+out=$(cat "$scratch/out1")
+echo "$out"
+grep -q '^shown ' <<<"$out" || fail "the installed program did not show its main window"
+grep -qx "share $prefix/share/qmbtool/" <<<"$out" || fail "it did not use $prefix/share/qmbtool/: $out"
 echo "install: ok"

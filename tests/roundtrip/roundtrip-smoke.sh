@@ -43,14 +43,27 @@ same_set() { # the header's date and time lines tell when a set was written
   [ "$(ls "$1" | wc -l)" = "$(ls "$2" | wc -l)" ] || { echo "file counts differ"; return 1; }
 }
 
-for v in 4.0 5.0 5.08; do
-  "$tool" --new "$v" "$work/new-$v" >"$work/new-$v.log" || { echo "--new $v failed"; cat "$work/new-$v.log"; status=1; continue; }
+# Each format's new set, saved, opened and saved again; the formats side by side.
+round_trip() {
+  local v=$1 status=0
+  "$tool" --new "$v" "$work/new-$v" >"$work/new-$v.log" || { echo "--new $v failed"; cat "$work/new-$v.log"; return 1; }
   grep -qx 'changed: yes' "$work/new-$v.log" || { echo "--new $v: a new set must count as changed"; status=1; }
-  "$tool" "$work/new-$v" "$work/again-$v" >"$work/again-$v.log" || { echo "reopening $v failed"; cat "$work/again-$v.log"; status=1; continue; }
+  "$tool" "$work/new-$v" "$work/again-$v" >"$work/again-$v.log" || { echo "reopening $v failed"; cat "$work/again-$v.log"; return 1; }
   grep -qx 'changed: no' "$work/again-$v.log" || { echo "$v: the saved new set opens as changed"; cat "$work/again-$v.log"; status=1; }
-  "$tool" "$work/again-$v" "$work/third-$v" >"$work/third-$v.log" || { echo "reopening $v again failed"; cat "$work/third-$v.log"; status=1; continue; }
+  "$tool" "$work/again-$v" "$work/third-$v" >"$work/third-$v.log" || { echo "reopening $v again failed"; cat "$work/third-$v.log"; return 1; }
   grep -qx 'changed: no' "$work/third-$v.log" || { echo "$v: the set opens as changed the second time"; status=1; }
   same_set "$work/again-$v" "$work/third-$v" || { echo "$v: the set did not come back byte for byte"; status=1; }
+  return $status
+}
+versions=(4.0 5.0 5.08)
+trips=()
+for v in "${versions[@]}"; do
+  round_trip "$v" >"$work/trip-$v.out" 2>&1 &
+  trips+=($!)
+done
+for i in "${!versions[@]}"; do
+  wait "${trips[$i]}" || status=1
+  cat "$work/trip-${versions[$i]}.out"
 done
 
 if [ -e "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw" ]; then echo "the folder of a killed run was not cleared"; status=1; fi

@@ -72,7 +72,12 @@ differ=$(diff <(echo "$digest_a") <(echo "$digest_b") | grep -c '^<')
 [ "$differ" -gt 0 ] || { echo "the two sets do not differ"; exit 1; }
 echo "the two sets differ in $differ of their $(echo "$digest_a" | wc -l) files"
 
+# The kinds run side by side, each in folders of its own: its rounds one
+# after the other, its report kept until all have ended.
+kind_pids=()
 for kind in $kinds; do
+ (
+  status=0
   written=0; refused=0; failed=0; unopenable=0; mixed=0; stray=0; whole=0; read_whole=0
   for ((i = 1; i <= rounds; i++)); do
     dir=$work/$kind-$i
@@ -151,6 +156,16 @@ for kind in $kinds; do
        "folders whole $whole, unopenable $unopenable, mixed $mixed, stray $stray" \
        "$([ "$kind" = open ] && echo "; opens that read a whole set $read_whole")"
   [ $failed = 0 ] && [ $unopenable = 0 ] && [ $mixed = 0 ] && [ $stray = 0 ] || status=1
+  exit $status
+ ) >"$work/$kind.report" 2>&1 &
+  kind_pids+=($!)
+done
+# shellcheck disable=SC2086 # one word a kind
+set -- $kinds
+for pid in "${kind_pids[@]}"; do
+  wait "$pid" || status=1
+  cat "$work/$1.report"
+  shift
 done
 
 [ $status = 0 ] && echo "two copies passed"

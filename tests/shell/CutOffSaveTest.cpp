@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <unistd.h>
 
 namespace qmb::test {
@@ -47,6 +48,17 @@ QStringList FilesOnly(const QString& folder)
     QStringList e = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     e.sort();
     return e;
+}
+
+/// Every file of the folder, hidden ones too, with its bytes as they lie.
+std::map<QString, QByteArray> Exactly(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString& name : FilesOnly(folder)) {
+        QFile f(folder + name);
+        files[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    }
+    return files;
 }
 
 QStringList Names(const std::map<QString, QByteArray>& set)
@@ -240,6 +252,9 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
         [&](int step) { return step % kParts == param.part; }))
         << cuts.why();
     ASSERT_EQ(cuts.lastStep(), lastStep) << "every step was stopped after";
+    // The folders the recoveries left and that were saved into again: many
+    // steps leave the same one, and a save from it is checked once.
+    std::set<std::map<QString, QByteArray>> savedFrom;
     for (int step = param.part == 0 ? kParts : param.part; step <= lastStep; step += kParts) {
         SCOPED_TRACE("stopped after commit step " + std::to_string(step));
         ASSERT_TRUE(cuts.restore(step, folder));
@@ -273,6 +288,7 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
             names.sort();
             EXPECT_EQ(Entries(folder), names) << "only the files of one set remain";
             std::map<QString, QByteArray> read = ReadSetFolder(folder);
+            const bool savedFromBefore = Entries(folder) == names && !savedFrom.insert(Exactly(folder)).second;
             read.erase(damagedTwin);
             EXPECT_TRUE(read == expected) << (undo ? "the old set" : "the new set");
             expectToldOnce(folder, !undo, step == lastStep);
@@ -281,6 +297,10 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
                 continue;
             }
             ASSERT_EQ(opened, OpenOutcome::Opened);
+            if (savedFromBefore) {
+                CloseWorkingDatabase();
+                continue;
+            }
             // Saved again where it lies: nothing of the cut-off save is left
             // among the set's files; the damaged twin is kept in a folder of its own.
             ASSERT_EQ(SaveSetIntoFolder(folder, folder), SaveIntoOutcome::Written);

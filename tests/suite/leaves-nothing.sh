@@ -19,6 +19,10 @@
 # around each program: a lasting change there may be another program's, so
 # the check cannot judge it, says so, and exits 77 (skipped) unless
 # something else failed.
+# Where a namespace can be made or the calls traced, the programs run side
+# by side (LEAVES_NOTHING_JOBS at once, 4), each with home and temporary
+# folders, layers and trace of its own, so that each is judged alone; where
+# only a listing can be made, one after the other.
 # LEAVES_NOTHING_FOLDERS (space-separated), LEAVES_NOTHING_SECONDS (how long
 # a change must last, 30), LEAVES_NOTHING_LISTINGS (in how many listings at
 # least, 25) and LEAVES_NOTHING_SINCE (the time, in seconds
@@ -29,23 +33,34 @@ set -u
 system_dirs=${LEAVES_NOTHING_FOLDERS:-/run /run/lock /dev/shm}
 seconds=${LEAVES_NOTHING_SECONDS:-30}
 listings=${LEAVES_NOTHING_LISTINGS:-25}
+jobs=${LEAVES_NOTHING_JOBS:-4}
 own_folders=${OWN_SYSTEM_FOLDERS:-}
 strace=${LEAVES_NOTHING_STRACE:-strace}
 python=${PYTHON:-python3}
 tracing= # yes or no, once tried
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
-home=$work/home; temp=$work/temp
-mkdir -p "$home" "$temp" "$work/layers"
-user_folders=(HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
-  XDG_DATA_HOME="$home/.local/share" XDG_STATE_HOME="$home/.local/state"
-  XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$temp")
+usage="usage: leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]..."
+
+# One program's run, in a folder of its own AT: its home and temporary
+# folders, its layers, log, trace and verdict.
+user_folders() {
+  folders=(HOME="$1/home" XDG_CONFIG_HOME="$1/home/.config" XDG_CACHE_HOME="$1/home/.cache"
+    XDG_DATA_HOME="$1/home/.local/share" XDG_STATE_HOME="$1/home/.local/state"
+    XDG_RUNTIME_DIR="$1/home/runtime" TMPDIR="$1/temp")
+}
 watched() {
-  env "${user_folders[@]}" "$@" >"$work/log" 2>&1
+  local at=$1 folders
+  shift
+  user_folders "$at"
+  env "${folders[@]}" "$@" >"$at/log" 2>&1
 }
 # The same, in the background, with $! the program's own process.
 watched_in_background() {
-  (exec env "${user_folders[@]}" "$@" >"$work/log" 2>&1) &
+  local at=$1 folders
+  shift
+  user_folders "$at"
+  (exec env "${folders[@]}" "$@" >"$at/log" 2>&1) &
 }
 
 # Where no namespace can be made, the machine's folders are listed before
@@ -76,10 +91,12 @@ system_folders() {
 # test program's here: only the namespace or the program's own calls tell
 # them apart, and without either such a change is not judged.
 started=$(date +%s)
-# changes LISTING [SO-FAR]: what LISTING shows changed since the listing
+# changes AT LISTING [SO-FAR]: what LISTING shows changed since the listing
 # before the program ("+ TYPE PATH" or "- TYPE PATH"), only what SO-FAR
 # holds too when it is given.
 changes() {
+  local at=$1
+  shift
   awk -v since="${LEAVES_NOTHING_SINCE:-$((started - 120))}" -v limited=$(($# > 1)) '
     function out(line) { if (!limited || line in sofar) print line }
     FILENAME == ARGV[1] { before[substr($0, index($0, " ") + 1)] = $1; next }
@@ -88,23 +105,23 @@ changes() {
     END {
       for (entry in after) if (!(entry in before)) out("+ " entry)
       for (entry in before) if (!(entry in after) && before[entry] + 0 < since + 0) out("- " entry)
-    }' "$work/system-before" "$@"
+    }' "$at/system-before" "$@"
 }
 system_folders_kept() {
-  local until=$((SECONDS + seconds)) listed=1
-  system_folders >"$work/system-after"
-  changes "$work/system-after" >"$work/system-changes"
+  local at=$1 until=$((SECONDS + seconds)) listed=1
+  system_folders >"$at/system-after"
+  changes "$at" "$at/system-after" >"$at/system-changes"
   while [ $SECONDS -lt $until ] || [ $listed -lt "$listings" ]; do
-    [ -s "$work/system-changes" ] || return 0
+    [ -s "$at/system-changes" ] || return 0
     sleep "0.$((1 + RANDOM % 3))"
-    system_folders >"$work/system-after"
+    system_folders >"$at/system-after"
     listed=$((listed + 1))
     # What every listing so far has shown.
-    changes "$work/system-after" "$work/system-changes" >"$work/system-lasting"
-    mv "$work/system-lasting" "$work/system-changes"
+    changes "$at" "$at/system-after" "$at/system-changes" >"$at/system-lasting"
+    mv "$at/system-lasting" "$at/system-changes"
   done
-  sort -k3 -o "$work/system-changes" "$work/system-changes"
-  [ ! -s "$work/system-changes" ]
+  sort -k3 -o "$at/system-changes" "$at/system-changes"
+  [ ! -s "$at/system-changes" ]
 }
 
 # Whether strace can follow a program here (a container's profile may
@@ -130,107 +147,161 @@ try_tracing() {
 # process it started and left running would hold strace, which then lets
 # go of it.
 run_traced() {
-  local tracer _
-  rm -f "$work/status" "$work"/trace.*
-  watched_in_background "$strace" "${trace_options[@]}" -o "$work/trace" -- \
-    bash -c '"$@"; echo $? >"$0"' "$work/status" "$@"
+  local at=$1 tracer _
+  shift
+  watched_in_background "$at" "$strace" "${trace_options[@]}" -o "$at/trace" -- \
+    bash -c '"$@"; echo $? >"$0"' "$at/status" "$@"
   tracer=$!
-  while [ ! -s "$work/status" ] && kill -0 "$tracer" 2>/dev/null; do sleep 0.1; done
+  while [ ! -s "$at/status" ] && kill -0 "$tracer" 2>/dev/null; do sleep 0.1; done
   for _ in $(seq 20); do kill -0 "$tracer" 2>/dev/null || break; sleep 0.1; done
   kill "$tracer" 2>/dev/null
   wait "$tracer"
-  [ -s "$work/status" ] || { echo "strace ended before the program did"; return 1; }
-  return "$(cat "$work/status")"
+  [ -s "$at/status" ] || { echo "strace ended before the program did" >>"$at/log"; return 1; }
+  return "$(cat "$at/status")"
 }
 
-# Runs one program; then $work/system-changes holds what it changed in the
-# system's folders, one "+ PATH", "~ PATH" or "- PATH" a line (or, listed
-# from outside, "+ TYPE PATH"), and its exit status is the program's. When
-# only a listing could be made, what it showed lasting is in
-# $work/system-unjudged instead, and $work/system-changes is empty.
+# Runs one program in AT; then AT/system-changes holds what it changed in
+# the system's folders, one "+ PATH", "~ PATH" or "- PATH" a line (or,
+# listed from outside, "+ TYPE PATH"), and its exit status is the
+# program's. When only a listing could be made, what it showed lasting is
+# in AT/system-unjudged instead, and AT/system-changes is empty.
 run_watched() {
-  local status
-  rm -f "$work/system-changes" "$work/system-unjudged"
-  touch "$work/system-changes"
+  local at=$1 status
+  shift
+  : >"$at/system-changes"
   if [ -n "$own_folders" ]; then
-    rm -f "$work/left"
     # shellcheck disable=SC2086 # one word a folder
-    watched "$own_folders" "$work/left" "$work/layers" $system_dirs -- "$@"
+    watched "$at" "$own_folders" "$at/left" "$at/layers" $system_dirs -- "$@"
     status=$?
-    if [ -f "$work/left" ]; then
-      mv "$work/left" "$work/system-changes"
+    if [ -f "$at/left" ]; then
+      mv "$at/left" "$at/system-changes"
       return $status
     fi
-    # No namespace: the tool ran nothing, and says why.
-    echo "no folders of its own for a test program ($(tail -n 1 "$work/log"))"
-    own_folders=
+    echo "own_system_folders made no report of what the program left" >>"$at/log"
+    return 1
   fi
-  if [ -z "$tracing" ]; then
-    try_tracing
-    if [ "$tracing" = yes ]; then
-      echo "each program's own calls are traced instead"
-    else
-      echo "no trace of a program's own calls either ($why_not): the system's folders are listed instead," \
-        "and a lasting change there cannot be told from another program's; the removal of an entry younger" \
-        "than two minutes is not seen"
-    fi
-  fi
-  system_folders >"$work/system-before"
+  system_folders >"$at/system-before"
   if [ "$tracing" = yes ]; then
-    run_traced "$@"
+    run_traced "$at" "$@"
     status=$?
     # shellcheck disable=SC2086 # one word a folder
-    "$python" "$here/traced-changes.py" "$work/trace" "$PWD" "$work/system-before" $system_dirs \
-      >"$work/system-changes" || { echo "the trace could not be read"; status=1; }
+    "$python" "$here/traced-changes.py" "$at/trace" "$PWD" "$at/system-before" $system_dirs \
+      >"$at/system-changes" || { echo "the trace could not be read" >>"$at/log"; status=1; }
     return $status
   fi
-  watched "$@"
+  watched "$at" "$@"
   status=$?
-  system_folders_kept || mv "$work/system-changes" "$work/system-unjudged"
-  touch "$work/system-changes"
+  system_folders_kept "$at" || mv "$at/system-changes" "$at/system-unjudged"
+  touch "$at/system-changes"
   return $status
 }
 
-status=0
-unjudged=0
+# Runs one program of the list (gtest PROGRAM FILTER, or fuzz PROGRAM
+# LIBFUZZER) in AT and writes what it found into AT/report, its verdict
+# into AT/verdict: 0 as it should be, 1 failed, 77 not judged.
+check_one() {
+  local at=$1 kind=$2 program=$3 arg=$4 what verdict=0 left
+  mkdir -p "$at/home" "$at/temp" "$at/layers"
+  {
+    if [ "$kind" = gtest ]; then
+      what="$(basename "$program") $arg"
+      if ! run_watched "$at" "$program" --gtest_filter="$arg"; then
+        echo "$what failed:"; tail -n 40 "$at/log"; verdict=1
+      elif ! grep -q '^\[  PASSED  \] [1-9]' "$at/log"; then
+        echo "$what ran no test"; verdict=1
+      fi
+    else
+      what=$(basename "$program")
+      run_watched "$at" "${CMAKE:-cmake}" -DPROGRAM="$program" -DLIBFUZZER="$arg" -P "$here/../fuzz/run-seeds.cmake" \
+        || { echo "$what failed:"; tail -n 40 "$at/log"; verdict=1; }
+    fi
+    left=$(cd "$at" && find home temp -mindepth 1 | head -n 20)
+    if [ -n "$left" ]; then
+      echo "$what left behind:"; echo "$left"; verdict=1
+    else
+      echo "$what: nothing left behind"
+    fi
+    if [ -s "$at/system-changes" ]; then
+      echo "$what changed the system's folders (- gone, + made, ~ changed):"
+      head -n 20 "$at/system-changes"
+      verdict=1
+    elif [ -s "$at/system-unjudged" ]; then
+      echo "$what: not judged: these changes of the system's folders lasted, and a listing cannot tell whether" \
+        "the program or another one made them (- gone, + made):"
+      head -n 20 "$at/system-unjudged"
+      [ $verdict = 1 ] || verdict=77
+    else
+      echo "$what: the system's folders as they were"
+    fi
+  } >"$at/report"
+  echo $verdict >"$at/verdict"
+}
+
+programs=()
 while [ $# -gt 0 ]; do
   case $1 in
-    gtest)
-      [ $# -ge 3 ] || { echo "usage: leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]..."; exit 2; }
-      what="$(basename "$2") $3"
-      if ! run_watched "$2" --gtest_filter="$3"; then
-        echo "$what failed:"; tail -n 40 "$work/log"; status=1
-      elif ! grep -q '^\[  PASSED  \] [1-9]' "$work/log"; then
-        echo "$what ran no test"; status=1
-      fi
-      shift 3 ;;
-    fuzz)
-      [ $# -ge 3 ] || { echo "usage: leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]..."; exit 2; }
-      what=$(basename "$2")
-      run_watched "${CMAKE:-cmake}" -DPROGRAM="$2" -DLIBFUZZER="$3" -P "$here/../fuzz/run-seeds.cmake" \
-        || { echo "$what failed:"; tail -n 40 "$work/log"; status=1; }
-      shift 3 ;;
-    *) echo "usage: leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]..."; exit 2 ;;
+    gtest | fuzz) [ $# -ge 3 ] || { echo "$usage"; exit 2; }
+      programs+=("$1" "$2" "$3"); shift 3 ;;
+    *) echo "$usage"; exit 2 ;;
   esac
-  left=$(cd "$work" && find home temp -mindepth 1 | head -n 20)
-  if [ -n "$left" ]; then
-    echo "$what left behind:"; echo "$left"; status=1
-    rm -rf "${home:?}"/* "${home:?}"/.[!.]* "${temp:?}"/* "${temp:?}"/.[!.]*
-  else
-    echo "$what: nothing left behind"
+done
+
+# The way each program is watched, found once before any runs: its own
+# folders, else its calls traced, else the folders listed.
+if [ -n "$own_folders" ]; then
+  mkdir "$work/probe-layers"
+  # shellcheck disable=SC2086 # one word a folder
+  "$own_folders" "$work/probe-left" "$work/probe-layers" $system_dirs -- true >"$work/probe-log" 2>&1
+  if [ ! -f "$work/probe-left" ]; then
+    # No namespace: the tool ran nothing, and says why.
+    echo "no folders of its own for a test program ($(tail -n 1 "$work/probe-log"))"
+    own_folders=
   fi
-  if [ -s "$work/system-changes" ]; then
-    echo "$what changed the system's folders (- gone, + made, ~ changed):"
-    head -n 20 "$work/system-changes"
+fi
+side_by_side=yes
+if [ -z "$own_folders" ]; then
+  try_tracing
+  if [ "$tracing" = yes ]; then
+    echo "each program's own calls are traced instead"
+  else
+    echo "no trace of a program's own calls either ($why_not): the system's folders are listed instead," \
+      "and a lasting change there cannot be told from another program's; the removal of an entry younger" \
+      "than two minutes is not seen"
+    # A listing sees every program's changes: one program at a time.
+    side_by_side=
+  fi
+fi
+
+count=$((${#programs[@]} / 3))
+running=0
+for ((i = 0; i < count; i++)); do
+  if [ -z "$side_by_side" ]; then
+    check_one "$work/$i" "${programs[@]:$((3 * i)):3}"
+    continue
+  fi
+  if [ $running -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+  check_one "$work/$i" "${programs[@]:$((3 * i)):3}" &
+  running=$((running + 1))
+done
+wait
+
+status=0
+unjudged=0
+for ((i = 0; i < count; i++)); do
+  if [ ! -s "$work/$i/verdict" ]; then
+    echo "${programs[$((3 * i + 1))]}: the check of it ended without a verdict"
     status=1
-  elif [ -s "$work/system-unjudged" ]; then
-    echo "$what: not judged: these changes of the system's folders lasted, and a listing cannot tell whether" \
-      "the program or another one made them (- gone, + made):"
-    head -n 20 "$work/system-unjudged"
-    unjudged=$((unjudged + 1))
-  else
-    echo "$what: the system's folders as they were"
+    continue
   fi
+  cat "$work/$i/report"
+  case $(cat "$work/$i/verdict") in
+    0) ;;
+    77) unjudged=$((unjudged + 1)) ;;
+    *) status=1 ;;
+  esac
 done
 if [ $status = 0 ] && [ $unjudged -gt 0 ]; then
   echo "skipped: $unjudged program(s) not judged: no namespace and no trace of their own calls here"
