@@ -174,6 +174,10 @@ class LinkMenus : public MainWindowConnectTest, public ::testing::WithParamInter
         silent.dropEcho = true;
         silent.always = true;
         sim->setFault(QString(), silent);
+        // No answer is coming: the waits for one, and the pauses between
+        // the tries, only make the failure slow.
+        Timings().charWaitMs = Timings().echoLimitMs = 20;
+        SessTimings().wakePauseMs = 1;
     }
 
     void direct(End end)
@@ -197,6 +201,9 @@ class LinkMenus : public MainWindowConnectTest, public ::testing::WithParamInter
     void modem(End end)
     {
         sim->config.modem = true;
+        // The pauses the modem is given between its commands and DTR steps:
+        // the simulated one needs none.
+        Timings().modemPauseMs = Timings().modemShortPauseMs = 1;
         if (end == End::Failed)
             sim->config.modemScript.outcomes[kNumber] = QStringLiteral("BUSY");
         ModalDriver driver;

@@ -144,8 +144,15 @@ TEST_F(TransferTest, TheSendNeedsAStartNak)
     Login();
     WriteFile(3, Pattern(200));
     sim->blockFaults.ackBeforeNak = true;
+    // The controller sends no NAK in either case; the repeats it would make
+    // only lengthen its wait before it gives up.
+    sim->config.nakRepeatMs = 1;
     EXPECT_FALSE(Send(3));
-    LinkWait(Timings().charWaitMs * 15); // let the controller give up as well
+    // The controller gives up as well, once its wait for a first block runs out.
+    QDeadlineTimer limit(Timings().charWaitMs * 30);
+    while (sim->transferActive() && !limit.hasExpired())
+        LinkIdle(Timings().passMs);
+    ASSERT_FALSE(sim->transferActive());
     sim->blockFaults.neverStartNak = true;
     EXPECT_FALSE(Send(3));
     EXPECT_EQ(sim->liveFiles[3], sim->defaultFiles[3]);
