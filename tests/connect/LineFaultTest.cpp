@@ -14,6 +14,7 @@
 #include "fileset/FileCatalog.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <iostream>
 
@@ -195,6 +196,18 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
             job.Cancel();
         });
     };
+    // A serial line closed is dead for good: no byte can come any more, and
+    // what is left to see is how the tool gives up. Its waits for an answer
+    // then need not run their full length.
+    QTimer deadLine;
+    QObject::connect(&deadLine, &QTimer::timeout, &deadLine, [&] {
+        if (!sim->lineDead)
+            return;
+        deadLine.stop();
+        LinkTimings& t = Timings();
+        t.charWaitMs = t.idlePeriodMs = t.nakRetryMs = t.blockStallMs = t.echoLimitMs = 10;
+    });
+    deadLine.start(1);
     enum class Outcome { Whole, Stopped, Failed } outcome = Outcome::Failed;
     QString cause;
     if (run.receive) {
