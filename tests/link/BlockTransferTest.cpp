@@ -288,7 +288,8 @@ TEST_F(TransferTest, AClosedSocketEndsATransferInAKnownState)
     sim->setFault(QStringLiteral("0305"), {.closeSocketAfter = true});
     EXPECT_FALSE(Receive(5));
     EXPECT_EQ(NetworkLink().GetState(), clsWinsock::kStateClosed);
-    EXPECT_FALSE(LastLinkFailure().isEmpty());
+    // Told as closed, not as a controller that did not start sending.
+    EXPECT_EQ(LastLinkFailure().toStdString(), "The connection to the controller was closed.");
 }
 
 TEST_F(TransferTest, TheOldTwinIsReplacedAndAnUndeletableOneStopsTheReceive)
