@@ -282,8 +282,9 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
         return;
     }
     // A failure: told, with its cause, and nothing replaced on either side.
-    EXPECT_FALSE(answers.asked.empty()) << "a failure without a message";
     EXPECT_FALSE(cause.isEmpty()) << SaidInFaultRun(answers).toStdString();
+    EXPECT_TRUE(!cause.isEmpty() && answers.saw(cause))
+        << "a failure not told with its cause: " << SaidInFaultRun(answers).toStdString();
     EXPECT_EQ(FolderSnapshot(folder), folderBefore) << "the folder's set was touched";
     if (verifyFailed) {
         // The controller stored what reached it; the read-back names a file
