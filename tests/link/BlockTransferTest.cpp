@@ -188,6 +188,16 @@ TEST_F(TransferTest, AControllerThatStopsMidFileFailsTheReceive)
     Login();
     sim->liveFiles[5] = Pattern(1000);
     sim->blockFaults.stopAfterBlock = 2;
+    // Once the controller has stopped, nothing more comes: the tool's idle
+    // periods before it gives up need not run their full length.
+    QTimer stopped;
+    QObject::connect(&stopped, &QTimer::timeout, &stopped, [&] {
+        if (sim->blocksSent.size() < 2 || sim->transferActive())
+            return;
+        stopped.stop();
+        Timings().idlePeriodMs = 10;
+    });
+    stopped.start(1);
     EXPECT_FALSE(Receive(5));
     EXPECT_EQ(ReadTwin(5), Pattern(1000).left(256)); // what came stays in the twin
     // The file is named as the user knows it, not by its twin.
@@ -326,7 +336,11 @@ TEST_F(TransferTest, ACommittedSetSurvivesAReboot)
     ASSERT_TRUE(SendSaveToEEProm());
     EXPECT_EQ(sim->committedFiles[2], Pattern(256));
     ASSERT_TRUE(ProcessQMBCommand(Cmd::LoadDefaultsCommand));
-    LinkWait(sim->config.rebootMs * 2);
+    // Until the controller answers again after its reboot.
+    QDeadlineTimer limit(sim->config.rebootMs * 4);
+    while ((sim->rebooting() || sim->clientConnected()) && !limit.hasExpired())
+        LinkIdle(Timings().passMs);
+    EXPECT_FALSE(sim->rebooting());
     EXPECT_EQ(sim->liveFiles[2], sim->defaultFiles[2]);
     EXPECT_FALSE(sim->loggedIn());
 }
