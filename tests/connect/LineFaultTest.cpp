@@ -45,6 +45,9 @@ struct LineFaultCase {
     bool repeatBlock = false; ///< the sender repeats block 2 of file 1 instead
     FaultWay way = FaultWay::Both;
     FaultReach reach = FaultReach::UpToOneAfter;
+    /// On a send the controller takes the file as ended at the fault, so no
+    /// later block of it is ever answered.
+    bool sendEndsAtTheFault = false;
 };
 
 // A generated 5.08 set: qmb_admn.usr (1) is 3 blocks, qmb_bd01.usr (2) 8,
@@ -53,7 +56,8 @@ struct LineFaultCase {
 constexpr int kPacketLength = 132;
 const LineFaultCase kFaults[] = {
     // The start byte of block 4 lost: its number 4 reads as EOT.
-    {"LostStartOfBlock4", true, 2, 3 * kPacketLength, FaultKind::Drop},
+    {"LostStartOfBlock4", true, 2, 3 * kPacketLength, FaultKind::Drop, 0, false, FaultWay::Both,
+     FaultReach::UpToOneAfter, true},
     // One bit turns the last block's number into the one before.
     {"LastBlockNumberOneLess", true, 1, 2 * kPacketLength + 1, FaultKind::FlipBit, 0},
     {"LastGraphicsBlockNumberOneLess", true, 26, 8 * kPacketLength + 1, FaultKind::FlipBit, 0},
@@ -196,12 +200,15 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
             job.Cancel();
         });
     };
-    // A serial line closed is dead for good: no byte can come any more, and
-    // what is left to see is how the tool gives up. Its waits for an answer
-    // then need not run their full length.
+    // A serial line closed is dead for good, and a controller that took the
+    // file being sent as ended answers none of its later blocks: what is
+    // left to see is how the tool gives up. Its waits for an answer then
+    // need not run their full length.
     QTimer deadLine;
     QObject::connect(&deadLine, &QTimer::timeout, &deadLine, [&] {
-        if (!sim->lineDead)
+        const bool endedAtTheFault = !run.receive && run.fault.sendEndsAtTheFault && sim->lineFaultFired &&
+                                     !sim->transferActive();
+        if (!sim->lineDead && !endedAtTheFault)
             return;
         deadLine.stop();
         LinkTimings& t = Timings();
