@@ -97,6 +97,11 @@ bool clsWinsock::Init(int protocol, const QString& host, int port)
         for (int i = 0; i < Timings().tcpConnectPolls; ++i) {
             waitWhileConnecting(Timings().tcpConnectPollMs);
             if (GetState() == kStateConnected) {
+                // Every write is an answer or command the controller waits
+                // for: it leaves at once, not held back until the controller
+                // acknowledges the write before it (a delayed acknowledgement
+                // costs tens of milliseconds a file).
+                socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
                 IPAddress = host;
                 Port = port;
                 ok = true;

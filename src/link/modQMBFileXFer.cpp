@@ -296,6 +296,11 @@ bool SignalToReceiveFile()
                 ok = true;
                 return;
             }
+            // Nothing more can come over a closed connection.
+            if (ReceiveQueue().Size() == 0 && linkClosed()) {
+                cause(QStringLiteral("The connection to the controller was closed."));
+                return;
+            }
             if (last > Timings().nakRetryMs) {
                 t.StopTimer();
                 if (++tries > kMaxRetries) {

@@ -69,8 +69,11 @@ int RunStartupBench(QTextStream& out, int runs)
     ::sync();
     // First starts (fresh folders each run) and later starts (the folders of
     // a program started before: the system database is compacted, not copied).
+    // A single round (a smoke run, whose figures are no median) takes its
+    // first start for the start before the later one, in that order.
+    const bool oneRound = runs == 1;
     QTemporaryDir kept;
-    if (!timeToShown(QStringLiteral(QMB_PROGRAM), out, kept.path()))
+    if (!oneRound && !timeToShown(QStringLiteral(QMB_PROGRAM), out, kept.path()))
         return 1;
     // Each round starts the bare window and both kinds of start once, in an
     // order of their own, so that what else the machine does meanwhile
@@ -80,10 +83,12 @@ int RunStartupBench(QTextStream& out, int runs)
     std::vector<Kind> order{Bare, First, Later};
     std::mt19937 shuffler(20261215);
     for (int i = 0; i < runs; ++i) {
-        std::shuffle(order.begin(), order.end(), shuffler);
+        if (!oneRound)
+            std::shuffle(order.begin(), order.end(), shuffler);
         for (const Kind kind : order) {
             const auto ms = kind == Bare    ? timeToShown(QStringLiteral(QMB_BARE_WINDOW), out)
-                            : kind == First ? timeToShown(QStringLiteral(QMB_PROGRAM), out)
+                            : kind == First ? timeToShown(QStringLiteral(QMB_PROGRAM), out,
+                                                          oneRound ? kept.path() : QString())
                                             : timeToShown(QStringLiteral(QMB_PROGRAM), out, kept.path());
             if (!ms)
                 return 1;

@@ -68,6 +68,11 @@ class ConnectTest : public LinkTest
         CardCatalog().InitSystemCards(4);
         savedSession_ = SessTimings();
         SessTimings() = SessionTimings{}.scaled(kScale);
+        // Pauses that always run out in full and that no test here judges:
+        // the one before the commit and the controller's before its ready
+        // NAK (once a file, so a whole set would spend seconds on them).
+        SessTimings().commitPauseMs = 1;
+        sim->config.nakDelayMs = 1;
         Ctx().messages = &answers;
     }
 

@@ -14,6 +14,7 @@
 #include "fileset/FileCatalog.h"
 
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <iostream>
 
@@ -44,6 +45,9 @@ struct LineFaultCase {
     bool repeatBlock = false; ///< the sender repeats block 2 of file 1 instead
     FaultWay way = FaultWay::Both;
     FaultReach reach = FaultReach::UpToOneAfter;
+    /// On a send the controller takes the file as ended at the fault, so no
+    /// later block of it is ever answered.
+    bool sendEndsAtTheFault = false;
 };
 
 // A generated 5.08 set: qmb_admn.usr (1) is 3 blocks, qmb_bd01.usr (2) 8,
@@ -52,7 +56,8 @@ struct LineFaultCase {
 constexpr int kPacketLength = 132;
 const LineFaultCase kFaults[] = {
     // The start byte of block 4 lost: its number 4 reads as EOT.
-    {"LostStartOfBlock4", true, 2, 3 * kPacketLength, FaultKind::Drop},
+    {"LostStartOfBlock4", true, 2, 3 * kPacketLength, FaultKind::Drop, 0, false, FaultWay::Both,
+     FaultReach::UpToOneAfter, true},
     // One bit turns the last block's number into the one before.
     {"LastBlockNumberOneLess", true, 1, 2 * kPacketLength + 1, FaultKind::FlipBit, 0},
     {"LastGraphicsBlockNumberOneLess", true, 26, 8 * kPacketLength + 1, FaultKind::FlipBit, 0},
@@ -195,6 +200,21 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
             job.Cancel();
         });
     };
+    // A serial line closed is dead for good, and a controller that took the
+    // file being sent as ended answers none of its later blocks: what is
+    // left to see is how the tool gives up. Its waits for an answer then
+    // need not run their full length.
+    QTimer deadLine;
+    QObject::connect(&deadLine, &QTimer::timeout, &deadLine, [&] {
+        const bool endedAtTheFault = !run.receive && run.fault.sendEndsAtTheFault && sim->lineFaultFired &&
+                                     !sim->transferActive();
+        if (!sim->lineDead && !endedAtTheFault)
+            return;
+        deadLine.stop();
+        LinkTimings& t = Timings();
+        t.charWaitMs = t.idlePeriodMs = t.nakRetryMs = t.blockStallMs = t.echoLimitMs = 10;
+    });
+    deadLine.start(1);
     enum class Outcome { Whole, Stopped, Failed } outcome = Outcome::Failed;
     QString cause;
     if (run.receive) {
@@ -269,8 +289,9 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
         return;
     }
     // A failure: told, with its cause, and nothing replaced on either side.
-    EXPECT_FALSE(answers.asked.empty()) << "a failure without a message";
     EXPECT_FALSE(cause.isEmpty()) << SaidInFaultRun(answers).toStdString();
+    EXPECT_TRUE(!cause.isEmpty() && answers.saw(cause))
+        << "a failure not told with its cause: " << SaidInFaultRun(answers).toStdString();
     EXPECT_EQ(FolderSnapshot(folder), folderBefore) << "the folder's set was touched";
     if (verifyFailed) {
         // The controller stored what reached it; the read-back names a file

@@ -174,7 +174,10 @@ class LinkMenus : public MainWindowConnectTest, public ::testing::WithParamInter
         silent.dropEcho = true;
         silent.always = true;
         sim->setFault(QString(), silent);
+        // No answer is coming: the waits for one, and the pauses between
+        // the tries, only make the failure slow.
         ShortWaitsForSilence();
+        SessTimings().wakePauseMs = 1;
     }
 
     void direct(End end)

@@ -144,8 +144,15 @@ TEST_F(TransferTest, TheSendNeedsAStartNak)
     Login();
     WriteFile(3, Pattern(200));
     sim->blockFaults.ackBeforeNak = true;
+    // The controller sends no NAK in either case; the repeats it would make
+    // only lengthen its wait before it gives up.
+    sim->config.nakRepeatMs = 1;
     EXPECT_FALSE(Send(3));
-    LinkWait(Timings().charWaitMs * 15); // let the controller give up as well
+    // The controller gives up as well, once its wait for a first block runs out.
+    QDeadlineTimer limit(Timings().charWaitMs * 30);
+    while (sim->transferActive() && !limit.hasExpired())
+        LinkIdle(Timings().passMs);
+    ASSERT_FALSE(sim->transferActive());
     sim->blockFaults.neverStartNak = true;
     EXPECT_FALSE(Send(3));
     EXPECT_EQ(sim->liveFiles[3], sim->defaultFiles[3]);
@@ -181,6 +188,16 @@ TEST_F(TransferTest, AControllerThatStopsMidFileFailsTheReceive)
     Login();
     sim->liveFiles[5] = Pattern(1000);
     sim->blockFaults.stopAfterBlock = 2;
+    // Once the controller has stopped, nothing more comes: the tool's idle
+    // periods before it gives up need not run their full length.
+    QTimer stopped;
+    QObject::connect(&stopped, &QTimer::timeout, &stopped, [&] {
+        if (sim->blocksSent.size() < 2 || sim->transferActive())
+            return;
+        stopped.stop();
+        Timings().idlePeriodMs = 10;
+    });
+    stopped.start(1);
     EXPECT_FALSE(Receive(5));
     EXPECT_EQ(ReadTwin(5), Pattern(1000).left(256)); // what came stays in the twin
     // The file is named as the user knows it, not by its twin.
@@ -281,7 +298,8 @@ TEST_F(TransferTest, AClosedSocketEndsATransferInAKnownState)
     sim->setFault(QStringLiteral("0305"), {.closeSocketAfter = true});
     EXPECT_FALSE(Receive(5));
     EXPECT_EQ(NetworkLink().GetState(), clsWinsock::kStateClosed);
-    EXPECT_FALSE(LastLinkFailure().isEmpty());
+    // Told as closed, not as a controller that did not start sending.
+    EXPECT_EQ(LastLinkFailure().toStdString(), "The connection to the controller was closed.");
 }
 
 TEST_F(TransferTest, TheOldTwinIsReplacedAndAnUndeletableOneStopsTheReceive)
@@ -318,7 +336,11 @@ TEST_F(TransferTest, ACommittedSetSurvivesAReboot)
     ASSERT_TRUE(SendSaveToEEProm());
     EXPECT_EQ(sim->committedFiles[2], Pattern(256));
     ASSERT_TRUE(ProcessQMBCommand(Cmd::LoadDefaultsCommand));
-    LinkWait(sim->config.rebootMs * 2);
+    // Until the controller answers again after its reboot.
+    QDeadlineTimer limit(sim->config.rebootMs * 4);
+    while ((sim->rebooting() || sim->clientConnected()) && !limit.hasExpired())
+        LinkIdle(Timings().passMs);
+    EXPECT_FALSE(sim->rebooting());
     EXPECT_EQ(sim->liveFiles[2], sim->defaultFiles[2]);
     EXPECT_FALSE(sim->loggedIn());
 }

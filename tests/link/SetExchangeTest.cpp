@@ -23,6 +23,8 @@ TEST_F(LinkTest, AWholeSetGoesOutIsCommittedAndComesBack)
     SetBlockTransferNames([](int n) { return SimController::fileName(n); },
                           [](int n) { return SimController::fileName(n) + QStringLiteral(".tmp"); });
     sim->config.password = QStringLiteral("4321");
+    // The controller's pause before each ready NAK is no matter here.
+    sim->config.nakDelayMs = 1;
     ASSERT_TRUE(Open(Wire::Tcp));
 
     // Connect: wake, log out, log in, identity, cards, keep-alive.

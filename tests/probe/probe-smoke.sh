@@ -31,7 +31,9 @@ start_sim() {
   echo "simulator did not start: $(cat "$log")"; exit 1
 }
 
-start_sim "$work/sim.log" --password 1234
+# Its pause before the ready NAK of each file it takes is a millisecond: two
+# sends of the whole set would spend seconds on it and judge nothing by it.
+start_sim "$work/sim.log" --password 1234 --nak-delay 1
 t="127.0.0.1:$port"
 probe --tcp "$t" --password 1234 --command 06 | grep -q 'R5.08' || { echo "command failed"; exit 1; }
 if probe --tcp "$t" --password 1234 --command 99 >/dev/null 2>&1; then echo "\"?\" taken for an answer"; exit 1; fi
@@ -61,8 +63,9 @@ fi
 grep -q 'too large' "$work/big.err" || { echo "too large file not refused: $(cat "$work/big.err")"; exit 1; }
 if probe --tcp "$t" --password 9999 --command 06 >/dev/null 2>&1; then echo "wrong password accepted"; exit 1; fi
 
-# The same set over a pseudo-terminal, the simulator paced like a serial line.
-start_sim "$work/sim2.log" --pty --line-rate 115200
+# The same set over a pseudo-terminal, the simulator paced like a fast serial
+# line (at 115200 baud the set alone takes some four seconds).
+start_sim "$work/sim2.log" --pty --line-rate 921600
 for _ in $(seq $((1200 * slow))); do grep -q '^Serial ' "$work/sim2.log" && break; sleep 0.05; done
 pty=$(sed -n 's/^Serial //p' "$work/sim2.log")
 [ -n "$pty" ] || { echo "no pseudo-terminal: $(cat "$work/sim2.log")"; exit 1; }

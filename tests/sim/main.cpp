@@ -6,7 +6,7 @@
 // Settings/ComPort<n>), and serves TCP beside it only when --tcp is given
 // too, so that a serial simulator starts beside one that holds the port.
 // With --line-rate its bytes go no faster than a serial line of that speed
-// would carry them.
+// would carry them; --nak-delay sets its pause before each file it takes.
 #include "support/SimController.h"
 
 #include <QAbstractSocket>
@@ -98,7 +98,11 @@ int main(int argc, char** argv)
                             QStringLiteral("Multiply the controller's pauses and time-outs by this (the smoke tests: "
                                            "0.2, as link-probe's)."),
                             QStringLiteral("factor"), QStringLiteral("1"));
-    p.addOptions({outcome, modemLog, quitAfter, timeScale});
+    const QOption nakDelay(QStringList{QStringLiteral("nak-delay")},
+                           QStringLiteral("Pause before the ready NAK of each file it takes, in milliseconds "
+                                          "(else the controller's own, times the time scale)."),
+                           QStringLiteral("ms"));
+    p.addOptions({outcome, modemLog, quitAfter, timeScale, nakDelay});
     p.process(app);
 
     QTextStream out(stdout);
@@ -120,6 +124,13 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    bool nakDelayOk = true;
+    const int nakDelayMs = p.isSet(nakDelay) ? p.value(nakDelay).toInt(&nakDelayOk) : -1;
+    if (!nakDelayOk || (p.isSet(nakDelay) && nakDelayMs < 0)) {
+        out << "Not a pause: " << p.value(nakDelay) << "\n";
+        return 2;
+    }
+
     qmb::test::SimConfig cfg;
     cfg.revision = p.value(rev);
     cfg.systemID = p.value(id);
@@ -130,6 +141,8 @@ int main(int argc, char** argv)
     if (p.isSet(outcome))
         cfg.modemScript.defaultOutcome = p.value(outcome);
     qmb::test::SimController sim(cfg.scaled(scale));
+    if (nakDelayMs >= 0)
+        sim.config.nakDelayMs = nakDelayMs;
     if (p.isSet(files))
         out << "Loaded " << sim.loadFiles(p.value(files)) << " files\n";
     else

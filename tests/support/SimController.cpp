@@ -201,6 +201,9 @@ void SimController::onNewConnection()
             client_->deleteLater();
         client_ = s;
         sink_ = kTcp;
+        // Each answer leaves at once, as a controller's would; else a byte
+        // written right after another waits for the tool's delayed ACK.
+        s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(s, &QTcpSocket::readyRead, this, [this, s] {
             if (s == client_)
                 feed(s->readAll(), kTcp);
