@@ -68,6 +68,12 @@ QStringList trialTexts(const QLabel* label, const QSet<const QLabel*>& changing)
     return {text.isEmpty() ? QStringLiteral("100 %") : text + QStringLiteral("8")};
 }
 
+// What marks a steady label judged: the label and its width.
+QByteArray steadyKey(const QLabel* label)
+{
+    return QByteArray::number(quintptr(label), 16) + " steady " + QByteArray::number(label->width());
+}
+
 // True when w lies inside a control that places its own parts.
 bool partOfCompound(const QWidget* w, const QWidget* window)
 {
@@ -130,6 +136,11 @@ QStringList MovedByChangingText(QWidget* window, const QSet<const QLabel*>& chan
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (!label->isVisibleTo(window) || partOfCompound(label, window))
             continue;
+        const bool steady = dynamic_cast<const SteadyLabel*>(label) != nullptr;
+        // A steady label judged at this width already is passed over before
+        // its texts (hundreds, at times) are measured again.
+        if (judged && steady && judged->contains(steadyKey(label)))
+            continue;
         const QStringList trials = trialTexts(label, changing);
         if (trials.isEmpty())
             continue;
@@ -144,11 +155,11 @@ QStringList MovedByChangingText(QWidget* window, const QSet<const QLabel*>& chan
             // Judged already: a steady label at the same width (its room is
             // its texts', whatever the state), another label with the same
             // text among the same places.
-            QByteArray key = QByteArray::number(quintptr(label), 16);
-            if (dynamic_cast<const SteadyLabel*>(label)) {
-                key += " steady " + QByteArray::number(label->width());
+            QByteArray key;
+            if (steady) {
+                key = steadyKey(label);
             } else {
-                key += text.toUtf8();
+                key = QByteArray::number(quintptr(label), 16) + text.toUtf8();
                 for (const QRect& r : before)
                     key += QByteArray::number(r.x()) + ',' + QByteArray::number(r.y()) + ',' +
                            QByteArray::number(r.width()) + ',' + QByteArray::number(r.height()) + ';';

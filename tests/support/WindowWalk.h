@@ -16,6 +16,9 @@
 // notes whether that marked the configuration changed, asked the user
 // anything, or wrote to the working database.
 //
+// Nothing is painted on the screen while the walk runs: a visitor that
+// wants a picture of a window draws it (QWidget::grab).
+//
 // The walk sets up its own surroundings (a scratch data folder, fresh
 // system and working databases, the program context with a question
 // recorder, a main window with every command installed, the simulated
