@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 #include <vector>
@@ -382,6 +383,58 @@ TEST_F(MainWindowChildren, WindowsStayInASmallerMainWindowAndTakeTheirSizeBackWh
         config->close();
         dates->close();
         settle();
+    }
+}
+
+// A window maximised in the main window's area fills it however small the
+// main window is made (what its controls need beyond that scrolls in the
+// window, each control in reach), and un-maximised there it stays in reach
+// too; with the room back, its grids have their own sizes again.
+TEST_F(MainWindowChildren, AMaximisedWindowFitsASmallerMainWindowAndItsGridsTakeTheirSizeBack)
+{
+    const AppFont appFont(kWideFont);
+    if (QFontInfo(QApplication::font()).family() != kWideFamily)
+        GTEST_SKIP() << "the wider font is missing (scripts/deps.sh installs it)";
+    main->showNormal();
+    main->resize(1280, 900);
+    settle();
+    QMdiSubWindow* events = open("mnuSchedEvents", "frmScheds");
+    ASSERT_NE(events, nullptr);
+    events->showMaximized();
+    settle();
+    ASSERT_TRUE(events->isMaximized());
+    QWidget* area = main->mdiArea()->viewport();
+    const auto gridSizes = [&] {
+        QStringList sizes;
+        for (const QTableView* grid : events->findChildren<QTableView*>())
+            if (grid->isVisibleTo(events))
+                sizes << grid->objectName() + QStringLiteral(" %1x%2").arg(grid->width()).arg(grid->height());
+        return sizes;
+    };
+    QStringList ownGrids = gridSizes();
+    const QSize own = events->widget()->size();
+
+    for (const bool maximised : {true, false}) {
+        for (const QSize smaller : {QSize(1000, 560), QSize(700, 450)}) {
+            main->resize(smaller);
+            settle();
+            const std::string what = (maximised ? "maximised in " : "framed in ") + std::to_string(smaller.width()) +
+                                     "x" + std::to_string(smaller.height());
+            EXPECT_EQ(events->isMaximized(), maximised) << what;
+            EXPECT_TRUE(area->rect().contains(events->geometry()))
+                << what << ": " << events->width() << "x" << events->height() << " in " << area->width() << "x"
+                << area->height();
+            EXPECT_EQ(joined(UnreachableFaults(events)), "") << what;
+        }
+        main->resize(1280, 900);
+        settle();
+        EXPECT_EQ(joined(gridSizes()), joined(ownGrids)) << (maximised ? "maximised" : "framed");
+        if (maximised) {
+            EXPECT_EQ(events->widget()->size(), own);
+            events->showNormal();
+            settle();
+            ownGrids = gridSizes();
+        }
     }
 }
 

@@ -215,6 +215,13 @@ class WindowScrollArea : public QScrollArea
         if (watched == widget() && event->type() == QEvent::LayoutRequest) {
             takeInnerScrolling();
             fitPage();
+            // On show, the page's smallest size changing (an inner area given
+            // room, or given it back) changes the page's size and the bars
+            // at once: the area hears only of its own layout otherwise.
+            if (isVisible()) {
+                QEvent request(QEvent::LayoutRequest);
+                QScrollArea::event(&request);
+            }
             updateGeometry();
         } else if (event->type() == QEvent::LayoutRequest && watched->property(kHeard).toBool()) {
             // An inner area's page changed (another card's controls).
@@ -476,7 +483,7 @@ void ScrollWhenSmaller(QWidget* window)
 QSize RoomInArea(const QWidget* window)
 {
     const auto* sub = window ? qobject_cast<const QMdiSubWindow*>(window->parentWidget()) : nullptr;
-    if (!sub || !sub->parentWidget() || sub->isMaximized())
+    if (!sub || !sub->parentWidget())
         return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     return sub->parentWidget()->size() - (sub->size() - sub->contentsRect().size());
 }
@@ -500,6 +507,15 @@ namespace
 constexpr const char* kLeastSize = "qmb_leastSize";
 constexpr const char* kLeastSet = "qmb_leastSet";
 constexpr const char* kOwnSize = "qmb_ownSize";
+
+// The window inside follows the frame, also where the frame kept its size
+// while the window had grown.
+void followFrame(QWidget* frame)
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->widget() && !sub->isShaded())
+        if (sub->widget()->geometry() != sub->contentsRect())
+            sub->widget()->setGeometry(sub->contentsRect());
+}
 } // namespace
 
 void KeepInArea(QWidget* frame, bool userSized)
@@ -509,7 +525,7 @@ void KeepInArea(QWidget* frame, bool userSized)
         return;
     if (userSized)
         frame->setProperty(kOwnSize, QVariant());
-    if (frame->isMaximized() || frame->isMinimized())
+    if (frame->isMinimized())
         return;
     const QSize room = area->size();
     if (room.isEmpty())
@@ -527,6 +543,14 @@ void KeepInArea(QWidget* frame, bool userSized)
         frame->setMinimumSize(allowed);
 
     const QRect at = frame->geometry();
+    // A maximised frame fills the area, also where its window asks for more
+    // (that scrolls in the window's page); its own size is kept for later.
+    if (frame->isMaximized()) {
+        if (at != area->rect())
+            frame->setGeometry(area->rect());
+        followFrame(frame);
+        return;
+    }
     QSize size = at.size();
     // A frame that a smaller area made smaller, and that its user has not
     // sized since, takes its own size back as the room comes back.
@@ -543,11 +567,7 @@ void KeepInArea(QWidget* frame, bool userSized)
                        std::clamp(at.y(), 0, std::max(0, room.height() - size.height())));
     if (size != at.size() || place != at.topLeft())
         frame->setGeometry(QRect(place, size));
-    // The window inside follows the frame, also where the frame kept its
-    // size while the window had grown.
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->widget() && !sub->isShaded())
-        if (sub->widget()->geometry() != sub->contentsRect())
-            sub->widget()->setGeometry(sub->contentsRect());
+    followFrame(frame);
 }
 
 void FitToScreen(QWidget* window, QSize wanted)

@@ -38,7 +38,7 @@ QScrollArea* ScrollingPage(QWidget* page);
 /// Call it once the window holds its layout.
 void ScrollWhenSmaller(QWidget* window);
 /// The largest size a child window can have inside its frame in the main
-/// window's area (no bound for a window of its own or a maximised one).
+/// window's area (no bound for a window of its own).
 QSize RoomInArea(const QWidget* window);
 /// The largest size a window of its own can have on its screen's free area,
 /// beside the frame and title bar the window system adds.
