@@ -57,7 +57,6 @@
 
 #include <memory>
 
-
 namespace qmb::test
 {
 
