@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QDir>
@@ -125,6 +126,9 @@ bool writeScene(const QString& folder, QString* why,
     // A main window of a usual size rather than the whole screen.
     main->setWindowState(Qt::WindowNoState);
     main->resize(1000, 640);
+    // At the top left of the screen's free area, as a desktop places it:
+    // wherever the window system left the window, it may reach past it.
+    main->move(main->screen()->availableGeometry().topLeft());
     {
         // Three cards chosen, as a newcomer's first configuration has them,
         // and the dialog's OK.
