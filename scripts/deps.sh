@@ -6,9 +6,10 @@
 #                             the default
 #   scripts/deps.sh check     installs nothing: fails when installing what
 #                             ./run and ./test need would remove a package
-#                             or put another version in place of one
-# It never removes nor upgrades a package of the machine's: when apt-get
-# would, to install one of these, it installs nothing and says which.
+#                             or put an older version in place of one
+# It never removes nor downgrades a package of the machine's: when apt-get
+# would, to install one of these, it installs nothing and says which. An
+# upgrade that an install needs goes ahead, said in one line.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -44,26 +45,40 @@ TESTS=(
   strace
 )
 # Fails when apt-get, to install the given packages, would remove any
-# package or replace an installed one by another version (an upgrade or a
-# downgrade: "Inst NAME [INSTALLED] (NEW ...)" in its plan); returns 77
-# when it cannot tell (no apt-get, or no plan it can make).
+# package or put an older version in place of an installed one ("Inst NAME
+# [INSTALLED] (NEW ...)" in its plan, NEW older than INSTALLED); returns 77
+# when it cannot tell (no apt-get, or no plan it can make). An upgrade the
+# plan needs (a development package wanting its library's newer build, as
+# on a machine a security update behind) goes ahead and is said in a line.
 changes_nothing_installed() {
-  local plan removed replaced
+  local plan removed downgraded upgraded name old new
   command -v apt-get >/dev/null || { echo "no apt-get here" >&2; return 77; }
   plan=$(apt-get install -s --no-install-recommends "$@" 2>&1) || {
     echo "apt-get cannot plan installing $*: $(tail -n 1 <<<"$plan")" >&2
     return 77
   }
   removed=$(sed -n 's/^Remv \([^ ]*\).*/\1/p' <<<"$plan" | tr '\n' ' ')
-  replaced=$(sed -n 's/^Inst \([^ ]*\) \[\([^]]*\)\] (\([^ ]*\).*/\1 (\2 by \3)/p' <<<"$plan" | tr '\n' ' ')
+  downgraded=""
+  upgraded=""
+  while read -r name old new; do
+    [ -n "$name" ] || continue
+    if dpkg --compare-versions "$new" gt "$old"; then
+      upgraded+="$name ($old to $new) "
+    else
+      downgraded+="$name ($old by $new) "
+    fi
+  done < <(sed -n 's/^Inst \([^ ]*\) \[\([^]]*\)\] (\([^ ]*\).*/\1 \2 \3/p' <<<"$plan")
   if [ -n "$removed" ]; then
     echo "Installing $* would remove: $removed. Nothing is installed." >&2
   fi
-  if [ -n "$replaced" ]; then
-    echo "Installing $* would put other versions in place of installed packages: $replaced. Nothing is installed." >&2
+  if [ -n "$downgraded" ]; then
+    echo "Installing $* would put older versions in place of installed packages: $downgraded. Nothing is installed." >&2
   fi
-  [ -z "$removed$replaced" ] || return 1
-  echo "Installing $* removes and replaces no package."
+  [ -z "$removed$downgraded" ] || return 1
+  if [ -n "$upgraded" ]; then
+    echo "Upgrading, as the packages to install need it: ${upgraded% }."
+  fi
+  echo "Installing $* removes no package and downgrades none."
 }
 
 # The packages of the list given that are not installed (dpkg asked once).

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # scripts/deps.sh's check of apt-get's plan: against plans made up here (a
 # stand-in apt-get and dpkg-query that finds nothing installed), a plan
-# that only adds packages passes, and one that removes a package or puts
-# another version in place of an installed one fails and names it; then on
+# that only adds packages, or upgrades one an install needs newer, passes
+# and names the upgrade; one that removes a package or puts an older
+# version in place of an installed one fails and names it; then on
 # this machine, where it installs nothing (skipped where apt-get cannot
 # plan).
 #   setup-changes-nothing.sh DEPS_SH
@@ -38,7 +39,8 @@ while IFS='|' read -r plan expected named; do
 done <<'PLANS'
 Inst fonts-liberation (1:1.07.4-11 Debian:12.5/stable [all])\nConf fonts-liberation (1:1.07.4-11 Debian:12.5/stable [all])|0|
 Remv systemd-timesyncd [252.22-1~deb12u1]\nInst chrony (4.3-2+deb12u1 Debian:12.5/stable [amd64])|1|systemd-timesyncd
-Inst libc6 [2.36-9+deb12u4] (2.36-9+deb12u7 Debian:12.5/stable [amd64])\nInst strace (6.1-0.1 Debian:12.5/stable [amd64])|1|libc6 (2.36-9+deb12u4 by 2.36-9+deb12u7)
+Inst libc6 [2.36-9+deb12u4] (2.36-9+deb12u7 Debian:12.5/stable [amd64])\nInst strace (6.1-0.1 Debian:12.5/stable [amd64])|0|libc6 (2.36-9+deb12u4 to 2.36-9+deb12u7)
+Inst libcurl4 [7.88.1-10+deb12u14] (7.88.1-10+deb12u15 Debian:12.5/stable [amd64])\nInst libcurl4-openssl-dev (7.88.1-10+deb12u15 Debian:12.5/stable [amd64])\nRemv systemd-timesyncd [252.22-1~deb12u1]|1|systemd-timesyncd
 Inst libqt6core6 [6.4.2+dfsg-21] (6.4.2+dfsg-10 Debian:12.5/stable [amd64])|1|libqt6core6
 PLANS
 
