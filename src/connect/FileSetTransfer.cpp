@@ -120,7 +120,16 @@ QString FileSetTransferJob::keepCause()
     if (cause_.isEmpty())
         cause_ = LastLinkFailure();
     SetLastLinkFailure(cause_);
+    noteClosedLink();
     return cause_;
+}
+
+void FileSetTransferJob::noteClosedLink()
+{
+    if (closedTold_ || Ctx().link.LinkType == 0 || modWinCom::Current().isOpen())
+        return;
+    closedTold_ = true;
+    emit linkClosed();
 }
 
 QString FileSetTransferJob::withCause(const QString& message) const
@@ -431,6 +440,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
 {
     busy_ = true;
     cancel_ = false;
+    closedTold_ = false;
     check_ = Check::NotRun;
     resent_ = 0;
     cause_.clear();
@@ -508,6 +518,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
         pointer(true);
         status(QStringLiteral("Communicating with system..."));
         if (!QMBIsStillThere()) {
+            noteClosedLink();
             pointer(false);
             status(QStringLiteral("Ready"));
             warn(LostCommsText(), QStringLiteral("Communications Lost"));
@@ -709,6 +720,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
 {
     busy_ = true;
     cancel_ = false;
+    closedTold_ = false;
     cause_.clear();
     folder_ = folder;
     Result result = Result::Failed;
@@ -770,6 +782,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
         setProgress(1);
 
         if (!QMBIsStillThere()) {
+            noteClosedLink();
             fail(QStringLiteral("A communications error occurred.  The files could not be received."), kSystemError,
                  false);
             result = Result::LinkLost;

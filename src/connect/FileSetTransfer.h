@@ -64,6 +64,9 @@ class FileSetTransferJob : public QObject
     void busyPointer(bool on);
     /// The user asked a running transfer to stop.
     void cancelRequested();
+    /// The transfer found the connection to the controller closed; said
+    /// once a transfer, before its message.
+    void linkClosed();
     /// The transfer ended; result is the job's Result as a number.
     void finished(int result);
 
@@ -81,11 +84,14 @@ class FileSetTransferJob : public QObject
     /// Keeps the failing step's cause and tells it to the link again after
     /// the clean-up commands that followed; answers it.
     QString keepCause();
+    /// Says linkClosed once when the connection is closed.
+    void noteClosedLink();
     /// The message of a failure with its cause after it.
     QString withCause(const QString& message) const;
 
     bool busy_ = false;
     bool cancel_ = false;
+    bool closedTold_ = false;
     QString cause_;
     QString folder_;
     std::unique_ptr<IFtpClient> ftp_;
