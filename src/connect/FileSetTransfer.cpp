@@ -402,10 +402,12 @@ SendFileSetJob::Check SendFileSetJob::CheckSentFiles(const std::map<int, QByteAr
     return check;
 }
 
-SendFileSetJob::CommitAnswer SendFileSetJob::CommitWithRetries()
+SendFileSetJob::CommitAnswer SendFileSetJob::CommitWithRetries(int* sent)
 {
     bool mayHaveGone = false;
     for (int tries = 1;; ++tries) {
+        if (sent)
+            *sent = tries;
         if (tries > 1)
             SendBlankCommand();
         const CommitAnswer answer = CommitSentFiles();
@@ -436,6 +438,7 @@ void SendFileSetJob::tellNotCommitted(const QString& text)
                                .arg(kept),
          kSystemError);
 }
+
 SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
 {
     busy_ = true;
@@ -647,7 +650,8 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
             SendBlankCommand();
             // A commit that was not confirmed leaves the controller with
             // uncommitted data: never report that as a successful send.
-            const CommitAnswer commit = CommitWithRetries();
+            int commits = 0;
+            const CommitAnswer commit = CommitWithRetries(&commits);
             if (commit != CommitAnswer::Confirmed) {
                 keepCause();
                 TurnSourcesBackOn();
@@ -657,10 +661,11 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
                 if (commit == CommitAnswer::Unconfirmed)
                     warn(withCause((check_ == Check::Same ? QStringLiteral("The files are in the system and were checked")
                                                           : QStringLiteral("The files are in the system")) +
-                                   QStringLiteral(", but their commit could not be confirmed: the system did not "
-                                                  "answer the commit command, sent %1 times.  It may still have the "
+                                   QStringLiteral(", but their commit could not be confirmed: no answer came to "
+                                                  "the commit command (sent %1).  The system may still have the "
                                                   "earlier set committed; send the files again to be sure.")
-                                       .arg(kCommitTries)),
+                                       .arg(commits == 1 ? QStringLiteral("once")
+                                                         : QStringLiteral("%1 times").arg(commits))),
                          kSystemError);
                 else
                     warn(withCause(kCommitFailedText), kSystemError);

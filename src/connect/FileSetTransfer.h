@@ -170,7 +170,8 @@ class SendFileSetJob : public FileSetTransferJob
     /// the commit again (the commit only makes lasting what the controller
     /// holds, so it is safe to repeat), kCommitTries in all, never over a
     /// link known closed. Refused only when no try may have gone through.
-    static CommitAnswer CommitWithRetries();
+    /// sent, when given, is how many times the command went.
+    static CommitAnswer CommitWithRetries(int* sent = nullptr);
 
     /// Reads every file of sent back from the controller into a scratch
     /// folder of its own and compares it with the bytes sent (the block

@@ -235,13 +235,17 @@ struct LostCommitCase {
     const char* name;
     CommandFault fault;
     bool everyTry;
+    /// How many times the commit goes: again after each lost answer, never
+    /// over a connection the controller closed.
+    int commits;
 };
 
 const LostCommitCase kLostCommits[] = {
-    {"EchoLostOnce", {.dropEcho = true}, false},
-    {"CommandLostOnce", {.lostOnTheWay = true}, false},
-    {"EchoLostAtEveryTry", {.dropEcho = true, .always = true}, true},
-    {"CommandLostAtEveryTry", {.lostOnTheWay = true, .always = true}, true},
+    {"EchoLostOnce", {.dropEcho = true}, false, 2},
+    {"CommandLostOnce", {.lostOnTheWay = true}, false, 2},
+    {"EchoLostAtEveryTry", {.dropEcho = true, .always = true}, true, SendFileSetJob::kCommitTries},
+    {"CommandLostAtEveryTry", {.lostOnTheWay = true, .always = true}, true, SendFileSetJob::kCommitTries},
+    {"ConnectionClosedAtTheCommit", {.dropEcho = true, .closeSocketAfter = true}, true, 1},
 };
 
 class LostCommitTest : public TransferTest, public ::testing::WithParamInterface<LostCommitCase>
@@ -280,19 +284,22 @@ TEST_P(LostCommitTest, IsSentAgainAndToldAsTheControllerAnswered)
     // the read-back for a proof of it.
     EXPECT_FALSE(answers.saw(QStringLiteral("Unable to commit"))) << said.toStdString();
     EXPECT_FALSE(answers.saw(QStringLiteral("holds every file"))) << said.toStdString();
+    EXPECT_EQ(lines.count(QStringLiteral("23")), c.commits);
+    EXPECT_EQ(lines.last(), c.everyTry ? QStringLiteral("23") : QStringLiteral("06")) << "nothing read back after the commit";
     if (!c.everyTry) {
         EXPECT_EQ(result, SendFileSetJob::Result::Sent) << said.toStdString();
-        EXPECT_EQ(lines.count(QStringLiteral("23")), 2);
         EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully."))) << said.toStdString();
         EXPECT_TRUE(CommittedAsSent(*sim, folder));
         return;
     }
     EXPECT_EQ(result, SendFileSetJob::Result::CommitFailed);
-    EXPECT_EQ(lines.count(QStringLiteral("23")), SendFileSetJob::kCommitTries);
     EXPECT_FALSE(answers.saw(QStringLiteral("Files sent successfully."))) << said.toStdString();
     EXPECT_TRUE(answers.saw(QStringLiteral("The files are in the system and were checked, but their commit could not "
-                                           "be confirmed")))
+                                           "be confirmed: no answer came to the commit command (sent %1).")
+                                .arg(c.commits == 1 ? QStringLiteral("once") : QStringLiteral("%1 times").arg(c.commits))))
         << said.toStdString();
+    if (c.fault.closeSocketAfter)
+        EXPECT_TRUE(answers.saw(QStringLiteral("The connection to the controller was closed."))) << said.toStdString();
     // What the controller committed is its own doing: all of it where only
     // its answers were lost, nothing where the commands never reached it.
     if (c.fault.lostOnTheWay)
