@@ -45,7 +45,10 @@ namespace
 const QString kSystemError = QStringLiteral("System Error");
 const QString kFileError = QStringLiteral("File Error");
 const QString kCommitFailedText = QStringLiteral("Incomplete send.  Unable to commit changes to the system.");
-const QString kHoldsEveryFileText = QStringLiteral("The system holds every file as it was sent.");
+const QString kSentAndCheckedText = QStringLiteral("Every file was sent and checked: read back from the system before "
+                                                   "it committed them, each was as it was sent.");
+const QString kSentNotCheckedText =
+    QStringLiteral("The files were sent; not checked: they were not read back from the system.");
 const QString kNotStoredAsSentText = QStringLiteral("The system did not store the files as they were sent.");
 
 void warn(const QString& text, const QString& title)
@@ -109,7 +112,7 @@ bool FileSetTransferJob::ReceiveOneFile(const QString& folder, int n)
     if (SysUsesFTPTransfers(connectedLevel()))
         return ftp_ && ftp_->GetFile(UsrFileName(n), folder + TmpFileName(n),
                                      FileIsASCII(n) ? IFtpClient::kAscii : IFtpClient::kBinary);
-    return modQMBFileXFer::SignalToReceiveFile() && modQMBFileXFer::ReceiveFile(folder, n);
+    return modQMBFileXFer::SignalToReceiveFile(n) && modQMBFileXFer::ReceiveFile(folder, n);
 }
 
 QString FileSetTransferJob::keepCause()
@@ -117,7 +120,16 @@ QString FileSetTransferJob::keepCause()
     if (cause_.isEmpty())
         cause_ = LastLinkFailure();
     SetLastLinkFailure(cause_);
+    noteClosedLink();
     return cause_;
+}
+
+void FileSetTransferJob::noteClosedLink()
+{
+    if (closedTold_ || Ctx().link.LinkType == 0 || modWinCom::Current().isOpen())
+        return;
+    closedTold_ = true;
+    emit linkClosed();
 }
 
 QString FileSetTransferJob::withCause(const QString& message) const
@@ -296,10 +308,25 @@ bool putOverFtp(IFtpClient& ftp, const QByteArray& bytes, const QString& name, i
 
 } // namespace
 
-SendFileSetJob::Check SendFileSetJob::VerifySentFiles(const std::map<int, QByteArray>& sent, bool useFtp)
+bool SendFileSetJob::sendOneFile(int n, const QByteArray& bytes, bool useFtp)
+{
+    const QString name = UsrFileName(n);
+    if (useFtp) {
+        if (!putOverFtp(*ftp_, bytes, name, FileIsASCII(n) ? IFtpClient::kAscii : IFtpClient::kBinary))
+            return false;
+    } else if (!modQMBFileXFer::BytesFitTransfer(bytes, name)) {
+        return false;
+    }
+    WakeForFile();
+    if (!ProcessQMBCommand(Cmd::FileCommand(Cmd::SendFileCommand, n)) || !ValidPrompt())
+        return false;
+    return useFtp || modQMBFileXFer::SendBytes(bytes, name);
+}
+
+SendFileSetJob::Check SendFileSetJob::CheckSentFiles(const std::map<int, QByteArray>& sent, bool useFtp)
 {
     Check check = Check::Unread;
-    Attempt({"frmSendFiles", "VerifySentFiles"}, [&] {
+    Attempt({"frmSendFiles", "CheckSentFiles"}, [&] {
         // The files come back into a folder of this check's own, never the
         // folder that was sent, and go with it.
         const QString base = DataFolder();
@@ -311,36 +338,63 @@ SendFileSetJob::Check SendFileSetJob::VerifySentFiles(const std::map<int, QByteA
         }
         const QString into = scratch.path() + QLatin1Char('/');
         status(QStringLiteral("Reading the files back from the system..."));
-        setProgress(0);
+        const int count = static_cast<int>(sent.size());
         int done = 0;
         for (const auto& [n, bytes] : sent) {
-            if (cancel_) {
-                check = Check::NotRun;
-                return;
-            }
             const QString name = UsrFileName(n);
-            if (!ReceiveOneFile(into, n)) {
-                cause_ = QStringLiteral("%1 could not be read back: %2").arg(name, LastLinkFailure());
-                return;
-            }
-            QFile twin(into + TmpFileName(n));
-            const QByteArray got = twin.open(QIODevice::ReadOnly) ? twin.readAll() : QByteArray();
             // Blocks come back padded with zeros to whole blocks.
             QByteArray expected = bytes;
             if (!useFtp)
                 expected.append(QByteArray((modQMBFileXFer::kBlockSize - expected.size() % modQMBFileXFer::kBlockSize) %
                                                modQMBFileXFer::kBlockSize,
                                            '\0'));
-            if (got != expected) {
-                cause_ = QStringLiteral("%1 as the system holds it differs from the file sent (%2 bytes read back "
-                                        "where %3 were sent).")
-                             .arg(name)
-                             .arg(got.size())
-                             .arg(bytes.size());
-                check = Check::Differs;
-                return;
+            ++done;
+            int failedReads = 0;
+            for (int sends = 1;;) {
+                if (cancel_) {
+                    check = Check::NotRun;
+                    return;
+                }
+                phase(QStringLiteral("Reading back file %1 of %2: %3").arg(done).arg(count).arg(name));
+                if (!ReceiveOneFile(into, n)) {
+                    // A read the line spoilt is tried again while the link lasts.
+                    if (++failedReads == kSendsOfAFile || !modWinCom::Current().isOpen()) {
+                        cause_ = QStringLiteral("%1 could not be read back: %2").arg(name, LastLinkFailure());
+                        return;
+                    }
+                    continue;
+                }
+                QFile twin(into + TmpFileName(n));
+                const QByteArray got = twin.open(QIODevice::ReadOnly) ? twin.readAll() : QByteArray();
+                if (got == expected)
+                    break;
+                const QString differs = QStringLiteral("%1 as the system holds it differs from the file sent (%2 bytes "
+                                                       "read back where %3 were sent)")
+                                            .arg(name)
+                                            .arg(got.size())
+                                            .arg(bytes.size());
+                if (sends == kSendsOfAFile) {
+                    cause_ = differs + QStringLiteral(", after it was sent %1 times.").arg(kSendsOfAFile);
+                    check = Check::Differs;
+                    return;
+                }
+                // What the controller holds now is what it would commit:
+                // the file goes again, and is read back again.
+                if (sends == 1)
+                    ++resent_;
+                if (cancel_) {
+                    check = Check::NotRun;
+                    return;
+                }
+                ++sends;
+                phase(QStringLiteral("Sending %1 again (%2 of %3 sends)").arg(name).arg(sends).arg(kSendsOfAFile));
+                if (!sendOneFile(n, bytes, useFtp)) {
+                    cause_ = differs + QStringLiteral(", and could not be sent again: ") + LastLinkFailure();
+                    check = Check::Differs;
+                    return;
+                }
             }
-            setProgress(static_cast<int>(++done * 100 / static_cast<int>(sent.size())));
+            setProgress(47 + done * 48 / count);
         }
         check = Check::Same;
     });
@@ -348,46 +402,50 @@ SendFileSetJob::Check SendFileSetJob::VerifySentFiles(const std::map<int, QByteA
     return check;
 }
 
-void SendFileSetJob::offerCheckAfterLostCommit(const std::map<int, QByteArray>& sent, bool useFtp)
+SendFileSetJob::CommitAnswer SendFileSetJob::CommitWithRetries(int* sent)
 {
-    QString text = kCommitFailedText + QStringLiteral("  The system's answer to the commit was lost: it may have "
-                                                      "stored the files all the same.");
-    if (!cause_.isEmpty())
-        text += QStringLiteral("\r\n\r\n") + cause_;
-    text += QStringLiteral("\r\n\r\nDo you want to read the files back from the system and compare them with the "
-                           "files sent?  This takes about as long again as the send.");
-    if (MsgBox(text, MsgButtons::YesNo, MsgIcon::Exclamation, kSystemError, 0) != MsgAnswer::Yes)
-        return;
-    pointer(true);
-    const QString commitCause = cause_;
-    cause_.clear();
-    const Check check = VerifySentFiles(sent, useFtp);
-    pointer(false);
-    status(QStringLiteral("Ready"));
-    switch (check) {
-    case Check::Same:
-        cause_ = commitCause;
-        MsgBox(kHoldsEveryFileText, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Files Sent"));
-        break;
-    case Check::Differs:
-        keepCause();
-        warn(withCause(kNotStoredAsSentText), kSystemError);
-        break;
-    case Check::Unread:
-        keepCause();
-        warn(withCause(QStringLiteral("The files could not be read back to check them.")), kSystemError);
-        break;
-    case Check::NotRun:
-        cause_ = commitCause;
-        break;
+    bool mayHaveGone = false;
+    for (int tries = 1;; ++tries) {
+        if (sent)
+            *sent = tries;
+        if (tries > 1)
+            SendBlankCommand();
+        const CommitAnswer answer = CommitSentFiles();
+        if (answer == CommitAnswer::Confirmed)
+            return answer;
+        if (answer == CommitAnswer::Refused)
+            return mayHaveGone ? CommitAnswer::Unconfirmed : answer;
+        mayHaveGone = true;
+        // Over a closed link another try only costs its waits.
+        if (tries == kCommitTries || !modWinCom::Current().isOpen())
+            return answer;
     }
+}
+
+void SendFileSetJob::tellNotCommitted(const QString& text)
+{
+    const int level = connectedLevel();
+    const Single version = connectedVersion();
+    QString kept = QStringLiteral("the files sent to it now");
+    if (SysHasRelayCommands(level, version))
+        kept += SysHasClearSchedCommand(level, version) ? QStringLiteral(", its relays set to automatic")
+                                                        : QStringLiteral(" and its relays set to automatic");
+    if (SysHasClearSchedCommand(level, version))
+        kept += QStringLiteral(" and its schedules cleared");
+    warn(withCause(text) + QStringLiteral("\r\n\r\nNothing was committed: the set the system has committed is still the "
+                                          "earlier one.  Until files are committed or the system is restarted, the "
+                                          "system keeps %1.")
+                               .arg(kept),
+         kSystemError);
 }
 
 SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
 {
     busy_ = true;
     cancel_ = false;
+    closedTold_ = false;
     check_ = Check::NotRun;
+    resent_ = 0;
     cause_.clear();
     folder_ = folder;
     ExitComm = false;
@@ -463,6 +521,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
         pointer(true);
         status(QStringLiteral("Communicating with system..."));
         if (!QMBIsStillThere()) {
+            noteClosedLink();
             pointer(false);
             status(QStringLiteral("Ready"));
             warn(LostCommsText(), QStringLiteral("Communications Lost"));
@@ -518,8 +577,12 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
         }
         Ctx().config.CurDataDir = folder;
 
+        const int count = static_cast<int>(set.files.size() + set.unread.size());
+        int done = 0;
         for (int n = 1; n <= last; ++n) {
-            setProgress(n * 95 / last);
+            // With the check, the files take the first half of the bar and
+            // their read-back the second.
+            setProgress(Verify ? n * 95 / last / 2 : n * 95 / last);
             const QString name = UsrFileName(n);
             if (cancel_) {
                 TurnSourcesBackOn();
@@ -530,23 +593,14 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
             const auto unread = set.unread.find(n);
             if (read == set.files.end() && unread == set.unread.end())
                 continue;
+            phase(QStringLiteral("Sending file %1 of %2: %3").arg(++done).arg(count).arg(name));
             bool failed = false;
             if (unread != set.unread.end()) {
                 // Refused before the controller is told to expect it.
                 SetLastLinkFailure(unread->second);
                 failed = true;
-            } else if (useFtp) {
-                failed =
-                    !putOverFtp(*ftp_, read->second, name, FileIsASCII(n) ? IFtpClient::kAscii : IFtpClient::kBinary);
-            } else if (!modQMBFileXFer::BytesFitTransfer(read->second, name)) {
-                failed = true;
-            }
-            if (!failed) {
-                WakeForFile();
-                if (!ProcessQMBCommand(Cmd::FileCommand(Cmd::SendFileCommand, n)) || !ValidPrompt())
-                    failed = true;
-                else if (!useFtp && !modQMBFileXFer::SendBytes(read->second, name))
-                    failed = true;
+            } else {
+                failed = !sendOneFile(n, read->second, useFtp);
             }
             if (failed) {
                 keepCause();
@@ -564,13 +618,40 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
             }
         }
 
+        // The controller serves the files it holds now, which the commit
+        // makes lasting: only files read back as they were sent are
+        // committed, and one that differs goes again first. A read-back
+        // after the commit would find a damaged set already stored.
+        if (Verify) {
+            const Check check = CheckSentFiles(set.files, useFtp);
+            if (check == Check::NotRun) {
+                TurnSourcesBackOn();
+                result = Result::Cancelled;
+                return;
+            }
+            if (check != Check::Same) {
+                keepCause();
+                TurnSourcesBackOn();
+                keepCause();
+                pointer(false);
+                status(QStringLiteral("Ready"));
+                tellNotCommitted(check == Check::Differs
+                                     ? kNotStoredAsSentText
+                                     : QStringLiteral("The files were sent, but could not be read back to check them."));
+                result = Result::VerifyFailed;
+                return;
+            }
+        }
+
         setProgress(97);
         milliseconds(SessTimings().commitPauseMs);
         if (SysHasSaveE2Command(level)) {
+            phase(QStringLiteral("Committing the files"));
             SendBlankCommand();
             // A commit that was not confirmed leaves the controller with
             // uncommitted data: never report that as a successful send.
-            const CommitAnswer commit = CommitSentFiles();
+            int commits = 0;
+            const CommitAnswer commit = CommitWithRetries(&commits);
             if (commit != CommitAnswer::Confirmed) {
                 keepCause();
                 TurnSourcesBackOn();
@@ -578,31 +659,21 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
                 pointer(false);
                 status(QStringLiteral("Ready"));
                 if (commit == CommitAnswer::Unconfirmed)
-                    offerCheckAfterLostCommit(set.files, useFtp);
+                    warn(withCause((check_ == Check::Same ? QStringLiteral("The files are in the system and were checked")
+                                                          : QStringLiteral("The files are in the system")) +
+                                   QStringLiteral(", but their commit could not be confirmed: no answer came to "
+                                                  "the commit command (sent %1).  The system may still have the "
+                                                  "earlier set committed; send the files again to be sure.")
+                                       .arg(commits == 1 ? QStringLiteral("once")
+                                                         : QStringLiteral("%1 times").arg(commits))),
+                         kSystemError);
                 else
                     warn(withCause(kCommitFailedText), kSystemError);
                 result = Result::CommitFailed;
                 return;
             }
         }
-        // Only a read-back shows what the controller stored: the line can
-        // turn its refusal of a last block into an acceptance unseen.
-        if (Verify && !cancel_) {
-            const Check check = VerifySentFiles(set.files, useFtp);
-            if (check == Check::Differs || check == Check::Unread) {
-                keepCause();
-                TurnSourcesBackOn();
-                keepCause();
-                pointer(false);
-                status(QStringLiteral("Ready"));
-                warn(withCause(check == Check::Differs
-                                   ? kNotStoredAsSentText
-                                   : QStringLiteral("The files were sent, but could not be read back to check them.")),
-                     kSystemError);
-                result = Result::VerifyFailed;
-                return;
-            }
-        }
+        phase(QString());
         TurnSourcesBackOn();
         const QString id = GetSystemID();
         if (!id.isEmpty())
@@ -610,8 +681,8 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
         setProgress(100);
         pointer(false);
         status(QStringLiteral("Ready"));
-        MsgBox(QStringLiteral("Files sent successfully.") +
-                   (check_ == Check::Same ? QStringLiteral("\r\n\r\n") + kHoldsEveryFileText : QString()),
+        MsgBox(QStringLiteral("Files sent successfully.") + QStringLiteral("\r\n\r\n") +
+                   (check_ == Check::Same ? kSentAndCheckedText : kSentNotCheckedText),
                MsgButtons::OK, MsgIcon::Information, QStringLiteral("Files Sent"));
         if (Ctx().link.AskExitAfterSend && !SysHasSaveE2Command(level))
             ExitComm = MsgBox(QStringLiteral("You must exit communications for the new data to take effect.  "
@@ -654,6 +725,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
 {
     busy_ = true;
     cancel_ = false;
+    closedTold_ = false;
     cause_.clear();
     folder_ = folder;
     Result result = Result::Failed;
@@ -715,6 +787,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
         setProgress(1);
 
         if (!QMBIsStillThere()) {
+            noteClosedLink();
             fail(QStringLiteral("A communications error occurred.  The files could not be received."), kSystemError,
                  false);
             result = Result::LinkLost;

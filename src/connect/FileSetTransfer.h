@@ -58,14 +58,21 @@ class FileSetTransferJob : public QObject
   signals:
     void progressChanged(int percent);
     void progressShown(bool shown);
+    /// The step under way, with the file it concerns ("Sending file 3 of 44:
+    /// qmb_bd01.usr"); "" when none is shown.
+    void phaseChanged(const QString& text);
     void busyPointer(bool on);
     /// The user asked a running transfer to stop.
     void cancelRequested();
+    /// The transfer found the connection to the controller closed; said
+    /// once a transfer, before its message.
+    void linkClosed();
     /// The transfer ended; result is the job's Result as a number.
     void finished(int result);
 
   protected:
     void setProgress(int percent) { emit progressChanged(percent); }
+    void phase(const QString& text) { emit phaseChanged(text); }
     void status(const QString& text);
     void pointer(bool on) { emit busyPointer(on); }
     /// Connects an FTP client; false (with the message unless cancelled) on failure.
@@ -77,11 +84,14 @@ class FileSetTransferJob : public QObject
     /// Keeps the failing step's cause and tells it to the link again after
     /// the clean-up commands that followed; answers it.
     QString keepCause();
+    /// Says linkClosed once when the connection is closed.
+    void noteClosedLink();
     /// The message of a failure with its cause after it.
     QString withCause(const QString& message) const;
 
     bool busy_ = false;
     bool cancel_ = false;
+    bool closedTold_ = false;
     QString cause_;
     QString folder_;
     std::unique_ptr<IFtpClient> ftp_;
@@ -102,27 +112,39 @@ class SendFileSetJob : public FileSetTransferJob
         LinkLost,     ///< the link check failed
         Failed,       ///< the FTP connection or a file failed
         Cancelled,    ///< the user's Cancel was noticed
-        CommitFailed, ///< the files went but the commit was not confirmed
-        /// The files went and were committed, but the set read back from
-        /// the controller differs from them, or could not be read back.
+        /// The files went (and were checked when asked), but the commit was
+        /// refused or, after its tries, not confirmed.
+        CommitFailed,
+        /// The files went, but a file read back still differed after it was
+        /// sent again, or the set could not be read back: nothing was
+        /// committed, the controller's committed set is the earlier one.
         VerifyFailed,
     };
     /// How the read-back check of the last send ended.
     enum class Check {
         NotRun,
-        Same,      ///< every file read back equals the file sent
-        Differs,   ///< a file read back differs (the cause names it)
-        Unread,    ///< the set could not be read back (the cause says why)
+        Same,      ///< every file read back equals the file sent (some perhaps after a resend)
+        Differs,   ///< a file read back still differs after its resends (the cause names it)
+        Unread,    ///< a file could not be read back (the cause says why)
     };
+    /// How many times a send puts one file on the controller at most: a
+    /// file read back otherwise than sent goes again until then.
+    static constexpr int kSendsOfAFile = 3;
+    /// How many times the commit command goes when its answer is lost.
+    static constexpr int kCommitTries = 3;
     using FileSetTransferJob::FileSetTransferJob;
 
     /// True only after a successful send when the user asked to leave communications.
     bool ExitComm = false;
-    /// Read the set back after the commit and compare it with the files
-    /// sent: a difference fails the send, naming the file.
+    /// Read every file back after the last one went, before the commit,
+    /// and compare it with the file sent; a file that differs goes again
+    /// (kSendsOfAFile in all), and the set is committed only when every file
+    /// read back equals its file. The send windows turn it on by default.
     bool Verify = false;
     /// How the read-back check of the last send ended.
     Check LastCheck() const { return check_; }
+    /// How many files of the last send went more than once.
+    int FilesResent() const { return resent_; }
 
     /// Sends the set in folder (a checked path ending in a separator). The
     /// set is read whole under the folder's lock before the first file goes,
@@ -144,23 +166,34 @@ class SendFileSetJob : public FileSetTransferJob
     /// Sends the commit command and waits for its prompt as long as the
     /// controller needs to store the set.
     static CommitAnswer CommitSentFiles();
+    /// The commit of a send: where the answer is lost, a blank command and
+    /// the commit again (the commit only makes lasting what the controller
+    /// holds, so it is safe to repeat), kCommitTries in all, never over a
+    /// link known closed. Refused only when no try may have gone through.
+    /// sent, when given, is how many times the command went.
+    static CommitAnswer CommitWithRetries(int* sent = nullptr);
 
     /// Reads every file of sent back from the controller into a scratch
     /// folder of its own and compares it with the bytes sent (the block
-    /// transfer's zero padding aside); the user's folder is not written.
-    /// On Differs or Unread the cause names the file.
-    Check VerifySentFiles(const std::map<int, QByteArray>& sent, bool useFtp);
+    /// transfer's zero padding aside); a file that differs is sent again and
+    /// read back again, up to kSendsOfAFile sends in all. The user's folder
+    /// is not written. On Differs or Unread the cause names the file.
+    Check CheckSentFiles(const std::map<int, QByteArray>& sent, bool useFtp);
 
     std::array<std::uint8_t, 3> savedSources{};
     bool sourcesChanged = false;
     bool askUser = false;
 
   private:
-    /// After a commit whose confirmation did not come: says that the set may
-    /// have been stored and offers the read-back check.
-    void offerCheckAfterLostCommit(const std::map<int, QByteArray>& sent, bool useFtp);
+    /// Puts one file on the controller: the wake-up, "04nn" and the block
+    /// transfer (or the FTP put first); false with the cause kept.
+    bool sendOneFile(int n, const QByteArray& bytes, bool useFtp);
+    /// Ends a send that made nothing lasting: what the controller now holds
+    /// and what stays committed, after the failure's own text.
+    void tellNotCommitted(const QString& text);
 
     Check check_ = Check::NotRun;
+    int resent_ = 0;
 };
 
 /// Receives the connected controller's set into a folder.

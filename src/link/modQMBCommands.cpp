@@ -15,6 +15,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace qmb::modQMBCommands {
 
 namespace {
@@ -64,6 +66,13 @@ void fail(const QString& cause)
     lastFailure() = cause;
 }
 
+/// The file whose transfer ended last, while no command was echoed since.
+QString& endedTransfer()
+{
+    static QString s;
+    return s;
+}
+
 } // namespace
 
 namespace {
@@ -82,6 +91,16 @@ QString NoEchoCause()
     if (!seen.isEmpty() && seen.count(eot) == seen.size())
         return QStringLiteral("The controller did not echo a command: it was still ending the file before, whose "
                               "acknowledgement it did not get.");
+    // Right after a file, silence (or a receiver's answers) where the echo
+    // belongs is the controller still in that file's transfer: an answer
+    // to the end of file damaged on the line, an end held up.
+    const auto transferByte = [](QChar c) {
+        return c.unicode() == 1 || c.unicode() == 4 || c.unicode() == 6 || c.unicode() == 21;
+    };
+    if (!endedTransfer().isEmpty() && std::all_of(seen.begin(), seen.end(), transferByte))
+        return QStringLiteral("The controller did not echo a command: it was still in the transfer of %1, the file "
+                              "before.")
+            .arg(endedTransfer());
     return QStringLiteral("The controller did not echo a command.");
 }
 
@@ -95,6 +114,11 @@ QString LastLinkFailure()
 void SetLastLinkFailure(const QString& cause)
 {
     lastFailure() = cause;
+}
+
+void NoteTransferEnded(const QString& name)
+{
+    endedTransfer() = name;
 }
 
 bool ProcessQMBCommand(const QString& command)
@@ -119,6 +143,7 @@ bool ProcessQMBCommand(const QString& command)
             fail(NoEchoCause());
         } else {
             lastFailure().clear();
+            endedTransfer().clear();
             // What came in place of the echoes is judged anew after each one.
             modWinCom::Current().ClearLinesRead();
         }

@@ -51,5 +51,10 @@ QString SendProgramFirmware(long timeoutMs);
 /// (never holds a password). Empty after a success.
 QString LastLinkFailure();
 void SetLastLinkFailure(const QString& cause);
+/// The block transfer of the named file ended as far as the tool saw; until
+/// a command is echoed again, a command that gets no echo (nothing, or only
+/// bytes of a transfer in its place) is told as the controller still being
+/// in that file's transfer.
+void NoteTransferEnded(const QString& name);
 
 } // namespace qmb::modQMBCommands

@@ -170,6 +170,8 @@ bool SendBytes(const QByteArray& bytes, const QString& name)
         result = SendEndOfFile();
         if (!result)
             stoppedCause(QStringLiteral("The end of %1 was not acknowledged.").arg(name), name, true);
+        else
+            modQMBCommands::NoteTransferEnded(name);
     });
     return result;
 }
@@ -280,10 +282,11 @@ bool SendEndOfFile()
     return ok;
 }
 
-bool SignalToReceiveFile()
+bool SignalToReceiveFile(int fileNo)
 {
     bool ok = false;
     Attempt({"modQMBFileXFer", "SignalToReceiveFile"}, [&] {
+        const QString name = nameOf(finalNames(), fileNo);
         ReceiveQueue().ClearArray();
         modWinCom::putbyte(NAK);
         int tries = 0;
@@ -298,14 +301,17 @@ bool SignalToReceiveFile()
             }
             // Nothing more can come over a closed connection.
             if (ReceiveQueue().Size() == 0 && linkClosed()) {
-                cause(QStringLiteral("The connection to the controller was closed."));
+                cause(name.isEmpty() ? QStringLiteral("The connection to the controller was closed.")
+                                     : QStringLiteral("The connection to the controller was closed before %1 began.")
+                                           .arg(name));
                 return;
             }
             if (last > Timings().nakRetryMs) {
                 t.StopTimer();
                 if (++tries > kMaxRetries) {
                     ReceiveQueue().ClearArray();
-                    cause(QStringLiteral("The controller did not start sending the file."));
+                    cause(name.isEmpty() ? QStringLiteral("The controller did not start sending the file.")
+                                         : QStringLiteral("The controller did not start sending %1.").arg(name));
                     return;
                 }
                 ReceiveQueue().ClearArray();
@@ -413,6 +419,8 @@ bool ReceiveFile(const QString& folder, int fileNo)
             result = file.error() == QFileDevice::NoError;
             if (!result)
                 cause(QStringLiteral("The file %1 could not be written.").arg(name));
+            else
+                modQMBCommands::NoteTransferEnded(shown);
         };
         for (;;) {
             DoEvents();

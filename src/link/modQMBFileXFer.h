@@ -44,8 +44,9 @@ bool Sent_Packet(int k, int c);
 std::uint8_t GetAckNak();
 /// Sends EOT until it is acknowledged within the wait counted from the first EOT.
 bool SendEndOfFile();
-/// Starts a receive with NAKs until a block begins; at most 11 NAKs.
-bool SignalToReceiveFile();
+/// Starts a receive with NAKs until a block begins; at most 11 NAKs. The
+/// cause of a failure names the final name of fileNo where it has one.
+bool SignalToReceiveFile(int fileNo = -1);
 /// Receives into folder & twin name of fileNo; True when EOT arrived.
 bool ReceiveFile(const QString& folder, int fileNo);
 

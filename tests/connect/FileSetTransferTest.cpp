@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -62,7 +63,8 @@ TEST_F(TransferTest, ASavedSetIsStoredByTheControllerExactlyAndComesBackTheSame)
     QList<int> progress;
     QObject::connect(&send, &SendFileSetJob::progressChanged, [&](int p) { progress << p; });
     ASSERT_EQ(send.Send(folder), SendFileSetJob::Result::Sent) << answers.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.")));
+    EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.\r\n\r\nThe files were sent; not checked")));
+    EXPECT_FALSE(sim->lines().contains(QStringLiteral("0301"))) << "without the check nothing is read back";
     EXPECT_TRUE(sim->schedulesCleared);
     EXPECT_TRUE(sim->relaysAutomatic);
     EXPECT_TRUE(sim->musicHistory.isEmpty()) << "sources that are off are left alone";
@@ -224,24 +226,169 @@ TEST_F(TransferTest, AControllerKeepingTheCardsOfTheSetItIsSentGivesTheSetBackWi
         EXPECT_EQ(got[i], sent[i]) << "slot " << i + 1;
 }
 
-TEST_F(TransferTest, ALostAnswerToTheCommitSaysTheSetMayBeStoredAndTheReadBackShowsIt)
+namespace
 {
-    // The commit's echo lost on the line: the controller committed all the same.
-    CommandFault f;
-    f.dropEcho = true;
-    sim->setFault(QStringLiteral("23"), f);
-    answers.rules.push_back({QStringLiteral("compare them with the files sent?"), MsgAnswer::Yes});
+
+/// The commit's answer lost on the line once or at every try: its echo, or
+/// the command itself on its way in (the controller then stores nothing).
+struct LostCommitCase {
+    const char* name;
+    CommandFault fault;
+    bool everyTry;
+    /// How many times the commit goes: again after each lost answer, never
+    /// over a connection the controller closed.
+    int commits;
+};
+
+const LostCommitCase kLostCommits[] = {
+    {"EchoLostOnce", {.dropEcho = true}, false, 2},
+    {"CommandLostOnce", {.lostOnTheWay = true}, false, 2},
+    {"EchoLostAtEveryTry", {.dropEcho = true, .always = true}, true, SendFileSetJob::kCommitTries},
+    {"CommandLostAtEveryTry", {.lostOnTheWay = true, .always = true}, true, SendFileSetJob::kCommitTries},
+    {"ConnectionClosedAtTheCommit", {.dropEcho = true, .closeSocketAfter = true}, true, 1},
+};
+
+class LostCommitTest : public TransferTest, public ::testing::WithParamInterface<LostCommitCase>
+{
+};
+
+/// Every file of the folder as the controller's committed set must hold it.
+bool CommittedAsSent(const SimController& sim, const QString& folder)
+{
+    const auto files = NumberedFiles(folder);
+    for (const int n : sim.usedFiles()) {
+        if (n == 27 || n == 29 || n == 30)
+            continue; // never sent to an enhanced controller
+        const auto f = files.find(UsrFileName(n).toLower());
+        const auto c = sim.committedFiles.find(n);
+        if (f == files.end() || c == sim.committedFiles.end() || c->second != Padded(f->second))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_P(LostCommitTest, IsSentAgainAndToldAsTheControllerAnswered)
+{
+    const LostCommitCase& c = GetParam();
+    sim->setFault(QStringLiteral("23"), c.fault);
     SendFileSetJob send;
-    EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::CommitFailed);
-    EXPECT_TRUE(answers.saw(QStringLiteral("it may have stored the files all the same.")))
-        << answers.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(send.LastCheck(), SendFileSetJob::Check::Same);
-    EXPECT_TRUE(answers.saw(QStringLiteral("The system holds every file as it was sent.")));
-    EXPECT_FALSE(answers.saw(QStringLiteral("Files sent successfully.")));
-    EXPECT_NE(sim->committedFiles, before);
+    send.Verify = true;
+    const auto result = send.Send(folder);
+    const QString said = answers.texts().join(QLatin1Char('|'));
+    const QStringList lines = sim->lines();
+    EXPECT_LT(lines.lastIndexOf(QRegularExpression(QStringLiteral("^03\\d\\d$"))), lines.indexOf(QStringLiteral("23")))
+        << "read back after the commit";
+    // A commit that may have been lost is never taken for a failed one, nor
+    // the read-back for a proof of it.
+    EXPECT_FALSE(answers.saw(QStringLiteral("Unable to commit"))) << said.toStdString();
+    EXPECT_FALSE(answers.saw(QStringLiteral("holds every file"))) << said.toStdString();
+    EXPECT_EQ(lines.count(QStringLiteral("23")), c.commits);
+    EXPECT_EQ(lines.last(), c.everyTry ? QStringLiteral("23") : QStringLiteral("06")) << "nothing read back after the commit";
+    if (!c.everyTry) {
+        EXPECT_EQ(result, SendFileSetJob::Result::Sent) << said.toStdString();
+        EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully."))) << said.toStdString();
+        EXPECT_TRUE(CommittedAsSent(*sim, folder));
+        return;
+    }
+    EXPECT_EQ(result, SendFileSetJob::Result::CommitFailed);
+    EXPECT_FALSE(answers.saw(QStringLiteral("Files sent successfully."))) << said.toStdString();
+    EXPECT_TRUE(answers.saw(QStringLiteral("The files are in the system and were checked, but their commit could not "
+                                           "be confirmed: no answer came to the commit command (sent %1).")
+                                .arg(c.commits == 1 ? QStringLiteral("once") : QStringLiteral("%1 times").arg(c.commits))))
+        << said.toStdString();
+    if (c.fault.closeSocketAfter)
+        EXPECT_TRUE(answers.saw(QStringLiteral("The connection to the controller was closed."))) << said.toStdString();
+    // What the controller committed is its own doing: all of it where only
+    // its answers were lost, nothing where the commands never reached it.
+    if (c.fault.lostOnTheWay)
+        EXPECT_EQ(sim->committedFiles, before);
+    else
+        EXPECT_TRUE(CommittedAsSent(*sim, folder));
     // The read-back wrote nothing into the folder that was sent.
     for (const QString& name : QDir(folder).entryList(QDir::Files))
         EXPECT_FALSE(name.endsWith(QStringLiteral(".tmp"), Qt::CaseInsensitive)) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commit, LostCommitTest, ::testing::ValuesIn(kLostCommits),
+                         [](const ::testing::TestParamInfo<LostCommitCase>& info) { return info.param.name; });
+
+namespace
+{
+
+/// Aims a fault at the number of the last block of file n as the tool
+/// sends it: the controller takes the block for a repeat of the one before
+/// and stores the file a block short, in that many sends of the file.
+void ShortenEverySend(SimController& sim, const QString& folder, int n, int sends)
+{
+    const qint64 size = QFileInfo(folder + UsrFileName(n)).size();
+    const int blocks = static_cast<int>((size + 127) / 128);
+    ASSERT_GE(blocks, 2) << UsrFileName(n).toStdString();
+    sim.lineFault.kind = LineFault::Kind::PreviousNumber;
+    sim.lineFault.fromController = false;
+    sim.lineFault.fileNo = n;
+    sim.lineFault.at = (blocks - 1) * 132 + 1;
+    sim.lineFault.transfers = sends;
+}
+
+} // namespace
+
+TEST_F(TransferTest, AFileTheControllerStoredShortGoesAgainAndTheRightSetIsCommittedOnce)
+{
+    ShortenEverySend(*sim, folder, 25, 1);
+    SendFileSetJob send;
+    send.Verify = true;
+    QStringList phases;
+    QObject::connect(&send, &SendFileSetJob::phaseChanged, [&](const QString& p) { phases << p; });
+    ASSERT_EQ(send.Send(folder), SendFileSetJob::Result::Sent) << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(sim->lineFaultFirings, 1);
+    EXPECT_EQ(send.FilesResent(), 1);
+    EXPECT_EQ(send.LastCheck(), SendFileSetJob::Check::Same);
+    const QStringList lines = sim->lines();
+    EXPECT_EQ(lines.count(QStringLiteral("0425")), 2);
+    EXPECT_EQ(lines.count(QStringLiteral("0325")), 2);
+    EXPECT_EQ(lines.count(QStringLiteral("23")), 1);
+    // Every file went and came back before the one commit.
+    EXPECT_LT(lines.lastIndexOf(QRegularExpression(QStringLiteral("^0[34]\\d\\d$"))), lines.indexOf(QStringLiteral("23")));
+    EXPECT_TRUE(CommittedAsSent(*sim, folder));
+    EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.\r\n\r\nEvery file was sent and checked")));
+    // The steps as the progress shows them, each with its file.
+    ASSERT_FALSE(phases.isEmpty());
+    static const QRegularExpression first(QStringLiteral("^Sending file 1 of (\\d+): qmb_admn.usr$"));
+    const auto m = first.match(phases.first());
+    ASSERT_TRUE(m.hasMatch()) << phases.first().toStdString();
+    const int count = m.captured(1).toInt();
+    EXPECT_GE(count, 40);
+    EXPECT_EQ(phases.filter(QStringLiteral("Sending file %1 of %1: ").arg(count)).size(), 1);
+    EXPECT_TRUE(phases.contains(QStringLiteral("Sending qmb_rly.usr again (2 of 3 sends)")));
+    EXPECT_EQ(phases.filter(QStringLiteral("Reading back file ")).size(), count + 1) << "one read again";
+    EXPECT_EQ(phases.filter(QStringLiteral("Reading back file %1 of %1: ").arg(count)).size(), 1);
+    EXPECT_EQ(phases.last(), QString()) << "no step shown after the send";
+    EXPECT_TRUE(phases.contains(QStringLiteral("Committing the files")));
+}
+
+TEST_F(TransferTest, AFileTheControllerKeepsStoringShortIsNeverCommittedAndNamed)
+{
+    ShortenEverySend(*sim, folder, 25, SendFileSetJob::kSendsOfAFile);
+    SendFileSetJob send;
+    send.Verify = true;
+    EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::VerifyFailed);
+    EXPECT_EQ(send.LastCheck(), SendFileSetJob::Check::Differs);
+    const QStringList lines = sim->lines();
+    EXPECT_EQ(lines.count(QStringLiteral("0425")), SendFileSetJob::kSendsOfAFile);
+    EXPECT_FALSE(lines.contains(QStringLiteral("23")));
+    EXPECT_EQ(sim->committedFiles, before) << "the earlier set stays committed";
+    const QString said = answers.texts().join(QLatin1Char('|'));
+    EXPECT_TRUE(answers.saw(QStringLiteral("The system did not store the files as they were sent."))) << said.toStdString();
+    EXPECT_TRUE(answers.saw(QStringLiteral("qmb_rly.usr as the system holds it differs from the file sent")));
+    EXPECT_TRUE(answers.saw(QStringLiteral("after it was sent 3 times.")));
+    EXPECT_TRUE(answers.saw(QStringLiteral("Nothing was committed: the set the system has committed is still the "
+                                           "earlier one.  Until files are committed or the system is restarted, the "
+                                           "system keeps the files sent to it now, its relays set to automatic and "
+                                           "its schedules cleared.")))
+        << said.toStdString();
+    EXPECT_FALSE(answers.saw(QStringLiteral("Files sent successfully.")));
 }
 
 TEST_F(TransferTest, ACommitSlowerThanAPromptWaitIsStillConfirmed)

@@ -6,7 +6,9 @@
 // move the whole set, for its byte comparison and for the checks of a whole
 // received set. Every run must end with the right files byte for byte, or
 // with a failure that says why while both the folder and the controller keep
-// their old set whole: never a success with other bytes.
+// their old set whole: never a success with other bytes. A send reads its
+// files back before the commit: a file the controller stored otherwise goes
+// again, and nothing that differs is ever committed.
 #include "TwoSetsFixture.h"
 
 #include "connect/FileSetTransfer.h"
@@ -75,9 +77,10 @@ const LineFaultCase kFaults[] = {
     {"ClosedAtAnAnswer", false, 2, 4, FaultKind::Close},
     // The last block taken for a repeat of the one before, or its refusal
     // read as acceptance: the receiver ends the file a block short, which on
-    // a send only the read-back of the stored set shows (a send moves the
-    // whole set) and on a receive the received set's check (the refusal's
-    // runs move the whole set both ways). qmb_rly.usr (25) is 4 blocks.
+    // a send only the read-back of the controller's set shows (a send moves
+    // the whole set, and must send the file again before its commit) and on
+    // a receive the received set's check (the refusal's runs move the whole
+    // set both ways). qmb_rly.usr (25) is 4 blocks.
     {"LastBlockTakenForARepeat", true, 1, 2 * kPacketLength + 1, FaultKind::PreviousNumber, 0, false, FaultWay::Both, FaultReach::WholeSend},
     {"LastRelayBlockTakenForARepeat", true, 25, 3 * kPacketLength + 1, FaultKind::PreviousNumber, 0, false, FaultWay::Both, FaultReach::WholeSend},
     {"LastBlockRefusalReadAsAck", true, 1, 2 * kPacketLength + 60, FaultKind::NakReadAsAck, 3, false, FaultWay::Both, FaultReach::WholeSet},
@@ -185,6 +188,7 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
     Arm(run);
 
     bool verifyFailed = false;
+    int resent = 0;
     // A run short of the whole set stops as the next file after the one
     // after the aimed one begins; the received twins are taken as they
     // stand then, before the stop removes them.
@@ -234,6 +238,7 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
                   : r == SendFileSetJob::Result::Cancelled ? Outcome::Stopped
                                                            : Outcome::Failed;
         verifyFailed = r == SendFileSetJob::Result::VerifyFailed;
+        resent = job.FilesResent();
         cause = job.FailureCause();
     }
     const QList<int> moved = FilesCommanded(*sim);
@@ -285,6 +290,19 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
                 EXPECT_EQ(sim->committedFiles[n], Padded(sent->second)) << UsrFileName(n).toStdString();
             }
             EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.")));
+            EXPECT_TRUE(answers.saw(QStringLiteral("Every file was sent and checked")));
+            // A file the controller stored a block short went again, read
+            // back, before the one commit.
+            if (run.fault.reach == FaultReach::WholeSend || run.fault.kind == FaultKind::NakReadAsAck) {
+                EXPECT_EQ(resent, 1);
+                EXPECT_EQ(sim->lines().count(QStringLiteral("04%1").arg(run.fault.fileNo, 2, 10, QLatin1Char('0'))),
+                          2);
+            }
+            const QStringList lines = sim->lines();
+            EXPECT_EQ(lines.count(QStringLiteral("23")), 1);
+            EXPECT_LT(lines.lastIndexOf(QRegularExpression(QStringLiteral("^0[34]\\d\\d$"))),
+                      lines.indexOf(QStringLiteral("23")))
+                << "files sent or read back after the commit";
         }
         return;
     }
@@ -294,16 +312,11 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
         << "a failure not told with its cause: " << SaidInFaultRun(answers).toStdString();
     EXPECT_EQ(FolderSnapshot(folder), folderBefore) << "the folder's set was touched";
     if (verifyFailed) {
-        // The controller stored what reached it; the read-back names a file
-        // it holds otherwise than sent.
-        const QString named = UsrFileName(run.fault.fileNo);
-        EXPECT_TRUE(cause.contains(named)) << cause.toStdString();
-        const auto files = NumberedFiles(folder);
-        const auto sent = files.find(named.toLower());
-        ASSERT_NE(sent, files.end());
-        EXPECT_NE(sim->committedFiles[run.fault.fileNo], Padded(sent->second));
-        return;
+        // The read-back names the file the controller holds otherwise than sent.
+        EXPECT_TRUE(cause.contains(UsrFileName(run.fault.fileNo))) << cause.toStdString();
+        EXPECT_TRUE(answers.saw(QStringLiteral("the set the system has committed is still the earlier one")));
     }
+    EXPECT_FALSE(sim->lines().contains(QStringLiteral("23"))) << "a set not read back whole was committed";
     EXPECT_EQ(sim->committedFiles, ctrlBefore) << "the controller's stored set was touched";
 }
 

@@ -7,11 +7,15 @@
 #include "connect/ui/DirectConnectProgress.h"
 #include "link/LinkSession.h"
 
+#include "core/Utility.h"
 #include "shell/ui/frmMaine.h"
 #include "support/DbTools.h"
+#include "support/ModalDriver.h"
+#include "support/SetGenerator.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -114,4 +118,50 @@ TEST_F(MenuCommands, ADirectConnectionShowsItsProgressAndCanBeCancelledWhileItTr
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(findProgress(), nullptr);
     EXPECT_FALSE(LinkHooks().cancelled) << "the hook is taken back";
+}
+
+TEST_F(MenuCommands, AConnectionClosedDuringTheReadBackOfASendSwitchesTheMenusBeforeItIsTold)
+{
+    QTemporaryDir source;
+    ASSERT_TRUE(GenerateSet(source.path(), ToolSetFormat(5.08f), 5));
+    ASSERT_TRUE(ConnectTcp());
+    window->MenuConnected(Ctx().link.LinkType, Ctx().link.ROMCardFitted);
+    const auto* connectPanel = window->findChild<QLabel*>(QStringLiteral("sbPanel2"));
+    ASSERT_NE(connectPanel, nullptr);
+    ASSERT_TRUE(connectPanel->text().startsWith(QStringLiteral("Connected To ")));
+    ASSERT_TRUE(enabled("mnuDisconnect"));
+    Ctx().config.CurDataDir = FixPath(source.path());
+    // The controller closes the connection inside the first file it sends
+    // back; while it takes files it sends no more than their answers.
+    sim->lineFault.kind = LineFault::Kind::Close;
+    sim->lineFault.fileNo = 1;
+    sim->lineFault.at = 132 + 10;
+    answers.rules = {{QStringLiteral("Are you sure you want to send"), MsgAnswer::Yes}};
+    // What the main window shows while the failure is told.
+    QString shownWhenTold;
+    bool releaseWhenTold = true;
+    answers.onAsk = [&](const MsgRequest& r) {
+        if (r.text.contains(QStringLiteral("could not be read back"))) {
+            shownWhenTold = connectPanel->text();
+            releaseWhenTold = enabled("mnuDisconnect");
+        }
+    };
+    ModalDriver driver;
+    driver.then(QStringLiteral("frmSendFiles"), [&](QWidget* w) {
+        ClickButton(w, "cmdSend");
+        ClickButton(w, "cmdCancel");
+    });
+    driver.start();
+    window->RunMenuCommand(QStringLiteral("mnuSend"));
+    EXPECT_TRUE(driver.done());
+    EXPECT_TRUE(sim->lineFaultFired);
+    EXPECT_TRUE(answers.saw(QStringLiteral("The connection to the controller was closed")))
+        << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(sim->lines().contains(QStringLiteral("23")));
+    EXPECT_EQ(shownWhenTold.toStdString(), "");
+    EXPECT_FALSE(releaseWhenTold);
+    EXPECT_FALSE(enabled("mnuDisconnect"));
+    EXPECT_FALSE(enabled("mnuTransfer"));
+    EXPECT_FALSE(Ctx().link.Connected);
+    EXPECT_EQ(Ctx().link.LinkType, 0);
 }

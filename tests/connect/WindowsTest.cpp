@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -293,22 +294,47 @@ TEST_F(LinkWindows, TheSendWindowSendsTheChosenFolderAndCannotBeClosedWhileBusy)
     EXPECT_TRUE(w.cmdCancel->isEnabled());
     EXPECT_FALSE(sim->lines().contains(QStringLiteral("23")));
 
-    // Asked to, the send reads the stored set back after the commit; the
-    // box says what that costs.
+    // The check is on unless the user turned it off: the send reads every
+    // file back before the commit; the box says what that costs. The bar
+    // names each step and its file.
     EXPECT_TRUE(w.chkVerify->isEnabled());
+    EXPECT_TRUE(w.chkVerify->isChecked());
     EXPECT_TRUE(w.chkVerify->text().contains(QStringLiteral("as long again as the send")));
-    w.chkVerify->setChecked(true);
+    QStringList shown;
+    QObject::connect(&w.job, &SendFileSetJob::progressChanged, &w, [&] {
+        if (w.ProgressBar1->isTextVisible() && (shown.isEmpty() || shown.last() != w.ProgressBar1->text()))
+            shown << w.ProgressBar1->text();
+    });
     closedWhileBusy = true;
     w.cmdSend->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(w.FilePath, FixPath(source.path()));
     EXPECT_FALSE(w.ExitComm);
-    EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.")));
+    EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.\r\n\r\nEvery file was sent and checked")));
     EXPECT_EQ(sim->committedFiles[1], Padded(NumberedFiles(source.path())[QStringLiteral("qmb_admn.usr")]));
     const QStringList lines = sim->lines();
-    EXPECT_GT(lines.lastIndexOf(QStringLiteral("0301")), lines.lastIndexOf(QStringLiteral("23")));
+    EXPECT_LT(lines.lastIndexOf(QStringLiteral("0301")), lines.lastIndexOf(QStringLiteral("23")))
+        << "read back after the commit";
     EXPECT_EQ(w.job.LastCheck(), SendFileSetJob::Check::Same);
-    EXPECT_TRUE(answers.saw(QStringLiteral("The system holds every file as it was sent.")));
+    EXPECT_FALSE(shown.filter(QStringLiteral(": qmb_admn.usr")).isEmpty()) << shown.join('|').toStdString();
+    EXPECT_FALSE(shown.filter(QStringLiteral("Sending file ")).isEmpty()) << shown.join('|').toStdString();
+    EXPECT_FALSE(shown.filter(QStringLiteral("Reading back file ")).isEmpty()) << shown.join('|').toStdString();
+    EXPECT_FALSE(w.ProgressBar1->isTextVisible()) << "the step is not left standing";
+
+    // Turned off, the choice is this user's from then on, and the send runs
+    // as it always did: nothing read back, and the message says so.
+    frmSendFiles again;
+    again.FilePath = source.path();
+    again.show();
+    EXPECT_TRUE(again.chkVerify->isChecked());
+    again.chkVerify->setChecked(false);
+    const qsizetype linesBefore = sim->lines().size();
+    again.cmdSend->click();
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_TRUE(sim->lines().mid(linesBefore).filter(QRegularExpression(QStringLiteral("^03"))).isEmpty());
+    EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.\r\n\r\nThe files were sent; not checked")));
+    frmSendFiles later;
+    EXPECT_FALSE(later.chkVerify->isChecked());
 }
 
 TEST_F(LinkWindows, TheSendWindowRefusesADotPathAndCancelWhenIdleCloses)

@@ -68,7 +68,7 @@ protected:
     bool Receive(int n)
     {
         return ProcessQMBCommand(Cmd::FileCommand(Cmd::ReceiveFileCommand, n)) && ValidPrompt() &&
-               SignalToReceiveFile() && ReceiveFile(folder, n);
+               SignalToReceiveFile(n) && ReceiveFile(folder, n);
     }
 
     void Login(Wire w = Wire::Tcp)
@@ -275,13 +275,59 @@ TEST_F(TransferTest, AnEndOfFileWhoseAcknowledgementWasLostIsNamedAsTheCause)
     EXPECT_TRUE(LastLinkFailure().contains(QStringLiteral("acknowledgement"))) << LastLinkFailure().toStdString();
 }
 
+TEST_F(TransferTest, ACommandTheControllerMissesWhileStillTakingTheFileBeforeIsToldSo)
+{
+    Login();
+    // The controller's refusal of the end of file reaches the tool as its
+    // acceptance, and the controller still waits for the end.
+    WriteFile(4, Pattern(300));
+    // It gives a transfer up sooner when it repeats its ready NAK only once.
+    sim->config.nakRepeatMax = 1;
+    sim->blockFaults.nakFirstEot = true;
+    sim->blockFaults.firstEotNakReadAsAck = true;
+    ASSERT_TRUE(Send(4)) << LastLinkFailure().toStdString();
+    EXPECT_FALSE(SendBlankCommand());
+    EXPECT_EQ(LastLinkFailure().toStdString(),
+              "The controller did not echo a command: it was still in the transfer of f4.usr, the file before.");
+
+    // Once the controller gives the file up and a command is echoed, a
+    // later silence is told as such.
+    QElapsedTimer clock;
+    clock.start();
+    while (sim->transferActive() && clock.elapsed() < 60000)
+        LinkWait(10);
+    ASSERT_TRUE(SendBlankCommand()) << LastLinkFailure().toStdString();
+    sim->setFault(QString(), {.dropEcho = true});
+    EXPECT_FALSE(SendBlankCommand());
+    EXPECT_EQ(LastLinkFailure().toStdString(), "The controller did not echo a command.");
+}
+
+TEST_F(TransferTest, ACommandTheControllerMissesWhileStillSendingTheFileBeforeIsToldSo)
+{
+    Login();
+    // The controller's second end of file is held up on the line (and all
+    // it sends after it), so the tool ends the file on the first.
+    sim->liveFiles[5] = Pattern(300);
+    sim->lineFault.kind = LineFault::Kind::Stall;
+    sim->lineFault.fileNo = 5;
+    sim->lineFault.at = 3 * 132 + 1;
+    sim->lineFault.stallMs = 4 * (Timings().eotSettleMs + Timings().charWaitMs + Timings().echoLimitMs);
+    ASSERT_TRUE(Receive(5)) << LastLinkFailure().toStdString();
+    EXPECT_TRUE(sim->lineFaultFired);
+    EXPECT_EQ(ReadTwin(5), Padded(Pattern(300)));
+    EXPECT_FALSE(SendBlankCommand());
+    EXPECT_EQ(LastLinkFailure().toStdString(),
+              "The controller did not echo a command: it was still in the transfer of f5.usr, the file before.");
+}
+
 TEST_F(TransferTest, AControllerThatNeverSendsGetsElevenNaks)
 {
     Login();
     sim->liveFiles.erase(5); // absent: the controller sends EOT only, never a block
     EXPECT_TRUE(ProcessQMBCommand(QStringLiteral("0305")) && ValidPrompt());
-    EXPECT_FALSE(SignalToReceiveFile());
+    EXPECT_FALSE(SignalToReceiveFile(5));
     EXPECT_EQ(sim->naksReceived, 11);
+    EXPECT_EQ(LastLinkFailure().toStdString(), "The controller did not start sending f5.usr.");
 }
 
 TEST_F(TransferTest, AClosedSocketEndsATransferInAKnownState)
@@ -298,8 +344,9 @@ TEST_F(TransferTest, AClosedSocketEndsATransferInAKnownState)
     sim->setFault(QStringLiteral("0305"), {.closeSocketAfter = true});
     EXPECT_FALSE(Receive(5));
     EXPECT_EQ(NetworkLink().GetState(), clsWinsock::kStateClosed);
-    // Told as closed, not as a controller that did not start sending.
-    EXPECT_EQ(LastLinkFailure().toStdString(), "The connection to the controller was closed.");
+    // Told as closed, not as a controller that did not start sending, and
+    // naming the file that was to come.
+    EXPECT_EQ(LastLinkFailure().toStdString(), "The connection to the controller was closed before f5.usr began.");
 }
 
 TEST_F(TransferTest, TheOldTwinIsReplacedAndAnUndeletableOneStopsTheReceive)

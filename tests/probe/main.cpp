@@ -3,7 +3,7 @@
 //
 //   link-probe --tcp HOST:PORT | --serial DEVICE  [--password P]
 //              [--command DIGITS] [--send N FILE] [--receive N FILE]
-//              [--send-set FOLDER [--verify]] [--receive-set FOLDER]
+//              [--send-set FOLDER [--no-verify]] [--receive-set FOLDER]
 //   link-probe --dial DEVICE NUMBER [--password P]
 //   link-probe --ftp-put HOST | --ftp-get HOST  [--password P] [--ftp-mode 0|1]
 //              [--ftp-port PORT] REMOTE LOCAL
@@ -12,8 +12,10 @@
 // reply lines are printed, a file sent as file number N ("04"), file number N
 // received ("03") into FILE, or a whole set sent from or received into FOLDER
 // by the same jobs the send and receive windows run (checks, commands, every
-// file, the commit; with --verify the sent set is read back and compared
-// with the folder's files, a difference failing the send). Questions are printed and answered Yes, as a user who
+// file, the commit; the sent set is read back and compared with the
+// folder's files before the commit, a file that differs sent again, as the
+// Send window does by default; --no-verify leaves that check out).
+// Questions are printed and answered Yes, as a user who
 // asked for the transfer would. With --dial it runs the dial window's connect
 // sequence through the modem on DEVICE and prints the controller's identity.
 // With --ftp-put or --ftp-get it runs the tool's FTP client alone: LOCAL is
@@ -199,7 +201,7 @@ int runSet(const QCommandLineParser& args, const QString& password)
     int status = 0;
     if (sending) {
         SendFileSetJob job;
-        job.Verify = args.isSet("verify");
+        job.Verify = !args.isSet("no-verify");
         QElapsedTimer took;
         took.start();
         const auto r = job.Send(folder);
@@ -208,7 +210,7 @@ int runSet(const QCommandLineParser& args, const QString& password)
                 fail(QStringLiteral("set not sent (result %1) %2").arg(static_cast<int>(r)).arg(job.FailureCause()));
         else
             std::printf("sent set %s%s in %.1f s\n", qPrintable(folder),
-                        job.LastCheck() == SendFileSetJob::Check::Same ? " (read back: the same)" : "",
+                        job.LastCheck() == SendFileSetJob::Check::Same ? " (read back: the same)" : " (not checked)",
                         took.elapsed() / 1000.0);
     } else {
         ReceiveFileSetJob job;
@@ -272,7 +274,7 @@ int runSingle(const QCommandLineParser& args, const QString& password)
                  modQMBFileXFer::SendFile(folder, n);
         } else {
             ok = ProcessQMBCommand(Cmd::FileCommand(Cmd::ReceiveFileCommand, n)) && ValidPrompt() &&
-                 modQMBFileXFer::SignalToReceiveFile() && modQMBFileXFer::ReceiveFile(folder, n);
+                 modQMBFileXFer::SignalToReceiveFile(n) && modQMBFileXFer::ReceiveFile(folder, n);
         }
         if (!ok)
             status = fail(QStringLiteral("transfer failed: ") + LastLinkFailure());
@@ -403,8 +405,10 @@ int main(int argc, char** argv)
     args.addOption({QStringLiteral("send-set"), QStringLiteral("Send the file set in FOLDER and commit it."),
                     QStringLiteral("folder")});
     args.addOption({QStringLiteral("verify"),
-                    QStringLiteral("With --send-set: read the set back after the commit and compare it with the "
-                                   "files sent.")});
+                    QStringLiteral("With --send-set: read every file back before the commit and compare it with "
+                                   "the file sent (the default).")});
+    args.addOption({QStringLiteral("no-verify"),
+                    QStringLiteral("With --send-set: send and commit without reading the files back.")});
     args.addOption({QStringLiteral("receive-set"), QStringLiteral("Receive the controller's file set into FOLDER."),
                     QStringLiteral("folder")});
     args.addOption({QStringLiteral("ftp-put"), QStringLiteral("Put LOCAL as /tmp/REMOTE on HOST by FTP."),

@@ -42,12 +42,16 @@ probe --tcp "$t" --password 1234 --receive-set "$work/set" >"$work/recv.out" 2>&
   || { echo "set receive failed"; cat "$work/recv.out"; exit 1; }
 ls "$work/set" | grep -qi '^qmb_file.dat$' || { echo "received set has no header"; exit 1; }
 ls "$work/set" | grep -qi '\.tmp$' && { echo "received set kept twins"; exit 1; }
+# The files are read back before the commit unless --no-verify says otherwise.
 probe --tcp "$t" --password 1234 --send-set "$work/set" >"$work/send.out" 2>&1 \
   || { echo "set send failed"; cat "$work/send.out"; exit 1; }
 grep -q 'Files sent successfully.' "$work/send.out" || { echo "send not confirmed"; cat "$work/send.out"; exit 1; }
-probe --tcp "$t" --password 1234 --send-set "$work/set" --verify >"$work/verify.out" 2>&1 \
-  || { echo "set send with its read-back failed"; cat "$work/verify.out"; exit 1; }
-grep -q 'read back: the same' "$work/verify.out" || { echo "no read-back"; cat "$work/verify.out"; exit 1; }
+grep -q 'read back: the same' "$work/send.out" || { echo "no read-back"; cat "$work/send.out"; exit 1; }
+grep -q 'sent and checked' "$work/send.out" || { echo "check not told"; cat "$work/send.out"; exit 1; }
+probe --tcp "$t" --password 1234 --send-set "$work/set" --no-verify >"$work/unchecked.out" 2>&1 \
+  || { echo "set send without its read-back failed"; cat "$work/unchecked.out"; exit 1; }
+grep -q 'sent; not checked' "$work/unchecked.out" || { echo "unchecked send not told"; cat "$work/unchecked.out"; exit 1; }
+grep -q 'read back: the same' "$work/unchecked.out" && { echo "read back unasked"; cat "$work/unchecked.out"; exit 1; }
 if probe --tcp "$t" --password 1234 --send-set "$work/nothing" >/dev/null 2>&1; then
   echo "a missing folder was sent"; exit 1
 fi

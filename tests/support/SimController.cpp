@@ -328,7 +328,8 @@ void SimController::out(const QByteArray& bytes0, int delayMs)
 
 bool SimController::lineFaultArmed(bool fromController) const
 {
-    return lineFault.kind != LineFault::Kind::None && !lineFaultFired && transferActive() &&
+    return lineFault.kind != LineFault::Kind::None &&
+           (!lineFaultFired || (lineFaultFirings < lineFault.transfers && !firedThisTransfer_)) && transferActive() &&
            lineFault.fromController == fromController && (lineFault.fileNo < 0 || lineFault.fileNo == xferFile_);
 }
 
@@ -361,6 +362,8 @@ bool SimController::lineFaultOut(const QByteArray& bytes, int delayMs)
     if (!lineFaultArmed(true) || lineFault.at < first || lineFault.at >= lineOut_)
         return false;
     lineFaultFired = true;
+    ++lineFaultFirings;
+    firedThisTransfer_ = true;
     const qsizetype i = static_cast<qsizetype>(lineFault.at - first);
     QByteArray rest = bytes.mid(i);
     queueOut(bytes.left(i), delayMs);
@@ -425,6 +428,8 @@ bool SimController::lineFaultIn(char& b)
     if (!lineFaultArmed(false) || at != lineFault.at)
         return false;
     lineFaultFired = true;
+    ++lineFaultFirings;
+    firedThisTransfer_ = true;
     switch (lineFault.kind) {
     case LineFault::Kind::Drop: return true;
     case LineFault::Kind::FlipBit: b = static_cast<char>(b ^ (1 << lineFault.bit)); return false;
@@ -690,6 +695,8 @@ void SimController::handleLine(const QString& line)
 {
     log.push_back({line, clock_.elapsed(), loggedIn_});
     const CommandFault fault = takeFault(line);
+    if (fault.lostOnTheWay)
+        return;
     const bool isLogin = line.size() >= 2 && config.loginCodes.contains(line.left(2));
     const QStringList profileLogins = config.systemType == 1   ? QStringList{QStringLiteral("20")}
                                       : config.systemType == 5 ? QStringList{QStringLiteral("59")}
@@ -781,6 +788,7 @@ void SimController::handleLine(const QString& line)
         raiseNextIn_ = false;
         nakOutToAck_ = false;
         nakInToAck_ = false;
+        firedThisTransfer_ = false;
         sumFixAt_ = -1;
         return;
     }
@@ -984,6 +992,10 @@ void SimController::receiveByte(char b)
             ++eotsReceived;
             if (blockFaults.nakFirstEot) {
                 blockFaults.nakFirstEot = false;
+                if (blockFaults.firstEotNakReadAsAck) {
+                    blockFaults.firstEotNakReadAsAck = false;
+                    nakOutToAck_ = true;
+                }
                 out(QByteArray(1, NAK));
                 return;
             }

@@ -49,6 +49,9 @@ struct CommandFault {
     bool bareRevision = false;      ///< "06" answers the revision without its R
     bool answerQuestion = false;    ///< echo, then "?"
     bool closeSocketAfter = false;  ///< close the TCP session after the answer
+    /// The command is damaged on its way in: logged as received, but
+    /// neither answered nor carried out.
+    bool lostOnTheWay = false;
     bool always = false;            ///< else the fault fires once
 };
 
@@ -57,6 +60,9 @@ struct BlockFaults {
     // The simulator receives ("04nn").
     int nakFirstPackets = 0;   ///< refuse the first k packets however good
     bool nakFirstEot = false;
+    /// The NAK of the first EOT (nakFirstEot) reaches the tool as ACK: the
+    /// tool takes the file as ended while the controller waits for the EOT.
+    bool firstEotNakReadAsAck = false;
     bool neverStartNak = false;
     bool ackBeforeNak = false; ///< an ACK where the start NAK belongs
     QSet<int> loseAck;         ///< judge block k good but send no ACK
@@ -86,6 +92,9 @@ struct LineFault {
     int at = 0;                 ///< offset of the byte among that transfer's bytes in that direction
     int bit = 0;                ///< FlipBit, FlipBitSumKept: the bit flipped (0 = lowest)
     int stallMs = 0;            ///< Stall: the byte and every one after it are that much late
+    /// In how many transfers of the file it fires, once in each (a file
+    /// sent again meets it again).
+    int transfers = 1;
 };
 
 /// Hayes dial outcomes: a result text, or "" for silence.
@@ -195,6 +204,7 @@ public:
     /// a serial line goes dead for good).
     LineFault lineFault;
     bool lineFaultFired = false;
+    int lineFaultFirings = 0;       ///< transfers the line fault fired in
     bool lineDead = false;          ///< nothing goes out or comes in any more
     /// Fault for the answer to this exact command text.
     void setFault(const QString& command, CommandFault fault);
@@ -346,6 +356,7 @@ private:
     bool raiseNextIn_ = false; ///< the next byte in is a complement to raise by one
     bool nakOutToAck_ = false; ///< the next NAK the controller sends reads as ACK
     bool nakInToAck_ = false;  ///< the next NAK the controller receives reads as ACK
+    bool firedThisTransfer_ = false; ///< the line fault fired in the transfer under way
     qint64 sumFixAt_ = -1; ///< received byte whose value gets sumFix_ added (a mended checksum)
     int sumFix_ = 0;
 

@@ -146,6 +146,25 @@ void mnuDisconnect_Click(frmMaine& main)
     main.SetStatusMsg(QStringLiteral("Ready"));
 }
 
+namespace
+{
+
+/// The menus and the status line follow a link the transfer found closed
+/// the moment it says so, before its message: the link is let go as a
+/// disconnect lets it go (the transfer window stays open, so a second try
+/// finds no link rather than the old one's values).
+void followClosedLink(FileSetTransferJob& job, frmMaine& main)
+{
+    QObject::connect(&job, &FileSetTransferJob::linkClosed, &main, [&main] {
+        DisconnectLink();
+        main.MenuNotConnected();
+        ClearLinkState();
+        main.Item(QStringLiteral("mnuTransfer"))->setEnabled(false);
+    });
+}
+
+} // namespace
+
 bool ShowSendFiles(frmMaine& main, const QString& folder)
 {
     frmSendFiles dlg(&main);
@@ -155,6 +174,7 @@ bool ShowSendFiles(frmMaine& main, const QString& folder)
     linkAddress(ip, password);
     dlg.SetSystemIP(ip);
     dlg.SetSystemPasswd(password);
+    followClosedLink(dlg.job, main);
     dlg.exec();
     return dlg.ExitComm;
 }
@@ -170,7 +190,8 @@ void mnuSend_Click(frmMaine& main)
         if (closed)
             exitComm = ShowSendFiles(main, Ctx().config.CurDataDir);
     });
-    main.Item(QStringLiteral("mnuTransfer"))->setEnabled(true);
+    // Not where the transfer found the link closed and let it go.
+    main.Item(QStringLiteral("mnuTransfer"))->setEnabled(Ctx().link.LinkType != 0);
     if (exitComm)
         mnuDisconnect_Click(main);
     busy(false);
@@ -190,9 +211,10 @@ void mnuReceive_Click(frmMaine& main)
         linkAddress(ip, password);
         dlg.SetSystemIP(ip);
         dlg.SetSystemPasswd(password);
+        followClosedLink(dlg.job, main);
         dlg.exec();
     });
-    main.Item(QStringLiteral("mnuTransfer"))->setEnabled(true);
+    main.Item(QStringLiteral("mnuTransfer"))->setEnabled(Ctx().link.LinkType != 0);
     busy(false);
     main.SetStatusMsg(QStringLiteral("Ready"));
 }

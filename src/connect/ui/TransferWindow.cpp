@@ -48,6 +48,12 @@ void TransferWindow::attachJob()
         ProgressBar1->setVisible(shown);
         lblPercent->setVisible(shown);
     });
+    // The step under way and its file are written in the bar itself.
+    connect(&job_, &FileSetTransferJob::phaseChanged, this, [this](const QString& text) {
+        QString format = text;
+        ProgressBar1->setFormat(format.replace(QLatin1Char('%'), QStringLiteral("%%")));
+        ProgressBar1->setTextVisible(!text.isEmpty());
+    });
     connect(&job_, &FileSetTransferJob::busyPointer, this, [](bool on) {
         if (on) {
             if (!QApplication::overrideCursor())
@@ -131,6 +137,8 @@ void TransferWindow::SetProgressBar(int percent)
 
 void TransferWindow::ResetForm()
 {
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFormat(QString());
     ProgressBar1->setVisible(false);
     lblPercent->setVisible(false);
     cmdCancel->setEnabled(true);

@@ -2,6 +2,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/State.h"
+#include "startup/Settings.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +18,12 @@
 namespace qmb
 {
 
+namespace
+{
+/// The per-user setting that remembers the check box.
+const QString kVerifySetting = QStringLiteral("SendVerify");
+} // namespace
+
 frmSendFiles::frmSendFiles(QWidget* owner)
     : TransferWindow(owner, job, QStringLiteral("frmSendFiles"), QStringLiteral("Send Data Files"),
                      QStringLiteral("Select Directory:"))
@@ -24,10 +31,14 @@ frmSendFiles::frmSendFiles(QWidget* owner)
     cmdSend = new QPushButton(QStringLiteral("&Send"), this);
     cmdSend->setObjectName(QStringLiteral("cmdSend"));
     cmdSend->setDefault(true);
-    // A read-back fetches every file again, over the same line.
+    // A read-back fetches every file again, over the same line. It is on
+    // unless this user turned it off.
     chkVerify = new QCheckBox(
-        QStringLiteral("&Verify after sending (reads the files back: about as long again as the send)"), this);
+        QStringLiteral("&Verify before committing (reads the files back: about as long again as the send)"), this);
     chkVerify->setObjectName(QStringLiteral("chkVerify"));
+    Attempt({"frmSendFiles", "Form_Load"}, [&] {
+        chkVerify->setChecked(NumberOfText(GetSetting(kVerifySetting, QStringLiteral("1"))) != 0);
+    });
     attachJob();
     connect(&job, &SendFileSetJob::finished, this, &frmSendFiles::job_Finished);
 
@@ -82,6 +93,9 @@ void frmSendFiles::cmdSend_Click()
         return;
     }
     job.Verify = chkVerify->isChecked();
+    Attempt({"frmSendFiles", "cmdSend_Click"}, [&] {
+        SaveSetting(kVerifySetting, job.Verify ? QStringLiteral("1") : QStringLiteral("0"));
+    });
     job.Send(folder);
 }
 
