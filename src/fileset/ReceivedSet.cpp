@@ -80,7 +80,7 @@ QString ReceivedFileFault(int fileNo, const QByteArray& bytes, int sysType, Sing
     const qsizetype got = bytes.size();
     // The version byte says which parts of the layout follow: another one
     // would have the file read as a different layout.
-    if (got > 0 && !FileIsASCII(fileNo)) {
+    if (got > 0 && FileHasVersionByte(fileNo)) {
         const int expected = FileVersionByte(fileNo, sysType, version);
         const int byte = static_cast<std::uint8_t>(bytes[0]);
         if (byte != expected)

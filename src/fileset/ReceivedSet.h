@@ -17,7 +17,8 @@ namespace qmb {
 int FormatFileLength(int fileNo, int sysType, Single version);
 
 /// "" when the bytes of file fileNo received from a controller of that type
-/// and format begin with the version byte the format writes and are as long
+/// and format begin with the version byte the format writes (where the file
+/// has one, FileHasVersionByte) and are as long
 /// as the format makes them (an event file: its events up to the end
 /// marker), allowing the block transfer's padding to whole blocks; otherwise
 /// a sentence that names the file and what differs.
