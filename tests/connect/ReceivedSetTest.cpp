@@ -6,8 +6,10 @@
 #include "connect/FileSetTransfer.h"
 
 #include "fileset/FileCatalog.h"
+#include "fileset/FileVersion.h"
 #include "fileset/ReceivedSet.h"
 #include "link/modQMBCommands.h"
+#include "support/FtpSiteFixture.h"
 
 #include <QEventLoop>
 #include <QProcess>
@@ -61,7 +63,90 @@ class ReceivedSetTest : public TwoSetsTest
     }
 };
 
+/// A type-5 controller, whose files travel by FTP through its /tmp folder.
+class TypeFiveReceiveTest : public TwoSetsTest, protected FtpSiteFixture
+{
+  protected:
+    void SetUp() override
+    {
+        TwoSetsTest::SetUp();
+        ASSERT_TRUE(StartFtpSite());
+        folder = folderDir.path() + QLatin1Char('/');
+        answers.rules = {{QStringLiteral("Files already exist."), MsgAnswer::Yes}};
+        sim->config.ftpRoot = root.path();
+    }
+    void TearDown() override
+    {
+        StopFtpSite();
+        TwoSetsTest::TearDown();
+    }
+    /// Connects as to a type-5 controller (the tool logs in as to its own
+    /// type); the FTP service takes the link's password.
+    bool Connect()
+    {
+        const bool ok = ConnectTcp();
+        sim->config.systemType = 5;
+        Ctx().link.ConnectedSystemLevel = 5;
+        FtpServer::Config ftp;
+        ftp.password = NetworkLink().Password.toLatin1();
+        server.setConfig(ftp);
+        return ok;
+    }
+    /// Fills the controller with every file of its type and format, each as
+    /// long as the format makes it and led by its version byte where it has
+    /// one; an event file holds no event.
+    void FillController()
+    {
+        const int type = 5;
+        const Single version = Ctx().link.ConnectedVersion;
+        sim->liveFiles.clear();
+        for (int n = 1; n <= kMaxFileNo; ++n) {
+            if (!FileIsUsed(n, type, version))
+                continue;
+            qsizetype length = FormatFileLength(n, type, version);
+            if (GetFileNumSched(n) >= 0)
+                length = FileVersionByte(n, type, version) >= 1 ? 18 : 10;
+            QByteArray bytes(length < 0 ? 0 : length, '\0');
+            if (n == 50)
+                bytes = "[Version=0]\r\n";
+            else if (FileHasVersionByte(n))
+                bytes[0] = static_cast<char>(FileVersionByte(n, type, version));
+            if (GetFileNumSched(n) >= 0)
+                bytes[bytes.size() - 1] = static_cast<char>(0xFF);
+            sim->liveFiles[n] = bytes;
+        }
+    }
+};
+
 } // namespace
+
+TEST_F(TypeFiveReceiveTest, DescriptionsOfAnnouncementsAreReceivedWhateverTheirFirstCharacter)
+{
+    ASSERT_TRUE(Connect());
+    FillController();
+    ASSERT_TRUE(sim->liveFiles.count(51));
+    // Announcement 128 is described: its first character stands at offset 0.
+    QByteArray descs(1600, '\0');
+    descs.replace(0, 7, "Welcome");
+    descs.replace(16, 6, "Closed");
+    sim->liveFiles[51] = descs;
+    ReceiveFileSetJob job;
+    job.SystemIP = NetworkLink().IPAddress;
+    job.SystemPasswd = NetworkLink().Password;
+    EXPECT_EQ(job.Receive(folder), ReceiveFileSetJob::Result::Received)
+        << job.FailureCause().toStdString() << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(FileBytes(folder + QStringLiteral("racFileDescs")), descs);
+    EXPECT_EQ(FileBytes(folder + QStringLiteral("qmb_admn.usr")), sim->liveFiles[1]);
+
+    // A file that has a version byte is still judged by it.
+    sim->liveFiles[26][0] = 87;
+    ReceiveFileSetJob again;
+    again.SystemIP = job.SystemIP;
+    again.SystemPasswd = job.SystemPasswd;
+    EXPECT_EQ(again.Receive(folder), ReceiveFileSetJob::Result::Failed);
+    EXPECT_TRUE(again.FailureCause().contains(QStringLiteral("qmb_graf.usr"))) << again.FailureCause().toStdString();
+    EXPECT_EQ(FileBytes(folder + QStringLiteral("racFileDescs")), descs);
+}
 
 TEST_F(ReceivedSetTest, EveryFileOfEachFormatIsAsLongAsItsFormatSaysAndACutOneIsNamed)
 {

@@ -754,6 +754,17 @@ void SimController::handleLine(const QString& line)
         allDigits(line)) {
         const int n = line.mid(2).toInt();
         const bool send = line.startsWith(QLatin1String("03"));
+        if (type == 5 && !config.ftpRoot.isEmpty()) {
+            // The file goes by FTP: the controller's /tmp folder holds it.
+            QDir(config.ftpRoot).mkpath(QStringLiteral("tmp"));
+            QFile f(config.ftpRoot + QStringLiteral("/tmp/") + fileName(n));
+            if (send && liveFiles.count(n) && f.open(QIODevice::WriteOnly))
+                f.write(liveFiles[n]);
+            else if (!send && f.open(QIODevice::ReadOnly))
+                liveFiles[n] = f.readAll();
+            answer(line, true, {}, prompt(), 0, fault);
+            return;
+        }
         if (send && config.missingFileAnswersQuestion && !liveFiles.count(n)) {
             unknown();
             return;
