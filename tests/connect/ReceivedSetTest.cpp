@@ -205,6 +205,25 @@ TEST_F(ReceivedSetTest, AVersionByteOtherThanTheFormatsFailsTheReceiveNamingTheF
     ExpectRefused(QStringLiteral("qmb_vols.usr"));
 }
 
+TEST_F(ReceivedSetTest, AFieldItsWriterWouldRefuseFailsTheReceiveNamingTheFileAndTheField)
+{
+    // The third digit of the system password reads as "12": the set would
+    // open, and its save would refuse the password as too long.
+    QByteArray& admin = sim->liveFiles[1];
+    ASSERT_EQ(admin[0], 7);
+    admin[183] = 12;
+    ExpectRefused(QStringLiteral("The file qmb_admn.usr received from the controller holds the byte 12 at offset 183, "
+                                 "in the field SystemPassword"));
+}
+
+TEST_F(ReceivedSetTest, TheSimulatorsOwnSetIsReceivedWhole)
+{
+    sim->generateFiles();
+    ASSERT_TRUE(ConnectTcp());
+    ReceiveFileSetJob job;
+    EXPECT_EQ(job.Receive(folder), ReceiveFileSetJob::Result::Received) << job.FailureCause().toStdString();
+}
+
 TEST_F(ReceivedSetTest, AFileABlockShortFailsTheReceiveNamingIt)
 {
     // Block 4 of eight "ended" the file: 384 bytes where the format has 1009.

@@ -1332,6 +1332,19 @@ void SimController::generateFiles()
         for (int i = 1; i < length; ++i)
             b[i] = static_cast<char>((n * 31 + i * 7 + (i >> 3)) & 0xFF);
         b[0] = static_cast<char>(version);
+        if (n == 1) {
+            // The passwords are digits, one a byte, 255 where none stands:
+            // system 1234, no diagnostics password, feature 7629.
+            const int at = 181;
+            for (int i = 0; i < 20; ++i)
+                b[at + i] = static_cast<char>(0xFF);
+            const char system[] = {1, 2, 3, 4};
+            const char feature[] = {7, 6, 2, 9};
+            for (int i = 0; i < 4; ++i) {
+                b[at + i] = system[i];
+                b[at + 16 + i] = feature[i];
+            }
+        }
         if (events) {
             // Event hours below 24, then the end marker.
             const int record = r5 ? 14 : 6;
