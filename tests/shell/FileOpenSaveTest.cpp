@@ -14,6 +14,7 @@
 #include "shell/ui/frmSaveFiles.h"
 #include "core/Paths.h"
 #include "core/Utility.h"
+#include "startup/CardSlotSetup.h"
 #include "startup/WorkingDb.h"
 #include "support/Fakes.h"
 #include "support/ModalDriver.h"
@@ -896,6 +897,27 @@ TEST_F(FileOpenSaveTest, AnOpeningThatChangesFieldsSaysWhichFilesAndFieldsAndWhy
         << told.text.toStdString();
     // Only what changed is named.
     EXPECT_FALSE(told.text.contains(QStringLiteral("qmb_bd"))) << told.text.toStdString();
+    CloseWorkingDatabase();
+    Ctx().config.DataChanged = false;
+}
+
+TEST_F(FileOpenSaveTest, CardSetChangedTellsWhatTheRulesChangedNotASlotTheUserChanged)
+{
+    QTemporaryDir made;
+    const QString folder = WithSlash(made.path());
+    SaveNewSet(kVer5_08, folder);
+    ASSERT_EQ(OpenSetAndFinalize(folder, false), OpenOutcome::Opened);
+    guard.messages.asked.clear();
+    // In the card-slot dialog of the opening, the user puts a card into
+    // slot 3, which the set leaves empty.
+    CardSlotOkRequest request = UnchangedCardSlotRequest(false, true);
+    ASSERT_EQ(request.types[2], 0);
+    request.types[2] = kCardOneWay;
+    RunCardSlotOk(request);
+    EXPECT_TRUE(Ctx().config.DataChanged);
+    EXPECT_NE(Ctx().config.SlotLetters[2], request.oldLetters[2]);
+    for (const auto& asked : guard.messages.asked)
+        EXPECT_NE(asked.title, QStringLiteral("Card Set Changed")) << asked.text.toStdString();
     CloseWorkingDatabase();
     Ctx().config.DataChanged = false;
 }
