@@ -6,9 +6,13 @@
 #include "connect/FileSetTransfer.h"
 
 #include "fileset/FileCatalog.h"
+#include "fileset/FileSet.h"
+#include "fileset/files/RegisterAll.h"
 #include "fileset/FileVersion.h"
 #include "fileset/ReceivedSet.h"
 #include "link/modQMBCommands.h"
+#include "shell/FileSetCommands.h"
+#include "startup/WorkingDb.h"
 #include "support/FtpSiteFixture.h"
 
 #include <QEventLoop>
@@ -221,7 +225,14 @@ TEST_F(ReceivedSetTest, TheSimulatorsOwnSetIsReceivedWhole)
     sim->generateFiles();
     ASSERT_TRUE(ConnectTcp());
     ReceiveFileSetJob job;
-    EXPECT_EQ(job.Receive(folder), ReceiveFileSetJob::Result::Received) << job.FailureCause().toStdString();
+    ASSERT_EQ(job.Receive(folder), ReceiveFileSetJob::Result::Received) << job.FailureCause().toStdString();
+    // It opens and saves.
+    RegisterAllFileHandlers();
+    QTemporaryDir saved;
+    ASSERT_EQ(OpenSetAndFinalize(folder, true), OpenOutcome::Opened);
+    EXPECT_TRUE(SaveAllData2Files(saved.path() + QLatin1Char('/'), false));
+    CloseWorkingDatabase();
+    Ctx().config.DataChanged = false;
 }
 
 TEST_F(ReceivedSetTest, AFileABlockShortFailsTheReceiveNamingIt)
