@@ -151,14 +151,15 @@ void SetChangeWatch::collect(const QString& reason)
                     c.boards.insert(q.value(1).toInt());
                 rows.insert(q.value(2).toLongLong());
             };
-            // A field counts where the row now holds another value than before the step.
+            // A field counts where the row now holds another value than before
+            // the step; no value and an empty text are written alike.
             QString now = QStringLiteral("CASE l.field");
             for (const QString& f : fields)
                 now += QStringLiteral(" WHEN %1 THEN t.%2").arg(literal(f), quoted(f));
             now += QStringLiteral(" END");
             std::set<QString> changed;
             db.forEach(QStringLiteral("SELECT l.field, l.board, l.rid FROM %1 l JOIN main.%2 t ON t.rowid = l.rid "
-                                      "WHERE l.tbl = ? AND l.field NOT IN ('+', '-') AND (%3) IS NOT l.old")
+                                      "WHERE l.tbl = ? AND l.field NOT IN ('+', '-') AND coalesce(%3, '') IS NOT coalesce(l.old, '')")
                            .arg(kLog, quoted(table), now),
                        {table}, [&](const QSqlQuery& q) {
                            changed.insert(q.value(0).toString());
