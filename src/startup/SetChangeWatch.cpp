@@ -57,7 +57,8 @@ void ddl(const QString& sql)
 {
     QSqlQuery q(ConfigDb().handle());
     if (!q.exec(sql))
-        throw DbError(q.lastError().nativeErrorCode().toLong(), sql.left(60) + QStringLiteral(": ") + q.lastError().text());
+        throw DbError(q.lastError().nativeErrorCode().toLong(),
+                      sql.left(60) + QStringLiteral(": ") + q.lastError().text());
 }
 
 } // namespace
@@ -158,13 +159,15 @@ void SetChangeWatch::collect(const QString& reason)
                 now += QStringLiteral(" WHEN %1 THEN t.%2").arg(literal(f), quoted(f));
             now += QStringLiteral(" END");
             std::set<QString> changed;
-            db.forEach(QStringLiteral("SELECT l.field, l.board, l.rid FROM %1 l JOIN main.%2 t ON t.rowid = l.rid "
-                                      "WHERE l.tbl = ? AND l.field NOT IN ('+', '-') AND coalesce(%3, '') IS NOT coalesce(l.old, '')")
-                           .arg(kLog, quoted(table), now),
-                       {table}, [&](const QSqlQuery& q) {
-                           changed.insert(q.value(0).toString());
-                           note(q);
-                       });
+            db.forEach(
+                QStringLiteral(
+                    "SELECT l.field, l.board, l.rid FROM %1 l JOIN main.%2 t ON t.rowid = l.rid "
+                    "WHERE l.tbl = ? AND l.field NOT IN ('+', '-') AND coalesce(%3, '') IS NOT coalesce(l.old, '')")
+                    .arg(kLog, quoted(table), now),
+                {table}, [&](const QSqlQuery& q) {
+                    changed.insert(q.value(0).toString());
+                    note(q);
+                });
             for (const QString& f : fields)
                 if (changed.count(f))
                     c.fields << f;

@@ -16,9 +16,9 @@ namespace qmb
 
 /// The fields of one table that one rule changed.
 struct SetRuleChange {
-    QString reason;       ///< why the rule changed them
-    QString table;        ///< the working database's table
-    QStringList fields;   ///< its fields whose values changed, in table order
+    QString reason;     ///< why the rule changed them
+    QString table;      ///< the working database's table
+    QStringList fields; ///< its fields whose values changed, in table order
     bool rowsAdded = false;
     bool rowsRemoved = false;
     std::set<int> boards; ///< the Board of each changed row, where the table has one
