@@ -147,6 +147,11 @@ bool FileIsASCII(int fileNo)
     return fileNo == 50;
 }
 
+bool FileHasVersionByte(int fileNo)
+{
+    return !UsrFileName(fileNo).isEmpty() && fileNo != 50 && fileNo != 51;
+}
+
 int GetSchedFileNum(int sched)
 {
     if (sched >= 0 && sched <= 7)

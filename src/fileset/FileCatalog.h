@@ -38,6 +38,10 @@ bool FileIsRequired(int fileNo);
 bool FileIsAllowedSend(int fileNo, int sysType, Single version);
 /// The file travels as text.
 bool FileIsASCII(int fileNo);
+/// The file begins with a version byte: every numbered file but the card
+/// data text (50) and the recorded-announcement descriptions (51), which
+/// the controller writes without one.
+bool FileHasVersionByte(int fileNo);
 
 /// Event file of a schedule 0..15 (17..24, 41..48), else 0.
 int GetSchedFileNum(int sched);

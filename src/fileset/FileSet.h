@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace qmb {
@@ -48,6 +49,15 @@ void FixEnhancedDiffs(int sysType, Single version, SlotLetterArray& slotLetters)
 /// The card slots the last OpenAllFiles changed from what the set's header
 /// names (the letters the type cannot hold there), in slot order.
 std::vector<CardSlotChange> CardSlotChangesOfLastOpen();
+
+/// The files of a set of that type and format that hold a table of the
+/// working database (a board-keyed table: the boards' files), by number.
+std::vector<int> FilesHoldingTable(const QString& table, const std::set<int>& boards, int sysType, Single version);
+
+/// What the rules of the last opening changed in the files of the open
+/// configuration's type and format: each file (or run of board files), the
+/// fields and the rule's reason; "" when they changed nothing a save writes.
+QString OpenedSetChangesText(int sysType, Single version);
 
 /// Writes the open configuration as a complete set into the folder: every
 /// file as its twin, the header twin, then the commit. True when the set was

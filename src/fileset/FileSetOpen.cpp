@@ -14,9 +14,11 @@
 #include "fileset/SetFolderLock.h"
 #include "startup/CardConsistency.h"
 #include "startup/FeatureConsistency.h"
+#include "startup/SetChangeWatch.h"
 #include "startup/VoiceChipImage.h"
 
 #include <QFileInfo>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -245,6 +247,92 @@ QStringList ShortFilesOfLastOpen() { return shortFiles(); }
 
 std::vector<CardSlotChange> CardSlotChangesOfLastOpen() { return cardChanges(); }
 
+std::vector<int> FilesHoldingTable(const QString& table, const std::set<int>& boards, int sysType, Single version)
+{
+    // Which writer puts a table's rows into which file.
+    static const std::map<QString, std::vector<int>> kFiles = [] {
+        std::vector<int> events = range(17, 24);
+        for (int n : range(41, 48))
+            events.push_back(n);
+        std::map<QString, std::vector<int>> m;
+        for (const char* t : {"ADMIN", "MISC", "DAYNIGHTTIMES", "HOLIDAYLIST", "DEFTONES", "PROGRAMTONERATES",
+                              "TIMECLOCKDIALING", "SMDR", "TIMESERVER", "CARDSTATES", "FILETYPE", "DEFAUX", "INPUTS"})
+            m[QString::fromLatin1(t)] = {1};
+        m[QStringLiteral("RELAYS")] = {25, 32};
+        m[QStringLiteral("FOLLOWGROUPS")] = {25};
+        m[QStringLiteral("GRAPHICS")] = {26};
+        m[QStringLiteral("SPECIALLIST")] = {27};
+        m[QStringLiteral("INPUTCARDS")] = {28, 38};
+        m[QStringLiteral("INPUTCARDINFO")] = {28};
+        m[QStringLiteral("LINKINFO")] = {29};
+        m[QStringLiteral("LINKXPT")] = {29};
+        m[QStringLiteral("PAGEGROUPS")] = {30};
+        m[QStringLiteral("AUDIOGROUPS")] = {32};
+        m[QStringLiteral("TIMEGROUPS")] = {32};
+        m[QStringLiteral("EVENTS")] = events;
+        m[QStringLiteral("SCHEDULEDAYS")] = events;
+        m[QStringLiteral("MUSICGROUPS")] = {36};
+        m[QStringLiteral("AUXSOURCES")] = {36};
+        m[QStringLiteral("VOICECHIP")] = {37};
+        m[QStringLiteral("CBINPUTMAPS")] = {39};
+        m[QStringLiteral("SCHEDULEDATES")] = {40};
+        m[QStringLiteral("SCHEDULEGROUPS")] = {40};
+        m[QStringLiteral("VOICEVOLUMES")] = {49};
+        m[QStringLiteral("CARDDATA")] = {50};
+        m[QStringLiteral("RAFILES")] = {51};
+        m[QStringLiteral("TEXTMESSAGES")] = {34};
+        m[QStringLiteral("TONEMESSAGES")] = {35};
+        return m;
+    }();
+    std::vector<int> files;
+    const QString key = table.toUpper();
+    if (key == QLatin1String("DEFINEDARCH") || key == QLatin1String("GROUPS") || key == QLatin1String("EVENTDIST")) {
+        for (int b : boards)
+            files.push_back(b + 2);
+    } else if (const auto f = kFiles.find(key); f != kFiles.end()) {
+        files = f->second;
+    }
+    std::vector<int> used;
+    for (int n : files)
+        if (FileIsUsed(n, sysType, version))
+            used.push_back(n);
+    return used;
+}
+
+QString OpenedSetChangesText(int sysType, Single version)
+{
+    QStringList lines;
+    for (const SetRuleChange& c : OpenedSetRuleChanges()) {
+        const std::vector<int> files = FilesHoldingTable(c.table, c.boards, sysType, version);
+        if (files.empty())
+            continue;
+        // Runs of numbers read "first to last".
+        QStringList names;
+        for (std::size_t i = 0; i < files.size();) {
+            std::size_t j = i;
+            while (j + 1 < files.size() && files[j + 1] == files[j] + 1)
+                ++j;
+            names << (j >= i + 2 ? UsrFileName(files[i]) + QStringLiteral(" to ") + UsrFileName(files[j])
+                                 : UsrFileName(files[i]));
+            if (j == i + 1)
+                names << UsrFileName(files[j]);
+            i = j + 1;
+        }
+        QStringList what = c.fields;
+        if (c.rowsAdded)
+            what << QStringLiteral("rows added");
+        if (c.rowsRemoved)
+            what << QStringLiteral("rows removed");
+        lines << QStringLiteral("%1 (%2: %3): %4")
+                     .arg(names.join(QStringLiteral(", ")), c.table, what.join(QStringLiteral(", ")), c.reason);
+    }
+    if (lines.isEmpty())
+        return QString();
+    return QStringLiteral("Opening the set brought settings into line with its cards and this controller, which "
+                          "changed these files:\n\n") +
+           lines.join(QLatin1Char('\n')) + QStringLiteral("\n\nSave the configuration to keep these changes.");
+}
+
 namespace {
 
 /// One reading of the set. disturbed: the folder may have changed while it
@@ -256,6 +344,7 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
     revisionRaised = false;
     shortFiles().clear();
     cardChanges().clear();
+    OpenedSetRuleChanges().clear();
     const QString folder = WithSeparator(folder0);
     auto setProgress = [&](int v) {
         if (showProgress && progress)
@@ -345,15 +434,24 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
             const FileSetServices& s = FileSetHooks();
             const int t = cfg.CurSystemType;
             const Single v = cfg.CurFileVersion;
-            callHook(s.ResetUnavailableAuxSources, "OpenAllFiles", t, v);
-            callHook(s.ResetUnavailableInputs, "OpenAllFiles", t, v);
-            callHook(s.ResetVCIPhraseUsage, "OpenAllFiles", t, v);
-            FixEnhancedDiffs(t, v, cfg.SlotLetters);
-            if (s.FixVChipDurations)
-                Attempt({kModule, "OpenAllFiles"}, [&] {
-                    if (s.FixVChipDurations(t))
-                        cfg.DataChanged = true;
-                });
+            // What these corrections change in the set is told once it is open.
+            SetChangeWatch watch;
+            watch.step(QStringLiteral("Music sources that this controller does not have were cleared."),
+                       [&] { callHook(s.ResetUnavailableAuxSources, "OpenAllFiles", t, v); });
+            watch.step(QStringLiteral("Inputs that this controller does not have were cleared."),
+                       [&] { callHook(s.ResetUnavailableInputs, "OpenAllFiles", t, v); });
+            watch.step(QStringLiteral("Uses of phrases that this controller does not have were cleared."),
+                       [&] { callHook(s.ResetVCIPhraseUsage, "OpenAllFiles", t, v); });
+            watch.step(QStringLiteral("Settings that this controller type and format do not have were reset."),
+                       [&] { FixEnhancedDiffs(t, v, cfg.SlotLetters); });
+            watch.step(QStringLiteral("Phrase durations were brought into line with the voice chip."), [&] {
+                if (s.FixVChipDurations)
+                    Attempt({kModule, "OpenAllFiles"}, [&] {
+                        if (s.FixVChipDurations(t))
+                            cfg.DataChanged = true;
+                    });
+            });
+            OpenedSetRuleChanges() = watch.changes();
         }
         // A reader that holds no lock keeps what it read only where no copy
         // changed the folder meanwhile.

@@ -46,6 +46,37 @@ QString lengthFault(const QString& name, qsizetype got, qsizetype length)
     return text + QStringLiteral(".");
 }
 
+/// "" when every field the set's writers check holds what they can write
+/// back; otherwise a sentence naming the file and the field. The passwords
+/// of the system file are digits, one a byte, 255 where none stands.
+QString fieldFault(int fileNo, const QByteArray& bytes, int sysType, Single version)
+{
+    if (fileNo != 1)
+        return QString();
+    const int v = FileVersionByte(fileNo, sysType, version);
+    const qsizetype passwords = v >= 2 ? 181 : 89;
+    static const struct {
+        const char* field;
+        int offset, width;
+    } fields[] = {{"SystemPassword", 0, 8}, {"DiagPassword", 8, 8}, {"FeaturePassword", 16, 4}};
+    for (const auto& f : fields)
+        for (int i = 0; i < f.width; ++i) {
+            const qsizetype at = passwords + f.offset + i;
+            if (at >= bytes.size())
+                return QString();
+            const int byte = static_cast<std::uint8_t>(bytes[at]);
+            if (byte > 9 && byte != 255)
+                return QStringLiteral("The file %1 received from the controller holds the byte %2 at offset %3, in "
+                                      "the field %4, which holds only the digits 0 to 9 (or 255 where none stands); "
+                                      "the set could not be saved.")
+                    .arg(UsrFileName(fileNo))
+                    .arg(byte)
+                    .arg(at)
+                    .arg(QLatin1String(f.field));
+        }
+    return QString();
+}
+
 } // namespace
 
 int FormatFileLength(int fileNo, int sysType, Single version)
@@ -80,7 +111,7 @@ QString ReceivedFileFault(int fileNo, const QByteArray& bytes, int sysType, Sing
     const qsizetype got = bytes.size();
     // The version byte says which parts of the layout follow: another one
     // would have the file read as a different layout.
-    if (got > 0 && !FileIsASCII(fileNo)) {
+    if (got > 0 && FileHasVersionByte(fileNo)) {
         const int expected = FileVersionByte(fileNo, sysType, version);
         const int byte = static_cast<std::uint8_t>(bytes[0]);
         if (byte != expected)
@@ -96,9 +127,9 @@ QString ReceivedFileFault(int fileNo, const QByteArray& bytes, int sysType, Sing
         if (length < 0)
             return QStringLiteral("The file %1 received from the controller ends before its last event.").arg(name);
     }
-    if (length < 0 || got == length || got == wholeBlocks(length))
-        return QString();
-    return lengthFault(name, got, length);
+    if (length >= 0 && got != length && got != wholeBlocks(length))
+        return lengthFault(name, got, length);
+    return fieldFault(fileNo, bytes, sysType, version);
 }
 
 QString ReceivedCardsFault(const SlotLetterArray& letters)

@@ -17,10 +17,13 @@ namespace qmb {
 int FormatFileLength(int fileNo, int sysType, Single version);
 
 /// "" when the bytes of file fileNo received from a controller of that type
-/// and format begin with the version byte the format writes and are as long
+/// and format begin with the version byte the format writes (where the file
+/// has one, FileHasVersionByte) and are as long
 /// as the format makes them (an event file: its events up to the end
-/// marker), allowing the block transfer's padding to whole blocks; otherwise
-/// a sentence that names the file and what differs.
+/// marker), allowing the block transfer's padding to whole blocks, and every
+/// field the set's writers check holds what they can write back (the system
+/// file's passwords); otherwise a sentence that names the file, and the
+/// field, and what differs.
 QString ReceivedFileFault(int fileNo, const QByteArray& bytes, int sysType, Single version);
 
 /// "" when every letter of the controller's card list is a card the

@@ -11,6 +11,7 @@
 #include "fileset/FileCatalog.h"
 #include "fileset/SetFolderLock.h"
 #include "startup/CardSlotSetup.h"
+#include "startup/SetChangeWatch.h"
 #include "startup/WorkingDb.h"
 
 #include <QRegularExpression>
@@ -142,6 +143,14 @@ void SettleOpenedSet(const QString& folder)
     // it the set on disk is not complete.
     if (cfg.OstrelInUse && !SetFileExists(folder, kOstrelExportFile))
         cfg.DataChanged = true;
+    // What the rules of the opening changed in the files is said, and the
+    // set counts as changed: a save writes those changes.
+    const QString told = OpenedSetChangesText(cfg.CurSystemType, cfg.CurFileVersion);
+    OpenedSetRuleChanges().clear();
+    if (!told.isEmpty()) {
+        cfg.DataChanged = true;
+        MsgBox(told, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Settings Changed"));
+    }
 }
 
 OpenOutcome OpenSetAndFinalize(const QString& folder, bool finalize)

@@ -48,7 +48,8 @@ QString ShortFilesMessage(const QStringList& fileNames);
 
 /// After the card-slot dialog accepted an opened set: a set that uses the
 /// message-sign option but lacks its export is not complete on disk, so the
-/// configuration counts as changed.
+/// configuration counts as changed; what the opening's rules changed in the
+/// set's files is said ("Settings Changed"), and counts as a change too.
 void SettleOpenedSet(const QString& folder);
 
 /// File > Open without windows: OpenSetFolder, then (when finalize is

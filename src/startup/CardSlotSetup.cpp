@@ -13,10 +13,12 @@
 #include "startup/FeatureConsistency.h"
 #include "startup/NewDefaults.h"
 #include "startup/OstrelSettings.h"
+#include "startup/SetChangeWatch.h"
 
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace qmb
@@ -199,34 +201,62 @@ void RunCardSlotOk(const CardSlotOkRequest& request, const std::function<void(bo
     const SlotLetterTable& oldLetters = request.oldLetters;
     const bool finalize = request.isOpenFiles;
     // What bringing an opened set into line with its cards changes is told:
-    // otherwise the set asks to be saved with no change the user made.
+    // otherwise the set asks to be saved with no change the user made. A
+    // slot the user changed in the dialog is the user's change, not one the
+    // card set made.
     std::vector<CardSlotChange> changes;
     if (finalize)
-        Attempt(where, [&] { changes = OpenedSetCardChanges(oldLetters, newLetters); });
+        Attempt(where, [&] {
+            const SlotTypeChoice asOpened = ChoiceFromLetters(oldLetters, layout);
+            const SlotLetterTable unchanged = SlotLettersFromChoice(asOpened, layout, sysType);
+            for (const CardSlotChange& c : OpenedSetCardChanges(oldLetters, unchanged))
+                if (request.types[std::size_t(c.slot - 1)] == asOpened[std::size_t(c.slot - 1)])
+                    changes.push_back(c);
+        });
+    // Every field the rules change in an opened set is kept with its reason.
+    std::optional<SetChangeWatch> watch;
+    if (finalize)
+        watch.emplace();
+    auto rule = [&](const char* reason, const std::function<void()>& run) {
+        if (watch)
+            watch->step(QString::fromLatin1(reason), run);
+        else
+            run();
+    };
     if (request.isNewSystem) {
         DefaultNewFile(newLetters, sysType, version);
     } else {
         if (newLetters != oldLetters)
             cfg.DataChanged = true;
-        RenumberDArchStn(newLetters, std::int16_t(sysType));
-        ResetStationBoards(newLetters, oldLetters, finalize, sysType, version);
-        ResetGraphicsBoards(newLetters, oldLetters, finalize);
-        ResetGIOBoards(newLetters, oldLetters, finalize);
-        ResetLinkBoards(newLetters, oldLetters, finalize);
-        ResetModules(newLetters, oldLetters, finalize, sysType, version);
-        ResetSysFeatures(newLetters);
-        ResetRelayEvents(newLetters, sysType, version);
-        SetAccessLevels(newLetters);
-        SetModules(newLetters, oldLetters, finalize, sysType, version);
-        SetCardData(newLetters, oldLetters, finalize);
+        rule("Stations are numbered by the cards that hold them.",
+             [&] { RenumberDArchStn(newLetters, std::int16_t(sysType)); });
+        rule("Settings of stations and points that the card in their slot does not have were cleared.",
+             [&] { ResetStationBoards(newLetters, oldLetters, finalize, sysType, version); });
+        rule("LEDs and relays of slots without a graphics card were cleared.",
+             [&] { ResetGraphicsBoards(newLetters, oldLetters, finalize); });
+        rule("Settings of general I/O cards that are not in their slots were cleared.",
+             [&] { ResetGIOBoards(newLetters, oldLetters, finalize); });
+        rule("Link settings of slots without a link card were cleared.",
+             [&] { ResetLinkBoards(newLetters, oldLetters, finalize); });
+        rule("Settings of module positions whose card cannot carry them were reset.",
+             [&] { ResetModules(newLetters, oldLetters, finalize, sysType, version); });
+        rule("System features that the card set cannot carry were switched off.",
+             [&] { ResetSysFeatures(newLetters); });
+        rule("Relay events that the card set cannot carry were cleared.",
+             [&] { ResetRelayEvents(newLetters, sysType, version); });
+        rule("Stations of cards without talkback take the \"Ignore\" access level.",
+             [&] { SetAccessLevels(newLetters); });
+        rule("Module cards take their default port use.",
+             [&] { SetModules(newLetters, oldLetters, finalize, sysType, version); });
+        rule("The card data follows the cards in the slots.", [&] { SetCardData(newLetters, oldLetters, finalize); });
         bool phones = true;
         Attempt(where, [&] { phones = PhonesExist(newLetters); });
         if (!phones)
-            ResetSpecialLists();
+            rule("Without a phone card the special lists are empty.", [&] { ResetSpecialLists(); });
         if (cfg.OstrelInUse)
-            ResetSMDR(sysType, version);
+            rule("The call-record output gives way to the message sign.", [&] { ResetSMDR(sysType, version); });
         else
-            ResetOstrelInfo();
+            rule("Without the message sign its settings are cleared.", [&] { ResetOstrelInfo(); });
         if (request.defaultArchs && !DefaultNewArchs(newLetters, oldLetters, sysType, layout.numCardSlots)) {
             if (setBusy)
                 setBusy(false);
@@ -236,8 +266,14 @@ void RunCardSlotOk(const CardSlotOkRequest& request, const std::function<void(bo
                 setBusy(true);
         }
     }
-    SetGIOSlots(newLetters, oldLetters, request.isOpenFiles);
-    SetCardStates(newLetters, sysType);
+    rule("General I/O cards take card rows in slot order.",
+         [&] { SetGIOSlots(newLetters, oldLetters, request.isOpenFiles); });
+    rule("The controller watches for faults the cards in the slots.", [&] { SetCardStates(newLetters, sysType); });
+    if (watch) {
+        auto& told = OpenedSetRuleChanges();
+        told.insert(told.end(), watch->changes().begin(), watch->changes().end());
+        watch.reset();
+    }
     Attempt(where, [&] { Ctx().mainWindow->UpdateFileSaveOption(); });
     const QString told = CardSlotChangesText(changes);
     if (!told.isEmpty()) {

@@ -221,6 +221,12 @@ void ResetEventDist(int b)
     Attempt(where, [&] {
         ConfigDb().exec(QStringLiteral("UPDATE EVENTDIST SET Byte1=0, Byte2=0, Byte3=0 WHERE Board=?"), {b});
     });
+    // As a new card's rows: time group 1 holds the points only where the
+    // configuration has time groups, so a set whose slot was always empty
+    // opens unchanged.
+    const ConfigState& cfg = Ctx().config;
+    if (!SysHasTimeGroups(cfg.CurSystemType, cfg.CurFileVersion))
+        return;
     Attempt(where, [&] {
         ConfigDb().exec(
             QStringLiteral("UPDATE EVENTDIST SET Byte1=255, Byte2=255, Byte3=255 WHERE (Board=?) AND (GroupNum=1)"),

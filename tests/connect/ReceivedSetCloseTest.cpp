@@ -5,12 +5,14 @@
 #include "core/Utility.h"
 #include "fileset/DatFile.h"
 #include "fileset/FileSet.h"
+#include "connect/FileSetTransfer.h"
 #include "shell/FileSetCommands.h"
 #include "shell/ui/FileOpenSave.h"
 #include "startup/WorkingDb.h"
 #include "support/ModalDriver.h"
 #include "support/SetGenerator.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -74,6 +76,53 @@ TEST_F(ReceivedSet, AReceivedSetOpenedAtOnceClosesWithoutTheSaveQuestion)
     for (const auto& asked : answers.asked)
         EXPECT_FALSE(asked.text.startsWith(QStringLiteral("Do you want to save changes"))) << asked.text.toStdString();
     EXPECT_FALSE(window->Item(QStringLiteral("mnuFileClose"))->isEnabled());
+}
+
+TEST_F(ReceivedSet, ANewSetSentToTheSimulatorAndReceivedBackOpensUnchangedOrSaysWhatChanged)
+{
+    // The simulator as it starts by hand, with the files and cards of its own.
+    sim->generateFiles();
+    QTemporaryDir made, back, saved;
+    ASSERT_TRUE(CreateNewConfiguration(Ctx().build.ToolSysType, kVer5_08));
+    ASSERT_TRUE(SaveAllData2Files(FixPath(made.path()), false));
+    CloseWorkingDatabase();
+    Ctx().config.DataChanged = false;
+    ASSERT_TRUE(ConnectTcp());
+    answers.rules = {{QStringLiteral("Are you sure you want to send"), MsgAnswer::Yes},
+                     {QStringLiteral("Files already exist."), MsgAnswer::Yes}};
+    SendFileSetJob send;
+    ASSERT_EQ(send.Send(FixPath(made.path())), SendFileSetJob::Result::Sent) << send.FailureCause().toStdString();
+    ReceiveFileSetJob receive;
+    ASSERT_EQ(receive.Receive(FixPath(back.path())), ReceiveFileSetJob::Result::Received)
+        << receive.FailureCause().toStdString();
+
+    answers.asked.clear();
+    ASSERT_EQ(OpenSetAndFinalize(FixPath(back.path()), true), OpenOutcome::Opened);
+    const bool changed = Ctx().config.DataChanged;
+    const QString told = answers.texts().join(QLatin1Char('|'));
+    ASSERT_TRUE(SaveAllData2Files(FixPath(saved.path()), false));
+    CloseWorkingDatabase();
+    Ctx().config.DataChanged = false;
+    // Every file a save writes otherwise is named, or none is.
+    const QDir received(back.path());
+    int differing = 0;
+    for (const QString& name : QDir(saved.path()).entryList(QDir::Files)) {
+        if (name == QStringLiteral("QMB_FILE.DAT"))
+            continue;
+        QFile a(received.filePath(name)), b(QDir(saved.path()).filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray now = b.readAll();
+        // A received file may carry the block transfer's padding.
+        if (a.readAll().left(now.size()) == now)
+            continue;
+        ++differing;
+        EXPECT_TRUE(changed) << name.toStdString();
+        EXPECT_TRUE(told.contains(name)) << name.toStdString() << " changed untold: " << told.toStdString();
+    }
+    if (!changed) {
+        EXPECT_EQ(differing, 0);
+    }
+    EXPECT_FALSE(told.contains(QStringLiteral("qmb_bd"))) << told.toStdString();
 }
 
 } // namespace

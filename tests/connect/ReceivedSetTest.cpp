@@ -6,8 +6,14 @@
 #include "connect/FileSetTransfer.h"
 
 #include "fileset/FileCatalog.h"
+#include "fileset/FileSet.h"
+#include "fileset/files/RegisterAll.h"
+#include "fileset/FileVersion.h"
 #include "fileset/ReceivedSet.h"
 #include "link/modQMBCommands.h"
+#include "shell/FileSetCommands.h"
+#include "startup/WorkingDb.h"
+#include "support/FtpSiteFixture.h"
 
 #include <QEventLoop>
 #include <QProcess>
@@ -61,7 +67,90 @@ class ReceivedSetTest : public TwoSetsTest
     }
 };
 
+/// A type-5 controller, whose files travel by FTP through its /tmp folder.
+class TypeFiveReceiveTest : public TwoSetsTest, protected FtpSiteFixture
+{
+  protected:
+    void SetUp() override
+    {
+        TwoSetsTest::SetUp();
+        ASSERT_TRUE(StartFtpSite());
+        folder = folderDir.path() + QLatin1Char('/');
+        answers.rules = {{QStringLiteral("Files already exist."), MsgAnswer::Yes}};
+        sim->config.ftpRoot = root.path();
+    }
+    void TearDown() override
+    {
+        StopFtpSite();
+        TwoSetsTest::TearDown();
+    }
+    /// Connects as to a type-5 controller (the tool logs in as to its own
+    /// type); the FTP service takes the link's password.
+    bool Connect()
+    {
+        const bool ok = ConnectTcp();
+        sim->config.systemType = 5;
+        Ctx().link.ConnectedSystemLevel = 5;
+        FtpServer::Config ftp;
+        ftp.password = NetworkLink().Password.toLatin1();
+        server.setConfig(ftp);
+        return ok;
+    }
+    /// Fills the controller with every file of its type and format, each as
+    /// long as the format makes it and led by its version byte where it has
+    /// one; an event file holds no event.
+    void FillController()
+    {
+        const int type = 5;
+        const Single version = Ctx().link.ConnectedVersion;
+        sim->liveFiles.clear();
+        for (int n = 1; n <= kMaxFileNo; ++n) {
+            if (!FileIsUsed(n, type, version))
+                continue;
+            qsizetype length = FormatFileLength(n, type, version);
+            if (GetFileNumSched(n) >= 0)
+                length = FileVersionByte(n, type, version) >= 1 ? 18 : 10;
+            QByteArray bytes(length < 0 ? 0 : length, '\0');
+            if (n == 50)
+                bytes = "[Version=0]\r\n";
+            else if (FileHasVersionByte(n))
+                bytes[0] = static_cast<char>(FileVersionByte(n, type, version));
+            if (GetFileNumSched(n) >= 0)
+                bytes[bytes.size() - 1] = static_cast<char>(0xFF);
+            sim->liveFiles[n] = bytes;
+        }
+    }
+};
+
 } // namespace
+
+TEST_F(TypeFiveReceiveTest, DescriptionsOfAnnouncementsAreReceivedWhateverTheirFirstCharacter)
+{
+    ASSERT_TRUE(Connect());
+    FillController();
+    ASSERT_TRUE(sim->liveFiles.count(51));
+    // Announcement 128 is described: its first character stands at offset 0.
+    QByteArray descs(1600, '\0');
+    descs.replace(0, 7, "Welcome");
+    descs.replace(16, 6, "Closed");
+    sim->liveFiles[51] = descs;
+    ReceiveFileSetJob job;
+    job.SystemIP = NetworkLink().IPAddress;
+    job.SystemPasswd = NetworkLink().Password;
+    EXPECT_EQ(job.Receive(folder), ReceiveFileSetJob::Result::Received)
+        << job.FailureCause().toStdString() << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(FileBytes(folder + QStringLiteral("racFileDescs")), descs);
+    EXPECT_EQ(FileBytes(folder + QStringLiteral("qmb_admn.usr")), sim->liveFiles[1]);
+
+    // A file that has a version byte is still judged by it.
+    sim->liveFiles[26][0] = 87;
+    ReceiveFileSetJob again;
+    again.SystemIP = job.SystemIP;
+    again.SystemPasswd = job.SystemPasswd;
+    EXPECT_EQ(again.Receive(folder), ReceiveFileSetJob::Result::Failed);
+    EXPECT_TRUE(again.FailureCause().contains(QStringLiteral("qmb_graf.usr"))) << again.FailureCause().toStdString();
+    EXPECT_EQ(FileBytes(folder + QStringLiteral("racFileDescs")), descs);
+}
 
 TEST_F(ReceivedSetTest, EveryFileOfEachFormatIsAsLongAsItsFormatSaysAndACutOneIsNamed)
 {
@@ -118,6 +207,32 @@ TEST_F(ReceivedSetTest, AVersionByteOtherThanTheFormatsFailsTheReceiveNamingTheF
     // qmb_vols.usr is written with 0; 8 arrived.
     sim->liveFiles[49][0] = static_cast<char>(sim->liveFiles[49][0] ^ 8);
     ExpectRefused(QStringLiteral("qmb_vols.usr"));
+}
+
+TEST_F(ReceivedSetTest, AFieldItsWriterWouldRefuseFailsTheReceiveNamingTheFileAndTheField)
+{
+    // The third digit of the system password reads as "12": the set would
+    // open, and its save would refuse the password as too long.
+    QByteArray& admin = sim->liveFiles[1];
+    ASSERT_EQ(admin[0], 7);
+    admin[183] = 12;
+    ExpectRefused(QStringLiteral("The file qmb_admn.usr received from the controller holds the byte 12 at offset 183, "
+                                 "in the field SystemPassword"));
+}
+
+TEST_F(ReceivedSetTest, TheSimulatorsOwnSetIsReceivedWhole)
+{
+    sim->generateFiles();
+    ASSERT_TRUE(ConnectTcp());
+    ReceiveFileSetJob job;
+    ASSERT_EQ(job.Receive(folder), ReceiveFileSetJob::Result::Received) << job.FailureCause().toStdString();
+    // It opens and saves.
+    RegisterAllFileHandlers();
+    QTemporaryDir saved;
+    ASSERT_EQ(OpenSetAndFinalize(folder, true), OpenOutcome::Opened);
+    EXPECT_TRUE(SaveAllData2Files(saved.path() + QLatin1Char('/'), false));
+    CloseWorkingDatabase();
+    Ctx().config.DataChanged = false;
 }
 
 TEST_F(ReceivedSetTest, AFileABlockShortFailsTheReceiveNamingIt)

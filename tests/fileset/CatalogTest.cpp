@@ -1,6 +1,7 @@
 #include "fileset/Binary.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileVersion.h"
+#include "fileset/ReceivedSet.h"
 #include "support/Fakes.h"
 
 #include <QDir>
@@ -149,3 +150,63 @@ TEST(FileVersionTest, PutAndGetTheVersionByte)
 }
 
 } // namespace
+
+namespace
+{
+
+/// A file as long as its format makes it, beginning with first; an event
+/// file holds no event, only its end marker.
+QByteArray FileOfItsFormat(int fileNo, int type, Single version, int first)
+{
+    qsizetype length = FormatFileLength(fileNo, type, version);
+    if (GetFileNumSched(fileNo) >= 0)
+        length = FileVersionByte(fileNo, type, version) >= 1 ? 18 : 10;
+    QByteArray bytes(length < 0 ? 300 : length, '\0');
+    bytes[0] = static_cast<char>(first);
+    if (GetFileNumSched(fileNo) >= 0)
+        bytes[bytes.size() - 1] = static_cast<char>(0xFF);
+    return bytes;
+}
+
+} // namespace
+
+TEST(ReceivedFileTest, EveryFileOfEveryTypeAndFormatIsJudgedByItsOwnVersionByteOrHasNone)
+{
+    // The catalogue's rule: every numbered file has a version byte but the
+    // card data text and the announcement descriptions.
+    for (int n = 0; n <= kMaxFileNo; ++n)
+        EXPECT_EQ(FileHasVersionByte(n), !UsrFileName(n).isEmpty() && n != 50 && n != 51) << n;
+
+    const struct {
+        int type;
+        Single version;
+    } formats[] = {{0, 0.0f},  {1, 1.0f},  {2, 1.0f},  {3, 2.0f},  {3, 2.1f},
+                   {4, VersionFromText("(4.01)")},     {4, 5.0f},  {4, VersionFromText("(5.08)")},
+                   {5, 1.0f},  {5, 2.0f},  {6, 1.05f}};
+    int withoutVersionByte = 0;
+    for (const auto& f : formats) {
+        for (int n = 1; n <= kMaxFileNo; ++n) {
+            if (!FileIsUsed(n, f.type, f.version))
+                continue;
+            SCOPED_TRACE(testing::Message() << "type " << f.type << " at " << f.version << ", " << UsrFileName(n).toStdString());
+            const int own = FileVersionByte(n, f.type, f.version);
+            EXPECT_EQ(ReceivedFileFault(n, FileOfItsFormat(n, f.type, f.version, own), f.type, f.version), QString());
+            if (FileHasVersionByte(n)) {
+                for (int other : {own ^ 8, 87}) {
+                    const QString fault =
+                        ReceivedFileFault(n, FileOfItsFormat(n, f.type, f.version, other), f.type, f.version);
+                    EXPECT_TRUE(fault.contains(UsrFileName(n)) && fault.contains(QStringLiteral("version byte")))
+                        << fault.toStdString();
+                }
+            } else {
+                ++withoutVersionByte;
+                // Whatever the first character is: a description beginning "W" is one.
+                for (int first : {0, 87, 255})
+                    EXPECT_EQ(ReceivedFileFault(n, FileOfItsFormat(n, f.type, f.version, first), f.type, f.version),
+                              QString());
+            }
+        }
+    }
+    // Files 50 and 51 of both type-5 formats.
+    EXPECT_EQ(withoutVersionByte, 4);
+}

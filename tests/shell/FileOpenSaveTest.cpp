@@ -14,6 +14,7 @@
 #include "shell/ui/frmSaveFiles.h"
 #include "core/Paths.h"
 #include "core/Utility.h"
+#include "startup/CardSlotSetup.h"
 #include "startup/WorkingDb.h"
 #include "support/Fakes.h"
 #include "support/ModalDriver.h"
@@ -358,7 +359,10 @@ TEST_F(FileOpenSaveTest, OpeningWithoutWindowsFinishesTheSetAsTheCardSlotDialogs
         SCOPED_TRACE(seed);
         QTemporaryDir raw;
         const QString folder = makeRawSet(raw, seed);
+        guard.messages.asked.clear();
         openThroughWindow(folder);
+        // What the opening changed is told the same on both roads.
+        const QStringList toldViaWindow = guard.messages.texts();
         const QString viaWindow = DumpDatabase(ConfigDb());
         const bool changedViaWindow = Ctx().config.DataChanged;
         const SlotLetterArray lettersViaWindow = Ctx().config.SlotLetters;
@@ -372,7 +376,9 @@ TEST_F(FileOpenSaveTest, OpeningWithoutWindowsFinishesTheSetAsTheCardSlotDialogs
         EXPECT_TRUE(Ctx().config.SlotLetters == lettersViaWindow);
         EXPECT_EQ(DumpDatabase(ConfigDb()), viaWindow);
         EXPECT_EQ(Ctx().config.CurDataDir, folder);
-        EXPECT_TRUE(guard.messages.asked.empty());
+        EXPECT_EQ(guard.messages.texts(), toldViaWindow);
+        for (const auto& asked : guard.messages.asked)
+            EXPECT_EQ(asked.title, QStringLiteral("Settings Changed")) << asked.text.toStdString();
         CloseWorkingDatabase();
         Ctx().config.DataChanged = false;
     }
@@ -826,6 +832,95 @@ TEST_P(CloseAfterFailedSave, StillCloseDecides)
 
 INSTANTIATE_TEST_SUITE_P(Answers, CloseAfterFailedSave, ::testing::Bool(),
                          [](const auto& info) { return info.param ? std::string("CloseAnyway") : std::string("StayOpen"); });
+
+} // namespace
+} // namespace qmb::test
+
+namespace qmb::test {
+namespace {
+
+/// A new configuration of that format saved into the folder, nothing left open.
+void SaveNewSet(Single version, const QString& folder)
+{
+    ASSERT_TRUE(CreateNewConfiguration(Ctx().build.ToolSysType, version));
+    ASSERT_TRUE(SaveAllData2Files(folder, false));
+    CloseWorkingDatabase();
+    Ctx().config.DataChanged = false;
+}
+
+TEST_F(FileOpenSaveTest, ANewSetOpensAndSavesAgainUnchangedInEveryFormat)
+{
+    for (Single version : {kVer4_01, kVer5_0, kVer5_08}) {
+        SCOPED_TRACE(testing::Message() << "format " << version);
+        QTemporaryDir made, again;
+        SaveNewSet(version, WithSlash(made.path()));
+        ASSERT_EQ(OpenSetAndFinalize(WithSlash(made.path()), true), OpenOutcome::Opened);
+        EXPECT_FALSE(Ctx().config.DataChanged);
+        EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(SaveAllData2Files(WithSlash(again.path()), false));
+        CloseWorkingDatabase();
+        Ctx().config.DataChanged = false;
+        const auto before = ReadSetFolder(made.path());
+        const auto after = ReadSetFolder(again.path());
+        for (const auto& [name, bytes] : before) {
+            if (name != QStringLiteral("QMB_FILE.DAT") && after.count(name)) {
+                EXPECT_TRUE(SameBytes(bytes, after.at(name))) << name.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(FileOpenSaveTest, AnOpeningThatChangesFieldsSaysWhichFilesAndFieldsAndWhy)
+{
+    // The link file a controller keeps for itself routes slot 15, which
+    // holds no card in a new set.
+    QTemporaryDir made;
+    const QString folder = WithSlash(made.path());
+    SaveNewSet(kVer5_08, folder);
+    QFile link(folder + QStringLiteral("qmb_lnk.usr"));
+    ASSERT_TRUE(link.open(QIODevice::ReadWrite));
+    QByteArray bytes = link.readAll();
+    ASSERT_EQ(bytes.size(), 36);
+    bytes[6 + 2 * 14] = 3; // slot 15's first level
+    link.seek(0);
+    link.write(bytes);
+    link.close();
+
+    ASSERT_EQ(OpenSetAndFinalize(folder, true), OpenOutcome::Opened);
+    EXPECT_TRUE(Ctx().config.DataChanged);
+    ASSERT_EQ(guard.messages.asked.size(), 1u) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+    const auto& told = guard.messages.asked[0];
+    EXPECT_EQ(told.title, QStringLiteral("Settings Changed"));
+    EXPECT_TRUE(told.text.contains(QStringLiteral("qmb_lnk.usr (LINKXPT: FirstLevel): ") +
+                                   QStringLiteral("Settings of stations and points that the card in their slot does "
+                                                  "not have were cleared.")))
+        << told.text.toStdString();
+    // Only what changed is named.
+    EXPECT_FALSE(told.text.contains(QStringLiteral("qmb_bd"))) << told.text.toStdString();
+    CloseWorkingDatabase();
+    Ctx().config.DataChanged = false;
+}
+
+TEST_F(FileOpenSaveTest, CardSetChangedTellsWhatTheRulesChangedNotASlotTheUserChanged)
+{
+    QTemporaryDir made;
+    const QString folder = WithSlash(made.path());
+    SaveNewSet(kVer5_08, folder);
+    ASSERT_EQ(OpenSetAndFinalize(folder, false), OpenOutcome::Opened);
+    guard.messages.asked.clear();
+    // In the card-slot dialog of the opening, the user puts a card into
+    // slot 3, which the set leaves empty.
+    CardSlotOkRequest request = UnchangedCardSlotRequest(false, true);
+    ASSERT_EQ(request.types[2], 0);
+    request.types[2] = kCardOneWay;
+    RunCardSlotOk(request);
+    EXPECT_TRUE(Ctx().config.DataChanged);
+    EXPECT_NE(Ctx().config.SlotLetters[2], request.oldLetters[2]);
+    for (const auto& asked : guard.messages.asked)
+        EXPECT_NE(asked.title, QStringLiteral("Card Set Changed")) << asked.text.toStdString();
+    CloseWorkingDatabase();
+    Ctx().config.DataChanged = false;
+}
 
 } // namespace
 } // namespace qmb::test

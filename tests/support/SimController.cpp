@@ -761,6 +761,17 @@ void SimController::handleLine(const QString& line)
         allDigits(line)) {
         const int n = line.mid(2).toInt();
         const bool send = line.startsWith(QLatin1String("03"));
+        if (type == 5 && !config.ftpRoot.isEmpty()) {
+            // The file goes by FTP: the controller's /tmp folder holds it.
+            QDir(config.ftpRoot).mkpath(QStringLiteral("tmp"));
+            QFile f(config.ftpRoot + QStringLiteral("/tmp/") + fileName(n));
+            if (send && liveFiles.count(n) && f.open(QIODevice::WriteOnly))
+                f.write(liveFiles[n]);
+            else if (!send && f.open(QIODevice::ReadOnly))
+                liveFiles[n] = f.readAll();
+            answer(line, true, {}, prompt(), 0, fault);
+            return;
+        }
         if (send && config.missingFileAnswersQuestion && !liveFiles.count(n)) {
             unknown();
             return;
@@ -1333,6 +1344,19 @@ void SimController::generateFiles()
         for (int i = 1; i < length; ++i)
             b[i] = static_cast<char>((n * 31 + i * 7 + (i >> 3)) & 0xFF);
         b[0] = static_cast<char>(version);
+        if (n == 1) {
+            // The passwords are digits, one a byte, 255 where none stands:
+            // system 1234, no diagnostics password, feature 7629.
+            const int at = 181;
+            for (int i = 0; i < 20; ++i)
+                b[at + i] = static_cast<char>(0xFF);
+            const char system[] = {1, 2, 3, 4};
+            const char feature[] = {7, 6, 2, 9};
+            for (int i = 0; i < 4; ++i) {
+                b[at + i] = system[i];
+                b[at + 16 + i] = feature[i];
+            }
+        }
         if (events) {
             // Event hours below 24, then the end marker.
             const int record = r5 ? 14 : 6;

@@ -156,6 +156,11 @@ struct SimConfig {
     /// commit ("23") it takes the cards that folder's header names as its
     /// own, so a set sent and received back keeps its cards ("" for never).
     QString cardsFolder;
+    /// The root folder of a type-5 controller's FTP service: its "03nn" puts
+    /// file n into the root's "tmp" folder for the tool to fetch, and its
+    /// "04nn" takes the file the tool put there, with no block transfer
+    /// ("" for none).
+    QString ftpRoot;
 
     /// The same with the controller's pauses and time-outs multiplied by
     /// factor (at least 1 ms each), to go with the tool's timings scaled alike.

@@ -3,6 +3,7 @@
 #include "connect/AddressBook.h"
 #include "connect/PhoneList.h"
 #include "core/Capabilities.h"
+#include "core/Cards.h"
 #include "core/Database.h"
 #include "core/State.h"
 #include "editors/calendar/ScheduleCalendar.h"
@@ -139,6 +140,10 @@ QString FillWalkConfiguration()
         const int stations = ConfigDb().scalar(QStringLiteral("SELECT COUNT(*) FROM DEFINEDARCH")).toInt();
         for (int i = 0; i < stations; ++i) {
             if (i % 5 == 4)
+                continue;
+            // Only stations there are: the points of the card in their slot.
+            const int slot = i / 24;
+            if (slot >= 15 || i % 24 >= CardCatalog().GetNumStnsFromLetter(Ctx().config.SlotLetters[std::size_t(slot)]))
                 continue;
             const QString id = i < int(std::size(callers)) ? QString::fromUtf8(callers[std::size_t(i)])
                                                            : QStringLiteral("Room %1").arg(101 + i);

@@ -1,0 +1,56 @@
+#pragma once
+// What the rules that bring an opened set into line change in it. A watch
+// marks every field of the working database that a rule changes (and every
+// row it adds or removes), so that opening a set never changes it untold:
+// each change is kept with the reason its rule gives.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace qmb
+{
+
+/// The fields of one table that one rule changed.
+struct SetRuleChange {
+    QString reason;     ///< why the rule changed them
+    QString table;      ///< the working database's table
+    QStringList fields; ///< its fields whose values changed, in table order
+    bool rowsAdded = false;
+    bool rowsRemoved = false;
+    std::set<int> boards; ///< the Board of each changed row, where the table has one
+    int rows = 0;         ///< rows changed, added or removed
+};
+
+/// Watches the working database while it lives (temporary triggers of its
+/// connection, gone with it); nothing else is written.
+class SetChangeWatch
+{
+  public:
+    SetChangeWatch();
+    ~SetChangeWatch();
+    SetChangeWatch(const SetChangeWatch&) = delete;
+    SetChangeWatch& operator=(const SetChangeWatch&) = delete;
+
+    /// Runs one rule and keeps what it changed under its reason.
+    void step(const QString& reason, const std::function<void()>& rule);
+    /// What the steps changed, in the order they ran.
+    const std::vector<SetRuleChange>& changes() const { return changes_; }
+
+  private:
+    void clear();
+    void collect(const QString& reason);
+    bool watching_ = false;
+    int triggers_ = 0;
+    std::vector<std::pair<QString, QStringList>> tables_; ///< every table with its fields
+    std::vector<SetRuleChange> changes_;
+};
+
+/// What the rules of the last opening changed, told once it is finished
+/// (cleared when an opening starts).
+std::vector<SetRuleChange>& OpenedSetRuleChanges();
+
+} // namespace qmb
