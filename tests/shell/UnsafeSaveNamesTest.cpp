@@ -48,11 +48,12 @@ struct UnsafeCase {
     const char* told;
 };
 
-/// A megabyte of the journal's head line, and an end line.
+/// A megabyte of the journal's head line, and an end line: no longer than
+/// a journal may be.
 QByteArray HeadLines()
 {
     const QByteArray line = "QMB save journal 2\n";
-    QByteArray text = line.repeated((1 << 20) / line.size());
+    QByteArray text = line.repeated((kMaxSaveRecordBytes - 100) / line.size());
     return text + "end\t" + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
 }
 
