@@ -719,6 +719,19 @@ bool ParseJournal(const QByteArray& text, SaveJournal& journal)
     return false;
 }
 
+bool HoldsSaveToRecover(const QStringList& names)
+{
+    return std::any_of(names.begin(), names.end(), [](const QString& n) {
+        return n == kSaveJournalFile || n == kUnresolvedSaveFile || IsSetTwinName(n) || IsSetAsideName(n);
+    });
+}
+
+bool HoldsSaveToRecover(const QString& folder)
+{
+    return HoldsSaveToRecover(
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
 RecoveryInput ReadRecoveryInput(const QString& folder0)
 {
     const QString folder = WithSeparator(folder0);

@@ -143,6 +143,14 @@ struct RecoveryInput {
     QMap<QString, QString> notFiles;
 };
 
+/// Whether a recovery has anything to act on among these entries of a
+/// folder: the journal, its record, a twin or a file set aside. Where none
+/// lies, its decision is that no save was cut off there, and it changes
+/// nothing: an Open of the folder reads the set without recovering it (or
+/// taking the folder's lock).
+bool HoldsSaveToRecover(const QStringList& names);
+bool HoldsSaveToRecover(const QString& folder);
+
 /// The folder as it lies now. Only regular files are opened, without
 /// following links and without waiting; the journal and the record are
 /// read up to their bound, and a longer one is not read at all. A file's
