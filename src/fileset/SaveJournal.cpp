@@ -828,10 +828,11 @@ RecoveryPlan DecideRecovery(const RecoveryInput& input, const SaveJournal* journ
         r.notFiles.clear();
         for (auto it = input.notFiles.cbegin(); it != input.notFiles.cend(); ++it) {
             const QString& name = it.key();
-            const QString shown = isSetName(name)               ? name
-                                  : name == kSaveJournalFile    ? r.journalKeptAs
-                                  : name == r.journalKeptAs && !journalThere ? name
-                                                                : QString();
+            QString shown;
+            if (isSetName(name) || (name == r.journalKeptAs && !journalThere))
+                shown = name;
+            else if (name == kSaveJournalFile)
+                shown = r.journalKeptAs;
             if (!shown.isEmpty())
                 r.notFiles << shown + QStringLiteral(" (") + it.value() + QLatin1Char(')');
         }
@@ -858,10 +859,11 @@ RecoveryPlan DecideRecovery(const RecoveryInput& input, const SaveJournal* journ
         const bool earlier = journal->written != SaveJournal::Written::ThisVersion;
         for (const bool finishing : {true, false}) {
             Trial t{set, {}};
-            const bool done = !earlier                 ? (finishing ? finish(*journal, t) : undo(*journal, t))
-                              : finishing && journal->written == SaveJournal::Written::EarlierCommit
-                                  ? finishEarlier(*journal, t)
-                                  : false;
+            bool done = false;
+            if (!earlier)
+                done = finishing ? finish(*journal, t) : undo(*journal, t);
+            else if (finishing && journal->written == SaveJournal::Written::EarlierCommit)
+                done = finishEarlier(*journal, t);
             if (!done || !holdsOneWholeSet(t.files))
                 continue;
             // What the recovery renamed and removed is on disk before the
