@@ -106,6 +106,13 @@ struct CutOffSaveResult {
     QString journalKeptAs;
     /// The folder held files set aside by a save but no journal.
     bool journalLost = false;
+    /// The journal was written by an earlier version of the program, and
+    /// what it proves was not enough to finish the save.
+    bool journalOfEarlierVersion = false;
+    /// Entries under the names of the set's files or of the journal that
+    /// are no files (a link, a named pipe, a device, a folder), each with
+    /// what it is ("qmb_admn.tmp (a named pipe)"): none was read.
+    QStringList notFiles;
     /// Unresolved: the set's files set aside whose own name is missing, and
     /// the hidden files they lie in.
     QStringList missingFiles;

@@ -10,6 +10,7 @@
 #include "fileset/FileRegistry.h"
 #include "fileset/Binary.h"
 #include "fileset/FileSet.h"
+#include "fileset/SaveJournal.h"
 #include "fileset/SetFileIO.h"
 #include "fileset/SetFolderLock.h"
 #include "startup/CardConsistency.h"
@@ -363,12 +364,20 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
     QString revision;
     Single setVersion = 0;
 
-    // Another copy's save is not read half written.
-    const SetFolderLock lock(folder0, SetFolderLock::Use::Read);
+    // Another copy's save is not read half written. A folder that holds
+    // nothing a save leaves is read without a lock of this copy's own: it
+    // is watched, and read again where a copy changed it meanwhile.
+    std::optional<SetFolderLock> held(std::in_place, folder0, SetFolderLock::Use::Look);
+    const bool quiet = held->watching() && !HoldsSaveToRecover(folder0);
+    if (held->watching() && !quiet) {
+        held.reset();
+        held.emplace(folder0, SetFolderLock::Use::Read);
+    }
+    const SetFolderLock& lock = *held;
     // A save cut off in this folder is finished or undone before anything is read.
     if (!lock.heldOrTell()) {
         result = kOpenFolderBusy;
-    } else if (!RecoverCutOffSaveAndTell(folder0)) {
+    } else if (!quiet && !RecoverCutOffSaveAndTell(folder0)) {
         result = kOpenMissingOrCorrupt;
     } else if (!GetDATFileInfo(folder, setType, revision, setVersion)) {
         result = kOpenMissingOrCorrupt;

@@ -22,6 +22,11 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 
 namespace qmb {
 
@@ -30,6 +35,9 @@ namespace {
 const char* const kJournalModule = "ModQMBFileXFer";
 const char* const kRecoverProcedure = "RecoverCutOffSave";
 const QByteArray kJournalHead = QByteArrayLiteral("QMB save journal 2");
+/// The head line of the journal an earlier version wrote: one copy, and no
+/// contents of the files its commit sets aside.
+const QByteArray kEarlierJournalHead = QByteArrayLiteral("QMB save journal 1");
 const QByteArray kUnresolvedHead = QByteArrayLiteral("QMB unresolved save 2");
 /// A header longer than this is no set's.
 constexpr qint64 kMaxSetHeaderBytes = 64 * 1024;
@@ -123,11 +131,11 @@ bool isRecordName(const QString& name)
            name == kUnresolvedSaveFile + QStringLiteral(".tmp") || IsDamagedJournalName(name);
 }
 
+/// A name of the set's files: a final, a twin, a file set aside.
+bool isSetName(const QString& name) { return IsSetFinalName(name) || IsSetTwinName(name) || IsSetAsideName(name); }
+
 /// A file a save's commit or its recovery makes, names or keeps.
-bool isSaveName(const QString& name)
-{
-    return IsSetFinalName(name) || IsSetTwinName(name) || IsSetAsideName(name) || isRecordName(name);
-}
+bool isSaveName(const QString& name) { return isSetName(name) || isRecordName(name); }
 
 void reportRecovery(const QString& text)
 {
@@ -142,15 +150,57 @@ bool plainName(const QString& name)
            !name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r')) && !name.contains(QChar(0));
 }
 
+/// What an entry that is no regular file is, as the user is told.
+QString entryKind(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISLNK(mode))
+        return QStringLiteral("a link");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("no file");
+}
+
+/// Opens a regular file to read, and only one: never through a link, never
+/// a pipe or a device (whose opening may wait for ever, or do something),
+/// never a folder. size gets its length.
+bool openRegular(const QString& path, QFile& f, qint64& size)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    // Whatever came at the name meanwhile is not waited for either.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    size = qint64(st.st_size);
+    return true;
+}
+
 /// Reads a file that is not one of the set's up to the limit; false when it
-/// cannot be read, tooLong when it holds more.
+/// cannot be read, tooLong when it holds more (then nothing of it is read).
 bool readBounded(const QString& path, QByteArray& bytes, bool& tooLong)
 {
     bytes.clear();
     tooLong = false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    qint64 size = 0;
+    if (!openRegular(path, f, size))
         return false;
+    if (size > kMaxSaveRecordBytes) {
+        tooLong = true;
+        return true;
+    }
     bytes = f.read(kMaxSaveRecordBytes + 1);
     if (f.error() != QFileDevice::NoError)
         return false;
@@ -313,6 +363,40 @@ bool undo(const SaveJournal& j, Trial& t)
     return true;
 }
 
+/// The commit of an earlier version's journal as it would have ended. That
+/// journal names the contents the commit writes, so it is finished where
+/// every one of them lies in the folder (as its twin or its final), as
+/// finish() does; what it set aside is known by the hidden name the commit
+/// gave it alone, so a final that the commit sets aside counts as the old
+/// file not yet set aside only while nothing lies under its hidden name.
+bool finishEarlier(const SaveJournal& j, Trial& t)
+{
+    const FolderFiles found = t.files;
+    for (const JournalPlace& p : j.places) {
+        if (holds(found, p.twin, p.content)) {
+            const JournalAside* old = asideOf(j, p.finalName);
+            if (found.contains(p.finalName) && !holds(found, p.finalName, p.content) &&
+                !(old && !found.contains(old->aside)))
+                return false;
+        } else if (!holds(found, p.finalName, p.content)) {
+            return false; // the new content is nowhere
+        }
+    }
+    // An old file the commit removes is either in place or set aside, never both.
+    for (const JournalAside& a : j.asides)
+        if (!placeOf(j, a.original) && found.contains(a.original) && found.contains(a.aside))
+            return false;
+    for (const JournalPlace& p : j.places)
+        if (holds(found, p.twin, p.content))
+            t.rename(p.twin, p.finalName);
+    t.sync();
+    for (const JournalAside& a : j.asides)
+        for (const QString& name : {a.aside, a.original})
+            if ((name == a.aside || !placeOf(j, a.original)) && found.contains(name))
+                t.remove(name);
+    return true;
+}
+
 /// Says which files of a save lie where: the files set aside (and the set's
 /// files among them that are missing) and the twins.
 void describeUnresolved(const FolderFiles& files, CutOffSaveResult& result)
@@ -374,6 +458,37 @@ int damagedNumber(const QString& name)
     return rest.isEmpty() ? 1 : rest.toInt();
 }
 
+/// A line naming a file set aside: both names plain, the original one of
+/// the set's files, the hidden name the one a commit gives it.
+bool asideLine(const JournalAside& a)
+{
+    return plainName(a.original) && plainName(a.aside) && IsSetFinalName(a.original) &&
+           folded(asideOriginal(a.aside)) == folded(a.original);
+}
+
+/// A line naming a twin put in place: the final one of the set's files, the
+/// twin its own.
+bool placeLine(const JournalPlace& p)
+{
+    return plainName(p.twin) && plainName(p.finalName) && IsSetFinalName(p.finalName) &&
+           folded(p.twin) == folded(twinOfFinal().value(folded(p.finalName)));
+}
+
+/// A file set aside that the commit neither replaces nor removes is no
+/// part of any commit: such a journal is not trusted to move anything.
+bool everyAsideNamed(const SaveJournal& journal)
+{
+    QSet<QString> named;
+    for (const JournalPlace& p : journal.places)
+        named.insert(folded(p.finalName));
+    for (const QString& r : journal.removes)
+        named.insert(folded(r));
+    for (const JournalAside& a : journal.asides)
+        if (!named.contains(folded(a.original)))
+            return false;
+    return true;
+}
+
 /// One copy of the journal, from its head line to its end line; false when
 /// it is not whole.
 bool parseJournalCopy(const QByteArray& text, SaveJournal& journal)
@@ -395,22 +510,24 @@ bool parseJournalCopy(const QByteArray& text, SaveJournal& journal)
         c.digest = QByteArray::fromHex(hex);
         return ok && c.size >= 0 && c.digest.size() == 32 && c.digest.toHex() == hex;
     };
+    // (Each name is looked up in a set: a journal of many lines costs no
+    // more than its length.)
+    QSet<QString> setAside, placed;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> f = lines[i].split('\t');
         if (f.value(0) == "aside" && f.size() == 5) {
             JournalAside a{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), {}};
             // Only the set's own files are moved or removed by a recovery.
-            if (!content(f[3], f[4], a.content) || !plainName(a.original) || !plainName(a.aside) ||
-                !IsSetFinalName(a.original) || folded(asideOriginal(a.aside)) != folded(a.original) ||
-                asideOf(journal, a.original))
+            if (!content(f[3], f[4], a.content) || !asideLine(a) || setAside.contains(a.original))
                 return false;
+            setAside.insert(a.original);
             journal.asides.push_back(a);
         } else if (f.value(0) == "place" && f.size() == 5) {
             JournalPlace p{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), {}};
-            if (!content(f[3], f[4], p.content) || !plainName(p.twin) || !plainName(p.finalName) ||
-                !IsSetFinalName(p.finalName) || folded(p.twin) != folded(twinOfFinal().value(folded(p.finalName))) ||
-                placeOf(journal, p.finalName))
+            // One twin for each of the set's files.
+            if (!content(f[3], f[4], p.content) || !placeLine(p) || placed.contains(folded(p.finalName)))
                 return false;
+            placed.insert(folded(p.finalName));
             journal.places.push_back(p);
         } else if (f.value(0) == "remove" && f.size() == 2) {
             const QString name = QString::fromUtf8(f[1]);
@@ -421,17 +538,69 @@ bool parseJournalCopy(const QByteArray& text, SaveJournal& journal)
             return false;
         }
     }
-    // A file set aside that the commit neither replaces nor removes is no
-    // part of any commit: such a journal is not trusted to move anything.
-    QSet<QString> named;
-    for (const JournalPlace& p : journal.places)
-        named.insert(folded(p.finalName));
-    for (const QString& r : journal.removes)
-        named.insert(folded(r));
-    for (const JournalAside& a : journal.asides)
-        if (!named.contains(folded(a.original)))
+    return everyAsideNamed(journal);
+}
+
+/// The body of a journal copy (what its end line's digest covers) where
+/// that line is whole; false otherwise.
+bool checkedBody(const QByteArray& text, QByteArray& body)
+{
+    const qsizetype endAt = text.lastIndexOf("end\t");
+    if (endAt <= 0 || text.at(endAt - 1) != '\n' || !text.endsWith('\n'))
+        return false;
+    body = text.left(endAt);
+    return text.mid(endAt + 4).trimmed() == JournalDigest(body).toHex();
+}
+
+/// The journal an earlier version wrote: one copy, whose lines name each
+/// file its commit sets aside (without its content), each twin it puts in
+/// place with its content, and each final it removes; or, written by that
+/// version's recovery in place of a journal it could not read, what it
+/// guessed from the folder (flagged "undo", "kept" or "lost"). False when it
+/// is not whole.
+bool parseEarlierJournal(const QByteArray& text, SaveJournal& journal)
+{
+    journal = SaveJournal{};
+    QByteArray body;
+    if (!checkedBody(text, body))
+        return false;
+    QList<QByteArray> lines = body.split('\n');
+    lines.removeLast(); // the body ends in a line break
+    if (lines.isEmpty() || lines.first() != kEarlierJournalHead)
+        return false;
+    journal.written = SaveJournal::Written::EarlierCommit;
+    QSet<QString> setAside, placed;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> f = lines[i].split('\t');
+        if (f.value(0) == "aside" && f.size() == 3) {
+            // Its content is unknown.
+            JournalAside a{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), {-1, QByteArray()}};
+            if (!asideLine(a) || setAside.contains(a.original))
+                return false;
+            setAside.insert(a.original);
+            journal.asides.push_back(a);
+        } else if (f.value(0) == "place" && f.size() == 5) {
+            JournalPlace p{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), {}};
+            bool ok = false;
+            p.content.size = f[3].toLongLong(&ok);
+            p.content.digest = QByteArray::fromHex(f[4]);
+            if (!ok || p.content.size < 0 || p.content.digest.size() != 32 || p.content.digest.toHex() != f[4] ||
+                !placeLine(p) || placed.contains(folded(p.finalName)))
+                return false;
+            placed.insert(folded(p.finalName));
+            journal.places.push_back(p);
+        } else if (f.value(0) == "remove" && f.size() == 2) {
+            const QString name = QString::fromUtf8(f[1]);
+            if (!plainName(name) || !IsSetFinalName(name))
+                return false;
+            journal.removes << name;
+        } else if ((f.value(0) == "kept" && f.size() == 2) || lines[i] == "lost" || lines[i] == "undo") {
+            journal.written = SaveJournal::Written::EarlierRecovery;
+        } else {
             return false;
-    return true;
+        }
+    }
+    return everyAsideNamed(journal);
 }
 
 } // namespace
@@ -464,10 +633,30 @@ QByteArray JournalDigest(const QByteArray& bytes) { return QCryptographicHash::h
 
 JournalContent ContentOf(const QByteArray& bytes) { return {qint64(bytes.size()), JournalDigest(bytes)}; }
 
+namespace {
+
+/// A header's first bytes and its length, its content read through only
+/// where it is no longer than that.
+bool readHead(const QString& path, FolderEntry& e, qint64 headBytes)
+{
+    QFile f;
+    qint64 size = 0;
+    if (!openRegular(path, f, size))
+        return false;
+    e.head = f.read(headBytes);
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    e.content = {size, e.head.size() == size ? JournalDigest(e.head) : QByteArray()};
+    return true;
+}
+
+} // namespace
+
 bool FileContent(const QString& path, JournalContent& content, QByteArray* head, qint64 headBytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    qint64 size0 = 0;
+    if (!openRegular(path, f, size0))
         return false;
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 size = 0;
@@ -509,36 +698,67 @@ bool ParseJournal(const QByteArray& text, SaveJournal& journal)
     if (text.size() % 2 == 0 &&
         (parseJournalCopy(text.left(text.size() / 2), journal) || parseJournalCopy(text.mid(text.size() / 2), journal)))
         return true;
-    // Cut short: each copy begins with the head line and ends with its own
-    // end line; the first whole one is the journal.
+    // Cut short, or a byte lost or added: each copy begins with the head
+    // line and ends with its own end line. The writer writes two, so no
+    // more than two are looked at: the one at the first head line and the
+    // one at the last.
     const QByteArray head = kJournalHead + '\n';
-    for (qsizetype from = 0; from < text.size();) {
-        const qsizetype start = text.indexOf(head, from);
+    auto copyAt = [&](qsizetype start) {
         const qsizetype endLine = start < 0 ? -1 : text.indexOf("\nend\t", start);
         const qsizetype lineEnd = endLine < 0 ? -1 : text.indexOf('\n', endLine + 1);
-        if (lineEnd < 0)
-            break;
-        if (parseJournalCopy(text.mid(start, lineEnd + 1 - start), journal))
-            return true;
-        from = start + 1;
-    }
+        return lineEnd >= 0 && parseJournalCopy(text.mid(start, lineEnd + 1 - start), journal);
+    };
+    const qsizetype first = text.indexOf(head);
+    const qsizetype last = text.lastIndexOf(head);
+    if (copyAt(first) || (last != first && copyAt(last)))
+        return true;
+    // An earlier version's journal: one copy, read for what it proves.
+    if (text.startsWith(kEarlierJournalHead + '\n') && parseEarlierJournal(text, journal))
+        return true;
     journal = SaveJournal{};
     return false;
+}
+
+bool HoldsSaveToRecover(const QStringList& names)
+{
+    return std::any_of(names.begin(), names.end(), [](const QString& n) {
+        return n == kSaveJournalFile || n == kUnresolvedSaveFile || IsSetTwinName(n) || IsSetAsideName(n);
+    });
+}
+
+bool HoldsSaveToRecover(const QString& folder)
+{
+    return HoldsSaveToRecover(
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 RecoveryInput ReadRecoveryInput(const QString& folder0)
 {
     const QString folder = WithSeparator(folder0);
     RecoveryInput in;
-    for (const QString& name : folderEntries(folder)) {
+    // Every entry under a name a save gives, as it lies (a link not
+    // followed). A folder counts only where a journal is looked for or kept:
+    // no save makes one, and there it stands in the journal's way.
+    QStringList regular;
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
         if (!isSaveName(name))
             continue;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(folder + name).constData(), &st) != 0)
+            continue;
         FolderEntry e;
-        const bool header = isHeaderName(name);
-        if (!FileContent(folder + name, e.content, header ? &e.head : nullptr, kMaxSetHeaderBytes + 1)) {
-            // A file that cannot be read is judged as one that holds no content the journal names.
+        if (S_ISREG(st.st_mode)) {
+            e.content.size = qint64(st.st_size);
+            regular << name;
+        } else {
+            if (S_ISDIR(st.st_mode) && name != kSaveJournalFile && !IsDamagedJournalName(name))
+                continue;
+            // Never opened: judged as a file that cannot be read.
             e.content = {-1, QByteArray()};
-            e.head.clear();
+            if (isSetName(name) || name == kSaveJournalFile || IsDamagedJournalName(name))
+                in.notFiles.insert(name, entryKind(st.st_mode));
         }
         in.files.insert(name, e);
     }
@@ -548,6 +768,34 @@ RecoveryInput ReadRecoveryInput(const QString& folder0)
     if (in.files.contains(kUnresolvedSaveFile) &&
         !readBounded(folder + kUnresolvedSaveFile, in.recordText, in.recordTooLong))
         in.recordText.clear();
+
+    // The contents are compared with the journal's and with nothing else:
+    // a file is read through only where a journal that can be read names a
+    // content of its length (a folder with nothing to recover reads none).
+    QSet<qint64> sizes;
+    SaveJournal journal;
+    if (ReadJournal(in, journal)) {
+        for (const JournalAside& a : journal.asides)
+            sizes.insert(a.content.size);
+        for (const JournalPlace& p : journal.places)
+            sizes.insert(p.content.size);
+    }
+    for (const QString& name : regular) {
+        if (!isSetName(name))
+            continue; // the journal's own files: their bytes are read above, or never
+        FolderEntry& e = in.files[name];
+        const bool header = isHeaderName(name);
+        bool ok = true;
+        if (sizes.contains(e.content.size))
+            ok = FileContent(folder + name, e.content, header ? &e.head : nullptr, kMaxSetHeaderBytes + 1);
+        else if (header)
+            ok = readHead(folder + name, e, kMaxSetHeaderBytes + 1);
+        if (!ok) {
+            // A file that cannot be read is judged as one that holds no content the journal names.
+            e.content = {-1, QByteArray()};
+            e.head.clear();
+        }
+    }
     return in;
 }
 
@@ -573,11 +821,29 @@ RecoveryPlan DecideRecovery(const RecoveryInput& input, const SaveJournal* journ
     const bool recordThere = input.files.contains(kUnresolvedSaveFile);
     const bool readable = journalThere && journal;
 
+    // What lies under a name of the set or of the journal and is no file
+    // is told by name, as what it is (the journal under the name it is
+    // kept as).
+    auto tellNotFiles = [&] {
+        r.notFiles.clear();
+        for (auto it = input.notFiles.cbegin(); it != input.notFiles.cend(); ++it) {
+            const QString& name = it.key();
+            QString shown;
+            if (isSetName(name) || (name == r.journalKeptAs && !journalThere))
+                shown = name;
+            else if (name == kSaveJournalFile)
+                shown = r.journalKeptAs;
+            if (!shown.isEmpty())
+                r.notFiles << shown + QStringLiteral(" (") + it.value() + QLatin1Char(')');
+        }
+    };
+
     // Unresolved: every file of the set stays as it lies; the folder keeps a
     // record of what was said of its journal.
     auto unresolved = [&](QList<RecoveryOp> keep) {
         r.outcome = CutOffSave::Unresolved;
         describeUnresolved(set, r);
+        tellNotFiles();
         const QByteArray record = unresolvedText(r);
         plan.ops.clear();
         if (!recordThere || input.recordTooLong || input.recordText != record)
@@ -588,9 +854,17 @@ RecoveryPlan DecideRecovery(const RecoveryInput& input, const SaveJournal* journ
 
     if (readable) {
         r.outcome = CutOffSave::Failed;
+        // An earlier version's journal proves the contents its commit
+        // writes alone: it is finished or left.
+        const bool earlier = journal->written != SaveJournal::Written::ThisVersion;
         for (const bool finishing : {true, false}) {
             Trial t{set, {}};
-            if (!(finishing ? finish(*journal, t) : undo(*journal, t)) || !holdsOneWholeSet(t.files))
+            bool done = false;
+            if (!earlier)
+                done = finishing ? finish(*journal, t) : undo(*journal, t);
+            else if (finishing && journal->written == SaveJournal::Written::EarlierCommit)
+                done = finishEarlier(*journal, t);
+            if (!done || !holdsOneWholeSet(t.files))
                 continue;
             // What the recovery renamed and removed is on disk before the
             // journal goes: a power cut never leaves files set aside
@@ -602,10 +876,12 @@ RecoveryPlan DecideRecovery(const RecoveryInput& input, const SaveJournal* journ
                 t.remove(kUnresolvedSaveFile);
             plan.ops = t.ops;
             r.outcome = finishing ? CutOffSave::Finished : CutOffSave::Undone;
+            tellNotFiles();
             return plan;
         }
         // The journal stays: it proves what it can whenever the folder lies
         // otherwise (a file put back).
+        r.journalOfEarlierVersion = earlier;
         return unresolved({});
     }
 
@@ -789,6 +1065,12 @@ QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
                QStringLiteral(".  ");
     else if (result.journalLost && result.outcome != CutOffSave::None)
         cut += QStringLiteral("Its journal could not be found.  ");
+    else if (result.journalOfEarlierVersion && result.outcome != CutOffSave::None)
+        cut += QStringLiteral("Its journal was written by an earlier version of the program and does not show that "
+                              "the save can be completed.  ");
+    if (!result.notFiles.isEmpty() && result.outcome != CutOffSave::None)
+        cut += QStringLiteral("These entries of the folder are not files and have not been read: ") +
+               result.notFiles.join(QStringLiteral(", ")) + QStringLiteral(".  ");
     switch (result.outcome) {
     case CutOffSave::None:
         break;

@@ -64,13 +64,21 @@ struct SaveJournal {
     /// Final files the commit removes without a twin to replace them (left
     /// from a set of another type or format).
     QStringList removes;
+    /// Which version of the program wrote it. An earlier version's journal
+    /// names the contents its commit writes, but not those it sets aside
+    /// (their contents here are unknown): a commit of it can be finished,
+    /// never undone. One that an earlier version's recovery wrote in place
+    /// of another proves nothing.
+    enum class Written { ThisVersion, EarlierCommit, EarlierRecovery } written = Written::ThisVersion;
 };
 
 /// The digest a journal keeps of a file's bytes.
 QByteArray JournalDigest(const QByteArray& bytes);
 JournalContent ContentOf(const QByteArray& bytes);
 /// The content of a file, read in pieces (any size); head, when given, gets
-/// its first bytes up to that many. False when it cannot be read.
+/// its first bytes up to that many. False when it cannot be read, or is no
+/// regular file (a link, a pipe, a device, a folder): only regular files are
+/// opened, never through a link and never waiting for a writer.
 bool FileContent(const QString& path, JournalContent& content, QByteArray* head = nullptr, qint64 headBytes = 0);
 
 /// The journal as it is written (two copies, each with its own digest, so
@@ -78,6 +86,8 @@ bool FileContent(const QString& path, JournalContent& content, QByteArray* head 
 /// copy of it is a whole journal (a name with a separator in it, or one that
 /// is none of the set's files, their twins and their hidden names, counts as
 /// damage).
+/// An earlier version's journal (one copy, its own head line) reads back
+/// with its version said.
 QByteArray JournalText(const SaveJournal& journal);
 bool ParseJournal(const QByteArray& text, SaveJournal& journal);
 
@@ -126,9 +136,27 @@ struct RecoveryInput {
     bool journalTooLong = false;
     QByteArray recordText;
     bool recordTooLong = false;
+    /// Entries under the names of the set's files, of the journal or of a
+    /// kept journal that are no regular files, and what each is ("a link",
+    /// "a named pipe", ...): none of them is opened; each counts as a file
+    /// that cannot be read.
+    QMap<QString, QString> notFiles;
 };
 
-/// The folder as it lies now.
+/// Whether a recovery has anything to act on among these entries of a
+/// folder: the journal, its record, a twin or a file set aside. Where none
+/// lies, its decision is that no save was cut off there, and it changes
+/// nothing: an Open of the folder reads the set without recovering it (or
+/// taking the folder's lock).
+bool HoldsSaveToRecover(const QStringList& names);
+bool HoldsSaveToRecover(const QString& folder);
+
+/// The folder as it lies now. Only regular files are opened, without
+/// following links and without waiting; the journal and the record are
+/// read up to their bound, and a longer one is not read at all. A file's
+/// content (its digest) is read only where a journal that can be read names
+/// a content of its size: the decision compares contents with the
+/// journal's and with nothing else; a header's first bytes are read always.
 RecoveryInput ReadRecoveryInput(const QString& folder);
 
 /// One step of a recovery's plan.

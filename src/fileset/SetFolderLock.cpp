@@ -721,6 +721,13 @@ SetFolderLock::SetFolderLock(const QString& folder, Use use)
     Removal removal = Removal::Busy;
     for (;;) {
         last = judge(lockPath_);
+        // (A folder that is missing goes on as below: its own error says so,
+        // and so does a removal's guard that a copy left: it is removed.)
+        if (use == Use::Look && last.verdict == Verdict::Free && QFileInfo(dir).isDir() &&
+            judge(lockPath_ + QStringLiteral(".rmlock")).verdict == Verdict::Free) {
+            readWithoutLock();
+            return;
+        }
         removal = last.verdict == Verdict::LeftOver && !last.unopenable ? removeLeftOver(lockPath_) : Removal::Busy;
         if (removal == Removal::Denied && use == Use::Write) {
             // Left by a copy that runs no more, and this user may not
@@ -730,7 +737,7 @@ SetFolderLock::SetFolderLock(const QString& folder, Use use)
             return;
         }
         if (last.verdict != Verdict::Held) {
-            if (readOnly || (removal == Removal::Denied && use == Use::Read)) {
+            if (readOnly || (removal == Removal::Denied && use != Use::Write)) {
                 readWithoutLock();
                 return;
             }
@@ -741,7 +748,7 @@ SetFolderLock::SetFolderLock(const QString& folder, Use use)
                 held_ = true;
                 return;
             case OwnLockFile::Made::Denied:
-                if (use == Use::Read) {
+                if (use != Use::Write) {
                     readWithoutLock();
                     return;
                 }

@@ -58,6 +58,11 @@ public:
     enum class Use {
         Write, ///< saves, receives or recovers a set
         Read,  ///< only reads the set (Open, Send, the report)
+        /// Only reads, and makes no lock where no copy holds one: it
+        /// watches the folder as a reader that can make none does, and
+        /// asks undisturbed() after reading (where a copy holds the lock,
+        /// as Read). For a folder that holds nothing to recover.
+        Look,
     };
     explicit SetFolderLock(const QString& folder, Use use = Use::Write);
     ~SetFolderLock();
@@ -66,6 +71,9 @@ public:
 
     /// This copy may read (and, for Write, write) the folder's set.
     bool held() const { return held_; }
+    /// Held without a lock of this copy's own: the folder is watched, and
+    /// what was read counts only while undisturbed().
+    bool watching() const { return held_ && watch_ != nullptr; }
     /// Why not: the message naming the copy that holds the lock (empty when
     /// held, or when the user stopped the wait).
     QString refusal() const { return refusal_; }
