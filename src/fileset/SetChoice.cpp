@@ -110,7 +110,12 @@ void take(Candidate& c, const QString& finalName, const QString& file)
     c.files.insert(choiceKey(finalName), {finalName, file});
 }
 
-SetChoicePlan planFor(const Candidate& candidate, const RecoveryInput& input)
+/// headerFirst: the set's header takes its name before every other file
+/// (the save's set, as its commit puts it in place), else after them (the
+/// earlier set, its header set aside first and put back last), so that a
+/// choice cut off leaves the folder in the order a commit keeps and the
+/// next open offers it again.
+SetChoicePlan planFor(const Candidate& candidate, const RecoveryInput& input, bool headerFirst)
 {
     SetChoicePlan plan;
     plan.fault = candidate.fault;
@@ -140,18 +145,32 @@ SetChoicePlan planFor(const Candidate& candidate, const RecoveryInput& input)
         plan.files.insert(it->first, it->second);
         chosen.insert(it->second);
     }
-    QStringList last;
+    // The header's other copies leave after the other files: while any file
+    // of a set lies there, its header tells how far the commit came.
+    QStringList last, header;
     for (auto it = input.files.cbegin(); it != input.files.cend(); ++it) {
         if (chosen.contains(it.key()))
             continue;
         if (isBookkeeping(it.key()))
             last << it.key();
+        else if (choiceKey(finalNameOf(it.key())) == choiceKey(kHeaderFile))
+            header << it.key();
         else if (!finalNameOf(it.key()).isEmpty())
             plan.steps.push_back({SetChoiceStep::MoveOut, it.key(), LeftoverName(it.key())});
     }
-    for (auto it = plan.files.cbegin(); it != plan.files.cend(); ++it)
-        if (it.value() != it.key())
-            plan.steps.push_back({SetChoiceStep::Rename, it.value(), it.key()});
+    for (const QString& name : header)
+        plan.steps.push_back({SetChoiceStep::MoveOut, name, LeftoverName(name)});
+    QList<SetChoiceStep> renames;
+    for (auto it = plan.files.cbegin(); it != plan.files.cend(); ++it) {
+        if (it.value() == it.key())
+            continue;
+        const SetChoiceStep rename{SetChoiceStep::Rename, it.value(), it.key()};
+        if ((choiceKey(it.key()) == choiceKey(kHeaderFile)) == headerFirst)
+            renames.push_front(rename);
+        else
+            renames.push_back(rename);
+    }
+    plan.steps += renames;
     // The set is in place on disk before the journal that could prove it goes.
     plan.steps.push_back({SetChoiceStep::Sync, {}, {}});
     std::stable_sort(last.begin(), last.end(),
@@ -253,7 +272,7 @@ SetChoices DecideSetChoices(const RecoveryInput& input, const SaveJournal* journ
         for (const JournalPlace& p : journal->places)
             if (const Piece* piece = holding(choiceKey(p.finalName), p.content, Role::Twin))
                 take(saved, p.finalName, piece->file);
-        return {planFor(earlier, input), planFor(saved, input)};
+        return {planFor(earlier, input, false), planFor(saved, input, true)};
     }
 
     // Without a journal, by the order of the commit.
@@ -286,7 +305,7 @@ SetChoices DecideSetChoices(const RecoveryInput& input, const SaveJournal* journ
     }
     if (phase == Phase::Unknown || ambiguous) {
         earlier.fault = saved.fault = QStringLiteral("The folder does not tell how far the save came.");
-        return {planFor(earlier, input), planFor(saved, input)};
+        return {planFor(earlier, input, false), planFor(saved, input, true)};
     }
     for (auto it = byFinal.cbegin(); it != byFinal.cend(); ++it) {
         bool amb = false;
@@ -309,7 +328,7 @@ SetChoices DecideSetChoices(const RecoveryInput& input, const SaveJournal* journ
         else if (t)
             take(saved, finalNameOf(t->file), t->file);
     }
-    return {planFor(earlier, input), planFor(saved, input)};
+    return {planFor(earlier, input, false), planFor(saved, input, true)};
 }
 
 QString LeftoverName(const QString& name)
@@ -485,22 +504,14 @@ CutOffSaveResult OfferSetChoices(const QString& folder0, const CutOffSaveResult&
     if (chosen < 0 || chosen >= plans.size())
         return result;
 
-    SetChoicePlan plan = *plans[chosen];
+    // (The plan moves the journal, or else the journal last kept as damaged,
+    // last: the leftovers folder is named for its time, so that a choice
+    // cut off goes on into the same folder.)
+    const SetChoicePlan& plan = *plans[chosen];
     QStringList leaving;
     for (const SetChoiceStep& step : plan.steps)
         if (step.kind == SetChoiceStep::MoveOut)
             leaving << step.name;
-    // The file the leftovers folder is named for moves last, where no final
-    // name waits for it to go, so that a choice cut off goes on into the
-    // same folder.
-    const QString source = InterruptedSaveTimeSource(folder, leaving);
-    if (!IsSetFinalName(source))
-        for (qsizetype i = 0; i < plan.steps.size(); ++i)
-            if (plan.steps[i].kind == SetChoiceStep::MoveOut && plan.steps[i].name == source) {
-                plan.steps.push_back(plan.steps.takeAt(i));
-                plan.steps.push_back({SetChoiceStep::Sync, {}, {}});
-                break;
-            }
     LeftoversFolder into(folder, leaving);
     bool ok = false;
     Attempt({"ModQMBFileXFer", "RecoverCutOffSave"}, [&] { ok = CarryOutSetChoice(into, plan); });

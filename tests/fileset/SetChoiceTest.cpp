@@ -218,6 +218,61 @@ TEST(SetChoices, AJournalThatCanBeReadTellsTheSetsByTheirContents)
     EXPECT_GT(firstRename, lastMove);
 }
 
+/// Carries out the first `steps` steps of a plan, as a kill after them leaves it.
+class StoppedChoice : public test::model::MemoryChoice {
+public:
+    StoppedChoice(MemoryFolder& folder, int steps) : MemoryChoice(folder), left_(steps) {}
+    bool moveOut(const QString& name, const QString& to) override { return step() && MemoryChoice::moveOut(name, to); }
+    bool rename(const QString& from, const QString& to) override { return step() && MemoryChoice::rename(from, to); }
+    bool sync() override { return step(); }
+
+private:
+    bool step() { return left_-- > 0; }
+    int left_;
+};
+
+TEST(SetChoices, AChoiceCutOffAfterAnyStepIsOfferedAgainAndLosesNothing)
+{
+    for (const Cut cut : {Cut::HalfAside, Cut::HalfPlaced}) {
+        for (const bool putBack : {true, false}) {
+            Files state = CutState(cut);
+            state[kSaveJournalFile] = "garbage";
+            MemoryFolder start = InMemory(state);
+            ASSERT_EQ(test::model::Open(start, "/the/set/").result.outcome, CutOffSave::Unresolved);
+            const SetChoices first = DecideSetChoices(start.input(), nullptr);
+            const SetChoicePlan& plan = putBack ? first.putBack : first.keepSaved;
+            ASSERT_TRUE(plan.whole);
+            const test::model::ModelSet set(putBack ? OldSet() : NewSet());
+            for (int k = 0; k <= int(plan.steps.size()); ++k) {
+                SCOPED_TRACE(std::string(putBack ? "put back" : "keep") + ", stopped after step " + std::to_string(k));
+                MemoryFolder folder = start;
+                StoppedChoice stopped(folder, k);
+                CarryOutSetChoice(stopped, plan);
+                // The next open finds the folder, and the same choice brings it to that set.
+                const test::model::Opened again = test::model::Open(folder, "/the/set/");
+                ASSERT_NE(again.result.outcome, CutOffSave::Failed);
+                test::model::MemoryChoice rest(folder);
+                if (again.result.outcome == CutOffSave::Unresolved) {
+                    const SetChoices next = DecideSetChoices(folder.input(), nullptr);
+                    const SetChoicePlan& nextPlan = putBack ? next.putBack : next.keepSaved;
+                    ASSERT_TRUE(nextPlan.whole) << nextPlan.fault.toStdString();
+                    ASSERT_TRUE(CarryOutSetChoice(rest, nextPlan));
+                }
+                EXPECT_TRUE(test::model::IsExactly(folder, set));
+                QSet<QByteArray> kept;
+                for (const MemoryFolder* m : {&folder, &stopped.beside, &rest.beside})
+                    for (auto it = m->files.cbegin(); it != m->files.cend(); ++it)
+                        kept.insert(it->content.digest);
+                // (The record of a folder left as it lay is the program's own:
+                // an open that finds the folder whole removes it.)
+                for (auto it = start.files.cbegin(); it != start.files.cend(); ++it)
+                    EXPECT_TRUE(kept.contains(it->content.digest) || it.key() == kUnresolvedSaveFile)
+                        << it.key().toStdString() << " is gone";
+            }
+        }
+    }
+}
+
 TEST(SetChoices, LeftoversTakeNamesAFileManagerShows)
 {
     EXPECT_EQ(LeftoverName(".qmb_admn.usr.271a6ecb.bak"), "qmb_admn.usr.271a6ecb.bak");
