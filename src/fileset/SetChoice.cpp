@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 
 namespace qmb {
@@ -257,7 +258,10 @@ SetChoices DecideSetChoices(const RecoveryInput& input, const SaveJournal* journ
     Candidate earlier, saved;
     auto holding = [&](const QString& key, const JournalContent& content, Role other) -> const Piece* {
         const Piece* found = nullptr;
-        for (const Piece& p : byFinal.value(key))
+        const auto pieces = std::as_const(byFinal).constFind(key);
+        if (pieces == byFinal.cend())
+            return found;
+        for (const Piece& p : *pieces)
             if ((p.role == Role::Final || p.role == other) && p.entry->content == content &&
                 (!found || p.role == Role::Final))
                 found = &p;
