@@ -34,4 +34,20 @@ MsgAnswer MsgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
     return Ctx().messages->ask(r);
 }
 
+int IMessageService::choose(const MsgRequest& request, const QStringList& choices)
+{
+    MsgRequest r = request;
+    r.buttons = MsgButtons::OK;
+    r.defaultButton = 0;
+    ask(r);
+    return int(choices.size()) - 1;
+}
+
+int MsgChoose(MsgRequest request, const QStringList& choices)
+{
+    if (request.title.isEmpty())
+        request.title = Ctx().build.ToolTitle;
+    return Ctx().messages->choose(request, choices);
+}
+
 } // namespace qmb

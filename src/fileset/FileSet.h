@@ -130,12 +130,19 @@ struct CutOffSaveResult {
 /// Asks the user nothing.
 CutOffSaveResult RecoverCutOffSave(const QString& folder);
 
-/// What the user is told about a recovery (empty for None).
+/// What the user is told about a recovery (empty for None): a few lines.
 QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder);
 
+/// The lists of files an Unresolved recovery names, shown as the message's
+/// details (empty where there are none).
+QString CutOffSaveDetails(const CutOffSaveResult& result, const QString& folder);
+
 /// RecoverCutOffSave, and the user told once when it found a cut-off commit.
-/// False when the folder could not be recovered (it must then be neither
-/// opened nor saved into).
+/// Where it left the folder Unresolved, the message offers to put back the
+/// earlier set or keep the set the save wrote, each where the folder holds
+/// it whole; a choice made leaves the folder that set (the outcome Undone or
+/// Finished). False when the folder could not be recovered (it must then be
+/// neither opened nor saved into).
 bool RecoverCutOffSaveAndTell(const QString& folder, CutOffSaveResult* result = nullptr);
 
 /// For tests: called as a commit begins (0) and after each of its steps that

@@ -1,5 +1,6 @@
 #include "fileset/SaveJournal.h"
 #include "fileset/SetFolderLock.h"
+#include "fileset/SetChoice.h"
 
 #include "core/Capabilities.h"
 #include "core/ErrorReport.h"
@@ -1086,19 +1087,30 @@ QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
     case CutOffSave::Unresolved: {
         QString text = cut + QStringLiteral("The files could not be restored with certainty and have been left as "
                                             "they are.");
-        if (!result.missingFiles.isEmpty())
-            text += QStringLiteral("  These files of the set are missing: ") +
-                    result.missingFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
-        if (!result.asideFiles.isEmpty())
-            text += QStringLiteral("  The files the save set aside lie in ") + folder + QStringLiteral(" as ") +
-                    result.asideFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
-        if (!result.twinFiles.isEmpty())
-            text += QStringLiteral("  The files the save wrote lie in ") + folder + QStringLiteral(" as ") +
-                    result.twinFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
+        // The lists of files are the message's details.
+        if (!CutOffSaveDetails(result, folder).isEmpty())
+            text += QStringLiteral("  Show Details lists the files.");
         return text;
     }
     }
     return QString();
+}
+
+QString CutOffSaveDetails(const CutOffSaveResult& result, const QString& folder)
+{
+    if (result.outcome != CutOffSave::Unresolved)
+        return QString();
+    QStringList parts;
+    if (!result.missingFiles.isEmpty())
+        parts << QStringLiteral("These files of the set are missing: ") +
+                     result.missingFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (!result.asideFiles.isEmpty())
+        parts << QStringLiteral("The files the save set aside lie in ") + folder + QStringLiteral(" as ") +
+                     result.asideFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (!result.twinFiles.isEmpty())
+        parts << QStringLiteral("The files the save wrote lie in ") + folder + QStringLiteral(" as ") +
+                     result.twinFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 bool RecoverCutOffSaveAndTell(const QString& folder, CutOffSaveResult* out)
@@ -1111,14 +1123,16 @@ bool RecoverCutOffSaveAndTell(const QString& folder, CutOffSaveResult* out)
         }
         return false;
     }
-    const CutOffSaveResult result = RecoverCutOffSave(folder);
-    if (out)
-        *out = result;
+    CutOffSaveResult result = RecoverCutOffSave(folder);
     const QString text = CutOffSaveMessage(result, folder);
-    if (!text.isEmpty())
+    if (result.outcome == CutOffSave::Unresolved)
+        result = OfferSetChoices(folder, result, text);
+    else if (!text.isEmpty())
         MsgBox(text, MsgButtons::OK,
                result.outcome == CutOffSave::Finished ? MsgIcon::Information : MsgIcon::Exclamation,
                QStringLiteral("Interrupted Save"));
+    if (out)
+        *out = result;
     return result.outcome != CutOffSave::Failed;
 }
 
@@ -1132,11 +1146,15 @@ QStringList SaveLeftovers(const QStringList& names)
         if (IsSetTwinName(n) || IsSetAsideName(n) || n == kSaveJournalFile || n == kUnresolvedSaveFile ||
             (cutInsideCommit && IsSetFinalName(n)))
             out << n;
-    // Their own twins go with them, where they go.
+    // Their own twins go with them, where they go, and the journals kept
+    // as damaged, which describe them.
     if (!out.isEmpty())
         for (const QString& n : names)
             if (n == kSaveJournalTmpFile || n == kUnresolvedSaveFile + QStringLiteral(".tmp"))
                 out << n;
+    for (const QString& n : names)
+        if (IsDamagedJournalName(n))
+            out << n;
     return out;
 }
 
@@ -1148,28 +1166,12 @@ bool MoveSaveLeftovers(const QString& folder0, bool* moved)
     const QStringList leftovers = SaveLeftovers(folderEntries(folder));
     if (leftovers.isEmpty())
         return true;
-    // Named for the last time the interrupted save changed one of them.
-    QDateTime left;
-    for (const QString& name : leftovers) {
-        const QDateTime t = QFileInfo(folder + name).lastModified();
-        if (!left.isValid() || t > left)
-            left = t;
-    }
-    const QString base = QStringLiteral("Interrupted save ") + left.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
-    QString name = base;
-    for (int n = 2; QFileInfo::exists(folder + name) || QFileInfo(folder + name).isSymLink(); ++n)
-        name = base + QStringLiteral(" (%1)").arg(n);
-    const QString into = folder + name + QLatin1Char('/');
-    bool ok = QDir().mkdir(folder + name);
-    for (const QString& file : leftovers) {
-        if (!ok)
-            break;
-        QString why;
-        ok = RenameOver(folder + file, into + file, &why);
-        if (!ok)
-            reportRecovery(QStringLiteral("Cannot move ") + folder + file + QStringLiteral(" to ") + into + QStringLiteral(": ") + why);
-    }
-    ok = ok && SyncSetFolder(into) && SyncSetFolder(folder);
+    // Named for the save's own time, under names a file manager shows; the
+    // file that time is read from moves last, so that a move cut off goes on
+    // into the same folder.
+    LeftoversFolder into(folder, leftovers);
+    const QString name = into.name();
+    bool ok = MoveLeftoversOut(into, folder, leftovers);
     if (moved)
         *moved = true;
     MsgBox(ok ? QStringLiteral("The files an interrupted save left in ") + folder +

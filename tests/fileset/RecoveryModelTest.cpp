@@ -10,6 +10,7 @@
 
 #include "fileset/FileSet.h"
 #include "fileset/SaveJournal.h"
+#include "fileset/SetChoice.h"
 #include "fileset/SetFolderLock.h"
 #include "support/RecoveryModel.h"
 
@@ -107,6 +108,7 @@ TEST_P(RecoveryModel, NoContentIsLostAndNoFolderIsCalledASaveItIsNot)
     QElapsedTimer clock;
     clock.start();
     int states = 0, lost = 0, unresolved = 0, finished = 0, undone = 0, faults = 0;
+    int putBack = 0, keep = 0, either = 0;
     for (const auto& [step, cut] : steps)
         ForEachState(cut, step, [&](const MemoryFolder& folder, const std::string& state) {
             const Judged j = OpenSaveOpen(folder, oldSet, newSet, saved);
@@ -115,15 +117,23 @@ TEST_P(RecoveryModel, NoContentIsLostAndNoFolderIsCalledASaveItIsNot)
             unresolved += j.outcome == CutOffSave::Unresolved ? 1 : 0;
             finished += j.outcome == CutOffSave::Finished ? 1 : 0;
             undone += j.outcome == CutOffSave::Undone ? 1 : 0;
+            putBack += j.putBackOffered ? 1 : 0;
+            keep += j.keepOffered ? 1 : 0;
+            either += j.putBackOffered || j.keepOffered ? 1 : 0;
             for (const std::string& f : j.faults)
                 if (++faults <= 8)
                     ADD_FAILURE() << state << ": " << f;
         });
     std::cout << (param.ownFolder ? "own folder" : "empty folder") << ", steps " << param.part << " mod "
               << param.parts << ": " << states << " states (" << finished << " finished, " << undone << " undone, "
-              << unresolved << " left unresolved), " << lost << " with lost content, " << clock.elapsed() << " ms\n";
+              << unresolved << " left unresolved), " << lost << " with lost content, " << clock.elapsed() << " ms\n"
+              << "  of the " << unresolved << " left unresolved, " << either << " brought back to a whole set by a choice ("
+              << putBack << " offer \"" << kPutBackEarlierSet.toStdString() << "\", " << keep << " \""
+              << kKeepSavedSet.toStdString() << "\"), " << unresolved - either << " offer none\n";
     RecordProperty("states", states);
     RecordProperty("lost", lost);
+    RecordProperty("unresolved", unresolved);
+    RecordProperty("choiceWhole", either);
     EXPECT_EQ(lost, 0);
     EXPECT_EQ(faults, 0);
 }

@@ -130,9 +130,10 @@ TEST_P(RecoveryKeeps, EveryFileItCannotProveTheSavesOwn)
     EXPECT_EQ(left, c.expected(found));
     ASSERT_EQ(guard.messages.asked.size(), 1u);
     EXPECT_EQ(guard.messages.asked[0].title, "Interrupted Save");
+    // The message with its details: the lists of files are there.
+    const QString told = guard.messages.asked[0].text + "\n" + guard.messages.asked[0].details;
     for (const QString& piece : c.told)
-        EXPECT_TRUE(guard.messages.asked[0].text.contains(piece))
-            << guard.messages.asked[0].text.toStdString() << "\nlacks: " << piece.toStdString();
+        EXPECT_TRUE(told.contains(piece)) << told.toStdString() << "\nlacks: " << piece.toStdString();
 }
 
 Files Same(const Files& found) { return found; }

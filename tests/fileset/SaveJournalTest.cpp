@@ -369,9 +369,11 @@ TEST_F(CutOffRecovery, AFolderThatShowsNoSureWayIsLeftAsItLiesAndSaysWhatIsMissi
               "The last save to " + folder +
                   " was interrupted before it was complete.  Its journal could not be read and has been kept as "
                   "qmb_save.jnl.damaged.  The files could not be restored with certainty and have been left as they "
-                  "are.  These files of the set are missing: qmb_admn.usr.  The files the save set aside lie in " +
-                  folder + " as .qmb_admn.usr.00000001.bak, .qmb_admn.usr.00000002.bak.  The files the save wrote "
-                  "lie in " + folder + " as QMB_FILE.TMP.");
+                  "are.  Show Details lists the files.");
+    EXPECT_EQ(guard.messages.asked[0].details,
+              "These files of the set are missing: qmb_admn.usr.\n\nThe files the save set aside lie in " + folder +
+                  " as .qmb_admn.usr.00000001.bak, .qmb_admn.usr.00000002.bak.\n\nThe files the save wrote lie in " +
+                  folder + " as QMB_FILE.TMP.");
     // A second damaged journal does not overwrite the first one kept.
     PutFiles(folder, {{kSaveJournalFile, "damaged again"}});
     EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));

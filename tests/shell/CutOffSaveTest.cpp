@@ -9,6 +9,7 @@
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 #include "fileset/SaveJournal.h"
+#include "fileset/SetChoice.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
@@ -308,7 +309,7 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
             const QStringList kept = Folders(folder);
             ASSERT_EQ(kept.size(), undo ? 1 : 0);
             if (undo)
-                EXPECT_EQ(FilesOnly(folder + kept[0] + "/"), QStringList{damagedTwin});
+                EXPECT_EQ(FilesOnly(folder + kept[0] + "/"), QStringList{LeftoverName(damagedTwin)});
             CloseWorkingDatabase();
         } else {
             // Save As of the new set into the folder: the overwrite question
@@ -334,7 +335,12 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
                 lying.removeAll(kUnresolvedSaveFile);
                 QStringList moved = FilesOnly(folder + kept[0] + "/");
                 EXPECT_EQ(moved.removeAll(kUnresolvedSaveFile), 1);
-                EXPECT_EQ(moved, lying);
+                // Each under a name a file manager shows.
+                QStringList shown;
+                for (const QString& name : lying)
+                    shown << LeftoverName(name);
+                shown.sort();
+                EXPECT_EQ(moved, shown);
             }
             CloseWorkingDatabase();
         }
@@ -417,10 +423,15 @@ TEST_F(SaveAsIntoAnUnresolvedFolder, MovesWhatTheCutOffSaveLeftIntoAFolderOfItsO
 
     // The set is the new one; what the cut-off save left lies, whole, in a
     // visible folder beside it.
+    // The journal kept as damaged goes with the files it describes, and each
+    // file there has a name a file manager shows.
     QStringList names = Names(ReadSetFolder(newSet));
-    names << kDamagedJournalFile;
     names.sort();
     EXPECT_EQ(FilesOnly(folder), names);
+    std::map<QString, QByteArray> moved;
+    for (const auto& [name, bytes] : left)
+        moved[LeftoverName(name)] = bytes;
+    moved[kDamagedJournalFile] = "damaged";
     const QStringList kept = Folders(folder);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(kept[0].startsWith("Interrupted save ")) << kept[0].toStdString();
@@ -435,13 +446,13 @@ TEST_F(SaveAsIntoAnUnresolvedFolder, MovesWhatTheCutOffSaveLeftIntoAFolderOfItsO
         files.erase(kUnresolvedSaveFile);
         return files;
     };
-    EXPECT_TRUE(keptFiles() == left) << "every file the cut-off save left, byte for byte";
+    EXPECT_TRUE(keptFiles() == moved) << "every file the cut-off save left, byte for byte";
 
     // The next open finds the new set and nothing to recover; the kept files stay.
     guard.messages.asked.clear();
     ASSERT_EQ(OpenSetFolder(folder, false), OpenOutcome::Opened);
     EXPECT_EQ(told("Interrupted Save"), 0);
-    EXPECT_TRUE(keptFiles() == left);
+    EXPECT_TRUE(keptFiles() == moved);
     CloseWorkingDatabase();
 }
 

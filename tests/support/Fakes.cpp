@@ -18,6 +18,19 @@ MsgAnswer ScriptedMessages::ask(const MsgRequest& r)
     return a;
 }
 
+int ScriptedMessages::choose(const MsgRequest& r, const QStringList& choices)
+{
+    asked.push_back(r);
+    offered.push_back(choices);
+    if (onAsk)
+        onAsk(r);
+    if (chosen.empty())
+        return int(choices.size()) - 1;
+    const int c = chosen.front();
+    chosen.pop_front();
+    return c;
+}
+
 QStringList ScriptedMessages::texts() const
 {
     QStringList out;

@@ -20,6 +20,12 @@ public:
     /// Runs as each question is asked, before it is answered.
     std::function<void(const MsgRequest&)> onAsk;
     MsgAnswer ask(const MsgRequest& r) override;
+    /// Messages with choices of their own are asked too (in `asked`), each
+    /// with the choices it offered; answered from `chosen`, else with the
+    /// last choice (the one that does nothing).
+    std::deque<int> chosen;
+    std::vector<QStringList> offered;
+    int choose(const MsgRequest& r, const QStringList& choices) override;
     /// Texts of every question asked so far.
     QStringList texts() const;
 };

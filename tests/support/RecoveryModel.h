@@ -11,7 +11,10 @@
 #include "core/Version.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
+#include "fileset/FileVersion.h"
+#include "fileset/ReceivedSet.h"
 #include "fileset/SaveJournal.h"
+#include "fileset/SetChoice.h"
 #include "fileset/SetFolderLock.h"
 
 #include <QByteArray>
@@ -46,13 +49,29 @@ inline QByteArray SetHeader(Single version, const QByteArray& tag)
 
 /// The files of a set of type 4 in the given format, by their own names (or
 /// their twins' names): each file the format uses holds "<tag> <its
-/// number>", the header SetHeader's.
+/// number>" after the version byte its format gives it, and is as long as
+/// that format makes it (an event file holds no event but its end marker),
+/// so that it passes the set's own checks; the header is SetHeader's.
 inline FolderFiles SetFiles(Single version, const QByteArray& tag, bool twins = false)
 {
     FolderFiles f;
-    for (int n = 1; n <= kMaxFileNo; ++n)
-        if (FileIsUsed(n, 4, version))
-            f[twins ? TmpFileName(n) : UsrFileName(n)] = tag + ' ' + QByteArray::number(n);
+    for (int n = 1; n <= kMaxFileNo; ++n) {
+        if (!FileIsUsed(n, 4, version))
+            continue;
+        const QByteArray mark = tag + ' ' + QByteArray::number(n);
+        const bool events = (n >= 17 && n <= 24) || (n >= 41 && n <= 48);
+        const int versionByte = FileVersionByte(n, 4, version);
+        const int length = events ? (versionByte >= 1 ? 18 : 10) : FormatFileLength(n, 4, version);
+        QByteArray bytes = mark;
+        if (length > mark.size()) {
+            bytes = QByteArray(length, '\0');
+            bytes[0] = char(versionByte);
+            bytes.replace(1, mark.size(), mark);
+            if (events)
+                bytes[length - 1] = char(0xFF);
+        }
+        f[twins ? TmpFileName(n) : UsrFileName(n)] = bytes;
+    }
     f[twins ? kHeaderTmpFile : kHeaderFile] = SetHeader(version, tag);
     return f;
 }
@@ -151,8 +170,9 @@ public:
     {
         FolderEntry e;
         e.content = contentOf(bytes);
-        if (name.compare(kHeaderFile, Qt::CaseInsensitive) == 0 || name.compare(kHeaderTmpFile, Qt::CaseInsensitive) == 0 ||
-            (IsSetAside(name) && name.contains(kHeaderFile, Qt::CaseInsensitive)))
+        // A header's bytes, as the recovery reads them; every other file's
+        // too, as the choices read them (ReadSetFileBytes).
+        if (IsSetFile(name))
             e.head = bytes;
         files.insert(name, e);
         if (!IsSetFile(name))
@@ -414,7 +434,81 @@ struct Judged {
     std::vector<std::string> faults;
     bool lost = false;
     CutOffSave outcome = CutOffSave::None;
+    /// Left Unresolved: the choices the folder then offered.
+    bool putBackOffered = false;
+    bool keepOffered = false;
 };
+
+/// A choice carried out in memory: the files it moves out go into `beside`
+/// (a name taken there gets a number, as on disk); a rename never replaces.
+class MemoryChoice : public SetChoiceFolder {
+public:
+    explicit MemoryChoice(MemoryFolder& folder) : folder_(folder) {}
+    MemoryFolder beside;
+    bool moveOut(const QString& name, const QString& to) override
+    {
+        if (!folder_.files.contains(name))
+            return false;
+        QString target = to;
+        for (int n = 2; beside.files.contains(target); ++n)
+            target = to + QLatin1Char('.') + QString::number(n);
+        beside.files.insert(target, folder_.files.take(name));
+        if (folder_.texts.contains(name))
+            beside.texts.insert(target, folder_.texts.take(name));
+        return true;
+    }
+    bool rename(const QString& from, const QString& to) override
+    {
+        return folder_.files.contains(from) && !folder_.files.contains(to) && folder_.rename(from, to);
+    }
+    bool sync() override { return true; }
+
+private:
+    MemoryFolder& folder_;
+};
+
+/// Each choice a folder left Unresolved offers, carried out: the folder then
+/// holds that set's files only, each under its own name with its own content
+/// (no file of the other set among them), nothing else of the save but in
+/// the folder beside it, every content that lay there still there or beside
+/// it, and a later open finds nothing to recover.
+inline void JudgeChoices(const MemoryFolder& unresolved, const ModelSet& oldSet, const ModelSet& newSet, Judged& j)
+{
+    const RecoveryInput in = unresolved.input();
+    SaveJournal journal;
+    const SetChoices choices = DecideSetChoices(in, ReadJournal(in, journal) ? &journal : nullptr);
+    for (const bool putBack : {true, false}) {
+        const SetChoicePlan& plan = putBack ? choices.putBack : choices.keepSaved;
+        if (!plan.whole)
+            continue;
+        (putBack ? j.putBackOffered : j.keepOffered) = true;
+        const std::string which = putBack ? "\"" + kPutBackEarlierSet.toStdString() + "\": "
+                                          : "\"" + kKeepSavedSet.toStdString() + "\": ";
+        const ModelSet& set = putBack ? oldSet : newSet;
+        MemoryFolder folder = unresolved;
+        MemoryChoice choice(folder);
+        if (!CarryOutSetChoice(choice, plan)) {
+            j.faults.push_back(which + "a step failed (a rename over a file, or a file that is not there)");
+            continue;
+        }
+        for (auto it = folder.files.cbegin(); it != folder.files.cend(); ++it) {
+            if (!IsFinal(it.key()))
+                j.faults.push_back(which + it.key().toStdString() + " is left beside the set");
+            else if (!set.folder.files.contains(it.key()) || !(set.folder.files.value(it.key()).content == it->content))
+                j.faults.push_back(which + it.key().toStdString() + " is not that set's: a mixed set");
+        }
+        QSet<QByteArray> kept;
+        for (const MemoryFolder* m : {&folder, &choice.beside})
+            for (auto it = m->files.cbegin(); it != m->files.cend(); ++it)
+                kept.insert(it->content.digest);
+        for (auto it = unresolved.files.cbegin(); it != unresolved.files.cend(); ++it)
+            if (!kept.contains(it->content.digest))
+                j.faults.push_back(which + "the only copy of " + it.key().toStdString() + " is gone");
+        const Opened later = Open(folder, QStringLiteral("/the/set/"));
+        if (later.result.outcome != CutOffSave::None || !later.message.isEmpty())
+            j.faults.push_back(which + "a later open finds something to recover");
+    }
+}
 
 /// Opens the folder, opens it again, saves `saved` into it and opens it
 /// once more, and judges each step. oldSet is the set the folder held
@@ -430,6 +524,8 @@ inline Judged OpenSaveOpen(MemoryFolder folder, const ModelSet& oldSet, const Mo
 
     const Opened first = Open(folder, where);
     j.outcome = first.result.outcome;
+    if (first.result.outcome == CutOffSave::Unresolved)
+        JudgeChoices(folder, oldSet, newSet, j);
     const bool finished = first.result.outcome == CutOffSave::Finished;
     const bool undone = first.result.outcome == CutOffSave::Undone;
     if (first.result.outcome == CutOffSave::Failed)
@@ -450,9 +546,13 @@ inline Judged OpenSaveOpen(MemoryFolder folder, const ModelSet& oldSet, const Mo
     const Opened again = Open(folder, where);
     const CutOffSave expectedAgain =
         first.result.outcome == CutOffSave::Unresolved ? CutOffSave::Unresolved : CutOffSave::None;
+    // (A journal kept as damaged is no file of a set: a save moves it out, but
+    // a folder that holds nothing else of the save is no longer left as it lay.)
+    QStringList leftovers = SaveLeftovers(folder.files.keys());
+    leftovers.removeIf([](const QString& name) { return IsDamagedJournalName(name); });
     if (again.result.outcome != expectedAgain && !(first.result.outcome == CutOffSave::Unresolved &&
                                                    again.result.outcome == CutOffSave::None &&
-                                                   SaveLeftovers(folder.files.keys()).isEmpty()))
+                                                   leftovers.isEmpty()))
         fault("the second open does not find the folder as the first left it (outcome " +
               std::to_string(int(again.result.outcome)) + ")");
     if (!SameSetFiles(folder, afterFirst))

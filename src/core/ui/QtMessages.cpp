@@ -80,7 +80,54 @@ void keepPathsWhole(QGridLayout& grid, QLabel* label, const QString& text)
                  columns);
 }
 
+/// What every box of a request has: its details, and room for its title and paths.
+void finish(QMessageBox& box, const MsgRequest& r)
+{
+    // The lists a message refers to are opened under it, where they can be
+    // selected and copied; the text itself stays a few lines.
+    if (!r.details.isEmpty())
+        box.setDetailedText(r.details);
+    // The box sizes itself to its text and buttons alone; a short message
+    // under a longer title would leave the title bar too narrow for it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(TitleWidthNeeded(&box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+        keepPathsWhole(*grid, box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")), r.text);
+    }
+}
+
 } // namespace
+
+QMessageBox* NewChoiceBox(const MsgRequest& r, const QStringList& choices, QWidget* parent)
+{
+    auto* box = new QMessageBox(iconFor(r.icon), r.title, r.text, QMessageBox::NoButton, parent);
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        // The last choice does nothing: Esc and the close box press it.
+        QPushButton* b = box->addButton(choices[i], i + 1 == choices.size() ? QMessageBox::RejectRole
+                                                                              : QMessageBox::ActionRole);
+        b->setObjectName(QStringLiteral("choice%1").arg(i));
+        if (i == r.defaultButton)
+            box->setDefaultButton(b);
+        if (i + 1 == choices.size())
+            box->setEscapeButton(b);
+    }
+    finish(*box, r);
+    return box;
+}
+
+int QtMessages::choose(const MsgRequest& r, const QStringList& choices)
+{
+    if (choices.isEmpty())
+        return -1;
+    QMessageBox* box = NewChoiceBox(r, choices, parent_);
+    box->exec();
+    int chosen = int(choices.size()) - 1;
+    for (qsizetype i = 0; i < choices.size(); ++i)
+        if (box->clickedButton() && box->clickedButton()->objectName() == QStringLiteral("choice%1").arg(i))
+            chosen = int(i);
+    delete box;
+    return chosen;
+}
 
 MsgAnswer QtMessages::ask(const MsgRequest& r)
 {
@@ -90,13 +137,7 @@ MsgAnswer QtMessages::ask(const MsgRequest& r)
         box.addButton(b);
     const int def = (r.defaultButton >= 0 && r.defaultButton < int(buttons.size())) ? r.defaultButton : 0;
     box.setDefaultButton(buttons[def]);
-    // The box sizes itself to its text and buttons alone; a short message
-    // under a longer title would leave the title bar too narrow for it.
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-        grid->addItem(new QSpacerItem(TitleWidthNeeded(&box), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-        keepPathsWhole(*grid, box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")), r.text);
-    }
+    finish(box, r);
     const int pressed = box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (pressed == buttons[i])

@@ -1,0 +1,574 @@
+#include "fileset/SetChoice.h"
+
+#include "core/Capabilities.h"
+#include "core/ErrorReport.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "core/Utility.h"
+#include "fileset/DatFile.h"
+#include "fileset/FileCatalog.h"
+#include "fileset/ReceivedSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+#include <cerrno>
+
+namespace qmb {
+
+namespace {
+
+/// A set's file is never longer than this (the recovery reads a header so far).
+constexpr qint64 kMaxChoiceFileBytes = 64 * 1024;
+
+QString choiceKey(const QString& name) { return name.toCaseFolded(); }
+
+void reportChoice(const QString& text)
+{
+    ReportError(75, text, Ctx().ProgramName, QStringLiteral("ModQMBFileXFer"), QStringLiteral("CarryOutSetChoice"));
+}
+
+/// Every twin's final name, by the twin's folded name.
+const QHash<QString, QString>& finalOfTwinName()
+{
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> m;
+        for (int n = 0; n <= kMaxFileNo; ++n)
+            if (!UsrFileName(n).isEmpty() && !TmpFileName(n).isEmpty())
+                m.insert(choiceKey(TmpFileName(n)), UsrFileName(n));
+        m.insert(choiceKey(kHeaderTmpFile), kHeaderFile);
+        m.insert(choiceKey(kOstrelExportTmpFile), kOstrelExportFile);
+        for (const QString& name : {kRAFileNamesFile, kRAFileSizesFile})
+            m.insert(choiceKey(name + QStringLiteral(".tmp")), name);
+        return m;
+    }();
+    return names;
+}
+
+/// The final name a file of the set belongs to: its own, its twin's final,
+/// or the one a file set aside carries; empty for any other name.
+QString finalNameOf(const QString& name)
+{
+    if (IsSetAsideName(name))
+        return name.mid(1, name.size() - 14); // "." + name + "." + 8 hex digits + ".bak"
+    if (IsSetTwinName(name))
+        return finalOfTwinName().value(choiceKey(name));
+    if (IsSetFinalName(name))
+        return name;
+    return QString();
+}
+
+/// The journal, its twin, the record of a folder left as it lay and its
+/// twin, and kept damaged journals: they leave the folder last.
+bool isBookkeeping(const QString& name)
+{
+    return name == kSaveJournalFile || name == kSaveJournalTmpFile || name == kUnresolvedSaveFile ||
+           name == kUnresolvedSaveFile + QStringLiteral(".tmp") || IsDamagedJournalName(name);
+}
+
+/// The order bookkeeping leaves in: the records, the kept journals, the journal last.
+int bookkeepingRank(const QString& name)
+{
+    if (name == kSaveJournalFile)
+        return 1 << 30;
+    if (name == kSaveJournalTmpFile)
+        return (1 << 30) - 1;
+    if (IsDamagedJournalName(name)) {
+        const QString rest = name.mid(kDamagedJournalFile.size());
+        return 1 + (rest.isEmpty() ? 1 : rest.toInt());
+    }
+    return 0;
+}
+
+enum class Role { Final, Twin, Aside };
+
+struct Piece {
+    QString file;
+    Role role;
+    const FolderEntry* entry;
+};
+
+/// How far a commit whose journal is gone came, told by its header.
+enum class Phase { SettingAside, Placing, Unknown };
+
+/// One candidate set: a file for each final name (by its folded name).
+struct Candidate {
+    QMap<QString, QPair<QString, QString>> files; ///< folded final -> (final name, file)
+    QString fault;
+};
+
+void take(Candidate& c, const QString& finalName, const QString& file)
+{
+    c.files.insert(choiceKey(finalName), {finalName, file});
+}
+
+/// headerFirst: the set's header takes its name before every other file
+/// (the save's set, as its commit puts it in place), else after them (the
+/// earlier set, its header set aside first and put back last), so that a
+/// choice cut off leaves the folder in the order a commit keeps and the
+/// next open offers it again.
+SetChoicePlan planFor(const Candidate& candidate, const RecoveryInput& input, bool headerFirst)
+{
+    SetChoicePlan plan;
+    plan.fault = candidate.fault;
+    QMap<QString, FolderEntry> byFinal;
+    if (plan.fault.isEmpty()) {
+        for (auto it = candidate.files.cbegin(); it != candidate.files.cend(); ++it)
+            byFinal.insert(it->first, input.files.value(it->second));
+        plan.fault = WholeSetFault(byFinal);
+    }
+    plan.whole = plan.fault.isEmpty();
+    if (!plan.whole)
+        return plan;
+    // The set is the header's format: a file it does not use is none of it.
+    int type = 0;
+    QString revision;
+    Single version = 0;
+    for (auto it = byFinal.cbegin(); it != byFinal.cend(); ++it)
+        if (choiceKey(it.key()) == choiceKey(kHeaderFile))
+            DatInfoFromLines(SplitHeaderLines(it->head), type, revision, version);
+    QSet<QString> chosen;
+    for (auto it = candidate.files.cbegin(); it != candidate.files.cend(); ++it) {
+        bool used = it.key() == choiceKey(kHeaderFile);
+        for (int n = 1; n <= kMaxFileNo && !used; ++n)
+            used = choiceKey(UsrFileName(n)) == it.key() && FileIsUsed(n, type, version);
+        if (!used)
+            continue;
+        plan.files.insert(it->first, it->second);
+        chosen.insert(it->second);
+    }
+    // The header's other copies leave after the other files: while any file
+    // of a set lies there, its header tells how far the commit came.
+    QStringList last, header;
+    for (auto it = input.files.cbegin(); it != input.files.cend(); ++it) {
+        if (chosen.contains(it.key()))
+            continue;
+        if (isBookkeeping(it.key()))
+            last << it.key();
+        else if (choiceKey(finalNameOf(it.key())) == choiceKey(kHeaderFile))
+            header << it.key();
+        else if (!finalNameOf(it.key()).isEmpty())
+            plan.steps.push_back({SetChoiceStep::MoveOut, it.key(), LeftoverName(it.key())});
+    }
+    for (const QString& name : header)
+        plan.steps.push_back({SetChoiceStep::MoveOut, name, LeftoverName(name)});
+    QList<SetChoiceStep> renames;
+    for (auto it = plan.files.cbegin(); it != plan.files.cend(); ++it) {
+        if (it.value() == it.key())
+            continue;
+        const SetChoiceStep rename{SetChoiceStep::Rename, it.value(), it.key()};
+        if ((choiceKey(it.key()) == choiceKey(kHeaderFile)) == headerFirst)
+            renames.push_front(rename);
+        else
+            renames.push_back(rename);
+    }
+    plan.steps += renames;
+    // The set is in place on disk before the journal that could prove it goes.
+    plan.steps.push_back({SetChoiceStep::Sync, {}, {}});
+    std::stable_sort(last.begin(), last.end(),
+                     [](const QString& a, const QString& b) { return bookkeepingRank(a) < bookkeepingRank(b); });
+    for (const QString& name : last)
+        plan.steps.push_back({SetChoiceStep::MoveOut, name, LeftoverName(name)});
+    plan.steps.push_back({SetChoiceStep::Sync, {}, {}});
+    return plan;
+}
+
+/// The one piece of that role, or the first of several that hold one content
+/// (null when there is none); ambiguous when several hold different ones.
+const Piece* onlyPiece(const QList<Piece>& pieces, Role role, bool& ambiguous)
+{
+    const Piece* found = nullptr;
+    for (const Piece& p : pieces) {
+        if (p.role != role)
+            continue;
+        if (found && !(found->entry->content == p.entry->content))
+            ambiguous = true;
+        if (!found)
+            found = &p;
+    }
+    return found;
+}
+
+} // namespace
+
+QString WholeSetFault(const QMap<QString, FolderEntry>& byFinalName)
+{
+    QHash<QString, const FolderEntry*> finals;
+    for (auto it = byFinalName.cbegin(); it != byFinalName.cend(); ++it) {
+        if (finals.contains(choiceKey(it.key())))
+            return QStringLiteral("Two files are named %1.").arg(it.key());
+        finals.insert(choiceKey(it.key()), &it.value());
+    }
+    const FolderEntry* header = finals.value(choiceKey(kHeaderFile));
+    if (!header)
+        return QStringLiteral("The set has no header.");
+    if (header->content.size < 0 || header->content.size > kMaxChoiceFileBytes ||
+        header->head.size() != header->content.size)
+        return QStringLiteral("The header cannot be read.");
+    int type = 0;
+    QString revision;
+    Single version = 0;
+    if (!DatInfoFromLines(SplitHeaderLines(header->head), type, revision, version) || type <= 0)
+        return QStringLiteral("The header does not read as a set's.");
+    try {
+        const int last = SysEnhanced(type, version) ? kMaxFileNo : 30;
+        for (int n = 1; n <= kMaxFileNo; ++n) {
+            if (UsrFileName(n).isEmpty() || !FileIsUsed(n, type, version))
+                continue;
+            const FolderEntry* file = finals.value(choiceKey(UsrFileName(n)));
+            if (!file) {
+                if (n <= last && FileIsRequired(n))
+                    return QStringLiteral("%1 is missing.").arg(UsrFileName(n));
+                continue;
+            }
+            if (file->content.size < 0 || file->content.size > kMaxChoiceFileBytes ||
+                file->head.size() != file->content.size)
+                return QStringLiteral("%1 cannot be read.").arg(UsrFileName(n));
+            const QString fault = ReceivedFileFault(n, file->head, type, version);
+            if (!fault.isEmpty())
+                return QStringLiteral("%1 does not have the version byte and length of its format.")
+                    .arg(UsrFileName(n));
+        }
+    } catch (const std::exception&) {
+        return QStringLiteral("The header names a type this program does not know.");
+    }
+    return QString();
+}
+
+SetChoices DecideSetChoices(const RecoveryInput& input, const SaveJournal* journal)
+{
+    // The set's files of the folder by the final name each belongs to.
+    QMap<QString, QList<Piece>> byFinal;
+    for (auto it = input.files.cbegin(); it != input.files.cend(); ++it) {
+        const QString finalName = finalNameOf(it.key());
+        if (finalName.isEmpty())
+            continue;
+        const Role role = IsSetAsideName(it.key()) ? Role::Aside : IsSetTwinName(it.key()) ? Role::Twin : Role::Final;
+        byFinal[choiceKey(finalName)].push_back({it.key(), role, &it.value()});
+    }
+    Candidate earlier, saved;
+    auto holding = [&](const QString& key, const JournalContent& content, Role other) -> const Piece* {
+        const Piece* found = nullptr;
+        const auto pieces = std::as_const(byFinal).constFind(key);
+        if (pieces == byFinal.cend())
+            return found;
+        for (const Piece& p : *pieces)
+            if ((p.role == Role::Final || p.role == other) && p.entry->content == content &&
+                (!found || p.role == Role::Final))
+                found = &p;
+        return found;
+    };
+
+    if (journal) {
+        // What the journal names proves which set a file belongs to.
+        for (const JournalAside& a : journal->asides)
+            if (const Piece* p = holding(choiceKey(a.original), a.content, Role::Aside))
+                take(earlier, a.original, p->file);
+        for (const JournalPlace& p : journal->places)
+            if (const Piece* piece = holding(choiceKey(p.finalName), p.content, Role::Twin))
+                take(saved, p.finalName, piece->file);
+        return {planFor(earlier, input, false), planFor(saved, input, true)};
+    }
+
+    // Without a journal, by the order of the commit.
+    const QList<Piece> header = byFinal.value(choiceKey(kHeaderFile));
+    bool ambiguous = false;
+    const Piece* headerFinal = onlyPiece(header, Role::Final, ambiguous);
+    const Piece* headerTwin = onlyPiece(header, Role::Twin, ambiguous);
+    const Piece* headerAside = onlyPiece(header, Role::Aside, ambiguous);
+    // A header final that holds what its twin holds is a copy of the save's.
+    const bool headerPlaced =
+        headerFinal && !(headerTwin && headerTwin->entry->content == headerFinal->entry->content);
+    bool anyAside = false, finalBesideOtherTwin = false;
+    for (const QList<Piece>& pieces : byFinal) {
+        bool amb = false;
+        const Piece* f = onlyPiece(pieces, Role::Final, amb);
+        const Piece* t = onlyPiece(pieces, Role::Twin, amb);
+        finalBesideOtherTwin = finalBesideOtherTwin || (f && t && !(f->entry->content == t->entry->content));
+        for (const Piece& p : pieces)
+            anyAside = anyAside || p.role == Role::Aside;
+    }
+    Phase phase = Phase::Unknown;
+    if (anyAside) {
+        // The header is set aside first and put in place first.
+        if (headerAside)
+            phase = !headerPlaced ? Phase::SettingAside : !headerTwin ? Phase::Placing : Phase::Unknown;
+    } else if (headerTwin) {
+        phase = Phase::SettingAside;
+    } else if (headerPlaced && !finalBesideOtherTwin) {
+        phase = Phase::Placing;
+    }
+    if (phase == Phase::Unknown || ambiguous) {
+        earlier.fault = saved.fault = QStringLiteral("The folder does not tell how far the save came.");
+        return {planFor(earlier, input, false), planFor(saved, input, true)};
+    }
+    for (auto it = byFinal.cbegin(); it != byFinal.cend(); ++it) {
+        bool amb = false;
+        const Piece* f = onlyPiece(*it, Role::Final, amb);
+        const Piece* t = onlyPiece(*it, Role::Twin, amb);
+        const Piece* a = onlyPiece(*it, Role::Aside, amb);
+        if (amb) {
+            earlier.fault = saved.fault = QStringLiteral("Several files belong to %1.").arg(it.key());
+            continue;
+        }
+        const bool finalIsCopy = f && t && f->entry->content == t->entry->content;
+        // The earlier set: what was set aside, and the finals the commit had not yet touched.
+        if (a)
+            take(earlier, finalNameOf(a->file), a->file);
+        else if (f && phase == Phase::SettingAside && !finalIsCopy)
+            take(earlier, f->file, f->file);
+        // The save's: its twins, and the finals it had put in place.
+        if (f && (finalIsCopy || (phase == Phase::Placing && !t)))
+            take(saved, f->file, f->file);
+        else if (t)
+            take(saved, finalNameOf(t->file), t->file);
+    }
+    return {planFor(earlier, input, false), planFor(saved, input, true)};
+}
+
+QString LeftoverName(const QString& name)
+{
+    if (IsSetAsideName(name))
+        return name.mid(1);
+    if (IsSetTwinName(name)) {
+        const QString finalName = finalOfTwinName().value(choiceKey(name));
+        return finalName + QStringLiteral(".tmp");
+    }
+    return name;
+}
+
+bool CarryOutSetChoice(SetChoiceFolder& folder, const SetChoicePlan& plan)
+{
+    for (const SetChoiceStep& step : plan.steps) {
+        bool ok = false;
+        switch (step.kind) {
+        case SetChoiceStep::MoveOut: ok = folder.moveOut(step.name, step.to); break;
+        case SetChoiceStep::Rename: ok = folder.rename(step.name, step.to); break;
+        case SetChoiceStep::Sync: ok = folder.sync(); break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QString InterruptedSaveTimeSource(const QString& folder0, const QStringList& leaving)
+{
+    const QString folder = WithSeparator(folder0);
+    if (leaving.contains(kSaveJournalFile))
+        return kSaveJournalFile;
+    QString source;
+    for (const QString& name : leaving)
+        if (IsDamagedJournalName(name) && (source.isEmpty() || bookkeepingRank(name) > bookkeepingRank(source)))
+            source = name;
+    if (!source.isEmpty())
+        return source;
+    // The twins are what the save wrote just before its commit; else the
+    // newest of its files, but the record each open writes anew.
+    for (const bool twins : {true, false}) {
+        QDateTime newest;
+        for (const QString& name : leaving) {
+            if (twins != IsSetTwinName(name) || name == kUnresolvedSaveFile ||
+                name == kUnresolvedSaveFile + QStringLiteral(".tmp"))
+                continue;
+            const QDateTime t = QFileInfo(folder + name).lastModified();
+            if (source.isEmpty() || t > newest) {
+                source = name;
+                newest = t;
+            }
+        }
+        if (!source.isEmpty())
+            return source;
+    }
+    return leaving.value(0);
+}
+
+QDateTime InterruptedSaveTime(const QString& folder, const QStringList& leaving)
+{
+    const QString source = InterruptedSaveTimeSource(folder, leaving);
+    const QDateTime t = source.isEmpty() ? QDateTime() : QFileInfo(WithSeparator(folder) + source).lastModified();
+    return t.isValid() ? t : QDateTime::currentDateTime();
+}
+
+LeftoversFolder::LeftoversFolder(const QString& folder, const QStringList& leaving)
+    : folder_(WithSeparator(folder))
+{
+    const QString base = QStringLiteral("Interrupted save ") +
+                         InterruptedSaveTime(folder_, leaving).toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    // A folder of that name is where a move of this save's files was cut
+    // off: the rest goes there too. Anything else of that name is not used.
+    name_ = base;
+    for (int n = 2;; ++n) {
+        const QFileInfo there(folder_ + name_);
+        if (!there.exists() && !there.isSymLink())
+            break;
+        if (there.isDir() && !there.isSymLink()) {
+            made_ = true;
+            break;
+        }
+        name_ = base + QStringLiteral(" (%1)").arg(n);
+    }
+}
+
+bool LeftoversFolder::moveOut(const QString& name, const QString& to)
+{
+    if (!made_) {
+        if (!QDir().mkdir(folder_ + name_)) {
+            reportChoice(QStringLiteral("Cannot make the folder ") + folder_ + name_);
+            return false;
+        }
+        made_ = true;
+    }
+    const QString into = folder_ + name_ + QLatin1Char('/');
+    QString target = to;
+    for (int n = 2; QFileInfo::exists(into + target) || QFileInfo(into + target).isSymLink(); ++n)
+        target = to + QStringLiteral(".%1").arg(n);
+    // Never over a file: QFile::rename refuses a name that is taken.
+    if (!QFile::rename(folder_ + name, into + target)) {
+        reportChoice(QStringLiteral("Cannot move ") + folder_ + name + QStringLiteral(" to ") + into + target);
+        return false;
+    }
+    return true;
+}
+
+bool LeftoversFolder::rename(const QString& from, const QString& to)
+{
+    if (!QFile::rename(folder_ + from, folder_ + to)) {
+        reportChoice(QStringLiteral("Cannot rename ") + folder_ + from + QStringLiteral(" to ") + folder_ + to);
+        return false;
+    }
+    return true;
+}
+
+bool LeftoversFolder::sync()
+{
+    return (!made_ || SyncSetFolder(folder_ + name_ + QLatin1Char('/'))) && SyncSetFolder(folder_);
+}
+
+bool MoveLeftoversOut(LeftoversFolder& into, const QString& folder, const QStringList& leaving)
+{
+    QStringList order = leaving;
+    const QString source = InterruptedSaveTimeSource(folder, leaving);
+    if (order.removeAll(source) > 0)
+        order << source;
+    for (const QString& name : order)
+        if (!into.moveOut(name, LeftoverName(name)))
+            return false;
+    return into.sync();
+}
+
+CutOffSaveResult OfferSetChoices(const QString& folder0, const CutOffSaveResult& result, const QString& text)
+{
+    const QString folder = WithSeparator(folder0);
+    MsgRequest r;
+    r.title = QStringLiteral("Interrupted Save");
+    r.icon = MsgIcon::Exclamation;
+    r.text = text;
+    r.details = CutOffSaveDetails(result, folder0);
+
+    SetChoices choices;
+    Attempt({"ModQMBFileXFer", "RecoverCutOffSave"}, [&] {
+        RecoveryInput input = ReadRecoveryInput(folder);
+        ReadSetFileBytes(folder, input);
+        SaveJournal journal;
+        choices = DecideSetChoices(input, ReadJournal(input, journal) ? &journal : nullptr);
+    });
+    QStringList offered;
+    QList<const SetChoicePlan*> plans;
+    QStringList lines;
+    if (choices.putBack.whole) {
+        offered << kPutBackEarlierSet;
+        plans << &choices.putBack;
+        lines << kPutBackEarlierSet + QStringLiteral(": the files the save set aside take back their own names.");
+    }
+    if (choices.keepSaved.whole) {
+        offered << kKeepSavedSet;
+        plans << &choices.keepSaved;
+        lines << kKeepSavedSet + QStringLiteral(": the files it wrote take their final names.");
+    }
+    if (plans.isEmpty()) {
+        Ctx().messages->ask(r);
+        return result;
+    }
+    lines << QStringLiteral("Either way every other file of the save is moved into a folder of its own there, "
+                            "and nothing is deleted.");
+    r.text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+    offered << kLeaveAsTheyAre;
+    r.defaultButton = int(offered.size()) - 1;
+    const int chosen = MsgChoose(r, offered);
+    if (chosen < 0 || chosen >= plans.size())
+        return result;
+
+    // (The plan moves the journal, or else the journal last kept as damaged,
+    // last: the leftovers folder is named for its time, so that a choice
+    // cut off goes on into the same folder.)
+    const SetChoicePlan& plan = *plans[chosen];
+    QStringList leaving;
+    for (const SetChoiceStep& step : plan.steps)
+        if (step.kind == SetChoiceStep::MoveOut)
+            leaving << step.name;
+    LeftoversFolder into(folder, leaving);
+    bool ok = false;
+    Attempt({"ModQMBFileXFer", "RecoverCutOffSave"}, [&] { ok = CarryOutSetChoice(into, plan); });
+    CutOffSaveResult done;
+    const bool putBack = plans[chosen] == &choices.putBack;
+    if (!ok) {
+        done.outcome = CutOffSave::Failed;
+        MsgBox(QStringLiteral("The files of the interrupted save in ") + folder0 +
+                   QStringLiteral(" could not all be moved into the folder \"") + into.name() +
+                   QStringLiteral("\".  None of them was deleted."),
+               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Interrupted Save"));
+        return done;
+    }
+    done.outcome = putBack ? CutOffSave::Undone : CutOffSave::Finished;
+    MsgBox((putBack ? QStringLiteral("The earlier set has been put back in ")
+                    : QStringLiteral("The set the interrupted save wrote has been kept in ")) +
+               folder0 + QStringLiteral(".  The other files of the save have been moved into the folder \"") +
+               into.name() + QStringLiteral("\" there.  None of them was deleted."),
+           MsgButtons::OK, MsgIcon::Information, QStringLiteral("Interrupted Save"));
+    return done;
+}
+
+void ReadSetFileBytes(const QString& folder0, RecoveryInput& input)
+{
+    const QString folder = WithSeparator(folder0);
+    for (auto it = input.files.begin(); it != input.files.end(); ++it) {
+        FolderEntry& e = it.value();
+        if (finalNameOf(it.key()).isEmpty() || e.content.size < 0 || e.content.size > kMaxChoiceFileBytes ||
+            e.head.size() == e.content.size)
+            continue;
+        const QByteArray path = QFile::encodeName(folder + it.key());
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        QByteArray bytes;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == e.content.size) {
+            bytes.resize(qsizetype(e.content.size));
+            qsizetype got = 0;
+            while (got < bytes.size()) {
+                const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                got += n;
+            }
+            bytes.truncate(got);
+        }
+        ::close(fd);
+        if (ContentOf(bytes) == e.content)
+            e.head = bytes;
+    }
+}
+
+} // namespace qmb

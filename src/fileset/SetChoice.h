@@ -1,0 +1,134 @@
+#pragma once
+// The user's way back from a folder a recovery left as it lay (Unresolved):
+// the earlier set put back, or the set the interrupted save wrote kept, each
+// offered only where the folder holds it whole by the set's own checks (the
+// header's file list, each file's version byte and length). A choice deletes
+// nothing: it renames the files that make the chosen set to their final
+// names and moves every other file of the save, whole, into a visible folder
+// beside it. A pure decision (what the folder holds and its journal -> the
+// two plans) and a small executor, as the recovery itself.
+#include "fileset/SaveJournal.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace qmb {
+
+/// The captions of the choices, as the message offers them.
+inline const QString kPutBackEarlierSet = QStringLiteral("Put back the earlier set");
+inline const QString kKeepSavedSet = QStringLiteral("Keep the set the save wrote");
+inline const QString kLeaveAsTheyAre = QStringLiteral("Leave the files as they are");
+
+/// One step of a choice.
+struct SetChoiceStep {
+    enum Kind { MoveOut, Rename, Sync } kind;
+    QString name; ///< MoveOut: the file moved into the leftovers folder; Rename: the file renamed
+    QString to;   ///< MoveOut: its name there (LeftoverName); Rename: the final name it takes
+};
+
+/// One set the folder may hold and the steps that bring the folder to it.
+struct SetChoicePlan {
+    /// The set lies whole in the folder by the set's checks: it is offered.
+    bool whole = false;
+    /// Why it is not (empty when it is).
+    QString fault;
+    /// The set's files: each final name with the file of the folder that holds it.
+    QMap<QString, QString> files;
+    /// Every file of the save moved out first (what the set does not take, but
+    /// the journal and its records), then the set's files renamed to their
+    /// final names, then the journal and its records moved out, the journal last.
+    QList<SetChoiceStep> steps;
+};
+
+struct SetChoices {
+    SetChoicePlan putBack;   ///< the earlier set: the files the save set aside and the finals it had not touched
+    SetChoicePlan keepSaved; ///< the save's set: its twins and the finals it had put in place
+};
+
+/// "" when the files, by the final names they would hold (a file's head its
+/// whole bytes), make one whole set: a header that reads as a set's, every
+/// file its type and format require, and each of its files with the version
+/// byte and the length that format gives it; else what is wrong.
+QString WholeSetFault(const QMap<QString, FolderEntry>& byFinalName);
+
+/// Which of the two sets the folder holds whole, and the plans that bring it
+/// there. With a journal that can be read, a file belongs to a set where it
+/// holds a content the journal names for it (set aside: the earlier set;
+/// put in place: the save's). Without one, by the order a commit keeps: it
+/// sets every final aside (the header first) before it puts any twin in
+/// place (the header first), so the files set aside and the finals of a
+/// commit that had not yet put its header in place are the earlier set's,
+/// the twins and the finals of one that had are the save's; a final that
+/// holds what its twin holds is a copy of the save's. Where the folder does
+/// not tell, neither set is offered.
+SetChoices DecideSetChoices(const RecoveryInput& input, const SaveJournal* journal);
+
+/// The name a file of an interrupted save takes in the leftovers folder:
+/// one a file manager shows, with the final name it belongs to (a file set
+/// aside without its leading dot, a twin as its final name and ".tmp").
+QString LeftoverName(const QString& name);
+
+/// Where a choice is carried out: the set's folder, or a model of it.
+class SetChoiceFolder {
+public:
+    virtual ~SetChoiceFolder() = default;
+    virtual bool moveOut(const QString& name, const QString& to) = 0;
+    virtual bool rename(const QString& from, const QString& to) = 0;
+    virtual bool sync() = 0;
+};
+
+/// Carries the steps out in order; false at the first that fails (what is
+/// done stays done; no step deletes or replaces anything).
+bool CarryOutSetChoice(SetChoiceFolder& folder, const SetChoicePlan& plan);
+
+/// The time an interrupted save is named for: its journal's (that of a kept
+/// damaged one where the journal is gone), else that of the newest twin it
+/// wrote, else of the newest of its files; never that of the record an open
+/// writes. `leaving` names the files in the folder.
+QDateTime InterruptedSaveTime(const QString& folder, const QStringList& leaving);
+
+/// The file among `leaving` whose time names the folder: it moves last, so
+/// that a move cut off goes on into the same folder.
+QString InterruptedSaveTimeSource(const QString& folder, const QStringList& leaving);
+
+/// The set's folder on disk, the files of an interrupted save moving into
+/// the visible folder "Interrupted save <its time>" inside it: the one of
+/// that name already there where a move was cut off (a file of a name taken
+/// there gets a number), else a new one. Renames never replace a file.
+class LeftoversFolder : public SetChoiceFolder {
+public:
+    LeftoversFolder(const QString& folder, const QStringList& leaving);
+    /// The leftovers folder's name (made at the first move).
+    const QString& name() const { return name_; }
+    bool moveOut(const QString& name, const QString& to) override;
+    bool rename(const QString& from, const QString& to) override;
+    bool sync() override;
+    /// Nothing has been moved yet.
+    bool untouched() const { return !made_; }
+
+private:
+    QString folder_;
+    QString name_;
+    bool made_ = false;
+};
+
+/// Fills the head of each of the set's files (finals, twins, files set
+/// aside) in the input with its whole bytes, where it is a regular file of
+/// a set's size that still holds the content the input names (read without
+/// following a link or waiting on anything but a plain file).
+void ReadSetFileBytes(const QString& folder, RecoveryInput& input);
+
+/// Moves the files of an interrupted save into the leftovers folder under
+/// their LeftoverName, the file its time is read from last, and syncs;
+/// false at the first that cannot be moved.
+bool MoveLeftoversOut(LeftoversFolder& into, const QString& folder, const QStringList& leaving);
+
+/// Shows the message of a folder left Unresolved (its text given, its lists
+/// of files as details) with the choices the folder holds whole, and
+/// carries out the one chosen; answers the result as it then stands.
+CutOffSaveResult OfferSetChoices(const QString& folder, const CutOffSaveResult& result, const QString& text);
+
+} // namespace qmb

@@ -1,0 +1,424 @@
+// The way back from a folder a recovery left as it lay: which set the folder
+// holds whole (a pure decision over states in memory), the choice carried out
+// in a scratch folder, and the files of an interrupted save moved into a
+// visible folder named for the save's own time.
+#include "SetFolderFixture.h"
+
+#include "fileset/FileCatalog.h"
+#include "fileset/FileSet.h"
+#include "fileset/SaveJournal.h"
+#include "fileset/SetChoice.h"
+#include "fileset/SetFolderLock.h"
+#include "support/RecoveryModel.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace qmb;
+
+// A namespace of its own: the test files of a folder share one unit.
+namespace set_choice {
+
+using Files = test::FolderFiles;
+using test::model::InMemory;
+using test::model::MemoryFolder;
+
+constexpr Single kFormat = 4.01f;
+
+Files OldSet() { return test::SetFiles(kFormat, "old"); }
+Files NewSet() { return test::SetFiles(kFormat, "new"); }
+Files NewTwins() { return test::SetFiles(kFormat, "new", true); }
+
+/// The twin a commit puts in place last (one not yet in place where half are).
+QString LastTwin() { return NewTwins().rbegin()->first; }
+
+/// The hidden name the commit sets a file aside under (a number of its own per file).
+QString Aside(const QString& name) { return AsideName(name, quint32(qHash(name)) | 0x10000000u); }
+
+/// How far a commit of the new set over the old one came, as its order makes it.
+enum class Cut {
+    JournalOnly,  ///< the journal written, nothing moved
+    HalfAside,    ///< the header and half the files set aside
+    AllAside,     ///< every old file set aside, no twin in place
+    HalfPlaced,   ///< the header and half the twins in place
+    AllPlaced,    ///< every twin in place, the files set aside still there
+    EmptyPlacing, ///< a save into an empty folder, half its twins in place
+};
+
+Files CutState(Cut cut)
+{
+    Files f;
+    const Files old = cut == Cut::EmptyPlacing ? Files{} : OldSet();
+    const Files twins = NewTwins();
+    int i = 0;
+    const int half = int(old.size()) / 2;
+    for (const auto& [name, bytes] : old) {
+        // The header is set aside first.
+        const bool aside = cut != Cut::JournalOnly &&
+                           (cut != Cut::HalfAside || name == kHeaderFile || i++ < half);
+        f[aside ? Aside(name) : name] = bytes;
+    }
+    const Files placedSet = NewSet();
+    int j = 0;
+    for (const auto& [twin, bytes] : twins) {
+        const QString finalName = test::model::FinalOfTwin(twin);
+        const bool placed = cut == Cut::AllPlaced ||
+                            ((cut == Cut::HalfPlaced || cut == Cut::EmptyPlacing) &&
+                             (twin == kHeaderTmpFile || j++ < int(twins.size()) / 2));
+        if (placed)
+            f[finalName] = bytes;
+        else
+            f[twin] = bytes;
+    }
+    return f;
+}
+
+/// A hand's change to a state, by a name's place in it.
+struct Change {
+    enum Kind { None, Delete, AppendByte, WrongVersionByte } kind;
+    QString name;
+};
+
+void Apply(Files& f, const Change& c)
+{
+    switch (c.kind) {
+    case Change::None:
+        break;
+    case Change::Delete:
+        f.erase(c.name);
+        break;
+    case Change::AppendByte:
+        f[c.name] += 'x';
+        break;
+    case Change::WrongVersionByte:
+        f[c.name][0] = char(f[c.name][0] ^ 0x40);
+        break;
+    }
+}
+
+SetChoices Decide(const Files& files, const SaveJournal* journal = nullptr)
+{
+    const MemoryFolder m = InMemory(files);
+    return DecideSetChoices(m.input(), journal);
+}
+
+TEST(SetChoices, AWholeSetIsOneByTheSetsOwnChecks)
+{
+    const Files whole = OldSet();
+    struct Case {
+        const char* what;
+        Change change;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"the set as saved", {Change::None, {}}, true},
+        {"a required board file missing", {Change::Delete, "qmb_bd03.usr"}, false},
+        {"the header missing", {Change::Delete, kHeaderFile}, false},
+        {"an optional file missing", {Change::Delete, "qmb_aux.usr"}, true},
+        {"a byte appended to the system file", {Change::AppendByte, "qmb_admn.usr"}, false},
+        {"a byte appended to an event file", {Change::AppendByte, "qmb_ev_c.usr"}, false},
+        {"another version byte in the names file", {Change::WrongVersionByte, "qmb_name.usr"}, false},
+        {"another version byte in a board file", {Change::WrongVersionByte, "qmb_bd01.usr"}, false},
+    };
+    for (const Case& c : cases) {
+        Files f = whole;
+        Apply(f, c.change);
+        const MemoryFolder m = InMemory(f);
+        QMap<QString, FolderEntry> byFinal;
+        for (auto it = m.files.cbegin(); it != m.files.cend(); ++it)
+            byFinal.insert(it.key(), it.value());
+        const QString fault = WholeSetFault(byFinal);
+        EXPECT_EQ(fault.isEmpty(), c.whole) << c.what << ": " << fault.toStdString();
+    }
+    // A header that reads as no set's.
+    Files f = whole;
+    f[kHeaderFile] = "not a header\r\n";
+    EXPECT_FALSE(Decide(f).putBack.whole);
+}
+
+TEST(SetChoices, EachCutOffersTheSetsItHoldsWhole)
+{
+    struct Case {
+        const char* what;
+        Cut cut;
+        Change change;
+        bool putBack;
+        bool keep;
+    };
+    const Case cases[] = {
+        {"nothing moved yet", Cut::JournalOnly, {}, true, true},
+        {"half set aside", Cut::HalfAside, {}, true, true},
+        {"all set aside", Cut::AllAside, {}, true, true},
+        {"half put in place", Cut::HalfPlaced, {}, true, true},
+        {"all put in place", Cut::AllPlaced, {}, true, true},
+        {"a save into an empty folder", Cut::EmptyPlacing, {}, false, true},
+        {"half put in place, a required file set aside deleted", Cut::HalfPlaced,
+         {Change::Delete, Aside("qmb_bd02.usr")}, false, true},
+        {"half put in place, a byte appended to a twin", Cut::HalfPlaced, {Change::AppendByte, LastTwin()},
+         true, false},
+        {"half set aside, the header's twin deleted", Cut::HalfAside, {Change::Delete, kHeaderTmpFile}, true, false},
+        // The header's twin gone before anything was set aside: the finals
+        // may be the old set's or a new one's; the folder does not tell.
+        {"nothing moved yet, the header's twin deleted", Cut::JournalOnly, {Change::Delete, kHeaderTmpFile}, false,
+         false},
+        // The old header set aside gone: how far the commit came is not told.
+        {"half put in place, the header set aside deleted", Cut::HalfPlaced, {Change::Delete, Aside(kHeaderFile)},
+         false, false},
+    };
+    for (const Case& c : cases) {
+        Files f = CutState(c.cut);
+        Apply(f, c.change);
+        const SetChoices choices = Decide(f);
+        EXPECT_EQ(choices.putBack.whole, c.putBack) << c.what << ": " << choices.putBack.fault.toStdString();
+        EXPECT_EQ(choices.keepSaved.whole, c.keep) << c.what << ": " << choices.keepSaved.fault.toStdString();
+        // The set a choice makes is that set's alone, file for file.
+        for (const bool putBack : {true, false}) {
+            const SetChoicePlan& plan = putBack ? choices.putBack : choices.keepSaved;
+            if (!plan.whole)
+                continue;
+            Files made;
+            for (auto it = plan.files.cbegin(); it != plan.files.cend(); ++it)
+                made[it.key()] = f.at(it.value());
+            EXPECT_TRUE(made == (putBack ? OldSet() : NewSet())) << c.what << (putBack ? ": put back" : ": keep");
+        }
+    }
+}
+
+TEST(SetChoices, AJournalThatCanBeReadTellsTheSetsByTheirContents)
+{
+    // Every twin in place and the files set aside there, but a final the
+    // journal does not name put in by hand: the journal tells which file is
+    // whose; the stranger belongs to neither set.
+    Files f = CutState(Cut::AllPlaced);
+    SaveJournal j;
+    for (const auto& [name, bytes] : OldSet())
+        j.asides.push_back({name, Aside(name), ContentOf(bytes)});
+    for (const auto& [twin, bytes] : NewTwins())
+        j.places.push_back({twin, test::model::FinalOfTwin(twin), ContentOf(bytes)});
+    f["qmb_bd04.usr"] = OldSet().at("qmb_bd05.usr"); // of the right length and version byte, but another's
+    const SetChoices choices = Decide(f, &j);
+    EXPECT_TRUE(choices.putBack.whole) << choices.putBack.fault.toStdString();
+    EXPECT_FALSE(choices.keepSaved.whole) << "the new qmb_bd04.usr is nowhere";
+    EXPECT_EQ(choices.putBack.files.value("qmb_bd04.usr"), Aside("qmb_bd04.usr"));
+    // The plan: the rest moved out first, then the renames, the journal last.
+    const QList<SetChoiceStep>& steps = choices.putBack.steps;
+    qsizetype firstRename = -1, lastMove = -1;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        if (steps[i].kind == SetChoiceStep::Rename && firstRename < 0)
+            firstRename = i;
+        if (steps[i].kind == SetChoiceStep::MoveOut && !steps[i].name.startsWith("qmb_save"))
+            lastMove = i;
+    }
+    EXPECT_GT(firstRename, lastMove);
+}
+
+/// Carries out the first `steps` steps of a plan, as a kill after them leaves it.
+class StoppedChoice : public test::model::MemoryChoice {
+public:
+    StoppedChoice(MemoryFolder& folder, int steps) : MemoryChoice(folder), left_(steps) {}
+    bool moveOut(const QString& name, const QString& to) override { return step() && MemoryChoice::moveOut(name, to); }
+    bool rename(const QString& from, const QString& to) override { return step() && MemoryChoice::rename(from, to); }
+    bool sync() override { return step(); }
+
+private:
+    bool step() { return left_-- > 0; }
+    int left_;
+};
+
+TEST(SetChoices, AChoiceCutOffAfterAnyStepIsOfferedAgainAndLosesNothing)
+{
+    for (const Cut cut : {Cut::HalfAside, Cut::HalfPlaced}) {
+        for (const bool putBack : {true, false}) {
+            Files state = CutState(cut);
+            state[kSaveJournalFile] = "garbage";
+            MemoryFolder start = InMemory(state);
+            ASSERT_EQ(test::model::Open(start, "/the/set/").result.outcome, CutOffSave::Unresolved);
+            const SetChoices first = DecideSetChoices(start.input(), nullptr);
+            const SetChoicePlan& plan = putBack ? first.putBack : first.keepSaved;
+            ASSERT_TRUE(plan.whole);
+            const test::model::ModelSet set(putBack ? OldSet() : NewSet());
+            for (int k = 0; k <= int(plan.steps.size()); ++k) {
+                SCOPED_TRACE(std::string(putBack ? "put back" : "keep") + ", stopped after step " + std::to_string(k));
+                MemoryFolder folder = start;
+                StoppedChoice stopped(folder, k);
+                CarryOutSetChoice(stopped, plan);
+                // The next open finds the folder, and the same choice brings it to that set.
+                const test::model::Opened again = test::model::Open(folder, "/the/set/");
+                ASSERT_NE(again.result.outcome, CutOffSave::Failed);
+                test::model::MemoryChoice rest(folder);
+                if (again.result.outcome == CutOffSave::Unresolved) {
+                    const SetChoices next = DecideSetChoices(folder.input(), nullptr);
+                    const SetChoicePlan& nextPlan = putBack ? next.putBack : next.keepSaved;
+                    ASSERT_TRUE(nextPlan.whole) << nextPlan.fault.toStdString();
+                    ASSERT_TRUE(CarryOutSetChoice(rest, nextPlan));
+                }
+                EXPECT_TRUE(test::model::IsExactly(folder, set));
+                QSet<QByteArray> kept;
+                for (const MemoryFolder* m : {&folder, &stopped.beside, &rest.beside})
+                    for (auto it = m->files.cbegin(); it != m->files.cend(); ++it)
+                        kept.insert(it->content.digest);
+                // (The record of a folder left as it lay is the program's own:
+                // an open that finds the folder whole removes it.)
+                for (auto it = start.files.cbegin(); it != start.files.cend(); ++it)
+                    EXPECT_TRUE(kept.contains(it->content.digest) || it.key() == kUnresolvedSaveFile)
+                        << it.key().toStdString() << " is gone";
+            }
+        }
+    }
+}
+
+TEST(SetChoices, LeftoversTakeNamesAFileManagerShows)
+{
+    EXPECT_EQ(LeftoverName(".qmb_admn.usr.271a6ecb.bak"), "qmb_admn.usr.271a6ecb.bak");
+    EXPECT_EQ(LeftoverName(".QMB_FILE.DAT.0000abcd.bak"), "QMB_FILE.DAT.0000abcd.bak");
+    EXPECT_EQ(LeftoverName("qmb_admn.tmp"), "qmb_admn.usr.tmp");
+    EXPECT_EQ(LeftoverName("QMB_FILE.TMP"), "QMB_FILE.DAT.tmp");
+    EXPECT_EQ(LeftoverName("qmb_bd01.usr"), "qmb_bd01.usr");
+    EXPECT_EQ(LeftoverName("qmb_save.jnl.damaged2"), "qmb_save.jnl.damaged2");
+}
+
+/// A scratch folder holding a cut-off state on disk.
+class SetChoiceOnDisk : public test::UnsyncedSetFolderTest {
+protected:
+    // A damaged journal, or files set aside without one, are reported.
+    SetChoiceOnDisk() { guard.allowErrors(); }
+    void Lay(const Files& files)
+    {
+        for (const auto& [name, bytes] : files)
+            test::PutFile(folder + name, bytes);
+    }
+    /// The folders "Interrupted save ..." in the set's folder.
+    QStringList LeftoverFolders() const
+    {
+        return QDir(folder).entryList({"Interrupted save *"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    Files Snapshot(const QString& where) const
+    {
+        Files f = test::FolderSnapshot(where);
+        f.erase(kSetFolderLockFile);
+        return f;
+    }
+};
+
+TEST_F(SetChoiceOnDisk, AChoiceMakesThatSetAndMovesEveryOtherFileOfTheSaveWhole)
+{
+    for (const bool putBack : {true, false}) {
+        SCOPED_TRACE(putBack ? "put back" : "keep");
+        const QString sub = folder + (putBack ? "a/" : "b/");
+        ASSERT_TRUE(QDir().mkpath(sub));
+        Files state = CutState(Cut::HalfPlaced);
+        state[kSaveJournalFile] = "a journal one byte of which was lost";
+        state["unrelated.txt"] = "the user's own";
+        for (const auto& [name, bytes] : state)
+            test::PutFile(sub + name, bytes);
+        guard.messages.asked.clear();
+        guard.messages.offered.clear();
+        guard.messages.chosen = {putBack ? 0 : 1};
+        CutOffSaveResult r;
+        EXPECT_TRUE(RecoverCutOffSaveAndTell(sub, &r));
+        EXPECT_EQ(r.outcome, putBack ? CutOffSave::Undone : CutOffSave::Finished);
+        ASSERT_EQ(guard.messages.offered.size(), 1u);
+        EXPECT_EQ(guard.messages.offered[0], (QStringList{kPutBackEarlierSet, kKeepSavedSet, kLeaveAsTheyAre}));
+        ASSERT_GE(guard.messages.asked.size(), 2u);
+        EXPECT_EQ(guard.messages.asked[0].title, "Interrupted Save");
+        EXPECT_TRUE(guard.messages.asked[1].text.contains("None of them was deleted"))
+            << guard.messages.asked[1].text.toStdString();
+
+        // The folder holds the chosen set, byte for byte, and the user's own file.
+        Files expected = putBack ? OldSet() : NewSet();
+        expected["unrelated.txt"] = "the user's own";
+        const Files there = Snapshot(sub);
+        EXPECT_TRUE(there == expected);
+        // Everything else lies in one visible folder, under visible names.
+        const QStringList kept = QDir(sub).entryList({"Interrupted save *"}, QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(kept.size(), 1);
+        const Files moved = Snapshot(sub + kept[0] + "/");
+        std::multiset<QByteArray> all;
+        for (const Files* f : {&there, &moved})
+            for (const auto& [name, bytes] : *f)
+                all.insert(bytes);
+        for (const auto& [name, bytes] : state)
+            EXPECT_TRUE(all.count(bytes)) << name.toStdString() << " is gone";
+        EXPECT_EQ(all.size(), state.size() + 1) << "the journal's record goes with it";
+        for (const auto& [name, bytes] : moved)
+            EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
+        // And the next open finds nothing to recover.
+        guard.messages.asked.clear();
+        EXPECT_EQ(RecoverCutOffSave(sub).outcome, CutOffSave::None);
+    }
+}
+
+TEST_F(SetChoiceOnDisk, TheMessageSaysWhatHappenedInAFewLinesAndListsTheFilesInItsDetails)
+{
+    Files state = CutState(Cut::HalfPlaced);
+    Apply(state, {Change::Delete, Aside("qmb_bd02.usr")});
+    state[kSaveJournalFile] = "garbage";
+    Lay(state);
+    CutOffSaveResult r;
+    EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r)); // nothing chosen: left as it lies
+    EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    const MsgRequest& m = guard.messages.asked[0];
+    EXPECT_FALSE(m.text.contains(".bak")) << m.text.toStdString();
+    EXPECT_FALSE(m.text.contains(".tmp,")) << m.text.toStdString();
+    EXPECT_LE(m.text.size(), 700) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains("have been left as they are.")) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains(kKeepSavedSet)) << m.text.toStdString();
+    EXPECT_FALSE(m.text.contains(kPutBackEarlierSet)) << "the earlier set lacks a board file";
+    EXPECT_TRUE(m.details.contains("These files of the set are missing: ")) << m.details.toStdString();
+    EXPECT_TRUE(m.details.contains(test::model::FinalOfTwin(LastTwin()) + ".")) << m.details.toStdString();
+    EXPECT_TRUE(m.details.contains(Aside("qmb_bd03.usr"))) << m.details.toStdString();
+    EXPECT_TRUE(m.details.contains(LastTwin())) << m.details.toStdString();
+    EXPECT_EQ(guard.messages.offered.at(0), (QStringList{kKeepSavedSet, kLeaveAsTheyAre}));
+    EXPECT_EQ(Snapshot(folder).size(), state.size() + 1) << "left as it lay (and its journal kept aside)";
+}
+
+TEST_F(SetChoiceOnDisk, LeftoversGoIntoAFolderNamedForTheSavesOwnTimeUnderVisibleNames)
+{
+    Files state = CutState(Cut::HalfPlaced);
+    state[kSaveJournalFile] = "a journal";
+    state[kDamagedJournalFile] = "kept one";
+    state[kDamagedJournalFile + "2"] = "kept two";
+    Lay(state);
+    const QDateTime saved(QDate(2025, 3, 4), QTime(5, 6, 7));
+    QFile journal(folder + kSaveJournalFile);
+    ASSERT_TRUE(journal.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(journal.setFileTime(saved, QFileDevice::FileModificationTime));
+    journal.close();
+    // An open left it as it lay and wrote its record now.
+    EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::Unresolved);
+    const QString name = "Interrupted save 2025-03-04 05.06.07";
+
+    // A move cut off: some files already in the folder named for the save.
+    ASSERT_TRUE(QDir().mkdir(folder + name));
+    ASSERT_TRUE(QFile::rename(folder + LastTwin(), folder + name + "/" + LeftoverName(LastTwin())));
+    ASSERT_TRUE(QFile::rename(folder + Aside("qmb_bd01.usr"), folder + name + "/" + LeftoverName(Aside("qmb_bd01.usr"))));
+    bool moved = false;
+    EXPECT_TRUE(MoveSaveLeftovers(folder, &moved));
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(QDir(folder).entryList({"Interrupted save *"}, QDir::Dirs | QDir::NoDotAndDotDot), QStringList{name});
+    const Files left = Snapshot(folder);
+    for (const auto& [n, bytes] : left)
+        EXPECT_TRUE(IsSetFinalName(n) || n.startsWith("Interrupted")) << n.toStdString() << " stays beside the set";
+    const Files moved2 = Snapshot(folder + name + "/");
+    for (const auto& [n, bytes] : moved2)
+        EXPECT_FALSE(n.startsWith('.')) << n.toStdString();
+    EXPECT_TRUE(moved2.count("qmb_save.jnl.damaged") && moved2.count("qmb_save.jnl.damaged2"));
+    EXPECT_TRUE(moved2.count(LeftoverName(Aside("qmb_admn.usr"))));
+    EXPECT_TRUE(moved2.count(test::model::FinalOfTwin(LastTwin()) + ".tmp"));
+    // Nothing lost: every file of the state is in one place or the other.
+    std::multiset<QByteArray> all;
+    for (const Files* f : {&left, &moved2})
+        for (const auto& [n, bytes] : *f)
+            all.insert(bytes);
+    for (const auto& [n, bytes] : state)
+        EXPECT_TRUE(all.count(bytes)) << n.toStdString() << " is gone";
+}
+
+} // namespace set_choice
