@@ -386,6 +386,67 @@ TEST_F(MainWindowChildren, WindowsStayInASmallerMainWindowAndTakeTheirSizeBackWh
     }
 }
 
+// A window's own size is what its layout asks for, whatever room the main
+// window had when it opened: one opened in a small main window takes the
+// size it has when opened with room as soon as the room comes, by the main
+// window's edges or by maximising it.
+TEST_F(MainWindowChildren, AWindowOpenedInASmallMainWindowTakesItsOwnSizeWhenTheRoomComes)
+{
+    struct Opened {
+        const char* item;
+        const char* window;
+    };
+    const Opened windows[] = {{"mnuSystemConfig", "frmSystemConfig"},
+                              {"mnuSchedDates", "frmSchedDates"},
+                              {"mnuSchedEvents", "frmScheds"},
+                              {"mnuVoiceVolumes", "frmVoiceVolumes"}};
+    for (const QString& font : {kElevenPoint, kWideFont}) {
+        const AppFont appFont(font);
+        if (font == kWideFont && QFontInfo(QApplication::font()).family() != kWideFamily) {
+            ADD_FAILURE() << "the wider font is missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        QWidget* area = main->mdiArea()->viewport();
+        for (const Opened& w : windows) {
+            const std::string what = std::string(w.window) + " in " + font.toStdString();
+            main->showNormal();
+            main->resize(1280, 900);
+            settle();
+            QMdiSubWindow* sub = open(w.item, w.window);
+            ASSERT_NE(sub, nullptr) << what;
+            const QSize own = sub->size();
+            sub->close();
+            settle();
+            for (const QSize small : {QSize(1000, 560), QSize(700, 450)}) {
+                const std::string in = what + ", opened in " + std::to_string(small.width()) + "x" +
+                                       std::to_string(small.height());
+                main->resize(small);
+                settle();
+                sub = open(w.item, w.window);
+                ASSERT_NE(sub, nullptr) << in;
+                EXPECT_TRUE(area->rect().contains(sub->geometry()))
+                    << in << ": " << sub->width() << "x" << sub->height() << " in " << area->width() << "x"
+                    << area->height();
+                main->resize(1280, 900);
+                settle();
+                EXPECT_EQ(sub->size(), own) << in << ", the main window grown: " << sub->width() << "x"
+                                            << sub->height() << ", own " << own.width() << "x" << own.height();
+                main->resize(small);
+                settle();
+                main->showMaximized();
+                settle();
+                EXPECT_EQ(sub->size(), own.boundedTo(area->size()))
+                    << in << ", the main window maximised: " << sub->width() << "x" << sub->height() << " in "
+                    << area->width() << "x" << area->height();
+                main->showNormal();
+                settle();
+                sub->close();
+                settle();
+            }
+        }
+    }
+}
+
 // A window maximised in the main window's area fills it however small the
 // main window is made (what its controls need beyond that scrolls in the
 // window, each control in reach), and un-maximised there it stays in reach
