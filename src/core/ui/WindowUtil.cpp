@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -196,6 +197,13 @@ class WindowScrollArea : public QScrollArea
 {
   public:
     using QScrollArea::QScrollArea;
+    // The grids and lists it hears of go with its page, and tell of their
+    // rows as they go: the area hears no more once it goes itself.
+    ~WindowScrollArea() override
+    {
+        for (const QMetaObject::Connection& c : heard_)
+            disconnect(c);
+    }
     QSize sizeHint() const override { return pageSize(widget() ? widget()->sizeHint() : QSize()); }
     // As small as the main window's area has room for: beyond that the page scrolls.
     QSize minimumSizeHint() const override
@@ -244,8 +252,15 @@ class WindowScrollArea : public QScrollArea
             return;
         // Whether the page scrolls sideways as it would without the room
         // given to inner areas here.
+        // The view's width is reckoned without the room given here: the
+        // vertical bar that an inner area's whole height brings would else
+        // keep the page scrolling sideways, and so the inner area held.
         const QSize least = ownLeast();
-        const bool across = least.width() > viewport()->width();
+        const QRect inside = contentsRect().marginsRemoved(viewportMargins());
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const bool upDown = verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+                            least.height() > inside.height();
+        const bool across = least.width() > inside.width() - (upDown ? bar : 0);
         bool held = false;
         for (QAbstractScrollArea* inner : page->findChildren<QAbstractScrollArea*>()) {
             if (!outermostOnPage(inner, page))
@@ -292,6 +307,7 @@ class WindowScrollArea : public QScrollArea
     static constexpr const char* kBaseLeast = "qmb_baseLeast";
     // Marks what the area hears of: an inner area's page, a grid's rows.
     static constexpr const char* kHeard = "qmb_heard";
+    QList<QMetaObject::Connection> heard_;
 
     // The page's smallest size without the room given to inner areas that
     // it scrolls in their place.
@@ -317,6 +333,16 @@ class WindowScrollArea : public QScrollArea
                 inner->setMinimumHeight(least);
             else
                 inner->setMinimumWidth(least);
+            // The layouts up to the window's page reckon with it at once:
+            // they would hear of it one level per turn of the event loop,
+            // and the page's smallest size meanwhile be the old one.
+            for (QWidget* p = inner->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+                if (p->layout())
+                    p->layout()->invalidate();
+                if (qobject_cast<QAbstractScrollArea*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+                    break; // the page, in its area's viewport
+                p->updateGeometry(); // its sizes as its parent's layout holds them
+            }
         };
         if (whole > 0) {
             if (!own.isValid())
@@ -352,7 +378,8 @@ class WindowScrollArea : public QScrollArea
     }
 
     // The height an inner scroll area takes to show all it holds (a page's
-    // controls, a grid's rows), or -1 for one that is left to scroll itself.
+    // controls, a grid's rows, a list's items), or -1 for one that is left
+    // to scroll itself.
     int wholeHeight(QAbstractScrollArea* inner)
     {
         const int frame = 2 * inner->frameWidth();
@@ -378,12 +405,33 @@ class WindowScrollArea : public QScrollArea
                     if (self)
                         self->takeInnerScrolling();
                 };
-                connect(grid->verticalHeader(), &QHeaderView::sectionCountChanged, this, again);
-                connect(grid->verticalHeader(), &QHeaderView::sectionResized, this, again);
+                heard_ << connect(grid->verticalHeader(), &QHeaderView::sectionCountChanged, this, again)
+                       << connect(grid->verticalHeader(), &QHeaderView::sectionResized, this, again);
             }
             const QHeaderView* top = grid->horizontalHeader();
             const int heading = top->isHidden() ? 0 : std::max(top->height(), top->sizeHint().height());
             return grid->verticalHeader()->length() + heading + frame + bar;
+        }
+        if (auto* list = qobject_cast<QListView*>(inner);
+            list && list->model() && list->flow() == QListView::TopToBottom && !list->isWrapping()) {
+            // Items put in or taken out later change the height it takes.
+            if (!list->property(kHeard).toBool()) {
+                list->setProperty(kHeard, true);
+                QPointer<WindowScrollArea> self(this);
+                const auto again = [self] {
+                    if (self)
+                        self->takeInnerScrolling();
+                };
+                const QAbstractItemModel* model = list->model();
+                heard_ << connect(model, &QAbstractItemModel::rowsInserted, this, again)
+                       << connect(model, &QAbstractItemModel::rowsRemoved, this, again)
+                       << connect(model, &QAbstractItemModel::modelReset, this, again);
+            }
+            int rows = 0;
+            for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+                if (!list->isRowHidden(r))
+                    rows += list->sizeHintForRow(r) + 2 * list->spacing();
+            return rows + frame + bar;
         }
         return -1;
     }
