@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -445,6 +446,30 @@ TEST_F(MainWindowChildren, AWindowOpenedInASmallMainWindowTakesItsOwnSizeWhenThe
             }
         }
     }
+}
+
+// A window opened with room shows its controls without scrolling: Phrase
+// Volumes shows its sliders, its buttons and a usual list of phrases whole.
+TEST_F(MainWindowChildren, PhraseVolumesOpensAtTheSizeOfItsContent)
+{
+    const AppFont appFont(kElevenPoint);
+    QMdiSubWindow* sub = open("mnuVoiceVolumes", "frmVoiceVolumes");
+    ASSERT_NE(sub, nullptr);
+    auto* page = sub->widget()->findChild<QAbstractScrollArea*>(QStringLiteral("windowScroll"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->verticalScrollBar()->isVisible()) << sub->width() << "x" << sub->height();
+    EXPECT_FALSE(page->horizontalScrollBar()->isVisible()) << sub->width() << "x" << sub->height();
+    auto* grid = sub->widget()->findChild<QTableView*>(QStringLiteral("grdVolumes"));
+    ASSERT_NE(grid, nullptr);
+    const int rows = grid->model()->rowCount();
+    ASSERT_GT(rows, 0);
+    // Rows whole in the grid's view: a usual list's worth, or all of them.
+    int whole = 0;
+    for (int r = 0; r < rows; ++r)
+        if (grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(r, 0))))
+            ++whole;
+    EXPECT_GE(whole, std::min(rows, 12)) << "phrases shown whole";
+    EXPECT_EQ(joined(UnreachableFaults(sub)), "");
 }
 
 // A window maximised in the main window's area fills it however small the

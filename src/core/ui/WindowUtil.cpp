@@ -555,6 +555,8 @@ namespace
 constexpr const char* kLeastSize = "qmb_leastSize";
 constexpr const char* kLeastSet = "qmb_leastSet";
 constexpr const char* kOwnSize = "qmb_ownSize";
+// The size KeepInArea last gave the frame.
+constexpr const char* kKeptSize = "qmb_keptSize";
 
 // The window inside follows the frame, also where the frame kept its size
 // while the window had grown.
@@ -601,16 +603,26 @@ void KeepInArea(QWidget* frame, bool userSized)
     }
     QSize size = at.size();
     // A frame that a smaller area made smaller, and that its user has not
-    // sized since, takes its own size back as the room comes back.
+    // sized since, takes its own size back as the room comes back; grown
+    // since by its window (not here), it keeps what it has grown to.
     const QVariant own = frame->property(kOwnSize);
-    if (own.isValid())
-        size = size.expandedTo(own.toSize());
-    const QSize bounded = size.boundedTo(room);
+    if (own.isValid()) {
+        const bool keptHere = frame->property(kKeptSize).toSize() == at.size();
+        size = keptHere ? own.toSize() : size.expandedTo(own.toSize());
+    }
+    QSize bounded = size.boundedTo(room);
     if (bounded != size)
         frame->setProperty(kOwnSize, size);
     else
         frame->setProperty(kOwnSize, QVariant());
+    // A frame cut short scrolls its window up and down: it is wider by the
+    // scroll bar where the area has the room, so that the window need not
+    // scroll sideways as well.
+    if (bounded.height() < size.height())
+        bounded.setWidth(std::min(room.width(),
+                                  bounded.width() + frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, frame)));
     size = bounded;
+    frame->setProperty(kKeptSize, size);
     const QPoint place(std::clamp(at.x(), 0, std::max(0, room.width() - size.width())),
                        std::clamp(at.y(), 0, std::max(0, room.height() - size.height())));
     if (size != at.size() || place != at.topLeft())
