@@ -419,8 +419,8 @@ TEST_F(MainWindowChildren, AWindowOpenedInASmallMainWindowTakesItsOwnSizeWhenThe
             sub->close();
             settle();
             for (const QSize small : {QSize(1000, 560), QSize(700, 450)}) {
-                const std::string in = what + ", opened in " + std::to_string(small.width()) + "x" +
-                                       std::to_string(small.height());
+                const std::string in =
+                    what + ", opened in " + std::to_string(small.width()) + "x" + std::to_string(small.height());
                 main->resize(small);
                 settle();
                 sub = open(w.item, w.window);
@@ -430,8 +430,8 @@ TEST_F(MainWindowChildren, AWindowOpenedInASmallMainWindowTakesItsOwnSizeWhenThe
                     << area->height();
                 main->resize(1280, 900);
                 settle();
-                EXPECT_EQ(sub->size(), own) << in << ", the main window grown: " << sub->width() << "x"
-                                            << sub->height() << ", own " << own.width() << "x" << own.height();
+                EXPECT_EQ(sub->size(), own) << in << ", the main window grown: " << sub->width() << "x" << sub->height()
+                                            << ", own " << own.width() << "x" << own.height();
                 main->resize(small);
                 settle();
                 main->showMaximized();

@@ -150,8 +150,7 @@ void ShowWholeFileDetails(QFileDialog* dialog)
             layout->activate();
             const int excess = dialog->minimumSizeHint().width() - RoomOnScreen(dialog).width();
             if (excess > 0)
-                lookIn->setMinimumWidth(
-                    std::max(lookIn->minimumSizeHint().width(), lookIn->minimumWidth() - excess));
+                lookIn->setMinimumWidth(std::max(lookIn->minimumSizeHint().width(), lookIn->minimumWidth() - excess));
         }
     }
 }

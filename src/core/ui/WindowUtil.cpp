@@ -251,15 +251,13 @@ class WindowScrollArea : public QScrollArea
         if (!page)
             return;
         // Whether the page scrolls sideways as it would without the room
-        // given to inner areas here.
-        // The view's width is reckoned without the room given here: the
-        // vertical bar that an inner area's whole height brings would else
-        // keep the page scrolling sideways, and so the inner area held.
+        // given to inner areas here: the view's width too is reckoned without
+        // it, since the vertical bar that an inner area's whole height brings
+        // would else keep the page scrolling sideways, and the area held.
         const QSize least = ownLeast();
         const QRect inside = contentsRect().marginsRemoved(viewportMargins());
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-        const bool upDown = verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
-                            least.height() > inside.height();
+        const bool upDown = verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && least.height() > inside.height();
         const bool across = least.width() > inside.width() - (upDown ? bar : 0);
         bool held = false;
         for (QAbstractScrollArea* inner : page->findChildren<QAbstractScrollArea*>()) {
@@ -340,7 +338,7 @@ class WindowScrollArea : public QScrollArea
                 if (p->layout())
                     p->layout()->invalidate();
                 if (qobject_cast<QAbstractScrollArea*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
-                    break; // the page, in its area's viewport
+                    break;           // the page, in its area's viewport
                 p->updateGeometry(); // its sizes as its parent's layout holds them
             }
         };
@@ -619,8 +617,8 @@ void KeepInArea(QWidget* frame, bool userSized)
     // scroll bar where the area has the room, so that the window need not
     // scroll sideways as well.
     if (bounded.height() < size.height())
-        bounded.setWidth(std::min(room.width(),
-                                  bounded.width() + frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, frame)));
+        bounded.setWidth(std::min(
+            room.width(), bounded.width() + frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, frame)));
     size = bounded;
     frame->setProperty(kKeptSize, size);
     const QPoint place(std::clamp(at.x(), 0, std::max(0, room.width() - size.width())),
