@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -384,6 +385,91 @@ TEST_F(MainWindowChildren, WindowsStayInASmallerMainWindowAndTakeTheirSizeBackWh
         dates->close();
         settle();
     }
+}
+
+// A window's own size is what its layout asks for, whatever room the main
+// window had when it opened: one opened in a small main window takes the
+// size it has when opened with room as soon as the room comes, by the main
+// window's edges or by maximising it.
+TEST_F(MainWindowChildren, AWindowOpenedInASmallMainWindowTakesItsOwnSizeWhenTheRoomComes)
+{
+    struct Opened {
+        const char* item;
+        const char* window;
+    };
+    const Opened windows[] = {{"mnuSystemConfig", "frmSystemConfig"},
+                              {"mnuSchedDates", "frmSchedDates"},
+                              {"mnuSchedEvents", "frmScheds"},
+                              {"mnuVoiceVolumes", "frmVoiceVolumes"}};
+    for (const QString& font : {kElevenPoint, kWideFont}) {
+        const AppFont appFont(font);
+        if (font == kWideFont && QFontInfo(QApplication::font()).family() != kWideFamily) {
+            ADD_FAILURE() << "the wider font is missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        QWidget* area = main->mdiArea()->viewport();
+        for (const Opened& w : windows) {
+            const std::string what = std::string(w.window) + " in " + font.toStdString();
+            main->showNormal();
+            main->resize(1280, 900);
+            settle();
+            QMdiSubWindow* sub = open(w.item, w.window);
+            ASSERT_NE(sub, nullptr) << what;
+            const QSize own = sub->size();
+            sub->close();
+            settle();
+            for (const QSize small : {QSize(1000, 560), QSize(700, 450)}) {
+                const std::string in =
+                    what + ", opened in " + std::to_string(small.width()) + "x" + std::to_string(small.height());
+                main->resize(small);
+                settle();
+                sub = open(w.item, w.window);
+                ASSERT_NE(sub, nullptr) << in;
+                EXPECT_TRUE(area->rect().contains(sub->geometry()))
+                    << in << ": " << sub->width() << "x" << sub->height() << " in " << area->width() << "x"
+                    << area->height();
+                main->resize(1280, 900);
+                settle();
+                EXPECT_EQ(sub->size(), own) << in << ", the main window grown: " << sub->width() << "x" << sub->height()
+                                            << ", own " << own.width() << "x" << own.height();
+                main->resize(small);
+                settle();
+                main->showMaximized();
+                settle();
+                EXPECT_EQ(sub->size(), own.boundedTo(area->size()))
+                    << in << ", the main window maximised: " << sub->width() << "x" << sub->height() << " in "
+                    << area->width() << "x" << area->height();
+                main->showNormal();
+                settle();
+                sub->close();
+                settle();
+            }
+        }
+    }
+}
+
+// A window opened with room shows its controls without scrolling: Phrase
+// Volumes shows its sliders, its buttons and a usual list of phrases whole.
+TEST_F(MainWindowChildren, PhraseVolumesOpensAtTheSizeOfItsContent)
+{
+    const AppFont appFont(kElevenPoint);
+    QMdiSubWindow* sub = open("mnuVoiceVolumes", "frmVoiceVolumes");
+    ASSERT_NE(sub, nullptr);
+    auto* page = sub->widget()->findChild<QAbstractScrollArea*>(QStringLiteral("windowScroll"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->verticalScrollBar()->isVisible()) << sub->width() << "x" << sub->height();
+    EXPECT_FALSE(page->horizontalScrollBar()->isVisible()) << sub->width() << "x" << sub->height();
+    auto* grid = sub->widget()->findChild<QTableView*>(QStringLiteral("grdVolumes"));
+    ASSERT_NE(grid, nullptr);
+    const int rows = grid->model()->rowCount();
+    ASSERT_GT(rows, 0);
+    // Rows whole in the grid's view: a usual list's worth, or all of them.
+    int whole = 0;
+    for (int r = 0; r < rows; ++r)
+        if (grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(r, 0))))
+            ++whole;
+    EXPECT_GE(whole, std::min(rows, 12)) << "phrases shown whole";
+    EXPECT_EQ(joined(UnreachableFaults(sub)), "");
 }
 
 // A window maximised in the main window's area fills it however small the

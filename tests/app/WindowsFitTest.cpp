@@ -11,7 +11,9 @@
 #include "core/Version.h"
 #include "core/ui/PathBox.h"
 #include "core/ui/frmDebug.h"
+#include "shell/Manual.h"
 #include "shell/ui/frmAbout.h"
+#include "shell/ui/frmManual.h"
 #include "shell/ui/frmSaveFiles.h"
 #include "startup/CardSlotSetup.h"
 #include "startup/ui/frmBoardConfig.h"
@@ -22,6 +24,7 @@
 #include "support/ReachCheck.h"
 #include "support/ScratchFolder.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -29,6 +32,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -116,6 +120,31 @@ TEST_F(WindowsFitTest, TheStartingWindowsFitASmallScreen)
         DirectConnectProgress w;
         expectFits(&w, "frmDirectConnecting");
     }
+}
+
+// The help window takes its size from the screen's free area and its
+// contents: it lies on the screen with its Close button, and its contents
+// list shows each chapter's title whole where the screen has the room.
+TEST_F(WindowsFitTest, TheHelpWindowFitsTheScreenAndShowsItsChaptersWhole)
+{
+    frmManual w(nullptr, ManualFolder() + QLatin1Char('/'));
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    expectFits(&w, "frmManual");
+    const auto* close = w.findChild<QWidget*>(QStringLiteral("cmdClose"));
+    ASSERT_NE(close, nullptr);
+    const QRect free = w.screen()->availableGeometry();
+    EXPECT_TRUE(free.contains(QRect(close->mapToGlobal(QPoint(0, 0)), close->size()))) << "Close lies off the screen";
+    // The list lays its items out once the events of the showing have run.
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    auto* contents = w.findChild<QTreeWidget*>(QStringLiteral("lstContents"));
+    ASSERT_NE(contents, nullptr);
+    ASSERT_GT(contents->topLevelItemCount(), 0) << "the manual's contents are missing";
+    // Each title whole, without scrolling the list sideways.
+    const QAbstractItemView* view = contents;
+    EXPECT_LE(view->sizeHintForColumn(0), contents->viewport()->width()) << "a chapter's title is cut";
+    for (const QString& f : LayoutFaults(&w))
+        ADD_FAILURE() << "frmManual: " << f.toStdString();
 }
 
 TEST_F(WindowsFitTest, RemoteCommandsFitTheScreenAndScrollWhatTheyHaveNoRoomFor)

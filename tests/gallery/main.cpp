@@ -166,12 +166,14 @@ bool StartWindows(const QString& out, QTextStream& text, int& pictures)
     QString why;
     if (!qmb::WriteManualPictures(out, qmb::ManualFolder(), &why, [&](QWidget* window, const QString& file) {
             ++pictures;
-            // The manual shows its windows at the sizes a usual desktop
-            // gives them (the work area of a 1366 x 768 screen at least):
-            // in a smaller room they are no picture of what a user there
-            // sees, and are not judged by it.
+            // The manual shows the main window at a size a usual desktop
+            // gives it (the work area of a 1366 x 768 screen at least): in a
+            // smaller room that is no picture of what a user there sees, and
+            // is not judged by it. Every other window fits any room.
             const QRect free = window->screen()->availableGeometry();
-            if (free.width() >= 1362 && free.height() >= 685 && !free.contains(window->frameGeometry())) {
+            const bool usualRoom = free.width() >= 1362 && free.height() >= 685;
+            const bool judged = window->isWindow() && (usualRoom || !window->inherits("QMainWindow"));
+            if (judged && !free.contains(window->frameGeometry())) {
                 text << window->objectName() << " (start): " << file << " does not fit: "
                      << window->frameGeometry().width() << "x" << window->frameGeometry().height() << Qt::endl;
                 written = false;

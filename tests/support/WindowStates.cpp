@@ -215,6 +215,8 @@ struct Tabs {
     {
         if (cards)
             return !cards->tab(i)->isHidden() && cards->tab(i)->isEnabled();
+        if (rows)
+            return rows->isTabVisible(i);
         return !bar || (bar->isTabEnabled(i) && bar->isTabVisible(i));
     }
     /// Chooses a tab as a click does.

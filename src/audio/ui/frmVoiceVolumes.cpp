@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qmb
 {
 
@@ -41,6 +43,28 @@ QSlider* masterSlider(QWidget* parent, const char* name)
     s->setTickPosition(QSlider::TicksBelow);
     return s;
 }
+
+// The phrases shown at once where there is room: the grid scrolls the rest.
+constexpr int kShownPhrases = 15;
+
+// The grid of the phrases asks for the room of its columns and of as many
+// phrases as a usual list holds (a plain grid asks for a few rows only).
+class PhraseGrid : public QTableWidget
+{
+  public:
+    using QTableWidget::QTableWidget;
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        const int rows = std::min(rowCount(), kShownPhrases);
+        int height = frame + (horizontalHeader()->isHidden() ? 0 : horizontalHeader()->sizeHint().height());
+        for (int r = 0; r < rows; ++r)
+            height += rowHeight(r);
+        if (rowCount() > rows)
+            height += horizontalScrollBar()->isVisibleTo(this) ? horizontalScrollBar()->sizeHint().height() : 0;
+        return QSize(std::max(minimumWidth(), QTableWidget::sizeHint().width()), std::max(height, 4 * rowHeight(0)));
+    }
+};
 
 QPushButton* volumeButton(QWidget* parent, const char* name, const char* caption)
 {
@@ -69,7 +93,7 @@ frmVoiceVolumes::frmVoiceVolumes(QWidget* parent) : EditorWindow(parent)
     top->setColumnStretch(1, 1);
     layout->addLayout(top);
 
-    grdVolumes = new QTableWidget(this);
+    grdVolumes = new PhraseGrid(this);
     grdVolumes->setObjectName(QStringLiteral("grdVolumes"));
     layout->addWidget(grdVolumes, 1);
     SliderOffset = new QSlider(Qt::Horizontal, grdVolumes->viewport());
@@ -96,10 +120,9 @@ frmVoiceVolumes::frmVoiceVolumes(QWidget* parent) : EditorWindow(parent)
     connect(SliderSpeaker, &QSlider::valueChanged, this, [this] { SliderMain_Change(SliderSpeaker, storedSpeaker_); });
     connect(SliderPhone, &QSlider::valueChanged, this, [this] { SliderMain_Change(SliderPhone, storedPhone_); });
 
-    resize(520, 460);
+    // The window asks for the room of its controls, the grid's phrases and
+    // columns included (see PhraseGrid).
     Form_Load();
-    // Wide enough for every column, with its heading, without scrolling sideways.
-    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void frmVoiceVolumes::Form_Load()
@@ -184,6 +207,8 @@ void frmVoiceVolumes::FillGrid()
         1, std::max(grdVolumes->horizontalHeader()->sectionSizeHint(1), SliderOffset->minimumSizeHint().width() * 3));
     KeepColumnsInView(grdVolumes);
     grdVolumes->show();
+    // Its rows are the room it asks for.
+    grdVolumes->updateGeometry();
 }
 
 int frmVoiceVolumes::cellValue(int row) const

@@ -62,6 +62,17 @@ void RowTabBar::setTabsPerRow(int n)
     relayout();
 }
 
+void RowTabBar::setTabVisible(int index, bool visible)
+{
+    if (index >= 0 && index < count())
+        tabs_[std::size_t(index)]->setVisible(visible);
+}
+
+bool RowTabBar::isTabVisible(int index) const
+{
+    return index >= 0 && index < count() && !tabs_[std::size_t(index)]->isHidden();
+}
+
 QToolButton* RowTabBar::tab(int index) const
 {
     return index >= 0 && index < count() ? tabs_[std::size_t(index)] : nullptr;
@@ -69,12 +80,17 @@ QToolButton* RowTabBar::tab(int index) const
 
 void RowTabBar::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Left && current_ > 0)
-        setCurrentIndex(current_ - 1);
-    else if (event->key() == Qt::Key_Right && current_ + 1 < count())
-        setCurrentIndex(current_ + 1);
-    else
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (step == 0) {
         QWidget::keyPressEvent(event);
+        return;
+    }
+    // The next tab shown that way.
+    for (int i = current_ + step; i >= 0 && i < count(); i += step)
+        if (isTabVisible(i)) {
+            setCurrentIndex(i);
+            return;
+        }
 }
 
 void RowTabBar::relayout()

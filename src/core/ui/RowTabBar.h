@@ -28,6 +28,9 @@ class RowTabBar : public QWidget
     QString tabText(int index) const;
     void setTabText(int index, const QString& text);
     void setTabsPerRow(int n);
+    /// Shows or hides a tab; a hidden tab keeps its place in its row.
+    void setTabVisible(int index, bool visible);
+    bool isTabVisible(int index) const;
     /// The button of a tab (for tests and the window walk).
     QToolButton* tab(int index) const;
 

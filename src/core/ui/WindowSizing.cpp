@@ -1,6 +1,7 @@
 #include "core/ui/WindowSizing.h"
 
 #include "core/ui/PathBox.h"
+#include "core/ui/WindowUtil.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -140,6 +141,17 @@ void ShowWholeFileDetails(QFileDialog* dialog)
         QObject::connect(lookIn->model(), &QAbstractItemModel::modelReset, lookIn, tell);
         QObject::connect(lookIn, &QComboBox::currentTextChanged, lookIn, tell);
         tell();
+        // On a screen too narrow for the dialog with a usual folder whole,
+        // the list gives up what the dialog lacks (it shows the path
+        // shortened, whole in its tooltip), so that its buttons stay on the
+        // screen.
+        if (QLayout* layout = dialog->layout()) {
+            dialog->ensurePolished();
+            layout->activate();
+            const int excess = dialog->minimumSizeHint().width() - RoomOnScreen(dialog).width();
+            if (excess > 0)
+                lookIn->setMinimumWidth(std::max(lookIn->minimumSizeHint().width(), lookIn->minimumWidth() - excess));
+        }
     }
 }
 

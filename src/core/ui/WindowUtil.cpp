@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
@@ -196,6 +197,13 @@ class WindowScrollArea : public QScrollArea
 {
   public:
     using QScrollArea::QScrollArea;
+    // The grids and lists it hears of go with its page, and tell of their
+    // rows as they go: the area hears no more once it goes itself.
+    ~WindowScrollArea() override
+    {
+        for (const QMetaObject::Connection& c : heard_)
+            disconnect(c);
+    }
     QSize sizeHint() const override { return pageSize(widget() ? widget()->sizeHint() : QSize()); }
     // As small as the main window's area has room for: beyond that the page scrolls.
     QSize minimumSizeHint() const override
@@ -243,9 +251,14 @@ class WindowScrollArea : public QScrollArea
         if (!page)
             return;
         // Whether the page scrolls sideways as it would without the room
-        // given to inner areas here.
+        // given to inner areas here: the view's width too is reckoned without
+        // it, since the vertical bar that an inner area's whole height brings
+        // would else keep the page scrolling sideways, and the area held.
         const QSize least = ownLeast();
-        const bool across = least.width() > viewport()->width();
+        const QRect inside = contentsRect().marginsRemoved(viewportMargins());
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const bool upDown = verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && least.height() > inside.height();
+        const bool across = least.width() > inside.width() - (upDown ? bar : 0);
         bool held = false;
         for (QAbstractScrollArea* inner : page->findChildren<QAbstractScrollArea*>()) {
             if (!outermostOnPage(inner, page))
@@ -292,6 +305,7 @@ class WindowScrollArea : public QScrollArea
     static constexpr const char* kBaseLeast = "qmb_baseLeast";
     // Marks what the area hears of: an inner area's page, a grid's rows.
     static constexpr const char* kHeard = "qmb_heard";
+    QList<QMetaObject::Connection> heard_;
 
     // The page's smallest size without the room given to inner areas that
     // it scrolls in their place.
@@ -317,6 +331,16 @@ class WindowScrollArea : public QScrollArea
                 inner->setMinimumHeight(least);
             else
                 inner->setMinimumWidth(least);
+            // The layouts up to the window's page reckon with it at once:
+            // they would hear of it one level per turn of the event loop,
+            // and the page's smallest size meanwhile be the old one.
+            for (QWidget* p = inner->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+                if (p->layout())
+                    p->layout()->invalidate();
+                if (qobject_cast<QAbstractScrollArea*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+                    break;           // the page, in its area's viewport
+                p->updateGeometry(); // its sizes as its parent's layout holds them
+            }
         };
         if (whole > 0) {
             if (!own.isValid())
@@ -352,7 +376,8 @@ class WindowScrollArea : public QScrollArea
     }
 
     // The height an inner scroll area takes to show all it holds (a page's
-    // controls, a grid's rows), or -1 for one that is left to scroll itself.
+    // controls, a grid's rows, a list's items), or -1 for one that is left
+    // to scroll itself.
     int wholeHeight(QAbstractScrollArea* inner)
     {
         const int frame = 2 * inner->frameWidth();
@@ -378,12 +403,33 @@ class WindowScrollArea : public QScrollArea
                     if (self)
                         self->takeInnerScrolling();
                 };
-                connect(grid->verticalHeader(), &QHeaderView::sectionCountChanged, this, again);
-                connect(grid->verticalHeader(), &QHeaderView::sectionResized, this, again);
+                heard_ << connect(grid->verticalHeader(), &QHeaderView::sectionCountChanged, this, again)
+                       << connect(grid->verticalHeader(), &QHeaderView::sectionResized, this, again);
             }
             const QHeaderView* top = grid->horizontalHeader();
             const int heading = top->isHidden() ? 0 : std::max(top->height(), top->sizeHint().height());
             return grid->verticalHeader()->length() + heading + frame + bar;
+        }
+        if (auto* list = qobject_cast<QListView*>(inner);
+            list && list->model() && list->flow() == QListView::TopToBottom && !list->isWrapping()) {
+            // Items put in or taken out later change the height it takes.
+            if (!list->property(kHeard).toBool()) {
+                list->setProperty(kHeard, true);
+                QPointer<WindowScrollArea> self(this);
+                const auto again = [self] {
+                    if (self)
+                        self->takeInnerScrolling();
+                };
+                const QAbstractItemModel* model = list->model();
+                heard_ << connect(model, &QAbstractItemModel::rowsInserted, this, again)
+                       << connect(model, &QAbstractItemModel::rowsRemoved, this, again)
+                       << connect(model, &QAbstractItemModel::modelReset, this, again);
+            }
+            int rows = 0;
+            for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r)
+                if (!list->isRowHidden(r))
+                    rows += list->sizeHintForRow(r) + 2 * list->spacing();
+            return rows + frame + bar;
         }
         return -1;
     }
@@ -507,6 +553,8 @@ namespace
 constexpr const char* kLeastSize = "qmb_leastSize";
 constexpr const char* kLeastSet = "qmb_leastSet";
 constexpr const char* kOwnSize = "qmb_ownSize";
+// The size KeepInArea last gave the frame.
+constexpr const char* kKeptSize = "qmb_keptSize";
 
 // The window inside follows the frame, also where the frame kept its size
 // while the window had grown.
@@ -553,16 +601,26 @@ void KeepInArea(QWidget* frame, bool userSized)
     }
     QSize size = at.size();
     // A frame that a smaller area made smaller, and that its user has not
-    // sized since, takes its own size back as the room comes back.
+    // sized since, takes its own size back as the room comes back; grown
+    // since by its window (not here), it keeps what it has grown to.
     const QVariant own = frame->property(kOwnSize);
-    if (own.isValid())
-        size = size.expandedTo(own.toSize());
-    const QSize bounded = size.boundedTo(room);
+    if (own.isValid()) {
+        const bool keptHere = frame->property(kKeptSize).toSize() == at.size();
+        size = keptHere ? own.toSize() : size.expandedTo(own.toSize());
+    }
+    QSize bounded = size.boundedTo(room);
     if (bounded != size)
         frame->setProperty(kOwnSize, size);
     else
         frame->setProperty(kOwnSize, QVariant());
+    // A frame cut short scrolls its window up and down: it is wider by the
+    // scroll bar where the area has the room, so that the window need not
+    // scroll sideways as well.
+    if (bounded.height() < size.height())
+        bounded.setWidth(std::min(
+            room.width(), bounded.width() + frame->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, frame)));
     size = bounded;
+    frame->setProperty(kKeptSize, size);
     const QPoint place(std::clamp(at.x(), 0, std::max(0, room.width() - size.width())),
                        std::clamp(at.y(), 0, std::max(0, room.height() - size.height())));
     if (size != at.size() || place != at.topLeft())

@@ -913,6 +913,11 @@ void frmMaine::MenuNotConnected()
 QMdiSubWindow* frmMaine::AddChild(QWidget* child)
 {
     QMdiSubWindow* sub = mdi_->addSubWindow(new ChildFrame(child, mdi_->viewport()));
+    // The frame's own size is what its window asks for, whatever room the
+    // area has now (the area caps a new frame at its own size): as it shows,
+    // KeepInArea fits it into the room and keeps that size for when the room
+    // comes.
+    sub->resize(sub->sizeHint().expandedTo(sub->minimumSizeHint()).expandedTo(sub->minimumSize()));
     MakeRoomForTitle(sub);
     sub->show();
     return sub;

@@ -2,6 +2,8 @@
 
 #include "core/ErrorReport.h"
 #include "core/State.h"
+#include "core/ui/WindowSizing.h"
+#include "core/ui/WindowUtil.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -11,11 +13,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qmb
 {
@@ -24,6 +29,8 @@ namespace
 {
 constexpr const char* kManualForm = "frmManual";
 constexpr int kSectionRole = Qt::UserRole;
+// The page's usual line, in average characters.
+constexpr int kPageChars = 90;
 
 /// "page.html#id" of a page's address, "page.html" at its top.
 QString sectionOf(const QUrl& url)
@@ -92,7 +99,6 @@ frmManual::frmManual(QWidget* parent, const QString& folder) : QWidget(parent, Q
     split->addWidget(txtManual);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({280, 620});
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdBack);
@@ -103,7 +109,6 @@ frmManual::frmManual(QWidget* parent, const QString& folder) : QWidget(parent, Q
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
     layout->addLayout(buttons);
-    resize(1100, 680);
 
     Attempt({kManualForm, "Form_Load"}, [&] {
         sections_ = ReadManual(folder_);
@@ -122,6 +127,7 @@ frmManual::frmManual(QWidget* parent, const QString& folder) : QWidget(parent, Q
         lstContents->expandAll();
         txtManual->setSearchPaths({folder_});
     });
+    Attempt({kManualForm, "Form_Resize"}, [&] { sizeToScreen(split); });
 
     connect(txtSearch, &QLineEdit::textChanged, this, [this] { txtSearch_Change(); });
     connect(txtSearch, &QLineEdit::returnPressed, this, [this] { txtSearch_Enter(); });
@@ -136,6 +142,24 @@ frmManual::frmManual(QWidget* parent, const QString& folder) : QWidget(parent, Q
     connect(cmdContents, &QPushButton::clicked, this,
             [this] { ShowSection(folder_ + ManualIndexPage(), QString()); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmManual::sizeToScreen(QSplitter* split)
+{
+    // The contents list shows every title whole, as far as a good part of
+    // the screen allows; beyond that it scrolls sideways.
+    const QSize room = RoomOnScreen(this);
+    lstContents->header()->setStretchLastSection(false);
+    lstContents->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    const int bar = lstContents->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstContents);
+    const QAbstractItemView* view = lstContents; // the measure is public there
+    const int titles = view->sizeHintForColumn(0) + 2 * lstContents->frameWidth() + bar;
+    const int contents = std::min(titles, room.width() * 2 / 5);
+    lstContents->setMinimumWidth(std::min(contents, CharsWidth(lstContents, 20)));
+    // A page of a usual line length beside it, as tall as the screen lets it.
+    const QSize wanted(contents + CharsWidth(txtManual, kPageChars), room.height() * 9 / 10);
+    split->setSizes({contents, std::max(wanted.width() - contents, 1)});
+    FitToScreen(this, wanted);
 }
 
 void frmManual::ShowSection(const QString& page, const QString& anchor)

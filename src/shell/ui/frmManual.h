@@ -8,6 +8,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -39,6 +40,8 @@ class frmManual : public QWidget
     QPushButton* cmdClose = nullptr;
 
   private:
+    /// Sizes the window from its screen's free area and its contents.
+    void sizeToScreen(QSplitter* split);
     void txtSearch_Change();
     void txtSearch_Enter();
     void lstContents_Click(QTreeWidgetItem* item);

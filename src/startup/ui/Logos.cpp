@@ -123,7 +123,10 @@ class LogoLabel : public QLabel
     {
         if (picture_.isNull())
             picture_ = makeLogo(look_);
-        QPainter(this).drawImage(0, 0, picture_);
+        // Drawn smaller where the window has too little room for it.
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rect(), picture_);
     }
 
   private:

@@ -5,6 +5,7 @@
 #include "core/MainServices.h"
 #include "core/State.h"
 #include "core/VersionInfo.h"
+#include "core/ui/WindowUtil.h"
 #include "startup/Settings.h"
 
 #include <QApplication>
@@ -119,6 +120,18 @@ void StartupChoiceWindow::finishLoad(QWidget* extra)
             body_->addWidget(extra);
         body_->addLayout(buttons);
         adjustSize();
+        // On a screen too short for the window the picture is drawn smaller,
+        // down to a third of its height, so that the window fits.
+        const int over = height() - RoomOnScreen(this).height();
+        if (over > 0) {
+            const QSize full = shownLogo->size();
+            const int h = qMax(full.height() - over, full.height() / 3);
+            shownLogo->resize(full.width() * h / full.height(), h);
+            if (auto* room = body_->itemAt(0)->spacerItem())
+                room->changeSize(0, h, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            body_->invalidate();
+            adjustSize();
+        }
         const int w = qMax(width(), shownLogo->width());
         resize(w, height());
 

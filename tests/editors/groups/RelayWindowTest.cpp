@@ -1,6 +1,7 @@
 #include "GroupFixture.h"
 
 #include "core/StoreEdits.h"
+#include "core/ui/RowTabBar.h"
 #include "editors/groups/ui/frmRelay.h"
 #include "support/LayoutCheck.h"
 
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>

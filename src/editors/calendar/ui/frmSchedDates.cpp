@@ -157,6 +157,8 @@ frmSchedDates::frmSchedDates(frmMaine* main, QWidget* parent)
         connect(button, &QToolButton::clicked, this, [this, b] { DayBar_ButtonClick(b); });
         dayButtons[size_t(b)] = button;
     }
+    // The bar shows every day's button: it never folds them behind its "»".
+    DayBar->setMinimumWidth(DayBar->sizeHint().width());
     auto* modeLayout = new QVBoxLayout(frameMode);
     modeLayout->addWidget(optView);
     modeLayout->addWidget(optGroups);

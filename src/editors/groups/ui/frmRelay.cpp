@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/RowTabBar.h"
 #include "core/ui/SpinArrows.h"
 #include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowSizing.h"
@@ -28,10 +29,12 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStackedWidget>
-#include <QTabBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qmb
 {
@@ -78,8 +81,10 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
 
-    SSTab1 = new QTabBar(this);
+    // The relays' tabs in two rows of four, each tab whole.
+    SSTab1 = new RowTabBar(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setTabsPerRow(4);
     for (int i = 1; i <= kMaxRelays; ++i)
         SSTab1->addTab(QStringLiteral("Relay %1").arg(i));
     layout->addWidget(SSTab1);
@@ -225,7 +230,7 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
         }
         connect(VSTime[std::size_t(i)], &QScrollBar::valueChanged, this, [this, i] { VSTime_Change(i); });
     }
-    connect(SSTab1, &QTabBar::currentChanged, this, [this] { SSTab1_Click(); });
+    connect(SSTab1, &RowTabBar::currentChanged, this, [this] { SSTab1_Click(); });
     connect(cboRelayStatus, &QComboBox::currentIndexChanged, this, [this] { cboRelayStatus_Click(); });
     connect(cboMessage, &QComboBox::currentIndexChanged, this, [this] { SetChanged(); });
     connect(txtRelayName, &QLineEdit::textChanged, this, [this] { SetChanged(); });
@@ -542,7 +547,9 @@ void frmRelay::SetupFollowGrid()
     grdFollow->setRowCount(numGroups_ + 1);
     grdFollow->setHorizontalHeaderLabels({QStringLiteral("Group"), QStringLiteral("Schedule Event"),
                                           QStringLiteral("Normal Page"), QStringLiteral("Emergency Page")});
-    grdFollow->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each column as wide as its heading and names; the last takes the room over.
+    grdFollow->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    grdFollow->horizontalHeader()->setStretchLastSection(true);
     for (int r = 0; r <= numGroups_; ++r)
         for (int c = 0; c < 4; ++c) {
             auto* it = new QTableWidgetItem;
@@ -570,6 +577,14 @@ void frmRelay::SetAudioGroupNames()
             grdFollow->item(g, 0)->setText(n.isEmpty() ? QString::number(g)
                                                        : QString::number(g) + QStringLiteral(" - ") + n);
         }
+        // The grid asks for what every heading and name needs, beside a
+        // scroll bar for its rows.
+        const QAbstractItemView* view = grdFollow; // the measure is public there
+        int width = 2 * grdFollow->frameWidth() +
+                    grdFollow->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grdFollow);
+        for (int c = 0; c < grdFollow->columnCount(); ++c)
+            width += std::max(grdFollow->horizontalHeader()->sectionSizeHint(c), view->sizeHintForColumn(c));
+        grdFollow->setMinimumWidth(width);
     });
 }
 

@@ -14,7 +14,6 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 class QStackedWidget;
-class QTabBar;
 class QTableWidget;
 class QToolButton;
 
@@ -22,6 +21,7 @@ namespace qmb
 {
 
 class clsDateTime;
+class RowTabBar;
 
 class frmRelay : public EditorWindow, public IAudioGroupNames
 {
@@ -32,7 +32,7 @@ class frmRelay : public EditorWindow, public IAudioGroupNames
     void SetAudioGroupNames() override;
     void FillMessageList();
 
-    QTabBar* SSTab1 = nullptr;
+    RowTabBar* SSTab1 = nullptr;
     QComboBox* cboRelayStatus = nullptr;
     QLabel* lblRelayName = nullptr;
     QLineEdit* txtRelayName = nullptr;

@@ -73,7 +73,9 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
     // Up to 16 schedules: the tabs wrap into rows of 8, each one whole.
     SSTab1 = new RowTabBar(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    outer->addWidget(SSTab1);
+    // The tabs keep their own widths, at the left, however wide the page
+    // grows for the events' columns.
+    outer->addWidget(SSTab1, 0, Qt::AlignLeft);
 
     frameMain = new QWidget(this);
     frameMain->setObjectName(QStringLiteral("frameMain"));

@@ -503,15 +503,20 @@ void frmSystemConfig::takeOneSize()
     QWidget* area = sub ? sub->parentWidget() : nullptr;
     if (!page_ || !sub || !area)
         return;
-    // The page shows the largest screen whole where the main window's area
-    // has the room; beyond it the page scrolls, beside its scroll bar.
-    layout()->activate();
-    const int lack = qMax(0, heldRoom_.height() - page_->contentsRect().height());
-    const bool scrolls = sub->height() + lack > area->height();
-    const int bar = scrolls ? page_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, page_) : 0;
+    // The window's own size shows the largest screen whole, whatever room
+    // the main window's area has as it opens: where the area is smaller, the
+    // frame keeps to it (and takes its own size back as the room comes) and
+    // the page scrolls, beside its scroll bar, whose room the page keeps so
+    // that its width is one in every room.
+    const int bar = page_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, page_);
     page_->setMinimumWidth(heldRoom_.width() + bar);
     GrowToContents(this);
-    sub->resize(QSize(sub->width(), sub->height() + lack).boundedTo(area->size()).expandedTo(sub->size()));
+    layout()->activate();
+    // What the frame asks for, with the page as tall as the largest screen.
+    const QSize asked = sub->sizeHint();
+    const int pageFrame = 2 * page_->frameWidth();
+    const QSize own(asked.width(), asked.height() - page_->sizeHint().height() + heldRoom_.height() + pageFrame);
+    sub->resize(own.expandedTo(sub->size()));
     layout()->activate();
 }
 
