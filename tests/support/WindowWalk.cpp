@@ -40,6 +40,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -83,6 +84,34 @@ QSize& walkSmallerAreaShown()
 {
     static QSize size;
     return size;
+}
+
+bool& walkPaints()
+{
+    static bool paints = false;
+    return paints;
+}
+
+/// True while the walk draws a window off the screen: those paints are let
+/// through, even where a window comes up while another is being shown.
+bool& drawingOffScreen()
+{
+    static bool drawing = false;
+    return drawing;
+}
+
+/// Draws a window (a child window with its frame) once, off the screen, at
+/// the screen's scale, as a picture of it is drawn: whatever its painting
+/// does (an error it reports, a fault that ends the program) happens here.
+void DrawOffScreen(QWidget* w)
+{
+    const qreal scale = w->devicePixelRatioF();
+    QImage drawn((QSizeF(w->size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(scale);
+    drawn.fill(Qt::transparent);
+    drawingOffScreen() = true;
+    w->render(&drawn);
+    drawingOffScreen() = false;
 }
 
 /// Menu items the walk leaves be, as they open no window of their own:
@@ -329,7 +358,9 @@ class ChildWindows
 
 /// Keeps the screen unpainted while it lives: the walk and its visitors
 /// judge what windows hold and where it stands, and pictures of them are
-/// drawn afresh (QWidget::grab), so nothing reads what the screen shows.
+/// drawn afresh (QWidget::grab), so nothing reads what the screen shows;
+/// where the walk is asked to, it draws each window and state once itself,
+/// off the screen (SetWalkPaints).
 /// Repainting every window as it shows and each time a value or a size
 /// changes was half of a walk's work. What a window does as it is shown
 /// (exposed) on the screen is done, but for the painting.
@@ -357,7 +388,7 @@ class UnpaintedScreen : public QObject
             exposing_ = false;
             return true;
         case QEvent::Paint:
-            return exposing_;
+            return exposing_ && !drawingOffScreen();
         default:
             return false;
         }
@@ -540,6 +571,9 @@ class Walk
     /// the smaller area where one is asked for.
     void visit(const WalkStep& s)
     {
+        if (walkPaints())
+            if (QWidget* seen = s.frame ? s.frame : s.window)
+                DrawOffScreen(seen);
         if (!visit_)
             return;
         visit_(s);
@@ -1224,6 +1258,11 @@ void SetWalkMainWindowSize(QSize size)
 void SetWalkSmallerArea(QSize size)
 {
     walkSmallerArea() = size;
+}
+
+void SetWalkPaints(bool paints)
+{
+    walkPaints() = paints;
 }
 
 QSize WalkSmallerAreaShown()

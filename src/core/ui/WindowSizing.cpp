@@ -99,6 +99,17 @@ void FitBoxToText(QLineEdit* box, int leastChars)
     box->setCursorPosition(0);
 }
 
+void FitBoxToLongest(QLineEdit* box, const QString& longest)
+{
+    if (!box)
+        return;
+    box->setProperty(kLongestValueProperty, longest);
+    const QFontMetrics fm = box->fontMetrics();
+    // The box's frame and margins, and the cursor's pixel after the text.
+    const int chrome = std::max(box->minimumSizeHint().width() - fm.maxWidth(), 8) + 1;
+    box->setMinimumWidth(std::max(box->minimumWidth(), fm.horizontalAdvance(longest) + chrome));
+}
+
 void FitDigitBox(QLineEdit* box, int digits, int least)
 {
     if (!box)

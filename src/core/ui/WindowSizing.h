@@ -1,6 +1,7 @@
 #pragma once
 // Sizing windows and grids from what they show.
 #include <QList>
+#include <QString>
 
 class QFileDialog;
 class QLineEdit;
@@ -37,6 +38,16 @@ int TextRowHeight(const QTableView* grid);
 /// characters), as far as a good part of its screen allows, and shows the
 /// text from its first character. Call it once the text is set.
 void FitBoxToText(QLineEdit* box, int leastChars);
+
+/// The property that tells the longest value a text box takes where its
+/// length and characters alone do not tell it (an address:
+/// "255.255.255.255"); the layout checks hold the box to it.
+inline constexpr char kLongestValueProperty[] = "longestValue";
+
+/// Makes a text box at least as wide as its longest value in its font, so
+/// that no value it takes hides its start, and tells the value
+/// (kLongestValueProperty).
+void FitBoxToLongest(QLineEdit* box, const QString& longest);
 
 /// Gives a text box of a few digits a fixed width: least pixels, or more
 /// when its font needs more to show that many digits whole.
