@@ -15,7 +15,8 @@
 // (Liberation Mono, what a minimal machine's sans-serif can fall back to,
 // drawn a fifth wider), so that no window fits only one font's text, and
 // in the platform's font at 11 points, as common desktops set it, in the
-// work area such a desktop leaves of that screen (1362 x 685).
+// work area such a desktop leaves of that screen (1362 x 685); at scale 2
+// the wider font is at 11 points too, in that work area.
 // The walk in the platform's font draws each window and state once (off
 // the screen, at the run's scale), so that a fault of a window's painting
 // fails it.
@@ -148,14 +149,14 @@ void WalkAndCheck(const Run& run, Checks which)
     ASSERT_EQ(room, LayoutRoom(font)) << "the work area the run is made for (scaled: the same in its units)";
 
     const AppFont appFont(font);
-    if (font == kWideFont) {
+    if (font == kWideFont || font == kWideElevenPoint) {
         const QFontInfo shown(QApplication::font());
         ASSERT_EQ(shown.family(), kWideFamily) << "the wider font is missing (scripts/deps.sh installs it)";
         ASSERT_GT(QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Universal Relay Interface")),
                   QFontMetrics(appFont.old()).horizontalAdvance(QStringLiteral("Universal Relay Interface")))
             << "the wider font is not wider than the platform's";
     }
-    if (font == kElevenPoint) {
+    if (font == kElevenPoint || font == kWideElevenPoint) {
         ASSERT_GE(QFontMetrics(QApplication::font()).height(), QFontMetrics(appFont.old()).height() + 2)
             << "the font at 11 points is not taller than the platform's";
     }
@@ -173,7 +174,8 @@ void WalkAndCheck(const Run& run, Checks which)
 
     // The checks allow for a task bar below a window on a screen; the work
     // area of the run at 11 points has left the desktop's panels out already.
-    const QSize checked = font == kElevenPoint ? room + QSize(0, 40) : room;
+    const bool elevenPoint = font == kElevenPoint || font == kWideElevenPoint;
+    const QSize checked = elevenPoint ? room + QSize(0, 40) : room;
     WindowLayoutChecks layoutChecks(checked);
     StateLayoutChecks stateChecks;
     UnchangedWalk walkChecks;

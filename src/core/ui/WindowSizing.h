@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class QComboBox;
 class QFileDialog;
 class QLineEdit;
 class QTableView;
@@ -48,6 +49,11 @@ inline constexpr char kLongestValueProperty[] = "longestValue";
 /// that no value it takes hides its start, and tells the value
 /// (kLongestValueProperty).
 void FitBoxToLongest(QLineEdit* box, const QString& longest);
+
+/// Makes a list box at least as wide as its longest item needs in its
+/// font, measured as the item is drawn (Qt's own measure falls short of it
+/// in some fonts, a stretched one among them). Call it once the items are in.
+void FitComboToItems(QComboBox* combo);
 
 /// Gives a text box of a few digits a fixed width: least pixels, or more
 /// when its font needs more to show that many digits whole.
