@@ -40,6 +40,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -326,6 +328,32 @@ bool BusyWithItsWork(QWidget* w)
     return transfer && (transfer->Working() || transfer->Timer().TimerCommand.isActive());
 }
 
+/// True while Qt's file dialog still lists its folder (its model reads the
+/// folder in a thread of its own): the user sees the list once it is filled,
+/// and so does the walk. The folder counts as listed once its model says it
+/// has read it, or once it holds any entry (read before the walk looked);
+/// an empty folder read before that is waited for a few thousand looks at
+/// most.
+bool StillListing(QWidget* w)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+    if (!model)
+        return false;
+    const QString folder = dialog->directory().absolutePath();
+    if (!model->property("walkWatched").toBool()) {
+        model->setProperty("walkWatched", true);
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, model, [model](const QString& path) {
+            model->setProperty("walkLoaded", model->property("walkLoaded").toStringList() << path);
+        });
+    }
+    if (model->property("walkLoaded").toStringList().contains(folder) || model->rowCount(model->index(folder)) > 0)
+        return false;
+    const int looks = model->property("walkLooks").toInt() + 1;
+    model->setProperty("walkLooks", looks);
+    return looks < 5000;
+}
+
 QWidget* FrameOf(QWidget* w)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
@@ -418,7 +446,7 @@ class ModalWatch
         QWidget* w = QApplication::activeModalWidget();
         // A window at work may be this very tick's caller (its transfer lets
         // events through): it is taken once the work is done.
-        if (!w || !w->isVisible() || w->property("walked").toBool() || BusyWithItsWork(w))
+        if (!w || !w->isVisible() || w->property("walked").toBool() || BusyWithItsWork(w) || StillListing(w))
             return;
         // One tick shown before it is acted on, so that it is laid out.
         if (!w->property("seen").toBool()) {
