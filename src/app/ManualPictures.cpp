@@ -5,6 +5,7 @@
 #include "core/Cards.h"
 #include "core/State.h"
 #include "core/Version.h"
+#include "core/ui/WindowSizing.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "shell/ui/frmMaine.h"
@@ -148,7 +149,7 @@ bool writeScene(const QString& folder, QString* why,
     }
     NewConfigurationAccepted();
     main->FileOpen_DoMenu_Options();
-    const auto child = [&](const char* command, const QString& file, bool whole) {
+    const auto child = [&](const char* command, const QString& file, bool whole, bool ownSize = false) {
         main->RunMenuCommand(QString::fromLatin1(command));
         QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
         if (!sub) {
@@ -157,13 +158,26 @@ bool writeScene(const QString& folder, QString* why,
                 *why = file;
             return;
         }
+        if (ownSize) {
+            // The window at the size its layout asks for, whole: the main
+            // window grows to hold it, as far as the screen's free area lets.
+            const QSize frame = sub->size() - sub->widget()->size();
+            const QSize own = sub->widget()->sizeHint().expandedTo(sub->widget()->minimumSizeHint()) + frame;
+            const QSize area = main->mdiArea()->viewport()->size();
+            const QSize grow = (own - area).expandedTo(QSize(0, 0));
+            const QRect free = main->screen()->availableGeometry();
+            main->resize((main->size() + grow).boundedTo(free.size() - QSize(0, TitleBarHeight(main.get()))));
+            QApplication::processEvents();
+            sub->resize(own.boundedTo(main->mdiArea()->viewport()->size()));
+        }
         sub->move(0, 0);
         QWidget* shown = whole ? static_cast<QWidget*>(main.get()) : sub;
         save(shown, whole ? shown : sub->widget(), file);
     };
     child("mnuSystemConfig", sceneFiles().at(1), true);
     child("mnuSchedEvents", sceneFiles().at(2), false);
-    child("mnuSchedDates", sceneFiles().at(3), false);
+    // Its text names the letters of "Set Defaults:", the holidays' H the last.
+    child("mnuSchedDates", sceneFiles().at(3), false, true);
     main->closeAllForms(0, false, false);
     main->hide();
     done();

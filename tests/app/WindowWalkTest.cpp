@@ -4,7 +4,9 @@
 // configuration window, in every state its lists, options and check boxes
 // show, can be opened, looked through and closed without
 // the configuration counting as changed, without a question, and without a
-// write to the working database.
+// write to the working database; and every window class of the sources is
+// walked or left out with its reason (WindowList.h).
+#include "app/WindowList.h"
 #include "app/WindowWalkChecks.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +20,16 @@ namespace
 void ExpectAnUnchangedWalk(const QString& format)
 {
     UnchangedWalk checks;
-    const WalkReport report = WalkWindows(format, [&](const WalkStep& s) { checks.visit(s); });
+    QSet<QString> walked;
+    const WalkReport report = WalkWindows(format, [&](const WalkStep& s) {
+        checks.visit(s);
+        if (s.window)
+            walked.insert(ClassOf(*s.window));
+    });
     checks.expectNone(report);
+    // Every window class of the sources is walked or left out with its reason.
+    const QStringList faults = WindowClassFaults(format, walked);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 // One test a format, so that each format's windows fail on their own.

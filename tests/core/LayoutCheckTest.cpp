@@ -3,6 +3,7 @@
 #include "support/LayoutCheck.h"
 
 #include "core/ui/PathBox.h"
+#include "core/ui/WindowSizing.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -13,10 +14,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -467,6 +471,115 @@ TEST(LayoutCheck, JudgesTheTextOfTextBoxes)
              combo->setEditText(path);
              combo->setFixedWidth(120);
              return combo;
+         },
+         true},
+    };
+    ExpectBoxFaults(cases, QStringLiteral("txtBox"));
+}
+
+// A box whose value has a longest form (an address, a number of so many
+// digits, a code typed into a mask, a name of so many characters) is never
+// narrower than that form in the font in use, whatever it holds as the
+// window opens; and a box shows its text from its first character as it
+// draws itself, wherever its cursor stands.
+TEST(LayoutCheck, ATextBoxNarrowerThanItsLongestValueIsAFault)
+{
+    const QString address = QStringLiteral("192.168.1.1");
+    auto narrow = [](QLineEdit* box, const QString& than) {
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(than) / 2 + 10);
+        return box;
+    };
+    auto digitsOnly = [](QLineEdit* box) {
+        box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+        return box;
+    };
+    const BoxCase cases[] = {
+        {"an empty address box of 15 characters, as wide as seven",
+         [&](QWidget* w) {
+             auto* box = new QLineEdit(w);
+             box->setMaxLength(15);
+             return narrow(box, QStringLiteral("255.255.255.255"));
+         },
+         true},
+        {"an address box that holds a short address, narrower than the longest",
+         [&](QWidget* w) {
+             auto* box = new QLineEdit(QStringLiteral("10.0.0.1"), w);
+             box->setMaxLength(15);
+             box->setProperty(kLongestValueProperty, QStringLiteral("255.255.255.255"));
+             box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("10.0.0.1")) + 20);
+             box->setCursorPosition(0);
+             return box;
+         },
+         true},
+        {"an address box fitted to its longest value",
+         [&](QWidget* w) {
+             auto* box = new QLineEdit(address, w);
+             box->setMaxLength(15);
+             FitBoxToLongest(box, QStringLiteral("255.255.255.255"));
+             box->resize(box->minimumWidth(), box->sizeHint().height());
+             return box;
+         },
+         false},
+        {"a box of eight digits as wide as four",
+         [&](QWidget* w) {
+             auto* box = digitsOnly(new QLineEdit(w));
+             box->setMaxLength(8);
+             return narrow(box, QStringLiteral("00000000"));
+         },
+         true},
+        {"a box of eight digits with room for them",
+         [&](QWidget* w) {
+             auto* box = digitsOnly(new QLineEdit(w));
+             box->setMaxLength(8);
+             FitBoxToLongest(box, QStringLiteral("00000000"));
+             box->resize(box->minimumWidth(), box->sizeHint().height());
+             return box;
+         },
+         false},
+        {"a telephone number's mask in a box half as wide",
+         [&](QWidget* w) {
+             auto* box = new QLineEdit(w);
+             box->setInputMask(QStringLiteral("0-000-000-0000;_"));
+             return narrow(box, QStringLiteral("0-000-000-0000"));
+         },
+         true},
+        {"a name of 15 characters in a box as wide as a few",
+         [&](QWidget* w) {
+             auto* box = new QLineEdit(w);
+             box->setMaxLength(15);
+             box->setFixedWidth(CharsWidth(box, 5));
+             return box;
+         },
+         true},
+        {"a name of 15 characters in a box fitted to them",
+         [&](QWidget* w) {
+             auto* box = new QLineEdit(w);
+             box->setMaxLength(15);
+             FitBoxToText(box, 15);
+             box->resize(box->minimumWidth(), box->sizeHint().height());
+             return box;
+         },
+         false},
+        {"a read-only address box narrower than the longest address but wide enough for its own",
+         [&](QWidget* w) {
+             auto* box = new QLineEdit(address, w);
+             box->setMaxLength(15);
+             box->setReadOnly(true);
+             box->setFixedWidth(box->fontMetrics().horizontalAdvance(address) + 20);
+             box->setCursorPosition(0);
+             return box;
+         },
+         false},
+        {"an address drawn at its end in a narrow box, the cursor then moved back to where it still shows",
+         [&](QWidget* w) {
+             auto* box = new QLineEdit(address, w);
+             box->setReadOnly(true);
+             box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("168.1.1")) + 10);
+             box->show();
+             QImage drawn(box->size(), QImage::Format_ARGB32_Premultiplied);
+             box->render(&drawn);
+             box->setCursorPosition(address.size() - 3);
+             return box;
          },
          true},
     };

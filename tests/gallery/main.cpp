@@ -52,6 +52,7 @@
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -242,6 +243,17 @@ int main(int argc, char** argv)
         font.setPointSizeF(points);
         QApplication::setFont(font);
     }
+    // The main window fills the screen's free area with its title bar, as a
+    // window manager shows a maximised window: the window itself is the
+    // area less the title bar drawn above it.
+    {
+        QWidget probe;
+        probe.setWindowTitle(QStringLiteral("Tessaly"));
+        const QPixmap seen = Seen(&probe);
+        const int titleHeight = qRound(seen.height() / seen.devicePixelRatio()) - probe.height();
+        const QSize free = QGuiApplication::primaryScreen()->availableGeometry().size();
+        qmb::test::SetWalkMainWindowSize(QSize(free.width(), free.height() - titleHeight));
+    }
     const QStringList walkFormats = formats.isEmpty() ? qmb::test::WalkFormats() : formats;
     QTextStream text(stdout);
     bool clean = true;
@@ -323,8 +335,18 @@ int main(int argc, char** argv)
                                        .arg(room.height());
         });
         kind = &mainPictures;
-        if (!mainSeen.isNull())
-            save(mainSeen, QStringLiteral("frmMaine_") + QString(format).remove(QLatin1Char('.')), QStringLiteral("frmMaine"));
+        if (!mainSeen.isNull()) {
+            const QString file = save(mainSeen, QStringLiteral("frmMaine_") + QString(format).remove(QLatin1Char('.')),
+                                      QStringLiteral("frmMaine"));
+            // The main window with its title bar lies within the screen's free area.
+            const QSize seen = (QSizeF(mainSeen.size()) / mainSeen.devicePixelRatio()).toSize();
+            const QSize free = QGuiApplication::primaryScreen()->availableGeometry().size();
+            if (seen.width() > free.width() || seen.height() > free.height()) {
+                text << "frmMaine " << format << ": " << file << " does not fit: " << seen.width() << "x"
+                     << seen.height() << " in " << free.width() << "x" << free.height() << Qt::endl;
+                clean = false;
+            }
+        }
         if (!report.setupFailure.isEmpty()) {
             text << format << ": " << report.setupFailure << Qt::endl;
             clean = false;

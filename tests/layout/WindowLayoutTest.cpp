@@ -15,7 +15,11 @@
 // (Liberation Mono, what a minimal machine's sans-serif can fall back to,
 // drawn a fifth wider), so that no window fits only one font's text, and
 // in the platform's font at 11 points, as common desktops set it, in the
-// work area such a desktop leaves of that screen (1362 x 685).
+// work area such a desktop leaves of that screen (1362 x 685); at scale 2
+// the wider font is at 11 points too, in that work area.
+// The walk in the platform's font draws each window and state once (off
+// the screen, at the run's scale), so that a fault of a window's painting
+// fails it.
 // A run checks the windows as they stand and the states one after another,
 // or one of the two (and the walk itself in either case). Where QMB_SMALLER_MAIN_WINDOW names a
 // size ("1000x560"), a walk of the windows as they stand also checks every
@@ -33,14 +37,18 @@
 #include "support/WindowWalk.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSet>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -91,6 +99,36 @@ class PageAtTop
     int was_ = 0;
 };
 
+/// The widgets painted (drawn on the screen or into an image) since it was
+/// last cleared.
+class PaintsSeen : public QObject
+{
+  public:
+    PaintsSeen() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintsSeen() override { QCoreApplication::instance()->removeEventFilter(this); }
+    PaintsSeen(const PaintsSeen&) = delete;
+    PaintsSeen& operator=(const PaintsSeen&) = delete;
+    /// Whether w was painted, or where its contents cover it whole (a
+    /// maximised child window's frame), something inside it.
+    bool painted(const QWidget* w) const
+    {
+        return std::any_of(painted_.begin(), painted_.end(),
+                           [w](const QPointer<QWidget>& p) { return p && (p == w || w->isAncestorOf(p)); });
+    }
+    void clear() { painted_.clear(); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            painted_ << QPointer<QWidget>(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+  private:
+    QList<QPointer<QWidget>> painted_;
+};
+
 /// What a walk checks: each window and state as it stands, the states one
 /// after another, or both.
 enum class Checks { Windows = 1, States = 2, Both = 3 };
@@ -111,23 +149,33 @@ void WalkAndCheck(const Run& run, Checks which)
     ASSERT_EQ(room, LayoutRoom(font)) << "the work area the run is made for (scaled: the same in its units)";
 
     const AppFont appFont(font);
-    if (font == kWideFont) {
+    if (font == kWideFont || font == kWideElevenPoint) {
         const QFontInfo shown(QApplication::font());
         ASSERT_EQ(shown.family(), kWideFamily) << "the wider font is missing (scripts/deps.sh installs it)";
         ASSERT_GT(QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Universal Relay Interface")),
                   QFontMetrics(appFont.old()).horizontalAdvance(QStringLiteral("Universal Relay Interface")))
             << "the wider font is not wider than the platform's";
     }
-    if (font == kElevenPoint) {
+    if (font == kElevenPoint || font == kWideElevenPoint) {
         ASSERT_GE(QFontMetrics(QApplication::font()).height(), QFontMetrics(appFont.old()).height() + 2)
             << "the font at 11 points is not taller than the platform's";
     }
+    // The walk in the platform's font (at scale 1 and 2) paints each window
+    // and state once, so that a fault of a window's painting fails it.
+    const bool paints = font == kDefaultFont;
+    SetWalkPaints(paints);
+    const auto noPaints = qScopeGuard([] { SetWalkPaints(false); });
+    std::optional<PaintsSeen> painted;
+    if (paints)
+        painted.emplace();
+    QStringList unpainted;
     const bool windows = Has(which, Checks::Windows);
     const bool states = Has(which, Checks::States);
 
     // The checks allow for a task bar below a window on a screen; the work
     // area of the run at 11 points has left the desktop's panels out already.
-    const QSize checked = font == kElevenPoint ? room + QSize(0, 40) : room;
+    const bool elevenPoint = font == kElevenPoint || font == kWideElevenPoint;
+    const QSize checked = elevenPoint ? room + QSize(0, 40) : room;
     WindowLayoutChecks layoutChecks(checked);
     StateLayoutChecks stateChecks;
     UnchangedWalk walkChecks;
@@ -162,6 +210,11 @@ void WalkAndCheck(const Run& run, Checks which)
         walkChecks.visit(s);
         if (!seen)
             return;
+        if (painted) {
+            if (!painted->painted(seen))
+                unpainted << s.name + QLatin1Char(' ') + s.screen;
+            painted->clear();
+        }
         if (windows) {
             layoutChecks.noteOpening(s);
             layoutChecks.visit(s);
@@ -183,6 +236,8 @@ void WalkAndCheck(const Run& run, Checks which)
         ASSERT_GE(stateChecks.statesSeen(), 200) << "states seen one after another";
     }
 
+    EXPECT_TRUE(unpainted.isEmpty()) << "windows and states handed over unpainted:\n"
+                                      << unpainted.join(QLatin1Char('\n')).toStdString();
     walkChecks.expectNone(report);
     if (windows)
         layoutChecks.expectNone();

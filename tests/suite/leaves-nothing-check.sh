@@ -67,9 +67,12 @@ exit 125
 TOOL
 chmod +x "$work/refused/own_system_folders"
 # And strace as it is where no process may be traced.
+# It says why, then how its child ended, as strace does.
 cat >"$work/refused/strace" <<'TOOL'
 #!/bin/sh
+echo "strace: test_ptrace_get_syscall_info: PTRACE_TRACEME: Operation not permitted" >&2
 echo "strace: ptrace(PTRACE_TRACEME, ...): Operation not permitted" >&2
+echo "+++ exited with 1 +++" >&2
 exit 1
 TOOL
 chmod +x "$work/refused/strace"
@@ -126,9 +129,14 @@ if [[ $ways == *" own "* ]]; then
     own_cases=
   fi
 fi
+# The line of strace's output that says why it cannot trace (a refused
+# ptrace), not the exit it reports after it; else its last line.
+why_not_traced() {
+  grep -m 1 -iE 'ptrace|not permitted|permission denied|not found' "$1" || tail -n 1 "$1"
+}
 traced_cases=yes
 if [[ $ways == *" traced "* ]] && ! strace -f -qq -o /dev/null -e trace=%file -- true 2>"$work/probe-why"; then
-  skipped="${skipped:+$skipped; }no strace here ($(tail -n 1 "$work/probe-why")): the traced cases are not checked"
+  skipped="${skipped:+$skipped; }no strace here ($(why_not_traced "$work/probe-why")): the traced cases are not checked"
   traced_cases=
 fi
 
@@ -177,6 +185,8 @@ run_case() {
       echo "$case_name: the trace was not told:"; cat "$at/out"
     elif [ "$folders" = listed ] && ! grep -q "the removal of an entry younger than two minutes is not seen" "$at/out"; then
       echo "$case_name: what a listing cannot see was not told:"; cat "$at/out"
+    elif [ "$folders" = listed ] && ! grep -q "either (strace: .*PTRACE_TRACEME: Operation not permitted)" "$at/out"; then
+      echo "$case_name: the refusal to trace was not told:"; cat "$at/out"
     else
       echo "$case_name: as it should be"
       return 0

@@ -16,13 +16,13 @@
 # traced instead (strace, LEAVES_NOTHING_STRACE to name another), and what
 # they made, changed or removed there is its doing (traced-changes.py, run
 # by PYTHON). Where no process may be traced either, the folders are listed
-# around each program: a lasting change there may be another program's, so
-# the check cannot judge it, says so, and exits 77 (skipped) unless
-# something else failed.
-# Where a namespace can be made or the calls traced, the programs run side
-# by side (LEAVES_NOTHING_JOBS at once, 4), each with home and temporary
-# folders, layers and trace of its own, so that each is judged alone; where
-# only a listing can be made, one after the other.
+# once before the programs and once (and again, while a change lasts) after
+# them all: a lasting change there may be another program's, so the check
+# cannot judge it, says so, and exits 77 (skipped) unless something else
+# failed; the home and temporary folders are still judged program by
+# program. The programs run side by side (LEAVES_NOTHING_JOBS at once, 4),
+# each with home and temporary folders (and layers or a trace) of its own,
+# so that each is judged alone.
 # LEAVES_NOTHING_FOLDERS (space-separated), LEAVES_NOTHING_SECONDS (how long
 # a change must last, 30), LEAVES_NOTHING_LISTINGS (in how many listings at
 # least, 25) and LEAVES_NOTHING_SINCE (the time, in seconds
@@ -140,7 +140,9 @@ try_tracing() {
     fi
   done
   tracing=no
-  why_not=$(tail -n 1 "$work/try-log")
+  # The line that says why (a refused ptrace), not the exit strace reports after it.
+  why_not=$(grep -m 1 -iE 'ptrace|not permitted|permission denied|not found' "$work/try-log" ||
+    tail -n 1 "$work/try-log")
 }
 
 # Runs the program under strace, the exit status written when it ends: a
@@ -169,6 +171,11 @@ run_watched() {
   local at=$1 status
   shift
   : >"$at/system-changes"
+  if [ -n "$batch_listed" ]; then
+    # The system's folders are listed around the whole batch.
+    watched "$at" "$@"
+    return
+  fi
   if [ -n "$own_folders" ]; then
     # shellcheck disable=SC2086 # one word a folder
     watched "$at" "$own_folders" "$at/left" "$at/layers" $system_dirs -- "$@"
@@ -202,16 +209,16 @@ run_watched() {
 check_one() {
   local at=$1 kind=$2 program=$3 arg=$4 what verdict=0 left
   mkdir -p "$at/home" "$at/temp" "$at/layers"
+  if [ "$kind" = gtest ]; then what="$(basename "$program") $arg"; else what=$(basename "$program"); fi
+  echo "$what" >"$at/what"
   {
     if [ "$kind" = gtest ]; then
-      what="$(basename "$program") $arg"
       if ! run_watched "$at" "$program" --gtest_filter="$arg"; then
         echo "$what failed:"; tail -n 40 "$at/log"; verdict=1
       elif ! grep -q '^\[  PASSED  \] [1-9]' "$at/log"; then
         echo "$what ran no test"; verdict=1
       fi
     else
-      what=$(basename "$program")
       run_watched "$at" "${CMAKE:-cmake}" -DPROGRAM="$program" -DLIBFUZZER="$arg" -P "$here/../fuzz/run-seeds.cmake" \
         || { echo "$what failed:"; tail -n 40 "$at/log"; verdict=1; }
     fi
@@ -230,7 +237,7 @@ check_one() {
         "the program or another one made them (- gone, + made):"
       head -n 20 "$at/system-unjudged"
       [ $verdict = 1 ] || verdict=77
-    else
+    elif [ -z "$batch_listed" ]; then
       echo "$what: the system's folders as they were"
     fi
   } >"$at/report"
@@ -258,7 +265,7 @@ if [ -n "$own_folders" ]; then
     own_folders=
   fi
 fi
-side_by_side=yes
+batch_listed=
 if [ -z "$own_folders" ]; then
   try_tracing
   if [ "$tracing" = yes ]; then
@@ -267,18 +274,17 @@ if [ -z "$own_folders" ]; then
     echo "no trace of a program's own calls either ($why_not): the system's folders are listed instead," \
       "and a lasting change there cannot be told from another program's; the removal of an entry younger" \
       "than two minutes is not seen"
-    # A listing sees every program's changes: one program at a time.
-    side_by_side=
+    # A listing sees every program's changes alike: the folders are listed
+    # once around the whole batch.
+    batch_listed=yes
+    mkdir "$work/batch"
+    system_folders >"$work/batch/system-before"
   fi
 fi
 
 count=$((${#programs[@]} / 3))
 running=0
 for ((i = 0; i < count; i++)); do
-  if [ -z "$side_by_side" ]; then
-    check_one "$work/$i" "${programs[@]:$((3 * i)):3}"
-    continue
-  fi
   if [ $running -ge "$jobs" ]; then
     wait -n
     running=$((running - 1))
@@ -303,8 +309,24 @@ for ((i = 0; i < count; i++)); do
     *) status=1 ;;
   esac
 done
+if [ -n "$batch_listed" ]; then
+  if system_folders_kept "$work/batch"; then
+    for ((i = 0; i < count; i++)); do
+      [ ! -s "$work/$i/what" ] || echo "$(cat "$work/$i/what"): the system's folders as they were"
+    done
+  else
+    echo "not judged: these changes of the system's folders lasted after the programs ran, and a listing cannot" \
+      "tell whether one of them or another program made them (- gone, + made):"
+    head -n 20 "$work/batch/system-changes"
+    unjudged=$((unjudged + 1))
+  fi
+fi
 if [ $status = 0 ] && [ $unjudged -gt 0 ]; then
-  echo "skipped: $unjudged program(s) not judged: no namespace and no trace of their own calls here"
+  if [ -n "$batch_listed" ]; then
+    echo "skipped: the system's folders not judged: no namespace and no trace of the programs' own calls here"
+  else
+    echo "skipped: $unjudged program(s) not judged: no namespace and no trace of their own calls here"
+  fi
   exit 77
 fi
 exit $status

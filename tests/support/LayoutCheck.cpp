@@ -3,6 +3,9 @@
 #include "core/ui/PathBox.h"
 #include "core/ui/WindowSizing.h"
 
+#include <QImage>
+#include <QValidator>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
@@ -628,11 +631,94 @@ void checkPathBox(const QWidget* w, const QWidget* window, QStringList& faults)
     }
 }
 
+// The longest value a text box takes, where its rules tell one, and the
+// width it takes in the box's font: what the window tells of the box
+// (kLongestValueProperty: an address), a spin box's widest value, an input
+// mask filled with digits, as many digits as a box that takes only digits
+// holds, as many dots as a password box holds, and as many average
+// characters (the program's measure of a usual text) as a box of a name or
+// a short code holds. Empty where the box's rules tell none (a free text
+// of a long line).
+// The longest text box of a name or a code that must show a whole value
+// of its greatest length; a longer one (a line of free text, a command)
+// shows a usual part of it and scrolls.
+constexpr int kLongestName = 30;
+
+struct LongestValue {
+    QString text; ///< the value, or how many characters it is
+    int width = 0;
+};
+
+bool takesOnlyDigits(const QLineEdit* box)
+{
+    const QValidator* v = box->validator();
+    if (!v)
+        return false;
+    QString letter = QStringLiteral("A");
+    QString digits = QString(std::max(1, std::min(box->maxLength(), 9)), QLatin1Char('0'));
+    int at = 0;
+    return v->validate(letter, at) == QValidator::Invalid && v->validate(digits, at) != QValidator::Invalid;
+}
+
+LongestValue longestValue(const QWidget* w, const QLineEdit* box)
+{
+    const QFontMetrics fm = box->fontMetrics();
+    auto value = [&](const QString& text) { return LongestValue{text, fm.horizontalAdvance(text)}; };
+    if (const QVariant told = w->property(kLongestValueProperty); told.isValid())
+        return value(told.toString());
+    if (const QVariant told = box->property(kLongestValueProperty); told.isValid())
+        return value(told.toString());
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
+        return value(widestValue(spin));
+    if (box != w)
+        return {}; // an editable list box's items are judged as the list's
+    if (box->echoMode() == QLineEdit::NoEcho)
+        return {};
+    if (!box->inputMask().isEmpty()) {
+        // What the box shows empty, its blanks filled with digits.
+        const QString mask = box->inputMask();
+        const int semicolon = mask.lastIndexOf(QLatin1Char(';'));
+        const QChar blank = semicolon >= 0 && semicolon + 1 < mask.size() ? mask.at(semicolon + 1) : QLatin1Char(' ');
+        QLineEdit probe;
+        probe.setInputMask(mask);
+        QString shown = probe.displayText();
+        shown.replace(blank, QLatin1Char('0'));
+        return value(shown);
+    }
+    const int length = box->maxLength();
+    if (length <= 0 || length > kLongestName)
+        return {};
+    if (box->echoMode() != QLineEdit::Normal) {
+        const QChar dot(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, box));
+        return value(QString(length, dot));
+    }
+    if (length <= 5 || takesOnlyDigits(box))
+        return value(QString(length, QLatin1Char('0')));
+    return LongestValue{QStringLiteral("%1 characters").arg(length), length * fm.averageCharWidth()};
+}
+
+// The first character of a text box's text that the box shows, as it
+// draws itself: a line edit scrolls its text (so that the cursor shows)
+// when it paints, so the box is drawn (off the screen) first.
+int firstShownCharacter(const QLineEdit* box)
+{
+    if (box->width() <= 0 || box->height() <= 0)
+        return 0;
+    QImage drawn(box->size(), QImage::Format_ARGB32_Premultiplied);
+    const_cast<QLineEdit*>(box)->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QRect contents =
+        box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).marginsRemoved(box->textMargins());
+    // The text starts two pixels into its room.
+    return const_cast<QLineEdit*>(box)->cursorPositionAt(QPoint(contents.left() + 2, contents.center().y()));
+}
+
 // A text box (a line edit, the text of a spin box or of an editable list
 // box) as the window opens: it shows its text from the first character,
 // and where the text is the user's to edit, it shows the whole text and
-// has room for a usual value: as many digits as a box of a few characters
-// takes, or a spin box's widest value.
+// has room for its longest value (longestValue()).
 void checkTextBox(const QWidget* w, const QWidget* window, QStringList& faults)
 {
     if (isPathBox(w)) {
@@ -640,10 +726,8 @@ void checkTextBox(const QWidget* w, const QWidget* window, QStringList& faults)
         return;
     }
     const QLineEdit* box = qobject_cast<const QLineEdit*>(w);
-    QString usual;
     if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) {
         box = spin->findChild<QLineEdit*>();
-        usual = widestValue(spin);
     } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
         box = combo->isEditable() ? combo->lineEdit() : nullptr;
     }
@@ -654,15 +738,19 @@ void checkTextBox(const QWidget* w, const QWidget* window, QStringList& faults)
     const QString text = box->displayText();
     const bool edited = box->isEnabled() && !box->isReadOnly() && w->isEnabled();
     if (!text.isEmpty()) {
-        // A line edit scrolls its text so that the cursor shows: the start
-        // is hidden when the cursor stands past the room.
-        const int cursorAt = fm.horizontalAdvance(text.left(box->cursorPosition()));
         const int need = fm.horizontalAdvance(text) + 1;
-        if (cursorAt >= room && need > room)
-            faults << QStringLiteral("%1: the text \"%2\" needs %3 pixels, the box shows %4 and hides its start")
+        // A line edit scrolls its text so that the cursor shows: the start
+        // is hidden when the cursor stands past the room, or where the box
+        // was last drawn so.
+        const int cursorAt = fm.horizontalAdvance(text.left(box->cursorPosition()));
+        const int first = need > room ? firstShownCharacter(box) : 0;
+        if ((cursorAt >= room && need > room) || first > 0)
+            faults << QStringLiteral("%1: the text \"%2\" needs %3 pixels, the box shows %4 and hides its start%5")
                           .arg(WidgetPath(w, window), text.left(40))
                           .arg(need)
-                          .arg(room);
+                          .arg(room)
+                          .arg(first > 0 ? QStringLiteral(" (it starts at \"%1\")").arg(text.mid(first, 20))
+                                         : QString());
         else if (edited && need > room + 1)
             faults << QStringLiteral("%1: the text \"%2\" needs %3 pixels, the box shows %4")
                           .arg(WidgetPath(w, window), text.left(40))
@@ -671,13 +759,11 @@ void checkTextBox(const QWidget* w, const QWidget* window, QStringList& faults)
     }
     if (!edited)
         return;
-    if (usual.isEmpty() && box == w && box->maxLength() <= 5)
-        usual = QString(box->maxLength(), QLatin1Char('0'));
-    const int need = fm.horizontalAdvance(usual) + 1;
-    if (!usual.isEmpty() && fm.horizontalAdvance(usual) > fm.horizontalAdvance(text) && need > room + 1)
-        faults << QStringLiteral("%1: a value such as \"%2\" needs %3 pixels, the box shows %4")
-                      .arg(WidgetPath(w, window), usual)
-                      .arg(need)
+    const LongestValue longest = longestValue(w, box);
+    if (!longest.text.isEmpty() && longest.width > fm.horizontalAdvance(text) && longest.width + 1 > room + 1)
+        faults << QStringLiteral("%1: its longest value (\"%2\") needs %3 pixels, the box shows %4")
+                      .arg(WidgetPath(w, window), longest.text)
+                      .arg(longest.width + 1)
                       .arg(room);
 }
 

@@ -20,10 +20,14 @@ namespace qmb::test
 ///   whose text is wider (or taller) than the room it has, or a label whose
 ///   text reaches past what its parents let show of it;
 /// - a list box (or a list) narrower than its longest item;
-/// - a text box (a line edit, a spin box, an editable list box) that hides
-///   the start of its text, or, where the text is the user's to edit, is
-///   narrower than its text or than a usual value (the digits of a box of
-///   a few characters, a spin box's widest value);
+/// - a text box (a line edit, a spin box, an editable list box) whose
+///   shown text does not start at its text's start (as it draws itself),
+///   or, where the text is the user's to edit, one narrower than its text
+///   or than its longest value: the value the window tells
+///   (kLongestValueProperty, an address), a spin box's widest value, its
+///   input mask filled in, as many digits as a box of digits or of a few
+///   characters holds, as many average characters as a box of a name (of
+///   30 characters at most) holds;
 /// - a path box (a text box or list box the window marks with
 ///   kPathBoxProperty), which no path need fit whole: one narrower than a
 ///   usual path (UsualPath()), one whose tooltip is not the path it holds,

@@ -8,7 +8,9 @@
 //   sans-serif can fall back to) stretched to 120 %, on the same screen;
 // - "ElevenPoint": the platform's font at 11 points (about 15 pixels high,
 //   the interface font of common desktops), in the 1362 x 685 work area a
-//   desktop's panel and a window's frame leave of a 1366 x 768 screen.
+//   desktop's panel and a window's frame leave of a 1366 x 768 screen;
+// - "WideElevenPoint": the wider font at 11 points, in the same work area
+//   (the wider font's runs at scale 2 use it).
 #include <QApplication>
 #include <QFont>
 #include <QSize>
@@ -21,17 +23,18 @@ namespace qmb::test
 inline const QString kDefaultFont = QStringLiteral("DefaultFont");
 inline const QString kWideFont = QStringLiteral("WideFont");
 inline const QString kElevenPoint = QStringLiteral("ElevenPoint");
+inline const QString kWideElevenPoint = QStringLiteral("WideElevenPoint");
 inline const QString kWideFamily = QStringLiteral("Liberation Mono");
 
 inline QStringList LayoutFonts()
 {
-    return {kDefaultFont, kWideFont, kElevenPoint};
+    return {kDefaultFont, kWideFont, kElevenPoint, kWideElevenPoint};
 }
 
 /// The work area (in the windows' own units) a run with the font is made on.
 inline QSize LayoutRoom(const QString& font)
 {
-    return font == kElevenPoint ? QSize(1362, 685) : QSize(1366, 768);
+    return font == kElevenPoint || font == kWideElevenPoint ? QSize(1362, 685) : QSize(1366, 768);
 }
 
 /// Sets the application's font for a walk and puts the old one back after.
@@ -41,9 +44,11 @@ class AppFont
     explicit AppFont(const QString& which) : old_(QApplication::font())
     {
         QFont font = old_;
-        if (which == kWideFont) {
+        if (which == kWideFont || which == kWideElevenPoint) {
             font.setFamilies({kWideFamily});
             font.setStretch(120);
+            if (which == kWideElevenPoint)
+                font.setPointSizeF(11);
         } else if (which == kElevenPoint) {
             font.setPointSizeF(11);
         } else {

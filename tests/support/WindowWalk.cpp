@@ -40,6 +40,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -83,6 +86,34 @@ QSize& walkSmallerAreaShown()
 {
     static QSize size;
     return size;
+}
+
+bool& walkPaints()
+{
+    static bool paints = false;
+    return paints;
+}
+
+/// True while the walk draws a window off the screen: those paints are let
+/// through, even where a window comes up while another is being shown.
+bool& drawingOffScreen()
+{
+    static bool drawing = false;
+    return drawing;
+}
+
+/// Draws a window (a child window with its frame) once, off the screen, at
+/// the screen's scale, as a picture of it is drawn: whatever its painting
+/// does (an error it reports, a fault that ends the program) happens here.
+void DrawOffScreen(QWidget* w)
+{
+    const qreal scale = w->devicePixelRatioF();
+    QImage drawn((QSizeF(w->size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(scale);
+    drawn.fill(Qt::transparent);
+    drawingOffScreen() = true;
+    w->render(&drawn);
+    drawingOffScreen() = false;
 }
 
 /// Menu items the walk leaves be, as they open no window of their own:
@@ -297,6 +328,32 @@ bool BusyWithItsWork(QWidget* w)
     return transfer && (transfer->Working() || transfer->Timer().TimerCommand.isActive());
 }
 
+/// True while Qt's file dialog still lists its folder (its model reads the
+/// folder in a thread of its own): the user sees the list once it is filled,
+/// and so does the walk. The folder counts as listed once its model says it
+/// has read it, or once it holds any entry (read before the walk looked);
+/// an empty folder read before that is waited for a few thousand looks at
+/// most.
+bool StillListing(QWidget* w)
+{
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    auto* model = dialog ? dialog->findChild<QFileSystemModel*>() : nullptr;
+    if (!model)
+        return false;
+    const QString folder = dialog->directory().absolutePath();
+    if (!model->property("walkWatched").toBool()) {
+        model->setProperty("walkWatched", true);
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, model, [model](const QString& path) {
+            model->setProperty("walkLoaded", model->property("walkLoaded").toStringList() << path);
+        });
+    }
+    if (model->property("walkLoaded").toStringList().contains(folder) || model->rowCount(model->index(folder)) > 0)
+        return false;
+    const int looks = model->property("walkLooks").toInt() + 1;
+    model->setProperty("walkLooks", looks);
+    return looks < 5000;
+}
+
 QWidget* FrameOf(QWidget* w)
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
@@ -329,7 +386,9 @@ class ChildWindows
 
 /// Keeps the screen unpainted while it lives: the walk and its visitors
 /// judge what windows hold and where it stands, and pictures of them are
-/// drawn afresh (QWidget::grab), so nothing reads what the screen shows.
+/// drawn afresh (QWidget::grab), so nothing reads what the screen shows;
+/// where the walk is asked to, it draws each window and state once itself,
+/// off the screen (SetWalkPaints).
 /// Repainting every window as it shows and each time a value or a size
 /// changes was half of a walk's work. What a window does as it is shown
 /// (exposed) on the screen is done, but for the painting.
@@ -357,7 +416,7 @@ class UnpaintedScreen : public QObject
             exposing_ = false;
             return true;
         case QEvent::Paint:
-            return exposing_;
+            return exposing_ && !drawingOffScreen();
         default:
             return false;
         }
@@ -387,7 +446,7 @@ class ModalWatch
         QWidget* w = QApplication::activeModalWidget();
         // A window at work may be this very tick's caller (its transfer lets
         // events through): it is taken once the work is done.
-        if (!w || !w->isVisible() || w->property("walked").toBool() || BusyWithItsWork(w))
+        if (!w || !w->isVisible() || w->property("walked").toBool() || BusyWithItsWork(w) || StillListing(w))
             return;
         // One tick shown before it is acted on, so that it is laid out.
         if (!w->property("seen").toBool()) {
@@ -540,6 +599,9 @@ class Walk
     /// the smaller area where one is asked for.
     void visit(const WalkStep& s)
     {
+        if (walkPaints())
+            if (QWidget* seen = s.frame ? s.frame : s.window)
+                DrawOffScreen(seen);
         if (!visit_)
             return;
         visit_(s);
@@ -1224,6 +1286,11 @@ void SetWalkMainWindowSize(QSize size)
 void SetWalkSmallerArea(QSize size)
 {
     walkSmallerArea() = size;
+}
+
+void SetWalkPaints(bool paints)
+{
+    walkPaints() = paints;
 }
 
 QSize WalkSmallerAreaShown()

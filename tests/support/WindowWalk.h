@@ -17,7 +17,8 @@
 // anything, or wrote to the working database.
 //
 // Nothing is painted on the screen while the walk runs: a visitor that
-// wants a picture of a window draws it (QWidget::grab).
+// wants a picture of a window draws it (QWidget::grab), and a walk asked to
+// draws each window and state once itself (SetWalkPaints).
 //
 // The walk sets up its own surroundings (a scratch data folder, fresh
 // system and working databases, the program context with a question
@@ -112,6 +113,13 @@ void SetWalkMainWindowSize(QSize size);
 /// full area and of a smaller one share the walk. The main window and the
 /// child window's frame are put back before the walk goes on.
 void SetWalkSmallerArea(QSize size);
+
+/// In the walks that follow, each window and each of its states is drawn
+/// once, off the screen (into an image, at the screen's scale, as a picture
+/// of it is), just before the visitor is handed it: a fault of a window's
+/// painting then fails the walk as it would the program, though nothing is
+/// painted on the screen.
+void SetWalkPaints(bool paints);
 
 /// While the visitor is handed a step the second time: the smaller area's
 /// size (invalid otherwise).

@@ -84,6 +84,10 @@ void frmConfig::showEvent(QShowEvent* event)
     Grid->resizeColumnToContents(0); // the bold "Position" heading whole
     Grid->setColumnWidth(0, std::max(Grid->columnWidth(0), 60));
     Grid->horizontalHeader()->setStretchLastSection(true);
+    // The longest card's name whole beside the positions, in the font in use.
+    const QAbstractItemView* cells = Grid; // the measure is public there
+    Grid->setMinimumWidth(std::max(Grid->minimumWidth(), Grid->columnWidth(0) + cells->sizeHintForColumn(1) +
+                                                             2 * Grid->frameWidth()));
     // Sized to what it shows, as far as the screen has room, and centred.
     FitToScreen(this);
     QDialog::showEvent(event);

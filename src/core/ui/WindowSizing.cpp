@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -98,6 +99,43 @@ void FitBoxToText(QLineEdit* box, int leastChars)
         width = std::min(width, screen->availableGeometry().width() * 3 / 4);
     box->setMinimumWidth(width);
     box->setCursorPosition(0);
+}
+
+void FitBoxToLongest(QLineEdit* box, const QString& longest)
+{
+    if (!box)
+        return;
+    box->setProperty(kLongestValueProperty, longest);
+    const QFontMetrics fm = box->fontMetrics();
+    // The box's frame and margins, and the cursor's pixel after the text.
+    const int chrome = std::max(box->minimumSizeHint().width() - fm.maxWidth(), 8) + 1;
+    box->setMinimumWidth(std::max(box->minimumWidth(), fm.horizontalAdvance(longest) + chrome));
+}
+
+void FitComboToItems(QComboBox* combo)
+{
+    if (!combo)
+        return;
+    const QFontMetrics fm = combo->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, fm.horizontalAdvance(combo->itemText(i)) +
+                                      (combo->itemIcon(i).isNull() ? 0 : combo->iconSize().width() + 4));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    int width = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(widest, fm.height()), combo).width();
+    // Where the style's text field falls short of the measure it was given, the box grows by the difference.
+    for (int round = 0; round < 2; ++round) {
+        option.rect = QRect(0, 0, width, combo->height());
+        const int field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        if (field >= widest)
+            break;
+        width += widest - field;
+    }
+    combo->setMinimumWidth(std::max(combo->minimumWidth(), width));
 }
 
 void FitDigitBox(QLineEdit* box, int digits, int least)

@@ -1,7 +1,9 @@
 #pragma once
 // Sizing windows and grids from what they show.
 #include <QList>
+#include <QString>
 
+class QComboBox;
 class QFileDialog;
 class QLineEdit;
 class QTableView;
@@ -37,6 +39,21 @@ int TextRowHeight(const QTableView* grid);
 /// characters), as far as a good part of its screen allows, and shows the
 /// text from its first character. Call it once the text is set.
 void FitBoxToText(QLineEdit* box, int leastChars);
+
+/// The property that tells the longest value a text box takes where its
+/// length and characters alone do not tell it (an address:
+/// "255.255.255.255"); the layout checks hold the box to it.
+inline constexpr char kLongestValueProperty[] = "longestValue";
+
+/// Makes a text box at least as wide as its longest value in its font, so
+/// that no value it takes hides its start, and tells the value
+/// (kLongestValueProperty).
+void FitBoxToLongest(QLineEdit* box, const QString& longest);
+
+/// Makes a list box at least as wide as its longest item needs in its
+/// font, measured as the item is drawn (Qt's own measure falls short of it
+/// in some fonts, a stretched one among them). Call it once the items are in.
+void FitComboToItems(QComboBox* combo);
 
 /// Gives a text box of a few digits a fixed width: least pixels, or more
 /// when its font needs more to show that many digits whole.

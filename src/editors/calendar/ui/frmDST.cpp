@@ -5,6 +5,7 @@
 #include "core/MainServices.h"
 #include "core/State.h"
 #include "core/ui/SteadyLayout.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 #include "core/ui/clsDateTime.h"
 #include "editors/calendar/CalendarClock.h"
@@ -167,6 +168,7 @@ void frmDST::Form_Load()
         cboDST->clear();
         for (const DstEntry& e : s.entries)
             cboDST->addItem(e.text, e.mode);
+        FitComboToItems(cboDST);
         cboDST->setCurrentIndex(0);
         cboDST_Click();
         dt_->SetInitDone(false);

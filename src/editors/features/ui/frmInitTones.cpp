@@ -5,6 +5,7 @@
 #include "core/State.h"
 #include "core/StoreEdits.h"
 #include "core/ui/SteadyLayout.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/features/FeatureTables.h"
 #include "editors/features/OptionSettings.h"
@@ -85,7 +86,11 @@ frmInitTones::frmInitTones(QWidget* parent) : OptionWindow("frmInitTones", QStri
         SSTab1->setCurrentIndex(0);
         for (int k = 0; k < kTabs; ++k)
             SizeComboInFrame(this, cboTone[std::size_t(k)], Frame1[std::size_t(k)], cboTone[std::size_t(k)]->count());
-        // The tabs' rows stand in one place whichever tab is on show.
+        // The tabs' rows stand in one place whichever tab is on show: every
+        // tab's lists take the width of their longest item as it is drawn.
+        for (int k = 0; k < kTabs; ++k)
+            for (QComboBox* list : {cboTone[std::size_t(k)], TimeOn[std::size_t(k)], TimeOff[std::size_t(k)]})
+                FitComboToItems(list);
         std::array<QGridLayout*, kTabs> grids{};
         for (int k = 0; k < kTabs; ++k)
             grids[std::size_t(k)] = qobject_cast<QGridLayout*>(Frame1[std::size_t(k)]->layout());

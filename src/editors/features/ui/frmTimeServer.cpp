@@ -111,6 +111,7 @@ frmTimeServer::frmTimeServer(QWidget* parent) : QDialog(parent)
         const auto n = std::size_t(i);
         g->addWidget(NamedLabel(frameServer, "lblServerIP", ipCaption[i]), i * 2, 0);
         txtServerIP[n] = NamedText(frameServer, "txtServerIP", 15);
+        FitBoxToLongest(txtServerIP[n], QStringLiteral("255.255.255.255"));
         g->addWidget(txtServerIP[n], i * 2, 1);
         auto* portLabel = NamedLabel(frameServer, "lblServerPort", portCaption[i]);
         txtServerPort[n] = NamedText(frameServer, "txtServerPort", 5);
