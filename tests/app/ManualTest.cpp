@@ -257,11 +257,15 @@ TEST(Manual, ThePdfHoldsEveryChapterWithItsPictures)
                            << ") is not in the PDF after the one before it";
     }
     EXPECT_GE(chapters, 9);
-    // The words of a chapter's text are there too: the last words of each page.
+    // The words of a chapter's text are there too: the last words of each
+    // page, read across the PDF's pages less their numbers at the foot.
     const QMap<QString, QString> pages = ShippedPages();
-    const QString all = pageTexts.join(QLatin1Char(' '));
+    QStringList bodies = pageTexts;
+    for (QString& body : bodies)
+        body.remove(QRegularExpression(QStringLiteral("\\s*\\d+$")));
+    const QString all = bodies.join(QLatin1Char(' '));
     for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
-        const QString words = same(Plain(it.value()).right(60)).section(QLatin1Char(' '), 1);
+        const QString words = same(Plain(it.value())).section(QLatin1Char(' '), -6);
         EXPECT_TRUE(all.contains(words)) << it.key().toStdString() << " ends with \"" << words.toStdString()
                                          << "\", which the PDF does not hold";
     }
