@@ -15,9 +15,19 @@
 #include "startup/ui/frmLogin.h"
 #include "startup/ui/frmSelectCPU.h"
 #include "startup/ui/frmStartup.h"
+#include "connect/ui/frmConnect.h"
+#include "connect/ui/frmReceiveFiles.h"
+#include "connect/ui/frmSendFiles.h"
+#include "core/Database.h"
+#include "core/Paths.h"
+#include "report/ui/ReportPrinters.h"
+#include "report/ui/frmPrint.h"
+#include "shell/ui/frmSaveFiles.h"
+#include "startup/SysDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QPushButton>
 #include <QScreen>
@@ -82,6 +92,21 @@ const QStringList& sceneFiles()
         QStringLiteral("frmMaine_new.png"),
         QStringLiteral("frmScheds_new.png"),
         QStringLiteral("frmSchedDates_new.png"),
+    };
+    return files;
+}
+
+/// The windows of the open configuration's files and of the link, drawn
+/// over the main window: Save (a first save), Print, Send, Receive and the
+/// network's Connect window.
+const QStringList& dialogFiles()
+{
+    static const QStringList files = {
+        QStringLiteral("frmSaveFiles_new.png"),
+        QStringLiteral("frmPrint_new.png"),
+        QStringLiteral("frmSendFiles_new.png"),
+        QStringLiteral("frmReceiveFiles_new.png"),
+        QStringLiteral("frmConnect_new.png"),
     };
     return files;
 }
@@ -179,6 +204,46 @@ bool writeScene(const QString& folder, QString* why,
     // Its text names the letters of "Set Defaults:", the holidays' H the last.
     child("mnuSchedDates", sceneFiles().at(3), false, true);
     main->closeAllForms(0, false, false);
+    {
+        // The address book of the network's Connect window lives in the
+        // system database: the shipped default, copied as a first start does.
+        const bool ownSysDb = !SysDb().isOpen();
+        if (ownSysDb) {
+            QFile::copy(DefaultSysDBPath(), SysDBPath());
+            QFile::setPermissions(SysDBPath(), QFile::ReadOwner | QFile::WriteOwner);
+            Db::open(kSysDbConnection, SysDBPath());
+        }
+        const auto dialog = [&](QDialog* window, const QString& file) {
+            window->show();
+            save(window, window, file);
+            window->close();
+        };
+        {
+            frmSaveFiles w(main.get());
+            dialog(&w, dialogFiles().at(0));
+        }
+        {
+            PdfPrinterService printers(folder, {QStringLiteral("Office Laser")});
+            frmPrint w(main.get(), &printers, false);
+            dialog(&w, dialogFiles().at(1));
+        }
+        {
+            frmSendFiles w(main.get());
+            w.FilePath = SetsFolder();
+            dialog(&w, dialogFiles().at(2));
+        }
+        {
+            frmReceiveFiles w(main.get(), main.get());
+            w.FilePath = SetsFolder();
+            dialog(&w, dialogFiles().at(3));
+        }
+        {
+            frmConnect w(main.get());
+            dialog(&w, dialogFiles().at(4));
+        }
+        if (ownSysDb)
+            Db::close(kSysDbConnection);
+    }
     main->hide();
     done();
     return written;
@@ -234,7 +299,7 @@ QStringList ManualPictureNames()
     QStringList names;
     for (const auto& [file, make] : pictured())
         names << file;
-    return names + sceneFiles() + QStringList{helpWindow(QString()).first};
+    return names + sceneFiles() + dialogFiles() + QStringList{helpWindow(QString()).first};
 }
 
 bool WriteManualPictures(const QString& folder, const QString& manualFolder, QString* why,

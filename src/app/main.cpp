@@ -49,5 +49,7 @@ int main(int argc, char** argv)
     qmb::StartupSequence startup(windows, std::move(services));
     if (startup.Run() == qmb::StartupResult::Ended)
         return 1;
-    return app.exec();
+    const int code = app.exec();
+    startup.ExitCleanly();
+    return code;
 }

@@ -166,6 +166,47 @@ QString SettingsFilePath()
     return path;
 }
 
+QString SetsFolder()
+{
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty())
+        documents = QDir::homePath();
+    const QString name = Ctx().build.ToolShortName.isEmpty() ? kFallbackName : Ctx().build.ToolShortName;
+    return withSlash(documents + QLatin1Char('/') + name + QStringLiteral(" Sets"));
+}
+
+QString MakeSetsFolder()
+{
+    const QString folder = SetsFolder();
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
+bool IsProgramsOwnFolder(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    // Compared by the system's own names where the folders are there, so that
+    // a link or a "//" does not hide the program's folder.
+    const auto real = [](const QString& p) {
+        const QFileInfo info(p);
+        const QString canonical = info.canonicalFilePath();
+        return withSlash(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    };
+    const QString at = real(path);
+    for (const QString& own : {DataFolder(), InstallFolder()})
+        if (at.startsWith(real(own)))
+            return true;
+    return false;
+}
+
+QString SetsFolderFor(const QStringList& wanted)
+{
+    for (const QString& folder : wanted)
+        if (!folder.trimmed().isEmpty() && QFileInfo(folder).isDir() && !IsProgramsOwnFolder(folder))
+            return withSlash(folder);
+    return MakeSetsFolder();
+}
+
 std::unique_ptr<QSettings> OpenSettings()
 {
     return std::make_unique<QSettings>(SettingsFilePath(), QSettings::IniFormat);

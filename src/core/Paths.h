@@ -4,6 +4,7 @@
 // folder; everything the program writes goes to the per-user data folder, and
 // the per-user settings to their own folder under the user's configuration folder.
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QSettings;
@@ -54,6 +55,25 @@ QString SettingsFilePath();
 /// The program's one settings store, opened on the file above. Every setting
 /// of the program is read and written through it.
 std::unique_ptr<QSettings> OpenSettings();
+
+/// The folder proposed for the user's sets: a folder named after the program
+/// in the user's documents folder (<documents>/<short name> Sets/), with a
+/// trailing slash. Not made here: MakeSetsFolder makes it when first used.
+QString SetsFolder();
+
+/// Makes the sets folder where it is missing; answers it with a trailing
+/// slash, or "" when it cannot be made.
+QString MakeSetsFolder();
+
+/// True where path is the program's own folder (the per-user data folder or
+/// the install folder) or lies inside one. Sets are never proposed there: the
+/// program's files live there, and removing the program removes them.
+bool IsProgramsOwnFolder(const QString& path);
+
+/// The folder a window that writes a set proposes: the first of wanted that
+/// is a folder and not the program's own, else the sets folder (made now);
+/// "" when none can be had.
+QString SetsFolderFor(const QStringList& wanted);
 
 /// Makes a folder and its missing parents; the folders made here get mode
 /// 0700, existing ones are left as they are. False when it cannot be made.

@@ -29,6 +29,7 @@ void AppContext::reset()
     messages = &g_defaultMessages;
     mainWindow = &g_defaultMainWindow;
     errorObserver = nullptr;
+    ProgramsFolderSetTold = false;
 }
 
 AppContext& Ctx()

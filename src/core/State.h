@@ -97,6 +97,8 @@ struct AppContext {
     IMessageService* messages = nullptr;
     /// Main-window services; never null (a default does nothing).
     IMainWindow* mainWindow = nullptr;
+    /// The user was told that a set lies in the program's own folder (said once a run).
+    bool ProgramsFolderSetTold = false;
     /// Called for every reported failure, after it was logged.
     std::function<void(const ErrorRecord&)> errorObserver;
 

@@ -59,9 +59,10 @@ QString ReportFileFilter(ReportFileKind kind)
     return kind == ReportFileKind::Pdf ? QStringLiteral("PDF Files (*.pdf)") : QStringLiteral("Text Files (*.txt)");
 }
 
-QString ReportFileProposal(ReportFileKind kind)
+QString ReportFileProposal(ReportFileKind kind, const QString& setFolder)
 {
-    return QStringLiteral("Document") + Extension(kind);
+    const QString site = setFolder.trimmed().isEmpty() ? QString() : QDir(QDir::cleanPath(setFolder)).dirName();
+    return (site.isEmpty() ? QStringLiteral("New System") : site) + Extension(kind);
 }
 
 std::optional<ReportFileChoice> ReportFilePath(const QString& chosen, ReportFileKind selected)
@@ -105,7 +106,7 @@ bool RunPrint(ReportContext& ctx, const ReportSelection& sel, const PrintHooks& 
             std::optional<ReportFileChoice> chosen;
             Attempt(where, [&] {
                 if (hooks.askSavePath)
-                    chosen = hooks.askSavePath(start, proposed);
+                    chosen = hooks.askSavePath(start, ReportFileProposal(proposed, sel.currFilePath), proposed);
             });
             if (!chosen)
                 return false;
@@ -120,12 +121,14 @@ bool RunPrint(ReportContext& ctx, const ReportSelection& sel, const PrintHooks& 
         bool written = false;
         Attempt(where, [&] { written = WriteReportFile(file, ctx, sel); });
         busy(false);
-        ShowStatus(QStringLiteral("Ready"));
         if (!written) {
+            ShowStatus(QStringLiteral("Ready"));
             Warn(QStringLiteral("The file ") + file.path + QStringLiteral(" could not be written."),
                  QStringLiteral("File Error"));
             return false;
         }
+        // The window closes: the status line says where the report went.
+        ShowStatus(QStringLiteral("The report was written to ") + QDir::toNativeSeparators(file.path));
         return true;
     }
 

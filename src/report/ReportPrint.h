@@ -31,8 +31,10 @@ enum class ReportFileKind { Text, Pdf };
 
 /// The filter of the Save As dialog for a kind ("Text Files (*.txt)", "PDF Files (*.pdf)").
 QString ReportFileFilter(ReportFileKind kind);
-/// The name the Save As dialog proposes for a kind ("Document.txt", "Document.pdf").
-QString ReportFileProposal(ReportFileKind kind);
+/// The name the Save As dialog proposes for a kind: the site's, that is the
+/// name of the set's folder ("North Wing.pdf"), "New System" for a
+/// configuration not saved yet.
+QString ReportFileProposal(ReportFileKind kind, const QString& setFolder);
 
 /// A file chosen in the Save As dialog: its path and the kind of the
 /// filter that was selected.
@@ -44,10 +46,12 @@ struct ReportFileChoice {
 /// What the Print button needs besides the report's choices.
 struct PrintHooks {
     IPrinterService* printers = nullptr;
-    /// The Save As dialog, starting in the folder given, offering the text
-    /// and the PDF filter with the kind given selected and its proposed name;
-    /// no value when the user cancelled.
-    std::function<std::optional<ReportFileChoice>(const QString& startFolder, ReportFileKind proposed)> askSavePath;
+    /// The Save As dialog, starting in the folder given with the name given
+    /// proposed, offering the text and the PDF filter with the kind given
+    /// selected; no value when the user cancelled.
+    std::function<std::optional<ReportFileChoice>(const QString& startFolder, const QString& proposedName,
+                                                  ReportFileKind proposed)>
+        askSavePath;
     /// The busy pointer on or off.
     std::function<void(bool)> busy;
 };

@@ -3,6 +3,7 @@
 #include "core/ErrorReport.h"
 #include "core/EventCodes.h"
 #include "core/Messages.h"
+#include "core/Paths.h"
 #include "core/State.h"
 #include "core/Utility.h"
 #include "fileset/FileSet.h"
@@ -14,6 +15,7 @@
 #include "startup/SetChangeWatch.h"
 #include "startup/WorkingDb.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <optional>
 
@@ -151,6 +153,20 @@ void SettleOpenedSet(const QString& folder)
         cfg.DataChanged = true;
         MsgBox(told, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Settings Changed"));
     }
+    TellOfSetInProgramsFolder(folder);
+}
+
+void TellOfSetInProgramsFolder(const QString& folder)
+{
+    AppContext& ctx = Ctx();
+    if (ctx.ProgramsFolderSetTold || !IsProgramsOwnFolder(folder))
+        return;
+    ctx.ProgramsFolderSetTold = true;
+    MsgBox(QStringLiteral("This set lies in the program's own folder:\n%1\n"
+                          "The program keeps its own files there. The set opens and saves there as before; to keep it apart from the program's files, "
+                          "save it with File > Save As into a folder of your own, such as:\n%2")
+               .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(SetsFolder())),
+           MsgButtons::OK, MsgIcon::Information, QStringLiteral("The Program's Own Folder"));
 }
 
 OpenOutcome OpenSetAndFinalize(const QString& folder, bool finalize)
@@ -291,6 +307,8 @@ bool PerformSaveFiles(IFileCommandHost& host, bool saveAs, bool closing)
         }
         host.SetStatusMsg(QStringLiteral("Ready"));
         host.SetBusy(false);
+        if (result)
+            Attempt(where, [&] { TellOfSetInProgramsFolder(folder); });
         return result;
     }
 

@@ -52,6 +52,11 @@ QString ShortFilesMessage(const QStringList& fileNames);
 /// set's files is said ("Settings Changed"), and counts as a change too.
 void SettleOpenedSet(const QString& folder);
 
+/// Where folder is the program's own (a set an earlier version saved beside
+/// the program's files), says so once a run: the set opens and saves there
+/// as before, and the user learns to keep it in a folder of their own.
+void TellOfSetInProgramsFolder(const QString& folder);
+
 /// File > Open without windows: OpenSetFolder, then (when finalize is
 /// true) the card-slot dialog's finishing OK with nothing changed, then
 /// SettleOpenedSet. Sets CurDataDir when the set was opened.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qmb {
@@ -29,19 +30,37 @@ InstanceLock::Outcome InstanceLock::acquire()
     // is refused while the first holds it. A file that cannot be written
     // (a read-only data folder) still takes the lock when it is there.
     const QByteArray name = QFile::encodeName(path_);
-    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Unguarded;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
+    // A copy ending cleanly removes the file while it holds the lock: a lock
+    // taken on a file that no longer has the name is let go and taken again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return Unguarded;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            ::close(fd);
+            // Any other failure is a file system that keeps no locks.
+            return held ? HeldByAnother : Unguarded;
+        }
+        struct stat opened{}, named{};
+        if (::fstat(fd, &opened) == 0 && ::stat(name.constData(), &named) == 0 && opened.st_dev == named.st_dev &&
+            opened.st_ino == named.st_ino) {
+            fd_ = fd;
+            return Taken;
+        }
         ::close(fd);
-        // Any other failure is a file system that keeps no locks.
-        return held ? HeldByAnother : Unguarded;
     }
-    fd_ = fd;
-    return Taken;
+    return Unguarded;
+}
+
+void InstanceLock::releaseAndRemove()
+{
+    if (fd_ < 0)
+        return;
+    ::unlink(QFile::encodeName(path_).constData());
+    release();
 }
 
 void InstanceLock::release()

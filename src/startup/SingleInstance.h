@@ -26,9 +26,13 @@ public:
     /// Takes the lock; Taken again while this object holds it.
     Outcome acquire();
     bool held() const { return fd_ >= 0; }
-    /// Lets go of the lock. The file stays: removing it could let two copies
-    /// lock two different files of the same name.
+    /// Lets go of the lock. The file stays.
     void release();
+    /// Removes the lock file while still holding its lock, then lets go (a
+    /// clean end). A copy that opened the file meanwhile finds, once it has
+    /// the lock, that the name leads to no file or another one, and tries
+    /// again on the name: two copies never hold two files of one name.
+    void releaseAndRemove();
     QString path() const;
 
 private:

@@ -49,6 +49,12 @@ StartupResult StartupSequence::end()
     return StartupResult::Ended;
 }
 
+void StartupSequence::ExitCleanly()
+{
+    RemoveWorkingDatabaseTwin();
+    lock_.releaseAndRemove();
+}
+
 StartupResult StartupSequence::Run()
 {
     try {

@@ -91,6 +91,10 @@ public:
     const StartupSettings& settings() const { return settings_; }
     /// The single-instance lock, held while the program runs.
     InstanceLock& instanceLock() { return lock_; }
+    /// The end of a run that went well (File > Exit): the working database's
+    /// spare twin and the instance lock's file are removed, so that the data
+    /// folder keeps only the user's files.
+    void ExitCleanly();
 
 private:
     /// A check that ends the program: its message and, before it, an entry

@@ -129,6 +129,13 @@ QString WorkingDBPath()
     return DataFile(QStringLiteral("QMBWorking"));
 }
 
+void RemoveWorkingDatabaseTwin()
+{
+    const QString twin = WorkingDBPath() + QStringLiteral(".new");
+    if (plainFile(twin))
+        QFile::remove(twin);
+}
+
 int ReadDbVersion(const Db& db)
 {
     const QVariant v = db.scalar(QStringLiteral("SELECT DBVersion FROM DBVERSION ORDER BY rowid LIMIT 1"));

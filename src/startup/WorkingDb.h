@@ -15,6 +15,9 @@ inline constexpr int kWorkingDbVersion = 13;
 /// (per-user data folder).
 QString TemplateDBPath();
 QString WorkingDBPath();
+/// Removes the spare twin that each start's fresh copy of the working
+/// database keeps for the next one (at the program's clean end).
+void RemoveWorkingDatabaseTwin();
 
 /// How preparing the working database went.
 enum class WorkingDbStatus {

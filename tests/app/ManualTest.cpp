@@ -3,6 +3,7 @@
 // picture it shows is one the build draws (and the window gallery with it),
 // and the help window's contents list and search work on it.
 #include "app/Commands.h"
+#include "app/ManualPdf.h"
 #include "app/ManualPictures.h"
 #include "core/Capabilities.h"
 #include "core/Cards.h"
@@ -20,22 +21,28 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace qmb::test
 {
@@ -164,6 +171,165 @@ TEST(Manual, PicturesAreOfWindowsTheBuildAndTheGalleryDraw)
                 << file.toStdString() << " is not shipped";
         }
     EXPECT_GE(shown, 8);
+}
+
+TEST(Manual, ShowsTheSaveSendReceiveConnectAndPrintWindows)
+{
+    static const QRegularExpression image(QStringLiteral("<img\\s+src=\"pictures/([^\"_]+)_[^\"]+\""));
+    QSet<QString> shown;
+    const QMap<QString, QString> pages = ShippedPages();
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+        for (auto m = image.globalMatch(it.value()); m.hasNext();)
+            shown.insert(m.next().captured(1));
+    for (const char* window : {"frmSaveFiles", "frmSendFiles", "frmReceiveFiles", "frmConnect", "frmPrint"})
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(window))) << "no page shows " << window;
+}
+
+/// A text without its markup, its character references read and its
+/// spaces (line breaks, runs of spaces) made one.
+QString Plain(const QString& html)
+{
+    QTextDocument doc;
+    doc.setHtml(html);
+    return doc.toPlainText().simplified();
+}
+
+/// Runs a poppler tool on a file; no value when the tool is not installed.
+std::optional<QString> Poppler(const QString& tool, const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(program, arguments);
+    EXPECT_TRUE(p.waitForFinished(60000)) << tool.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << tool.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(Manual, ThePdfHoldsEveryChapterWithItsPictures)
+{
+    const QString pdf = ManualFolder() + kManualPdfName;
+    ASSERT_TRUE(QFileInfo(pdf).isFile()) << pdf.toStdString() << " was not built";
+    const auto text = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                                            QStringLiteral("-")});
+    if (!text)
+        GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
+    // The PDF's fonts draw "fi" and "fl" as one glyph, which pdftotext gives
+    // back as that ligature: compared in compatibility form.
+    const auto same = [](const QString& t) { return t.normalized(QString::NormalizationForm_KC).simplified(); };
+    QStringList pageTexts = text->split(QLatin1Char('\f'));
+    for (QString& page : pageTexts)
+        page = same(page);
+    // Each chapter on pages of its own, in the contents' order, its title
+    // first, each of its sections' titles after it, in their order.
+    const QList<ManualSection> sections = ReadManual(ManualFolder());
+    ASSERT_FALSE(sections.isEmpty());
+    int page = -1;
+    qsizetype at = 0;
+    int chapters = 0;
+    for (const ManualSection& s : sections) {
+        const QString title = same(s.title);
+        if (s.level == 1) {
+            ++chapters;
+            int starts = -1;
+            for (int i = page + 1; i < pageTexts.size() && starts < 0; ++i)
+                if (pageTexts[i].startsWith(title))
+                    starts = i;
+            EXPECT_GE(starts, 0) << "no page after page " << page + 1 << " begins with the chapter "
+                                 << title.toStdString();
+            if (starts < 0)
+                continue;
+            page = starts;
+            at = title.size();
+            continue;
+        }
+        bool found = false;
+        for (int i = std::max(page, 0); i < pageTexts.size() && !found; ++i) {
+            const qsizetype where = pageTexts[i].indexOf(title, i == page ? at : 0);
+            if (where >= 0) {
+                found = true;
+                page = i;
+                at = where + title.size();
+            }
+        }
+        EXPECT_TRUE(found) << "the section " << s.target().toStdString() << " (" << title.toStdString()
+                           << ") is not in the PDF after the one before it";
+    }
+    EXPECT_GE(chapters, 9);
+    // The words of a chapter's text are there too: the last words of each
+    // page, read across the PDF's pages less their numbers at the foot.
+    const QMap<QString, QString> pages = ShippedPages();
+    QStringList bodies = pageTexts;
+    for (QString& body : bodies)
+        body.remove(QRegularExpression(QStringLiteral("\\s*\\d+$")));
+    const QString all = bodies.join(QLatin1Char(' '));
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+        const QString words = same(Plain(it.value())).section(QLatin1Char(' '), -6);
+        EXPECT_TRUE(all.contains(words)) << it.key().toStdString() << " ends with \"" << words.toStdString()
+                                         << "\", which the PDF does not hold";
+    }
+    // Every picture the pages show is drawn on its page.
+    static const QRegularExpression image(QStringLiteral("<img\\s"));
+    int shown = 0;
+    for (const QString& html : pages)
+        shown += int(html.count(image));
+    const auto images = Poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    if (!images)
+        GTEST_SKIP() << "pdfimages is not installed (Debian package poppler-utils)";
+    const int listed = int(images->split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2; // less the heading
+    EXPECT_GE(listed, shown) << images->toStdString();
+}
+
+TEST(Manual, QuotesTheProgramsOwnTextsWordForWord)
+{
+    // Every string of the program's sources and resources (the manual's own
+    // pages left out), literals written side by side joined as the compiler
+    // joins them, escapes read, accelerator marks left out, spaces made one.
+    QString corpus;
+    const QDir source(QStringLiteral(QMB_SOURCE_DIR));
+    for (const QString& root : {source.absolutePath(), source.absoluteFilePath(QStringLiteral("../resources"))}) {
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(QLatin1String("/manual/")))
+                continue;
+            QFile f(path);
+            if (f.open(QIODevice::ReadOnly))
+                corpus += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
+        }
+    }
+    ASSERT_GT(corpus.size(), 100000) << "no sources in " << QMB_SOURCE_DIR;
+    corpus.replace(QRegularExpression(QStringLiteral("\"\\s+\"")), QString());
+    corpus.replace(QStringLiteral("\\r"), QStringLiteral(" "))
+        .replace(QStringLiteral("\\n"), QStringLiteral(" "))
+        .replace(QStringLiteral("\\t"), QStringLiteral(" "))
+        .replace(QStringLiteral("\\\""), QStringLiteral("\""));
+    corpus.replace(QRegularExpression(QStringLiteral("&(?!&)")), QString()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    corpus = corpus.simplified();
+
+    // The texts the manual marks as the program's own: <span class="msg">;
+    // "..." stands for what the program fills in.
+    static const QRegularExpression quoted(QStringLiteral("<span class=\"msg\">(.*?)</span>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression elided(QStringLiteral("\\.\\.\\.|\u2026"));
+    int marked = 0;
+    const QMap<QString, QString> pages = ShippedPages();
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+        for (auto m = quoted.globalMatch(it.value()); m.hasNext();) {
+            const QString text = Plain(m.next().captured(1));
+            ++marked;
+            bool found = corpus.contains(text);
+            if (!found) {
+                const QStringList pieces = text.split(elided, Qt::SkipEmptyParts);
+                found = !pieces.isEmpty() && std::all_of(pieces.begin(), pieces.end(), [&](const QString& piece) {
+                    return piece.trimmed().isEmpty() || corpus.contains(piece.trimmed());
+                });
+            }
+            EXPECT_TRUE(found) << it.key().toStdString() << " quotes \"" << text.toStdString()
+                               << "\", which the program does not say";
+        }
+    EXPECT_GE(marked, 60) << "the manual marks too few of the texts it quotes";
 }
 
 TEST(Manual, EachPictureIsOfTheWindowItIsNamedAfter)

@@ -6,6 +6,12 @@ set -u
 tool=$1
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
+# --help tells what the tool does and every option, and is no error.
+"$tool" --help >"$work/help" 2>&1 || { cat "$work/help"; echo "--help failed ($?)"; exit 1; }
+for option in --scale --points --room --format OUTDIR; do
+  grep -q -- "$option" "$work/help" || { cat "$work/help"; echo "--help does not tell $option"; exit 1; }
+done
+[ "$(wc -l <"$work/help")" -gt 10 ] || { cat "$work/help"; echo "--help tells only its usage"; exit 1; }
 "$tool" "$work/pictures" >"$work/log" 2>&1
 status=$?
 cat "$work/log"

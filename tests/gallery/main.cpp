@@ -1,4 +1,5 @@
 // window-gallery OUTDIR [--scale N] [--points P] [--room WxH] [--format 4.01|5.00|5.08]...
+// window-gallery --help
 //
 // Walks every window of the program as the window-walk test does (a
 // configuration of every card kind, saved, opened again through File >
@@ -78,11 +79,52 @@ namespace
 /// (zlib's level 1) short of none.
 constexpr int kQuickPng = 80;
 
+const char* const kUsage =
+    "usage: window-gallery OUTDIR [--scale N] [--points P] [--room WxH] [--format 4.01|5.00|5.08]...\n";
+
 int usage()
 {
-    std::fputs("usage: window-gallery OUTDIR [--scale N] [--points P] [--room WxH] [--format 4.01|5.00|5.08]...\n",
-               stderr);
+    std::fputs(kUsage, stderr);
+    std::fputs("window-gallery --help tells more.\n", stderr);
     return 2;
+}
+
+/// window-gallery --help: what it does, its options and what it prints.
+int help()
+{
+    std::fputs(kUsage, stdout);
+    std::fputs(
+        "\n"
+        "Writes a picture (PNG) of every window of the program into OUTDIR: it makes a\n"
+        "configuration that holds every card and module kind, saves it, opens it again\n"
+        "through File > Open and opens every window the menus offer and every screen of\n"
+        "the configuration window, the windows of the link connected to a simulated\n"
+        "controller and the windows their buttons open, in each format; then the main\n"
+        "window with each menu dropped down, and the start's windows and the other\n"
+        "windows the manual shows (<name>_start.png). A picture is named after the\n"
+        "window, the screen, the menu item or button that opened it and the format\n"
+        "(frmSystemConfig_Slot-1_508.png).\n"
+        "\n"
+        "Options:\n"
+        "  --scale N          draw the windows as a screen scaled to N (2: 2732 x 1536\n"
+        "                     pixels showing 1366 x 768)\n"
+        "  --points P         the application's font at P points (11, as common\n"
+        "                     desktops set it)\n"
+        "  --room WxH         the screen's room in the windows' own units (1366x768;\n"
+        "                     1362x685 is the work area a desktop leaves of it)\n"
+        "  --format F         walk only format F (4.01, 5.00 or 5.08; may be given\n"
+        "                     again); every format otherwise\n"
+        "  --help             this text\n"
+        "\n"
+        "Prints a line only for a window that did not go as it should (\"<name>: <file>\n"
+        "changed: yes|no\" with what it asked and its errors, or \"does not fit: ...\"),\n"
+        "\"repeated name: <file>\" for a name that came twice, a line of sums for each\n"
+        "format and a line of the pictures written. Exits 0 when every window went as\n"
+        "it should, 1 when one changed the configuration, asked, wrote or did not fit,\n"
+        "2 on wrong arguments. QMB_SHARE_DIR names the program's shipped files\n"
+        "(build/share).\n",
+        stdout);
+    return 0;
 }
 
 /// What the user sees of a window (the program's own picture of it, as the
@@ -197,6 +239,8 @@ int main(int argc, char** argv)
     QStringList formats;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+            return help();
         if (a == QLatin1String("--scale") && i + 1 < argc)
             scale = argv[++i];
         else if (a == QLatin1String("--points") && i + 1 < argc)

@@ -5,7 +5,9 @@
 # whose name the entry must quote) and the icons, and no library folder of
 # its own; then that
 # the installed program finds its shared files beside itself, and that
-# QMB_SHARE_DIR still overrides that. The build folder is left as found:
+# QMB_SHARE_DIR still overrides that; last, that the README's uninstall
+# commands remove every file and folder of the install and every file the
+# program keeps for its user, and no set saved among them. The build folder is left as found:
 # the install runs from a copy of the build's install script that writes its
 # list of installed files (install_manifest.txt) into the scratch folder.
 #   install-smoke.sh BUILD_DIR
@@ -38,6 +40,7 @@ install_into "$prefix"
 for f in bin/qmbtool share/qmbtool/QMBTemplate share/qmbtool/DefQMBSys.mdb share/qmbtool/imgTessaly.pic \
          share/qmbtool/manual/index.html share/qmbtool/manual/files.html \
          share/qmbtool/manual/pictures/frmStartup_start.png share/qmbtool/manual/pictures/frmManual_start.png \
+         share/qmbtool/manual/manual.pdf \
          share/applications/qmbtool.desktop share/icons/hicolor/48x48/apps/qmbtool.png \
          share/icons/hicolor/256x256/apps/qmbtool.png; do
   [ -f "$prefix/$f" ] || fail "$f is not installed"
@@ -122,4 +125,35 @@ out=$(cat "$scratch/out1")
 echo "$out"
 grep -q '^shown ' <<<"$out" || fail "the installed program did not show its main window"
 grep -qx "share $prefix/share/qmbtool/" <<<"$out" || fail "it did not use $prefix/share/qmbtool/: $out"
+
+# The README's uninstall, as written there, on this prefix and a home of the
+# test's own where the installed program started twice (the second start
+# keeps a twin of the working database) and an earlier version saved a set
+# into the data folder and a folder inside it.
+install_into "$prefix"
+home=$scratch/home
+mkdir -p "$home"
+start_at_home() {
+  env -u QMB_SHARE_DIR -u QMB_DATA_DIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
+      HOME="$home" QT_QPA_PLATFORM=offscreen QMB_REPORT_SHOWN=1 timeout $limit "$prefix/bin/qmbtool" >/dev/null
+}
+start_at_home || fail "the installed program did not start in the test's home"
+start_at_home || fail "the installed program did not start again in the test's home"
+data=$home/.local/share/qmbtool
+[ -f "$data/QMBSys.mdb" ] || fail "the program kept no system database in $data"
+printf 'set' >"$data/QMB_FILE.DAT"
+mkdir -p "$data/North Wing" && printf 'set' >"$data/North Wing/QMB_FILE.DAT"
+readme=$(dirname "$0")/../../README.md
+commands=$(awk '/^To uninstall,/ { on = 1 } /^\(The file dialogs keep/ { on = 0 } on && /^    / { sub(/^    /, ""); print }' "$readme" |
+           sed -e "s#/usr/local#$prefix#g" -e "s#build/install_manifest.txt#$scratch/install_manifest.txt#g")
+[ -n "$commands" ] || fail "the README's uninstall commands were not found"
+(cd "$scratch" && HOME="$home" bash -c "$commands") || true
+left=$(cd "$prefix" && find . -type f -o -type l -o -path ./share/qmbtool)
+[ -z "$left" ] || fail "the README's uninstall left in the prefix: $left"
+for gone in .config/qmbtool .cache/qmbtool; do
+  [ ! -e "$home/$gone" ] || fail "the README's uninstall left ~/$gone: $(cd "$home" && find "$gone")"
+done
+kept=$(cd "$data" && find . -mindepth 1 | sort | tr '\n' '|')
+[ "$kept" = "./North Wing|./North Wing/QMB_FILE.DAT|./QMB_FILE.DAT|" ] \
+  || fail "after the README's uninstall the data folder holds: $kept"
 echo "install: ok"

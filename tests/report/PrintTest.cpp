@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -101,8 +102,10 @@ class PrintTest : public ReportTest
         sel.Load(ctx, printers.PrinterNames(), S("Ink"), false);
         sel.All();
         hooks.printers = &printers;
-        hooks.askSavePath = [this](const QString& start, ReportFileKind proposed) -> std::optional<ReportFileChoice> {
+        hooks.askSavePath = [this](const QString& start, const QString& name,
+                                   ReportFileKind proposed) -> std::optional<ReportFileChoice> {
             starts << start;
+            names << name;
             proposals.push_back(proposed);
             if (chosen.isEmpty())
                 return std::nullopt;
@@ -119,6 +122,7 @@ class PrintTest : public ReportTest
     QStringList chosen;
     ReportFileKind filter = ReportFileKind::Text; ///< the filter the user leaves selected
     QStringList starts;
+    QStringList names;
     std::vector<ReportFileKind> proposals;
 };
 
@@ -136,6 +140,32 @@ TEST_F(PrintTest, PrintsThroughTheChosenPrinterAndRemovesTheCopy)
     sel.copiesText = S("99");
     ASSERT_TRUE(RunPrint(ctx, sel, hooks));
     EXPECT_EQ(printers.lastCopies, 99);
+}
+
+TEST_F(PrintTest, TheFileIsProposedUnderTheSitesNameAndTheStatusLineSaysWhereItWent)
+{
+    ASSERT_TRUE(QDir(out.path()).mkpath(S("North Wing")));
+    const QString site = out.filePath(S("North Wing")) + QLatin1Char('/');
+    struct Case {
+        QString setFolder;
+        bool pdfEntry;
+        const char* proposed;
+    };
+    const Case cases[] = {{site, false, "North Wing.txt"}, {site, true, "North Wing.pdf"}, {QString(), true, "New System.pdf"}};
+    for (const Case& c : cases) {
+        sel.currFilePath = c.setFolder;
+        sel.toFile = !c.pdfEntry;
+        sel.printerIndex = c.pdfEntry ? int(sel.printers.size()) : 0;
+        filter = c.pdfEntry ? ReportFileKind::Pdf : ReportFileKind::Text;
+        const QString target = out.filePath(S(c.proposed));
+        chosen = {target};
+        ASSERT_TRUE(RunPrint(ctx, sel, hooks)) << c.proposed;
+        EXPECT_EQ(names.back(), S(c.proposed));
+        EXPECT_TRUE(QFileInfo(target).isFile()) << c.proposed;
+        EXPECT_EQ(guard.mainWindow.statusMessages.back(),
+                  S("The report was written to ") + QDir::toNativeSeparators(target));
+    }
+    EXPECT_TRUE(guard.messages.texts().isEmpty()) << guard.messages.texts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(PrintTest, APrinterGoneBeforePrintingIsReported)

@@ -118,7 +118,7 @@ TEST_F(PrintWindowTest, SavesTheReportOfAnOpenedSetAsText)
         EXPECT_FALSE(Find<QCheckBox>(w, "chkSystem")->isChecked());
         ClickButton(w, "cmdAll");
         Find<QCheckBox>(w, "chkToFile")->setChecked(true);
-        w->hooks.askSavePath = [&](const QString&, ReportFileKind) -> std::optional<ReportFileChoice> {
+        w->hooks.askSavePath = [&](const QString&, const QString&, ReportFileKind) -> std::optional<ReportFileChoice> {
             return ReportFileChoice{target, ReportFileKind::Text};
         };
         checked = true;
@@ -171,7 +171,7 @@ TEST_F(PrintWindowTest, ThePrinterListsPdfEntrySavesThePrintedPages)
         }
         EXPECT_EQ(printer->itemText(2), S("Print to File (PDF)"));
         printer->setCurrentIndex(2);
-        w->hooks.askSavePath = [&](const QString&, ReportFileKind kind) -> std::optional<ReportFileChoice> {
+        w->hooks.askSavePath = [&](const QString&, const QString&, ReportFileKind kind) -> std::optional<ReportFileChoice> {
             proposed = kind;
             return ReportFileChoice{target, kind};
         };

@@ -30,6 +30,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -577,10 +578,12 @@ TEST_F(FileOpenSaveTest, RefusedPathsKeepTheFolderWindowOpen)
     trigger("mnuFileOpen");
     ASSERT_TRUE(driver.done());
     EXPECT_EQ(stayed, int(typed.size()));
-    EXPECT_EQ(guard.messages.texts(), QStringList(QStringList() << QStringLiteral("The path is not valid.")
-                                                                << QStringLiteral("The path is not valid.")
-                                                                << QStringLiteral("The path is not valid.")
-                                                                << QStringLiteral("The path is not valid.")));
+    EXPECT_EQ(guard.messages.texts(),
+              QStringList(QStringList() << QStringLiteral("The path is not valid.")
+                                        << QStringLiteral("The path is not valid.")
+                                        << QStringLiteral("The path is not valid.")
+                                        << QStringLiteral("The folder %1 does not exist.")
+                                               .arg(QDir::toNativeSeparators(folder + QStringLiteral("no-such-folder")))));
     expectNothingOpen();
 }
 
@@ -832,6 +835,130 @@ TEST_P(CloseAfterFailedSave, StillCloseDecides)
 
 INSTANTIATE_TEST_SUITE_P(Answers, CloseAfterFailedSave, ::testing::Bool(),
                          [](const auto& info) { return info.param ? std::string("CloseAnyway") : std::string("StayOpen"); });
+
+/// A new configuration, as File > New leaves it: nothing saved yet.
+void asAfterNew(frmMaine& window)
+{
+    window.SetCurrentFolder(QString());
+    Ctx().config.DataChanged = true;
+    window.UpdateFileSaveOption();
+}
+
+TEST_F(FileOpenSaveTest, AFirstSaveProposesAFolderForSetsInTheDocumentsNeverTheProgramsOwn)
+{
+    QTemporaryDir dir;
+    openThroughWindow(makeSet(dir));
+    asAfterNew(*window);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // The last folder as a first start or an earlier version leaves it: the
+    // program's data folder, its install folder, none.
+    for (const QString& last : {DataFolder(), InstallFolder(), QString()}) {
+        Ctx().config.CurDataDir = last;
+        QString proposed;
+        ModalDriver save;
+        save.then(QStringLiteral("frmSaveFiles"), [&](QWidget* w) {
+            proposed = w->findChild<QLineEdit*>(QStringLiteral("txtPath"))->text();
+            click(w, "cmdCancel");
+        });
+        save.start();
+        trigger("mnuFileSave");
+        ASSERT_TRUE(save.done()) << last.toStdString();
+        EXPECT_EQ(proposed, SetsFolder()) << last.toStdString();
+        EXPECT_TRUE(proposed.startsWith(WithSlash(documents))) << proposed.toStdString();
+        EXPECT_FALSE(IsProgramsOwnFolder(proposed)) << proposed.toStdString();
+        EXPECT_TRUE(QFileInfo(proposed).isDir()) << "made when first proposed";
+    }
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(FileOpenSaveTest, ASetInTheProgramsOwnFolderStillOpensAndSavesAndIsToldSoOnce)
+{
+    // A set an earlier version saved beside the program's own files.
+    QTemporaryDir dir;
+    const QString made = makeSet(dir);
+    const QString own = DataFolder();
+    for (const QString& name : QDir(made).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(made + name, own + name)) << name.toStdString();
+    openThroughWindow(own);
+    EXPECT_EQ(window->CurrentFolder(), own);
+    EXPECT_TRUE(ConfigDb().isOpen());
+    ConfigDb().exec(QStringLiteral("UPDATE MISC SET OffhookTimeout = (OffhookTimeout + 1) % 256"));
+    Ctx().config.DataChanged = true;
+    window->UpdateFileSaveOption();
+    const QByteArray before = ReadSetFolder(own).at(QStringLiteral("qmb_admn.usr"));
+    trigger("mnuFileSave");
+    EXPECT_NE(ReadSetFolder(own).at(QStringLiteral("qmb_admn.usr")), before) << "saved in place";
+    EXPECT_FALSE(Ctx().config.DataChanged);
+    trigger("mnuFileClose");
+    openThroughWindow(own);
+    EXPECT_EQ(window->CurrentFolder(), own);
+    const QStringList told = guard.messages.texts();
+    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("This set lies in the program's own folder:\n") +
+                                   QDir::toNativeSeparators(own)))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].endsWith(QDir::toNativeSeparators(SetsFolder()))) << told[0].toStdString();
+}
+
+TEST_F(FileOpenSaveTest, EnterInThePathBoxGoesToTheFolderAndSavesNothing)
+{
+    QTemporaryDir dir, parent;
+    openThroughWindow(makeSet(dir));
+    asAfterNew(*window);
+    ASSERT_TRUE(QDir(parent.path()).mkdir(QStringLiteral("site")));
+    const QString site = WithSlash(parent.filePath(QStringLiteral("site")));
+    bool stayed = false;
+    QString shown;
+    driver.then(QStringLiteral("frmSaveFiles"), [&](QWidget* w) {
+        auto* box = w->findChild<QLineEdit*>(QStringLiteral("txtPath"));
+        box->setText(site);
+        QTest::keyClick(box, Qt::Key_Return);
+        stayed = w->isVisible();
+        shown = box->text();
+        if (stayed)
+            click(w, "cmdCancel");
+    });
+    driver.start();
+    trigger("mnuFileSave");
+    ASSERT_TRUE(driver.done());
+    EXPECT_TRUE(stayed) << "Enter saved and closed the window";
+    EXPECT_EQ(shown, site);
+    EXPECT_TRUE(QDir(site).isEmpty()) << "nothing written into " << site.toStdString();
+    EXPECT_TRUE(QDir(parent.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(window->CurrentFolder().isEmpty());
+}
+
+TEST_F(FileOpenSaveTest, AFolderTypedThatDoesNotExistIsOfferedToBeMade)
+{
+    QTemporaryDir dir, parent;
+    openThroughWindow(makeSet(dir));
+    asAfterNew(*window);
+    const QString site = WithSlash(parent.filePath(QStringLiteral("North Wing")));
+    const QString question = QStringLiteral("The folder %1 does not exist.\nDo you want to create it?")
+                                 .arg(QDir::toNativeSeparators(QDir::cleanPath(site)));
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+        const bool yes = answer == MsgAnswer::Yes;
+        guard.messages.asked.clear();
+        guard.messages.answers = {answer};
+        bool stayed = false;
+        ModalDriver save;
+        save.then(QStringLiteral("frmSaveFiles"), [&](QWidget* w) {
+            w->findChild<QLineEdit*>(QStringLiteral("txtPath"))->setText(site);
+            click(w, "cmdSave");
+            stayed = w->isVisible();
+            if (stayed)
+                click(w, "cmdCancel");
+        });
+        save.start();
+        trigger("mnuFileSave");
+        ASSERT_TRUE(save.done());
+        EXPECT_EQ(guard.messages.texts(), QStringList{question}) << (yes ? "Yes" : "No");
+        EXPECT_EQ(stayed, !yes);
+        EXPECT_EQ(QFileInfo(site).isDir(), yes);
+        EXPECT_EQ(QFileInfo::exists(site + QStringLiteral("QMB_FILE.DAT")), yes);
+        EXPECT_EQ(window->CurrentFolder(), yes ? site : QString());
+    }
+}
 
 } // namespace
 } // namespace qmb::test

@@ -84,6 +84,27 @@ TEST_F(StartupTest, LockOfADeadProcessDoesNotBlock)
     EXPECT_EQ(run(), StartupResult::Running);
 }
 
+TEST_F(StartupTest, ACleanExitLeavesNeitherTheWorkingTwinNorTheLockFile)
+{
+    ASSERT_EQ(run(), StartupResult::Running);
+    // A later start: its fresh working database keeps the earlier one as its twin.
+    StartupSequence seq(ui, TestServices());
+    ASSERT_EQ(seq.Run(), StartupResult::Running);
+    const QString twin = WorkingDBPath() + QStringLiteral(".new");
+    const QString lock = seq.instanceLock().path();
+    EXPECT_TRUE(QFileInfo::exists(twin));
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    seq.ExitCleanly();
+    EXPECT_FALSE(QFileInfo::exists(twin));
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_TRUE(QFileInfo::exists(WorkingDBPath()));
+    EXPECT_TRUE(QFileInfo::exists(folders.data(QStringLiteral("QMBSys.mdb"))));
+    // The next copy takes the lock as before, and a second one is still refused.
+    InstanceLock next, other;
+    EXPECT_EQ(next.acquire(), InstanceLock::Taken);
+    EXPECT_EQ(other.acquire(), InstanceLock::HeldByAnother);
+}
+
 TEST_F(StartupTest, NewerSystemDatabaseEndsTheProgramAndChangesNothing)
 {
     folders.makeSystemDb(QStringLiteral("QMBSys.mdb"), 4);

@@ -1,7 +1,9 @@
 // Draws the pictures of the windows the manual shows into the manual's
-// pictures folder, from the program's own windows:
+// pictures folder, from the program's own windows, and then the whole
+// manual as one PDF file:
 //   make-manual-pictures MANUAL_FOLDER
-// writes MANUAL_FOLDER/pictures/<window>_start.png.
+// writes MANUAL_FOLDER/pictures/<window>_<scene>.png and MANUAL_FOLDER/manual.pdf.
+#include "app/ManualPdf.h"
 #include "app/ManualPictures.h"
 #include "app/ProgramIcon.h"
 #include "core/Capabilities.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <utility>
 
 int main(int argc, char** argv)
 {
@@ -25,6 +28,15 @@ int main(int argc, char** argv)
         return 1;
     }
     qputenv("QMB_DATA_DIR", QFile::encodeName(own.filePath(QStringLiteral("data"))));
+    // A first save proposes a folder in the documents folder, and the file
+    // dialogs keep their folders: in a home of the run's own.
+    for (const auto& [name, sub] : {std::pair{"HOME", "home"}, std::pair{"XDG_CONFIG_HOME", "home/.config"},
+                                    std::pair{"XDG_DATA_HOME", "home/.local/share"},
+                                    std::pair{"XDG_CACHE_HOME", "home/.cache"}}) {
+        const QString dir = own.filePath(QString::fromLatin1(sub));
+        QDir().mkpath(dir);
+        qputenv(name, QFile::encodeName(dir));
+    }
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(own.path()));
     // The windows as a screen of 1366 x 768 shows them.
@@ -38,6 +50,10 @@ int main(int argc, char** argv)
     QString why;
     if (!qmb::WriteManualPictures(manual + QStringLiteral("pictures"), manual, &why)) {
         std::fprintf(stderr, "make-manual-pictures: cannot write %s\n", qPrintable(why));
+        return 1;
+    }
+    if (!qmb::WriteManualPdf(manual, manual + qmb::kManualPdfName, &why)) {
+        std::fprintf(stderr, "make-manual-pictures: cannot write the manual's PDF: %s\n", qPrintable(why));
         return 1;
     }
     return 0;

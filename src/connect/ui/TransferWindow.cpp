@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
@@ -121,8 +122,10 @@ void TransferWindow::Form_Load()
             picker.SelectDrive(folder);
             return picker.SetDirPath(folder) == FolderPicker::Move::Ok;
         };
-        if (FilePath.isEmpty() || !go(FilePath))
-            go(app);
+        // A window that writes a set never proposes the program's own folder.
+        const QString start = writesSet_ ? SetsFolderFor({FilePath}) : FilePath;
+        if (start.isEmpty() || !go(start))
+            go(writesSet_ ? FixPath(QDir::homePath()) : app);
     });
     ResetForm();
     FilePath.clear();

@@ -46,7 +46,8 @@ class TransferWindow : public QDialog
     void cmdCancel_Click();
 
   protected:
-    /// Opens the window on FilePath (or the program folder when that fails).
+    /// Opens the window on FilePath (or the program folder when that fails; a
+    /// window that writes a set: the folder for sets, never the program's own).
     virtual void Form_Load();
     /// The checked folder of the path box, with a trailing separator; "" after
     /// a refusal, whose message was shown.
@@ -65,6 +66,9 @@ class TransferWindow : public QDialog
 
     FileSetTransferJob& job_;
     bool loaded_ = false;
+    /// The window writes a set into the folder (Receive): it proposes a
+    /// folder for sets, and a missing folder typed is offered to be made.
+    bool writesSet_ = false;
 };
 
 } // namespace qmb

@@ -29,6 +29,8 @@ frmReceiveFiles::frmReceiveFiles(QWidget* owner, frmMaine* main)
     cmdReceive = new QPushButton(QStringLiteral("&Receive"), this);
     cmdReceive->setObjectName(QStringLiteral("cmdReceive"));
     cmdReceive->setDefault(true);
+    writesSet_ = true;
+    picker.WritesSets();
     attachJob();
     connect(&job, &ReceiveFileSetJob::finished, this, &frmReceiveFiles::job_Finished);
 

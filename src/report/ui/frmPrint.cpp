@@ -59,7 +59,8 @@ frmPrint::frmPrint(QWidget* parent, IPrinterService* printers, bool specialLists
         printers = ownPrinters_.get();
     }
     hooks.printers = printers;
-    hooks.askSavePath = [this](const QString& start, ReportFileKind proposed) -> std::optional<ReportFileChoice> {
+    hooks.askSavePath = [this](const QString& start, const QString& name,
+                               ReportFileKind proposed) -> std::optional<ReportFileChoice> {
         const QStringList filters{ReportFileFilter(ReportFileKind::Text), ReportFileFilter(ReportFileKind::Pdf)};
         QFileDialog dlg(this, QStringLiteral("Save As"), start);
         dlg.setObjectName(QStringLiteral("CommonDialog1"));
@@ -67,7 +68,7 @@ frmPrint::frmPrint(QWidget* parent, IPrinterService* printers, bool specialLists
         dlg.selectNameFilter(ReportFileFilter(proposed));
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setFileMode(QFileDialog::AnyFile);
-        dlg.selectFile(ReportFileProposal(proposed));
+        dlg.selectFile(name);
         if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
             return std::nullopt;
         const bool pdf = dlg.selectedNameFilter() == ReportFileFilter(ReportFileKind::Pdf);

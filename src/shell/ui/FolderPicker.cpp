@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,6 +42,27 @@ class SelectOnFocus : public QObject
                 });
         return QObject::eventFilter(watched, event);
     }
+};
+
+/// Enter in the path box goes to the folder typed, and no further.
+class EnterGoesToFolder : public QObject
+{
+  public:
+    EnterGoesToFolder(QObject* parent, FolderPicker& picker) : QObject(parent), picker_(picker) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                Attempt({"FolderPicker", "txtPath_KeyPress"}, [&] { picker_.GoToTypedFolder([] { ResetPointer(); }); });
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    FolderPicker& picker_;
 };
 
 } // namespace
@@ -178,6 +200,12 @@ void FolderPicker::PlaceIn(QGridLayout* grid, QLabel* caption)
     SetTabOrder({txtPath, Drive1, Dir1}); // as they stand, top to bottom
 }
 
+void FolderPicker::WritesSets()
+{
+    writesSets_ = true;
+    txtPath->installEventFilter(new EnterGoesToFolder(txtPath, *this));
+}
+
 QString FolderPicker::GoToTypedFolder(const std::function<void()>& beforeMessage)
 {
     QString path = TypedPath(txtPath->text());
@@ -185,7 +213,32 @@ QString FolderPicker::GoToTypedFolder(const std::function<void()>& beforeMessage
         txtPath->setText(DirPath());
         path = txtPath->text().trimmed();
     }
-    const Move moved = IsRefusedSetPath(path) ? Move::PathNotFound : SetDirPath(path);
+    const bool refused = IsRefusedSetPath(path);
+    Move moved = refused ? Move::PathNotFound : SetDirPath(path);
+    if (moved == Move::PathNotFound && !refused && !QFileInfo::exists(path)) {
+        // A folder that is not there: said so, and where a set is to be
+        // written there, offered to be made.
+        beforeMessage();
+        const QString shown = QDir::toNativeSeparators(QDir::cleanPath(path));
+        if (!writesSets_) {
+            MsgBox(QStringLiteral("The folder %1 does not exist.").arg(shown), MsgButtons::OK, MsgIcon::Exclamation,
+                   QStringLiteral("Folder Not Found"));
+            txtPath->setFocus();
+            return QString();
+        }
+        if (MsgBox(QStringLiteral("The folder %1 does not exist.\nDo you want to create it?").arg(shown),
+                   MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Folder Not Found")) != MsgAnswer::Yes) {
+            txtPath->setFocus();
+            return QString();
+        }
+        if (!QDir().mkpath(path)) {
+            MsgBox(QStringLiteral("The folder could not be created.  Make sure the disk is not full or write protected."),
+                   MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Folder Not Created"));
+            txtPath->setFocus();
+            return QString();
+        }
+        moved = SetDirPath(path);
+    }
     if (moved != Move::Ok) {
         beforeMessage();
         if (moved == Move::DeviceNotReady) {

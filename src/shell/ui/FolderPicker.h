@@ -52,6 +52,12 @@ class FolderPicker
     /// the folder with a trailing separator, or "" when there is none to use.
     QString GoToTypedFolder(const std::function<void()>& beforeMessage);
 
+    /// For a window that writes a set into the folder: Enter in the path box
+    /// moves the folder list to the folder typed (it does not press the
+    /// window's button), and a folder typed that does not exist is offered
+    /// to be made.
+    void WritesSets();
+
     QString LastGoodPath;
     bool SelectingDrive = false;
 
@@ -64,11 +70,12 @@ class FolderPicker
     QDialog* window_;
     QString dirPath_;
     QElapsedTimer lastEntered_; // when a click last entered a folder
+    bool writesSets_ = false;
 };
 
 /// The message of a drive that is not ready.
 void ShowDeviceNotReady();
-/// The message of a path that is refused or does not exist.
+/// The message of a path that is refused.
 void ShowInvalidPath();
 
 } // namespace qmb

@@ -76,6 +76,7 @@ frmSaveFiles::frmSaveFiles(frmMaine* main) : QDialog(main), picker(this), main_(
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
+    picker.WritesSets();
 
     auto* grid = new QGridLayout(this);
     picker.PlaceIn(grid, Label1);
@@ -108,15 +109,16 @@ void frmSaveFiles::Form_Load()
         SaveFilePath.clear();
         ProgressBar1->setVisible(false);
         CenterScreen(this);
-        const QString app = FixPath(InstallFolder());
         const ConfigState& cfg = Ctx().config;
-        const QString start = !CurrFilePath.isEmpty() ? CurrFilePath : !cfg.CurDataDir.isEmpty() ? cfg.CurDataDir : app;
+        // The open set's folder, else the last one used, else the folder for
+        // sets in the user's documents: never the program's own folder.
+        const QString start = SetsFolderFor({CurrFilePath, cfg.CurDataDir});
         auto go = [&](const QString& folder) {
             picker.SelectDrive(folder);
             return picker.SetDirPath(folder) == FolderPicker::Move::Ok;
         };
         if (!go(start))
-            go(app);
+            go(FixPath(QDir::homePath()));
     });
     SaveFilePath.clear();
     picker.SelectingDrive = false;
