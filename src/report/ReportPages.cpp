@@ -25,23 +25,27 @@ namespace
 // The resolution a printer's high resolution gives a PDF file.
 constexpr int kPdfResolution = 1200;
 
-/// While it lives, the C library keeps the memory freed at the top of the
-/// heap rather than handing it back to the system at once. The PDF writer
-/// compresses every page on its own, taking some 300 KiB for it and freeing
-/// them again; handed back and taken anew for each page (the system clearing
-/// every page of it again), that cost more than drawing the pages.
+/// While it lives, the C library serves large blocks from its heap too and
+/// keeps the memory freed at the top of the heap, rather than mapping each
+/// large block on its own and handing freed memory back to the system at
+/// once. The PDF writer compresses every page on its own, taking some
+/// hundreds of KiB for it and freeing them again; handed back and taken
+/// anew for each page (the system clearing every page of it again), that
+/// cost more than drawing the pages.
 class KeepFreedMemory
 {
   public:
     KeepFreedMemory()
     {
 #if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, kKept);
         mallopt(M_TRIM_THRESHOLD, kKept);
 #endif
     }
     ~KeepFreedMemory()
     {
 #if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, kDefault);
         mallopt(M_TRIM_THRESHOLD, kDefault);
 #endif
     }
@@ -49,8 +53,8 @@ class KeepFreedMemory
     KeepFreedMemory& operator=(const KeepFreedMemory&) = delete;
 
   private:
-    static constexpr int kKept = 64 * 1024 * 1024;
-    static constexpr int kDefault = 128 * 1024; // the C library's own
+    static constexpr int kKept = 32 * 1024 * 1024; // the largest M_MMAP_THRESHOLD takes
+    static constexpr int kDefault = 128 * 1024;    // the C library's own for both
 };
 
 /// Draws lines in one font as glyph runs: each distinct line's glyphs and
