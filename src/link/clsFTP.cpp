@@ -8,12 +8,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QLibrary>
 #include <QSettings>
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <type_traits>
 
 namespace qmb
 {
@@ -40,13 +42,67 @@ CURLM* M(void* p)
 // local server). Stepping it ourselves with short sleeps costs nothing.
 constexpr int kMaxWaitMs = 10;
 
-void GlobalInit()
+// libcurl is loaded when the first FTP client is made, not with the
+// program: it and the libraries it alone needs (LDAP, SSH, RTMP, HTTP/2 and
+// more) would otherwise be loaded and relocated at every start, for a transfer few
+// starts make. Only these of its functions are used.
+struct CurlLibrary {
+    bool loaded = false;
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_reset) easy_reset = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_multi_timeout) multi_timeout = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+};
+
+/// The library, loaded and initialised once; loaded is false when it or
+/// one of its functions is missing (every client then says it has no
+/// component, as when the library cannot make a handle).
+const CurlLibrary& Curl()
 {
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
+    static const CurlLibrary lib = [] {
+        CurlLibrary c;
+        QLibrary library(QStringLiteral("curl"), 4);
+        if (!library.load())
+            return c;
+        bool all = true;
+        const auto take = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+            all = all && function;
+        };
+        take(c.global_init, "curl_global_init");
+        take(c.easy_init, "curl_easy_init");
+        take(c.easy_cleanup, "curl_easy_cleanup");
+        take(c.easy_reset, "curl_easy_reset");
+        take(c.easy_setopt, "curl_easy_setopt");
+        take(c.easy_strerror, "curl_easy_strerror");
+        take(c.multi_init, "curl_multi_init");
+        take(c.multi_cleanup, "curl_multi_cleanup");
+        take(c.multi_add_handle, "curl_multi_add_handle");
+        take(c.multi_remove_handle, "curl_multi_remove_handle");
+        take(c.multi_perform, "curl_multi_perform");
+        take(c.multi_info_read, "curl_multi_info_read");
+        take(c.multi_timeout, "curl_multi_timeout");
+        take(c.multi_poll, "curl_multi_poll");
+        c.loaded = all && c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return c;
     }();
-    (void)done;
+    return lib;
+}
+
+/// A new handle, or none when the library is not there.
+void* NewHandle()
+{
+    return Curl().loaded ? Curl().easy_init() : nullptr;
 }
 
 struct FileSink {
@@ -82,8 +138,7 @@ int clsFTP::ServicePort()
 
 clsFTP::clsFTP()
 {
-    GlobalInit();
-    curl_ = curl_easy_init();
+    curl_ = NewHandle();
 }
 
 clsFTP::~clsFTP()
@@ -92,7 +147,7 @@ clsFTP::~clsFTP()
         Disconnect();
         closeConnection();
         if (curl_)
-            curl_easy_cleanup(H(curl_));
+            Curl().easy_cleanup(H(curl_));
     }
     curl_ = nullptr;
 }
@@ -100,26 +155,26 @@ clsFTP::~clsFTP()
 void clsFTP::closeConnection()
 {
     if (multi_)
-        curl_multi_cleanup(M(multi_)); // ends the login with QUIT when a connection is open
+        Curl().multi_cleanup(M(multi_)); // ends the login with QUIT when a connection is open
     multi_ = nullptr;
 }
 
 int clsFTP::run()
 {
     if (!multi_)
-        multi_ = curl_multi_init();
-    if (!multi_ || curl_multi_add_handle(M(multi_), H(curl_)) != CURLM_OK)
+        multi_ = Curl().multi_init();
+    if (!multi_ || Curl().multi_add_handle(M(multi_), H(curl_)) != CURLM_OK)
         return CURLE_FAILED_INIT;
     CURLcode rc = CURLE_OK;
     bool done = false;
     int running = 1;
     while (!done) {
-        if (curl_multi_perform(M(multi_), &running) != CURLM_OK) {
+        if (Curl().multi_perform(M(multi_), &running) != CURLM_OK) {
             rc = CURLE_FAILED_INIT;
             break;
         }
         int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(M(multi_), &queued)) {
+        while (CURLMsg* msg = Curl().multi_info_read(M(multi_), &queued)) {
             if (msg->msg == CURLMSG_DONE) {
                 rc = msg->data.result;
                 done = true;
@@ -128,11 +183,11 @@ int clsFTP::run()
         if (done || running == 0)
             break;
         long timeout = -1;
-        curl_multi_timeout(M(multi_), &timeout);
+        Curl().multi_timeout(M(multi_), &timeout);
         const int wait = timeout < 0 || timeout > kMaxWaitMs ? kMaxWaitMs : int(timeout);
-        curl_multi_poll(M(multi_), nullptr, 0, wait, nullptr);
+        Curl().multi_poll(M(multi_), nullptr, 0, wait, nullptr);
     }
-    curl_multi_remove_handle(M(multi_), H(curl_));
+    Curl().multi_remove_handle(M(multi_), H(curl_));
     return rc;
 }
 
@@ -178,31 +233,31 @@ QString clsFTP::url(const QString& remotePath) const
 void clsFTP::applyOptions()
 {
     CURL* c = H(curl_);
-    curl_easy_reset(c);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_);
+    Curl().easy_reset(c);
+    Curl().easy_setopt(c, CURLOPT_ERRORBUFFER, error_);
     const QByteArray user = QByteArrayLiteral("root");
     // The password travels in the controller's code page, as it does on the command link.
     const QByteArray pass = ToCp1252(password_);
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, pass.constData());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 5L);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 5L);
-    curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 5000L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 10L);
-    curl_easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);
-    curl_easy_setopt(c, CURLOPT_FTP_USE_EPRT, 0L);
-    curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(c, CURLOPT_FTPPORT, passive_ ? nullptr : "-");
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &clsFTP::progress);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    Curl().easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    Curl().easy_setopt(c, CURLOPT_PASSWORD, pass.constData());
+    Curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 5L);
+    Curl().easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 5L);
+    Curl().easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 5000L);
+    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 10L);
+    Curl().easy_setopt(c, CURLOPT_FTP_USE_EPSV, 0L);
+    Curl().easy_setopt(c, CURLOPT_FTP_USE_EPRT, 0L);
+    Curl().easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+    Curl().easy_setopt(c, CURLOPT_FTPPORT, passive_ ? nullptr : "-");
+    Curl().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &clsFTP::progress);
+    Curl().easy_setopt(c, CURLOPT_XFERINFODATA, this);
     // The library's own trace is taken through a filter that never keeps the password.
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &clsFTP::trace);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c, CURLOPT_TRANSFERTEXT, currentType_ == kAscii ? 1L : 0L);
+    Curl().easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    Curl().easy_setopt(c, CURLOPT_DEBUGFUNCTION, &clsFTP::trace);
+    Curl().easy_setopt(c, CURLOPT_DEBUGDATA, this);
+    Curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
+    Curl().easy_setopt(c, CURLOPT_TRANSFERTEXT, currentType_ == kAscii ? 1L : 0L);
     error_[0] = 0;
 }
 
@@ -236,7 +291,7 @@ bool clsFTP::perform(const QString& remotePath, const QString& localPath, bool u
     applyOptions();
     CURL* c = H(curl_);
     const QByteArray u = url(remotePath).toLatin1();
-    curl_easy_setopt(c, CURLOPT_URL, u.constData());
+    Curl().easy_setopt(c, CURLOPT_URL, u.constData());
     FileSink sink;
     const bool transfer = !remotePath.isEmpty() && !remotePath.endsWith(QLatin1Char('/'));
     if (transfer) {
@@ -247,15 +302,15 @@ bool clsFTP::perform(const QString& remotePath, const QString& localPath, bool u
             return false;
         }
         if (upload) {
-            curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(c, CURLOPT_READFUNCTION, &ReadFromFile);
-            curl_easy_setopt(c, CURLOPT_READDATA, &sink);
+            Curl().easy_setopt(c, CURLOPT_UPLOAD, 1L);
+            Curl().easy_setopt(c, CURLOPT_READFUNCTION, &ReadFromFile);
+            Curl().easy_setopt(c, CURLOPT_READDATA, &sink);
         } else {
-            curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteToFile);
-            curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+            Curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteToFile);
+            Curl().easy_setopt(c, CURLOPT_WRITEDATA, &sink);
         }
     } else {
-        curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        Curl().easy_setopt(c, CURLOPT_NOBODY, 1L);
     }
     busy_ = true;
     const CURLcode rc = CURLcode(run());
@@ -264,7 +319,7 @@ bool clsFTP::perform(const QString& remotePath, const QString& localPath, bool u
         std::fclose(sink.f);
     if (rc != CURLE_OK) {
         QString text = rc == CURLE_ABORTED_BY_CALLBACK ? QStringLiteral("Transfer cancelled")
-                                                       : QString::fromLatin1(curl_easy_strerror(rc));
+                                                       : QString::fromLatin1(Curl().easy_strerror(rc));
         if (error_[0] && rc != CURLE_ABORTED_BY_CALLBACK)
             text += QStringLiteral(" : ") + QString::fromLatin1(error_);
         WriteToLog(text);
@@ -288,8 +343,8 @@ bool clsFTP::Connect(const QString& host, const QString& password, int mode)
         return false;
     Disconnect();
     closeConnection(); // no connection of an earlier login is reused
-    curl_easy_cleanup(H(curl_));
-    curl_ = curl_easy_init();
+    Curl().easy_cleanup(H(curl_));
+    curl_ = NewHandle();
     if (!curl_) {
         WriteToLog(kNoComponent);
         return false;

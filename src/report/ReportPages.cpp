@@ -4,9 +4,18 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
+
+#include <optional>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace qmb
 {
@@ -15,10 +24,104 @@ namespace
 {
 // The resolution a printer's high resolution gives a PDF file.
 constexpr int kPdfResolution = 1200;
+
+/// While it lives, the C library serves large blocks from its heap too and
+/// keeps the memory freed at the top of the heap, rather than mapping each
+/// large block on its own and handing freed memory back to the system at
+/// once. The PDF writer compresses every page on its own, taking some
+/// hundreds of KiB for it and freeing them again; handed back and taken
+/// anew for each page (the system clearing every page of it again), that
+/// cost more than drawing the pages.
+class KeepFreedMemory
+{
+  public:
+    KeepFreedMemory()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, kKept);
+        mallopt(M_TRIM_THRESHOLD, kKept);
+#endif
+    }
+    ~KeepFreedMemory()
+    {
+#if defined(__GLIBC__)
+        mallopt(M_MMAP_THRESHOLD, kDefault);
+        mallopt(M_TRIM_THRESHOLD, kDefault);
+#endif
+    }
+    KeepFreedMemory(const KeepFreedMemory&) = delete;
+    KeepFreedMemory& operator=(const KeepFreedMemory&) = delete;
+
+  private:
+    static constexpr int kKept = 32 * 1024 * 1024; // the largest M_MMAP_THRESHOLD takes
+    static constexpr int kDefault = 128 * 1024;    // the C library's own for both
+};
+
+/// Draws lines in one font as glyph runs: each distinct line's glyphs and
+/// their places are worked out once, from the font's own character map
+/// and advances (the report's font is monospaced and its lines are plain
+/// text, so nothing needs shaping), and blanks are left out, their room
+/// kept. A report repeats many lines (rules, headings, empty columns) and is
+/// some two fifths blanks, which a painter's drawText would shape and write
+/// into the file glyph by glyph. A line with a character the font lacks, or
+/// a control character, is drawn by drawText as before (the painter then
+/// takes the character from another font).
+class LineGlyphs
+{
+  public:
+    explicit LineGlyphs(const QFont& font) : raw_(QRawFont::fromFont(font))
+    {
+    }
+
+    void draw(QPainter& painter, const QPointF& baseline, const QString& text)
+    {
+        auto found = runs_.find(text);
+        if (found == runs_.end())
+            found = runs_.insert(text, make(text));
+        const std::optional<QGlyphRun>& run = found.value();
+        if (!run)
+            painter.drawText(baseline, text);
+        else if (!run->glyphIndexes().isEmpty())
+            painter.drawGlyphRun(baseline, *run);
+    }
+
+  private:
+    std::optional<QGlyphRun> make(const QString& text) const
+    {
+        if (!raw_.isValid())
+            return std::nullopt;
+        const QList<quint32> glyphs = raw_.glyphIndexesForString(text);
+        if (glyphs.size() != text.size())
+            return std::nullopt;
+        const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs);
+        QList<quint32> kept;
+        QList<QPointF> places;
+        QPointF at;
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c.unicode() < 0x20 || c.isSurrogate() || glyphs.at(i) == 0 || c.category() == QChar::Mark_NonSpacing)
+                return std::nullopt;
+            if (c != QLatin1Char(' ')) {
+                kept.append(glyphs.at(i));
+                places.append(at);
+            }
+            at += advances.at(i);
+        }
+        QGlyphRun run;
+        run.setRawFont(raw_);
+        run.setGlyphIndexes(kept);
+        run.setPositions(places);
+        return run;
+    }
+
+    QRawFont raw_;
+    QHash<QString, std::optional<QGlyphRun>> runs_;
+};
 } // namespace
 
 bool RenderReport(QPagedPaintDevice& printer, const QStringList& lines)
 {
+    const KeepFreedMemory kept;
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -36,12 +139,13 @@ bool RenderReport(QPagedPaintDevice& printer, const QStringList& lines)
     const double room = printer.width() - (kReportMargin + kReportRightMargin) * printer.logicalDpiX();
     const int columns = int(room / metrics.horizontalAdvance(QLatin1Char('M')));
     const std::vector<Page> pages = Paginate(WrapLines(lines, columns), lineHeight);
+    LineGlyphs glyphs(painter.font());
     bool ok = true;
     for (std::size_t i = 0; i < pages.size() && ok; ++i) {
         if (i > 0)
             ok = printer.newPage();
         for (const PageLine& line : pages[i])
-            painter.drawText(QPointF(kReportMargin * dpi, line.y * dpi + metrics.ascent()), line.text);
+            glyphs.draw(painter, QPointF(kReportMargin * dpi, line.y * dpi + metrics.ascent()), line.text);
     }
     return painter.end() && ok;
 }

@@ -8,7 +8,10 @@
 // against a bare main window. A benchmark, not a test: it fails only when a
 // step fails.
 //
-//   qmbbench [--runs N] [--steps new,open,save,link,link-set,startup] [--link-bytes N]
+//   qmbbench [--runs N] [--steps new,open,save,report,link,link-set,startup] [--link-bytes N]
+//
+// The report step writes the whole report of the set Open reads, as text
+// and as PDF: "report: text <s> s, pdf <s> s, <pages> pages".
 //
 // The link-set step receives a whole set over a 9600-baud pseudo-terminal
 // and over TCP; it runs only when asked for.
@@ -23,6 +26,7 @@
 #include "support/SetGenerator.h"
 
 #include "bench/Median.h"
+#include "bench/ReportBench.h"
 #include "bench/StartupBench.h"
 
 #ifdef QMB_BENCH_LINK
@@ -30,7 +34,7 @@
 #endif
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -220,14 +224,17 @@ int main(int argc, char** argv)
     // The runs' settings, caches and data, and those of the programs the
     // startup step starts, stay in folders of the benchmark's own.
     const qmb::test::OwnFolders folders;
-    QCoreApplication app(argc, argv);
+    // The report's PDF pages are drawn with fonts: offscreen unless a platform is named.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCommandLineParser args;
     args.setApplicationDescription(QStringLiteral("Times New, Open and Save As against raw SQLite."));
     args.addHelpOption();
     args.addOption({QStringLiteral("runs"), QStringLiteral("Runs per step (the median is shown)."), QStringLiteral("N"),
                     QStringLiteral("5")});
     args.addOption({QStringLiteral("steps"), QStringLiteral("Steps to time, comma-separated."), QStringLiteral("LIST"),
-                    QStringLiteral("new,open,save,link,startup")});
+                    QStringLiteral("new,open,save,report,link,startup")});
     args.addOption({QStringLiteral("link-bytes"),
                     QStringLiteral("Bytes the link step moves each way (whole 128-byte blocks, at most 32640)."),
                     QStringLiteral("N"), QStringLiteral("32640")});
@@ -271,7 +278,8 @@ int main(int argc, char** argv)
     const QString setFolder = scratch.path() + QStringLiteral("/set");
     const bool wantOpen = steps.contains(QStringLiteral("open"));
     const bool wantSave = steps.contains(QStringLiteral("save"));
-    if (wantOpen || wantSave) {
+    const bool wantReport = steps.contains(QStringLiteral("report"));
+    if (wantOpen || wantSave || wantReport) {
         QDir().mkpath(setFolder);
         QString why;
         if (!test::GenerateSet(setFolder, test::ToolSetFormats().back(), 1, nullptr, &why)) {
@@ -316,6 +324,9 @@ int main(int argc, char** argv)
         if (!mine.empty())
             printLine(out, "save", Median(mine), Median(raw));
     }
+
+    if (wantReport && bench::RunReportBench(out, setFolder, scratch.path(), runs) != 0)
+        ok = false;
 
     // A start's time varies by milliseconds from one run to the next, a
     // tenth of what is timed: its median needs more runs than the other steps.
