@@ -13,10 +13,6 @@
 
 #include <optional>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace qmb
 {
 
@@ -24,38 +20,6 @@ namespace
 {
 // The resolution a printer's high resolution gives a PDF file.
 constexpr int kPdfResolution = 1200;
-
-/// While it lives, the C library serves large blocks from its heap too and
-/// keeps the memory freed at the top of the heap, rather than mapping each
-/// large block on its own and handing freed memory back to the system at
-/// once. The PDF writer compresses every page on its own, taking some
-/// hundreds of KiB for it and freeing them again; handed back and taken
-/// anew for each page (the system clearing every page of it again), that
-/// cost more than drawing the pages.
-class KeepFreedMemory
-{
-  public:
-    KeepFreedMemory()
-    {
-#if defined(__GLIBC__)
-        mallopt(M_MMAP_THRESHOLD, kKept);
-        mallopt(M_TRIM_THRESHOLD, kKept);
-#endif
-    }
-    ~KeepFreedMemory()
-    {
-#if defined(__GLIBC__)
-        mallopt(M_MMAP_THRESHOLD, kDefault);
-        mallopt(M_TRIM_THRESHOLD, kDefault);
-#endif
-    }
-    KeepFreedMemory(const KeepFreedMemory&) = delete;
-    KeepFreedMemory& operator=(const KeepFreedMemory&) = delete;
-
-  private:
-    static constexpr int kKept = 32 * 1024 * 1024; // the largest M_MMAP_THRESHOLD takes
-    static constexpr int kDefault = 128 * 1024;    // the C library's own for both
-};
 
 /// Draws lines in one font as glyph runs: each distinct line's glyphs and
 /// their places are worked out once, from the font's own character map
@@ -121,7 +85,6 @@ class LineGlyphs
 
 bool RenderReport(QPagedPaintDevice& printer, const QStringList& lines)
 {
-    const KeepFreedMemory kept;
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
