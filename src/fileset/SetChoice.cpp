@@ -543,9 +543,17 @@ void ReadSetFileBytes(const QString& folder0, RecoveryInput& input)
     const QString folder = WithSeparator(folder0);
     for (auto it = input.files.begin(); it != input.files.end(); ++it) {
         FolderEntry& e = it.value();
-        if (finalNameOf(it.key()).isEmpty() || e.content.size < 0 || e.content.size > kMaxChoiceFileBytes ||
-            e.head.size() == e.content.size)
+        if (finalNameOf(it.key()).isEmpty() || e.content.size < 0 || e.content.size > kMaxChoiceFileBytes)
             continue;
+        // Where no journal asked for it, a file's content was not digested
+        // when the folder was looked at (only its length is known): the
+        // bytes read here give it, so that the pieces can be told apart.
+        const bool digested = !e.content.digest.isEmpty();
+        if (e.head.size() == e.content.size) {
+            if (!digested)
+                e.content = ContentOf(e.head);
+            continue;
+        }
         const QByteArray path = QFile::encodeName(folder + it.key());
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -566,8 +574,11 @@ void ReadSetFileBytes(const QString& folder0, RecoveryInput& input)
             bytes.truncate(got);
         }
         ::close(fd);
-        if (ContentOf(bytes) == e.content)
+        const JournalContent read = ContentOf(bytes);
+        if (digested ? read == e.content : read.size == e.content.size) {
+            e.content = read;
             e.head = bytes;
+        }
     }
 }
 

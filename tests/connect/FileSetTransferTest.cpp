@@ -8,6 +8,7 @@
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 #include "fileset/SaveJournal.h"
+#include "fileset/SetChoice.h"
 #include "support/CommitCuts.h"
 #include "support/DbTools.h"
 #include "support/ForeignFolderLock.h"
@@ -1008,7 +1009,7 @@ TEST_F(TransferTest, AReceiveMovesWhatAnInterruptedSaveLeftIntoAFolderOfItsOwnAn
     const QStringList aside =
         QDir(folder).entryList({QStringLiteral("Interrupted save *")}, QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(aside.size(), 1) << answers.texts().join('|').toStdString();
-    QFile kept(folder + aside.first() + QLatin1Char('/') + twin);
+    QFile kept(folder + aside.first() + QLatin1Char('/') + LeftoverName(twin));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << kept.fileName().toStdString();
     EXPECT_EQ(kept.readAll(), left);
     EXPECT_FALSE(QFileInfo::exists(folder + twin)) << "the received set's own twins are gone after its commit";

@@ -8,6 +8,7 @@
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 #include "fileset/SaveJournal.h"
+#include "fileset/SetChoice.h"
 #include "fileset/SetFolderLock.h"
 #include "support/CommitCuts.h"
 
@@ -482,18 +483,24 @@ TEST_P(DamagedJournal, EveryStepEndsInTheNewSetOrLeavesEveryFileAsItLies)
         EXPECT_TRUE(MoveSaveLeftovers(folder));
         PutFiles(folder, twinFiles);
         EXPECT_TRUE(CopyTmpFile2usr(folder, 4, 4.01f, false));
-        expected = newFiles;
-        if (!readable)
-            expected[kDamagedJournalFile] = damaged;
-        EXPECT_EQ(FolderSnapshot(folder), expected);
+        // The damaged journal goes with the files it describes, and every
+        // file that lay there keeps its bytes under a name a file manager shows.
+        // (Where the commit had ended but for its journal, the damaged
+        // journal is all there is to move.)
+        EXPECT_EQ(FolderSnapshot(folder), newFiles);
         const QStringList kept = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        ASSERT_EQ(kept.size(), readable || !leftovers ? 0 : 1);
-        if (!readable && leftovers) {
-            Files moved = before;
-            moved.erase(kDamagedJournalFile);
+        ASSERT_EQ(kept.size(), readable ? 0 : 1);
+        if (!readable) {
+            Files moved;
+            if (leftovers) {
+                for (const auto& [name, bytes] : before)
+                    moved[LeftoverName(name)] = bytes;
+            } else {
+                moved[LeftoverName(kDamagedJournalFile)] = damaged;
+            }
             EXPECT_EQ(FolderSnapshot(folder + kept[0] + "/"), moved) << "every file that lay there, whole";
             for (const auto& [name, bytes] : lying)
-                EXPECT_TRUE(name == kDamagedJournalFile || moved.count(name)) << name.toStdString();
+                EXPECT_TRUE(!leftovers || moved.count(LeftoverName(name))) << name.toStdString();
         }
     }
 }

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLayout>
 #include <QLineEdit>
@@ -892,8 +893,10 @@ TEST_F(FileOpenSaveTest, ASetInTheProgramsOwnFolderStillOpensAndSavesAndIsToldSo
     trigger("mnuFileClose");
     openThroughWindow(own);
     EXPECT_EQ(window->CurrentFolder(), own);
-    const QStringList told = guard.messages.texts();
-    ASSERT_EQ(told.size(), 1) << told.join(QLatin1Char('|')).toStdString();
+    // (A generated set is also told what its opening brought into line.)
+    const QStringList all = guard.messages.texts();
+    const QStringList told = all.filter(QRegularExpression(QStringLiteral("^This set lies in the program's own folder")));
+    ASSERT_EQ(told.size(), 1) << all.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(told[0].startsWith(QStringLiteral("This set lies in the program's own folder:\n") +
                                    QDir::toNativeSeparators(own)))
         << told[0].toStdString();
