@@ -12,6 +12,10 @@ namespace qmb {
 
 bool ReadWholeFile(const QString& path, QByteArray& data)
 {
+    // Only a regular file (also behind a link) is a set's file: a pipe
+    // would hold the read until a writer came, a device never end.
+    if (!QFileInfo(path).isFile())
+        return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;

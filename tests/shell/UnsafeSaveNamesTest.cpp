@@ -196,6 +196,29 @@ TEST_P(UnsafeSaveNames, OpenReturnsAboutAsSoonAsWithoutItAndTheFolderCanBeSavedI
     }
 }
 
+/// A set file that is no file: Open does not wait for a pipe's writer nor
+/// read a device, and says the set cannot be read.
+TEST_F(UnsafeSaveNames, ASetFileThatIsAPipeOrALinkToADeviceFailsTheOpenAtOnce)
+{
+    QString report;
+    std::vector<qint64> plain;
+    for (int i = 0; i < 3; ++i) {
+        plain.push_back(openAndSave(setFolder("plain" + QString::number(i)), 600000, report));
+        ASSERT_GE(plain.back(), 0);
+    }
+    std::sort(plain.begin(), plain.end());
+    const qint64 limit = 25 * std::max<qint64>(plain[1], 20);
+    for (const Entry entry : {Entry::Pipe, Entry::LinkToZero}) {
+        const QString folder = setFolder(entry == Entry::Pipe ? "pipe" : "zero");
+        ASSERT_TRUE(QFile::remove(folder + "qmb_admn.usr"));
+        ASSERT_TRUE(Make(entry, folder + "qmb_admn.usr"));
+        report.clear();
+        const qint64 took = openAndSave(folder, limit, report);
+        ASSERT_GE(took, 0) << "Open took longer than " << limit << " ms";
+        EXPECT_FALSE(report.startsWith("open 0")) << report.toStdString();
+    }
+}
+
 const char* const kKeptAs = "Its journal could not be read and has been kept as qmb_save.jnl.damaged.";
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,1 +1,0 @@
-// The source the shared precompiled headers are made with (cmake/QmbLibrary.cmake).
