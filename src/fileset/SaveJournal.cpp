@@ -290,6 +290,22 @@ const JournalPlace* placeOf(const SaveJournal& j, const QString& finalName)
     return nullptr;
 }
 
+/// The finishing steps once the folder proves the commit can be finished:
+/// each twin holding its new content takes its final name, then what the
+/// commit set aside (and each old final no new file takes the place of) goes
+/// (a final with a place of its name holds the new file by then).
+void placeTwinsAndRemoveTheOld(const SaveJournal& j, const FolderFiles& found, Trial& t)
+{
+    for (const JournalPlace& p : j.places)
+        if (holds(found, p.twin, p.content))
+            t.rename(p.twin, p.finalName);
+    t.sync();
+    for (const JournalAside& a : j.asides)
+        for (const QString& name : {a.aside, a.original})
+            if ((name == a.aside || !placeOf(j, a.original)) && found.contains(name))
+                t.remove(name);
+}
+
 /// The commit as it would have ended: every twin in place, every old file
 /// gone. Only where every content the commit writes lies in the folder, and
 /// every file it renames over or removes holds a content the journal names
@@ -317,14 +333,7 @@ bool finish(const SaveJournal& j, Trial& t)
         for (const QString& name : {a.aside, a.original})
             if ((name == a.aside || !placeOf(j, a.original)) && found.contains(name) && !holds(found, name, a.content))
                 return false;
-    for (const JournalPlace& p : j.places)
-        if (holds(found, p.twin, p.content))
-            t.rename(p.twin, p.finalName);
-    t.sync();
-    for (const JournalAside& a : j.asides)
-        for (const QString& name : {a.aside, a.original})
-            if ((name == a.aside || !placeOf(j, a.original)) && found.contains(name))
-                t.remove(name); // (a final with a place of its name holds the new file now)
+    placeTwinsAndRemoveTheOld(j, found, t);
     return true;
 }
 
@@ -387,14 +396,7 @@ bool finishEarlier(const SaveJournal& j, Trial& t)
     for (const JournalAside& a : j.asides)
         if (!placeOf(j, a.original) && found.contains(a.original) && found.contains(a.aside))
             return false;
-    for (const JournalPlace& p : j.places)
-        if (holds(found, p.twin, p.content))
-            t.rename(p.twin, p.finalName);
-    t.sync();
-    for (const JournalAside& a : j.asides)
-        for (const QString& name : {a.aside, a.original})
-            if ((name == a.aside || !placeOf(j, a.original)) && found.contains(name))
-                t.remove(name);
+    placeTwinsAndRemoveTheOld(j, found, t);
     return true;
 }
 
