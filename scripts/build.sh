@@ -23,10 +23,7 @@ if [ -n "${CXX:-}" ]; then
   options+=("-DCMAKE_CXX_COMPILER=$wanted")
 fi
 if command -v ccache >/dev/null 2>&1; then
-  # The precompiled headers (cmake/QmbLibrary.cmake) are taken in with
-  # -include; ccache caches such compiles when told that their time macros
-  # and definitions need no check of their own.
-  options+=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache")
+  options+=("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
 fi
 # The fastest linker at hand: mold, else lld, else the compiler's default.
 for linker in mold lld; do
