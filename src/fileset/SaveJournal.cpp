@@ -491,6 +491,16 @@ bool everyAsideNamed(const SaveJournal& journal)
             return false;
     return true;
 }
+/// A content as a journal line gives it: its size and its digest in hex,
+/// both whole and well formed.
+bool journalContent(const QByteArray& size, const QByteArray& hex, JournalContent& c)
+{
+    bool ok = false;
+    c.size = size.toLongLong(&ok);
+    c.digest = QByteArray::fromHex(hex);
+    return ok && c.size >= 0 && c.digest.size() == 32 && c.digest.toHex() == hex;
+}
+
 
 /// One copy of the journal, from its head line to its end line; false when
 /// it is not whole.
@@ -507,12 +517,6 @@ bool parseJournalCopy(const QByteArray& text, SaveJournal& journal)
     lines.removeLast(); // the body ends in a line break
     if (lines.isEmpty() || lines.first() != kJournalHead)
         return false;
-    auto content = [](const QByteArray& size, const QByteArray& hex, JournalContent& c) {
-        bool ok = false;
-        c.size = size.toLongLong(&ok);
-        c.digest = QByteArray::fromHex(hex);
-        return ok && c.size >= 0 && c.digest.size() == 32 && c.digest.toHex() == hex;
-    };
     // (Each name is looked up in a set: a journal of many lines costs no
     // more than its length.)
     QSet<QString> setAside, placed;
@@ -521,14 +525,14 @@ bool parseJournalCopy(const QByteArray& text, SaveJournal& journal)
         if (f.value(0) == "aside" && f.size() == 5) {
             JournalAside a{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), {}};
             // Only the set's own files are moved or removed by a recovery.
-            if (!content(f[3], f[4], a.content) || !asideLine(a) || setAside.contains(a.original))
+            if (!journalContent(f[3], f[4], a.content) || !asideLine(a) || setAside.contains(a.original))
                 return false;
             setAside.insert(a.original);
             journal.asides.push_back(a);
         } else if (f.value(0) == "place" && f.size() == 5) {
             JournalPlace p{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), {}};
             // One twin for each of the set's files.
-            if (!content(f[3], f[4], p.content) || !placeLine(p) || placed.contains(folded(p.finalName)))
+            if (!journalContent(f[3], f[4], p.content) || !placeLine(p) || placed.contains(folded(p.finalName)))
                 return false;
             placed.insert(folded(p.finalName));
             journal.places.push_back(p);
@@ -584,11 +588,7 @@ bool parseEarlierJournal(const QByteArray& text, SaveJournal& journal)
             journal.asides.push_back(a);
         } else if (f.value(0) == "place" && f.size() == 5) {
             JournalPlace p{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), {}};
-            bool ok = false;
-            p.content.size = f[3].toLongLong(&ok);
-            p.content.digest = QByteArray::fromHex(f[4]);
-            if (!ok || p.content.size < 0 || p.content.digest.size() != 32 || p.content.digest.toHex() != f[4] ||
-                !placeLine(p) || placed.contains(folded(p.finalName)))
+            if (!journalContent(f[3], f[4], p.content) || !placeLine(p) || placed.contains(folded(p.finalName)))
                 return false;
             placed.insert(folded(p.finalName));
             journal.places.push_back(p);
