@@ -491,6 +491,7 @@ bool everyAsideNamed(const SaveJournal& journal)
             return false;
     return true;
 }
+
 /// A content as a journal line gives it: its size and its digest in hex,
 /// both whole and well formed.
 bool journalContent(const QByteArray& size, const QByteArray& hex, JournalContent& c)
