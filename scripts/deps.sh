@@ -13,15 +13,16 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-# The compiler, the build tools, Qt, libcurl (the FTP client), and the sqlite3
-# shell, which makes the shipped databases at build time. Qt's fontconfig
-# brings a font of its own.
+# The compiler, the build tools, Qt, libcurl (the FTP client), SQLite's own
+# interface (the program watches what opening a set changes through it), and
+# the sqlite3 shell, which makes the shipped databases at build time. Qt's
+# fontconfig brings a font of its own.
 PROGRAM=(
   g++ cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   qt6-serialport-dev libqt6serialport6
   libcurl4-openssl-dev
-  sqlite3
+  libsqlite3-dev sqlite3
 )
 
 # GoogleTest; the desktop entry's check; pdftotext, which reads the text of

@@ -3,8 +3,16 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 
-#include <QSqlError>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
 
 namespace qmb
 {
@@ -13,52 +21,158 @@ namespace
 {
 
 constexpr const char* kModule = "SetChangeWatch";
-const QString kLog = QStringLiteral("temp.qmb_set_changes");
 
-QString quoted(const QString& name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
+/// One stored value as the engine holds it.
+struct Value {
+    int type = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    std::string bytes; ///< a text's or a blob's
+};
 
-QString literal(const QString& text)
+Value valueOf(sqlite3_value* v)
 {
-    QString q = text;
-    q.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + q + QLatin1Char('\'');
-}
-
-/// The working database's own tables with their fields, in table order.
-std::vector<std::pair<QString, QStringList>> watchedTables()
-{
-    std::vector<std::pair<QString, QStringList>> tables;
-    const Db db = ConfigDb();
-    QStringList names;
-    db.forEach(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
-                              "ORDER BY name"),
-               {}, [&](const QSqlQuery& q) { names << q.value(0).toString(); });
-    for (const QString& name : names) {
-        QStringList fields;
-        db.forEach(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {name},
-                   [&](const QSqlQuery& q) { fields << q.value(0).toString(); });
-        tables.emplace_back(name, fields);
+    Value out;
+    if (!v)
+        return out;
+    out.type = sqlite3_value_type(v);
+    if (out.type == SQLITE_INTEGER) {
+        out.integer = sqlite3_value_int64(v);
+    } else if (out.type == SQLITE_FLOAT) {
+        out.real = sqlite3_value_double(v);
+    } else if (out.type == SQLITE_TEXT) {
+        const unsigned char* text = sqlite3_value_text(v);
+        if (text)
+            out.bytes.assign(reinterpret_cast<const char*>(text), std::size_t(sqlite3_value_bytes(v)));
+    } else if (out.type == SQLITE_BLOB) {
+        const void* blob = sqlite3_value_blob(v);
+        if (blob)
+            out.bytes.assign(static_cast<const char*>(blob), std::size_t(sqlite3_value_bytes(v)));
     }
-    return tables;
+    return out;
 }
 
-QString triggerName(const char* kind, int index)
+bool emptyText(const Value& v) { return v.type == SQLITE_NULL || (v.type == SQLITE_TEXT && v.bytes.empty()); }
+
+bool numeric(const Value& v) { return v.type == SQLITE_INTEGER || v.type == SQLITE_FLOAT; }
+
+/// Whether a field holds the same value, compared as the engine compares
+/// stored values (an integer equals the same real); no value and an empty
+/// text are written alike.
+bool sameValue(const Value& a, const Value& b)
 {
-    return QStringLiteral("qmb_set_change_%1_%2").arg(QLatin1String(kind)).arg(index);
+    if (emptyText(a) || emptyText(b))
+        return emptyText(a) && emptyText(b);
+    if (numeric(a) && numeric(b)) {
+        if (a.type == SQLITE_INTEGER && b.type == SQLITE_INTEGER)
+            return a.integer == b.integer;
+        if (a.type == SQLITE_FLOAT && b.type == SQLITE_FLOAT)
+            return a.real == b.real;
+        const sqlite3_int64 i = a.type == SQLITE_INTEGER ? a.integer : b.integer;
+        const double r = a.type == SQLITE_FLOAT ? a.real : b.real;
+        return r >= -9223372036854775808.0 && r < 9223372036854775808.0 && sqlite3_int64(r) == i &&
+               double(i) == r;
+    }
+    return a.type == b.type && a.bytes == b.bytes;
 }
 
-/// A statement on the schema, outside the connection's cache of statements.
-void ddl(const QString& sql)
+/// A row's Board, where it has one.
+std::optional<int> boardOf(const std::vector<Value>& row, int column)
 {
-    QSqlQuery q(ConfigDb().handle());
-    if (!q.exec(sql))
-        throw DbError(q.lastError().nativeErrorCode().toLong(),
-                      sql.left(60) + QStringLiteral(": ") + q.lastError().text());
+    if (column < 0 || std::size_t(column) >= row.size())
+        return std::nullopt;
+    const Value& v = row[std::size_t(column)];
+    if (v.type == SQLITE_INTEGER)
+        return int(v.integer);
+    if (v.type == SQLITE_FLOAT)
+        return int(v.real);
+    if (v.type == SQLITE_TEXT)
+        return QByteArray::fromStdString(v.bytes).trimmed().toInt();
+    return std::nullopt;
+}
+
+/// The engine's own handle of the working database's connection.
+sqlite3* connectionOf(const Db& db)
+{
+    if (!db.isOpen())
+        return nullptr;
+    QVariant handle = db.handle().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3**>(handle.data());
+}
+
+/// One row a step changed: whether it was there before the step and is
+/// now, with its values before the step's first change and after its last.
+struct RowChange {
+    bool existed = false;
+    bool exists = false;
+    std::vector<Value> before;
+    std::vector<Value> now;
+};
+
+} // namespace
+
+struct SetChangeWatch::Log {
+    sqlite3* connection = nullptr;
+    void* outer = nullptr; ///< a watch this one stands in for until it ends
+    bool failed = false;   ///< a change could not be kept
+    std::map<std::string, std::map<sqlite3_int64, RowChange>> tables; ///< by name, in the engine's order
+};
+
+namespace
+{
+
+/// The engine's call before each row it inserts, updates or deletes.
+void noteChange(void* context, sqlite3* connection, int op, const char* schema, const char* table,
+                sqlite3_int64 oldKey, sqlite3_int64 newKey)
+{
+    auto* log = static_cast<SetChangeWatch::Log*>(context);
+    if (!schema || !table || std::strcmp(schema, "main") != 0)
+        return;
+    try {
+        const int columns = sqlite3_preupdate_count(connection);
+        auto values = [&](int (*get)(sqlite3*, int, sqlite3_value**)) {
+            std::vector<Value> row(std::size_t(std::max(columns, 0)));
+            for (int i = 0; i < columns; ++i) {
+                sqlite3_value* v = nullptr;
+                if (get(connection, i, &v) == SQLITE_OK)
+                    row[std::size_t(i)] = valueOf(v);
+            }
+            return row;
+        };
+        auto& rows = log->tables[table];
+        auto removed = [&](sqlite3_int64 key) {
+            auto [row, first] = rows.try_emplace(key);
+            if (first) {
+                row->second.existed = true;
+                row->second.before = values(sqlite3_preupdate_old);
+            }
+            row->second.exists = false;
+            row->second.now.clear();
+        };
+        auto written = [&](sqlite3_int64 key, bool updated) {
+            auto [row, first] = rows.try_emplace(key);
+            if (first && updated) {
+                row->second.existed = true;
+                row->second.before = values(sqlite3_preupdate_old);
+            }
+            row->second.exists = true;
+            row->second.now = values(sqlite3_preupdate_new);
+        };
+        if (op == SQLITE_DELETE) {
+            removed(oldKey);
+        } else if (op == SQLITE_INSERT) {
+            written(newKey, false);
+        } else if (oldKey == newKey) {
+            written(newKey, true);
+        } else {
+            removed(oldKey);
+            written(newKey, false);
+        }
+    } catch (...) {
+        log->failed = true;
+    }
 }
 
 } // namespace
@@ -71,126 +185,96 @@ std::vector<SetRuleChange>& OpenedSetRuleChanges()
 
 SetChangeWatch::SetChangeWatch()
 {
-    watching_ = Attempt({kModule, "SetChangeWatch"}, [&] {
-        const Db db = ConfigDb();
-        if (!db.isOpen())
+    Attempt({kModule, "SetChangeWatch"}, [&] {
+        sqlite3* connection = connectionOf(ConfigDb());
+        if (!connection)
             throw DbError(3024, QStringLiteral("The working database is not open"));
-        // Each field's value before the step first changed it: what counts
-        // is the value the step leaves, not each statement on the way.
-        ddl(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS qmb_set_changes (tbl TEXT, field TEXT, board INTEGER, "
-                           "rid INTEGER, old, UNIQUE (tbl, field, rid))"));
-        ddl(QStringLiteral("DELETE FROM ") + kLog);
-        // The table and field names come from the database's own schema.
-        tables_ = watchedTables();
-        for (const auto& [table, fields] : tables_) {
-            const bool boards = fields.contains(QStringLiteral("Board"), Qt::CaseInsensitive);
-            auto insert = [&](const QString& field, const QString& side, const QString& old) {
-                return QStringLiteral("INSERT OR IGNORE INTO qmb_set_changes SELECT %1, %2, %3, %4.rowid, %5")
-                    .arg(literal(table), literal(field),
-                         boards ? side + QStringLiteral(".Board") : QStringLiteral("NULL"), side, old);
-            };
-            QString update;
-            for (const QString& f : fields)
-                update += insert(f, QStringLiteral("NEW"), QStringLiteral("OLD.") + quoted(f)) +
-                          QStringLiteral(" WHERE OLD.%1 IS NOT NEW.%1; ").arg(quoted(f));
-            const int i = triggers_++;
-            ddl(QStringLiteral("CREATE TEMP TRIGGER %1 AFTER UPDATE ON main.%2 BEGIN %3 END")
-                    .arg(triggerName("u", i), quoted(table), update));
-            ddl(QStringLiteral("CREATE TEMP TRIGGER %1 AFTER INSERT ON main.%2 BEGIN %3; END")
-                    .arg(triggerName("i", i), quoted(table),
-                         insert(QStringLiteral("+"), QStringLiteral("NEW"), QStringLiteral("NULL"))));
-            ddl(QStringLiteral("CREATE TEMP TRIGGER %1 AFTER DELETE ON main.%2 BEGIN %3; END")
-                    .arg(triggerName("d", i), quoted(table),
-                         insert(QStringLiteral("-"), QStringLiteral("OLD"), QStringLiteral("NULL"))));
-        }
+        auto log = std::make_unique<Log>();
+        log->connection = connection;
+        log->outer = sqlite3_preupdate_hook(connection, noteChange, log.get());
+        log_ = std::move(log);
     });
 }
 
 SetChangeWatch::~SetChangeWatch()
 {
-    if (!ConfigDb().isOpen())
-        return;
-    Attempt({kModule, "~SetChangeWatch"}, [&] {
-        for (int i = 0; i < triggers_; ++i)
-            for (const char* kind : {"u", "i", "d"})
-                ddl(QStringLiteral("DROP TRIGGER IF EXISTS temp.") + triggerName(kind, i));
-        ddl(QStringLiteral("DROP TABLE IF EXISTS ") + kLog);
-    });
-}
-
-void SetChangeWatch::clear()
-{
-    if (watching_)
-        Attempt({kModule, "clear"}, [&] { ConfigDb().exec(QStringLiteral("DELETE FROM ") + kLog); });
+    // A connection closed meanwhile took its hook with it.
+    if (log_ && connectionOf(ConfigDb()) == log_->connection)
+        sqlite3_preupdate_hook(log_->connection, log_->outer ? noteChange : nullptr, log_->outer);
 }
 
 void SetChangeWatch::step(const QString& reason, const std::function<void()>& rule)
 {
-    clear();
+    if (log_) {
+        log_->tables.clear();
+        log_->failed = false;
+    }
     rule();
     collect(reason);
 }
 
 void SetChangeWatch::collect(const QString& reason)
 {
-    if (!watching_)
+    if (!log_)
         return;
     Attempt({kModule, "collect"}, [&] {
+        if (log_->failed)
+            throw DbError(SQLITE_NOMEM, QStringLiteral("What a rule changed could not be kept"));
         const Db db = ConfigDb();
-        QStringList touched;
-        db.forEach(QStringLiteral("SELECT DISTINCT tbl FROM ") + kLog + QStringLiteral(" ORDER BY rowid"), {},
-                   [&](const QSqlQuery& q) { touched << q.value(0).toString(); });
-        for (const auto& [table, fields] : tables_) {
-            if (!touched.contains(table))
-                continue;
+        for (const auto& [name, rows] : log_->tables) {
             SetRuleChange c;
             c.reason = reason;
-            c.table = table;
-            std::set<qint64> rows;
-            auto note = [&](const QSqlQuery& q) {
-                if (!q.value(1).isNull())
-                    c.boards.insert(q.value(1).toInt());
-                rows.insert(q.value(2).toLongLong());
+            c.table = QString::fromStdString(name);
+            QStringList fields;
+            db.forEach(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {c.table},
+                       [&](const QSqlQuery& q) { fields << q.value(0).toString(); });
+            int board = -1;
+            for (qsizetype i = 0; i < fields.size() && board < 0; ++i)
+                if (fields[i].compare(QLatin1String("Board"), Qt::CaseInsensitive) == 0)
+                    board = int(i);
+            std::vector<bool> changed(std::size_t(fields.size()), false);
+            auto noteBoard = [&](const std::vector<Value>& row) {
+                if (const auto b = boardOf(row, board))
+                    c.boards.insert(*b);
             };
-            // A field counts where the row now holds another value than before
-            // the step; no value and an empty text are written alike.
-            QString now = QStringLiteral("CASE l.field");
-            for (const QString& f : fields)
-                now += QStringLiteral(" WHEN %1 THEN t.%2").arg(literal(f), quoted(f));
-            now += QStringLiteral(" END");
-            std::set<QString> changed;
-            db.forEach(
-                QStringLiteral(
-                    "SELECT l.field, l.board, l.rid FROM %1 l JOIN main.%2 t ON t.rowid = l.rid "
-                    "WHERE l.tbl = ? AND l.field NOT IN ('+', '-') AND coalesce(%3, '') IS NOT coalesce(l.old, '')")
-                    .arg(kLog, quoted(table), now),
-                {table}, [&](const QSqlQuery& q) {
-                    changed.insert(q.value(0).toString());
-                    note(q);
-                });
-            for (const QString& f : fields)
-                if (changed.count(f))
-                    c.fields << f;
-            db.forEach(QStringLiteral("SELECT l.field, l.board, l.rid FROM %1 l JOIN main.%2 t ON t.rowid = l.rid "
-                                      "WHERE l.tbl = ? AND l.field = '+'")
-                           .arg(kLog, quoted(table)),
-                       {table}, [&](const QSqlQuery& q) {
-                           c.rowsAdded = true;
-                           note(q);
-                       });
-            db.forEach(QStringLiteral("SELECT l.field, l.board, l.rid FROM %1 l WHERE l.tbl = ? AND l.field = '-' AND "
-                                      "NOT EXISTS (SELECT 1 FROM main.%2 t WHERE t.rowid = l.rid)")
-                           .arg(kLog, quoted(table)),
-                       {table}, [&](const QSqlQuery& q) {
-                           c.rowsRemoved = true;
-                           note(q);
-                       });
-            c.rows = int(rows.size());
+            for (const auto& [key, row] : rows) {
+                bool counted = false;
+                if (row.existed && row.exists) {
+                    // A field counts where the row holds another value than before the step.
+                    static const Value none;
+                    const std::size_t n = std::max(row.before.size(), row.now.size());
+                    for (std::size_t i = 0; i < n; ++i) {
+                        const Value& was = i < row.before.size() ? row.before[i] : none;
+                        const Value& is = i < row.now.size() ? row.now[i] : none;
+                        if (!sameValue(was, is)) {
+                            counted = true;
+                            if (i < changed.size())
+                                changed[i] = true;
+                        }
+                    }
+                    if (counted) {
+                        noteBoard(row.before);
+                        noteBoard(row.now);
+                    }
+                } else if (row.exists) {
+                    c.rowsAdded = counted = true;
+                    noteBoard(row.now);
+                } else if (row.existed) {
+                    c.rowsRemoved = counted = true;
+                    noteBoard(row.before);
+                }
+                if (counted)
+                    ++c.rows;
+            }
+            for (std::size_t i = 0; i < changed.size(); ++i)
+                if (changed[i])
+                    c.fields << fields[qsizetype(i)];
             if (c.rows > 0)
                 changes_.push_back(c);
         }
     });
-    clear();
+    log_->tables.clear();
+    log_->failed = false;
 }
 
 } // namespace qmb

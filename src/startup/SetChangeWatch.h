@@ -7,8 +7,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <set>
-#include <utility>
 #include <vector>
 
 namespace qmb
@@ -25,8 +25,11 @@ struct SetRuleChange {
     int rows = 0;         ///< rows changed, added or removed
 };
 
-/// Watches the working database while it lives (temporary triggers of its
-/// connection, gone with it); nothing else is written.
+/// Watches the working database's connection while it lives: the engine
+/// tells it of every row about to change (its pre-update hook), and the
+/// watch keeps each row's values before the first change and after the
+/// last. Nothing is written and the schema stays as it is, so the watch
+/// costs only the rows the rules change.
 class SetChangeWatch
 {
   public:
@@ -40,12 +43,11 @@ class SetChangeWatch
     /// What the steps changed, in the order they ran.
     const std::vector<SetRuleChange>& changes() const { return changes_; }
 
+    struct Log; ///< what the engine told of the running step
+
   private:
-    void clear();
     void collect(const QString& reason);
-    bool watching_ = false;
-    int triggers_ = 0;
-    std::vector<std::pair<QString, QStringList>> tables_; ///< every table with its fields
+    std::unique_ptr<Log> log_; ///< the rows changed by the running step; none while not watching
     std::vector<SetRuleChange> changes_;
 };
 
