@@ -16,6 +16,8 @@
 #include <QThread>
 #include <map>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -38,11 +40,25 @@ struct SetFolderWatch {
     struct stat lock {};
 #endif
     int changes = -1; ///< an inotify descriptor watching the folder (-1: none)
+#ifdef Q_OS_UNIX
+    pid_t owner = ::getpid(); ///< the process that made the watch
+#endif
     ~SetFolderWatch()
     {
 #ifdef Q_OS_UNIX
-        if (changes >= 0)
-            ::close(changes);
+        if (changes < 0)
+            return;
+        // Closing the descriptor waits until the kernel has let go of its
+        // watch, milliseconds on a busy machine: the reading that watched
+        // does not wait for it.
+        if (owner == ::getpid()) {
+            try {
+                std::thread([fd = changes] { ::close(fd); }).detach();
+                return;
+            } catch (const std::system_error&) {
+            }
+        }
+        ::close(changes);
 #endif
     }
 };
