@@ -9,6 +9,7 @@
 #include "core/StoreEdits.h"
 #include "core/ui/RowTabBar.h"
 #include "core/ui/SpinArrows.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
@@ -63,6 +64,34 @@ QIcon DayImage(QChar letter, bool green)
     return QIcon(pm);
 }
 
+/// The panels of the relay statuses, one on show at a time in one place.
+/// The place asks for the room of the largest of them, so that the window
+/// opens at one size for every status and keeps it from status to status;
+/// it needs no more than the panel on show, so that a window given less
+/// room than it asks for (in a small main window) scrolls only for a status
+/// whose panel needs it, never for room kept for another status.
+class StatusPanels : public QStackedWidget
+{
+  public:
+    explicit StatusPanels(QWidget* parent) : QStackedWidget(parent)
+    {
+        connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+    }
+    QSize sizeHint() const override
+    {
+        return QStackedWidget::sizeHint().expandedTo(QStackedWidget::minimumSizeHint());
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QWidget* shown = currentWidget();
+        if (!shown)
+            return QStackedWidget::minimumSizeHint();
+        const QMargins m = contentsMargins();
+        return shown->minimumSizeHint().expandedTo(shown->minimumSize()).boundedTo(shown->maximumSize()) +
+               QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+};
+
 QLineEdit* TimeBox(QWidget* parent, const QString& name)
 {
     auto* b = new QLineEdit(parent);
@@ -108,6 +137,7 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
     cboMessage->setObjectName(QStringLiteral("cboMessage"));
     lblNote = new QLabel(frameStatus);
     lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->hide(); // shown with the status it tells of
     fs->addWidget(lblStatus, 0, 0);
     fs->addWidget(cboRelayStatus, 0, 1);
     fs->addWidget(lblRelayName, 1, 0);
@@ -121,7 +151,7 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
 
     // The panels of the relay statuses share one area, as large as the
     // largest of them, so that each status shows its controls whole.
-    panels_ = new QStackedWidget(this);
+    panels_ = new StatusPanels(this);
     panels_->setObjectName(QStringLiteral("panels"));
     QWidget* panels = panels_;
 
@@ -265,6 +295,12 @@ void frmRelay::Form_Load()
             SSTab1->setTabVisible(i, i < SysNumRelays(type));
         cboRelayStatus->clear();
         cboRelayStatus->addItems(RelayModeEntries(type, ver, cfg.SlotLetters));
+        // The note of a status keeps its room where that status is offered,
+        // and takes none where it never shows.
+        bool noteShows = false;
+        for (int i = 0; i < cboRelayStatus->count(); ++i)
+            noteShows = noteShows || (type == 3 && EntryNumber(cboRelayStatus->itemText(i)) == 11);
+        KeepRoomWhenHidden({lblNote}, noteShows);
         if (hasFollowGroups_)
             SetupFollowGrid();
         cboTimeGroup->clear();
@@ -336,10 +372,11 @@ void frmRelay::cboRelayStatus_Click()
         break;
     }
     panels_->setCurrentIndex(shown ? panels_->indexOf(shown) : 0);
-    lblNote->setText(mode == 11 && Ctx().config.CurSystemType == 3
-                         ? QStringLiteral("Note:  This feature requires CPU Rev. ") + QStringLiteral("3.10") +
-                               QStringLiteral("+")
-                         : QString());
+    const bool note = mode == 11 && Ctx().config.CurSystemType == 3;
+    lblNote->setText(note ? QStringLiteral("Note:  This feature requires CPU Rev. ") + QStringLiteral("3.10") +
+                                QStringLiteral("+")
+                          : QString());
+    lblNote->setVisible(note);
     SetChanged();
 }
 
