@@ -29,7 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QStackedWidget>
+#include <QStackedLayout>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
@@ -70,25 +70,35 @@ QIcon DayImage(QChar letter, bool green)
 /// it needs no more than the panel on show, so that a window given less
 /// room than it asks for (in a small main window) scrolls only for a status
 /// whose panel needs it, never for room kept for another status.
-class StatusPanels : public QStackedWidget
+class StatusPanels : public QStackedLayout
 {
   public:
-    explicit StatusPanels(QWidget* parent) : QStackedWidget(parent)
+    explicit StatusPanels(QWidget* place) : QStackedLayout(place)
     {
-        connect(this, &QStackedWidget::currentChanged, this, [this] { updateGeometry(); });
+        setContentsMargins(0, 0, 0, 0);
+        connect(this, &QStackedLayout::currentChanged, place, [this, place] {
+            invalidate();
+            place->updateGeometry();
+        });
     }
     QSize sizeHint() const override
     {
-        return QStackedWidget::sizeHint().expandedTo(QStackedWidget::minimumSizeHint());
+        QSize largest(0, 0);
+        for (int i = 0; i < count(); ++i)
+            if (const QWidget* panel = widget(i))
+                largest = largest.expandedTo(panel->sizeHint()).expandedTo(least(panel));
+        return largest;
     }
-    QSize minimumSizeHint() const override
+    QSize minimumSize() const override
     {
         const QWidget* shown = currentWidget();
-        if (!shown)
-            return QStackedWidget::minimumSizeHint();
-        const QMargins m = contentsMargins();
-        return shown->minimumSizeHint().expandedTo(shown->minimumSize()).boundedTo(shown->maximumSize()) +
-               QSize(m.left() + m.right(), m.top() + m.bottom());
+        return shown ? least(shown) : QSize(0, 0);
+    }
+
+  private:
+    static QSize least(const QWidget* panel)
+    {
+        return panel->minimumSizeHint().expandedTo(panel->minimumSize()).boundedTo(panel->maximumSize());
     }
 };
 
@@ -151,9 +161,9 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
 
     // The panels of the relay statuses share one area, as large as the
     // largest of them, so that each status shows its controls whole.
-    panels_ = new StatusPanels(this);
-    panels_->setObjectName(QStringLiteral("panels"));
-    QWidget* panels = panels_;
+    auto* panels = new QWidget(this);
+    panels->setObjectName(QStringLiteral("panels"));
+    panels_ = new StatusPanels(panels);
 
     frameRelayStatus1 = new QGroupBox(panels);
     frameRelayStatus1->setObjectName(QStringLiteral("frameRelayStatus1"));
@@ -235,13 +245,13 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
     connect(grdFollow->horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int c) { HeaderClick(c); });
 
     // A status without a panel of its own shows the empty page.
-    auto* noPanel = new QWidget(panels_);
+    auto* noPanel = new QWidget(panels);
     noPanel->setObjectName(QStringLiteral("noPanel"));
     panels_->addWidget(noPanel);
     for (QWidget* w : std::initializer_list<QWidget*>{frameRelayStatus1, frameRelayStatus2, frameRelayStatus3,
                                                       frameRelayStatus10, grdFollow})
         panels_->addWidget(w);
-    layout->addWidget(panels_, 1);
+    layout->addWidget(panels, 1);
 
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
