@@ -84,9 +84,10 @@ SetChangeWatch::SetChangeWatch()
         tables_ = watchedTables();
         for (const auto& [table, fields] : tables_) {
             const bool boards = fields.contains(QStringLiteral("Board"), Qt::CaseInsensitive);
+            const QString& tableName = table; // a lambda may not name a structured binding before clang 16
             auto insert = [&](const QString& field, const QString& side, const QString& old) {
                 return QStringLiteral("INSERT OR IGNORE INTO qmb_set_changes SELECT %1, %2, %3, %4.rowid, %5")
-                    .arg(literal(table), literal(field),
+                    .arg(literal(tableName), literal(field),
                          boards ? side + QStringLiteral(".Board") : QStringLiteral("NULL"), side, old);
             };
             QString update;

@@ -160,7 +160,9 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
     layout->addWidget(frameStatus);
 
     // The panels of the relay statuses share one area, as large as the
-    // largest of them, so that each status shows its controls whole.
+    // largest of them, so that each status shows its controls whole
+    // (StatusPanels: where the window has less room, only the panel on show
+    // is scrolled for).
     auto* panels = new QWidget(this);
     panels->setObjectName(QStringLiteral("panels"));
     panels_ = new StatusPanels(panels);
