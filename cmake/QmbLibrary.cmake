@@ -112,13 +112,22 @@ function(qmb_scale_time_limits)
   endforeach()
 endfunction()
 
+# The environment of the programs of ours the build runs: offscreen, for
+# tools that draw, and a run-time folder of Qt's in the build folder (only
+# its owner may enter it), so that where the build has no XDG_RUNTIME_DIR Qt
+# does not make one in the temporary folder and leave it there.
+set(QMB_TOOL_RUNTIME_DIR ${CMAKE_BINARY_DIR}/tool-runtime)
+file(MAKE_DIRECTORY ${QMB_TOOL_RUNTIME_DIR})
+file(CHMOD ${QMB_TOOL_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(QMB_TOOL_ENVIRONMENT QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${QMB_TOOL_RUNTIME_DIR})
+
 # Files a program of ours makes at build time: target <name> runs <tool> with
-# <folder> as its argument (offscreen, for tools that draw) whenever the tool
+# <folder> as its argument (in the environment above) whenever the tool
 # changes, and leaves <stamp> behind to say the files are made.
 function(qmb_build_files name tool folder stamp comment)
   add_custom_command(
     OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${tool}> ${folder}
+    COMMAND ${CMAKE_COMMAND} -E env ${QMB_TOOL_ENVIRONMENT} $<TARGET_FILE:${tool}> ${folder}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${tool}
     COMMENT "${comment}"

@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QMdiArea>
@@ -58,6 +59,25 @@ void passOnMessage(QtMsgType type, const QMessageLogContext& context, const QStr
         return;
     if (qtHandler)
         qtHandler(type, context, message);
+}
+
+/// The home folder a picture shows. The pictures are drawn in a home of
+/// their own (a temporary folder): a path box that shows a folder in it
+/// shows it under this home instead, as a user's would read.
+constexpr char kPicturedHome[] = "/home/installer";
+
+/// The path box of a window that shows a folder in the home, showing it
+/// under the pictured home (selected as it was).
+void showPicturedHome(QWidget* window)
+{
+    auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtPath"));
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    if (!box || !box->text().startsWith(home))
+        return;
+    const bool wholeSelected = box->selectedText() == box->text();
+    box->setText(QLatin1String(kPicturedHome) + QLatin1Char('/') + box->text().mid(home.size()));
+    if (wholeSelected) // read from its start, as the box selects a path
+        box->setSelection(int(box->text().size()), -int(box->text().size()));
 }
 
 /// The windows pictured as each first shows, by file name.
@@ -215,6 +235,7 @@ bool writeScene(const QString& folder, QString* why,
         }
         const auto dialog = [&](QDialog* window, const QString& file) {
             window->show();
+            showPicturedHome(window);
             save(window, window, file);
             window->close();
         };

@@ -341,13 +341,27 @@ TEST(Manual, EachPictureIsOfTheWindowItIsNamedAfter)
     ASSERT_TRUE(out.isValid());
     InitSysOptions();
     QStringList looked;
+    // The path boxes show the folder for sets that a first Save proposes, as
+    // a user reads it in a usual home, not the drawing's own home (a
+    // temporary folder, as the build's tool has).
+    ScratchFolder ownHome{"HOME"};
+    const QString home = QDir::homePath() + QLatin1Char('/');
+    ASSERT_TRUE(SetsFolder().startsWith(home)) << SetsFolder().toStdString();
+    const QString shownFolder = QStringLiteral("/home/installer/") + SetsFolder().mid(home.size());
+    QStringList withPath;
     QString why;
     EXPECT_TRUE(WriteManualPictures(out.path(), ManualFolder(), &why, [&](QWidget* window, const QString& file) {
         looked << file;
         EXPECT_EQ(file.section(QLatin1Char('_'), 0, 0).toStdString(), window->objectName().toStdString());
         EXPECT_TRUE(window->isVisible()) << file.toStdString();
+        if (auto* path = window->findChild<QLineEdit*>(QStringLiteral("txtPath"))) {
+            withPath << file;
+            EXPECT_EQ(path->text().toStdString(), shownFolder.toStdString()) << file.toStdString();
+        }
     })) << why.toStdString();
     EXPECT_EQ(looked, ManualPictureNames());
+    EXPECT_EQ(withPath, (QStringList{QStringLiteral("frmSaveFiles_new.png"), QStringLiteral("frmSendFiles_new.png"),
+                                     QStringLiteral("frmReceiveFiles_new.png")}));
     for (const QString& file : ManualPictureNames()) {
         const QImage picture(out.filePath(file));
         EXPECT_GT(picture.width(), 150) << file.toStdString();

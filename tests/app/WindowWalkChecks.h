@@ -134,6 +134,18 @@ class UnchangedWalk
             EXPECT_TRUE(walkedState("frmInputs", "cboValue_0=48 - Force Audio Group"));
         }
         EXPECT_TRUE(walkedState("frmSystemConfig", "cboInputType=8 - Control Voice Chip Phrase"));
+        // The tabs of a row-tab bar are screens of their own: each relay,
+        // each schedule past the first.
+        auto screensOf = [&](const char* name) {
+            QSet<QString> shown;
+            for (const WalkResult& r : report.steps)
+                if (r.name == QLatin1String(name) && !r.screen.isEmpty() && !r.screen.contains(QLatin1Char('=')))
+                    shown.insert(r.screen);
+            return shown;
+        };
+        EXPECT_TRUE(screensOf("frmRelay").contains(QStringLiteral("Relay 8"))) << "the relays' tabs were not walked";
+        EXPECT_GE(screensOf("frmScheds").size(), report.format == QLatin1String("4.01") ? 7 : 15)
+            << "the schedules' tabs were not walked";
         // A long list is tried value by value: the event's actions that show or
         // hide its duration, relay and groups. A list shown in another way is a
         // state of its own: the group windows' views.

@@ -8,6 +8,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
+#include "core/ui/RowTabBar.h"
 #include "editors/stations/ui/frmSystemConfig.h"
 #include "link/LinkSession.h"
 #include "link/LinkTimings.h"
@@ -53,6 +54,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -768,35 +770,47 @@ class Walk
             report_.closings.push_back(c);
     }
 
-    /// Every tab of the window's tab bars in turn, then back to the tab it
-    /// opened on; each tab is a screen of its own.
+    /// Every tab of the window's tab bars and row-tab bars in turn, then
+    /// back to the tab it opened on; each tab is a screen of its own.
     void walkTabs(const WalkStep& window)
     {
-        for (QTabBar* bar : window.window->findChildren<QTabBar*>()) {
-            if (!bar->isVisible())
+        for (QTabBar* bar : window.window->findChildren<QTabBar*>())
+            if (bar->isVisible())
+                walkTabsOf(
+                    window, bar->count(), bar->currentIndex(),
+                    [bar](int i) { return bar->isTabEnabled(i) && bar->isTabVisible(i); },
+                    [bar](int i) { bar->setCurrentIndex(i); }, [bar](int i) { return bar->tabText(i); });
+        for (RowTabBar* rows : window.window->findChildren<RowTabBar*>())
+            if (rows->isVisible())
+                walkTabsOf(
+                    window, rows->count(), rows->currentIndex(),
+                    [rows](int i) { return rows->isTabVisible(i) && rows->tab(i)->isEnabled(); },
+                    [rows](int i) { rows->tab(i)->click(); }, [rows](int i) { return rows->tabText(i); });
+    }
+
+    void walkTabsOf(const WalkStep& window, int count, int start, const std::function<bool(int)>& offered,
+                    const std::function<void(int)>& choose, const std::function<QString(int)>& text)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (i == start || !offered(i))
                 continue;
-            const int start = bar->currentIndex();
-            for (int i = 0; i < bar->count(); ++i) {
-                if (i == start || !bar->isTabEnabled(i) || !bar->isTabVisible(i))
-                    continue;
-                const Mark m = mark();
-                bar->setCurrentIndex(i);
-                Settle();
-                WalkStep s = window;
-                s.screen = bar->tabText(i).remove(QLatin1Char('&')).trimmed();
-                if (s.screen.isEmpty())
-                    s.screen = QStringLiteral("Tab %1").arg(i + 1);
-                // A window opened beside another keeps saying so on each tab.
-                if (!window.screen.isEmpty())
-                    s.screen = window.screen + QStringLiteral(", ") + s.screen;
-                show(s);
-                WalkResult r = result(s);
-                finish(r, m);
-                report_.steps.push_back(r);
-            }
-            bar->setCurrentIndex(start);
+            const Mark m = mark();
+            choose(i);
             Settle();
+            WalkStep s = window;
+            s.screen = text(i).remove(QLatin1Char('&')).trimmed();
+            if (s.screen.isEmpty())
+                s.screen = QStringLiteral("Tab %1").arg(i + 1);
+            // A window opened beside another keeps saying so on each tab.
+            if (!window.screen.isEmpty())
+                s.screen = window.screen + QStringLiteral(", ") + s.screen;
+            show(s);
+            WalkResult r = result(s);
+            finish(r, m);
+            report_.steps.push_back(r);
         }
+        choose(start);
+        Settle();
     }
 
     /// Every tab of the configuration window in turn, as a click would

@@ -2,7 +2,9 @@
 // Every window as a user meets it: a type-4 configuration holding each card
 // and module kind is made, saved as a file set, closed and opened again
 // through File > Open; then every menu command that opens a window is
-// chosen in turn, and every tab of the configuration window is shown. Then
+// chosen in turn, and every tab of the configuration window, and of a
+// window's tab bars and row-tab bars (the relays', the schedules'), is shown
+// as a screen of its own. Then
 // the program connects (Communications > Direct Connection) to a simulated
 // controller of the same type and format on the serial port and walks the
 // commands that only the link makes choosable; it disconnects, closes the

@@ -2,6 +2,7 @@
 
 #include "core/StoreEdits.h"
 #include "core/ui/RowTabBar.h"
+#include "core/ui/WindowUtil.h"
 #include "editors/groups/ui/frmRelay.h"
 #include "support/LayoutCheck.h"
 
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -248,6 +251,85 @@ TEST_F(RelayWindow, EveryStatusShowsItsControlsWholeIn508)
 {
     expectEveryStatusWhole(kVer5_08);
 }
+
+// Given less room than it asks for (a small main window), the window
+// scrolls only for a status whose panel needs the room, never for room kept
+// for another status; its frame keeps one size from status to status.
+TEST_F(RelayWindow, InASmallAreaOnlyAStatusWhosePanelNeedsTheRoomScrolls)
+{
+    openConfig();
+    auto* w = new frmRelay;
+    ScrollWhenSmaller(w);
+    QMdiArea area;
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    // The cycling times and days are the largest panel: the area is a little
+    // shorter than the window with them.
+    const QSize asked = frame->sizeHint();
+    area.resize(asked.width() + 60, asked.height() - 40);
+    area.show();
+    frame->show();
+    KeepInArea(frame);
+    QApplication::processEvents();
+    auto* page = w->findChild<QScrollArea*>();
+    ASSERT_NE(page, nullptr);
+    const QSize size = frame->size();
+    ASSERT_LT(size.height(), asked.height());
+    for (const int mode : {0, 2, 12, 1, 5, 1, 0}) {
+        pickMode(*w, mode);
+        QApplication::processEvents();
+        EXPECT_EQ(frame->size(), size) << "status " << mode;
+        EXPECT_EQ(page->verticalScrollBar()->isVisible(), mode == 1) << "status " << mode;
+        // What the status shows, and Close, within the view unless it scrolls.
+        if (mode != 1) {
+            const QRect view = page->viewport()->rect();
+            for (QWidget* shown : std::initializer_list<QWidget*>{w->cboRelayStatus, w->txtRelayName, w->cmdClose})
+                EXPECT_TRUE(view.contains(QRect(shown->mapTo(page->viewport(), QPoint(0, 0)), shown->size())))
+                    << "status " << mode << ": " << shown->objectName().toStdString();
+        }
+    }
+    w->SetInfoChanged(false);
+}
+
+// The status frame keeps room for its note only where the note can show
+// (card fault detection of a type-3 system): elsewhere it ends below its
+// last row, and where it can, nothing in the frame moves as it shows.
+class RelayNote : public RelayWindow, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(RelayNote, TheStatusFrameKeepsRoomForItsNoteOnlyWhereItCanShow)
+{
+    const int type = GetParam();
+    useCatalogue(type);
+    openNew(typicalSet(), type, kVer5_08);
+    frmRelay w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.show();
+    auto* status = w.findChild<QWidget*>(QStringLiteral("frameStatus"));
+    ASSERT_NE(status, nullptr);
+    ASSERT_NE(w.cboRelayStatus->findText(QStringLiteral("11 - Card Fault Detection")), -1);
+    QApplication::processEvents();
+    const int height = status->height();
+    const int above = w.cboRelayStatus->geometry().top();
+    for (const int mode : {0, 11, 1, 0}) {
+        pickMode(w, mode);
+        QApplication::processEvents();
+        const bool note = type == 3 && mode == 11;
+        EXPECT_EQ(w.lblNote->isVisible(), note) << "status " << mode;
+        EXPECT_EQ(status->height(), height) << "status " << mode;
+        if (type != 3) {
+            EXPECT_LE(status->height() - 1 - w.txtRelayName->geometry().bottom(), above + 2)
+                << "an empty band below the name, status " << mode;
+        } else if (note) {
+            EXPECT_GT(w.lblNote->geometry().top(), w.txtRelayName->geometry().bottom());
+            EXPECT_LE(w.lblNote->geometry().bottom(), status->height());
+        }
+    }
+    w.SetInfoChanged(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(SystemTypes, RelayNote, ::testing::Values(4, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); });
 
 } // namespace
 } // namespace qmb::test

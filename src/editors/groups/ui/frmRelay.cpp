@@ -9,6 +9,7 @@
 #include "core/StoreEdits.h"
 #include "core/ui/RowTabBar.h"
 #include "core/ui/SpinArrows.h"
+#include "core/ui/SteadyLayout.h"
 #include "core/ui/TextBoxRules.h"
 #include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
@@ -28,7 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShowEvent>
-#include <QStackedWidget>
+#include <QStackedLayout>
 #include <QStyle>
 #include <QTableWidget>
 #include <QToolButton>
@@ -62,6 +63,44 @@ QIcon DayImage(QChar letter, bool green)
     p.drawText(pm.rect(), Qt::AlignCenter, QString(letter));
     return QIcon(pm);
 }
+
+/// The panels of the relay statuses, one on show at a time in one place.
+/// The place asks for the room of the largest of them, so that the window
+/// opens at one size for every status and keeps it from status to status;
+/// it needs no more than the panel on show, so that a window given less
+/// room than it asks for (in a small main window) scrolls only for a status
+/// whose panel needs it, never for room kept for another status.
+class StatusPanels : public QStackedLayout
+{
+  public:
+    explicit StatusPanels(QWidget* place) : QStackedLayout(place)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        connect(this, &QStackedLayout::currentChanged, place, [this, place] {
+            invalidate();
+            place->updateGeometry();
+        });
+    }
+    QSize sizeHint() const override
+    {
+        QSize largest(0, 0);
+        for (int i = 0; i < count(); ++i)
+            if (const QWidget* panel = widget(i))
+                largest = largest.expandedTo(panel->sizeHint()).expandedTo(least(panel));
+        return largest;
+    }
+    QSize minimumSize() const override
+    {
+        const QWidget* shown = currentWidget();
+        return shown ? least(shown) : QSize(0, 0);
+    }
+
+  private:
+    static QSize least(const QWidget* panel)
+    {
+        return panel->minimumSizeHint().expandedTo(panel->minimumSize()).boundedTo(panel->maximumSize());
+    }
+};
 
 QLineEdit* TimeBox(QWidget* parent, const QString& name)
 {
@@ -108,6 +147,7 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
     cboMessage->setObjectName(QStringLiteral("cboMessage"));
     lblNote = new QLabel(frameStatus);
     lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->hide(); // shown with the status it tells of
     fs->addWidget(lblStatus, 0, 0);
     fs->addWidget(cboRelayStatus, 0, 1);
     fs->addWidget(lblRelayName, 1, 0);
@@ -120,10 +160,12 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
     layout->addWidget(frameStatus);
 
     // The panels of the relay statuses share one area, as large as the
-    // largest of them, so that each status shows its controls whole.
-    panels_ = new QStackedWidget(this);
-    panels_->setObjectName(QStringLiteral("panels"));
-    QWidget* panels = panels_;
+    // largest of them, so that each status shows its controls whole
+    // (StatusPanels: where the window has less room, only the panel on show
+    // is scrolled for).
+    auto* panels = new QWidget(this);
+    panels->setObjectName(QStringLiteral("panels"));
+    panels_ = new StatusPanels(panels);
 
     frameRelayStatus1 = new QGroupBox(panels);
     frameRelayStatus1->setObjectName(QStringLiteral("frameRelayStatus1"));
@@ -205,13 +247,13 @@ frmRelay::frmRelay(QWidget* parent) : EditorWindow(parent)
     connect(grdFollow->horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int c) { HeaderClick(c); });
 
     // A status without a panel of its own shows the empty page.
-    auto* noPanel = new QWidget(panels_);
+    auto* noPanel = new QWidget(panels);
     noPanel->setObjectName(QStringLiteral("noPanel"));
     panels_->addWidget(noPanel);
     for (QWidget* w : std::initializer_list<QWidget*>{frameRelayStatus1, frameRelayStatus2, frameRelayStatus3,
                                                       frameRelayStatus10, grdFollow})
         panels_->addWidget(w);
-    layout->addWidget(panels_, 1);
+    layout->addWidget(panels, 1);
 
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
@@ -265,6 +307,12 @@ void frmRelay::Form_Load()
             SSTab1->setTabVisible(i, i < SysNumRelays(type));
         cboRelayStatus->clear();
         cboRelayStatus->addItems(RelayModeEntries(type, ver, cfg.SlotLetters));
+        // The note of a status keeps its room where that status is offered,
+        // and takes none where it never shows.
+        bool noteShows = false;
+        for (int i = 0; i < cboRelayStatus->count(); ++i)
+            noteShows = noteShows || (type == 3 && EntryNumber(cboRelayStatus->itemText(i)) == 11);
+        KeepRoomWhenHidden({lblNote}, noteShows);
         if (hasFollowGroups_)
             SetupFollowGrid();
         cboTimeGroup->clear();
@@ -336,10 +384,11 @@ void frmRelay::cboRelayStatus_Click()
         break;
     }
     panels_->setCurrentIndex(shown ? panels_->indexOf(shown) : 0);
-    lblNote->setText(mode == 11 && Ctx().config.CurSystemType == 3
-                         ? QStringLiteral("Note:  This feature requires CPU Rev. ") + QStringLiteral("3.10") +
-                               QStringLiteral("+")
-                         : QString());
+    const bool note = mode == 11 && Ctx().config.CurSystemType == 3;
+    lblNote->setText(note ? QStringLiteral("Note:  This feature requires CPU Rev. ") + QStringLiteral("3.10") +
+                                QStringLiteral("+")
+                          : QString());
+    lblNote->setVisible(note);
     SetChanged();
 }
 

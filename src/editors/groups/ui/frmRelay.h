@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
-class QStackedWidget;
+class QStackedLayout;
 class QTableWidget;
 class QToolButton;
 
@@ -95,7 +95,7 @@ class frmRelay : public EditorWindow, public IAudioGroupNames
     std::array<int, 4> curField_{};
     clsDateTime* timeHelper_ = nullptr;
     bool placed_ = false;
-    QStackedWidget* panels_ = nullptr;
+    QStackedLayout* panels_ = nullptr;
 };
 
 } // namespace qmb
