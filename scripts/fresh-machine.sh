@@ -87,6 +87,11 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 EOF
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
 
+# The machine's root is a mount of its own, as on a machine (the tests'
+# namespaces make it private), and mounts within it stay within it.
+mount --bind "$root" "$root"
+mounted+=("$root")
+mount --make-rprivate "$root"
 bind /proc
 bind /sys
 bind /dev
