@@ -23,7 +23,10 @@ if [ -n "${CXX:-}" ]; then
   options+=("-DCMAKE_CXX_COMPILER=$wanted")
 fi
 if command -v ccache >/dev/null 2>&1; then
-  options+=("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
+  # The precompiled headers (cmake/QmbLibrary.cmake) are taken in with
+  # -include; ccache caches such compiles when told that their time macros
+  # and definitions need no check of their own.
+  options+=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache")
 fi
 # The fastest linker at hand: mold, else lld, else the compiler's default.
 for linker in mold lld; do
