@@ -16,16 +16,15 @@ endif()
 # Precompiled headers: the Qt and standard headers that nearly every source
 # includes (cmake/precompiled) are parsed once for the whole build, into one
 # header for the logic libraries and one for the window libraries, which
-# every library of the kind reuses; parsing them again for every joined
-# source was half of a library's compile time. With GCC only: a precompiled
-# header made with other compile flags is not used but parsed as text (GCC
-# checks that itself), whereas clang refuses to compile. The logic's header
-# is made with the compile definitions every library has; a definition a
-# library adds is harmless as long as the headers do not test it, and where
-# they do, GCC parses them as text.
+# every library of the kind reuses. With clang only: clang reads a
+# precompiled header lazily, as far as a source needs it, and a fresh build
+# of the program takes some 40 % less processor time with them; GCC reads
+# the whole of it into every compile, which took more system time than the
+# parsing it spared. The logic's header is made with the compile definitions
+# every library has; a library may add definitions the headers do not test.
 # -DQMB_PRECOMPILED_HEADERS=OFF compiles without them.
 if(NOT DEFINED QMB_PRECOMPILED_HEADERS)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set(QMB_PRECOMPILED_HEADERS ON)
   else()
     set(QMB_PRECOMPILED_HEADERS OFF)

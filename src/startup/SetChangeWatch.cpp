@@ -82,7 +82,11 @@ SetChangeWatch::SetChangeWatch()
         ddl(QStringLiteral("DELETE FROM ") + kLog);
         // The table and field names come from the database's own schema.
         tables_ = watchedTables();
-        for (const auto& [table, fields] : tables_) {
+        for (const auto& [tableName, fieldNames] : tables_) {
+            // Plain references: clang 14 lets no lambda capture a structured
+            // binding.
+            const auto& table = tableName;
+            const auto& fields = fieldNames;
             const bool boards = fields.contains(QStringLiteral("Board"), Qt::CaseInsensitive);
             auto insert = [&](const QString& field, const QString& side, const QString& old) {
                 return QStringLiteral("INSERT OR IGNORE INTO qmb_set_changes SELECT %1, %2, %3, %4.rowid, %5")
