@@ -13,6 +13,43 @@ if(NOT DEFINED CMAKE_UNITY_BUILD)
   set(CMAKE_UNITY_BUILD ON)
 endif()
 
+# Precompiled headers: the Qt and standard headers that nearly every source
+# includes (cmake/precompiled) are parsed once for the whole build, into one
+# header for the logic libraries and one for the window libraries, which
+# every library of the kind reuses. With clang only: clang reads a
+# precompiled header lazily, as far as a source needs it, and a fresh build
+# of the program takes some 40 % less processor time with them; GCC reads
+# the whole of it into every compile, which took more system time than the
+# parsing it spared. The logic's header is made with the compile definitions
+# every library has; a library may add definitions the headers do not test.
+# -DQMB_PRECOMPILED_HEADERS=OFF compiles without them.
+if(NOT DEFINED QMB_PRECOMPILED_HEADERS)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(QMB_PRECOMPILED_HEADERS ON)
+  else()
+    set(QMB_PRECOMPILED_HEADERS OFF)
+  endif()
+endif()
+if(QMB_PRECOMPILED_HEADERS)
+  set(_pch ${CMAKE_CURRENT_LIST_DIR}/precompiled)
+  add_library(qmb_pch_logic OBJECT ${_pch}/Empty.cpp)
+  target_link_libraries(qmb_pch_logic PRIVATE Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort)
+  target_compile_definitions(qmb_pch_logic PRIVATE QMB_BUILD_SHARE_DIR="${QMB_SHARE_DIR}")
+  target_precompile_headers(qmb_pch_logic PRIVATE ${_pch}/Logic.h)
+  add_library(qmb_pch_windows OBJECT ${_pch}/Empty.cpp)
+  target_link_libraries(qmb_pch_windows PRIVATE Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::Widgets)
+  target_compile_definitions(qmb_pch_windows PRIVATE QMB_BUILD_SHARE_DIR="${QMB_SHARE_DIR}")
+  target_precompile_headers(qmb_pch_windows PRIVATE ${_pch}/Windows.h)
+endif()
+
+# A library's sources are compiled with the precompiled header of its kind
+# (logic or windows), where the build makes them.
+function(qmb_precompiled target kind)
+  if(QMB_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} REUSE_FROM qmb_pch_${kind})
+  endif()
+endfunction()
+
 function(qmb_unity_build target)
   set_target_properties(${target} PROPERTIES
     UNITY_BUILD ${CMAKE_UNITY_BUILD}
@@ -44,6 +81,7 @@ function(qmb_logic_library name dir)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort ${ARGN})
   qmb_unity_build(${name})
+  qmb_precompiled(${name} logic)
 endfunction()
 
 function(qmb_ui_library name dir)
@@ -58,6 +96,7 @@ function(qmb_ui_library name dir)
   target_include_directories(${name}_ui PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets ${ARGN})
   qmb_unity_build(${name}_ui)
+  qmb_precompiled(${name}_ui windows)
 endfunction()
 
 # The time limit of each GoogleTest case in a plain build.

@@ -13,12 +13,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-# The compiler, the build tools, Qt, libcurl (the FTP client), SQLite's own
-# interface (the program watches what opening a set changes through it), and
-# the sqlite3 shell, which makes the shipped databases at build time. Qt's
-# fontconfig brings a font of its own.
+# The compilers (clang builds; g++ brings the C++ library it builds with),
+# the build tools, Qt, libcurl (the FTP client), SQLite's own interface (the
+# program watches what opening a set changes through it), and the sqlite3
+# shell, which makes the shipped databases at build time. Qt's fontconfig
+# brings a font of its own.
 PROGRAM=(
-  g++ cmake ninja-build ccache pkg-config lld
+  clang g++ cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   qt6-serialport-dev libqt6serialport6
   libcurl4-openssl-dev
