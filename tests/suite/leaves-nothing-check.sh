@@ -34,8 +34,11 @@ mkdir -p "$work/refused"
 # link of its own that it removes again; with "hand-over" it waits for
 # another process's lock to go, takes it (made anew, exclusively) and lets
 # it go again, as a program that opens the same serial line after another
-# one does. Then it runs on until the process beside it has taken two more
-# steps, so that what goes on beside happens while it runs.
+# one does; with "stopped-child" it starts a process that stops itself, says
+# so (STOPPED_CHILD), and once the check has ended the only link of its
+# test's process group to the session (ORPHANED) lets it go on and fails if
+# it was hung up meanwhile. Then it runs on until the process beside it has
+# taken two more steps, so that what goes on beside happens while it runs.
 cat >"$work/program" <<'PROGRAM'
 #!/usr/bin/env bash
 touch "$STARTED"
@@ -52,6 +55,16 @@ case $1 in
   --gtest_filter=hand-over)
     while [ -e "$WATCHED/LCK..shared" ]; do sleep 0.05; done
     (set -C; : >"$WATCHED/LCK..shared") && rm "$WATCHED/LCK..shared" ;;
+  --gtest_filter=stopped-child)
+    sh -c 'kill -STOP $$' & child=$!
+    while state=$(cut -d ' ' -f 3 "/proc/$child/stat" 2>/dev/null) && [[ $state != [Tt] ]]; do sleep 0.01; done
+    touch "$STOPPED_CHILD"
+    while [ ! -e "$ORPHANED" ]; do sleep 0.05; done
+    kill -CONT $child
+    wait $child
+    got=$?
+    [ $got = 129 ] && { echo "the stopped process was hung up"; exit 1; }
+    [ $got = 0 ] || { echo "the stopped process ended with $got"; exit 1; } ;;
 esac
 steps=$(wc -l <"$STEPS")
 while [ "$(wc -l <"$STEPS")" -lt $((steps + 2)) ]; do sleep 0.05; done
@@ -135,7 +148,7 @@ why_not_traced() {
   grep -m 1 -iE 'ptrace|not permitted|permission denied|not found' "$1" || tail -n 1 "$1"
 }
 traced_cases=yes
-if [[ $ways == *" traced "* ]] && ! strace -f -qq -o /dev/null -e trace=%file -- true 2>"$work/probe-why"; then
+if [[ $ways == *" traced "* ]] && ! setsid -w strace -f -qq -o /dev/null -e trace=%file -- true 2>"$work/probe-why"; then
   skipped="${skipped:+$skipped; }no strace here ($(why_not_traced "$work/probe-why")): the traced cases are not checked"
   traced_cases=
 fi
@@ -163,11 +176,26 @@ run_case() {
   # The first step beside is made before the program starts.
   while [ ! -s "$at/steps" ]; do sleep 0.02; done
   for filter in $filters; do programs+=(gtest "$work/program" "$filter"); done
-  WATCHED=$watched DAEMON=$at/daemon STARTED=$at/started STEPS=$at/steps OWN_SYSTEM_FOLDERS=$tool \
-    LEAVES_NOTHING_FOLDERS=$watched LEAVES_NOTHING_STRACE=$strace LEAVES_NOTHING_SECONDS=5 \
-    LEAVES_NOTHING_SINCE=$since bash "$here/leaves-nothing.sh" "${programs[@]}" >"$at/out" 2>&1
-  got=$?
   filter=${filters%% *}
+  local check=(env WATCHED="$watched" DAEMON="$at/daemon" STARTED="$at/started" STEPS="$at/steps"
+    STOPPED_CHILD="$at/child-stopped" ORPHANED="$at/orphaned" OWN_SYSTEM_FOLDERS="$tool"
+    LEAVES_NOTHING_FOLDERS="$watched" LEAVES_NOTHING_STRACE="$strace" LEAVES_NOTHING_SECONDS=5
+    LEAVES_NOTHING_SINCE="$since" bash "$here/leaves-nothing.sh" "${programs[@]}")
+  if [ "$filter" = stopped-child ]; then
+    # The check runs as a job (a process group of its own) of a shell with
+    # job control, its only link to the session, as a terminal's shell or a
+    # runner is; that shell ends while the program's process is stopped.
+    # shellcheck disable=SC2016 # expanded by that shell
+    bash -c 'set -m; { "$@"; echo $? >"$0/got.new"; mv "$0/got.new" "$0/got"; } >"$0/out" 2>&1 &
+      echo $! >"$0/job"
+      while [ ! -e "$0/child-stopped" ] && [ ! -e "$0/got" ]; do sleep 0.05; done' "$at" "${check[@]}"
+    touch "$at/orphaned"
+    while [ ! -e "$at/got" ] && kill -0 "$(cat "$at/job")" 2>/dev/null; do sleep 0.1; done
+    got=$(cat "$at/got" 2>/dev/null || echo "none (the check itself was hung up)")
+  else
+    "${check[@]}" >"$at/out" 2>&1
+    got=$?
+  fi
   {
     if [ "$got" != "$expected" ]; then
       echo "$case_name: exit $got, wanted $expected:"; cat "$at/out"
@@ -230,6 +258,7 @@ traced|new-names|through-link|1|+ made-through-a-link
 traced|new-names|remove|1|- old-entry
 traced|neighbour-while|remove-young|1|- young-entry
 traced|neighbour-lock|hand-over|0|
+traced|new-names|stopped-child|0|
 listed|new-names|all again|0|
 listed|same-names|all|0|
 listed|neighbour-before|all|0|

@@ -128,12 +128,19 @@ system_folders_kept() {
 # refuse ptrace): sets tracing and trace_options, and why_not when not.
 # With -I1 a signal ends strace (writing to a file, it would ignore one),
 # which then lets go of the processes it follows.
+# strace runs in a session of its own (setsid; not being a group's leader,
+# it keeps its process id): the process it starts stops itself until strace
+# has taken hold of it, and a process stopped in a process group that loses
+# its last link to its session (the shell or runner that started the tests
+# ends, or the terminal goes) is sent a hangup by the kernel (SIGHUP, then
+# SIGCONT), which ends it and then strace too. A session of its own has no
+# terminal and no other group, so nothing can orphan its group.
 try_tracing() {
   local options
   for options in "--seccomp-bpf" ""; do
     # shellcheck disable=SC2086 # no option or one
     trace_options=(-f -ff -qq -I1 -ttt -y -s 4096 $options -e trace=%file,bind,fchdir,clone,clone3,fork,vfork)
-    if "$strace" "${trace_options[@]}" -o "$work/try" -- true >"$work/try-log" 2>&1; then
+    if setsid -w "$strace" "${trace_options[@]}" -o "$work/try" -- true >"$work/try-log" 2>&1; then
       rm -f "$work"/try.*
       tracing=yes
       return
@@ -145,13 +152,13 @@ try_tracing() {
     tail -n 1 "$work/try-log")
 }
 
-# Runs the program under strace, the exit status written when it ends: a
-# process it started and left running would hold strace, which then lets
-# go of it.
+# Runs the program under strace, in a session of its own (see try_tracing),
+# the exit status written when it ends: a process it started and left
+# running would hold strace, which then lets go of it.
 run_traced() {
   local at=$1 tracer _
   shift
-  watched_in_background "$at" "$strace" "${trace_options[@]}" -o "$at/trace" -- \
+  watched_in_background "$at" setsid -w "$strace" "${trace_options[@]}" -o "$at/trace" -- \
     bash -c '"$@"; echo $? >"$0"' "$at/status" "$@"
   tracer=$!
   while [ ! -s "$at/status" ] && kill -0 "$tracer" 2>/dev/null; do sleep 0.1; done
