@@ -299,8 +299,9 @@ TEST_P(LostCommitTest, IsSentAgainAndToldAsTheControllerAnswered)
                                            "be confirmed: no answer came to the commit command (sent %1).")
                                 .arg(c.commits == 1 ? QStringLiteral("once") : QStringLiteral("%1 times").arg(c.commits))))
         << said.toStdString();
-    if (c.fault.closeSocketAfter)
+    if (c.fault.closeSocketAfter) {
         EXPECT_TRUE(answers.saw(QStringLiteral("The connection to the controller was closed."))) << said.toStdString();
+    }
     // What the controller committed is its own doing: all of it where only
     // its answers were lost, nothing where the commands never reached it.
     if (c.fault.lostOnTheWay)

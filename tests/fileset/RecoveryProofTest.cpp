@@ -437,8 +437,9 @@ TEST_P(SyncOrder, TheFolderIsSyncedAfterTheLastRenameAndBeforeTheFirstRemoval)
     const Files twins = test::SetFiles(5.08f, "new", true);
     PutFiles(folder, WholeSet());
     PutFiles(folder, twins);
-    if (GetParam().recovery) // stopped after the journal, the set-asides and three twins
+    if (GetParam().recovery) { // stopped after the journal, the set-asides and three twins
         ASSERT_NO_FATAL_FAILURE(CommitStoppedAfter(folder, 1 + int(WholeSet().size()) + 3));
+    }
     const Files before = FolderSnapshot(folder);
     StepLog log(folder);
     if (GetParam().recovery)

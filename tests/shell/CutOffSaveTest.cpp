@@ -308,8 +308,9 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
             EXPECT_EQ(FilesOnly(folder), Names(expected));
             const QStringList kept = Folders(folder);
             ASSERT_EQ(kept.size(), undo ? 1 : 0);
-            if (undo)
+            if (undo) {
                 EXPECT_EQ(FilesOnly(folder + kept[0] + "/"), QStringList{LeftoverName(damagedTwin)});
+            }
             CloseWorkingDatabase();
         } else {
             // Save As of the new set into the folder: the overwrite question

@@ -345,7 +345,11 @@ inline Opened Open(MemoryFolder& folder, const QString& where)
     }
     const RecoveryPlan plan = DecideRecovery(in, journal);
     Opened o;
-    o.result = CarryOutRecovery(folder, plan) ? plan.result : CutOffSaveResult{CutOffSave::Failed};
+    o.result = plan.result;
+    if (!CarryOutRecovery(folder, plan)) {
+        o.result = CutOffSaveResult();
+        o.result.outcome = CutOffSave::Failed;
+    }
     o.message = CutOffSaveMessage(o.result, where);
     return o;
 }

@@ -78,7 +78,7 @@ void ShowInvalidPath()
     MsgBox(QStringLiteral("The path is not valid."), MsgButtons::OK, MsgIcon::Critical, QStringLiteral("Invalid Path"));
 }
 
-FolderPicker::FolderPicker(QDialog* window) : window_(window)
+FolderPicker::FolderPicker(QDialog* window)
 {
     Drive1 = new QComboBox(window);
     Drive1->setObjectName(QStringLiteral("Drive1"));

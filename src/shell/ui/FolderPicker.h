@@ -67,7 +67,6 @@ class FolderPicker
     void Dir1_Change();
     void fill();
 
-    QDialog* window_;
     QString dirPath_;
     QElapsedTimer lastEntered_; // when a click last entered a folder
     bool writesSets_ = false;
