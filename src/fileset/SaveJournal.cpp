@@ -503,6 +503,34 @@ bool journalContent(const QByteArray& size, const QByteArray& hex, JournalConten
 }
 
 
+/// How a journal line read as one of the lines both formats share.
+enum class LineRead { Other, Taken, Refused };
+
+/// A "place" line (a twin put in place, with its content) or a "remove"
+/// line (a final removed), written alike by both formats: Taken where the
+/// line is one of them and whole, Refused where it is one but is not,
+/// Other where it is neither.
+LineRead readPlaceOrRemove(const QList<QByteArray>& f, SaveJournal& journal, QSet<QString>& placed)
+{
+    if (f.value(0) == "place" && f.size() == 5) {
+        JournalPlace p{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), {}};
+        // One twin for each of the set's files.
+        if (!journalContent(f[3], f[4], p.content) || !placeLine(p) || placed.contains(folded(p.finalName)))
+            return LineRead::Refused;
+        placed.insert(folded(p.finalName));
+        journal.places.push_back(p);
+        return LineRead::Taken;
+    }
+    if (f.value(0) == "remove" && f.size() == 2) {
+        const QString name = QString::fromUtf8(f[1]);
+        if (!plainName(name) || !IsSetFinalName(name))
+            return LineRead::Refused;
+        journal.removes << name;
+        return LineRead::Taken;
+    }
+    return LineRead::Other;
+}
+
 /// One copy of the journal, from its head line to its end line; false when
 /// it is not whole.
 bool parseJournalCopy(const QByteArray& text, SaveJournal& journal)
@@ -530,18 +558,9 @@ bool parseJournalCopy(const QByteArray& text, SaveJournal& journal)
                 return false;
             setAside.insert(a.original);
             journal.asides.push_back(a);
-        } else if (f.value(0) == "place" && f.size() == 5) {
-            JournalPlace p{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), {}};
-            // One twin for each of the set's files.
-            if (!journalContent(f[3], f[4], p.content) || !placeLine(p) || placed.contains(folded(p.finalName)))
+        } else if (const LineRead read = readPlaceOrRemove(f, journal, placed); read != LineRead::Other) {
+            if (read == LineRead::Refused)
                 return false;
-            placed.insert(folded(p.finalName));
-            journal.places.push_back(p);
-        } else if (f.value(0) == "remove" && f.size() == 2) {
-            const QString name = QString::fromUtf8(f[1]);
-            if (!plainName(name) || !IsSetFinalName(name))
-                return false;
-            journal.removes << name;
         } else {
             return false;
         }
@@ -587,17 +606,9 @@ bool parseEarlierJournal(const QByteArray& text, SaveJournal& journal)
                 return false;
             setAside.insert(a.original);
             journal.asides.push_back(a);
-        } else if (f.value(0) == "place" && f.size() == 5) {
-            JournalPlace p{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), {}};
-            if (!journalContent(f[3], f[4], p.content) || !placeLine(p) || placed.contains(folded(p.finalName)))
+        } else if (const LineRead read = readPlaceOrRemove(f, journal, placed); read != LineRead::Other) {
+            if (read == LineRead::Refused)
                 return false;
-            placed.insert(folded(p.finalName));
-            journal.places.push_back(p);
-        } else if (f.value(0) == "remove" && f.size() == 2) {
-            const QString name = QString::fromUtf8(f[1]);
-            if (!plainName(name) || !IsSetFinalName(name))
-                return false;
-            journal.removes << name;
         } else if ((f.value(0) == "kept" && f.size() == 2) || lines[i] == "lost" || lines[i] == "undo") {
             journal.written = SaveJournal::Written::EarlierRecovery;
         } else {
