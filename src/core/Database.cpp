@@ -2,11 +2,20 @@
 
 #include "core/State.h"
 
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QTime>
+#include <QUuid>
 #include <map>
 #include <memory>
+#include <unordered_map>
+
+#include <sqlite3.h>
 
 namespace qmb
 {
@@ -37,12 +46,24 @@ struct Statement {
     bool inUse = false;
 };
 
+struct FinalizeStatement {
+    void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+};
+/// A statement prepared on the engine itself. Null for a text the engine's
+/// interface leaves to Qt (see engineStatement).
+using EngineStatement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
+
 /// What the layer keeps per open connection. It lives from Db::open to
 /// Db::close, so statements never outlive the connection they were made on.
+/// Statements that read no rows run on the engine's own interface when the
+/// layer opened the connection (engine is set); they are declared after db,
+/// so they are finalized before the connection can close.
 struct Connection {
     QSqlDatabase db;
     int depth = 0;
     QHash<QString, std::shared_ptr<Statement>> statements;
+    sqlite3* engine = nullptr;
+    std::unordered_map<QString, EngineStatement> engineStatements;
 };
 
 /// Statement texts beyond this number are dropped (texts that carry values
@@ -60,7 +81,9 @@ std::map<QString, Connection>& connections()
 
 Connection& keepConnection(const QString& name, Connection c)
 {
-    return connections().insert_or_assign(name, std::move(c)).first->second;
+    // An earlier record goes whole first: its statements before its connection.
+    connections().erase(name);
+    return connections().emplace(name, std::move(c)).first->second;
 }
 
 Connection* findConnection(const QString& name)
@@ -146,6 +169,163 @@ void runKept(Connection& c, const QString& sql, const QVariantList& binds, Run& 
     run.kept = st;
 }
 
+/// The engine's handle of a connection on Qt's SQLite driver, or null.
+sqlite3* engineOf(const QSqlDatabase& db)
+{
+    const QSqlDriver* driver = db.driver();
+    if (!driver)
+        return nullptr;
+    const QVariant handle = driver->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+/// An error as Qt's SQLite driver words it: the engine's message and the step.
+QSqlError engineError(sqlite3* engine, const char* step, QSqlError::ErrorType type, int code)
+{
+    return QSqlError(QCoreApplication::translate("QSQLiteResult", step),
+                     QString(reinterpret_cast<const QChar*>(sqlite3_errmsg16(engine))), type, QString::number(code));
+}
+
+/// True for a value Qt's SQL layer binds as NULL.
+bool bindsNull(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(value.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(value.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime*>(value.constData())->isValid();
+    case QMetaType::QDate:
+        return static_cast<const QDate*>(value.constData())->isNull();
+    case QMetaType::QTime:
+        return !static_cast<const QTime*>(value.constData())->isValid();
+    case QMetaType::QUuid:
+        return static_cast<const QUuid*>(value.constData())->isNull();
+    default:
+        return false;
+    }
+}
+
+/// Binds one value as Qt's SQLite driver does, so the stored value is the
+/// same whichever way it went in. Text and blobs are bound in place: the
+/// value must live until the statement has run.
+int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value)
+{
+    if (bindsNull(value))
+        return sqlite3_bind_null(stmt, column);
+    switch (value.userType()) {
+    case QMetaType::QByteArray: {
+        const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        return sqlite3_bind_blob(stmt, column, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, column, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, column, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, column, value.toLongLong());
+    case QMetaType::QDateTime: {
+        const QString text = value.toDateTime().toString(Qt::ISODateWithMs);
+        return sqlite3_bind_text16(stmt, column, text.data(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QTime: {
+        const QString text = value.toTime().toString(u"hh:mm:ss.zzz");
+        return sqlite3_bind_text16(stmt, column, text.data(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QString: {
+        const auto* text = static_cast<const QString*>(value.constData());
+        return sqlite3_bind_text16(stmt, column, text->unicode(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
+    }
+    default: {
+        QString text = value.toString();
+        return sqlite3_bind_text16(stmt, column, text.data(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+/// True when the engine's interface runs the prepared text as Qt would: a
+/// single statement that yields no columns, its values marked by plain '?'.
+/// Anything else (more than one statement, rows, named or numbered marks) is
+/// left to Qt, which words its refusal as it always has.
+bool runsOnEngine(sqlite3_stmt* stmt, const void* tail)
+{
+    if (!stmt || sqlite3_column_count(stmt) != 0)
+        return false;
+    if (tail && !QString(reinterpret_cast<const QChar*>(tail)).trimmed().isEmpty())
+        return false;
+    const int marks = sqlite3_bind_parameter_count(stmt);
+    for (int i = 1; i <= marks; ++i)
+        if (sqlite3_bind_parameter_name(stmt, i))
+            return false;
+    return true;
+}
+
+/// Runs a statement that reads no rows on the engine's interface, through
+/// the statement the connection keeps for its text. False when the text is
+/// left to Qt: the connection was not opened by the layer, the engine cannot
+/// prepare it, or the number of values is not the statement's. A refused run
+/// throws as Qt's driver would have worded it and drops the statement.
+bool runOnEngine(Connection& c, const QString& sql, const QVariantList& binds, int* changed)
+{
+    if (!c.engine)
+        return false;
+    auto it = c.engineStatements.find(sql);
+    if (it == c.engineStatements.end()) {
+        if (c.engineStatements.size() >= size_t(kMaxStatements))
+            c.engineStatements.clear();
+        sqlite3_stmt* stmt = nullptr;
+        const void* tail = nullptr;
+        const int bytes = int((sql.size() + 1) * sizeof(QChar));
+        if (sqlite3_prepare16_v3(c.engine, sql.constData(), bytes, SQLITE_PREPARE_PERSISTENT, &stmt, &tail) !=
+            SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return false;
+        }
+        EngineStatement kept(stmt);
+        if (!runsOnEngine(stmt, tail))
+            kept.reset();
+        it = c.engineStatements.emplace(sql, std::move(kept)).first;
+    }
+    sqlite3_stmt* stmt = it->second.get();
+    if (!stmt || sqlite3_bind_parameter_count(stmt) != binds.size())
+        return false;
+    for (int i = 0; i < binds.size(); ++i) {
+        const int res = bindEngineValue(stmt, i + 1, binds.at(i));
+        if (res != SQLITE_OK) {
+            const QSqlError error = engineError(c.engine, "Unable to bind parameters", QSqlError::StatementError, res);
+            c.engineStatements.erase(it);
+            fail(error, sql);
+        }
+    }
+    int res = sqlite3_step(stmt);
+    if (res == SQLITE_DONE) {
+        sqlite3_reset(stmt);
+        // The values bound in place are the caller's: let go of them.
+        sqlite3_clear_bindings(stmt);
+        if (changed)
+            *changed = sqlite3_changes(c.engine);
+        return true;
+    }
+    QSqlError error;
+    if (res == SQLITE_CONSTRAINT || res == SQLITE_ERROR) {
+        // The reset gives the specific code of a generic one.
+        res = sqlite3_reset(stmt);
+        error = engineError(c.engine, "Unable to fetch row", QSqlError::ConnectionError, res);
+    } else {
+        error = engineError(c.engine, "Unable to fetch row", QSqlError::ConnectionError, res);
+        sqlite3_reset(stmt);
+    }
+    c.engineStatements.erase(it);
+    fail(error, sql);
+}
+
 /// The layer's record of an open connection; a connection opened without
 /// Db::open is taken on as it is. Null when it is not open.
 Connection* liveConnection(const QString& name)
@@ -226,6 +406,7 @@ bool Db::open(const QString& connection, const QString& path, bool fast, QString
     }
     Connection c;
     c.db = db;
+    c.engine = engineOf(db);
     keepConnection(connection, std::move(c));
     return true;
 }
@@ -274,6 +455,8 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) const
             fail(q.lastError(), sql);
         return q;
     }
+    if (runOnEngine(c, sql, binds, nullptr))
+        return QSqlQuery();
     Run run;
     runKept(c, sql, binds, run);
     // The kept statement stays with the connection: the caller gets an
@@ -284,6 +467,9 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) const
 int Db::execCount(const QString& sql, const QVariantList& binds) const
 {
     Connection& c = openConnection(connection_);
+    int changed = 0;
+    if (!readsRows(sql) && runOnEngine(c, sql, binds, &changed))
+        return changed;
     Run run;
     runKept(c, sql, binds, run);
     QSqlQuery& q = run.query();
@@ -394,7 +580,12 @@ int Db::transactionDepth() const
 int Db::cachedStatements() const
 {
     const Connection* c = findConnection(connection_);
-    return c ? int(c->statements.size()) : 0;
+    if (!c)
+        return 0;
+    int n = int(c->statements.size());
+    for (const auto& kept : c->engineStatements)
+        n += kept.second ? 1 : 0;
+    return n;
 }
 
 Transaction::Transaction(const Db& db) : db_(db)

@@ -3,8 +3,16 @@
 #include "support/DbTools.h"
 #include "support/Fakes.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 using namespace qmb;
 
@@ -161,6 +169,212 @@ TEST_F(DatabaseTest, ReopeningAConnectionStartsWithNoKeptStatements)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM T").toInt(), 1);
     Transaction t(db);
     EXPECT_EQ(db.transactionDepth(), 1);
+}
+
+/// A value bound through Qt's own query and through the layer: how the
+/// engine stored it, as text.
+QString Stored(const Db& db, const QString& table, int key)
+{
+    return db.scalar(QStringLiteral("SELECT typeof(V) || ' ' || quote(V) || ' ' || hex(V) FROM %1 WHERE K = ?").arg(table),
+                     {key})
+        .toString();
+}
+
+TEST_F(DatabaseTest, EveryKindOfValueIsStoredAsQtItselfBindsIt)
+{
+    const QString withZero = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    const struct {
+        const char* what;
+        QVariant value;
+    } cases[] = {
+        {"invalid", QVariant()},
+        {"typed null int", QVariant(QMetaType::fromType<int>())},
+        {"typed null string", QVariant(QMetaType::fromType<QString>())},
+        {"typed null double", QVariant(QMetaType::fromType<double>())},
+        {"int", QVariant(42)},
+        {"negative int", QVariant(std::numeric_limits<int>::min())},
+        {"bool true", QVariant(true)},
+        {"bool false", QVariant(false)},
+        {"double", QVariant(3.25)},
+        {"double with no short form", QVariant(0.1)},
+        {"double infinity", QVariant(std::numeric_limits<double>::infinity())},
+        {"double not a number", QVariant(std::nan(""))},
+        {"qlonglong", QVariant(qlonglong(1) << 40)},
+        {"qlonglong lowest", QVariant(std::numeric_limits<qlonglong>::min())},
+        {"uint", QVariant(4000000000U)},
+        {"qulonglong", QVariant(std::numeric_limits<qulonglong>::max())},
+        {"short", QVariant::fromValue(short(-5))},
+        {"unsigned char", QVariant::fromValue(uchar(200))},
+        {"float", QVariant(1.5F)},
+        {"char", QVariant::fromValue('c')},
+        {"QChar", QVariant(QChar(0x00e9))},
+        {"null string", QVariant(QString())},
+        {"empty string", QVariant(QString(""))},
+        {"text beyond the basic plane", QVariant(QStringLiteral("Gr\u00fc\u00dfe \U0001D11E \U0001F600"))},
+        {"text with a zero", QVariant(withZero)},
+        {"null bytes", QVariant(QByteArray())},
+        {"empty bytes", QVariant(QByteArray(""))},
+        {"bytes with zeros", QVariant(QByteArray("a\0\0b", 4))},
+        {"date", QVariant(QDate(2024, 2, 29))},
+        {"null date", QVariant(QDate())},
+        {"time", QVariant(QTime(13, 5, 7, 89))},
+        {"invalid time", QVariant(QTime())},
+        {"local date and time", QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7, 89)))},
+        {"UTC date and time", QVariant(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7), Qt::UTC))},
+        {"invalid date and time", QVariant(QDateTime())},
+        {"uuid", QVariant(QUuid(QStringLiteral("{67c8770b-44f1-410a-ab9a-f9b5446f13ee}")))},
+        {"null uuid", QVariant(QUuid())},
+        {"string list", QVariant(QStringList{QStringLiteral("a"), QStringLiteral("b")})},
+        {"list", QVariant(QVariantList{1, 2})},
+    };
+    db.exec("CREATE TABLE ByQt (K INTEGER PRIMARY KEY, V)");
+    db.exec("CREATE TABLE ByLayer (K INTEGER PRIMARY KEY, V)");
+    QSqlQuery qt(db.handle());
+    ASSERT_TRUE(qt.prepare(QStringLiteral("INSERT INTO ByQt (K, V) VALUES (?, ?)")));
+    int key = 0;
+    for (const auto& c : cases) {
+        ++key;
+        qt.bindValue(0, key);
+        qt.bindValue(1, c.value);
+        ASSERT_TRUE(qt.exec()) << c.what << ": " << qt.lastError().text().toStdString();
+        db.exec("INSERT INTO ByLayer (K, V) VALUES (?, ?)", {key, c.value});
+    }
+    // The same values again through the kept statement, which must bind afresh.
+    for (int k = 1; k <= key; ++k)
+        EXPECT_EQ(db.execCount("UPDATE ByLayer SET V = ? WHERE K = ?", {cases[k - 1].value, k}), 1);
+    key = 0;
+    for (const auto& c : cases) {
+        ++key;
+        const QString byQt = Stored(db, "ByQt", key);
+        EXPECT_FALSE(byQt.isEmpty()) << c.what;
+        EXPECT_EQ(Stored(db, "ByLayer", key), byQt) << c.what;
+    }
+    // A few stored forms that the program's files rely on, spelled out.
+    EXPECT_EQ(Stored(db, "ByLayer", 2), QStringLiteral("null NULL "));
+    EXPECT_EQ(Stored(db, "ByLayer", 16), QStringLiteral("text '18446744073709551615' 3138343436373434303733373039353531363135"));
+    EXPECT_EQ(Stored(db, "ByLayer", 23), QStringLiteral("text '' "));
+    EXPECT_EQ(Stored(db, "ByLayer", 27), QStringLiteral("blob X'' "));
+}
+
+TEST_F(DatabaseTest, RefusedStatementsReportWhatQtReports)
+{
+    db.exec("CREATE TABLE Checked (K INTEGER PRIMARY KEY, N TEXT NOT NULL UNIQUE, Q INTEGER CHECK (Q > 0))");
+    db.exec("CREATE TRIGGER NoBob BEFORE INSERT ON Checked WHEN NEW.N = 'bob' "
+            "BEGIN SELECT RAISE(ABORT, 'no bob here'); END");
+    db.exec("INSERT INTO Checked (K, N, Q) VALUES (1, 'one', 1)");
+    const struct {
+        const char* what;
+        const char* sql;
+        QVariantList binds;
+        long number;
+        const char* text;
+    } cases[] = {
+        {"same key", "INSERT INTO Checked (K, N, Q) VALUES (?, ?, ?)", {1, "two", 2}, 1555,
+         "UNIQUE constraint failed: Checked.K Unable to fetch row"},
+        {"same name", "INSERT INTO Checked (K, N, Q) VALUES (?, ?, ?)", {2, "one", 2}, 2067,
+         "UNIQUE constraint failed: Checked.N Unable to fetch row"},
+        {"no name", "INSERT INTO Checked (K, N, Q) VALUES (?, ?, ?)", {2, QVariant(), 2}, 1299,
+         "NOT NULL constraint failed: Checked.N Unable to fetch row"},
+        {"check", "UPDATE Checked SET Q = ? WHERE K = ?", {0, 1}, 275,
+         "CHECK constraint failed: Q > 0 Unable to fetch row"},
+        {"trigger", "INSERT INTO Checked (K, N, Q) VALUES (?, ?, ?)", {3, "bob", 3}, 1811,
+         "no bob here Unable to fetch row"},
+        {"too few values", "INSERT INTO Checked (K, N, Q) VALUES (?, ?, ?)", {4, "four"}, 3002,
+         "Parameter count mismatch"},
+        {"too many values", "DELETE FROM Checked WHERE K = ?", {4, 5}, 3002, "Parameter count mismatch"},
+        {"no such table", "DELETE FROM Missing WHERE K = ?", {4}, 1,
+         "no such table: Missing Unable to execute statement"},
+        {"two statements", "DELETE FROM Checked WHERE K = 9; DELETE FROM Checked", {}, 21,
+         "not an error Unable to execute multiple statements at a time"},
+    };
+    for (const auto& c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        // What Qt's own query answers for the same run.
+        QSqlQuery qt(db.handle());
+        const bool prepared = qt.prepare(sql);
+        for (int i = 0; prepared && i < c.binds.size(); ++i)
+            qt.bindValue(i, c.binds.at(i));
+        ASSERT_FALSE(prepared && qt.exec()) << c.what;
+        const QString qtText = qt.lastError().text().trimmed();
+        EXPECT_EQ(qt.lastError().nativeErrorCode().toLong(), c.number == 3002 ? 0 : c.number) << c.what;
+        EXPECT_EQ(qtText, QString::fromUtf8(c.text)) << c.what;
+        for (const bool counted : {false, true}) {
+            try {
+                if (counted)
+                    db.execCount(sql, c.binds);
+                else
+                    db.exec(sql, c.binds);
+                ADD_FAILURE() << c.what << ": no error";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.number(), c.number) << c.what;
+                EXPECT_EQ(e.text(), qtText + QStringLiteral(" [") + sql + QStringLiteral("]")) << c.what;
+            }
+        }
+    }
+    // A refused text runs again once its values are right.
+    EXPECT_EQ(db.execCount("INSERT INTO Checked (K, N, Q) VALUES (?, ?, ?)", {2, "two", 2}), 1);
+    EXPECT_EQ(db.execCount("UPDATE Checked SET Q = ? WHERE K = ?", {5, 1}), 1);
+    EXPECT_EQ(test::ColumnText(db, "SELECT N || Q FROM Checked ORDER BY K"), QStringLiteral("one5,two2"));
+}
+
+TEST_F(DatabaseTest, WritesInsideAWalkOfRowsLeaveTheWalkWhole)
+{
+    db.exec("CREATE TABLE Seen (ID INTEGER PRIMARY KEY, Name TEXT)");
+    for (int i = 1; i <= 4; ++i)
+        db.exec("INSERT INTO T (ID, Name, Flag) VALUES (?, ?, 0)", {i, QStringLiteral("r%1").arg(i)});
+    QStringList seen;
+    db.forEach("SELECT ID, Name FROM T ORDER BY ID", {}, [&](const QSqlQuery& row) {
+        const int id = row.value(0).toInt();
+        seen << row.value(1).toString();
+        EXPECT_EQ(db.execCount("UPDATE T SET Flag = ? WHERE ID = ?", {id * 10, id}), 1);
+        db.exec("INSERT INTO Seen (ID, Name) VALUES (?, ?)", {id, row.value(1)});
+        {
+            Transaction inner(db);
+            EXPECT_EQ(db.execCount("DELETE FROM Seen WHERE ID = ?", {id}), 1);
+        } // undone
+    });
+    EXPECT_EQ(seen.join(','), QStringLiteral("r1,r2,r3,r4"));
+    EXPECT_EQ(test::ColumnText(db, "SELECT Flag FROM T ORDER BY ID"), QStringLiteral("10,20,30,40"));
+    EXPECT_EQ(test::ColumnText(db, "SELECT Name FROM Seen ORDER BY ID"), QStringLiteral("r1,r2,r3,r4"));
+}
+
+/// Open descriptors of this process on a file; -1 where that cannot be seen.
+int OpenDescriptors(const QString& file)
+{
+    QDir fds(QStringLiteral("/proc/self/fd"));
+    if (!fds.exists())
+        return -1;
+    const QString target = QFileInfo(file).canonicalFilePath();
+    int n = 0;
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        n += fd.symLinkTarget() == target ? 1 : 0;
+    return n;
+}
+
+TEST_F(DatabaseTest, ClosingWithKeptStatementsLetsGoOfTheFile)
+{
+    const QString path = dir.filePath("t.db");
+    for (int i = 0; i < 5; ++i) {
+        db.exec("INSERT INTO T (Name) VALUES (?)", {QStringLiteral("n%1").arg(i)});
+        db.counted("UPDATE T SET Flag = ? WHERE Name = ?", {i, QStringLiteral("n%1").arg(i)});
+    }
+    ASSERT_GE(db.cachedStatements(), 2);
+    const int open = OpenDescriptors(path);
+    if (open < 0)
+        GTEST_SKIP() << "open files cannot be seen here";
+    EXPECT_GE(open, 1);
+    Db::close(db.connection());
+    EXPECT_EQ(OpenDescriptors(path), 0);
+    EXPECT_TRUE(QFile::remove(path));
+    // A new file under the same connection name starts afresh.
+    ASSERT_TRUE(Db::open(db.connection(), path, true));
+    EXPECT_EQ(db.cachedStatements(), 0);
+    db.exec("CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT, Flag INTEGER)");
+    EXPECT_EQ(db.execCount("INSERT INTO T (Name) VALUES (?)", {QStringLiteral("again")}), 1);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM T").toInt(), 1);
+    // Opening another file over it lets go of this one as well.
+    ASSERT_TRUE(Db::open(db.connection(), dir.filePath("other.db"), true));
+    EXPECT_EQ(OpenDescriptors(path), 0);
 }
 
 TEST_F(DatabaseTest, ClosedDatabaseFailsInsteadOfCrashing)
