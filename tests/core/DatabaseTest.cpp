@@ -247,13 +247,14 @@ TEST_F(DatabaseTest, EveryKindOfValueIsStoredAsQtItselfBindsIt)
         ++key;
         const QString byQt = Stored(db, "ByQt", key);
         EXPECT_FALSE(byQt.isEmpty()) << c.what;
-        EXPECT_EQ(Stored(db, "ByLayer", key), byQt) << c.what;
+        EXPECT_EQ(Stored(db, "ByLayer", key).toStdString(), byQt.toStdString()) << c.what;
     }
     // A few stored forms that the program's files rely on, spelled out.
-    EXPECT_EQ(Stored(db, "ByLayer", 2), QStringLiteral("null NULL "));
-    EXPECT_EQ(Stored(db, "ByLayer", 16), QStringLiteral("text '18446744073709551615' 3138343436373434303733373039353531363135"));
-    EXPECT_EQ(Stored(db, "ByLayer", 23), QStringLiteral("text '' "));
-    EXPECT_EQ(Stored(db, "ByLayer", 27), QStringLiteral("blob X'' "));
+    EXPECT_EQ(Stored(db, "ByLayer", 2).toStdString(), "null NULL ");
+    EXPECT_EQ(Stored(db, "ByLayer", 16).toStdString(),
+              "text '18446744073709551615' 3138343436373434303733373039353531363135");
+    EXPECT_EQ(Stored(db, "ByLayer", 23).toStdString(), "text '' ");
+    EXPECT_EQ(Stored(db, "ByLayer", 27).toStdString(), "blob X'' ");
 }
 
 TEST_F(DatabaseTest, RefusedStatementsReportWhatQtReports)
@@ -279,6 +280,8 @@ TEST_F(DatabaseTest, RefusedStatementsReportWhatQtReports)
          "CHECK constraint failed: Q > 0 Unable to fetch row"},
         {"trigger", "INSERT INTO Checked (K, N, Q) VALUES (?, ?, ?)", {3, "bob", 3}, 1811,
          "no bob here Unable to fetch row"},
+        {"overflow", "UPDATE Checked SET Q = abs(?) WHERE K = ?", {std::numeric_limits<qlonglong>::min(), 1}, 1,
+         "integer overflow Unable to fetch row"},
         {"too few values", "INSERT INTO Checked (K, N, Q) VALUES (?, ?, ?)", {4, "four"}, 3002,
          "Parameter count mismatch"},
         {"too many values", "DELETE FROM Checked WHERE K = ?", {4, 5}, 3002, "Parameter count mismatch"},
@@ -297,7 +300,7 @@ TEST_F(DatabaseTest, RefusedStatementsReportWhatQtReports)
         ASSERT_FALSE(prepared && qt.exec()) << c.what;
         const QString qtText = qt.lastError().text().trimmed();
         EXPECT_EQ(qt.lastError().nativeErrorCode().toLong(), c.number == 3002 ? 0 : c.number) << c.what;
-        EXPECT_EQ(qtText, QString::fromUtf8(c.text)) << c.what;
+        EXPECT_EQ(qtText.toStdString(), c.text) << c.what;
         for (const bool counted : {false, true}) {
             try {
                 if (counted)
@@ -307,7 +310,8 @@ TEST_F(DatabaseTest, RefusedStatementsReportWhatQtReports)
                 ADD_FAILURE() << c.what << ": no error";
             } catch (const DbError& e) {
                 EXPECT_EQ(e.number(), c.number) << c.what;
-                EXPECT_EQ(e.text(), qtText + QStringLiteral(" [") + sql + QStringLiteral("]")) << c.what;
+                EXPECT_EQ(e.text().toStdString(), (qtText + QStringLiteral(" [") + sql + QStringLiteral("]")).toStdString())
+                    << c.what;
             }
         }
     }
