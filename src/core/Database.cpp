@@ -50,7 +50,7 @@ struct FinalizeStatement {
     void operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 };
 /// A statement prepared on the engine itself. Null for a text the engine's
-/// interface leaves to Qt (see engineStatement).
+/// interface leaves to Qt (see runsOnEngine).
 using EngineStatement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
 /// What the layer keeps per open connection. It lives from Db::open to

@@ -4,7 +4,10 @@
 // model (ErrorReport.h) reports before the procedure goes on.
 //
 // Each connection keeps its prepared statements by SQL text, so a statement
-// run many times is prepared once. Transactions nest: the outermost begin()
+// run many times is prepared once. On a connection opened by Db::open, a
+// statement that reads no rows runs on SQLite's own interface, its values
+// bound exactly as Qt's driver binds them, and its errors worded as Qt words
+// them; queries go through QtSql. Transactions nest: the outermost begin()
 // opens a transaction, an inner one a savepoint that its own rollback undoes.
 #include <QSqlDatabase>
 #include <QSqlQuery>
