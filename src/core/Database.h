@@ -11,7 +11,6 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
 #include <functional>
 #include <stdexcept>
 
