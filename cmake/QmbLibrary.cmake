@@ -50,6 +50,20 @@ function(qmb_precompiled target kind)
   endif()
 endfunction()
 
+# moc for a library whose headers declare a Q_OBJECT class; the others go
+# without it (CMAKE_AUTOMOC is off).
+function(qmb_moc_where_needed target)
+  foreach(_f ${ARGN})
+    if(_f MATCHES "\\.h$")
+      file(STRINGS ${_f} _objects REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+      if(_objects)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 function(qmb_unity_build target)
   set_target_properties(${target} PROPERTIES
     UNITY_BUILD ${CMAKE_UNITY_BUILD}
@@ -82,6 +96,7 @@ function(qmb_logic_library name dir)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort ${ARGN})
   qmb_unity_build(${name})
   qmb_precompiled(${name} logic)
+  qmb_moc_where_needed(${name} ${_src})
 endfunction()
 
 function(qmb_ui_library name dir)
@@ -97,6 +112,7 @@ function(qmb_ui_library name dir)
   target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets ${ARGN})
   qmb_unity_build(${name}_ui)
   qmb_precompiled(${name}_ui windows)
+  qmb_moc_where_needed(${name}_ui ${_src})
 endfunction()
 
 # The time limit of each GoogleTest case in a plain build.

@@ -14,7 +14,6 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
 #include <functional>
 #include <stdexcept>
 

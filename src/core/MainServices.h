@@ -2,7 +2,6 @@
 // What the logic may ask of the main window. The shell implements it; the
 // default does nothing, so logic runs without windows in tests.
 #include <QString>
-#include <QThread>
 
 namespace qmb {
 
@@ -19,11 +18,7 @@ public:
     /// wait for another copy of the program): for about ms the windows stay
     /// painted and their clocks run. False when the user asked to stop
     /// waiting. Without windows it only sleeps.
-    virtual bool WaitAMoment(int ms)
-    {
-        QThread::msleep(static_cast<unsigned long>(ms));
-        return true;
-    }
+    virtual bool WaitAMoment(int ms);
     virtual void SetConnectMsg(const QString&) {}
     virtual void SetSavePossible(bool) {}
     virtual void UpdateFileSaveOption() {}

@@ -3,7 +3,6 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
 #include <vector>
 
 namespace qmb::report

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The install needs no more than a build of the program's own target, which
-# is all ./run builds: every file an install rule of the build copies is a
-# file of the checkout or is made on the way to qmbtool, and so is every file
+# The install needs no more than a build of the target "program" (the
+# program with the files it ships), which is all ./run builds: every file an
+# install rule of the build copies is a file of the checkout or is made on
+# the way to that target, and so is every file
 # the build makes inside a folder an install rule copies. Read from the
 # build's install scripts and from Ninja's graph of the target; nothing is
 # built, installed or changed. Exits 77 (skipped) for a build that is not
@@ -17,11 +18,11 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # Ninja names the files of the build folder relative to it.
 absolute() { BUILD=$build awk '{ print (substr($0, 1, 1) == "/" ? "" : ENVIRON["BUILD"] "/") $0 }' | sort -u; }
-# Every file on the way to qmbtool: its graph's files (order-only inputs,
+# Every file on the way to the target: its graph's files (order-only inputs,
 # such as the targets that make shared files, included).
 closure=$scratch/closure
-"$ninja" -C "$build" -t graph qmbtool | sed -n 's/^"[^"]*" \[label="\(.*\)"\]$/\1/p' | absolute >"$closure"
-grep -qxF "$build/src/app/qmbtool" "$closure" || fail "Ninja's graph of qmbtool does not hold the program"
+"$ninja" -C "$build" -t graph program | sed -n 's/^"[^"]*" \[label="\(.*\)"\]$/\1/p' | absolute >"$closure"
+grep -qxF "$build/src/app/qmbtool" "$closure" || fail "Ninja's graph of the target program does not hold the program"
 # Every file a step of the build makes ("FILE: RULE", phony ones aside).
 made=$scratch/made
 "$ninja" -C "$build" -t targets all | sed -n 's/^\(.*\): \([A-Za-z_0-9]*\)$/\2 \1/p' \
@@ -48,8 +49,8 @@ while IFS= read -r input; do
   [ -n "$products" ] || fail "the install copies $input, which no step of the build makes"
   while IFS= read -r product; do
     grep -qxF "$product" "$closure" \
-      || fail "the install copies ${product#"$build"/}, which building qmbtool does not make"
+      || fail "the install copies ${product#"$build"/}, which building the target program does not make"
     checked=$((checked + 1))
   done <<<"$products"
 done <<<"$inputs"
-echo "install inputs: $checked files of the build, all made by building qmbtool"
+echo "install inputs: $checked files of the build, all made by building the target program"

@@ -17,7 +17,7 @@ cmake -S "$source_dir" -B "$scratch/build" -G Ninja -DCMAKE_CXX_COMPILER="$compi
 grep -q 'GoogleTest not found: the tests are left out' "$scratch/configure.log" \
   || fail "the configure did not say the tests are left out"
 targets=$(ninja -C "$scratch/build" -t targets all)
-for tool in qmbtool manual make-manual-pictures qmbsim link-probe config-report time-probe; do
+for tool in program qmbtool manual make-manual-pictures qmbsim link-probe config-report time-probe; do
   grep -q "^$tool: phony\$" <<<"$targets" || fail "no target $tool without GoogleTest"
 done
 ! grep -q '^test_[a-z_]*: phony$' <<<"$targets" || fail "tests are configured without GoogleTest"

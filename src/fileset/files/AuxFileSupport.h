@@ -12,7 +12,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
-#include <QVariantList>
 #include <vector>
 
 namespace qmb::filekit

@@ -8,7 +8,6 @@
 #include "fileset/Binary.h"
 
 #include <QVariant>
-#include <QVariantList>
 #include <vector>
 
 namespace qmb::files {
