@@ -439,6 +439,11 @@ QSqlDatabase Db::handle() const
     return QSqlDatabase::database(connection_, false);
 }
 
+sqlite3* Db::engine() const
+{
+    return isOpen() ? engineOf(handle()) : nullptr;
+}
+
 QString Db::path() const
 {
     return isOpen() ? handle().databaseName() : QString();

@@ -17,6 +17,8 @@
 #include <functional>
 #include <stdexcept>
 
+struct sqlite3;
+
 namespace qmb
 {
 
@@ -49,6 +51,9 @@ class Db
     const QString& connection() const { return connection_; }
     bool isOpen() const;
     QSqlDatabase handle() const;
+    /// The engine's own handle of the open connection (Qt's SQLite driver),
+    /// or null when it is not open.
+    sqlite3* engine() const;
     /// Path of the open file, or "".
     QString path() const;
 

@@ -3,7 +3,6 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 
-#include <QSqlDriver>
 #include <QSqlQuery>
 
 #include <sqlite3.h>
@@ -91,17 +90,6 @@ std::optional<int> boardOf(const std::vector<Value>& row, int column)
     return std::nullopt;
 }
 
-/// The engine's own handle of the working database's connection.
-sqlite3* connectionOf(const Db& db)
-{
-    if (!db.isOpen())
-        return nullptr;
-    QVariant handle = db.handle().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3**>(handle.data());
-}
-
 /// One row a step changed: whether it was there before the step and is
 /// now, with its values before the step's first change and after its last.
 struct RowChange {
@@ -186,7 +174,7 @@ std::vector<SetRuleChange>& OpenedSetRuleChanges()
 SetChangeWatch::SetChangeWatch()
 {
     Attempt({kModule, "SetChangeWatch"}, [&] {
-        sqlite3* connection = connectionOf(ConfigDb());
+        sqlite3* connection = ConfigDb().engine();
         if (!connection)
             throw DbError(3024, QStringLiteral("The working database is not open"));
         auto log = std::make_unique<Log>();
@@ -199,7 +187,7 @@ SetChangeWatch::SetChangeWatch()
 SetChangeWatch::~SetChangeWatch()
 {
     // A connection closed meanwhile took its hook with it.
-    if (log_ && connectionOf(ConfigDb()) == log_->connection)
+    if (log_ && ConfigDb().engine() == log_->connection)
         sqlite3_preupdate_hook(log_->connection, log_->outer ? noteChange : nullptr, log_->outer);
 }
 
