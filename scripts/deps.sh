@@ -19,7 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shell, which makes the shipped databases at build time. Qt's fontconfig
 # brings a font of its own.
 PROGRAM=(
-  clang g++ cmake ninja-build ccache pkg-config lld
+  clang g++ cmake ninja-build ccache pkg-config mold
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   qt6-serialport-dev libqt6serialport6
   libcurl4-openssl-dev
