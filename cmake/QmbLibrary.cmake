@@ -30,6 +30,20 @@ if(NOT DEFINED QMB_PRECOMPILED_HEADERS)
     set(QMB_PRECOMPILED_HEADERS OFF)
   endif()
 endif()
+# Window code (the _ui libraries, the program's own folder and its drawing
+# tools) is compiled without optimisation in a Release build. It builds
+# widgets and hands values to the logic; its time goes to Qt's own code, so
+# the program's start took the same time as at -O1 (tests/qmbbench) and the
+# layout tests, which make every window, a few per cent more, while a fresh
+# build of the program takes about a tenth less processor time. The
+# sanitizer and fuzz builds keep their -O1 throughout. A precompiled header
+# is made with the optimisation of the code that reads it.
+function(qmb_window_optimisation target)
+  if(NOT QMB_SANITIZE AND NOT QMB_FUZZ)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0>)
+  endif()
+endfunction()
+
 if(QMB_PRECOMPILED_HEADERS)
   set(_pch ${CMAKE_CURRENT_LIST_DIR}/precompiled)
   add_library(qmb_pch_logic OBJECT ${_pch}/Empty.cpp)
@@ -40,11 +54,16 @@ if(QMB_PRECOMPILED_HEADERS)
   target_link_libraries(qmb_pch_windows PRIVATE Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::Widgets)
   target_compile_definitions(qmb_pch_windows PRIVATE QMB_BUILD_SHARE_DIR="${QMB_SHARE_DIR}")
   target_precompile_headers(qmb_pch_windows PRIVATE ${_pch}/Windows.h)
+  qmb_window_optimisation(qmb_pch_windows)
 endif()
 
-# A library's sources are compiled with the precompiled header of its kind
-# (logic or windows), where the build makes them.
-function(qmb_precompiled target kind)
+# A target's sources are compiled as logic or as window code: with the
+# precompiled header of their kind, where the build makes them, and window
+# code with the optimisation of its own (above).
+function(qmb_compile_as target kind)
+  if(kind STREQUAL "windows")
+    qmb_window_optimisation(${target})
+  endif()
   if(QMB_PRECOMPILED_HEADERS)
     target_precompile_headers(${target} REUSE_FROM qmb_pch_${kind})
   endif()
@@ -95,7 +114,7 @@ function(qmb_logic_library name dir)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort ${ARGN})
   qmb_unity_build(${name})
-  qmb_precompiled(${name} logic)
+  qmb_compile_as(${name} logic)
   qmb_moc_where_needed(${name} ${_src})
 endfunction()
 
@@ -111,7 +130,7 @@ function(qmb_ui_library name dir)
   target_include_directories(${name}_ui PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name}_ui PUBLIC ${name} Qt6::Widgets ${ARGN})
   qmb_unity_build(${name}_ui)
-  qmb_precompiled(${name}_ui windows)
+  qmb_compile_as(${name}_ui windows)
   qmb_moc_where_needed(${name}_ui ${_src})
 endfunction()
 
