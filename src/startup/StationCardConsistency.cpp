@@ -136,6 +136,8 @@ void ResetStationBoards(const SlotLetterTable& newLetters, const SlotLetterTable
                         int sysType, Single version)
 {
     const clsCards& cards = CardCatalog();
+    bool timeGroups = true;
+    Attempt({kModule, "ResetStationBoards"}, [&] { timeGroups = SysHasTimeGroups(sysType, version); });
     for (int b = 0; b < kStationCardSlots; ++b) {
         const QString& now = newLetters[std::size_t(b)];
         const QString& before = oldLetters[std::size_t(b)];
@@ -143,7 +145,12 @@ void ResetStationBoards(const SlotLetterTable& newLetters, const SlotLetterTable
             ResetArchs(b, now, true, sysType, version);
             if (!cards.HasGroups(now)) {
                 ResetGroups(b);
-                ResetEventDist(b);
+                // Where the format has no time groups the controller reads
+                // none of these bytes: they stay as the set holds them, so
+                // that a set as the controller's earlier tools left it (time
+                // group 1 full) and a new set (empty) both open unchanged.
+                if (timeGroups)
+                    ResetEventDist(b);
                 ResetAuxGroups(b);
             }
             if (cards.IsStationCard(now)) {
@@ -221,12 +228,6 @@ void ResetEventDist(int b)
     Attempt(where, [&] {
         ConfigDb().exec(QStringLiteral("UPDATE EVENTDIST SET Byte1=0, Byte2=0, Byte3=0 WHERE Board=?"), {b});
     });
-    // As a new card's rows: time group 1 holds the points only where the
-    // configuration has time groups, so a set whose slot was always empty
-    // opens unchanged.
-    const ConfigState& cfg = Ctx().config;
-    if (!SysHasTimeGroups(cfg.CurSystemType, cfg.CurFileVersion))
-        return;
     Attempt(where, [&] {
         ConfigDb().exec(
             QStringLiteral("UPDATE EVENTDIST SET Byte1=255, Byte2=255, Byte3=255 WHERE (Board=?) AND (GroupNum=1)"),
