@@ -54,10 +54,20 @@ std::vector<CardSlotChange> CardSlotChangesOfLastOpen();
 /// working database (a board-keyed table: the boards' files), by number.
 std::vector<int> FilesHoldingTable(const QString& table, const std::set<int>& boards, int sysType, Single version);
 
+/// What the "Settings Changed" message says of the last opening's changes.
+struct OpenedSetChangesMessage {
+    /// The changes in the user's words: each card slot with what changed
+    /// in it, each other setting by the window that shows it, and why.
+    QString text;
+    /// Each file (or run of files), its table and fields, and the reason.
+    QString details;
+    bool empty() const { return text.isEmpty(); }
+};
+
 /// What the rules of the last opening changed in the files of the open
-/// configuration's type and format: each file (or run of board files), the
-/// fields and the rule's reason; "" when they changed nothing a save writes.
-QString OpenedSetChangesText(int sysType, Single version);
+/// configuration's type and format, its cards being those in slotLetters;
+/// empty when they changed nothing a save writes.
+OpenedSetChangesMessage OpenedSetChangesTold(int sysType, Single version, const SlotLetterArray& slotLetters);
 
 /// Writes the open configuration as a complete set into the folder: every
 /// file as its twin, the header twin, then the commit. True when the set was

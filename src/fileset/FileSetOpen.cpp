@@ -300,40 +300,6 @@ std::vector<int> FilesHoldingTable(const QString& table, const std::set<int>& bo
     return used;
 }
 
-QString OpenedSetChangesText(int sysType, Single version)
-{
-    QStringList lines;
-    for (const SetRuleChange& c : OpenedSetRuleChanges()) {
-        const std::vector<int> files = FilesHoldingTable(c.table, c.boards, sysType, version);
-        if (files.empty())
-            continue;
-        // Runs of numbers read "first to last".
-        QStringList names;
-        for (std::size_t i = 0; i < files.size();) {
-            std::size_t j = i;
-            while (j + 1 < files.size() && files[j + 1] == files[j] + 1)
-                ++j;
-            names << (j >= i + 2 ? UsrFileName(files[i]) + QStringLiteral(" to ") + UsrFileName(files[j])
-                                 : UsrFileName(files[i]));
-            if (j == i + 1)
-                names << UsrFileName(files[j]);
-            i = j + 1;
-        }
-        QStringList what = c.fields;
-        if (c.rowsAdded)
-            what << QStringLiteral("rows added");
-        if (c.rowsRemoved)
-            what << QStringLiteral("rows removed");
-        lines << QStringLiteral("%1 (%2: %3): %4")
-                     .arg(names.join(QStringLiteral(", ")), c.table, what.join(QStringLiteral(", ")), c.reason);
-    }
-    if (lines.isEmpty())
-        return QString();
-    return QStringLiteral("Opening the set brought settings into line with its cards and this controller, which "
-                          "changed these files:\n\n") +
-           lines.join(QLatin1Char('\n')) + QStringLiteral("\n\nSave the configuration to keep these changes.");
-}
-
 namespace {
 
 /// One reading of the set. disturbed: the folder may have changed while it

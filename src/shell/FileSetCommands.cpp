@@ -147,11 +147,16 @@ void SettleOpenedSet(const QString& folder)
         cfg.DataChanged = true;
     // What the rules of the opening changed in the files is said, and the
     // set counts as changed: a save writes those changes.
-    const QString told = OpenedSetChangesText(cfg.CurSystemType, cfg.CurFileVersion);
+    const OpenedSetChangesMessage told = OpenedSetChangesTold(cfg.CurSystemType, cfg.CurFileVersion, cfg.SlotLetters);
     OpenedSetRuleChanges().clear();
-    if (!told.isEmpty()) {
+    if (!told.empty()) {
         cfg.DataChanged = true;
-        MsgBox(told, MsgButtons::OK, MsgIcon::Information, QStringLiteral("Settings Changed"));
+        MsgRequest r;
+        r.text = told.text;
+        r.details = told.details;
+        r.title = QStringLiteral("Settings Changed");
+        r.icon = MsgIcon::Information;
+        Ctx().messages->ask(r);
     }
     TellOfSetInProgramsFolder(folder);
 }

@@ -217,9 +217,11 @@ void RunCardSlotOk(const CardSlotOkRequest& request, const std::function<void(bo
     std::optional<SetChangeWatch> watch;
     if (finalize)
         watch.emplace();
+    // Every rule here brings the set into line with its cards: what it
+    // changes is told slot by slot where its rows belong to a slot.
     auto rule = [&](const char* reason, const std::function<void()>& run) {
         if (watch)
-            watch->step(QString::fromLatin1(reason), run);
+            watch->step(QString::fromLatin1(reason), run, SetRuleKind::Cards);
         else
             run();
     };
@@ -230,9 +232,9 @@ void RunCardSlotOk(const CardSlotOkRequest& request, const std::function<void(bo
             cfg.DataChanged = true;
         rule("Stations are numbered by the cards that hold them.",
              [&] { RenumberDArchStn(newLetters, std::int16_t(sysType)); });
-        rule("Settings of stations and points that the card in their slot does not have were cleared.",
+        rule("Each slot keeps only the station and point settings its card can carry; an empty slot keeps none.",
              [&] { ResetStationBoards(newLetters, oldLetters, finalize, sysType, version); });
-        rule("LEDs and relays of slots without a graphics card were cleared.",
+        rule("LEDs and relays on slots without a graphics card were cleared.",
              [&] { ResetGraphicsBoards(newLetters, oldLetters, finalize); });
         rule("Settings of general I/O cards that are not in their slots were cleared.",
              [&] { ResetGIOBoards(newLetters, oldLetters, finalize); });
@@ -266,9 +268,9 @@ void RunCardSlotOk(const CardSlotOkRequest& request, const std::function<void(bo
                 setBusy(true);
         }
     }
-    rule("General I/O cards take card rows in slot order.",
+    rule("General I/O cards are numbered in slot order.",
          [&] { SetGIOSlots(newLetters, oldLetters, request.isOpenFiles); });
-    rule("The controller watches for faults the cards in the slots.", [&] { SetCardStates(newLetters, sysType); });
+    rule("The controller watches the cards in the slots for wiring faults.", [&] { SetCardStates(newLetters, sysType); });
     if (watch) {
         auto& told = OpenedSetRuleChanges();
         told.insert(told.end(), watch->changes().begin(), watch->changes().end());

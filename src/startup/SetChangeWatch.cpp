@@ -90,6 +90,30 @@ std::optional<int> boardOf(const std::vector<Value>& row, int column)
     return std::nullopt;
 }
 
+/// How a table's rows name their card slot: the field that does, and how
+/// a slot's rows are counted in it (a slot's own row, or one per point).
+struct SlotKey {
+    const char* table;
+    const char* field;
+    int first;     ///< the field's value of slot 1's first row
+    int perSlot;   ///< rows a slot has in the table
+};
+
+constexpr SlotKey kSlotKeys[] = {
+    {"DEFINEDARCH", "Board", 0, 1}, {"GROUPS", "Board", 0, 1},        {"EVENTDIST", "Board", 0, 1},
+    {"AUXSOURCES", "Board", 0, 1},  {"CARDDATA", "Board", 0, 1},      {"LINKXPT", "BoardNo", 0, 1},
+    {"GRAPHICS", "GraphicsNo", 0, 24}, {"CBINPUTMAPS", "StationID", 1, 24}, {"INPUTCARDINFO", "CardSlot", 1, 1},
+};
+
+/// A row's card slot by the table's key (none for a value that names no slot).
+std::optional<int> slotOf(const std::vector<Value>& row, int column, const SlotKey& key)
+{
+    const std::optional<int> v = boardOf(row, column);
+    if (!v || *v < key.first)
+        return std::nullopt;
+    return (*v - key.first) / key.perSlot + 1;
+}
+
 /// One row a step changed: whether it was there before the step and is
 /// now, with its values before the step's first change and after its last.
 struct RowChange {
@@ -191,17 +215,17 @@ SetChangeWatch::~SetChangeWatch()
         sqlite3_preupdate_hook(log_->connection, log_->outer ? noteChange : nullptr, log_->outer);
 }
 
-void SetChangeWatch::step(const QString& reason, const std::function<void()>& rule)
+void SetChangeWatch::step(const QString& reason, const std::function<void()>& rule, SetRuleKind kind)
 {
     if (log_) {
         log_->tables.clear();
         log_->failed = false;
     }
     rule();
-    collect(reason);
+    collect(reason, kind);
 }
 
-void SetChangeWatch::collect(const QString& reason)
+void SetChangeWatch::collect(const QString& reason, SetRuleKind kind)
 {
     if (!log_)
         return;
@@ -212,6 +236,7 @@ void SetChangeWatch::collect(const QString& reason)
         for (const auto& [name, rows] : log_->tables) {
             SetRuleChange c;
             c.reason = reason;
+            c.kind = kind;
             c.table = QString::fromStdString(name);
             QStringList fields;
             db.forEach(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {c.table},
@@ -220,10 +245,21 @@ void SetChangeWatch::collect(const QString& reason)
             for (qsizetype i = 0; i < fields.size() && board < 0; ++i)
                 if (fields[i].compare(QLatin1String("Board"), Qt::CaseInsensitive) == 0)
                     board = int(i);
+            const SlotKey* slotKey = nullptr;
+            int slotColumn = -1;
+            for (const SlotKey& k : kSlotKeys)
+                if (c.table.compare(QLatin1String(k.table), Qt::CaseInsensitive) == 0)
+                    slotKey = &k;
+            for (qsizetype i = 0; slotKey && i < fields.size() && slotColumn < 0; ++i)
+                if (fields[i].compare(QLatin1String(slotKey->field), Qt::CaseInsensitive) == 0)
+                    slotColumn = int(i);
             std::vector<bool> changed(std::size_t(fields.size()), false);
             auto noteBoard = [&](const std::vector<Value>& row) {
                 if (const auto b = boardOf(row, board))
                     c.boards.insert(*b);
+                if (slotColumn >= 0)
+                    if (const auto s = slotOf(row, slotColumn, *slotKey))
+                        c.cardSlots.insert(*s);
             };
             for (const auto& [key, row] : rows) {
                 bool counted = false;

@@ -14,15 +14,24 @@
 namespace qmb
 {
 
+/// Whether a rule brings the set into line with the cards in its slots
+/// (its changes are told slot by slot) or with the controller's type and
+/// format (told setting by setting).
+enum class SetRuleKind { Settings, Cards };
+
 /// The fields of one table that one rule changed.
 struct SetRuleChange {
     QString reason;     ///< why the rule changed them
+    SetRuleKind kind = SetRuleKind::Settings;
     QString table;      ///< the working database's table
     QStringList fields; ///< its fields whose values changed, in table order
     bool rowsAdded = false;
     bool rowsRemoved = false;
     std::set<int> boards; ///< the Board of each changed row, where the table has one
-    int rows = 0;         ///< rows changed, added or removed
+    /// The card slot (from 1) each changed row belongs to, where the table's
+    /// rows are kept slot by slot (a station's, a point's, a slot's own row).
+    std::set<int> cardSlots;
+    int rows = 0; ///< rows changed, added or removed
 };
 
 /// Watches the working database's connection while it lives: the engine
@@ -39,14 +48,15 @@ class SetChangeWatch
     SetChangeWatch& operator=(const SetChangeWatch&) = delete;
 
     /// Runs one rule and keeps what it changed under its reason.
-    void step(const QString& reason, const std::function<void()>& rule);
+    void step(const QString& reason, const std::function<void()>& rule,
+              SetRuleKind kind = SetRuleKind::Settings);
     /// What the steps changed, in the order they ran.
     const std::vector<SetRuleChange>& changes() const { return changes_; }
 
     struct Log; ///< what the engine told of the running step
 
   private:
-    void collect(const QString& reason);
+    void collect(const QString& reason, SetRuleKind kind);
     std::unique_ptr<Log> log_; ///< the rows changed by the running step; none while not watching
     std::vector<SetRuleChange> changes_;
 };

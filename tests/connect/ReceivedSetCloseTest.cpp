@@ -99,7 +99,11 @@ TEST_F(ReceivedSet, ANewSetSentToTheSimulatorAndReceivedBackOpensUnchangedOrSays
     answers.asked.clear();
     ASSERT_EQ(OpenSetAndFinalize(FixPath(back.path()), true), OpenOutcome::Opened);
     const bool changed = Ctx().config.DataChanged;
-    const QString told = answers.texts().join(QLatin1Char('|'));
+    // The files and fields are named in the messages' details.
+    QStringList toldParts;
+    for (const MsgRequest& r : answers.asked)
+        toldParts << r.text << r.details;
+    const QString told = toldParts.join(QLatin1Char('|'));
     ASSERT_TRUE(SaveAllData2Files(FixPath(saved.path()), false));
     CloseWorkingDatabase();
     Ctx().config.DataChanged = false;

@@ -1021,12 +1021,15 @@ TEST_F(FileOpenSaveTest, AnOpeningThatChangesFieldsSaysWhichFilesAndFieldsAndWhy
     ASSERT_EQ(guard.messages.asked.size(), 1u) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
     const auto& told = guard.messages.asked[0];
     EXPECT_EQ(told.title, QStringLiteral("Settings Changed"));
-    EXPECT_TRUE(told.text.contains(QStringLiteral("qmb_lnk.usr (LINKXPT: FirstLevel): ") +
-                                   QStringLiteral("Settings of stations and points that the card in their slot does "
-                                                  "not have were cleared.")))
+    // The slot and the setting in the user's words; the file, table and
+    // field with the reason in the details.
+    EXPECT_TRUE(told.text.contains(QStringLiteral("\nCard slot 15 (empty): its link routing was cleared.\n")))
         << told.text.toStdString();
+    EXPECT_FALSE(told.text.contains(QStringLiteral("LINKXPT"))) << told.text.toStdString();
+    EXPECT_EQ(told.details, QStringLiteral("qmb_lnk.usr (LINKXPT: FirstLevel): Each slot keeps only the station and "
+                                           "point settings its card can carry; an empty slot keeps none."));
     // Only what changed is named.
-    EXPECT_FALSE(told.text.contains(QStringLiteral("qmb_bd"))) << told.text.toStdString();
+    EXPECT_FALSE(told.details.contains(QStringLiteral("qmb_bd"))) << told.details.toStdString();
     CloseWorkingDatabase();
     Ctx().config.DataChanged = false;
 }

@@ -1,0 +1,241 @@
+// Opening a set changes nothing of a set the way the controller's tools
+// leave it: every format and card set opens with no "Settings Changed" and
+// saves back byte for byte. What an opening does change is told in the
+// words of the windows, with each file, field and reason in the details.
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/Database.h"
+#include "core/State.h"
+#include "fileset/FileCatalog.h"
+#include "fileset/FileSet.h"
+#include "fileset/files/RegisterAll.h"
+#include "shell/FileSetCommands.h"
+#include "startup/CardSlotSetup.h"
+#include "startup/WorkingDb.h"
+#include "support/Fakes.h"
+#include "support/HexDiff.h"
+#include "support/ScratchFolder.h"
+#include "support/SetGenerator.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace qmb::test
+{
+namespace
+{
+
+QString Slashed(const QString& p) { return p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/'); }
+
+/// Card types placed one after another into slots 1 to 15 (0: empty).
+using CardRow = std::vector<int>;
+
+class OpenedSetsTest : public ::testing::Test
+{
+  protected:
+    OpenedSetsTest()
+    {
+        InitSysOptions(4);
+        CardCatalog().InitSystemCards(4);
+        RegisterAllFileHandlers();
+    }
+    ~OpenedSetsTest() override { CloseWorkingDatabase(); }
+
+    /// File > New of that format with those cards, as the card-slot dialog's OK makes it.
+    void startNew(Single version, const CardRow& cards)
+    {
+        ASSERT_TRUE(BeginNewConfiguration(4, version));
+        CardSlotOkRequest r = UnchangedCardSlotRequest(true, false);
+        for (std::size_t i = 0; i < 15; ++i)
+            r.types[i] = i < cards.size() ? cards[i] : 0;
+        ASSERT_TRUE(CardLimitMessage(r.types, 15).isEmpty()) << CardLimitMessage(r.types, 15).toStdString();
+        RunCardSlotOk(r);
+        NewConfigurationAccepted();
+    }
+
+    /// The open configuration saved into the folder, nothing left open.
+    void saveAndClose(const QString& folder)
+    {
+        ASSERT_TRUE(SaveAllData2Files(folder, false));
+        CloseWorkingDatabase();
+        Ctx().config.DataChanged = false;
+        guard.messages.asked.clear();
+    }
+
+    /// The card slots (from 1) of the open configuration whose card has no groups.
+    std::vector<int> slotsWithoutGroups() const
+    {
+        std::vector<int> bare;
+        for (int slot = 1; slot <= 15; ++slot)
+            if (!CardCatalog().HasGroups(Ctx().config.SlotLetters[std::size_t(slot - 1)]))
+                bare.push_back(slot);
+        return bare;
+    }
+
+    /// Time group 1 of a board file: the first of its last eight rows of three bytes.
+    static QByteArray timeGroup1(const QString& folder, int slot)
+    {
+        QFile f(folder + UsrFileName(slot + 1));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray bytes = f.readAll();
+        return bytes.size() < 24 ? QByteArray() : bytes.mid(bytes.size() - 24, 3);
+    }
+
+    ContextGuard guard;
+    ScratchFolder data_{"QMB_DATA_DIR"};
+};
+
+/// Every card type the controller takes in a card slot.
+CardRow slotCardTypes()
+{
+    CardRow types;
+    for (int t = 1; t <= 15; ++t) {
+        const QString letter = CardCatalog().GetLetterFromType(t);
+        if (!letter.isEmpty() && CardCatalog().GetIndexFromLetter(letter, kCardSlot) > 0)
+            types.push_back(t);
+    }
+    return types;
+}
+
+TEST_F(OpenedSetsTest, EveryFormatAndCardSetOpensUnchangedAndSavesBackByteForByte)
+{
+    const CardRow all = slotCardTypes();
+    ASSERT_GE(all.size(), 5u) << "the catalogue offers too few slot cards";
+    // Every card type once, empty slots between cards, and the reverse order.
+    CardRow spaced, reversed(all.rbegin(), all.rend());
+    for (int t : all) {
+        spaced.push_back(t);
+        spaced.push_back(0);
+    }
+    spaced.resize(15);
+    const std::vector<std::pair<const char*, CardRow>> cardSets = {
+        {"every card", all}, {"cards and empty slots", spaced}, {"reversed", reversed}, {"no card", {}}};
+    // Time group 1 of a slot whose card has no groups: 255 as the card-slot
+    // OK of the controller's tools leaves it, 0 as a new set of a format
+    // without time groups holds it.
+    for (Single version : {kVer4_01, kVer5_0, kVer5_08})
+        for (const auto& [cardsName, cards] : cardSets)
+            for (int fill : {255, 0}) {
+                SCOPED_TRACE(testing::Message() << "format " << version << ", " << cardsName << ", time group 1 "
+                                                << fill);
+                if (fill == 0 && SysHasTimeGroups(4, version))
+                    continue; // the card-slot OK fills it in every format with time groups
+                QTemporaryDir made, again;
+                const QString folder = Slashed(made.path());
+                startNew(version, cards);
+                const std::vector<int> bare = slotsWithoutGroups();
+                ASSERT_FALSE(bare.empty());
+                for (int slot : bare)
+                    ConfigDb().exec(QStringLiteral("UPDATE EVENTDIST SET Byte1=?, Byte2=?, Byte3=? WHERE Board=? "
+                                                   "AND GroupNum=1"),
+                                    {fill, fill, fill, slot - 1});
+                saveAndClose(folder);
+                for (int slot : bare)
+                    ASSERT_EQ(timeGroup1(folder, slot), QByteArray(3, char(fill))) << "slot " << slot;
+
+                ASSERT_EQ(OpenSetAndFinalize(folder, true), OpenOutcome::Opened);
+                EXPECT_FALSE(Ctx().config.DataChanged);
+                EXPECT_TRUE(guard.messages.asked.empty())
+                    << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+                ASSERT_TRUE(SaveAllData2Files(Slashed(again.path()), false));
+                CloseWorkingDatabase();
+                Ctx().config.DataChanged = false;
+                guard.messages.asked.clear();
+                const auto before = ReadSetFolder(made.path());
+                const auto after = ReadSetFolder(again.path());
+                EXPECT_EQ(before.size(), after.size());
+                for (const auto& [name, bytes] : before) {
+                    const auto it = after.find(name);
+                    if (it == after.end())
+                        ADD_FAILURE() << name.toStdString() << " was not saved";
+                    else
+                        EXPECT_TRUE(SameBytes(bytes, it->second)) << name.toStdString();
+                }
+            }
+}
+
+/// A set as a controller or another tool may hold it, and what opening it
+/// must say: the change in the user's words, and in the details the file,
+/// the table and field, and the rule's reason.
+struct RawSet {
+    const char* rule;
+    Single version;
+    QString change; ///< the statement that makes the set what the rule changes
+    QString told;   ///< a line of the message
+    QString detail; ///< a line of the details
+    QString table;  ///< the table, named in the details only
+};
+
+TEST_F(OpenedSetsTest, EachRuleThatChangesAnOpenedSetTellsItInTheUsersWordsWithItsFileFieldAndReason)
+{
+    const QString cards =
+        QStringLiteral("Each slot keeps only the station and point settings its card can carry; an empty slot keeps "
+                       "none.");
+    const std::vector<RawSet> sets = {
+        {"cards: time groups of an empty slot", kVer4_01,
+         QStringLiteral("UPDATE EVENTDIST SET Byte1=7 WHERE Board=4 AND GroupNum=2"),
+         QStringLiteral("Card slot 5 (empty): its points' time group was reset."),
+         UsrFileName(6) + QStringLiteral(" (EVENTDIST: Byte1): ") + cards, QStringLiteral("EVENTDIST")},
+        {"cards: audio groups of empty slots", kVer5_08,
+         QStringLiteral("UPDATE GROUPS SET Byte1=15 WHERE Board IN (4, 5, 6) AND GroupNum=5"),
+         QStringLiteral("Card slots 5 to 7 (empty): their points' audio groups were reset."),
+         UsrFileName(6) + QStringLiteral(" to ") + UsrFileName(8) + QStringLiteral(" (GROUPS: Byte1): ") + cards,
+         QStringLiteral("GROUPS")},
+        {"cards: link routing of an empty slot", kVer5_08,
+         QStringLiteral("UPDATE LINKXPT SET FirstLevel=3 WHERE BoardNo=14"),
+         QStringLiteral("Card slot 15 (empty): its link routing was cleared."),
+         QStringLiteral("qmb_lnk.usr (LINKXPT: FirstLevel): ") + cards, QStringLiteral("LINKXPT")},
+        {"cards: system features", kVer5_08, QStringLiteral("UPDATE MISC SET OffhookTimeout=20"),
+         QStringLiteral("System features: system features that the card set cannot carry were switched off."),
+         UsrFileName(1) + QStringLiteral(" (MISC: OffhookTimeout): System features that the card set cannot carry "
+                                         "were switched off."),
+         QStringLiteral("MISC")},
+        {"cards: LEDs of an empty slot's points", kVer5_08,
+         QStringLiteral("UPDATE GRAPHICS SET Byte2=3 WHERE GraphicsNo=100"),
+         QStringLiteral("Card slot 5 (empty): the LEDs and relays of its points were cleared."),
+         UsrFileName(26) + QStringLiteral(" (GRAPHICS: Byte2): ") + cards, QStringLiteral("GRAPHICS")},
+        {"inputs", kVer5_08, QStringLiteral("UPDATE INPUTS SET Type=11 WHERE InputNo=2"),
+         QStringLiteral("CPU inputs: inputs that this controller does not have were cleared."),
+         UsrFileName(1) + QStringLiteral(" (INPUTS: Type): Inputs that this controller does not have were cleared."),
+         QStringLiteral("INPUTS")},
+        {"enhanced settings", kVer4_01, QStringLiteral("UPDATE DEFTONES SET Tone=3, Duration=9 WHERE ListNo=3"),
+         QStringLiteral("Default tones: settings that this controller type and format do not have were reset."),
+         UsrFileName(1) + QStringLiteral(" (DEFTONES: Tone, Duration): Settings that this controller type and format "
+                                         "do not have were reset."),
+         QStringLiteral("DEFTONES")},
+        {"phrase lengths", kVer4_01, QStringLiteral("UPDATE DEFTONES SET Tone=30, Duration=5 WHERE ListNo=2"),
+         QStringLiteral("Default tones: phrase durations were brought into line with the voice chip."),
+         UsrFileName(1) +
+             QStringLiteral(" (DEFTONES: Duration): Phrase durations were brought into line with the voice chip."),
+         QStringLiteral("DEFTONES")},
+    };
+    for (const RawSet& set : sets) {
+        SCOPED_TRACE(set.rule);
+        QTemporaryDir made;
+        const QString folder = Slashed(made.path());
+        startNew(set.version, {1});
+        ConfigDb().exec(set.change);
+        saveAndClose(folder);
+
+        ASSERT_EQ(OpenSetAndFinalize(folder, true), OpenOutcome::Opened);
+        EXPECT_TRUE(Ctx().config.DataChanged) << "a set the opening changed counts as changed";
+        ASSERT_EQ(guard.messages.asked.size(), 1u) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+        const MsgRequest& m = guard.messages.asked[0];
+        EXPECT_EQ(m.title, QStringLiteral("Settings Changed"));
+        const QStringList lines = m.text.split(QLatin1Char('\n'));
+        EXPECT_TRUE(lines.contains(set.told)) << m.text.toStdString();
+        EXPECT_TRUE(m.details.split(QLatin1Char('\n')).contains(set.detail)) << m.details.toStdString();
+        // Tables and files are the details' words, not the message's.
+        EXPECT_FALSE(m.text.contains(set.table)) << m.text.toStdString();
+        EXPECT_FALSE(m.text.contains(QStringLiteral(".usr"))) << m.text.toStdString();
+        EXPECT_FALSE(m.text.contains(QStringLiteral("card in their slot"))) << m.text.toStdString();
+        CloseWorkingDatabase();
+        Ctx().config.DataChanged = false;
+        guard.messages.asked.clear();
+    }
+}
+
+} // namespace
+} // namespace qmb::test
