@@ -46,6 +46,14 @@ bool FilesAllThere(const QString& folder, int sysType, Single version);
 /// cannot hold become the none card, then the feature resets.
 void FixEnhancedDiffs(int sysType, Single version, SlotLetterArray& slotLetters);
 
+class SetChangeWatch;
+
+/// The rules that bring a set just read into line with the controller's
+/// type and format (music sources, inputs, phrases in use, the settings an
+/// enhanced type lacks, phrase durations), each run as a step of the watch
+/// under the reason it gives.
+void RunOpeningRules(SetChangeWatch& watch, int sysType, Single version, SlotLetterArray& slotLetters);
+
 /// The card slots the last OpenAllFiles changed from what the set's header
 /// names (the letters the type cannot hold there), in slot order.
 std::vector<CardSlotChange> CardSlotChangesOfLastOpen();

@@ -244,6 +244,26 @@ void FixEnhancedDiffs(int t, Single v, SlotLetterArray& letters)
         });
 }
 
+void RunOpeningRules(SetChangeWatch& watch, int t, Single v, SlotLetterArray& slotLetters)
+{
+    const FileSetServices& s = FileSetHooks();
+    watch.step(QStringLiteral("Music sources that this controller does not have were cleared."),
+               [&] { callHook(s.ResetUnavailableAuxSources, "OpenAllFiles", t, v); });
+    watch.step(QStringLiteral("Inputs that this controller does not have were cleared."),
+               [&] { callHook(s.ResetUnavailableInputs, "OpenAllFiles", t, v); });
+    watch.step(QStringLiteral("Uses of phrases that this controller does not have were cleared."),
+               [&] { callHook(s.ResetVCIPhraseUsage, "OpenAllFiles", t, v); });
+    watch.step(QStringLiteral("Settings that this controller type and format do not have were reset."),
+               [&] { FixEnhancedDiffs(t, v, slotLetters); });
+    watch.step(QStringLiteral("Phrase durations were brought into line with the voice chip."), [&] {
+        if (s.FixVChipDurations)
+            Attempt({kModule, "OpenAllFiles"}, [&] {
+                if (s.FixVChipDurations(t))
+                    Ctx().config.DataChanged = true;
+            });
+    });
+}
+
 QStringList ShortFilesOfLastOpen() { return shortFiles(); }
 
 std::vector<CardSlotChange> CardSlotChangesOfLastOpen() { return cardChanges(); }
@@ -406,26 +426,9 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
 
         if (result == kOpenOk) {
             setProgress(96);
-            const FileSetServices& s = FileSetHooks();
-            const int t = cfg.CurSystemType;
-            const Single v = cfg.CurFileVersion;
             // What these corrections change in the set is told once it is open.
             SetChangeWatch watch;
-            watch.step(QStringLiteral("Music sources that this controller does not have were cleared."),
-                       [&] { callHook(s.ResetUnavailableAuxSources, "OpenAllFiles", t, v); });
-            watch.step(QStringLiteral("Inputs that this controller does not have were cleared."),
-                       [&] { callHook(s.ResetUnavailableInputs, "OpenAllFiles", t, v); });
-            watch.step(QStringLiteral("Uses of phrases that this controller does not have were cleared."),
-                       [&] { callHook(s.ResetVCIPhraseUsage, "OpenAllFiles", t, v); });
-            watch.step(QStringLiteral("Settings that this controller type and format do not have were reset."),
-                       [&] { FixEnhancedDiffs(t, v, cfg.SlotLetters); });
-            watch.step(QStringLiteral("Phrase durations were brought into line with the voice chip."), [&] {
-                if (s.FixVChipDurations)
-                    Attempt({kModule, "OpenAllFiles"}, [&] {
-                        if (s.FixVChipDurations(t))
-                            cfg.DataChanged = true;
-                    });
-            });
+            RunOpeningRules(watch, cfg.CurSystemType, cfg.CurFileVersion, cfg.SlotLetters);
             OpenedSetRuleChanges() = watch.changes();
         }
         // A reader that holds no lock keeps what it read only where no copy

@@ -30,7 +30,7 @@ QString settingOfTable(const QString& table)
         {QStringLiteral("DAYNIGHTTIMES"), QStringLiteral("Day and night times")},
         {QStringLiteral("DEFAUX"), QStringLiteral("Module cards")},
         {QStringLiteral("DEFINEDARCH"), QStringLiteral("Stations")},
-        {QStringLiteral("DEFTONES"), QStringLiteral("Default tones")},
+        {QStringLiteral("DEFTONES"), QStringLiteral("Force time group audio")},
         {QStringLiteral("EVENTDIST"), QStringLiteral("Time groups")},
         {QStringLiteral("EVENTS"), QStringLiteral("Schedule events")},
         {QStringLiteral("FILETYPE"), QStringLiteral("System features")},

@@ -73,6 +73,8 @@ class PrintingMessages : public IMessageService
     MsgAnswer ask(const MsgRequest& r) override
     {
         QString text = r.text;
+        if (!r.details.isEmpty())
+            text += QStringLiteral("\nDetails: ") + r.details;
         text.replace(QLatin1Char('\n'), QStringLiteral(" | "));
         std::printf("message: %s: %s\n", qPrintable(r.title), qPrintable(text));
         if (r.title == QLatin1String("Folder in Use"))

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # A new set of every CPU format, saved, opened and saved again, must open as
-# unchanged; opened and saved once more it must come back byte for byte (the
-# card-slot dialog's finishing step may settle rows it does not count as
-# changes, but only once). A set with a cut-short event file still opens and
-# is named as damaged; a folder without a set fails.
+# unchanged, with no message, and come back byte for byte, and so again the
+# next time. A set with a cut-short event file still opens and is named as
+# damaged; a folder without a set fails.
 set -u
 tool=$1
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
@@ -50,6 +49,8 @@ round_trip() {
   grep -qx 'changed: yes' "$work/new-$v.log" || { echo "--new $v: a new set must count as changed"; status=1; }
   "$tool" "$work/new-$v" "$work/again-$v" >"$work/again-$v.log" || { echo "reopening $v failed"; cat "$work/again-$v.log"; return 1; }
   grep -qx 'changed: no' "$work/again-$v.log" || { echo "$v: the saved new set opens as changed"; cat "$work/again-$v.log"; status=1; }
+  if grep -q '^message: ' "$work/again-$v.log"; then echo "$v: opening the new set said something"; cat "$work/again-$v.log"; status=1; fi
+  same_set "$work/new-$v" "$work/again-$v" || { echo "$v: the new set did not come back byte for byte"; status=1; }
   "$tool" "$work/again-$v" "$work/third-$v" >"$work/third-$v.log" || { echo "reopening $v again failed"; cat "$work/third-$v.log"; return 1; }
   grep -qx 'changed: no' "$work/third-$v.log" || { echo "$v: the set opens as changed the second time"; status=1; }
   same_set "$work/again-$v" "$work/third-$v" || { echo "$v: the set did not come back byte for byte"; status=1; }

@@ -11,6 +11,7 @@
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "startup/CardSlotSetup.h"
+#include "startup/SetChangeWatch.h"
 #include "startup/WorkingDb.h"
 #include "support/Fakes.h"
 #include "support/HexDiff.h"
@@ -201,15 +202,21 @@ TEST_F(OpenedSetsTest, EachRuleThatChangesAnOpenedSetTellsItInTheUsersWordsWithI
          UsrFileName(1) + QStringLiteral(" (INPUTS: Type): Inputs that this controller does not have were cleared."),
          QStringLiteral("INPUTS")},
         {"enhanced settings", kVer4_01, QStringLiteral("UPDATE DEFTONES SET Tone=3, Duration=9 WHERE ListNo=3"),
-         QStringLiteral("Default tones: settings that this controller type and format do not have were reset."),
+         QStringLiteral("Force time group audio: settings that this controller type and format do not have were reset."),
          UsrFileName(1) + QStringLiteral(" (DEFTONES: Tone, Duration): Settings that this controller type and format "
                                          "do not have were reset."),
          QStringLiteral("DEFTONES")},
         {"phrase lengths", kVer4_01, QStringLiteral("UPDATE DEFTONES SET Tone=30, Duration=5 WHERE ListNo=2"),
-         QStringLiteral("Default tones: phrase durations were brought into line with the voice chip."),
+         QStringLiteral("Force time group audio: phrase durations were brought into line with the voice chip."),
          UsrFileName(1) +
              QStringLiteral(" (DEFTONES: Duration): Phrase durations were brought into line with the voice chip."),
          QStringLiteral("DEFTONES")},
+        {"phrase lengths: schedule events, named as one run of files", kVer5_08,
+         QStringLiteral("INSERT INTO EVENTS (EventNo, EHour, EMin, EEvent, EDuration) VALUES (2, 8, 0, 30, 4)"),
+         QStringLiteral("Schedule events: phrase durations were brought into line with the voice chip."),
+         UsrFileName(17) + QStringLiteral(" to ") + UsrFileName(48) +
+             QStringLiteral(" (EVENTS: EDuration): Phrase durations were brought into line with the voice chip."),
+         QStringLiteral("EVENTS")},
     };
     for (const RawSet& set : sets) {
         SCOPED_TRACE(set.rule);
@@ -234,6 +241,48 @@ TEST_F(OpenedSetsTest, EachRuleThatChangesAnOpenedSetTellsItInTheUsersWordsWithI
         CloseWorkingDatabase();
         Ctx().config.DataChanged = false;
         guard.messages.asked.clear();
+    }
+}
+
+TEST_F(OpenedSetsTest, RulesOfOtherControllerTypesAreToldWithTheirFileFieldAndReason)
+{
+    // The tool opens every set as its own type, whose controller has every
+    // music source and takes every phrase: these rules change sets of the
+    // smaller types, run here as an opening of those types runs them.
+    struct Case {
+        const char* rule;
+        int sysType;
+        QString change;
+        QString told;
+        QString detail;
+    };
+    const std::vector<Case> cases = {
+        {"music sources", 6, QStringLiteral("UPDATE AUXSOURCES SET Byte2=9 WHERE AuxSource=3 AND Board=0"),
+         QStringLiteral("Music groups: music sources that this controller does not have were cleared."),
+         UsrFileName(36) +
+             QStringLiteral(" (AUXSOURCES: Byte2): Music sources that this controller does not have were cleared.")},
+        {"phrases in use", 5, QStringLiteral("UPDATE DEFINEDARCH SET VoiceChipPhrase=30 WHERE DArchID=3"),
+         QStringLiteral("Stations: uses of phrases that this controller does not have were cleared."),
+         UsrFileName(2) + QStringLiteral(" (DEFINEDARCH: VoiceChipPhrase): Uses of phrases that this controller "
+                                         "does not have were cleared.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        startNew(kVer5_08, {1});
+        ConfigDb().exec(c.change);
+        SlotLetterArray letters = Ctx().config.SlotLetters;
+        {
+            SetChangeWatch watch;
+            RunOpeningRules(watch, c.sysType, kVer5_08, letters);
+            OpenedSetRuleChanges() = watch.changes();
+        }
+        const OpenedSetChangesMessage m = OpenedSetChangesTold(c.sysType, kVer5_08, letters);
+        OpenedSetRuleChanges().clear();
+        EXPECT_TRUE(m.text.split(QLatin1Char('\n')).contains(c.told)) << m.text.toStdString();
+        EXPECT_TRUE(m.details.split(QLatin1Char('\n')).contains(c.detail)) << m.details.toStdString();
+        EXPECT_FALSE(m.text.contains(QStringLiteral(".usr"))) << m.text.toStdString();
+        CloseWorkingDatabase();
+        Ctx().config.DataChanged = false;
     }
 }
 

@@ -2,6 +2,8 @@
 // database in its three modes, and the stored card set.
 #include "CardSetFixture.h"
 
+#include "core/Capabilities.h"
+
 #include "startup/CardConsistency.h"
 #include "startup/CardSlotSetup.h"
 #include "startup/NewDefaults.h"
@@ -161,6 +163,45 @@ TEST_F(CardSetTest, ChangeModeResetsOnlyTheSlotsWhoseStationCardLeft)
               "A|PX-103|24|hall,-||0|,K|PX-108|24|,A|PX-103|24|");
     EXPECT_EQ(DumpTable(db, QStringLiteral("CARDSTATES")).toStdString(), "1|0|0|13");
 }
+
+class CardSetTimeGroups : public CardSetTest, public ::testing::WithParamInterface<Single>
+{
+};
+
+TEST_P(CardSetTimeGroups, OfASlotWithoutGroupsAreResetOnlyWhereTheFormatHasThemOrACardLeft)
+{
+    auto timeGroups = [&](int board) {
+        return col(QStringLiteral("SELECT GroupNum || ':' || Byte1 || '/' || Byte2 || '/' || Byte3 FROM EVENTDIST "
+                                  "WHERE Board=? AND (Byte1 <> 0 OR Byte2 <> 0 OR Byte3 <> 0) ORDER BY GroupNum"),
+                   {board});
+    };
+    const Single version = GetParam();
+    const bool hasTimeGroups = SysHasTimeGroups(4, version);
+    Ctx().config.CurFileVersion = version;
+    makeNew(letters({{1, "A"}, {2, "A"}}));
+    // As sets hold them: slot 5 empty with time group 1 full and group 3
+    // partly, slot 6 empty with no time group.
+    run(QStringLiteral("UPDATE EVENTDIST SET Byte1=255, Byte2=255, Byte3=255 WHERE Board=4 AND GroupNum=1"));
+    run(QStringLiteral("UPDATE EVENTDIST SET Byte1=9 WHERE Board=4 AND GroupNum=3"));
+    run(QStringLiteral("UPDATE EVENTDIST SET Byte1=0, Byte2=0, Byte3=0 WHERE Board=5"));
+
+    // Opening: a format without time groups keeps the bytes as the set holds them.
+    applyCards(Ctx().config.SlotLetters, true);
+    EXPECT_EQ(timeGroups(4), hasTimeGroups ? "1:255/255/255" : "1:255/255/255,3:9/0/0");
+    EXPECT_EQ(timeGroups(5), hasTimeGroups ? "1:255/255/255" : "");
+
+    // A station card taken out: its slot's points are in time group 1 only, in every format.
+    run(QStringLiteral("UPDATE EVENTDIST SET Byte1=5 WHERE Board=1 AND GroupNum=2"));
+    applyCards(letters({{1, "A"}}), false);
+    EXPECT_EQ(timeGroups(1), "1:255/255/255");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CardSetTimeGroups, ::testing::Values(kVer4_01, kVer5_0, kVer5_08),
+                         [](const ::testing::TestParamInfo<Single>& info) {
+                             return info.param < kVer5_0 ? std::string("v401")
+                                                         : info.param < kVer5_08 ? std::string("v500")
+                                                                                 : std::string("v508");
+                         });
 
 TEST_F(CardSetTest, ChangeModeWithoutChangesLeavesEverythingAsItWas)
 {

@@ -118,6 +118,40 @@ TEST_F(SetChangeWatchTest, KeepsWhatEachStepLeftChangedAndNothingElse)
     }
 }
 
+TEST_F(SetChangeWatchTest, NamesTheCardSlotOfEveryRowItChangedWhereTheTableKeepsRowsBySlot)
+{
+    run({QStringLiteral("INSERT INTO GRAPHICS (GraphicsNo, Byte1) VALUES (0, 7), (100, 7), (359, 7)"),
+         QStringLiteral("INSERT INTO CBINPUTMAPS (StationID, Byte2) VALUES (24, 0), (25, 0)"),
+         QStringLiteral("INSERT INTO LINKXPT (BoardNo, FirstLevel) VALUES (14, 255)")});
+    struct Case {
+        const char* what;
+        QString step;
+        std::set<int> inSlots;
+    };
+    const std::vector<Case> cases = {
+        {"a station's row by its board", QStringLiteral("UPDATE DEFINEDARCH SET EB8 = 1 WHERE Board IN (2, 7)"),
+         {3, 8}},
+        {"a point's LED row, 24 to a slot, from 0",
+         QStringLiteral("UPDATE GRAPHICS SET Byte2 = 1 WHERE GraphicsNo IN (0, 100, 359)"), {1, 5, 15}},
+        {"a station's call-button map, 24 to a slot, from 1",
+         QStringLiteral("UPDATE CBINPUTMAPS SET Byte2 = 1 WHERE StationID IN (24, 25)"), {1, 2}},
+        {"a slot's link route", QStringLiteral("UPDATE LINKXPT SET FirstLevel = 3 WHERE BoardNo = 14"), {15}},
+        {"a table not kept by slot", QStringLiteral("UPDATE MISC SET OffhookTimeout = 31"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConfigDb().begin();
+        {
+            SetChangeWatch watch;
+            watch.step(QStringLiteral("r"), [&] { run({c.step}); }, SetRuleKind::Cards);
+            ASSERT_EQ(watch.changes().size(), 1u);
+            EXPECT_EQ(watch.changes()[0].kind, SetRuleKind::Cards);
+            EXPECT_EQ(watch.changes()[0].cardSlots, c.inSlots);
+        }
+        ConfigDb().rollback();
+    }
+}
+
 TEST_F(SetChangeWatchTest, EachStepKeepsItsOwnChangesUnderItsReason)
 {
     SetChangeWatch watch;
