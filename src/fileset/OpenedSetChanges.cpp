@@ -67,10 +67,22 @@ QString settingOfTable(const QString& table)
     return it != kSettings.end() ? it->second : QStringLiteral("Other settings");
 }
 
+/// Where a slot's changes are told among its others: its stations first,
+/// then its points' groups, its LEDs and inputs, its link, its card.
+int slotPhraseRank(const QString& table)
+{
+    static const QStringList kOrder = {QStringLiteral("DEFINEDARCH"), QStringLiteral("GROUPS"),
+                                       QStringLiteral("EVENTDIST"),   QStringLiteral("AUXSOURCES"),
+                                       QStringLiteral("GRAPHICS"),    QStringLiteral("CBINPUTMAPS"),
+                                       QStringLiteral("LINKXPT"),     QStringLiteral("CARDDATA")};
+    const qsizetype i = kOrder.indexOf(table.toUpper());
+    return i < 0 ? int(kOrder.size()) : int(i);
+}
+
 /// What a card rule did to one slot's rows of a table, said of the slot
 /// ("its points' time group was reset"); empty where the table is told as
-/// a setting instead.
-QString slotPhrase(const SetRuleChange& c, bool emptySlot)
+/// a setting instead. noStations: the slot holds no card with stations.
+QString slotPhrase(const SetRuleChange& c, bool emptySlot, bool noStations)
 {
     const QString table = c.table.toUpper();
     if (table == QLatin1String("DEFINEDARCH")) {
@@ -78,8 +90,8 @@ QString slotPhrase(const SetRuleChange& c, bool emptySlot)
             return QStringLiteral("its stations were numbered again");
         if (c.fields == QStringList{QStringLiteral("AccessDN")})
             return QStringLiteral("its stations took the \"Ignore\" access level");
-        return emptySlot ? QStringLiteral("its stations' settings were cleared")
-                         : QStringLiteral("its stations' settings that the card cannot carry were cleared");
+        return noStations ? QStringLiteral("its stations' settings were cleared")
+                          : QStringLiteral("its stations' settings that the card cannot carry were cleared");
     }
     if (table == QLatin1String("GROUPS"))
         return QStringLiteral("its points' audio groups were reset");
@@ -146,11 +158,13 @@ QString fileRuns(const std::vector<int>& files)
 }
 
 /// One card slot as the user knows it: its number and its card.
-QString slotCard(int slot, const SlotLetterArray& letters, bool& empty)
+QString slotCard(int slot, const SlotLetterArray& letters, bool& empty, bool* noStations = nullptr)
 {
     const clsCards& cards = CardCatalog();
     const QString letter = slot >= 1 && slot <= int(letters.size()) ? letters[std::size_t(slot - 1)] : QString();
     empty = cards.GetTypeFromLetter(letter) == 0;
+    if (noStations)
+        *noStations = empty || cards.GetNumStnsFromLetter(letter) <= 0;
     if (empty)
         return QStringLiteral("empty");
     const QString desc = cards.GetDescFromLetter(letter);
@@ -163,7 +177,7 @@ OpenedSetChangesMessage OpenedSetChangesTold(int sysType, Single version, const 
 {
     // Card slots with what changed in each, in slot order; other settings
     // by reason, in the order the rules ran.
-    std::map<int, QStringList> bySlot;
+    std::map<int, std::map<int, QStringList>> bySlot; ///< by slot, then by rank
     std::vector<std::pair<QString, QStringList>> byReason;
     QStringList details;
     for (const SetRuleChange& c : OpenedSetRuleChanges()) {
@@ -178,19 +192,20 @@ OpenedSetChangesMessage OpenedSetChangesTold(int sysType, Single version, const 
         details << QStringLiteral("%1 (%2: %3): %4")
                        .arg(fileRuns(files), c.table, what.join(QStringLiteral(", ")), c.reason);
 
-        bool toldBySlot = c.kind == SetRuleKind::Cards && !c.cardSlots.empty();
-        for (int slot : c.cardSlots) {
+        auto phraseOf = [&](int slot) {
             bool empty = false;
-            slotCard(slot, slotLetters, empty);
-            if (slotPhrase(c, empty).isEmpty())
+            bool noStations = false;
+            slotCard(slot, slotLetters, empty, &noStations);
+            return slotPhrase(c, empty, noStations);
+        };
+        bool toldBySlot = c.kind == SetRuleKind::Cards && !c.cardSlots.empty();
+        for (int slot : c.cardSlots)
+            if (phraseOf(slot).isEmpty())
                 toldBySlot = false;
-        }
         if (toldBySlot) {
             for (int slot : c.cardSlots) {
-                bool empty = false;
-                slotCard(slot, slotLetters, empty);
-                QStringList& phrases = bySlot[slot];
-                const QString phrase = slotPhrase(c, empty);
+                QStringList& phrases = bySlot[slot][slotPhraseRank(c.table)];
+                const QString phrase = phraseOf(slot);
                 if (!phrases.contains(phrase))
                     phrases << phrase;
             }
@@ -227,7 +242,10 @@ OpenedSetChangesMessage OpenedSetChangesTold(int sysType, Single version, const 
             which = QStringLiteral("Card slots %1 and %2").arg(it->first).arg(last->first);
         else
             which = QStringLiteral("Card slots %1 to %2").arg(it->first).arg(last->first);
-        QString what = it->second.join(QStringLiteral("; "));
+        QStringList phrases;
+        for (const auto& [rank, some] : it->second)
+            phrases << some;
+        QString what = phrases.join(QStringLiteral("; "));
         if (last != it)
             what.replace(QStringLiteral("its "), QStringLiteral("their "));
         lines << QStringLiteral("%1 (%2): %3.").arg(which, card, what);
