@@ -254,10 +254,11 @@ OpenedSetChangesMessage OpenedSetChangesTold(int sysType, Single version, const 
     for (const auto& [reason, settings] : byReason)
         lines << settings.join(QStringLiteral(", ")) + QStringLiteral(": ") + afterColon(reason);
 
-    m.text = QStringLiteral("Opening the set brought these settings into line with its cards and this controller:\n\n") +
-             lines.join(QLatin1Char('\n')) +
-             QStringLiteral("\n\nSave the configuration to keep these changes. Show Details names the files and "
-                            "fields that changed.");
+    m.text =
+        QStringLiteral("Opening the set brought these settings into line with its cards and this controller:\n\n") +
+        lines.join(QLatin1Char('\n')) +
+        QStringLiteral("\n\nSave the configuration to keep these changes. Show Details names the files and "
+                       "fields that changed.");
     m.details = details.join(QLatin1Char('\n'));
     return m;
 }

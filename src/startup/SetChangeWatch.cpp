@@ -95,8 +95,8 @@ std::optional<int> boardOf(const std::vector<Value>& row, int column)
 struct SlotKey {
     const char* table;
     const char* field;
-    int first;     ///< the field's value of slot 1's first row
-    int perSlot;   ///< rows a slot has in the table
+    int first;   ///< the field's value of slot 1's first row
+    int perSlot; ///< rows a slot has in the table
 };
 
 constexpr SlotKey kSlotKeys[] = {

@@ -21,7 +21,7 @@ enum class SetRuleKind { Settings, Cards };
 
 /// The fields of one table that one rule changed.
 struct SetRuleChange {
-    QString reason;     ///< why the rule changed them
+    QString reason; ///< why the rule changed them
     SetRuleKind kind = SetRuleKind::Settings;
     QString table;      ///< the working database's table
     QStringList fields; ///< its fields whose values changed, in table order
@@ -48,8 +48,7 @@ class SetChangeWatch
     SetChangeWatch& operator=(const SetChangeWatch&) = delete;
 
     /// Runs one rule and keeps what it changed under its reason.
-    void step(const QString& reason, const std::function<void()>& rule,
-              SetRuleKind kind = SetRuleKind::Settings);
+    void step(const QString& reason, const std::function<void()>& rule, SetRuleKind kind = SetRuleKind::Settings);
     /// What the steps changed, in the order they ran.
     const std::vector<SetRuleChange>& changes() const { return changes_; }
 

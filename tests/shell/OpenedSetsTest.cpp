@@ -27,7 +27,10 @@ namespace qmb::test
 namespace
 {
 
-QString Slashed(const QString& p) { return p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/'); }
+QString Slashed(const QString& p)
+{
+    return p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/');
+}
 
 /// Card types placed one after another into slots 1 to 15 (0: empty).
 using CardRow = std::vector<int>;
@@ -119,8 +122,8 @@ TEST_F(OpenedSetsTest, EveryFormatAndCardSetOpensUnchangedAndSavesBackByteForByt
     for (Single version : {kVer4_01, kVer5_0, kVer5_08})
         for (const auto& [cardsName, cards] : cardSets)
             for (int fill : {255, 0}) {
-                SCOPED_TRACE(testing::Message() << "format " << version << ", " << cardsName << ", time group 1 "
-                                                << fill);
+                SCOPED_TRACE(testing::Message()
+                             << "format " << version << ", " << cardsName << ", time group 1 " << fill);
                 if (fill == 0 && SysHasTimeGroups(4, version))
                     continue; // the card-slot OK fills it in every format with time groups
                 QTemporaryDir made, again;
@@ -202,7 +205,8 @@ TEST_F(OpenedSetsTest, EachRuleThatChangesAnOpenedSetTellsItInTheUsersWordsWithI
          UsrFileName(1) + QStringLiteral(" (INPUTS: Type): Inputs that this controller does not have were cleared."),
          QStringLiteral("INPUTS")},
         {"enhanced settings", kVer4_01, QStringLiteral("UPDATE DEFTONES SET Tone=3, Duration=9 WHERE ListNo=3"),
-         QStringLiteral("Force time group audio: settings that this controller type and format do not have were reset."),
+         QStringLiteral(
+             "Force time group audio: settings that this controller type and format do not have were reset."),
          UsrFileName(1) + QStringLiteral(" (DEFTONES: Tone, Duration): Settings that this controller type and format "
                                          "do not have were reset."),
          QStringLiteral("DEFTONES")},
