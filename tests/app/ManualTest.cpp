@@ -10,6 +10,7 @@
 #include "core/Paths.h"
 #include "core/State.h"
 #include "shell/Manual.h"
+#include "shell/ui/EditorCommands.h"
 #include "shell/ui/frmMaine.h"
 #include "shell/ui/frmManual.h"
 #include "startup/ui/frmStartup.h"
@@ -17,6 +18,7 @@
 #include "support/Fakes.h"
 #include "support/ModalDriver.h"
 #include "support/ScratchFolder.h"
+#include "support/WindowWalk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +41,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
@@ -205,6 +208,162 @@ std::optional<QString> Poppler(const QString& tool, const QStringList& arguments
     EXPECT_TRUE(p.waitForFinished(60000)) << tool.toStdString();
     EXPECT_EQ(p.exitCode(), 0) << tool.toStdString() << ": " << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+/// Every window a menu command opens, with an item that opens it: the
+/// windows of the main window's table of editor commands, and every window
+/// the walk through the program meets opened by a menu item, in each format
+/// (the link's windows too). Qt's own windows (the file dialog) are not the
+/// manual's.
+QMap<QString, QString> WindowsMenusOpen()
+{
+    QMap<QString, QString> windows;
+    for (const EditorCommand& row : EditorCommandTable())
+        windows.insert(QString::fromLatin1(row.window), QString::fromLatin1(row.item));
+    for (const QString& format : WalkFormats()) {
+        const WalkReport report = WalkWindows(format, [&](const WalkStep& s) {
+            if (s.item.startsWith(QLatin1String("mnu")) && !s.name.isEmpty() && !s.name.contains(QLatin1String(" > ")) &&
+                !s.name.startsWith(QLatin1Char('Q')) && !windows.contains(s.name))
+                windows.insert(s.name, s.item);
+        });
+        EXPECT_TRUE(report.setupFailure.isEmpty()) << format.toStdString() << ": " << report.setupFailure.toStdString();
+    }
+    return windows;
+}
+
+TEST(Manual, EveryWindowAMenuOpensHasASectionWithItsPicture)
+{
+    const QList<ManualSection> sections = ReadManual(ManualFolder());
+    ASSERT_FALSE(sections.isEmpty()) << "no manual in " << ManualFolder().toStdString();
+    QMap<QString, const ManualSection*> byTarget;
+    for (const ManualSection& s : sections)
+        byTarget[s.target()] = &s;
+    const QMap<QString, QString> pages = ShippedPages();
+    const QStringList drawn = ManualPictureNames();
+    const QMap<QString, QString> windows = WindowsMenusOpen();
+    // The table's windows and the walk's: the File, Configuration, Groups,
+    // Programming, Options and Transfer menus' windows and the link's.
+    EXPECT_GE(windows.size(), 55);
+    for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
+        const std::string window = it.key().toStdString() + " (" + it.value().toStdString() + ")";
+        const QString target = ManualSectionFor(it.key());
+        const ManualSection* section = byTarget.value(target);
+        if (target == ManualIndexPage() || !section) {
+            ADD_FAILURE() << window << " has no section of the manual (its Help opens " << target.toStdString() << ")";
+            continue;
+        }
+        // It says what the window's controls do: more than its title.
+        EXPECT_GE(section->text.split(QLatin1Char(' ')).size(), 40) << window << ": " << section->text.toStdString();
+        // Its picture, where the build draws one, in its section.
+        QString html = pages.value(section->page);
+        const qsizetype from = html.indexOf(QStringLiteral("id=\"%1\"").arg(section->anchor));
+        const qsizetype to = html.indexOf(QRegularExpression(QStringLiteral("<h[12]\\s")), from + 1);
+        html = html.mid(from, to < 0 ? -1 : to - from);
+        for (const QString& picture : drawn)
+            if (picture.startsWith(it.key() + QLatin1Char('_')))
+                EXPECT_TRUE(html.contains(QStringLiteral("pictures/") + picture))
+                    << window << ": its section " << target.toStdString() << " does not show " << picture.toStdString();
+    }
+    // Every window the build draws is a window a menu opens or one of the start's.
+    for (const QString& picture : drawn) {
+        const QString window = picture.section(QLatin1Char('_'), 0, 0);
+        EXPECT_TRUE(windows.contains(window) || ManualSectionFor(window) != ManualIndexPage())
+            << picture.toStdString() << " is drawn, but its window has no section";
+    }
+}
+
+/// The outline of a PDF file as poppler reads it: each entry's title, its
+/// level (1 at the top) and its page (from 1). No value when pdftohtml is
+/// not installed.
+struct OutlineEntry {
+    QString title;
+    int level = 0;
+    int page = 0;
+};
+std::optional<QList<OutlineEntry>> PdfOutlineOf(const QString& pdf, const QString& scratch)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftohtml"));
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.setWorkingDirectory(scratch);
+    p.start(program, {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-q"), QStringLiteral("-nodrm"),
+                      pdf, QDir(scratch).filePath(QStringLiteral("read"))});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile xml(QDir(scratch).filePath(QStringLiteral("read.xml")));
+    EXPECT_TRUE(xml.open(QIODevice::ReadOnly)) << xml.fileName().toStdString();
+    QXmlStreamReader r(&xml);
+    QList<OutlineEntry> entries;
+    int depth = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("outline"))
+            ++depth;
+        else if (r.isEndElement() && r.name() == QLatin1String("outline"))
+            --depth;
+        else if (r.isStartElement() && r.name() == QLatin1String("item") && depth > 0) {
+            const int page = r.attributes().value(QLatin1String("page")).toInt();
+            entries.append({r.readElementText().simplified(), depth, page});
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return entries;
+}
+
+TEST(Manual, ThePdfHasATitleAnOutlineOfEverySectionAndContentsWithPageNumbers)
+{
+    const QString pdf = ManualFolder() + kManualPdfName;
+    ASSERT_TRUE(QFileInfo(pdf).isFile()) << pdf.toStdString() << " was not built";
+    const QList<ManualSection> sections = ReadManual(ManualFolder());
+    ASSERT_FALSE(sections.isEmpty());
+    // Its title, the manual's.
+    const auto info = Poppler(QStringLiteral("pdfinfo"), {pdf});
+    if (!info)
+        GTEST_SKIP() << "pdfinfo is not installed (Debian package poppler-utils)";
+    EXPECT_TRUE(info->contains(QRegularExpression(QStringLiteral("^Title:\\s+%1$")
+                                                      .arg(QRegularExpression::escape(sections.first().title)),
+                                                  QRegularExpression::MultilineOption)))
+        << info->toStdString();
+    // Its outline: every chapter and section in order, each leading to the
+    // page that shows its title.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const auto outline = PdfOutlineOf(pdf, scratch.path());
+    if (!outline)
+        GTEST_SKIP() << "pdftohtml is not installed (Debian package poppler-utils)";
+    const auto text = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                                            QStringLiteral("-")});
+    ASSERT_TRUE(text);
+    const auto same = [](const QString& t) { return t.normalized(QString::NormalizationForm_KC).simplified(); };
+    QStringList pageTexts = text->split(QLatin1Char('\f'));
+    for (QString& page : pageTexts)
+        page = same(page);
+    // The contents as laid out on the page: a title, its page's number at the right.
+    const auto contents = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-l"), QStringLiteral("4"),
+                                                                QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(contents);
+    const QString contentsText = same(*contents);
+    ASSERT_EQ(outline->size(), sections.size());
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const OutlineEntry& e = outline->at(i);
+        EXPECT_EQ(e.title.toStdString(), sections[i].title.toStdString());
+        EXPECT_EQ(e.level, sections[i].level) << e.title.toStdString();
+        ASSERT_TRUE(e.page >= 1 && e.page <= pageTexts.size()) << e.title.toStdString() << ": page " << e.page;
+        EXPECT_TRUE(pageTexts[e.page - 1].contains(same(sections[i].title)))
+            << e.title.toStdString() << " leads to page " << e.page << ", which does not show it";
+        // Each page's number at its foot.
+        EXPECT_TRUE(pageTexts[e.page - 1].endsWith(QString::number(e.page))) << "page " << e.page;
+        // The contents list it with that page's number.
+        if (sections[i].page != ManualIndexPage())
+            EXPECT_TRUE(contentsText.contains(QStringLiteral("%1 %2").arg(same(sections[i].title)).arg(e.page)))
+                << e.title.toStdString() << " is not in the contents with page " << e.page;
+    }
+    // No page holds only a line or two: but the last, each holds more than
+    // a few words besides its number.
+    for (int i = 0; i + 1 < pageTexts.size(); ++i)
+        if (!pageTexts[i].isEmpty())
+            EXPECT_GE(pageTexts[i].split(QLatin1Char(' ')).size(), 30) << "page " << i + 1 << ": " << pageTexts[i].toStdString();
 }
 
 TEST(Manual, ThePdfHoldsEveryChapterWithItsPictures)
