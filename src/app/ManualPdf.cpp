@@ -127,6 +127,18 @@ QString contentsTable(const QList<ManualSection>& sections, const QMap<QString, 
     return QStringLiteral("<h2>Contents</h2><table width=\"100%\" cellspacing=\"0\" cellpadding=\"1\">%1</table>").arg(rows);
 }
 
+/// A block's place in the document from its first line: a block whose first
+/// line did not fit on a page keeps its place at that page's foot, its
+/// lines are on the next.
+QRectF placeOf(QAbstractTextDocumentLayout* layout, const QTextBlock& b)
+{
+    QRectF r = layout->blockBoundingRect(b);
+    const QTextLayout* lines = b.layout();
+    if (lines && lines->lineCount() > 0)
+        r.setTop(r.top() - lines->boundingRect().top() + lines->lineAt(0).y());
+    return r;
+}
+
 /// Where each section's heading lies, by its target: the block and its
 /// place in the document.
 struct Laid {
@@ -144,7 +156,7 @@ Laid laidOut(QTextDocument& doc)
         for (auto it = b.begin(); !it.atEnd(); ++it)
             for (const QString& name : it.fragment().charFormat().anchorNames()) {
                 laid.headings[name] = b;
-                laid.rects[name] = layout->blockBoundingRect(b);
+                laid.rects[name] = placeOf(layout, b);
             }
     }
     return laid;
@@ -167,10 +179,10 @@ bool mendBreaks(QTextDocument& doc, double pageHeight, double top, double foot)
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         if (b.blockFormat().headingLevel() == 0 || (b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
             continue;
-        const QRectF r = layout->blockBoundingRect(b);
+        const QRectF r = placeOf(layout, b);
         const double below = (pageOf(r.top()) + 1) * pageHeight - foot - r.bottom();
         if (below < kLeastAfterHeading * text && b.next().isValid() &&
-            pageOf(layout->blockBoundingRect(b.next()).bottom()) > pageOf(r.top())) {
+            pageOf(placeOf(layout, b.next()).bottom()) > pageOf(r.top())) {
             breakBefore(b);
             return true;
         }
@@ -186,7 +198,7 @@ bool mendBreaks(QTextDocument& doc, double pageHeight, double top, double foot)
             continue;
         while (end.isValid() && end.text().trimmed().isEmpty() && end.previous().isValid())
             end = end.previous();
-        const QRectF r = layout->blockBoundingRect(end);
+        const QRectF r = placeOf(layout, end);
         const int page = pageOf(r.bottom() - 1);
         const double filled = r.bottom() - page * pageHeight - top;
         if (filled >= kLeastLastPage * text)
@@ -196,7 +208,7 @@ bool mendBreaks(QTextDocument& doc, double pageHeight, double top, double foot)
         const double from = page * pageHeight - foot - text / 3;
         QTextBlock move;
         for (QTextBlock c = end; c.isValid(); c = c.previous()) {
-            const QRectF cr = layout->blockBoundingRect(c);
+            const QRectF cr = placeOf(layout, c);
             if (pageOf(cr.top()) < page - 1 || (c.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
                 break;
             if (pageOf(cr.top()) == page - 1 && cr.top() <= from) {
@@ -280,8 +292,11 @@ bool WriteManualPdf(const QString& manualFolder, const QString& path, QString* w
             frame.setTopMargin(kTopMargin);
             frame.setBottomMargin(kFootMargin);
             doc.rootFrame()->setFrameFormat(frame);
-            for (int mend = 0; mend < 40 && mendBreaks(doc, pageHeight, kTopMargin * scale, kFootMargin * scale); ++mend) {
-            }
+            // Each moved break is laid out afresh, the whole document: the
+            // layout's own update after an edit leaves the blocks that
+            // follow where they were.
+            for (int mend = 0; mend < 40 && mendBreaks(doc, pageHeight, kTopMargin * scale, kFootMargin * scale); ++mend)
+                doc.markContentsDirty(0, doc.characterCount());
             laid = laidOut(doc);
             QMap<QString, int> found;
             for (const ManualSection& s : sections)
@@ -311,7 +326,7 @@ bool WriteManualPdf(const QString& manualFolder, const QString& path, QString* w
             QTextCursor c(b);
             if (!c.currentTable() || b.text().simplified() != sections[listed[entry]].title.simplified())
                 continue;
-            const QRectF r = layout->blockBoundingRect(b);
+            const QRectF r = placeOf(layout, b);
             const int page = int(std::floor(r.top() / pageHeight));
             const QRectF area(kSideMargin * scale * toPoints, (r.top() - page * pageHeight) * toPoints,
                               (writer.width() - 2 * kSideMargin * scale) * toPoints, r.height() * toPoints);

@@ -424,6 +424,9 @@ TEST(Manual, ThePdfHoldsEveryChapterWithItsPictures)
         body.remove(QRegularExpression(QStringLiteral("\\s*\\d+$")));
     const QString all = bodies.join(QLatin1Char(' '));
     for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+        // The first page's list of chapters gives way to the contents there.
+        if (it.key() == ManualIndexPage())
+            continue;
         const QString words = same(Plain(it.value())).section(QLatin1Char(' '), -6);
         EXPECT_TRUE(all.contains(words)) << it.key().toStdString() << " ends with \"" << words.toStdString()
                                          << "\", which the PDF does not hold";
