@@ -38,6 +38,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTreeWidget>
@@ -656,6 +657,44 @@ TEST_F(ManualTest, TheHelpWindowFindsWordsAndFollowsItsLinks)
     EXPECT_FALSE(manual.txtManual->document()->resource(QTextDocument::ImageResource,
                                                        QUrl(QStringLiteral("pictures/frmStartup_start.png")))
                      .isNull());
+}
+
+/// The widths the help window's page draws its pictures at.
+QList<qreal> PictureWidths(const QTextDocument& doc)
+{
+    QList<qreal> widths;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                widths << it.fragment().charFormat().toImageFormat().width();
+    return widths;
+}
+
+TEST_F(ManualTest, TheHelpWindowFitsItsPicturesToItsPane)
+{
+    frmManual manual(nullptr);
+    manual.setAttribute(Qt::WA_DeleteOnClose, false);
+    manual.show();
+    // The main window's picture, the widest the manual shows.
+    manual.ShowSection(ManualFolder() + QStringLiteral("configuration.html"), QStringLiteral("system"));
+    const auto room = [&] {
+        return manual.txtManual->viewport()->width() - 2 * manual.txtManual->document()->documentMargin();
+    };
+    for (const int width : {560, 720, 1300}) {
+        manual.resize(width, manual.height());
+        QApplication::processEvents();
+        const QList<qreal> widths = PictureWidths(*manual.txtManual->document());
+        ASSERT_FALSE(widths.isEmpty()) << "no picture shown";
+        for (const qreal w : widths) {
+            EXPECT_GT(w, 0) << "a picture drawn at its own size at " << width;
+            EXPECT_LE(w, room()) << "a picture wider than the pane (" << room() << ") at " << width;
+        }
+        // In a wide pane a picture takes the width its page asks for (760).
+        if (room() > 800)
+            EXPECT_EQ(*std::max_element(widths.begin(), widths.end()), 760);
+        // The section stays in view.
+        EXPECT_EQ(manual.CurrentSection().toStdString(), "configuration.html#system");
+    }
 }
 
 } // namespace
