@@ -4,6 +4,7 @@
 #include "shell/Manual.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +42,8 @@ constexpr double kFootMargin = 94.5;
 /// lines), and a heading is followed on its page by at least this much.
 constexpr double kLeastLastPage = 0.12;
 constexpr double kLeastAfterHeading = 0.06;
+/// The colour of a link's words, as a reader expects a link.
+const QColor kLinkColour(0x1f, 0x4e, 0x9a);
 
 QString readText(const QString& path)
 {
@@ -54,15 +57,17 @@ QString escaped(const QString& text) { return text.toHtmlEscaped(); }
 /// into the document), its headings' ids made the manual's own
 /// ("page.html#id"), its
 /// first heading starting a new page. The first page's list of chapters
-/// gives way to the contents (given).
+/// gives way to the contents (given). A link between sections becomes a
+/// named anchor ("link:N", N its place in linkTargets, which gets the
+/// section it leads to): a link of Qt's would lead out of the document.
 QString pageBody(const QString& page, const QString& html, bool first, const QString& contents, QTextDocument& doc,
-                 const QString& folder, QString* missing)
+                 const QString& folder, QStringList& linkTargets, QString* missing)
 {
     static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*)</body>"),
                                          QRegularExpression::DotMatchesEverythingOption |
                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression image(QStringLiteral("<img\\s+src=\"([^\"]+)\"[^>]*>"));
-    static const QRegularExpression link(QStringLiteral("<a\\s+href=\"[^\"]*\">(.*?)</a>"),
+    static const QRegularExpression link(QStringLiteral("<a\\s+href=\"([^\"]*)\">(.*?)</a>"),
                                          QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression heading(QStringLiteral("<h([12])\\s+id=\"([^\"]+)\""));
     static const QRegularExpression list(QStringLiteral("<ol>.*</ol>"), QRegularExpression::DotMatchesEverythingOption);
@@ -70,10 +75,23 @@ QString pageBody(const QString& page, const QString& html, bool first, const QSt
     QString text = m.hasMatch() ? m.captured(1) : html;
     if (first)
         text.replace(list, contents);
-    // Links lead between the help window's pages; on paper the contents lead.
-    text.replace(link, QStringLiteral("\\1"));
-    QString named;
+    QString linked;
     qsizetype at = 0;
+    for (auto it = link.globalMatch(text); it.hasNext();) {
+        const auto found = it.next();
+        linked += text.mid(at, found.capturedStart() - at);
+        at = found.capturedEnd();
+        QString target = found.captured(1);
+        if (target.startsWith(QLatin1Char('#')))
+            target.prepend(page);
+        linked += QStringLiteral("<a name=\"link:%1\"><span style=\"color: %2; text-decoration: underline\">%3</span></a>")
+                      .arg(linkTargets.size())
+                      .arg(kLinkColour.name(), found.captured(2));
+        linkTargets << target;
+    }
+    text = linked + text.mid(at);
+    QString named;
+    at = 0;
     for (auto it = heading.globalMatch(text); it.hasNext();) {
         const auto found = it.next();
         named += text.mid(at, found.capturedStart() - at);
@@ -271,14 +289,16 @@ bool WriteManualPdf(const QString& manualFolder, const QString& path, QString* w
         doc.documentLayout()->setPaintDevice(&writer);
         doc.setPageSize(QSizeF(writer.width(), pageHeight));
         QMap<QString, int> numbers;
+        QStringList linkTargets;
         Laid laid;
         QString missing;
         // Laid out with the contents' page numbers until they hold.
         for (int round = 0; round < 4; ++round) {
             QString html = QStringLiteral("<html><body>");
+            linkTargets.clear();
             for (const QString& page : pages)
                 html += pageBody(page, texts[page], page == pages.first(), contentsTable(sections, numbers), doc,
-                                 folder, &missing);
+                                 folder, linkTargets, &missing);
             html += QStringLiteral("</body></html>");
             if (!missing.isEmpty()) {
                 if (why)
@@ -332,6 +352,58 @@ bool WriteManualPdf(const QString& manualFolder, const QString& path, QString* w
                               (writer.width() - 2 * kSideMargin * scale) * toPoints, r.height() * toPoints);
             links << PdfLink{page, area, outline[listed[entry]].place};
             ++entry;
+        }
+        // Each link between sections leads to its section, or to its page's
+        // first: one area a line the link's words take.
+        QMap<QString, PdfPlace> places;
+        for (qsizetype i = 0; i < sections.size(); ++i) {
+            places[sections[i].target()] = outline[i].place;
+            if (!places.contains(sections[i].page))
+                places[sections[i].page] = outline[i].place;
+        }
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            const QTextLayout* lines = b.layout();
+            if (!lines)
+                continue;
+            const QPointF origin = layout->blockBoundingRect(b).topLeft() - lines->boundingRect().topLeft();
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment f = it.fragment();
+                for (const QString& name : f.charFormat().anchorNames()) {
+                    if (!name.startsWith(QLatin1String("link:")))
+                        continue;
+                    const QString target = linkTargets.value(name.mid(5).toInt());
+                    if (!places.contains(target)) {
+                        if (why)
+                            *why = QStringLiteral("a link to %1, which the manual does not have").arg(target);
+                        return false;
+                    }
+                    // The name is on the link's first letter; its other
+                    // words follow in the link's colour, named no more.
+                    const int from = f.position() - b.position();
+                    int to = from + f.length();
+                    auto next = it;
+                    for (++next; !next.atEnd(); ++next) {
+                        const QTextCharFormat c = next.fragment().charFormat();
+                        if (c.foreground().color() != kLinkColour || !c.anchorNames().isEmpty())
+                            break;
+                        to = next.fragment().position() - b.position() + next.fragment().length();
+                    }
+                    for (int l = 0; l < lines->lineCount(); ++l) {
+                        const QTextLine line = lines->lineAt(l);
+                        const int start = std::max(from, line.textStart());
+                        const int end = std::min(to, line.textStart() + line.textLength());
+                        if (start >= end)
+                            continue;
+                        const double top = origin.y() + line.y();
+                        const int page = int(std::floor(top / pageHeight));
+                        const double left = origin.x() + line.cursorToX(start), right = origin.x() + line.cursorToX(end);
+                        links << PdfLink{page,
+                                         QRectF(left * toPoints, (top - page * pageHeight) * toPoints,
+                                                (right - left) * toPoints, line.height() * toPoints),
+                                         places.value(target)};
+                    }
+                }
+            }
         }
         QPainter painter(&writer);
         if (!painter.isActive()) {

@@ -281,7 +281,13 @@ struct OutlineEntry {
     int level = 0;
     int page = 0;
 };
-std::optional<QList<OutlineEntry>> PdfOutlineOf(const QString& pdf, const QString& scratch)
+/// A link inside the document: its words and the page it leads to.
+struct PdfLinkRead {
+    QString words;
+    int page = 0;
+};
+std::optional<QList<OutlineEntry>> PdfOutlineOf(const QString& pdf, const QString& scratch,
+                                                QList<PdfLinkRead>* links = nullptr)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftohtml"));
     if (program.isEmpty())
@@ -299,7 +305,12 @@ std::optional<QList<OutlineEntry>> PdfOutlineOf(const QString& pdf, const QStrin
     int depth = 0;
     while (!r.atEnd()) {
         r.readNext();
-        if (r.isStartElement() && r.name() == QLatin1String("outline"))
+        if (r.isStartElement() && r.name() == QLatin1String("a") && links) {
+            const QString href = r.attributes().value(QLatin1String("href")).toString();
+            const int hash = int(href.lastIndexOf(QLatin1Char('#')));
+            links->append({r.readElementText(QXmlStreamReader::IncludeChildElements).simplified(),
+                           hash < 0 ? 0 : href.mid(hash + 1).toInt()});
+        } else if (r.isStartElement() && r.name() == QLatin1String("outline"))
             ++depth;
         else if (r.isEndElement() && r.name() == QLatin1String("outline"))
             --depth;
@@ -330,7 +341,8 @@ TEST(Manual, ThePdfHasATitleAnOutlineOfEverySectionAndContentsWithPageNumbers)
     // page that shows its title.
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
-    const auto outline = PdfOutlineOf(pdf, scratch.path());
+    QList<PdfLinkRead> links;
+    const auto outline = PdfOutlineOf(pdf, scratch.path(), &links);
     if (!outline)
         GTEST_SKIP() << "pdftohtml is not installed (Debian package poppler-utils)";
     const auto text = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
@@ -356,10 +368,23 @@ TEST(Manual, ThePdfHasATitleAnOutlineOfEverySectionAndContentsWithPageNumbers)
         // Each page's number at its foot.
         EXPECT_TRUE(pageTexts[e.page - 1].endsWith(QString::number(e.page))) << "page " << e.page;
         // The contents list it with that page's number.
-        if (sections[i].page != ManualIndexPage())
+        if (sections[i].page != ManualIndexPage()) {
             EXPECT_TRUE(contentsText.contains(QStringLiteral("%1 %2").arg(same(sections[i].title)).arg(e.page)))
                 << e.title.toStdString() << " is not in the contents with page " << e.page;
+            // ... and lead to it.
+            EXPECT_TRUE(std::any_of(links.begin(), links.end(), [&](const PdfLinkRead& l) {
+                return same(l.words) == same(sections[i].title) && l.page == e.page;
+            })) << e.title.toStdString() << ": its line of the contents does not lead to page " << e.page;
+        }
     }
+    // The links between sections lead inside the document too: one a link
+    // of the pages (a link that breaks across lines is two), besides the contents'.
+    static const QRegularExpression href(QStringLiteral("<a\\s+href="));
+    qsizetype between = 0;
+    for (const auto& [page, html] : ShippedPages().asKeyValueRange())
+        if (page != ManualIndexPage())
+            between += html.count(href);
+    EXPECT_GE(links.size(), 2 * (sections.size() - 1) + between) << "links read: " << links.size();
     // No page holds only a line or two: but the last, each holds more than
     // a few words besides its number.
     for (int i = 0; i + 1 < pageTexts.size(); ++i)
