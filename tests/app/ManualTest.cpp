@@ -5,6 +5,7 @@
 #include "app/Commands.h"
 #include "app/ManualPdf.h"
 #include "app/ManualPictures.h"
+#include "app/PdfOutline.h"
 #include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "core/Paths.h"
@@ -22,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -32,6 +34,8 @@
 #include <QProcess>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -719,6 +723,88 @@ TEST_F(ManualTest, TheHelpWindowFitsItsPicturesToItsPane)
             EXPECT_EQ(*std::max_element(widths.begin(), widths.end()), 760);
         // The section stays in view.
         EXPECT_EQ(manual.CurrentSection().toStdString(), "configuration.html#system");
+    }
+}
+
+/// A PDF file of pages as Qt writes it, each page showing its number's words.
+QByteArray QtPdf(int pages)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        QPainter p(&writer);
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0)
+                writer.newPage();
+            p.drawText(QPointF(500, 500), QStringLiteral("Page %1").arg(i + 1));
+        }
+    }
+    return bytes;
+}
+
+TEST(PdfOutline, ReadersFindTheOutlineAndItsPagesInAFileQtWrote)
+{
+    QByteArray pdf = QtPdf(3);
+    const QList<PdfOutlineEntry> outline = {{QStringLiteral("Zoë’s chapter"), 1, {0, 10}},
+                                            {QStringLiteral("A section"), 2, {2, 400}},
+                                            {QStringLiteral("Another chapter"), 1, {1, 0}}};
+    QString why;
+    ASSERT_TRUE(AddPdfOutline(pdf, outline, {{0, QRectF(50, 50, 200, 20), {2, 400}}}, &why)) << why.toStdString();
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString file = scratch.filePath(QStringLiteral("outlined.pdf"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(pdf) == pdf.size());
+    f.close();
+    QList<PdfLinkRead> links;
+    const auto read = PdfOutlineOf(file, scratch.path(), &links);
+    if (!read)
+        GTEST_SKIP() << "pdftohtml is not installed (Debian package poppler-utils)";
+    ASSERT_EQ(read->size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(read->at(i).title.toStdString(), outline[i].title.toStdString());
+        EXPECT_EQ(read->at(i).level, outline[i].level);
+        EXPECT_EQ(read->at(i).page, outline[i].place.page + 1);
+    }
+    // The file's own pages are still there, whole.
+    const auto text = Poppler(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(), 3) << text->toStdString();
+    EXPECT_TRUE(text->contains(QStringLiteral("Page 3")));
+}
+
+TEST(PdfOutline, RefusesWhatIsNoPdfOfQtsAndLeavesItAsItWas)
+{
+    const QByteArray good = QtPdf(2);
+    const QList<PdfOutlineEntry> outline = {{QStringLiteral("Chapter"), 1, {0, 0}}};
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QList<PdfOutlineEntry> outline;
+        QList<PdfLink> links;
+    };
+    QByteArray noCatalogue = good;
+    noCatalogue.replace("/Root", "/Toor");
+    QByteArray outlinedAlready = good;
+    ASSERT_TRUE(AddPdfOutline(outlinedAlready, outline, {}));
+    const QList<Case> cases = {
+        {"nothing", QByteArray(), outline, {}},
+        {"no PDF", QByteArray("%PDF-1.4\nnot a file of pages\n"), outline, {}},
+        {"cut short", good.left(good.size() / 2), outline, {}},
+        {"no catalogue", noCatalogue, outline, {}},
+        {"an entry past the last page", good, {{QStringLiteral("Chapter"), 1, {2, 0}}}, {}},
+        {"a section before any chapter", good, {{QStringLiteral("Section"), 2, {0, 0}}}, {}},
+        {"a link past the last page", good, outline, {{0, QRectF(0, 0, 10, 10), {5, 0}}}},
+        {"an outline there already", outlinedAlready, outline, {}},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = c.bytes;
+        QString why;
+        EXPECT_FALSE(AddPdfOutline(bytes, c.outline, c.links, &why)) << c.what;
+        EXPECT_FALSE(why.isEmpty()) << c.what;
+        EXPECT_EQ(bytes, c.bytes) << c.what;
     }
 }
 
