@@ -38,6 +38,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -721,8 +722,31 @@ TEST_F(ManualTest, TheHelpWindowFitsItsPicturesToItsPane)
         // In a wide pane a picture takes the width its page asks for (760).
         if (room() > 800)
             EXPECT_EQ(*std::max_element(widths.begin(), widths.end()), 760);
-        // The section stays in view.
+        // The section stays in view, and the page needs no scrolling sideways.
         EXPECT_EQ(manual.CurrentSection().toStdString(), "configuration.html#system");
+        EXPECT_EQ(manual.txtManual->horizontalScrollBar()->maximum(), 0) << "at " << width;
+    }
+    // A help window shown at a section, as Help first shows it: the section
+    // chosen before the window is up.
+    {
+        frmManual first(nullptr);
+        first.setAttribute(Qt::WA_DeleteOnClose, false);
+        first.ShowSection(ManualFolder() + QStringLiteral("start.html"), QString());
+        first.show();
+        QApplication::processEvents();
+        EXPECT_EQ(first.txtManual->horizontalScrollBar()->maximum(), 0) << "shown first";
+        const qreal pane = first.txtManual->viewport()->width() - 2 * first.txtManual->document()->documentMargin();
+        for (const qreal w : PictureWidths(*first.txtManual->document()))
+            EXPECT_LE(w, pane) << "shown first";
+    }
+    // Every page, at the window's own size.
+    manual.resize(manual.sizeHint());
+    for (const QString& page : ShippedPages().keys()) {
+        manual.ShowSection(ManualFolder() + page, QString());
+        QApplication::processEvents();
+        EXPECT_EQ(manual.txtManual->horizontalScrollBar()->maximum(), 0) << page.toStdString();
+        for (const qreal w : PictureWidths(*manual.txtManual->document()))
+            EXPECT_LE(w, room()) << page.toStdString();
     }
 }
 

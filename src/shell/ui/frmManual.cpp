@@ -150,12 +150,12 @@ frmManual::frmManual(QWidget* parent, const QString& folder) : QWidget(parent, Q
     connect(cmdContents, &QPushButton::clicked, this,
             [this] { ShowSection(folder_ + ManualIndexPage(), QString()); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    txtManual->viewport()->installEventFilter(this);
+    txtManual->installEventFilter(this);
 }
 
 bool frmManual::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtManual->viewport() && event->type() == QEvent::Resize)
+    if (watched == txtManual && event->type() == QEvent::Resize)
         fitPictures();
     return QWidget::eventFilter(watched, event);
 }
@@ -164,7 +164,10 @@ void frmManual::fitPictures()
 {
     Attempt({kManualForm, "fitPictures"}, [&] {
         QTextDocument* doc = txtManual->document();
-        const qreal room = txtManual->viewport()->width() - 2 * doc->documentMargin() - 4;
+        // The pane's width less a vertical scroll bar, whether it shows or
+        // not: a picture fitted to the width without one would bring it.
+        const int bar = txtManual->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, txtManual);
+        const qreal room = txtManual->contentsRect().width() - bar - 2 * doc->documentMargin() - 4;
         if (room < 16)
             return;
         struct Picture {
@@ -189,14 +192,19 @@ void frmManual::fitPictures()
             const qreal wanted = p.format.hasProperty(kWantedWidth) ? p.format.doubleProperty(kWantedWidth)
                                  : p.format.width() > 0                ? p.format.width()
                                                                        : natural.width();
-            if (wanted <= 0 || natural.isEmpty())
+            if (wanted <= 0)
                 continue;
             const qreal width = std::min(wanted, room);
             if (p.format.hasProperty(kWantedWidth) && qAbs(width - p.format.width()) < 0.5)
                 continue;
+            // A picture that cannot be read keeps its place's proportions.
+            const qreal was = p.format.width() > 0 ? p.format.width() : wanted;
             p.format.setProperty(kWantedWidth, wanted);
             p.format.setWidth(width);
-            p.format.setHeight(width * natural.height() / natural.width());
+            if (!natural.isEmpty())
+                p.format.setHeight(width * natural.height() / natural.width());
+            else if (p.format.height() > 0)
+                p.format.setHeight(p.format.height() * width / was);
             QTextCursor at(doc);
             at.setPosition(p.from);
             at.setPosition(p.from + p.length, QTextCursor::KeepAnchor);
