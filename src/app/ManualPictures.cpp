@@ -16,7 +16,12 @@
 #include "startup/ui/frmLogin.h"
 #include "startup/ui/frmSelectCPU.h"
 #include "startup/ui/frmStartup.h"
+#include "connect/ui/frmAEDPhoneList.h"
+#include "connect/ui/frmAddress.h"
 #include "connect/ui/frmConnect.h"
+#include "connect/ui/frmRemoteCommands.h"
+#include "core/ui/frmDebug.h"
+#include "shell/ui/frmAbout.h"
 #include "connect/ui/frmReceiveFiles.h"
 #include "connect/ui/frmSendFiles.h"
 #include "core/Database.h"
@@ -130,7 +135,8 @@ const QStringList& sceneFiles()
 
 /// The windows of the open configuration's files and of the link, drawn
 /// over the main window: Save (a first save), Print, Send, Receive and the
-/// network's Connect window.
+/// network's Connect window, the address book's two windows, the remote
+/// modem's commands, About and the error log.
 const QStringList& dialogFiles()
 {
     static const QStringList files = {
@@ -139,6 +145,11 @@ const QStringList& dialogFiles()
         QStringLiteral("frmSendFiles_new.png"),
         QStringLiteral("frmReceiveFiles_new.png"),
         QStringLiteral("frmConnect_new.png"),
+        QStringLiteral("frmAddress_new.png"),
+        QStringLiteral("frmAEDPhoneList_new.png"),
+        QStringLiteral("frmRemoteCommands_new.png"),
+        QStringLiteral("frmAbout_new.png"),
+        QStringLiteral("frmDebug_new.png"),
     };
     return files;
 }
@@ -334,6 +345,26 @@ bool writeScene(const QString& folder, QString* why,
         {
             frmConnect w(main.get());
             dialog(&w, dialogFiles().at(4));
+        }
+        {
+            frmAddress w(main.get());
+            dialog(&w, dialogFiles().at(5));
+        }
+        {
+            frmAEDPhoneList w(main.get());
+            dialog(&w, dialogFiles().at(6));
+        }
+        {
+            frmRemoteCommands w(main.get(), false);
+            dialog(&w, dialogFiles().at(7));
+        }
+        {
+            frmAbout w(main.get());
+            dialog(&w, dialogFiles().at(8));
+        }
+        {
+            frmDebug w(main.get());
+            dialog(&w, dialogFiles().at(9));
         }
     }
     if (ownSysDb)
