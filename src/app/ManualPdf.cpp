@@ -157,10 +157,8 @@ QRectF placeOf(QAbstractTextDocumentLayout* layout, const QTextBlock& b)
     return r;
 }
 
-/// Where each section's heading lies, by its target: the block and its
-/// place in the document.
+/// Where each section's heading lies in the document, by its target.
 struct Laid {
-    QMap<QString, QTextBlock> headings;
     QMap<QString, QRectF> rects;
 };
 
@@ -173,7 +171,6 @@ Laid laidOut(QTextDocument& doc)
             continue;
         for (auto it = b.begin(); !it.atEnd(); ++it)
             for (const QString& name : it.fragment().charFormat().anchorNames()) {
-                laid.headings[name] = b;
                 laid.rects[name] = placeOf(layout, b);
             }
     }
@@ -206,7 +203,6 @@ bool mendBreaks(QTextDocument& doc, double pageHeight, double top, double foot)
         }
     }
     // A chapter's last page of a few lines takes more of the page before it.
-    QTextBlock chapterEnd;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const bool startsChapter = b.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore &&
                                    b.blockFormat().headingLevel() == 1;
@@ -234,14 +230,17 @@ bool mendBreaks(QTextDocument& doc, double pageHeight, double top, double foot)
                 break;
             }
         }
-        if (move.isValid()) {
-            // A heading just before it goes with it.
-            while (move.previous().isValid() && move.previous().blockFormat().headingLevel() > 0 &&
-                   !(move.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
-                move = move.previous();
-            breakBefore(move);
-            return true;
-        }
+        if (!move.isValid())
+            continue;
+        // A heading just before it goes with it.
+        while (move.previous().isValid() && move.previous().blockFormat().headingLevel() > 0 &&
+               !(move.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+            move = move.previous();
+        // A page that starts there already cannot be mended so.
+        if (move.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+            continue;
+        breakBefore(move);
+        return true;
     }
     return false;
 }
