@@ -8,6 +8,7 @@
 #include "core/ui/WindowSizing.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
+#include "shell/ui/EditorCommands.h"
 #include "shell/ui/frmMaine.h"
 #include "startup/WorkingDb.h"
 #include "startup/ui/frmBoardConfig.h"
@@ -15,7 +16,12 @@
 #include "startup/ui/frmLogin.h"
 #include "startup/ui/frmSelectCPU.h"
 #include "startup/ui/frmStartup.h"
+#include "connect/ui/frmAEDPhoneList.h"
+#include "connect/ui/frmAddress.h"
 #include "connect/ui/frmConnect.h"
+#include "connect/ui/frmRemoteCommands.h"
+#include "core/ui/frmDebug.h"
+#include "shell/ui/frmAbout.h"
 #include "connect/ui/frmReceiveFiles.h"
 #include "connect/ui/frmSendFiles.h"
 #include "core/Database.h"
@@ -25,7 +31,9 @@
 #include "shell/ui/frmSaveFiles.h"
 #include "startup/SysDatabase.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -127,7 +135,8 @@ const QStringList& sceneFiles()
 
 /// The windows of the open configuration's files and of the link, drawn
 /// over the main window: Save (a first save), Print, Send, Receive and the
-/// network's Connect window.
+/// network's Connect window, the address book's two windows, the remote
+/// modem's commands, About and the error log.
 const QStringList& dialogFiles()
 {
     static const QStringList files = {
@@ -136,8 +145,35 @@ const QStringList& dialogFiles()
         QStringLiteral("frmSendFiles_new.png"),
         QStringLiteral("frmReceiveFiles_new.png"),
         QStringLiteral("frmConnect_new.png"),
+        QStringLiteral("frmAddress_new.png"),
+        QStringLiteral("frmAEDPhoneList_new.png"),
+        QStringLiteral("frmRemoteCommands_new.png"),
+        QStringLiteral("frmAbout_new.png"),
+        QStringLiteral("frmDebug_new.png"),
     };
     return files;
+}
+
+/// The menu commands of the main window's editor table whose windows are
+/// pictured in the new configuration (each as "<window>_new.png"), in the
+/// table's order: every row that configuration offers but the
+/// configuration and schedule windows, which are pictured above.
+QStringList tableItems()
+{
+    static const QStringList drawnAbove = {QStringLiteral("mnuSystemConfig"), QStringLiteral("mnuSchedEvents"),
+                                           QStringLiteral("mnuSchedDates")};
+    static const QStringList offered = PicturedTableItems();
+    QStringList items;
+    for (const EditorCommand& row : EditorCommandTable())
+        if (offered.contains(QLatin1String(row.item)) && !drawnAbove.contains(QLatin1String(row.item)))
+            items << QLatin1String(row.item);
+    return items;
+}
+
+QString tablePicture(const QString& item)
+{
+    const EditorCommand* row = FindEditorCommand(item);
+    return row ? QLatin1String(row->window) + QStringLiteral("_new.png") : QString();
 }
 
 /// Draws the new configuration's windows; false (why) when one cannot be
@@ -233,15 +269,54 @@ bool writeScene(const QString& folder, QString* why,
     // Its text names the letters of "Set Defaults:", the holidays' H the last.
     child("mnuSchedDates", sceneFiles().at(3), false, true);
     main->closeAllForms(0, false, false);
-    {
-        // The address book of the network's Connect window lives in the
-        // system database: the shipped default, copied as a first start does.
-        const bool ownSysDb = !SysDb().isOpen();
-        if (ownSysDb) {
-            QFile::copy(DefaultSysDBPath(), SysDBPath());
-            QFile::setPermissions(SysDBPath(), QFile::ReadOwner | QFile::WriteOwner);
-            Db::open(kSysDbConnection, SysDBPath());
+    // The address book of the network's Connect window and the program's
+    // own password live in the system database: the shipped default, copied
+    // as a first start does.
+    const bool ownSysDb = !SysDb().isOpen();
+    if (ownSysDb) {
+        QFile::copy(DefaultSysDBPath(), SysDBPath());
+        QFile::setPermissions(SysDBPath(), QFile::ReadOwner | QFile::WriteOwner);
+        Db::open(kSysDbConnection, SysDBPath());
+    }
+    // The windows of the editor table: a child window in its frame at its
+    // own size, a dialog as it opens (drawn and closed from inside its own
+    // event loop).
+    for (const QString& item : tableItems()) {
+        const QString file = tablePicture(item);
+        QAction* action = main->Item(item);
+        if (!action || !action->isVisible() || !action->isEnabled()) {
+            written = false;
+            if (why)
+                *why = file + QStringLiteral(" (") + item + QStringLiteral(" is not offered)");
+            continue;
         }
+        if (FindEditorCommand(item)->how == OpenAs::Child) {
+            child(item.toLatin1().constData(), file, false, true);
+            main->closeAllForms(0, false, false);
+            continue;
+        }
+        bool drawn = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || drawn)
+                return;
+            drawn = true;
+            save(dialog, dialog, file);
+            dialog->reject();
+        });
+        poll.start();
+        main->RunMenuCommand(item);
+        poll.stop();
+        if (!drawn) {
+            written = false;
+            if (why)
+                *why = file;
+        }
+        main->closeAllForms(0, false, false);
+    }
+    {
         const auto dialog = [&](QDialog* window, const QString& file) {
             window->show();
             showPicturedHome(window);
@@ -271,15 +346,47 @@ bool writeScene(const QString& folder, QString* why,
             frmConnect w(main.get());
             dialog(&w, dialogFiles().at(4));
         }
-        if (ownSysDb)
-            Db::close(kSysDbConnection);
+        {
+            frmAddress w(main.get());
+            dialog(&w, dialogFiles().at(5));
+        }
+        {
+            frmAEDPhoneList w(main.get());
+            dialog(&w, dialogFiles().at(6));
+        }
+        {
+            frmRemoteCommands w(main.get(), false);
+            dialog(&w, dialogFiles().at(7));
+        }
+        {
+            frmAbout w(main.get());
+            dialog(&w, dialogFiles().at(8));
+        }
+        {
+            frmDebug w(main.get());
+            dialog(&w, dialogFiles().at(9));
+        }
     }
+    if (ownSysDb)
+        Db::close(kSysDbConnection);
     main->hide();
     done();
     return written;
 }
 
 } // namespace
+
+QStringList PicturedTableItems()
+{
+    return {QStringLiteral("mnuAdmin"), QStringLiteral("mnuRelays"), QStringLiteral("mnuDayNightTiming"),
+            QStringLiteral("mnuEmergency"), QStringLiteral("mnuInitializeTones"), QStringLiteral("mnuInputs"),
+            QStringLiteral("mnuVoiceVolumes"), QStringLiteral("mnuQueueTimeout"), QStringLiteral("mnuSampleTones"),
+            QStringLiteral("mnuSMDROptions"), QStringLiteral("mnuSystemFeatures"), QStringLiteral("mnuSystemInfo"),
+            QStringLiteral("mnuToneControl"), QStringLiteral("mnuChangePswd"), QStringLiteral("mnuUnassignArchs"),
+            QStringLiteral("mnuMusicGroups"), QStringLiteral("mnuArchSeq"), QStringLiteral("mnuCopyStation"),
+            QStringLiteral("mnuTimeServer"), QStringLiteral("mnuAutoDST"), QStringLiteral("mnuAudioGroups"),
+            QStringLiteral("mnuLEDSeq"), QStringLiteral("mnuUnassignLEDS")};
+}
 
 QByteArray OffscreenPlatform(const QString& folder, double scale, QSize room)
 {
@@ -329,7 +436,10 @@ QStringList ManualPictureNames()
     QStringList names;
     for (const auto& [file, make] : pictured())
         names << file;
-    return names + sceneFiles() + dialogFiles() + QStringList{helpWindow(QString()).first};
+    QStringList table;
+    for (const QString& item : tableItems())
+        table << tablePicture(item);
+    return names + sceneFiles() + table + dialogFiles() + QStringList{helpWindow(QString()).first};
 }
 
 bool WriteManualPictures(const QString& folder, const QString& manualFolder, QString* why,

@@ -30,6 +30,10 @@ QByteArray OffscreenPlatform(const QString& folder, double scale, QSize room);
 /// pass size hints on), which comes for nearly every window and tells nothing.
 void QuietenWindowManagerWarnings();
 
+/// The menu items of the main window's editor table whose windows the
+/// manual pictures, as a new configuration (three cards) shows them.
+QStringList PicturedTableItems();
+
 /// The file names of the pictures the manual shows ("frmStartup_start.png").
 QStringList ManualPictureNames();
 

@@ -5,11 +5,13 @@
 #include "app/Commands.h"
 #include "app/ManualPdf.h"
 #include "app/ManualPictures.h"
+#include "app/PdfOutline.h"
 #include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "core/Paths.h"
 #include "core/State.h"
 #include "shell/Manual.h"
+#include "shell/ui/EditorCommands.h"
 #include "shell/ui/frmMaine.h"
 #include "shell/ui/frmManual.h"
 #include "startup/ui/frmStartup.h"
@@ -17,9 +19,11 @@
 #include "support/Fakes.h"
 #include "support/ModalDriver.h"
 #include "support/ScratchFolder.h"
+#include "support/WindowWalk.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -30,15 +34,20 @@
 #include <QProcess>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
@@ -207,6 +216,187 @@ std::optional<QString> Poppler(const QString& tool, const QStringList& arguments
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+/// Every window a menu command opens, with an item that opens it: the
+/// windows of the main window's table of editor commands, and every window
+/// the walk through the program meets opened by a menu item, in each format
+/// (the link's windows too). Qt's own windows (the file dialog) are not the
+/// manual's.
+QMap<QString, QString> WindowsMenusOpen()
+{
+    QMap<QString, QString> windows;
+    for (const EditorCommand& row : EditorCommandTable())
+        windows.insert(QString::fromLatin1(row.window), QString::fromLatin1(row.item));
+    for (const QString& format : WalkFormats()) {
+        const WalkReport report = WalkWindows(format, [&](const WalkStep& s) {
+            if (s.item.startsWith(QLatin1String("mnu")) && !s.name.isEmpty() && !s.name.contains(QLatin1String(" > ")) &&
+                !s.name.startsWith(QLatin1Char('Q')) && !windows.contains(s.name))
+                windows.insert(s.name, s.item);
+        });
+        EXPECT_TRUE(report.setupFailure.isEmpty()) << format.toStdString() << ": " << report.setupFailure.toStdString();
+    }
+    return windows;
+}
+
+TEST(Manual, EveryWindowAMenuOpensHasASectionWithItsPicture)
+{
+    const QList<ManualSection> sections = ReadManual(ManualFolder());
+    ASSERT_FALSE(sections.isEmpty()) << "no manual in " << ManualFolder().toStdString();
+    QMap<QString, const ManualSection*> byTarget;
+    for (const ManualSection& s : sections)
+        byTarget[s.target()] = &s;
+    const QMap<QString, QString> pages = ShippedPages();
+    const QStringList drawn = ManualPictureNames();
+    const QMap<QString, QString> windows = WindowsMenusOpen();
+    // The table's windows and the walk's: the File, Configuration, Groups,
+    // Programming, Options and Transfer menus' windows and the link's.
+    EXPECT_GE(windows.size(), 55);
+    for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
+        const std::string window = it.key().toStdString() + " (" + it.value().toStdString() + ")";
+        const QString target = ManualSectionFor(it.key());
+        const ManualSection* section = byTarget.value(target);
+        if (target == ManualIndexPage() || !section) {
+            ADD_FAILURE() << window << " has no section of the manual (its Help opens " << target.toStdString() << ")";
+            continue;
+        }
+        // It says what the window's controls do: more than its title.
+        EXPECT_GE(section->text.split(QLatin1Char(' ')).size(), 40) << window << ": " << section->text.toStdString();
+        // Its picture, where the build draws one, in its section.
+        QString html = pages.value(section->page);
+        const qsizetype from = html.indexOf(QStringLiteral("id=\"%1\"").arg(section->anchor));
+        const qsizetype to = html.indexOf(QRegularExpression(QStringLiteral("<h[12]\\s")), from + 1);
+        html = html.mid(from, to < 0 ? -1 : to - from);
+        for (const QString& picture : drawn)
+            if (picture.startsWith(it.key() + QLatin1Char('_')))
+                EXPECT_TRUE(html.contains(QStringLiteral("pictures/") + picture))
+                    << window << ": its section " << target.toStdString() << " does not show " << picture.toStdString();
+    }
+    // Every window the build draws is a window a menu opens or one of the start's.
+    for (const QString& picture : drawn) {
+        const QString window = picture.section(QLatin1Char('_'), 0, 0);
+        EXPECT_TRUE(windows.contains(window) || ManualSectionFor(window) != ManualIndexPage())
+            << picture.toStdString() << " is drawn, but its window has no section";
+    }
+}
+
+/// The outline of a PDF file as poppler reads it: each entry's title, its
+/// level (1 at the top) and its page (from 1). No value when pdftohtml is
+/// not installed.
+struct OutlineEntry {
+    QString title;
+    int level = 0;
+    int page = 0;
+};
+/// A link inside the document: its words and the page it leads to.
+struct PdfLinkRead {
+    QString words;
+    int page = 0;
+};
+std::optional<QList<OutlineEntry>> PdfOutlineOf(const QString& pdf, const QString& scratch,
+                                                QList<PdfLinkRead>* links = nullptr)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("pdftohtml"));
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.setWorkingDirectory(scratch);
+    p.start(program, {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-q"), QStringLiteral("-nodrm"),
+                      pdf, QDir(scratch).filePath(QStringLiteral("read"))});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QFile xml(QDir(scratch).filePath(QStringLiteral("read.xml")));
+    EXPECT_TRUE(xml.open(QIODevice::ReadOnly)) << xml.fileName().toStdString();
+    QXmlStreamReader r(&xml);
+    QList<OutlineEntry> entries;
+    int depth = 0;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement() && r.name() == QLatin1String("a") && links) {
+            const QString href = r.attributes().value(QLatin1String("href")).toString();
+            const int hash = int(href.lastIndexOf(QLatin1Char('#')));
+            links->append({r.readElementText(QXmlStreamReader::IncludeChildElements).simplified(),
+                           hash < 0 ? 0 : href.mid(hash + 1).toInt()});
+        } else if (r.isStartElement() && r.name() == QLatin1String("outline"))
+            ++depth;
+        else if (r.isEndElement() && r.name() == QLatin1String("outline"))
+            --depth;
+        else if (r.isStartElement() && r.name() == QLatin1String("item") && depth > 0) {
+            const int page = r.attributes().value(QLatin1String("page")).toInt();
+            entries.append({r.readElementText().simplified(), depth, page});
+        }
+    }
+    EXPECT_FALSE(r.hasError()) << r.errorString().toStdString();
+    return entries;
+}
+
+TEST(Manual, ThePdfHasATitleAnOutlineOfEverySectionAndContentsWithPageNumbers)
+{
+    const QString pdf = ManualFolder() + kManualPdfName;
+    ASSERT_TRUE(QFileInfo(pdf).isFile()) << pdf.toStdString() << " was not built";
+    const QList<ManualSection> sections = ReadManual(ManualFolder());
+    ASSERT_FALSE(sections.isEmpty());
+    // Its title, the manual's.
+    const auto info = Poppler(QStringLiteral("pdfinfo"), {pdf});
+    if (!info)
+        GTEST_SKIP() << "pdfinfo is not installed (Debian package poppler-utils)";
+    EXPECT_TRUE(info->contains(QRegularExpression(QStringLiteral("^Title:\\s+%1$")
+                                                      .arg(QRegularExpression::escape(sections.first().title)),
+                                                  QRegularExpression::MultilineOption)))
+        << info->toStdString();
+    // Its outline: every chapter and section in order, each leading to the
+    // page that shows its title.
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    QList<PdfLinkRead> links;
+    const auto outline = PdfOutlineOf(pdf, scratch.path(), &links);
+    if (!outline)
+        GTEST_SKIP() << "pdftohtml is not installed (Debian package poppler-utils)";
+    const auto text = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf,
+                                                            QStringLiteral("-")});
+    ASSERT_TRUE(text);
+    const auto same = [](const QString& t) { return t.normalized(QString::NormalizationForm_KC).simplified(); };
+    QStringList pageTexts = text->split(QLatin1Char('\f'));
+    for (QString& page : pageTexts)
+        page = same(page);
+    // The contents as laid out on the page: a title, its page's number at the right.
+    const auto contents = Poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-l"), QStringLiteral("4"),
+                                                                QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(contents);
+    const QString contentsText = same(*contents);
+    ASSERT_EQ(outline->size(), sections.size());
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const OutlineEntry& e = outline->at(i);
+        EXPECT_EQ(e.title.toStdString(), sections[i].title.toStdString());
+        EXPECT_EQ(e.level, sections[i].level) << e.title.toStdString();
+        ASSERT_TRUE(e.page >= 1 && e.page <= pageTexts.size()) << e.title.toStdString() << ": page " << e.page;
+        EXPECT_TRUE(pageTexts[e.page - 1].contains(same(sections[i].title)))
+            << e.title.toStdString() << " leads to page " << e.page << ", which does not show it";
+        // Each page's number at its foot.
+        EXPECT_TRUE(pageTexts[e.page - 1].endsWith(QString::number(e.page))) << "page " << e.page;
+        // The contents list it with that page's number.
+        if (sections[i].page != ManualIndexPage()) {
+            EXPECT_TRUE(contentsText.contains(QStringLiteral("%1 %2").arg(same(sections[i].title)).arg(e.page)))
+                << e.title.toStdString() << " is not in the contents with page " << e.page;
+            // ... and lead to it.
+            EXPECT_TRUE(std::any_of(links.begin(), links.end(), [&](const PdfLinkRead& l) {
+                return same(l.words) == same(sections[i].title) && l.page == e.page;
+            })) << e.title.toStdString() << ": its line of the contents does not lead to page " << e.page;
+        }
+    }
+    // The links between sections lead inside the document too: one a link
+    // of the pages (a link that breaks across lines is two), besides the contents'.
+    static const QRegularExpression href(QStringLiteral("<a\\s+href="));
+    qsizetype between = 0;
+    for (const auto& [page, html] : ShippedPages().asKeyValueRange())
+        if (page != ManualIndexPage())
+            between += html.count(href);
+    EXPECT_GE(links.size(), 2 * (sections.size() - 1) + between) << "links read: " << links.size();
+    // No page holds only a line or two: but the last, each holds more than
+    // a few words besides its number.
+    for (int i = 0; i + 1 < pageTexts.size(); ++i)
+        if (!pageTexts[i].isEmpty())
+            EXPECT_GE(pageTexts[i].split(QLatin1Char(' ')).size(), 30) << "page " << i + 1 << ": " << pageTexts[i].toStdString();
+}
+
 TEST(Manual, ThePdfHoldsEveryChapterWithItsPictures)
 {
     const QString pdf = ManualFolder() + kManualPdfName;
@@ -265,6 +455,9 @@ TEST(Manual, ThePdfHoldsEveryChapterWithItsPictures)
         body.remove(QRegularExpression(QStringLiteral("\\s*\\d+$")));
     const QString all = bodies.join(QLatin1Char(' '));
     for (auto it = pages.cbegin(); it != pages.cend(); ++it) {
+        // The first page's list of chapters gives way to the contents there.
+        if (it.key() == ManualIndexPage())
+            continue;
         const QString words = same(Plain(it.value())).section(QLatin1Char(' '), -6);
         EXPECT_TRUE(all.contains(words)) << it.key().toStdString() << " ends with \"" << words.toStdString()
                                          << "\", which the PDF does not hold";
@@ -494,6 +687,149 @@ TEST_F(ManualTest, TheHelpWindowFindsWordsAndFollowsItsLinks)
     EXPECT_FALSE(manual.txtManual->document()->resource(QTextDocument::ImageResource,
                                                        QUrl(QStringLiteral("pictures/frmStartup_start.png")))
                      .isNull());
+}
+
+/// The widths the help window's page draws its pictures at.
+QList<qreal> PictureWidths(const QTextDocument& doc)
+{
+    QList<qreal> widths;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                widths << it.fragment().charFormat().toImageFormat().width();
+    return widths;
+}
+
+TEST_F(ManualTest, TheHelpWindowFitsItsPicturesToItsPane)
+{
+    frmManual manual(nullptr);
+    manual.setAttribute(Qt::WA_DeleteOnClose, false);
+    manual.show();
+    // The main window's picture, the widest the manual shows.
+    manual.ShowSection(ManualFolder() + QStringLiteral("configuration.html"), QStringLiteral("system"));
+    const auto room = [&] {
+        return manual.txtManual->viewport()->width() - 2 * manual.txtManual->document()->documentMargin();
+    };
+    for (const int width : {560, 720, 1300}) {
+        manual.resize(width, manual.height());
+        QApplication::processEvents();
+        const QList<qreal> widths = PictureWidths(*manual.txtManual->document());
+        ASSERT_FALSE(widths.isEmpty()) << "no picture shown";
+        for (const qreal w : widths) {
+            EXPECT_GT(w, 0) << "a picture drawn at its own size at " << width;
+            EXPECT_LE(w, room()) << "a picture wider than the pane (" << room() << ") at " << width;
+        }
+        // In a wide pane a picture takes the width its page asks for (760).
+        if (room() > 800)
+            EXPECT_EQ(*std::max_element(widths.begin(), widths.end()), 760);
+        // The section stays in view, and the page needs no scrolling sideways.
+        EXPECT_EQ(manual.CurrentSection().toStdString(), "configuration.html#system");
+        EXPECT_EQ(manual.txtManual->horizontalScrollBar()->maximum(), 0) << "at " << width;
+    }
+    // A help window shown at a section, as Help first shows it: the section
+    // chosen before the window is up.
+    {
+        frmManual first(nullptr);
+        first.setAttribute(Qt::WA_DeleteOnClose, false);
+        first.ShowSection(ManualFolder() + QStringLiteral("start.html"), QString());
+        first.show();
+        QApplication::processEvents();
+        EXPECT_EQ(first.txtManual->horizontalScrollBar()->maximum(), 0) << "shown first";
+        const qreal pane = first.txtManual->viewport()->width() - 2 * first.txtManual->document()->documentMargin();
+        for (const qreal w : PictureWidths(*first.txtManual->document()))
+            EXPECT_LE(w, pane) << "shown first";
+    }
+    // Every page, at the window's own size.
+    manual.resize(manual.sizeHint());
+    for (const QString& page : ShippedPages().keys()) {
+        manual.ShowSection(ManualFolder() + page, QString());
+        QApplication::processEvents();
+        EXPECT_EQ(manual.txtManual->horizontalScrollBar()->maximum(), 0) << page.toStdString();
+        for (const qreal w : PictureWidths(*manual.txtManual->document()))
+            EXPECT_LE(w, room()) << page.toStdString();
+    }
+}
+
+/// A PDF file of pages as Qt writes it, each page showing its number's words.
+QByteArray QtPdf(int pages)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        QPainter p(&writer);
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0)
+                writer.newPage();
+            p.drawText(QPointF(500, 500), QStringLiteral("Page %1").arg(i + 1));
+        }
+    }
+    return bytes;
+}
+
+TEST(PdfOutline, ReadersFindTheOutlineAndItsPagesInAFileQtWrote)
+{
+    QByteArray pdf = QtPdf(3);
+    const QList<PdfOutlineEntry> outline = {{QStringLiteral("Zoë’s chapter"), 1, {0, 10}},
+                                            {QStringLiteral("A section"), 2, {2, 400}},
+                                            {QStringLiteral("Another chapter"), 1, {1, 0}}};
+    QString why;
+    ASSERT_TRUE(AddPdfOutline(pdf, outline, {{0, QRectF(50, 50, 200, 20), {2, 400}}}, &why)) << why.toStdString();
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString file = scratch.filePath(QStringLiteral("outlined.pdf"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(pdf) == pdf.size());
+    f.close();
+    QList<PdfLinkRead> links;
+    const auto read = PdfOutlineOf(file, scratch.path(), &links);
+    if (!read)
+        GTEST_SKIP() << "pdftohtml is not installed (Debian package poppler-utils)";
+    ASSERT_EQ(read->size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(read->at(i).title.toStdString(), outline[i].title.toStdString());
+        EXPECT_EQ(read->at(i).level, outline[i].level);
+        EXPECT_EQ(read->at(i).page, outline[i].place.page + 1);
+    }
+    // The file's own pages are still there, whole.
+    const auto text = Poppler(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->split(QLatin1Char('\f'), Qt::SkipEmptyParts).size(), 3) << text->toStdString();
+    EXPECT_TRUE(text->contains(QStringLiteral("Page 3")));
+}
+
+TEST(PdfOutline, RefusesWhatIsNoPdfOfQtsAndLeavesItAsItWas)
+{
+    const QByteArray good = QtPdf(2);
+    const QList<PdfOutlineEntry> outline = {{QStringLiteral("Chapter"), 1, {0, 0}}};
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QList<PdfOutlineEntry> outline;
+        QList<PdfLink> links;
+    };
+    QByteArray noCatalogue = good;
+    noCatalogue.replace("/Root", "/Toor");
+    QByteArray outlinedAlready = good;
+    ASSERT_TRUE(AddPdfOutline(outlinedAlready, outline, {}));
+    const QList<Case> cases = {
+        {"nothing", QByteArray(), outline, {}},
+        {"no PDF", QByteArray("%PDF-1.4\nnot a file of pages\n"), outline, {}},
+        {"cut short", good.left(good.size() / 2), outline, {}},
+        {"no catalogue", noCatalogue, outline, {}},
+        {"an entry past the last page", good, {{QStringLiteral("Chapter"), 1, {2, 0}}}, {}},
+        {"a section before any chapter", good, {{QStringLiteral("Section"), 2, {0, 0}}}, {}},
+        {"a link past the last page", good, outline, {{0, QRectF(0, 0, 10, 10), {5, 0}}}},
+        {"an outline there already", outlinedAlready, outline, {}},
+    };
+    for (const Case& c : cases) {
+        QByteArray bytes = c.bytes;
+        QString why;
+        EXPECT_FALSE(AddPdfOutline(bytes, c.outline, c.links, &why)) << c.what;
+        EXPECT_FALSE(why.isEmpty()) << c.what;
+        EXPECT_EQ(bytes, c.bytes) << c.what;
+    }
 }
 
 } // namespace

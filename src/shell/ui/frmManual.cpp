@@ -6,16 +6,22 @@
 #include "core/ui/WindowUtil.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QSplitter>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -31,6 +37,8 @@ constexpr const char* kManualForm = "frmManual";
 constexpr int kSectionRole = Qt::UserRole;
 // The page's usual line, in average characters.
 constexpr int kPageChars = 90;
+// A picture's width as the page asks for it, kept in its format.
+constexpr int kWantedWidth = QTextFormat::UserProperty + 1;
 
 /// "page.html#id" of a page's address, "page.html" at its top.
 QString sectionOf(const QUrl& url)
@@ -142,6 +150,67 @@ frmManual::frmManual(QWidget* parent, const QString& folder) : QWidget(parent, Q
     connect(cmdContents, &QPushButton::clicked, this,
             [this] { ShowSection(folder_ + ManualIndexPage(), QString()); });
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    txtManual->installEventFilter(this);
+}
+
+bool frmManual::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtManual && event->type() == QEvent::Resize)
+        fitPictures();
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmManual::fitPictures()
+{
+    Attempt({kManualForm, "fitPictures"}, [&] {
+        QTextDocument* doc = txtManual->document();
+        // The pane's width less a vertical scroll bar, whether it shows or
+        // not: a picture fitted to the width without one would bring it.
+        const int bar = txtManual->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, txtManual);
+        const qreal room = txtManual->contentsRect().width() - bar - 2 * doc->documentMargin() - 4;
+        if (room < 16)
+            return;
+        struct Picture {
+            int from, length;
+            QTextImageFormat format;
+        };
+        QList<Picture> pictures;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (const QTextFragment f = it.fragment(); f.charFormat().isImageFormat())
+                    pictures.append({f.position(), f.length(), f.charFormat().toImageFormat()});
+        for (Picture& p : pictures) {
+            const QVariant resource = doc->resource(QTextDocument::ImageResource, QUrl(p.format.name()));
+            QSizeF natural;
+            if (resource.canConvert<QImage>()) {
+                const QImage image = resource.value<QImage>();
+                natural = QSizeF(image.size()) / std::max<qreal>(image.devicePixelRatio(), 1);
+            } else if (resource.canConvert<QPixmap>()) {
+                const QPixmap pixmap = resource.value<QPixmap>();
+                natural = QSizeF(pixmap.size()) / std::max<qreal>(pixmap.devicePixelRatio(), 1);
+            }
+            const qreal wanted = p.format.hasProperty(kWantedWidth) ? p.format.doubleProperty(kWantedWidth)
+                                 : p.format.width() > 0                ? p.format.width()
+                                                                       : natural.width();
+            if (wanted <= 0)
+                continue;
+            const qreal width = std::min(wanted, room);
+            if (p.format.hasProperty(kWantedWidth) && qAbs(width - p.format.width()) < 0.5)
+                continue;
+            // A picture that cannot be read keeps its place's proportions.
+            const qreal was = p.format.width() > 0 ? p.format.width() : wanted;
+            p.format.setProperty(kWantedWidth, wanted);
+            p.format.setWidth(width);
+            if (!natural.isEmpty())
+                p.format.setHeight(width * natural.height() / natural.width());
+            else if (p.format.height() > 0)
+                p.format.setHeight(p.format.height() * width / was);
+            QTextCursor at(doc);
+            at.setPosition(p.from);
+            at.setPosition(p.from + p.length, QTextCursor::KeepAnchor);
+            at.setCharFormat(p.format);
+        }
+    });
 }
 
 void frmManual::sizeToScreen(QSplitter* split)
@@ -222,6 +291,9 @@ void frmManual::lstContents_Click(QTreeWidgetItem* item)
 
 void frmManual::txtManual_SourceChanged(const QUrl& url)
 {
+    fitPictures();
+    if (!url.fragment().isEmpty())
+        txtManual->scrollToAnchor(url.fragment());
     Attempt({kManualForm, "txtManual_SourceChanged"}, [&] {
         // The section shown (the browser tells it before its source() does),
         // else the first of its page (a page's top).

@@ -39,7 +39,13 @@ class frmManual : public QWidget
     QPushButton* cmdContents = nullptr;
     QPushButton* cmdClose = nullptr;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    /// Fits the page's pictures to the pane's width (none wider than it, none
+    /// drawn wider than the page asks); the pane's resize fits them again.
+    void fitPictures();
     /// Sizes the window from its screen's free area and its contents.
     void sizeToScreen(QSplitter* split);
     void txtSearch_Change();
