@@ -31,16 +31,17 @@ if(NOT DEFINED QMB_PRECOMPILED_HEADERS)
   endif()
 endif()
 # Window code (the _ui libraries, the program's own folder and its drawing
-# tools) is compiled without optimisation in a Release build. It builds
-# widgets and hands values to the logic; its time goes to Qt's own code, so
-# the program's start took the same time as at -O1 (tests/qmbbench) and the
-# layout tests, which make every window, a few per cent more, while a fresh
-# build of the program takes about a tenth less processor time. The
-# sanitizer and fuzz builds keep their -O1 throughout. A precompiled header
-# is made with the optimisation of the code that reads it.
+# tools) is compiled without optimisation in the Quick build (./run and
+# ./test). It builds widgets and hands values to the logic; its time goes to
+# Qt's own code, so the program's start took the same time as at -O1
+# (tests/qmbbench) and the layout tests, which make every window, a few per
+# cent more, while a fresh build of the program takes about a tenth less
+# processor time. Release, the sanitizer and the fuzz builds keep their own
+# optimisation throughout. A precompiled header is made with the
+# optimisation of the code that reads it.
 function(qmb_window_optimisation target)
   if(NOT QMB_SANITIZE AND NOT QMB_FUZZ)
-    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0>)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Quick>:-O0>)
   endif()
 endfunction()
 

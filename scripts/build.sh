@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds the project into ./build (or $BUILD_DIR).
-# BUILD_TYPE=RelWithDebInfo (or Debug) builds with debug information; the
-# default is Release (optimised, assertions kept, no debug information).
+# The default build type is Quick, the build of ./run and ./test: logic at
+# -O1, window code at -O0, the tests' own code at -Og, assertions kept, no
+# debug information (CMakeLists.txt). BUILD_TYPE=Release builds as a
+# packager does (the flags of CMAKE_CXX_FLAGS_RELEASE, else CMake's), for an
+# install; BUILD_TYPE=RelWithDebInfo (or Debug) with debug information.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -42,5 +45,5 @@ for linker in mold lld; do
     break
   fi
 done
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" "${options[@]}" >/dev/null
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Quick}" "${options[@]}" >/dev/null
 cmake --build "$BUILD_DIR" -- -j"${JOBS:-$(nproc)}" "$@"

@@ -156,6 +156,15 @@ bool FileSetTransferJob::connectFtp()
     return ok;
 }
 
+QString FileSetTransferJob::noFtpConnection() const
+{
+    QString text = QStringLiteral("Unable to establish system data connection");
+    const QString why = ftp_ ? ftp_->Problem() : QString();
+    if (!why.isEmpty())
+        text += QStringLiteral("\n\n") + why;
+    return text;
+}
+
 void FileSetTransferJob::releaseFtp()
 {
     if (ftp_) {
@@ -558,7 +567,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
             if (!cancel_) {
                 pointer(false);
                 status(QStringLiteral("Ready"));
-                warn(QStringLiteral("Unable to establish system data connection"), kSystemError);
+                warn(noFtpConnection(), kSystemError);
             }
             result = cancel_ ? Result::Cancelled : Result::Failed;
             return;
@@ -810,7 +819,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
         }
         if (useFtp && !connectFtp()) {
             if (!cancel_)
-                fail(QStringLiteral("Unable to establish system data connection"), kSystemError, false);
+                fail(noFtpConnection(), kSystemError, false);
             result = cancel_ ? Result::Cancelled : Result::Failed;
             return;
         }

@@ -77,6 +77,9 @@ class FileSetTransferJob : public QObject
     void pointer(bool on) { emit busyPointer(on); }
     /// Connects an FTP client; false (with the message unless cancelled) on failure.
     bool connectFtp();
+    /// "Unable to establish system data connection", and why where the
+    /// client knows it (a library it needs is missing).
+    QString noFtpConnection() const;
     void releaseFtp();
     /// Clears the flags at the end of a transfer.
     void finish();

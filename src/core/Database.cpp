@@ -169,7 +169,19 @@ void runKept(Connection& c, const QString& sql, const QVariantList& binds, Run& 
     run.kept = st;
 }
 
-/// The engine's handle of a connection on Qt's SQLite driver, or null.
+/// Whether Qt's driver runs the linked SQLite: unknown until asked, then
+/// kept (one driver serves the whole program).
+enum class SameEngine { Unknown, Same, Another };
+
+SameEngine& sameEngine()
+{
+    static SameEngine known = SameEngine::Unknown;
+    return known;
+}
+
+/// The engine's handle of a connection on Qt's SQLite driver, or null: also
+/// where the driver runs a copy of SQLite of its own, whose handle the
+/// linked library's functions must not be given.
 sqlite3* engineOf(const QSqlDatabase& db)
 {
     const QSqlDriver* driver = db.driver();
@@ -177,6 +189,8 @@ sqlite3* engineOf(const QSqlDatabase& db)
         return nullptr;
     const QVariant handle = driver->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    if (!Db::DriverRunsTheLinkedEngine(db))
         return nullptr;
     return *static_cast<sqlite3* const*>(handle.constData());
 }
@@ -437,6 +451,29 @@ QSqlDatabase Db::handle() const
     if (Connection* c = findConnection(connection_))
         return c->db;
     return QSqlDatabase::database(connection_, false);
+}
+
+bool Db::DriverRunsTheLinkedEngine(const QSqlDatabase& db)
+{
+    SameEngine& known = sameEngine();
+    if (known == SameEngine::Unknown) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT sqlite_source_id()")) || !q.next())
+            return false; // asked again on the next connection
+        const QString driver = q.value(0).toString();
+        const QString linked = QString::fromLatin1(sqlite3_sourceid());
+        known = driver == linked ? SameEngine::Same : SameEngine::Another;
+        if (known == SameEngine::Another)
+            qWarning("Qt's SQLite driver runs SQLite %s, the program is linked with %s: "
+                     "the database is used through Qt's driver alone",
+                     qPrintable(driver), qPrintable(linked));
+    }
+    return known == SameEngine::Same;
+}
+
+void Db::TakeTheDriversEngineAsAnotherForTests(bool another)
+{
+    sameEngine() = another ? SameEngine::Another : SameEngine::Unknown;
 }
 
 sqlite3* Db::engine() const

@@ -52,8 +52,19 @@ class Db
     bool isOpen() const;
     QSqlDatabase handle() const;
     /// The engine's own handle of the open connection (Qt's SQLite driver),
-    /// or null when it is not open.
+    /// or null when it is not open, or when Qt's driver runs another copy of
+    /// SQLite than the one the program is linked with (a Qt whose SQLite
+    /// plugin carries its own): then everything goes through Qt's driver.
     sqlite3* engine() const;
+    /// Whether Qt's SQLite driver runs the program's own SQLite: the same
+    /// source (sqlite_source_id() asked through the driver against the
+    /// linked library's sqlite3_sourceid()). Asked once, on the connection
+    /// given.
+    static bool DriverRunsTheLinkedEngine(const QSqlDatabase& db);
+    /// For tests: takes the driver's SQLite as another copy than the linked
+    /// one (true) or asks again (false), so that the path through Qt's
+    /// driver alone is taken for connections opened from now on.
+    static void TakeTheDriversEngineAsAnotherForTests(bool another);
     /// Path of the open file, or "".
     QString path() const;
 

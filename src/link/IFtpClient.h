@@ -31,6 +31,9 @@ class IFtpClient
     {
         return false;
     }
+    /// Why the client cannot transfer at all (a library it needs is
+    /// missing, say), for the user; empty when it can.
+    virtual QString Problem() const { return QString(); }
     /// Abandons the command in progress.
     virtual void CancelCommand() = 0;
     virtual void Disconnect() = 0;

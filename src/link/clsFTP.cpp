@@ -10,11 +10,13 @@
 #include <QFile>
 #include <QLibrary>
 #include <QSettings>
+#include <QStringList>
 #include <QUrl>
 
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <memory>
 #include <type_traits>
 
 namespace qmb
@@ -48,6 +50,7 @@ constexpr int kMaxWaitMs = 10;
 // starts make. Only these of its functions are used.
 struct CurlLibrary {
     bool loaded = false;
+    QString problem; ///< why it is not loaded, naming the library and its package
     decltype(&::curl_global_init) global_init = nullptr;
     decltype(&::curl_easy_init) easy_init = nullptr;
     decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
@@ -64,38 +67,69 @@ struct CurlLibrary {
     decltype(&::curl_multi_poll) multi_poll = nullptr;
 };
 
-/// The library, loaded and initialised once; loaded is false when it or
-/// one of its functions is missing (every client then says it has no
-/// component, as when the library cannot make a handle).
+/// The library by its name and major version, loaded and initialised;
+/// loaded is false when it or one of its functions is missing (every client
+/// then says it has no component, as when the library cannot make a handle),
+/// and problem says which library is wanted and the Debian package that
+/// brings it.
+CurlLibrary LoadCurl(const QString& name, int version)
+{
+    CurlLibrary c;
+    QLibrary library(name, version);
+    const auto missing = [&](const QString& why) {
+        c.problem = QStringLiteral("The FTP transfers need the library lib%1.so.%2 (Debian package libcurl4), "
+                                   "which could not be loaded: %3")
+                        .arg(name)
+                        .arg(version)
+                        .arg(why);
+        return c;
+    };
+    if (!library.load())
+        return missing(library.errorString());
+    bool all = true;
+    QStringList absent;
+    const auto take = [&](auto& function, const char* symbol) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(symbol));
+        if (!function) {
+            all = false;
+            absent << QLatin1String(symbol);
+        }
+    };
+    take(c.global_init, "curl_global_init");
+    take(c.easy_init, "curl_easy_init");
+    take(c.easy_cleanup, "curl_easy_cleanup");
+    take(c.easy_reset, "curl_easy_reset");
+    take(c.easy_setopt, "curl_easy_setopt");
+    take(c.easy_strerror, "curl_easy_strerror");
+    take(c.multi_init, "curl_multi_init");
+    take(c.multi_cleanup, "curl_multi_cleanup");
+    take(c.multi_add_handle, "curl_multi_add_handle");
+    take(c.multi_remove_handle, "curl_multi_remove_handle");
+    take(c.multi_perform, "curl_multi_perform");
+    take(c.multi_info_read, "curl_multi_info_read");
+    take(c.multi_timeout, "curl_multi_timeout");
+    take(c.multi_poll, "curl_multi_poll");
+    if (!all)
+        return missing(library.fileName() + QStringLiteral(" lacks ") + absent.join(QStringLiteral(", ")));
+    c.loaded = c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!c.loaded)
+        return missing(library.fileName() + QStringLiteral(" could not be initialised"));
+    return c;
+}
+
+/// The library in use: Debian's libcurl, loaded once, or the one a test
+/// asked for in its place.
+std::unique_ptr<CurlLibrary>& CurlInPlace()
+{
+    static std::unique_ptr<CurlLibrary> lib;
+    return lib;
+}
+
 const CurlLibrary& Curl()
 {
-    static const CurlLibrary lib = [] {
-        CurlLibrary c;
-        QLibrary library(QStringLiteral("curl"), 4);
-        if (!library.load())
-            return c;
-        bool all = true;
-        const auto take = [&](auto& function, const char* name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
-            all = all && function;
-        };
-        take(c.global_init, "curl_global_init");
-        take(c.easy_init, "curl_easy_init");
-        take(c.easy_cleanup, "curl_easy_cleanup");
-        take(c.easy_reset, "curl_easy_reset");
-        take(c.easy_setopt, "curl_easy_setopt");
-        take(c.easy_strerror, "curl_easy_strerror");
-        take(c.multi_init, "curl_multi_init");
-        take(c.multi_cleanup, "curl_multi_cleanup");
-        take(c.multi_add_handle, "curl_multi_add_handle");
-        take(c.multi_remove_handle, "curl_multi_remove_handle");
-        take(c.multi_perform, "curl_multi_perform");
-        take(c.multi_info_read, "curl_multi_info_read");
-        take(c.multi_timeout, "curl_multi_timeout");
-        take(c.multi_poll, "curl_multi_poll");
-        c.loaded = all && c.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        return c;
-    }();
+    if (const auto& other = CurlInPlace())
+        return *other;
+    static const CurlLibrary lib = LoadCurl(QStringLiteral("curl"), 4);
     return lib;
 }
 
@@ -126,6 +160,31 @@ FILE* OpenLocal(const QString& path, const char* mode)
     return std::fopen(QFile::encodeName(path).constData(), mode);
 }
 } // namespace
+
+QString clsFTP::LibraryProblem()
+{
+    return Curl().problem;
+}
+
+void clsFTP::LoadLibraryInPlaceForTests(const QString& name)
+{
+    if (name.isEmpty())
+        CurlInPlace().reset();
+    else
+        CurlInPlace() = std::make_unique<CurlLibrary>(LoadCurl(name, 4));
+}
+
+QString clsFTP::Problem() const
+{
+    return curl_ ? QString() : LibraryProblem();
+}
+
+bool clsFTP::NoComponent() const
+{
+    WriteToLog(kNoComponent);
+    WriteToLog(LibraryProblem());
+    return false;
+}
 
 int clsFTP::ServicePort()
 {
@@ -336,8 +395,7 @@ bool clsFTP::Connect(const QString& host, const QString& password, int mode)
     currentType_ = 0;
     typeChanges_ = 0;
     if (!curl_) {
-        WriteToLog(kNoComponent);
-        return false;
+        return NoComponent();
     }
     if (busy_)
         return false;
@@ -346,8 +404,7 @@ bool clsFTP::Connect(const QString& host, const QString& password, int mode)
     Curl().easy_cleanup(H(curl_));
     curl_ = NewHandle();
     if (!curl_) {
-        WriteToLog(kNoComponent);
-        return false;
+        return NoComponent();
     }
     host_ = host;
     password_ = password;
@@ -378,9 +435,8 @@ void clsFTP::Disconnect()
 bool clsFTP::SetFTPType(int type)
 {
     if (!curl_) {
-        WriteToLog(kNoComponent);
         currentType_ = 0;
-        return false;
+        return NoComponent();
     }
     if (type != kBinary && type != kAscii)
         type = kBinary;
@@ -404,8 +460,7 @@ bool clsFTP::GetAudioFile(const QString& remoteName, const QString& localPath, i
 bool clsFTP::GetFile(const QString& remoteName, const QString& localPath, int transferType, bool fromAudioFolder)
 {
     if (!curl_) {
-        WriteToLog(kNoComponent);
-        return false;
+        return NoComponent();
     }
     if (busy_ || host_.isEmpty())
         return false;
@@ -431,8 +486,7 @@ bool clsFTP::GetFile(const QString& remoteName, const QString& localPath, int tr
 bool clsFTP::PutFile(const QString& localPath, const QString& remoteName, int transferType)
 {
     if (!curl_) {
-        WriteToLog(kNoComponent);
-        return false;
+        return NoComponent();
     }
     if (busy_ || host_.isEmpty())
         return false;

@@ -30,6 +30,15 @@ class clsFTP : public IFtpClient
     void CancelCommand() override;
     void Disconnect() override;
 
+    /// Why the client cannot transfer (the library it needs is missing,
+    /// named with the Debian package that brings it); empty when it can.
+    QString Problem() const override;
+    /// Why the FTP library could not be loaded; empty when it is loaded.
+    static QString LibraryProblem();
+    /// For tests: the clients made from now on use the library of this
+    /// name (lib<name>.so.4) in place of libcurl; empty goes back to libcurl.
+    static void LoadLibraryInPlaceForTests(const QString& name);
+
     bool Cancelled() const { return cancel_; }
     bool Passive() const { return passive_; }
     /// The transfer type in force (0 none, 1 binary, 2 ASCII).
@@ -43,6 +52,8 @@ class clsFTP : public IFtpClient
 
   private:
     bool SetFTPType(int type);
+    /// Logs that there is no component, and why: false.
+    bool NoComponent() const;
     bool WriteToLog(const QString& text) const;
     bool perform(const QString& remotePath, const QString& localPath, bool upload);
     /// Runs the prepared transfer to its end; the library's result code.

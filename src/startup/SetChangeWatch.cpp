@@ -4,7 +4,11 @@
 #include "core/ErrorReport.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
 
+#include <dlfcn.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -47,6 +51,39 @@ Value valueOf(sqlite3_value* v)
         const void* blob = sqlite3_value_blob(v);
         if (blob)
             out.bytes.assign(static_cast<const char*>(blob), std::size_t(sqlite3_value_bytes(v)));
+    }
+    return out;
+}
+
+/// A value as Qt's SQLite driver hands it over: by the type the engine
+/// stored (an integer as a 64-bit one, a real as a double, a blob as bytes,
+/// a text as a string).
+Value valueOf(const QVariant& v)
+{
+    Value out;
+    if (!v.isValid() || v.isNull())
+        return out;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+        out.type = SQLITE_INTEGER;
+        out.integer = v.toLongLong();
+        break;
+    case QMetaType::Double:
+        out.type = SQLITE_FLOAT;
+        out.real = v.toDouble();
+        break;
+    case QMetaType::QByteArray:
+        out.type = SQLITE_BLOB;
+        out.bytes = v.toByteArray().toStdString();
+        break;
+    default:
+        out.type = SQLITE_TEXT;
+        out.bytes = v.toString().toUtf8().toStdString();
+        break;
     }
     return out;
 }
@@ -123,6 +160,74 @@ struct RowChange {
     std::vector<Value> now;
 };
 
+/// The engine's pre-update hook, looked up in the running program rather
+/// than linked: a system SQLite swapped later for one built without it then
+/// leaves the watch to read the tables through Qt instead of ending the
+/// program at its first Open with the loader's error.
+struct PreupdateHook {
+    decltype(&::sqlite3_preupdate_hook) hook = nullptr;
+    decltype(&::sqlite3_preupdate_count) count = nullptr;
+    decltype(&::sqlite3_preupdate_old) old = nullptr;
+    decltype(&::sqlite3_preupdate_new) now = nullptr;
+    bool available() const { return hook && count && old && now; }
+};
+
+const PreupdateHook& Preupdate()
+{
+    static const PreupdateHook functions = [] {
+        PreupdateHook f;
+        f.hook = reinterpret_cast<decltype(f.hook)>(dlsym(RTLD_DEFAULT, "sqlite3_preupdate_hook"));
+        f.count = reinterpret_cast<decltype(f.count)>(dlsym(RTLD_DEFAULT, "sqlite3_preupdate_count"));
+        f.old = reinterpret_cast<decltype(f.old)>(dlsym(RTLD_DEFAULT, "sqlite3_preupdate_old"));
+        f.now = reinterpret_cast<decltype(f.now)>(dlsym(RTLD_DEFAULT, "sqlite3_preupdate_new"));
+        return f;
+    }();
+    return functions;
+}
+
+/// Every row of the working database's own tables, by table name and row
+/// key, read through Qt's driver.
+using Snapshot = std::map<std::string, std::map<sqlite3_int64, std::vector<Value>>>;
+
+Snapshot ReadAllRows()
+{
+    Snapshot all;
+    const Db db = ConfigDb();
+    QStringList tables;
+    db.forEach(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' "
+                              "ESCAPE '!' ORDER BY name"),
+               {}, [&](const QSqlQuery& q) { tables << q.value(0).toString(); });
+    for (const QString& table : tables) {
+        QString quoted = table;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        QSqlQuery q(db.handle());
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        // A table without row keys has no changes the engine would tell either.
+        if (!q.exec(QStringLiteral("SELECT rowid, * FROM main.\"%1\"").arg(quoted)))
+            continue;
+        auto& rows = all[table.toStdString()];
+        const int columns = q.record().count() - 1;
+        while (q.next()) {
+            std::vector<Value> row(std::size_t(std::max(columns, 0)));
+            for (int i = 0; i < columns; ++i)
+                row[std::size_t(i)] = valueOf(q.value(i + 1));
+            rows.emplace(q.value(0).toLongLong(), std::move(row));
+        }
+    }
+    return all;
+}
+
+bool sameRow(const std::vector<Value>& a, const std::vector<Value>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!sameValue(a[i], b[i]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 struct SetChangeWatch::Log {
@@ -130,6 +235,11 @@ struct SetChangeWatch::Log {
     void* outer = nullptr; ///< a watch this one stands in for until it ends
     bool failed = false;   ///< a change could not be kept
     std::map<std::string, std::map<sqlite3_int64, RowChange>> tables; ///< by name, in the engine's order
+    /// Without the engine's hook (Qt's driver runs a SQLite of its own, or the
+    /// program's has none): each step compares the rows before it with those
+    /// after it, read through Qt.
+    bool throughQt = false;
+    Snapshot before; ///< the rows before the running step
 };
 
 namespace
@@ -143,7 +253,8 @@ void noteChange(void* context, sqlite3* connection, int op, const char* schema, 
     if (!schema || !table || std::strcmp(schema, "main") != 0)
         return;
     try {
-        const int columns = sqlite3_preupdate_count(connection);
+        const PreupdateHook& engine = Preupdate();
+        const int columns = engine.count(connection);
         auto values = [&](int (*get)(sqlite3*, int, sqlite3_value**)) {
             std::vector<Value> row(std::size_t(std::max(columns, 0)));
             for (int i = 0; i < columns; ++i) {
@@ -158,7 +269,7 @@ void noteChange(void* context, sqlite3* connection, int op, const char* schema, 
             auto [row, first] = rows.try_emplace(key);
             if (first) {
                 row->second.existed = true;
-                row->second.before = values(sqlite3_preupdate_old);
+                row->second.before = values(engine.old);
             }
             row->second.exists = false;
             row->second.now.clear();
@@ -167,10 +278,10 @@ void noteChange(void* context, sqlite3* connection, int op, const char* schema, 
             auto [row, first] = rows.try_emplace(key);
             if (first && updated) {
                 row->second.existed = true;
-                row->second.before = values(sqlite3_preupdate_old);
+                row->second.before = values(engine.old);
             }
             row->second.exists = true;
-            row->second.now = values(sqlite3_preupdate_new);
+            row->second.now = values(engine.now);
         };
         if (op == SQLITE_DELETE) {
             removed(oldKey);
@@ -198,12 +309,17 @@ std::vector<SetRuleChange>& OpenedSetRuleChanges()
 SetChangeWatch::SetChangeWatch()
 {
     Attempt({kModule, "SetChangeWatch"}, [&] {
-        sqlite3* connection = ConfigDb().engine();
-        if (!connection)
+        const Db db = ConfigDb();
+        if (!db.isOpen())
             throw DbError(3024, QStringLiteral("The working database is not open"));
         auto log = std::make_unique<Log>();
-        log->connection = connection;
-        log->outer = sqlite3_preupdate_hook(connection, noteChange, log.get());
+        sqlite3* connection = db.engine();
+        if (connection && Preupdate().available()) {
+            log->connection = connection;
+            log->outer = Preupdate().hook(connection, noteChange, log.get());
+        } else {
+            log->throughQt = true;
+        }
         log_ = std::move(log);
     });
 }
@@ -211,8 +327,8 @@ SetChangeWatch::SetChangeWatch()
 SetChangeWatch::~SetChangeWatch()
 {
     // A connection closed meanwhile took its hook with it.
-    if (log_ && ConfigDb().engine() == log_->connection)
-        sqlite3_preupdate_hook(log_->connection, log_->outer ? noteChange : nullptr, log_->outer);
+    if (log_ && log_->connection && ConfigDb().engine() == log_->connection)
+        Preupdate().hook(log_->connection, log_->outer ? noteChange : nullptr, log_->outer);
 }
 
 void SetChangeWatch::step(const QString& reason, const std::function<void()>& rule, SetRuleKind kind)
@@ -220,9 +336,48 @@ void SetChangeWatch::step(const QString& reason, const std::function<void()>& ru
     if (log_) {
         log_->tables.clear();
         log_->failed = false;
+        if (log_->throughQt && !Attempt({kModule, "step"}, [&] { log_->before = ReadAllRows(); }))
+            log_->failed = true;
     }
     rule();
+    if (log_ && log_->throughQt && !log_->failed)
+        compareRows();
     collect(reason, kind);
+}
+
+void SetChangeWatch::compareRows()
+{
+    if (!Attempt({kModule, "compareRows"}, [&] {
+            Snapshot after = ReadAllRows();
+            for (auto& [name, rows] : after) {
+                auto& was = log_->before[name];
+                for (auto& [key, now] : rows) {
+                    const auto old = was.find(key);
+                    if (old == was.end()) {
+                        RowChange& c = log_->tables[name][key];
+                        c.exists = true;
+                        c.now = std::move(now);
+                    } else {
+                        if (!sameRow(old->second, now)) {
+                            RowChange& c = log_->tables[name][key];
+                            c.existed = c.exists = true;
+                            c.before = std::move(old->second);
+                            c.now = std::move(now);
+                        }
+                        was.erase(old);
+                    }
+                }
+            }
+            // What is left of the rows before the step is gone now.
+            for (auto& [name, rows] : log_->before)
+                for (auto& [key, old] : rows) {
+                    RowChange& c = log_->tables[name][key];
+                    c.existed = true;
+                    c.before = std::move(old);
+                }
+        }))
+        log_->failed = true;
+    log_->before.clear();
 }
 
 void SetChangeWatch::collect(const QString& reason, SetRuleKind kind)

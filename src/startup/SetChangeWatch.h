@@ -38,7 +38,10 @@ struct SetRuleChange {
 /// tells it of every row about to change (its pre-update hook), and the
 /// watch keeps each row's values before the first change and after the
 /// last. Nothing is written and the schema stays as it is, so the watch
-/// costs only the rows the rules change.
+/// costs only the rows the rules change. Where the hook cannot be had (Qt's
+/// driver runs a SQLite of its own, or the program's lacks the hook), each
+/// step reads every row through Qt before and after it, with the same
+/// outcome.
 class SetChangeWatch
 {
   public:
@@ -56,6 +59,9 @@ class SetChangeWatch
 
   private:
     void collect(const QString& reason, SetRuleKind kind);
+    /// Without the hook: the rows the running step changed, from its rows
+    /// before and after.
+    void compareRows();
     std::unique_ptr<Log> log_; ///< the rows changed by the running step; none while not watching
     std::vector<SetRuleChange> changes_;
 };

@@ -9,6 +9,7 @@
 #include "fileset/FileSet.h"
 #include "fileset/SaveJournal.h"
 #include "fileset/SetChoice.h"
+#include "link/clsFTP.h"
 #include "support/CommitCuts.h"
 #include "support/DbTools.h"
 #include "support/ForeignFolderLock.h"
@@ -617,6 +618,30 @@ TEST_F(TransferTest, AControllerTypeWithFtpTransfersReachesTheClientThroughItsIn
     EXPECT_EQ(receive.Receive(target.path() + QLatin1Char('/')), ReceiveFileSetJob::Result::Failed);
     ASSERT_GE(calls.size(), 2);
     EXPECT_EQ(calls[1], QStringLiteral("connect 10.0.0.5 1234 0"));
+    EXPECT_FALSE(sawCommand(QStringLiteral("0301")));
+}
+
+TEST_F(TransferTest, AnFtpClientWithoutItsLibraryNamesTheLibraryAndItsPackage)
+{
+    // The real client, its library missing: the receive (as the send, which
+    // shares its connecting) says which library is missing and the Debian
+    // package that brings it.
+    Ctx().link.ConnectedSystemLevel = 5;
+    ASSERT_TRUE(SysUsesFTPTransfers(5));
+    clsFTP::LoadLibraryInPlaceForTests(QStringLiteral("qmb-no-such-curl"));
+    struct Restore {
+        ~Restore() { clsFTP::LoadLibraryInPlaceForTests(QString()); }
+    } restore;
+    SetFtpClientMaker([] { return std::make_unique<clsFTP>(); });
+    const QString told = QStringLiteral("Unable to establish system data connection\n\nThe FTP transfers need the "
+                                        "library libqmb-no-such-curl.so.4 (Debian package libcurl4), which could not "
+                                        "be loaded: ");
+
+    ReceiveFileSetJob receive;
+    receive.SystemIP = QStringLiteral("127.0.0.1");
+    EXPECT_EQ(receive.Receive(target.path() + QLatin1Char('/')), ReceiveFileSetJob::Result::Failed);
+    const QStringList texts = answers.texts();
+    EXPECT_EQ(texts.filter(told).size(), 1) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(sawCommand(QStringLiteral("0301")));
 }
 

@@ -388,6 +388,40 @@ TEST_F(DatabaseTest, ClosedDatabaseFailsInsteadOfCrashing)
     EXPECT_THROW(closed.exec("SELECT 1"), DbError);
 }
 
+TEST(DatabaseOpen, QtsDriverAloneServesWhereItRunsAnotherSqlite)
+{
+    // Here Qt's driver runs the program's own SQLite: its handle is taken.
+    QTemporaryDir dir;
+    Db db(QStringLiteral("driver-engine"));
+    ASSERT_TRUE(Db::open(db.connection(), dir.filePath("same.db"), true));
+    EXPECT_TRUE(Db::DriverRunsTheLinkedEngine(db.handle()));
+    EXPECT_NE(db.engine(), nullptr);
+    Db::close(db.connection());
+
+    // A driver with a SQLite of its own: no handle of its goes to the
+    // program's SQLite, and every statement runs through Qt, as before.
+    Db::TakeTheDriversEngineAsAnotherForTests(true);
+    struct Restore {
+        ~Restore() { Db::TakeTheDriversEngineAsAnotherForTests(false); }
+    } restore;
+    ASSERT_TRUE(Db::open(db.connection(), dir.filePath("another.db"), true));
+    EXPECT_FALSE(Db::DriverRunsTheLinkedEngine(db.handle()));
+    EXPECT_EQ(db.engine(), nullptr);
+    db.exec("CREATE TABLE T (ID INTEGER PRIMARY KEY, Name TEXT NOT NULL)");
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(db.execCount("INSERT INTO T (ID, Name) VALUES (?, ?)", {i, QStringLiteral("r%1").arg(i)}), 1);
+    EXPECT_EQ(db.execCount("UPDATE T SET Name = ? WHERE ID >= ?", {QStringLiteral("it's"), 2}), 2);
+    EXPECT_EQ(test::ColumnText(db, "SELECT Name FROM T ORDER BY ID"), QStringLiteral("r1,it's,it's"));
+    try {
+        db.exec("INSERT INTO T (ID, Name) VALUES (?, ?)", {1, QStringLiteral("again")});
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), 1555);
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("UNIQUE constraint failed: T.ID"))) << e.text().toStdString();
+    }
+    Db::close(db.connection());
+}
+
 TEST(DatabaseOpen, FileThatIsNotADatabaseIsRefused)
 {
     QTemporaryDir dir;

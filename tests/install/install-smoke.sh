@@ -14,7 +14,8 @@
 set -euo pipefail
 build=$1
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# The starts run beside the checks (below) end before their folders go.
+trap 'wait; rm -rf "$scratch"' EXIT
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$scratch/own"
 prefix=$scratch/prefix
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -36,6 +37,27 @@ install_into "$prefix"
 [ -s "$scratch/install_manifest.txt" ] || fail "the install wrote no list of its files into the scratch folder"
 [ "$(manifest)" = "$manifest_before" ] \
   || fail "the install changed the build folder's install_manifest.txt"
+# Its list, for the README's uninstall at the end (a later install into
+# another prefix writes a list of its own).
+cp "$scratch/install_manifest.txt" "$scratch/prefix_manifest.txt"
+
+# A minute, times the build's slowdown (QMB_TIME_FACTOR, set by the build's tests).
+limit=$((60 * ${QMB_TIME_FACTOR:-1}))
+# The installed program started twice in a home of the test's own (the
+# second start keeps a twin of the working database), for the README's
+# uninstall at the end. Most of a start is the splash's wait, so the two
+# starts run from here on, one after the other, beside the checks below.
+home=$scratch/home
+mkdir -p "$home"
+start_at_home() {
+  env -u QMB_SHARE_DIR -u QMB_DATA_DIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
+      HOME="$home" QT_QPA_PLATFORM=offscreen QMB_REPORT_SHOWN=1 timeout $limit "$prefix/bin/qmbtool" >/dev/null
+}
+{
+  start_at_home || { echo "the installed program did not start in the test's home" >"$scratch/home-failed"; exit 1; }
+  start_at_home || { echo "the installed program did not start again in the test's home" >"$scratch/home-failed"; exit 1; }
+} &
+home_starts=$!
 
 for f in bin/qmbtool share/qmbtool/QMBTemplate share/qmbtool/DefQMBSys.mdb share/qmbtool/imgTessaly.pic \
          share/qmbtool/manual/index.html share/qmbtool/manual/files.html \
@@ -110,10 +132,8 @@ run_installed() {
       QMB_DATA_DIR="$scratch/data$1" XDG_CONFIG_HOME="$scratch/config$1" XDG_DATA_HOME="$scratch/xdg$1" \
       "${@:2}" "$prefix/bin/qmbtool"
 }
-# A minute, times the build's slowdown (QMB_TIME_FACTOR, set by the build's tests).
 # The two starts run side by side (each with its own data folder, so its own
 # instance lock): most of a start is the splash's wait.
-limit=$((60 * ${QMB_TIME_FACTOR:-1}))
 run_installed 1 timeout $limit >"$scratch/out1" &
 first=$!
 other=$scratch/other-share
@@ -126,19 +146,11 @@ echo "$out"
 grep -q '^shown ' <<<"$out" || fail "the installed program did not show its main window"
 grep -qx "share $prefix/share/qmbtool/" <<<"$out" || fail "it did not use $prefix/share/qmbtool/: $out"
 
-# The README's uninstall, as written there, on this prefix and a home of the
-# test's own where the installed program started twice (the second start
-# keeps a twin of the working database) and an earlier version saved a set
-# into the data folder and a folder inside it.
-install_into "$prefix"
-home=$scratch/home
-mkdir -p "$home"
-start_at_home() {
-  env -u QMB_SHARE_DIR -u QMB_DATA_DIR -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
-      HOME="$home" QT_QPA_PLATFORM=offscreen QMB_REPORT_SHOWN=1 timeout $limit "$prefix/bin/qmbtool" >/dev/null
-}
-start_at_home || fail "the installed program did not start in the test's home"
-start_at_home || fail "the installed program did not start again in the test's home"
+# The README's uninstall, as written there, on this prefix and the home of
+# the test's own where the installed program started twice (above) and an
+# earlier version saved a set into the data folder and a folder inside it.
+wait "$home_starts" || fail "$(cat "$scratch/home-failed" 2>/dev/null || echo "the starts in the test's home failed")"
+cp "$scratch/prefix_manifest.txt" "$scratch/install_manifest.txt"
 data=$home/.local/share/qmbtool
 [ -f "$data/QMBSys.mdb" ] || fail "the program kept no system database in $data"
 printf 'set' >"$data/QMB_FILE.DAT"

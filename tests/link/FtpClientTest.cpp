@@ -198,3 +198,33 @@ TEST_F(FtpClientTest, NoServerMeansNoConnect)
     EXPECT_FALSE(ftp.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), 0));
     EXPECT_FALSE(ftp.PutFile(log, QStringLiteral("x"), 1));
 }
+
+TEST(FtpClientLibrary, AMissingLibraryIsNamedWithTheDebianPackageThatBringsIt)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("FileTransfer.log"));
+    clsFTP::LoadLibraryInPlaceForTests(QStringLiteral("qmb-no-such-curl"));
+    struct Restore {
+        ~Restore() { clsFTP::LoadLibraryInPlaceForTests(QString()); }
+    } restore;
+    {
+        clsFTP ftp;
+        ftp.SetLogFile(log);
+        EXPECT_FALSE(ftp.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), 0));
+        EXPECT_FALSE(ftp.PutFile(log, QStringLiteral("x"), 1));
+        const QString why = ftp.Problem();
+        EXPECT_TRUE(why.contains(QStringLiteral("libqmb-no-such-curl.so.4"))) << why.toStdString();
+        EXPECT_TRUE(why.contains(QStringLiteral("Debian package libcurl4"))) << why.toStdString();
+        EXPECT_EQ(clsFTP::LibraryProblem(), why);
+        // The log (which link-probe prints) says it too, after the client's own words.
+        const QString logged = QString::fromLatin1(FileBytes(log));
+        EXPECT_TRUE(logged.contains(QStringLiteral("FTP Component has not been created\r\n\r\nThe FTP transfers need "
+                                                   "the library libqmb-no-such-curl.so.4 (Debian package libcurl4)")))
+            << logged.toStdString();
+    }
+    // With Debian's libcurl in place, nothing is wrong.
+    clsFTP::LoadLibraryInPlaceForTests(QString());
+    clsFTP ftp;
+    EXPECT_TRUE(clsFTP::LibraryProblem().isEmpty()) << clsFTP::LibraryProblem().toStdString();
+    EXPECT_TRUE(ftp.Problem().isEmpty());
+}

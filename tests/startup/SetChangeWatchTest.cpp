@@ -46,21 +46,35 @@ void run(const QStringList& statements)
         ConfigDb().exec(sql);
 }
 
-class SetChangeWatchTest : public ::testing::Test
+/// The engine's own hook, or (where Qt's driver runs a SQLite of its own)
+/// the rows read through Qt before and after each step: the same outcome.
+enum class WatchedBy { TheEnginesHook, ReadingTheRowsThroughQt };
+
+class SetChangeWatchTest : public ::testing::TestWithParam<WatchedBy>
 {
   protected:
     SetChangeWatchTest()
     {
+        Db::TakeTheDriversEngineAsAnotherForTests(GetParam() == WatchedBy::ReadingTheRowsThroughQt);
         run({QStringLiteral("UPDATE MISC SET OffhookTimeout = 30, SystemPassword = NULL, FeaturePassword = '7629'"),
              QStringLiteral("INSERT INTO DEFINEDARCH (Board, Arch, EB8) VALUES (2, 'a', 0), (5, 'b', 0), (7, 'c', 0)"),
              QStringLiteral("INSERT INTO TIMEGROUPS (rowid, GroupNum, GroupName) VALUES (1, 1, 'g1'), (2, 2, 'g2')")});
     }
 
+    ~SetChangeWatchTest() override { Db::TakeTheDriversEngineAsAnotherForTests(false); }
+
     ContextGuard guard;
     ScratchDatabases databases{false};
 };
 
-TEST_F(SetChangeWatchTest, KeepsWhatEachStepLeftChangedAndNothingElse)
+INSTANTIATE_TEST_SUITE_P(Ways, SetChangeWatchTest,
+                         ::testing::Values(WatchedBy::TheEnginesHook, WatchedBy::ReadingTheRowsThroughQt),
+                         [](const ::testing::TestParamInfo<WatchedBy>& p) {
+                             return p.param == WatchedBy::TheEnginesHook ? "TheEnginesHook"
+                                                                         : "ReadingTheRowsThroughQt";
+                         });
+
+TEST_P(SetChangeWatchTest, KeepsWhatEachStepLeftChangedAndNothingElse)
 {
     struct Case {
         const char* what;
@@ -118,7 +132,7 @@ TEST_F(SetChangeWatchTest, KeepsWhatEachStepLeftChangedAndNothingElse)
     }
 }
 
-TEST_F(SetChangeWatchTest, NamesTheCardSlotOfEveryRowItChangedWhereTheTableKeepsRowsBySlot)
+TEST_P(SetChangeWatchTest, NamesTheCardSlotOfEveryRowItChangedWhereTheTableKeepsRowsBySlot)
 {
     run({QStringLiteral("INSERT INTO GRAPHICS (GraphicsNo, Byte1) VALUES (0, 7), (100, 7), (359, 7)"),
          QStringLiteral("INSERT INTO CBINPUTMAPS (StationID, Byte2) VALUES (24, 0), (25, 0)"),
@@ -152,7 +166,7 @@ TEST_F(SetChangeWatchTest, NamesTheCardSlotOfEveryRowItChangedWhereTheTableKeeps
     }
 }
 
-TEST_F(SetChangeWatchTest, EachStepKeepsItsOwnChangesUnderItsReason)
+TEST_P(SetChangeWatchTest, EachStepKeepsItsOwnChangesUnderItsReason)
 {
     SetChangeWatch watch;
     watch.step(QStringLiteral("first"), [] { run({QStringLiteral("UPDATE MISC SET OffhookTimeout = 40")}); });
@@ -164,7 +178,7 @@ TEST_F(SetChangeWatchTest, EachStepKeepsItsOwnChangesUnderItsReason)
               "first MISC: OffhookTimeout; 1 rows\nsecond TIMEGROUPS: rows removed; 2 rows");
 }
 
-TEST_F(SetChangeWatchTest, WatchesWithoutChangingTheSchemaAndStopsWhenItEnds)
+TEST_P(SetChangeWatchTest, WatchesWithoutChangingTheSchemaAndStopsWhenItEnds)
 {
     // A change of the schema makes the engine prepare each of the
     // connection's statements again: watching costs only the rows changed.
@@ -172,6 +186,8 @@ TEST_F(SetChangeWatchTest, WatchesWithoutChangingTheSchemaAndStopsWhenItEnds)
     auto version = [&](const char* schema) {
         return db.scalar(QStringLiteral("PRAGMA %1.schema_version").arg(QLatin1String(schema))).toLongLong();
     };
+    // Watched as asked.
+    EXPECT_EQ(db.engine() == nullptr, GetParam() == WatchedBy::ReadingTheRowsThroughQt);
     const qint64 mainSchema = version("main");
     const qint64 tempSchema = version("temp");
     {

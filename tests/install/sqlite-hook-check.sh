@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The configure checks that the SQLite it finds has the pre-update hook the
+# program watches an Open's rules with, and says so clearly where it has
+# not: configured against a SQLite library without it (an empty stand-in
+# made here), the configure names the library and the hook, and goes on
+# (the program then reads the tables through Qt). The build's own configure,
+# against the machine's SQLite, found the hook. Only configures, into a
+# scratch folder; nothing is built.
+#   sqlite-hook-check.sh SOURCE_DIR CXX_COMPILER BUILD_DIR
+set -euo pipefail
+source_dir=$1
+compiler=$2
+build=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+command -v ninja >/dev/null 2>&1 || { echo "ninja not found: skipped"; exit 77; }
+hookless=$scratch/hookless/libsqlite3.so
+mkdir -p "$(dirname "$hookless")"
+echo 'extern "C" const char* sqlite3_libversion() { return "0"; }' >"$scratch/hookless.cpp"
+"$compiler" -shared -fPIC -o "$hookless" "$scratch/hookless.cpp" || fail "the stand-in library could not be made"
+configure() {
+  cmake -S "$source_dir" -B "$scratch/$1" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" "${@:2}" >"$scratch/$1.log" 2>&1 \
+    || { cat "$scratch/$1.log"; fail "the configure ($1) failed"; }
+}
+configure hookless "-DSQLite3_LIBRARY=$hookless"
+said=$(tr -s ' \n' ' ' <"$scratch/hookless.log")
+grep -q "The SQLite found ($hookless, [^)]*) has no pre-update hook (sqlite3_preupdate_hook" <<<"$said" \
+  || { cat "$scratch/hookless.log"; fail "a SQLite without the pre-update hook was not named"; }
+grep -qx 'QMB_SQLITE_HAS_PREUPDATE_HOOK:INTERNAL=1' "$build/CMakeCache.txt" \
+  || fail "the build's configure found no pre-update hook in the machine's SQLite"
+echo "a SQLite without the pre-update hook is named at configure time; the machine's has it"
