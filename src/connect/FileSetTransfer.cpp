@@ -22,6 +22,7 @@
 #include "fileset/FileSet.h"
 #include "fileset/ReceivedSet.h"
 #include "fileset/SaveJournal.h"
+#include "fileset/SetFileIO.h"
 #include "fileset/SetFolderLock.h"
 #include "startup/Settings.h"
 
@@ -261,10 +262,10 @@ struct ReadSet {
     std::map<int, QString> unread;
 };
 
-/// Reads every file that goes to the controller whole. A transfer in blocks
-/// carries no more than kMaxFileBytes, so one byte more is enough to refuse
-/// a file at its turn as the block transfer would.
-void readFilesToSend(const QString& folder, int level, Single ctrlVersion, bool useFtp, ReadSet& set)
+/// Reads every file that goes to the controller whole, as far as its
+/// format's largest length (never more than a transfer in blocks carries):
+/// a longer file, or one that is no file, is refused at its turn with why.
+void readFilesToSend(const QString& folder, int level, Single ctrlVersion, ReadSet& set)
 {
     const FolderListing listing(folder);
     for (int n = 1; n <= FileSetTransferJob::LastFileNumber(); ++n) {
@@ -279,12 +280,13 @@ void readFilesToSend(const QString& folder, int level, Single ctrlVersion, bool 
                 set.unread[n] = QStringLiteral("The file %1 to send was not found.").arg(name);
             continue;
         }
-        QFile file(path);
+        // Only a regular file, never waiting on a pipe or a device, and no
+        // further than the largest length of its format (which one transfer
+        // in blocks carries whole).
         QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = useFtp ? file.readAll() : file.read(modQMBFileXFer::kMaxFileBytes + 1);
-        if (!file.isOpen() || file.error() != QFileDevice::NoError)
-            set.unread[n] = QStringLiteral("The file %1 could not be read.").arg(name);
+        QString why;
+        if (!ReadWholeFile(path, bytes, &why))
+            set.unread[n] = why;
         else
             set.files[n] = bytes;
     }
@@ -492,7 +494,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
             } else if (!FilesAllThere(folder, set.type, set.version)) {
                 refusal = QStringLiteral("The selected directory does not contain all of the required files.");
             } else {
-                readFilesToSend(folder, level, ctrlVersion, useFtp, set);
+                readFilesToSend(folder, level, ctrlVersion, set);
             }
             if (lock.undisturbed())
                 break;
@@ -767,7 +769,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
             leftAs = SetFolderSnapshot(folder);
             lock.reset();
             pointer(false);
-            if (!OverwriteFiles()) {
+            if (!OverwriteFiles(folder)) {
                 result = Result::Declined;
                 return;
             }

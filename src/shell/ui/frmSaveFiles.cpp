@@ -178,8 +178,7 @@ void frmSaveFiles::cmdSave_Click()
         case SaveIntoOutcome::Failed:
             ResetPointer();
             status(QStringLiteral("Ready"));
-            MsgBox(QStringLiteral("Unable to save files."), MsgButtons::OK, MsgIcon::Exclamation,
-                   QStringLiteral("File Error"));
+            MsgBox(UnableToSaveMessage(), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("File Error"));
             buttons(true);
             break;
         case SaveIntoOutcome::Declined:
