@@ -366,8 +366,9 @@ SendFileSetJob::Check SendFileSetJob::CheckSentFiles(const std::map<int, QByteAr
                     }
                     continue;
                 }
-                QFile twin(into + TmpFileName(n));
-                const QByteArray got = twin.open(QIODevice::ReadOnly) ? twin.readAll() : QByteArray();
+                // No further than the file's largest length: a longer one differs.
+                QByteArray got;
+                ReadWholeFile(into + TmpFileName(n), got);
                 if (got == expected)
                     break;
                 const QString differs = QStringLiteral("%1 as the system holds it differs from the file sent (%2 bytes "
@@ -846,9 +847,12 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
         for (int n = 1; n <= last; ++n) {
             if (!FileIsUsed(n, level, version))
                 continue;
-            QFile twin(folder + TmpFileName(n));
-            const QByteArray bytes = twin.open(QIODevice::ReadOnly) ? twin.readAll() : QByteArray();
-            cause_ = ReceivedFileFault(n, bytes, level, version);
+            // Read no further than the largest length of its format: a
+            // longer one (an FTP get is not bounded by blocks) is refused.
+            QByteArray bytes;
+            QString why;
+            cause_ = ReadWholeFile(folder + TmpFileName(n), bytes, &why) ? ReceivedFileFault(n, bytes, level, version)
+                                                                          : why;
             if (!cause_.isEmpty()) {
                 keepCause();
                 fail(withCause(QStringLiteral("Unable to Receive Files.")), kSystemError, true);
