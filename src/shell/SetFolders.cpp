@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QSet>
 
-namespace qmb {
+namespace qmb
+{
 
-namespace {
+namespace
+{
 
 QString withSeparator(const QString& folder)
 {

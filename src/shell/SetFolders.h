@@ -6,7 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
-namespace qmb {
+namespace qmb
+{
 
 /// The name a new set's folder is proposed under, with a number after it:
 /// the configuration holds no name of its site.

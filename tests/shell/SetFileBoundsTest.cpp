@@ -28,8 +28,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace qmb::test {
-namespace {
+namespace qmb::test
+{
+namespace
+{
 
 /// Every file of a folder by name, with its bytes.
 std::map<QString, QByteArray> FilesOf(const QString& folder)
@@ -40,8 +42,9 @@ std::map<QString, QByteArray> FilesOf(const QString& folder)
     return out;
 }
 
-class SetFileBounds : public ::testing::Test {
-protected:
+class SetFileBounds : public ::testing::Test
+{
+  protected:
     SetFileBounds()
     {
         InitSysOptions(4);
@@ -116,8 +119,8 @@ TEST_F(SetFileBounds, AFileLongerThanItsFormatIsRefusedAtOnceNamingItAndItsLengt
     };
     for (const LongFile& c : cases) {
         SCOPED_TRACE(c.file);
-        const QString folder = generated(QStringLiteral("long-%1").arg(QString::fromLatin1(c.file)),
-                                         ToolSetFormats().back());
+        const QString folder =
+            generated(QStringLiteral("long-%1").arg(QString::fromLatin1(c.file)), ToolSetFormats().back());
         {
             // Its length only: nothing is written.
             QFile f(folder + QString::fromLatin1(c.file));
@@ -140,7 +143,8 @@ TEST_F(SetFileBounds, AFileLongerThanItsFormatIsRefusedAtOnceNamingItAndItsLengt
         const QString why = UnreadFilesOfLastOpen().first();
         EXPECT_TRUE(why.contains(QString::fromLatin1(c.file)) && why.contains(length)) << why.toStdString();
         const QString shown = shownOpenMessage(outcome);
-        EXPECT_TRUE(shown.startsWith(QStringLiteral("One or more files is missing or corrupt."))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("One or more files is missing or corrupt.")))
+            << shown.toStdString();
         EXPECT_TRUE(shown.contains(why)) << shown.toStdString();
     }
 }
@@ -173,7 +177,9 @@ bool Make(Kind kind, const QString& path)
     return false;
 }
 
-class SaveInTheWay : public SetFileBounds, public ::testing::WithParamInterface<InTheWay> {};
+class SaveInTheWay : public SetFileBounds, public ::testing::WithParamInterface<InTheWay>
+{
+};
 
 TEST_P(SaveInTheWay, TheSaveFailsNamingTheEntryAndWhatItIsAndTheSetStaysAsItWas)
 {
@@ -193,8 +199,8 @@ TEST_P(SaveInTheWay, TheSaveFailsNamingTheEntryAndWhatItIsAndTheSetStaysAsItWas)
     const QString message = UnableToSaveMessage();
     EXPECT_TRUE(message.startsWith(QStringLiteral("Unable to save files.\n\n"))) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromLatin1(c.at) + QStringLiteral(" is ") + QString::fromLatin1(c.told)) ||
-                (c.kind == Kind::Unreadable && message.contains(QStringLiteral("The file %1 cannot be read")
-                                                                    .arg(QString::fromLatin1(c.at)))))
+                (c.kind == Kind::Unreadable &&
+                 message.contains(QStringLiteral("The file %1 cannot be read").arg(QString::fromLatin1(c.at)))))
         << message.toStdString();
     EXPECT_EQ(FilesOf(folder), before) << "the folder's set is as it was";
     ::chmod(QFile::encodeName(path).constData(), 0600);
