@@ -1,7 +1,9 @@
 #include "shell/ui/FolderPicker.h"
 #include "core/ui/PathBox.h"
 #include "core/Utility.h"
+#include "shell/ui/frmSaveFiles.h"
 #include "support/Fakes.h"
+#include "support/ModalDriver.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -157,6 +159,27 @@ TEST_F(FolderPickerTest, AProposedFolderIsShownInTheFolderItGoesInAndMadeWhenTak
     EXPECT_TRUE(QFileInfo(proposed).isDir());
     EXPECT_TRUE(guard.messages.asked.empty()) << "made without a question";
     EXPECT_TRUE(picker.ProposedFolder().isEmpty());
+}
+
+
+TEST_F(FolderPickerTest, NewFolderBesideAProposedFolderIsMadeInTheFolderTheListShows)
+{
+    const QString proposed = root.filePath(QStringLiteral("a/New set 1")) + QLatin1Char('/');
+    ASSERT_TRUE(picker.ProposeNewFolder(proposed));
+    QString location;
+    ModalDriver driver;
+    driver.then(QStringLiteral("frmNewFolder"), [&](QWidget* w) {
+        location = w->findChild<QLineEdit*>(QStringLiteral("txtLoc"))->text();
+        w->findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("North Campus"));
+        ClickButton(w, "cmdOk");
+    });
+    driver.start();
+    MakeFolderInPicker(&window, picker);
+    ASSERT_TRUE(driver.done());
+    EXPECT_EQ(location, root.filePath(QStringLiteral("a/New Folder")));
+    EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("a/North Campus"))).isDir());
+    EXPECT_EQ(shown(), QDir::cleanPath(root.filePath(QStringLiteral("a/North Campus"))));
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join('|').toStdString();
 }
 
 } // namespace

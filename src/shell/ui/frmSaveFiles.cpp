@@ -208,7 +208,11 @@ void frmSaveFiles::cmdSave_Click()
 void MakeFolderInPicker(QWidget* owner, FolderPicker& picker)
 {
     frmNewFolder dlg(owner);
-    dlg.NewFolder = picker.txtPath->text();
+    // A folder proposed but not yet made is no place to make one in: the
+    // folder the list shows is.
+    const QString typed = picker.txtPath->text();
+    const bool proposal = !picker.ProposedFolder().isEmpty() && TypedPath(typed) == picker.ProposedFolder();
+    dlg.NewFolder = proposal ? picker.DirPath() : typed;
     dlg.exec();
     const QString made = dlg.NewFolder;
     if (made.isEmpty())
