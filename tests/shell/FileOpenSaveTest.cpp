@@ -846,7 +846,9 @@ TEST_P(CloseAfterFailedSave, StillCloseDecides)
 
     const QStringList asked = guard.messages.texts();
     ASSERT_EQ(asked.size(), 3);
-    EXPECT_EQ(asked[1], QStringLiteral("Unable to save files."));
+    // The message says what stood in the save's way.
+    EXPECT_EQ(asked[1], QStringLiteral("Unable to save files.\n\nqmb_admn.tmp is a folder, where the save writes the "
+                                       "file qmb_admn.tmp before it puts it in place."));
     EXPECT_EQ(asked[2], QStringLiteral("Do you still want to close the files?"));
     EXPECT_EQ(guard.messages.asked[2].defaultButton, 1) << "No is the default";
     QDir(folder).rmdir(QStringLiteral("qmb_admn.tmp"));
