@@ -22,6 +22,7 @@
 #include "fileset/FileSet.h"
 #include "fileset/ReceivedSet.h"
 #include "fileset/SaveJournal.h"
+#include "fileset/SetFileIO.h"
 #include "fileset/SetFolderLock.h"
 #include "startup/Settings.h"
 
@@ -270,10 +271,10 @@ struct ReadSet {
     std::map<int, QString> unread;
 };
 
-/// Reads every file that goes to the controller whole. A transfer in blocks
-/// carries no more than kMaxFileBytes, so one byte more is enough to refuse
-/// a file at its turn as the block transfer would.
-void readFilesToSend(const QString& folder, int level, Single ctrlVersion, bool useFtp, ReadSet& set)
+/// Reads every file that goes to the controller whole, as far as its
+/// format's largest length (never more than a transfer in blocks carries):
+/// a longer file, or one that is no file, is refused at its turn with why.
+void readFilesToSend(const QString& folder, int level, Single ctrlVersion, ReadSet& set)
 {
     const FolderListing listing(folder);
     for (int n = 1; n <= FileSetTransferJob::LastFileNumber(); ++n) {
@@ -288,12 +289,13 @@ void readFilesToSend(const QString& folder, int level, Single ctrlVersion, bool 
                 set.unread[n] = QStringLiteral("The file %1 to send was not found.").arg(name);
             continue;
         }
-        QFile file(path);
+        // Only a regular file, never waiting on a pipe or a device, and no
+        // further than the largest length of its format (which one transfer
+        // in blocks carries whole).
         QByteArray bytes;
-        if (file.open(QIODevice::ReadOnly))
-            bytes = useFtp ? file.readAll() : file.read(modQMBFileXFer::kMaxFileBytes + 1);
-        if (!file.isOpen() || file.error() != QFileDevice::NoError)
-            set.unread[n] = QStringLiteral("The file %1 could not be read.").arg(name);
+        QString why;
+        if (!ReadWholeFile(path, bytes, &why))
+            set.unread[n] = why;
         else
             set.files[n] = bytes;
     }
@@ -373,8 +375,9 @@ SendFileSetJob::Check SendFileSetJob::CheckSentFiles(const std::map<int, QByteAr
                     }
                     continue;
                 }
-                QFile twin(into + TmpFileName(n));
-                const QByteArray got = twin.open(QIODevice::ReadOnly) ? twin.readAll() : QByteArray();
+                // No further than the file's largest length: a longer one differs.
+                QByteArray got;
+                ReadWholeFile(into + TmpFileName(n), got);
                 if (got == expected)
                     break;
                 const QString differs = QStringLiteral("%1 as the system holds it differs from the file sent (%2 bytes "
@@ -501,7 +504,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
             } else if (!FilesAllThere(folder, set.type, set.version)) {
                 refusal = QStringLiteral("The selected directory does not contain all of the required files.");
             } else {
-                readFilesToSend(folder, level, ctrlVersion, useFtp, set);
+                readFilesToSend(folder, level, ctrlVersion, set);
             }
             if (lock.undisturbed())
                 break;
@@ -776,7 +779,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
             leftAs = SetFolderSnapshot(folder);
             lock.reset();
             pointer(false);
-            if (!OverwriteFiles()) {
+            if (!OverwriteFiles(folder)) {
                 result = Result::Declined;
                 return;
             }
@@ -853,9 +856,12 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
         for (int n = 1; n <= last; ++n) {
             if (!FileIsUsed(n, level, version))
                 continue;
-            QFile twin(folder + TmpFileName(n));
-            const QByteArray bytes = twin.open(QIODevice::ReadOnly) ? twin.readAll() : QByteArray();
-            cause_ = ReceivedFileFault(n, bytes, level, version);
+            // Read no further than the largest length of its format: a
+            // longer one (an FTP get is not bounded by blocks) is refused.
+            QByteArray bytes;
+            QString why;
+            cause_ = ReadWholeFile(folder + TmpFileName(n), bytes, &why) ? ReceivedFileFault(n, bytes, level, version)
+                                                                          : why;
             if (!cause_.isEmpty()) {
                 keepCause();
                 fail(withCause(QStringLiteral("Unable to Receive Files.")), kSystemError, true);

@@ -22,8 +22,6 @@ const char* const kReadModule = "ModReadFiles";
 /// The graphics I/O card's card type in every catalogue.
 constexpr int kGraphicsIOCardType = 10;
 constexpr int kMaxGraphicsIOCards = 5;
-/// A header is a few hundred bytes; anything far larger is not one.
-constexpr qint64 kMaxHeaderBytes = 64 * 1024;
 
 /// A line made from a stored or received value: a line end or other control
 /// character inside it would shift every line after it.
@@ -50,12 +48,13 @@ bool readHeader(const QString& folder, QStringList& lines)
     const QString path = FindSetFile(folder, kHeaderFile);
     if (path.isEmpty())
         return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("Cannot open " + path).toStdString());
-    if (f.size() > kMaxHeaderBytes)
-        throw std::runtime_error(("Not a set header (too large): " + path).toStdString());
-    lines = SplitHeaderLines(f.readAll());
+    // Read as every file of the set is: only a regular file, never waiting
+    // on a pipe or a device, and no further than a header's largest length.
+    QByteArray bytes;
+    QString why;
+    if (!ReadWholeFile(path, bytes, &why))
+        throw std::runtime_error(("Cannot read " + path + ": " + why).toStdString());
+    lines = SplitHeaderLines(bytes);
     return true;
 }
 
@@ -263,6 +262,22 @@ bool GetDATFileInfo(const QString& folder, int& setType, QString& revision, Sing
     if (!Attempt({kReadModule, "GetDATFileInfo"}, [&] { found = readHeader(folder, lines); }) || !found)
         return false;
     return DatInfoFromLines(lines, setType, revision, version);
+}
+
+bool GetDATFileStamp(const QString& folder, QString& systemId, QString& date, QString& time)
+{
+    systemId.clear();
+    date.clear();
+    time.clear();
+    QStringList lines;
+    bool found = false;
+    if (!Attempt({kReadModule, "GetDATFileStamp"}, [&] { found = readHeader(folder, lines); }) || !found ||
+        lines.size() < 3)
+        return false;
+    systemId = lines.at(0).trimmed();
+    date = lines.at(1).trimmed();
+    time = lines.at(2).trimmed();
+    return true;
 }
 
 bool GetConfigFromDatFile(const QString& folder, int setType, SlotLetterArray& letters)

@@ -31,6 +31,11 @@ bool MakeDatFileLines(QStringList& lines, int received, const SlotLetterArray& s
 /// 0, "" and 0.
 bool GetDATFileInfo(const QString& folder, int& setType, QString& revision, Single& version);
 
+/// The first three lines of the folder's header as they lie: the system ID
+/// and the date and time the set was written ("mm/dd/yy", "hh:mm:ss").
+/// False where the folder holds no header that can be read.
+bool GetDATFileStamp(const QString& folder, QString& systemId, QString& date, QString& time);
+
 /// The same, from the header's lines.
 bool DatInfoFromLines(const QStringList& lines, int& setType, QString& revision, Single& version);
 

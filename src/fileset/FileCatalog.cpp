@@ -152,6 +152,62 @@ bool FileHasVersionByte(int fileNo)
     return !UsrFileName(fileNo).isEmpty() && fileNo != 50 && fileNo != 51;
 }
 
+namespace {
+
+constexpr qint64 kTransferBlock = 128;
+/// What one block transfer carries at most (255 blocks).
+constexpr qint64 kLargestTransfer = 255 * kTransferBlock;
+/// The set's header is a short text; the header reader's own bound.
+constexpr qint64 kLargestHeader = 64 * 1024;
+
+qint64 inWholeBlocks(qint64 length) { return (length + kTransferBlock - 1) / kTransferBlock * kTransferBlock; }
+
+} // namespace
+
+qint64 LargestSetFileLength(int fileNo)
+{
+    if (UsrFileName(fileNo).isEmpty())
+        return 0;
+    // The longest layout of each file over its version bytes.
+    static const QHash<int, qint64> fixed{{1, 408},   {25, 401},  {26, 1081}, {27, 73},   {28, 1091}, {29, 36},
+                                          {30, 73},   {32, 1561}, {36, 181},  {37, 1769}, {38, 1081}, {39, 1081},
+                                          {40, 1468}, {49, 131},  {51, 1600}};
+    if (fileNo >= 2 && fileNo <= 16)
+        return inWholeBlocks(1009);
+    if (GetFileNumSched(fileNo) >= 0) {
+        // The extended layout: a version byte, eight day words, at most one
+        // event a minute of the day (one event per schedule and minute) of
+        // 14 bytes, and the end marker.
+        return inWholeBlocks(1 + 16 + 14 * 24 * 60 + 1);
+    }
+    const auto f = fixed.constFind(fileNo);
+    return f == fixed.constEnd() ? kLargestTransfer : inWholeBlocks(f.value());
+}
+
+qint64 LargestSetFileLength(const QString& name)
+{
+    static const QHash<QString, qint64> byName = [] {
+        QHash<QString, qint64> m;
+        for (int n = 0; n <= kMaxFileNo; ++n) {
+            if (UsrFileName(n).isEmpty())
+                continue;
+            m.insert(UsrFileName(n).toCaseFolded(), LargestSetFileLength(n));
+            m.insert(TmpFileName(n).toCaseFolded(), LargestSetFileLength(n));
+        }
+        for (const QString& h : {kHeaderFile, kHeaderTmpFile})
+            m.insert(h.toCaseFolded(), kLargestHeader);
+        for (const QString& e : {kOstrelExportFile, kOstrelExportTmpFile})
+            m.insert(e.toCaseFolded(), kLargestTransfer);
+        // 100 entries of four bytes each.
+        for (const QString& r : {kRAFileNamesFile, kRAFileSizesFile}) {
+            m.insert(r.toCaseFolded(), inWholeBlocks(400));
+            m.insert((r + QStringLiteral(".tmp")).toCaseFolded(), inWholeBlocks(400));
+        }
+        return m;
+    }();
+    return byName.value(name.toCaseFolded(), -1);
+}
+
 int GetSchedFileNum(int sched)
 {
     if (sched >= 0 && sched <= 7)

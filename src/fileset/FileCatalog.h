@@ -43,6 +43,18 @@ bool FileIsASCII(int fileNo);
 /// the controller writes without one.
 bool FileHasVersionByte(int fileNo);
 
+/// The most bytes a file of that number holds in any format, its version
+/// byte included, allowing the padding of the block transfer to whole
+/// blocks (a set received from a controller may keep it). A file with no
+/// fixed layout is bounded by what one transfer carries. 0 for a number
+/// that names no file.
+qint64 LargestSetFileLength(int fileNo);
+/// The same for a name of a set's file in a folder: a numbered file's final
+/// or twin name, the header and its twin, the message-sign export and the
+/// recorded-announcement lists (and their twins), in any case; -1 for a
+/// name that is none of those.
+qint64 LargestSetFileLength(const QString& name);
+
 /// Event file of a schedule 0..15 (17..24, 41..48), else 0.
 int GetSchedFileNum(int sched);
 /// Schedule 0..15 of an event file number, else -1.

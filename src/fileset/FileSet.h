@@ -35,6 +35,11 @@ int OpenAllFiles(const QString& folder, bool showProgress, bool& revisionRaised,
 /// layout (read on, the missing values as 0), in reading order.
 QStringList ShortFilesOfLastOpen();
 
+/// Why the last OpenAllFiles could not read files of the set (one that is
+/// no file, cannot be read, or is longer than its format allows), one
+/// sentence each naming the file, in reading order.
+QStringList UnreadFilesOfLastOpen();
+
 /// The revision text of a type for a set of that revision and version;
 /// raised when the version was below the type's first format.
 QString FixFileRev(int sysType, const QString& revision, Single version, bool& raised);
@@ -88,6 +93,12 @@ bool SaveAllData2Files(const QString& folder, bool showProgress, IFileSetProgres
 /// save cut off there (and told the user) since, so this save does not again.
 bool SaveAllData2Files(const FolderListing& listing, bool showProgress, IFileSetProgress* progress = nullptr,
                        bool folderRecovered = false);
+
+/// Why the last SaveAllData2Files failed, where an entry of the folder or a
+/// file it could not write was the cause (each a sentence naming it); empty
+/// after a save that was written, or one that failed for another reason
+/// (the user was then told, or the error log says why).
+QStringList SaveFailureCauses();
 
 /// Puts the twins of a set in place of its final files. All or nothing, also
 /// when the process dies or the power fails on the way: the twins and the
@@ -189,6 +200,12 @@ bool FilesAlreadyThere(const FolderListing& listing);
 
 /// Asks whether to overwrite the files of a set; true for Yes.
 bool OverwriteFiles();
+/// The same question about the set in folder: the question's own words,
+/// then the folder and what it holds (the set's system ID and when it was
+/// saved, as its header says). No is the default.
+bool OverwriteFiles(const QString& folder);
+/// The text of that question.
+QString OverwriteFilesText(const QString& folder);
 
 /// Used files of that type and format that no reader/writer handles (a
 /// program that called RegisterAllFileHandlers answers an empty list).

@@ -59,6 +59,13 @@ QStringList& shortFiles()
     return names;
 }
 
+/// Why files of the last opening could not be read, one sentence each.
+QStringList& unreadFiles()
+{
+    static QStringList why;
+    return why;
+}
+
 /// Card slots the last opening changed from what the header names.
 std::vector<CardSlotChange>& cardChanges()
 {
@@ -125,9 +132,11 @@ bool readOne(int n, FileReadContext ctx)
         return false;
     }
     QByteArray data;
-    if (!ReadWholeFile(path, data)) {
-        ReportError(75, QStringLiteral("Cannot read ") + path, Ctx().ProgramName, QString::fromLatin1(kModule),
-                    QStringLiteral("OpenAllFiles"));
+    QString why;
+    if (!ReadWholeFile(path, data, &why)) {
+        unreadFiles() << why;
+        ReportError(75, QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + why, Ctx().ProgramName,
+                    QString::fromLatin1(kModule), QStringLiteral("OpenAllFiles"));
         return false;
     }
     ctx.fileNo = n;
@@ -266,6 +275,8 @@ void RunOpeningRules(SetChangeWatch& watch, int t, Single v, SlotLetterArray& sl
 
 QStringList ShortFilesOfLastOpen() { return shortFiles(); }
 
+QStringList UnreadFilesOfLastOpen() { return unreadFiles(); }
+
 std::vector<CardSlotChange> CardSlotChangesOfLastOpen() { return cardChanges(); }
 
 std::vector<int> FilesHoldingTable(const QString& table, const std::set<int>& boards, int sysType, Single version)
@@ -330,6 +341,7 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
     disturbed = false;
     revisionRaised = false;
     shortFiles().clear();
+    unreadFiles().clear();
     cardChanges().clear();
     OpenedSetRuleChanges().clear();
     const QString folder = WithSeparator(folder0);

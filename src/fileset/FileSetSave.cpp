@@ -11,6 +11,7 @@
 #include "fileset/SetFolderLock.h"
 #include "fileset/SetFileIO.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,13 @@ namespace {
 
 const char* const kSaveModule = "ModOutput2Files";
 const char* const kXferModule = "ModQMBFileXFer";
+
+/// Why the last save failed, where an entry of the folder was the cause.
+QStringList& saveCauses()
+{
+    static QStringList causes;
+    return causes;
+}
 
 /// One file's part in a commit: its final name, and the twin that replaces
 /// it (empty: the final file is only removed).
@@ -156,6 +164,7 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
             JournalContent content;
             if (!FileContent(existing, content)) {
                 reportCommit(QStringLiteral("Cannot read ") + existing);
+                saveCauses() << QStringLiteral("The file %1 cannot be read.").arg(QFileInfo(existing).fileName());
                 return false;
             }
             backups.push_back({existing, aside});
@@ -268,8 +277,14 @@ bool writeOne(int n, const FileWriteContext& base)
     FileWriteContext ctx = base;
     ctx.fileNo = n;
     const QString path = base.folder + TmpFileName(n);
-    if (!RemoveFileIfPresent(path))
+    if (!RemoveFileIfPresent(path)) {
+        const QString kind = NonFileEntryKind(path);
+        saveCauses() << (kind.isEmpty() ? QStringLiteral("The file %1 could not be removed.").arg(TmpFileName(n))
+                                        : QStringLiteral("%1 is %2, where the save writes the file %1 before it puts "
+                                                         "it in place.")
+                                              .arg(TmpFileName(n), kind));
         return false;
+    }
     QByteArray out;
     bool ok = false;
     Attempt({kSaveModule, "SaveAllData2Files"}, [&] { ok = h->write(out, ctx); });
@@ -280,6 +295,7 @@ bool writeOne(int n, const FileWriteContext& base)
     if (!WriteWholeFile(path, out)) {
         ReportError(75, QStringLiteral("Cannot write ") + path, Ctx().ProgramName, QString::fromLatin1(kSaveModule),
                     QStringLiteral("SaveAllData2Files"));
+        saveCauses() << QStringLiteral("The file %1 could not be written.").arg(TmpFileName(n));
         return false;
     }
     return true;
@@ -372,10 +388,46 @@ bool FilesAlreadyThere(const FolderListing& listing)
     return there;
 }
 
-bool OverwriteFiles()
+namespace {
+
+const QString kOverwriteQuestion = QStringLiteral("Files already exist.  Do you want to overwrite files?");
+
+bool askOverwrite(const QString& text)
 {
-    return MsgBox(QStringLiteral("Files already exist.  Do you want to overwrite files?"), MsgButtons::YesNo,
-                  MsgIcon::Exclamation, QStringLiteral("Files Exist"), 1) == MsgAnswer::Yes;
+    return MsgBox(text, MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Files Exist"), 1) == MsgAnswer::Yes;
+}
+
+} // namespace
+
+bool OverwriteFiles() { return askOverwrite(kOverwriteQuestion); }
+
+bool OverwriteFiles(const QString& folder) { return askOverwrite(OverwriteFilesText(folder)); }
+
+QString OverwriteFilesText(const QString& folder0)
+{
+    const QString folder = WithSeparator(folder0);
+    QString what = QStringLiteral("files of a set");
+    Attempt({kXferModule, "OverwriteFiles"}, [&] {
+        QString id, date, time;
+        if (GetDATFileStamp(folder, id, date, time)) {
+            what = id.isEmpty() ? QStringLiteral("a set") : QStringLiteral("the set of system %1").arg(id);
+            if (!date.isEmpty())
+                what += time.isEmpty() ? QStringLiteral(", saved on %1").arg(date)
+                                       : QStringLiteral(", saved on %1 at %2").arg(date, time);
+            return;
+        }
+        // Files of a set without a header that can be read: when the newest of them was written.
+        QDateTime newest;
+        const FolderListing listing(folder);
+        for (int n = 0; n <= kMaxFileNo; ++n)
+            for (const QString& path : listing.variants(UsrFileName(n)))
+                newest = std::max(newest, QFileInfo(path).lastModified());
+        what = QStringLiteral("files of a set without a header that can be read");
+        if (newest.isValid())
+            what += QStringLiteral(", written on %1").arg(newest.toString(QStringLiteral("MM/dd/yy 'at' hh:mm:ss")));
+    });
+    return kOverwriteQuestion + QStringLiteral("\n\nThe folder \"%1\" (%2) holds %3.")
+                                    .arg(QDir(folder).dirName(), QDir::toNativeSeparators(folder), what);
 }
 
 bool SaveAllData2Files(const QString& folder, bool showProgress, IFileSetProgress* progress)
@@ -383,9 +435,12 @@ bool SaveAllData2Files(const QString& folder, bool showProgress, IFileSetProgres
     return SaveAllData2Files(FolderListing(folder), showProgress, progress);
 }
 
+QStringList SaveFailureCauses() { return saveCauses(); }
+
 bool SaveAllData2Files(const FolderListing& listing, bool showProgress, IFileSetProgress* progress,
                        bool folderRecovered)
 {
+    saveCauses().clear();
     // One copy at a time writes a set folder, from the recovery to the
     // removal of the last twin.
     const SetFolderLock lock(listing.folder());
@@ -417,6 +472,14 @@ bool saveAll(const FolderListing& given, bool showProgress, IFileSetProgress* pr
         relisted.emplace(given.folder());
     const FolderListing& listing = relisted ? *relisted : given;
     const QString& folder0 = listing.folder();
+    // An entry where the set's file or its twin goes that is no file the
+    // save can set aside or replace (a folder, a pipe, a device, a link, a
+    // file it cannot read or far longer than any set's) is named before
+    // anything is written.
+    if (const QStringList inTheWay = SetEntriesInTheWay(folder0); !inTheWay.isEmpty()) {
+        saveCauses() = inTheWay;
+        return false;
+    }
     const QString folder = WithSeparator(folder0);
     auto& cfg = Ctx().config;
     const int t = cfg.CurSystemType;

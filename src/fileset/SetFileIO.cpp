@@ -1,26 +1,167 @@
 #include "fileset/SetFileIO.h"
 
 #include "fileset/Binary.h"
+#include "fileset/FileCatalog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringList>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qmb {
 
-bool ReadWholeFile(const QString& path, QByteArray& data)
+namespace {
+
+/// What a file mode that is no regular file's is.
+QString modeKind(mode_t mode)
 {
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("no file");
+}
+
+/// The bound of a read of the file named so.
+qint64 largestOf(const QString& name)
+{
+    const qint64 largest = LargestSetFileLength(name);
+    return largest >= 0 ? largest : LargestSetFileLength(kHeaderFile);
+}
+
+QString tooLong(const QString& name, qint64 size, qint64 largest)
+{
+    return QStringLiteral("The file %1 is %2 bytes long; a set's %1 holds at most %3 bytes, so it is not a file of "
+                          "the set and was not read.")
+        .arg(name)
+        .arg(size)
+        .arg(largest);
+}
+
+QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+} // namespace
+
+QString NonFileEntryKind(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    if (!S_ISLNK(st.st_mode))
+        return modeKind(st.st_mode);
+    if (::stat(native.constData(), &st) != 0)
+        return QStringLiteral("a link that leads nowhere");
+    return S_ISREG(st.st_mode) ? QStringLiteral("a link to a file") : QStringLiteral("a link to ") + modeKind(st.st_mode);
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& data, QString* why)
+{
+    data.clear();
+    const QString name = QFileInfo(path).fileName();
+    auto refuse = [&](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
     // Only a regular file (also behind a link) is a set's file: a pipe
     // would hold the read until a writer came, a device never end.
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    data = f.readAll();
-    return f.error() == QFileDevice::NoError;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return refuse(QStringLiteral("The file %1 could not be read (%2).").arg(name, errnoText(errno)));
+    if (!S_ISREG(st.st_mode))
+        return refuse(QStringLiteral("%1 is %2, not a file, and was not read.").arg(name, NonFileEntryKind(path)));
+    const qint64 largest = largestOf(name);
+    // The length is known before anything is read: a longer file costs no time.
+    if (qint64(st.st_size) > largest)
+        return refuse(tooLong(name, qint64(st.st_size), largest));
+    // Whatever came at the name meanwhile is not waited for either.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(QStringLiteral("The file %1 could not be read (%2).").arg(name, errnoText(errno)));
+    QFile f;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refuse(QStringLiteral("%1 changed while it was read, and was not read.").arg(name));
+    }
+    data = f.read(largest + 1);
+    if (f.error() != QFileDevice::NoError) {
+        data.clear();
+        return refuse(QStringLiteral("The file %1 could not be read (%2).").arg(name, f.errorString()));
+    }
+    if (qint64(data.size()) > largest) {
+        // It grew since its length was looked at.
+        data.clear();
+        return refuse(tooLong(name, qint64(st.st_size) > largest ? qint64(st.st_size) : largest + 1, largest));
+    }
+    return true;
+}
+
+QStringList SetEntriesInTheWay(const QString& folder0)
+{
+    const QString folder = WithSeparator(folder0);
+    QHash<QString, QString> finals, twins; // exact names by folded name
+    for (int n = 0; n <= kMaxFileNo; ++n) {
+        if (UsrFileName(n).isEmpty())
+            continue;
+        finals.insert(UsrFileName(n).toCaseFolded(), UsrFileName(n));
+        twins.insert(TmpFileName(n).toCaseFolded(), TmpFileName(n));
+    }
+    for (const QString& name : {kHeaderFile, kOstrelExportFile, kRAFileNamesFile, kRAFileSizesFile})
+        finals.insert(name.toCaseFolded(), name);
+    for (const QString& name : {kHeaderTmpFile, kOstrelExportTmpFile, kRAFileNamesFile + QStringLiteral(".tmp"),
+                                kRAFileSizesFile + QStringLiteral(".tmp")})
+        twins.insert(name.toCaseFolded(), name);
+
+    QStringList out;
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = folder + name;
+        const QString kind = NonFileEntryKind(path);
+        const QString folded = name.toCaseFolded();
+        if (const auto f = finals.constFind(folded); f != finals.constEnd()) {
+            // A folder in another case is no file of the set to anyone; in
+            // the set's own name it stands where the file goes.
+            if (kind == QLatin1String("a folder") && name != f.value())
+                continue;
+            if (!kind.isEmpty()) {
+                out << QStringLiteral("%1 is %2, not a file of the set.").arg(name, kind);
+                continue;
+            }
+            // The save sets the old file aside with what it holds: it must be read.
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0) {
+                out << QStringLiteral("The file %1 cannot be read (%2).").arg(name, errnoText(errno));
+                continue;
+            }
+            struct stat st {};
+            const bool measured = ::fstat(fd, &st) == 0;
+            ::close(fd);
+            const qint64 largest = largestOf(name);
+            if (measured && qint64(st.st_size) > largest)
+                out << tooLong(name, qint64(st.st_size), largest);
+        } else if (const auto t = twins.constFind(folded); t != twins.constEnd()) {
+            if (name == t.value() && QFileInfo(path).isDir())
+                out << QStringLiteral("%1 is %2, where the save writes the file %1 before it puts it in place.")
+                           .arg(name, kind);
+        }
+    }
+    return out;
 }
 
 bool RemoveFileIfPresent(const QString& path)

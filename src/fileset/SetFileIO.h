@@ -9,8 +9,27 @@
 
 namespace qmb {
 
-/// Reads a whole file; false when it cannot be read.
-bool ReadWholeFile(const QString& path, QByteArray& data);
+/// Reads a whole file of a set; false when it cannot be read, and why (a
+/// sentence naming the file) when asked. Only a regular file is read (also
+/// behind a link), never waiting on a pipe or a device, and no further than
+/// the largest length its name has in the set's format (LargestSetFileLength;
+/// a name that is no set file's is bounded as a header): a longer file is
+/// refused unread, said with its length.
+bool ReadWholeFile(const QString& path, QByteArray& data, QString* why = nullptr);
+
+/// What an entry of a folder is, where it is no regular file: "a folder",
+/// "a named pipe", "a device", "a socket", "a link to a device", "a link
+/// that leads nowhere", ...; "" for a regular file (not a link) and for an
+/// entry that is not there.
+QString NonFileEntryKind(const QString& path);
+
+/// The entries of a set's folder that stand in a save's way, each a
+/// sentence naming the entry and what it is: under a final name of the set
+/// (a numbered file, the header, the message-sign export, the
+/// recorded-announcement lists) anything but a regular file that can be
+/// read and is no longer than its format allows; under a twin's name a
+/// folder (a save writes its twin there). Empty when none does.
+QStringList SetEntriesInTheWay(const QString& folder);
 /// Deletes a file; true when no file of that path remains (also when there was none).
 bool RemoveFileIfPresent(const QString& path);
 /// Writes a file whole (after removing any old one); true when it was written whole.

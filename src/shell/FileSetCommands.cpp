@@ -76,7 +76,10 @@ QString OpenOutcomeMessage(OpenOutcome outcome)
 
 void ShowOpenOutcome(OpenOutcome outcome)
 {
-    const QString text = OpenOutcomeMessage(outcome);
+    QString text = OpenOutcomeMessage(outcome);
+    // Files that could not be read are named, each with why.
+    if (outcome == OpenOutcome::MissingOrCorrupt && !UnreadFilesOfLastOpen().isEmpty())
+        text += QStringLiteral("\n\n") + UnreadFilesOfLastOpen().join(QLatin1Char('\n'));
     if (text.isEmpty())
         return;
     const MsgIcon icon = outcome == OpenOutcome::CannotCopy ? MsgIcon::Critical : MsgIcon::Exclamation;
@@ -224,6 +227,15 @@ bool CreateNewConfiguration(int sysType, Single version)
     return true;
 }
 
+QString UnableToSaveMessage()
+{
+    QString text = QStringLiteral("Unable to save files.");
+    const QStringList causes = SaveFailureCauses();
+    if (!causes.isEmpty())
+        text += QStringLiteral("\n\n") + causes.join(QLatin1Char('\n'));
+    return text;
+}
+
 SaveIntoOutcome SaveSetIntoFolder(const QString& folder, const QString& currFilePath, IFileSetProgress* progress)
 {
     const Where where{"frmSaveFiles", "cmdSave_Click"};
@@ -266,7 +278,7 @@ SaveIntoOutcome SaveSetIntoFolder(const QString& folder, const QString& currFile
             leftAs = SetFolderSnapshot(folder);
         }
         bool yes = true;
-        Attempt(where, [&] { yes = OverwriteFiles(); });
+        Attempt(where, [&] { yes = OverwriteFiles(folder); });
         if (!yes)
             return SaveIntoOutcome::Declined;
         agreed = true;
@@ -307,8 +319,7 @@ bool PerformSaveFiles(IFileCommandHost& host, bool saveAs, bool closing)
         } else {
             host.SetStatusMsg(QStringLiteral("Ready"));
             host.SetBusy(false);
-            MsgBox(QStringLiteral("Unable to save files."), MsgButtons::OK, MsgIcon::Exclamation,
-                   QStringLiteral("File Error"));
+            MsgBox(UnableToSaveMessage(), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("File Error"));
         }
         host.SetStatusMsg(QStringLiteral("Ready"));
         host.SetBusy(false);

@@ -87,6 +87,10 @@ enum class SaveIntoOutcome {
     FolderBusy, ///< another copy of the program is saving there; nothing was changed (the user is told)
 };
 
+/// "Unable to save files.", followed by what in the folder kept the last
+/// save from being written (each entry named with what it is), where known.
+QString UnableToSaveMessage();
+
 /// Writes the open configuration into folder. Writing into a folder other
 /// than currFilePath that already holds set files first asks whether to
 /// overwrite them.

@@ -549,7 +549,17 @@ TEST(Manual, EachPictureIsOfTheWindowItIsNamedAfter)
         EXPECT_TRUE(window->isVisible()) << file.toStdString();
         if (auto* path = window->findChild<QLineEdit*>(QStringLiteral("txtPath"))) {
             withPath << file;
-            EXPECT_EQ(path->text().toStdString(), shownFolder.toStdString()) << file.toStdString();
+            // Send shows the folder for sets; a first Save and Receive propose
+            // a new folder of their own in it.
+            const QString text = path->text();
+            if (file == QLatin1String("frmSendFiles_new.png"))
+                EXPECT_EQ(text.toStdString(), shownFolder.toStdString()) << file.toStdString();
+            else if (file == QLatin1String("frmSaveFiles_new.png"))
+                EXPECT_EQ(text.toStdString(), (shownFolder + QStringLiteral("New set 1/")).toStdString());
+            else
+                EXPECT_TRUE(text.startsWith(shownFolder + QStringLiteral("Received set ")) && text.endsWith('/') &&
+                            text.count('/') == shownFolder.count('/') + 1)
+                    << file.toStdString() << ": " << text.toStdString();
         }
     })) << why.toStdString();
     EXPECT_EQ(looked, ManualPictureNames());

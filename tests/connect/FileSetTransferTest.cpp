@@ -12,6 +12,7 @@
 #include "link/clsFTP.h"
 #include "support/CommitCuts.h"
 #include "support/DbTools.h"
+#include "support/FileBytes.h"
 #include "support/ForeignFolderLock.h"
 #include "support/ReadOnlyFolder.h"
 #include "support/SetGenerator.h"
@@ -498,6 +499,28 @@ TEST_F(TransferTest, CancelDuringAReceiveRemovesTheTwinsAndKeepsTheOldSet)
     EXPECT_EQ(NumberedFiles(folder), old);
     EXPECT_TRUE(answers.saw(QStringLiteral("Files already exist.")));
     EXPECT_FALSE(answers.saw(QStringLiteral("Unable to Receive Files.")));
+}
+
+TEST_F(TransferTest, TheReceivesOverwriteQuestionNamesTheFolderAndTheSetItHoldsAndNoKeepsIt)
+{
+    const auto old = NumberedFiles(folder);
+    const QStringList header =
+        QString::fromLatin1(FileBytes(folder + QStringLiteral("QMB_FILE.DAT"))).split(QStringLiteral("\r\n"));
+    ASSERT_GE(header.size(), 3);
+    ReceiveFileSetJob receive;
+    EXPECT_EQ(receive.Receive(folder), ReceiveFileSetJob::Result::Declined) << "No is the default";
+    const MsgRequest* asked = nullptr;
+    for (const MsgRequest& r : answers.asked)
+        if (r.title == QStringLiteral("Files Exist"))
+            asked = &r;
+    ASSERT_NE(asked, nullptr) << answers.texts().join('|').toStdString();
+    EXPECT_TRUE(asked->text.startsWith(QStringLiteral("Files already exist.  Do you want to overwrite files?\n\n")));
+    EXPECT_TRUE(asked->text.contains(QDir::toNativeSeparators(folder))) << asked->text.toStdString();
+    EXPECT_TRUE(asked->text.contains(QStringLiteral("system ") + header[0])) << asked->text.toStdString();
+    EXPECT_TRUE(asked->text.contains(header[1] + QStringLiteral(" at ") + header[2])) << asked->text.toStdString();
+    EXPECT_EQ(asked->defaultButton, 1);
+    EXPECT_EQ(NumberedFiles(folder), old);
+    EXPECT_FALSE(sawCommand(QStringLiteral("0301")));
 }
 
 namespace

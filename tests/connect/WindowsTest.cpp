@@ -12,6 +12,8 @@
 #include "link/ui/frmConnectPass.h"
 
 #include "core/Database.h"
+#include "core/Paths.h"
+#include "core/State.h"
 #include "core/Utility.h"
 #include "support/DbTools.h"
 #include "support/LayoutCheck.h"
@@ -19,6 +21,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -358,8 +363,8 @@ TEST_F(LinkWindows, TheReceiveWindowReceivesIntoTheChosenFolder)
     ASSERT_TRUE(ConnectTcp());
     answers.rules = {{QStringLiteral("Do you want to open the received files now?"), MsgAnswer::No}};
     frmReceiveFiles w;
-    w.FilePath = target.path();
     w.show();
+    w.picker.txtPath->setText(target.path());
     w.cmdReceive->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(w.FilePath, FixPath(target.path()));
@@ -367,6 +372,47 @@ TEST_F(LinkWindows, TheReceiveWindowReceivesIntoTheChosenFolder)
     const auto files = NumberedFiles(target.path());
     EXPECT_EQ(files.at(QStringLiteral("qmb_admn.usr")), Padded(sim->liveFiles[1]));
     EXPECT_TRUE(QFile::exists(FixPath(target.path()) + QStringLiteral("QMB_FILE.DAT")));
+}
+
+TEST_F(LinkWindows, TheReceiveWindowProposesANewFolderNamedAfterTheControllerNeverTheOneJustSent)
+{
+    ASSERT_TRUE(ConnectTcp());
+    const QString id = Ctx().link.ConnectedSystemID;
+    ASSERT_FALSE(id.isEmpty()) << "the controller told its system ID as the link was made";
+    // The folder just sent holds a set; it is the last folder used.
+    QTemporaryDir sent;
+    ASSERT_TRUE(GenerateSet(sent.path(), ToolSetFormats().back(), 3));
+    Ctx().config.CurDataDir = FixPath(sent.path());
+    QStringList proposals;
+    for (int i = 0; i < 2; ++i) {
+        frmReceiveFiles w;
+        w.FilePath = FixPath(sent.path());
+        const QDateTime before = QDateTime::currentDateTime();
+        w.show();
+        const QString proposed = w.picker.txtPath->text();
+        proposals << proposed;
+        EXPECT_TRUE(proposed.startsWith(SetsFolder())) << proposed.toStdString();
+        EXPECT_EQ(w.picker.DirPath(), SetsFolder()) << "the list shows the folder it goes in";
+        EXPECT_FALSE(QFileInfo::exists(proposed)) << "a folder of its own, made when the set comes";
+        const QString name = QDir(proposed).dirName();
+        EXPECT_TRUE(name.startsWith(QStringLiteral("System ") + id + QStringLiteral(" received "))) << name.toStdString();
+        EXPECT_TRUE(name.contains(before.toString(QStringLiteral("yyyy-MM-dd"))) ||
+                    name.contains(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd"))))
+            << name.toStdString();
+        if (i == 0) {
+            // Received as proposed: the next window proposes another folder.
+            answers.rules = {{QStringLiteral("Do you want to open the received files now?"), MsgAnswer::No}};
+            w.cmdReceive->click();
+            ASSERT_EQ(w.result(), QDialog::Accepted);
+            EXPECT_EQ(w.FilePath, proposed);
+            EXPECT_TRUE(QFile::exists(proposed + QStringLiteral("QMB_FILE.DAT")));
+        } else {
+            w.cmdCancel->click();
+        }
+    }
+    EXPECT_NE(proposals[0], proposals[1]);
+    for (const MsgRequest& m : answers.asked)
+        EXPECT_NE(m.title, QStringLiteral("Files Exist")) << m.text.toStdString();
 }
 
 TEST_F(LinkWindows, TheTransferWindowsTabFromTheFolderListThroughTheirButtonsToCancel)

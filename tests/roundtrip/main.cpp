@@ -258,6 +258,8 @@ int main(int argc, char** argv)
         const QString inDir = QDir(pos.first()).absolutePath();
         const OpenOutcome outcome = OpenSetAndFinalize(inDir, !args.isSet(QStringLiteral("no-finalize")));
         std::printf("open: %s\n", outcomeText(outcome));
+        for (const QString& why : UnreadFilesOfLastOpen())
+            std::printf("unread: %s\n", qPrintable(why));
         if (outcome != OpenOutcome::Opened) {
             std::printf("changed: %s\n", cfg.DataChanged ? "yes" : "no");
             return 1;
@@ -282,6 +284,10 @@ int main(int argc, char** argv)
                             : saved == SaveIntoOutcome::FolderBusy ? "refused (another copy is saving there)"
                                                                  : "failed";
     std::printf("save: %s\n", savedText);
+    // What in the folder kept the set from being written, as the program's message names it.
+    if (saved == SaveIntoOutcome::Failed)
+        for (const QString& cause : SaveFailureCauses())
+            std::printf("save: %s\n", qPrintable(cause));
     CloseWorkingDatabase();
     if (errors > 0)
         std::printf("errors: %d\n", errors);

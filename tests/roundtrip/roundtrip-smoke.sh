@@ -85,6 +85,28 @@ if [ -d "$work/new-5.08" ]; then
     || { echo "the short file was not named"; cat "$work/short.log"; status=1; }
 fi
 
+# A set file of gigabytes (sparse: nothing written) is refused at once,
+# named with its length; a folder under a twin's name makes the save fail
+# naming it and what it is.
+if [ -d "$work/new-5.08" ]; then
+  cp -r "$work/new-5.08" "$work/huge"
+  if truncate -s 3G "$work/huge/qmb_admn.usr" 2>/dev/null; then
+    if timeout 60 "$tool" "$work/huge" "$work/huge-out" >"$work/huge.log" 2>&1; then echo "a 3 GB set file opened"; status=1; fi
+    grep -q '^unread: The file qmb_admn.usr is 3221225472 bytes long' "$work/huge.log" \
+      || { echo "the 3 GB file was not named with its length"; cat "$work/huge.log"; status=1; }
+  else
+    echo "skipped: this file system holds no sparse file of 3 GB"
+  fi
+  rm -rf "$work/huge"
+  cp -r "$work/new-5.08" "$work/twin-folder"
+  mkdir "$work/twin-folder/qmb_admn.tmp"
+  if "$tool" --own-folder "$work/new-5.08" "$work/twin-folder" >"$work/twin-folder.log" 2>&1; then
+    echo "a save into a folder holding a folder named qmb_admn.tmp was written"; status=1
+  fi
+  grep -qx 'save: qmb_admn.tmp is a folder, where the save writes the file qmb_admn.tmp before it puts it in place.' \
+    "$work/twin-folder.log" || { echo "the folder in the save's way was not named"; cat "$work/twin-folder.log"; status=1; }
+fi
+
 mkdir -p "$work/empty"
 if "$tool" "$work/empty" "$work/empty-out" >"$work/empty.log" 2>&1; then echo "an empty folder opened"; status=1; fi
 grep -qx 'open: missing or corrupt' "$work/empty.log" || { echo "no outcome for the empty folder"; cat "$work/empty.log"; status=1; }

@@ -5,6 +5,7 @@
 #include "core/Cards.h"
 #include "core/Database.h"
 #include "core/State.h"
+#include "fileset/FileSet.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "shell/ui/FileNewConvert.h"
@@ -17,6 +18,7 @@
 #include "startup/CardSlotSetup.h"
 #include "startup/WorkingDb.h"
 #include "support/Fakes.h"
+#include "support/FileBytes.h"
 #include "support/ModalDriver.h"
 #include "support/ScratchFolder.h"
 #include "support/DbTools.h"
@@ -39,7 +41,9 @@
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <vector>
 
 namespace qmb::test {
 namespace {
@@ -645,19 +649,42 @@ TEST_F(FileOpenSaveTest, NewFolderWindowMakesATrimmedFolderAndRefusesADotName)
 namespace qmb::test {
 namespace {
 
-TEST_F(FileOpenSaveTest, AStartFolderThatIsGoneGivesWayToTheProgramFolder)
+TEST_F(FileOpenSaveTest, OpenStartsInTheSetsFolderWhenNoFolderWasUsedOrItIsGone)
 {
-    Ctx().config.CurDataDir = QStringLiteral("/no/such/folder/");
-    QString shown;
-    driver.then(QStringLiteral("frmOpenFiles"), [&](QWidget* w) {
-        shown = w->findChild<QLineEdit*>(QStringLiteral("txtPath"))->text();
-        click(w, "cmdCancel");
-    });
-    driver.start();
-    trigger("mnuFileOpen");
-    ASSERT_TRUE(driver.done());
-    EXPECT_EQ(shown, FixPath(QDir::cleanPath(QFileInfo(InstallFolder()).absoluteFilePath())));
-    expectNothingOpen();
+    QTemporaryDir used;
+    const QString usedSet = makeSet(used);
+    // A set an earlier version saved in the program's data folder.
+    QTemporaryDir dir;
+    const QString made = makeSet(dir);
+    QTemporaryDir own(DataFolder() + QStringLiteral("earlier-XXXXXX"));
+    for (const QString& name : QDir(made).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(made + name, WithSlash(own.path()) + name)) << name.toStdString();
+    const QString sets = SetsFolder();
+    const struct {
+        QString last;
+        QString shown;
+    } cases[] = {
+        {QString(), sets},                          // no folder used yet
+        {DataFolder(), sets},                       // a first start's, the program's own data folder
+        {FixPath(InstallFolder()), sets},           // the program's files
+        {QStringLiteral("/no/such/folder/"), sets}, // gone
+        {usedSet, usedSet},                         // the folder last used
+        {WithSlash(own.path()), WithSlash(own.path())},
+    };
+    for (const auto& c : cases) {
+        Ctx().config.CurDataDir = c.last;
+        QString shown;
+        driver.then(QStringLiteral("frmOpenFiles"), [&](QWidget* w) {
+            shown = w->findChild<QLineEdit*>(QStringLiteral("txtPath"))->text();
+            click(w, "cmdCancel");
+        });
+        driver.start();
+        trigger("mnuFileOpen");
+        ASSERT_TRUE(driver.done()) << c.last.toStdString();
+        EXPECT_EQ(shown, FixPath(QDir::cleanPath(QFileInfo(c.shown).absoluteFilePath()))) << c.last.toStdString();
+        expectNothingOpen();
+    }
+    EXPECT_TRUE(QFileInfo(sets).isDir()) << "made when first shown";
 }
 
 TEST_F(FileOpenSaveTest, AnEmptyPathBoxOpensTheFolderTheListShows)
@@ -819,7 +846,9 @@ TEST_P(CloseAfterFailedSave, StillCloseDecides)
 
     const QStringList asked = guard.messages.texts();
     ASSERT_EQ(asked.size(), 3);
-    EXPECT_EQ(asked[1], QStringLiteral("Unable to save files."));
+    // The message says what stood in the save's way.
+    EXPECT_EQ(asked[1], QStringLiteral("Unable to save files.\n\nqmb_admn.tmp is a folder, where the save writes the "
+                                       "file qmb_admn.tmp before it puts it in place."));
     EXPECT_EQ(asked[2], QStringLiteral("Do you still want to close the files?"));
     EXPECT_EQ(guard.messages.asked[2].defaultButton, 1) << "No is the default";
     QDir(folder).rmdir(QStringLiteral("qmb_admn.tmp"));
@@ -845,31 +874,111 @@ void asAfterNew(frmMaine& window)
     window.UpdateFileSaveOption();
 }
 
-TEST_F(FileOpenSaveTest, AFirstSaveProposesAFolderForSetsInTheDocumentsNeverTheProgramsOwn)
+TEST_F(FileOpenSaveTest, AFirstSaveProposesANewFolderOfItsOwnInTheSetsFolderNeverTheProgramsOwn)
 {
     QTemporaryDir dir;
     openThroughWindow(makeSet(dir));
     asAfterNew(*window);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     // The last folder as a first start or an earlier version leaves it: the
-    // program's data folder, its install folder, none.
-    for (const QString& last : {DataFolder(), InstallFolder(), QString()}) {
+    // program's data folder, its install folder, none; or a set saved before.
+    for (const QString& last : {DataFolder(), InstallFolder(), QString(), WithSlash(dir.path())}) {
         Ctx().config.CurDataDir = last;
-        QString proposed;
+        QString proposed, listed;
         ModalDriver save;
         save.then(QStringLiteral("frmSaveFiles"), [&](QWidget* w) {
             proposed = w->findChild<QLineEdit*>(QStringLiteral("txtPath"))->text();
+            listed = static_cast<frmSaveFiles*>(w)->picker.DirPath();
             click(w, "cmdCancel");
         });
         save.start();
         trigger("mnuFileSave");
         ASSERT_TRUE(save.done()) << last.toStdString();
-        EXPECT_EQ(proposed, SetsFolder()) << last.toStdString();
+        EXPECT_EQ(proposed, SetsFolder() + QStringLiteral("New set 1/")) << last.toStdString();
+        EXPECT_EQ(listed, SetsFolder()) << "the list shows the folder it goes in";
         EXPECT_TRUE(proposed.startsWith(WithSlash(documents))) << proposed.toStdString();
         EXPECT_FALSE(IsProgramsOwnFolder(proposed)) << proposed.toStdString();
-        EXPECT_TRUE(QFileInfo(proposed).isDir()) << "made when first proposed";
+        EXPECT_TRUE(QFileInfo(SetsFolder()).isDir()) << "made when first proposed";
+        EXPECT_FALSE(QFileInfo::exists(proposed)) << "made only when the set is saved there";
     }
     EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(FileOpenSaveTest, TwoNewSetsSavedOneAfterTheOtherNeverShareAFolder)
+{
+    QTemporaryDir dir;
+    const QString first = makeSet(dir, 11);
+    // A folder of the sets folder that holds a set already, under the name
+    // a new set's folder would take first.
+    const QString taken = MakeSetsFolder() + QStringLiteral("New set 1/");
+    ASSERT_TRUE(QDir().mkpath(taken));
+    for (const QString& name : QDir(first).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(first + name, taken + name));
+    const auto takenBefore = ReadSetFolder(taken);
+    openThroughWindow(first);
+
+    QStringList savedInto;
+    std::vector<std::map<QString, QByteArray>> written;
+    for (int i = 0; i < 2; ++i) {
+        // File > New leaves a configuration without a folder; the last
+        // folder used is the set just saved.
+        asAfterNew(*window);
+        QString proposed;
+        ModalDriver save;
+        save.then(QStringLiteral("frmSaveFiles"), [&](QWidget* w) {
+            proposed = w->findChild<QLineEdit*>(QStringLiteral("txtPath"))->text();
+            click(w, "cmdSave"); // the folder as proposed
+            if (w->isVisible())
+                click(w, "cmdCancel");
+        });
+        save.start();
+        trigger("mnuFileSave");
+        ASSERT_TRUE(save.done());
+        ASSERT_EQ(window->CurrentFolder(), proposed) << "saved where proposed";
+        EXPECT_TRUE(proposed.startsWith(SetsFolder())) << proposed.toStdString();
+        EXPECT_TRUE(FilesAlreadyThere(proposed));
+        savedInto << proposed;
+        written.push_back(ReadSetFolder(proposed));
+    }
+    EXPECT_NE(savedInto[0], savedInto[1]);
+    EXPECT_NE(savedInto[0], taken);
+    EXPECT_NE(savedInto[1], taken);
+    EXPECT_EQ(ReadSetFolder(taken), takenBefore) << "the set saved before is as it was";
+    EXPECT_EQ(ReadSetFolder(savedInto[0]), written[0]) << "the first new set is as it was saved";
+    for (const MsgRequest& m : guard.messages.asked)
+        EXPECT_NE(m.title, QStringLiteral("Files Exist")) << m.text.toStdString();
+}
+
+TEST_F(FileOpenSaveTest, TheOverwriteQuestionNamesTheFolderAndTheSetItHoldsWithNoAsTheDefault)
+{
+    QTemporaryDir dir, other;
+    const QString folder = makeSet(dir, 11);
+    const QString occupied = makeSet(other, 12);
+    const QStringList header = QString::fromLatin1(FileBytes(occupied + QStringLiteral("QMB_FILE.DAT")))
+                                   .split(QStringLiteral("\r\n"));
+    ASSERT_GE(header.size(), 3);
+    openThroughWindow(folder);
+    guard.messages.asked.clear();
+    guard.messages.answers = {MsgAnswer::No};
+    driver.then(QStringLiteral("frmSaveFiles"), typePathAnd(occupied, "cmdSave"));
+    driver.start();
+    trigger("mnuFileSaveAs");
+    ASSERT_TRUE(driver.done());
+    const MsgRequest* asked = nullptr;
+    for (const MsgRequest& m : guard.messages.asked)
+        if (m.title == QStringLiteral("Files Exist"))
+            asked = &m;
+    ASSERT_NE(asked, nullptr) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+    const QString text = asked->text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Files already exist.  Do you want to overwrite files?\n\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\"%1\"").arg(QDir(occupied).dirName()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(occupied))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("system ") + header[0])) << "the set's system ID: " << text.toStdString();
+    EXPECT_TRUE(text.contains(header[1]) && text.contains(header[2])) << "when it was saved: " << text.toStdString();
+    EXPECT_EQ(asked->buttons, MsgButtons::YesNo);
+    EXPECT_EQ(asked->defaultButton, 1) << "No";
+    EXPECT_EQ(window->CurrentFolder(), folder);
 }
 
 TEST_F(FileOpenSaveTest, ASetInTheProgramsOwnFolderStillOpensAndSavesAndIsToldSoOnce)

@@ -4,12 +4,15 @@
 
 #include "core/ErrorReport.h"
 #include "core/Paths.h"
+#include "core/State.h"
 #include "core/Utility.h"
 #include "core/ui/SteadyLayout.h"
 #include "core/ui/WindowUtil.h"
+#include "shell/SetFolders.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -122,10 +125,17 @@ void TransferWindow::Form_Load()
             picker.SelectDrive(folder);
             return picker.SetDirPath(folder) == FolderPicker::Move::Ok;
         };
-        // A window that writes a set never proposes the program's own folder.
-        const QString start = writesSet_ ? SetsFolderFor({FilePath}) : FilePath;
-        if (start.isEmpty() || !go(start))
-            go(writesSet_ ? FixPath(QDir::homePath()) : app);
+        if (writesSet_) {
+            // A received set is proposed a new folder of its own in the folder
+            // for sets, named after the controller and the time: never the
+            // folder just sent, nor any that holds a set.
+            const QString proposed = ReceivedSetFolder(Ctx().link.ConnectedSystemID, QDateTime::currentDateTime());
+            picker.SelectDrive(proposed);
+            if (proposed.isEmpty() || !picker.ProposeNewFolder(proposed))
+                go(FixPath(QDir::homePath()));
+        } else if (FilePath.isEmpty() || !go(FilePath)) {
+            go(app);
+        }
     });
     ResetForm();
     FilePath.clear();

@@ -4,8 +4,10 @@
 // path: it shows one end of a longer path as it opens and the whole path in
 // its tooltip. The mark tells which end the window shows on purpose.
 
+#include <QLineEdit>
+
 class QComboBox;
-class QLineEdit;
+class QFontMetrics;
 class QWidget;
 
 namespace qmb
@@ -29,5 +31,28 @@ void FitPathBox(QComboBox* box);
 /// tooltip and shows a path the program puts in it from its start (one the
 /// user types keeps the cursor where the user is).
 void FollowPath(QLineEdit* box);
+
+/// The path as a box of that width shows it: whole where it fits; else its
+/// end (the last folder's or file's own name, with its separators) whole
+/// and as much of its start as fits, the middle left out ("…"); where not
+/// even the end fits, as much of the end as does after "…".
+QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width);
+
+/// A path box that, away from the focus, draws a path too long for it as
+/// ElidedPath does, so that the folder's own name always shows; with the
+/// focus it is a plain text box for typing. Its text is the whole path.
+class PathLineEdit : public QLineEdit
+{
+  public:
+    using QLineEdit::QLineEdit;
+    /// What the box draws now (the text itself while it has the focus or fits).
+    QString shownText() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int textWidth() const;
+};
 
 } // namespace qmb

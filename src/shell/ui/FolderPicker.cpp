@@ -86,7 +86,9 @@ FolderPicker::FolderPicker(QDialog* window)
         Drive1->addItem(QDir::toNativeSeparators(drive.absoluteFilePath()));
     Dir1 = new QListWidget(window);
     Dir1->setObjectName(QStringLiteral("Dir1"));
-    txtPath = new QLineEdit(window);
+    // Away from the focus the box shows a long path's end (the folder's own
+    // name) whole, shortened in the middle.
+    txtPath = new PathLineEdit(window);
     txtPath->setObjectName(QStringLiteral("txtPath"));
     txtPath->installEventFilter(new SelectOnFocus(txtPath));
     // Wide enough for a usual folder of sets in the font in use; a longer
@@ -110,6 +112,17 @@ FolderPicker::Move FolderPicker::SetDirPath(const QString& path)
     fill();
     Dir1_Change();
     return Move::Ok;
+}
+
+bool FolderPicker::ProposeNewFolder(const QString& folder)
+{
+    const QString proposed = FixPath(QDir::cleanPath(folder));
+    const QString parent = FixPath(QFileInfo(QDir::cleanPath(folder)).path());
+    if (SetDirPath(parent) != Move::Ok)
+        return false;
+    txtPath->setText(proposed);
+    proposed_ = proposed;
+    return true;
 }
 
 void FolderPicker::Dir1_Change()
@@ -215,6 +228,12 @@ QString FolderPicker::GoToTypedFolder(const std::function<void()>& beforeMessage
     }
     const bool refused = IsRefusedSetPath(path);
     Move moved = refused ? Move::PathNotFound : SetDirPath(path);
+    if (moved == Move::PathNotFound && !refused && !proposed_.isEmpty() && path == proposed_ &&
+        !QFileInfo::exists(path)) {
+        // The folder the window proposed is made as it is taken.
+        if (QDir().mkpath(path))
+            moved = SetDirPath(path);
+    }
     if (moved == Move::PathNotFound && !refused && !QFileInfo::exists(path)) {
         // A folder that is not there: said so, and where a set is to be
         // written there, offered to be made.
@@ -251,6 +270,8 @@ QString FolderPicker::GoToTypedFolder(const std::function<void()>& beforeMessage
     }
     path = FixPath(DirPath());
     txtPath->setText(path);
+    if (path == proposed_)
+        proposed_.clear(); // made
     if (path.isEmpty())
         return QString();
     SelectDrive(path);

@@ -40,6 +40,13 @@ class FolderPicker
     /// Selects the drive-list entry of the path's drive without moving the
     /// folder list.
     void SelectDrive(const QString& path);
+    /// Proposes a folder that is not there yet: the folder list shows the
+    /// folder it goes in, the path box the folder itself, and taking that
+    /// path (GoToTypedFolder) makes it without asking. False, with nothing
+    /// changed, where the folder it goes in cannot be shown.
+    bool ProposeNewFolder(const QString& folder);
+    /// The folder proposed and not yet made ("" when none is).
+    QString ProposedFolder() const { return proposed_; }
     /// Lists the current folder again (after a folder was made in it).
     void Refresh();
     /// Lays out the window's caption label, the path box, the drive list and
@@ -68,6 +75,7 @@ class FolderPicker
     void fill();
 
     QString dirPath_;
+    QString proposed_;
     QElapsedTimer lastEntered_; // when a click last entered a folder
     bool writesSets_ = false;
 };

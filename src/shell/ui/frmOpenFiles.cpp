@@ -6,10 +6,12 @@
 #include "core/Utility.h"
 #include "core/ui/WindowUtil.h"
 #include "shell/FileSetCommands.h"
+#include "shell/SetFolders.h"
 #include "shell/ui/frmMaine.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QListWidget>
 #include <QHBoxLayout>
@@ -104,9 +106,10 @@ void frmOpenFiles::Form_Load()
             }
             return ok;
         };
-        // A start folder that is gone (or on a drive that is not ready) gives way to the program folder.
-        if (!start(FilePath))
-            start(FixPath(InstallFolder()));
+        // The folder last used, where it is still there; with none used yet
+        // (or one that is gone), the folder for sets, never the program's own.
+        if (!start(OpenStartFolder(FilePath)))
+            start(FixPath(QDir::homePath()));
     });
     FilePath.clear();
     picker.SelectingDrive = false;

@@ -8,6 +8,7 @@
 #include "core/ui/PathBox.h"
 #include "core/ui/WindowUtil.h"
 #include "shell/FileSetCommands.h"
+#include "shell/SetFolders.h"
 #include "shell/ui/frmMaine.h"
 
 #include <QApplication>
@@ -109,15 +110,23 @@ void frmSaveFiles::Form_Load()
         SaveFilePath.clear();
         ProgressBar1->setVisible(false);
         CenterScreen(this);
-        const ConfigState& cfg = Ctx().config;
-        // The open set's folder, else the last one used, else the folder for
-        // sets in the user's documents: never the program's own folder.
-        const QString start = SetsFolderFor({CurrFilePath, cfg.CurDataDir});
         auto go = [&](const QString& folder) {
             picker.SelectDrive(folder);
             return picker.SetDirPath(folder) == FolderPicker::Move::Ok;
         };
-        if (!go(start))
+        // Save As starts in the open set's folder (never the program's own:
+        // then the folder for sets in the user's documents). A new set is
+        // proposed a new folder of its own there, so that it never lands on
+        // a set saved before.
+        bool shown = false;
+        if (!CurrFilePath.isEmpty()) {
+            shown = go(SetsFolderFor({CurrFilePath}));
+        } else {
+            const QString proposed = NewSetFolder();
+            picker.SelectDrive(proposed);
+            shown = !proposed.isEmpty() && picker.ProposeNewFolder(proposed);
+        }
+        if (!shown)
             go(FixPath(QDir::homePath()));
     });
     SaveFilePath.clear();
@@ -178,8 +187,7 @@ void frmSaveFiles::cmdSave_Click()
         case SaveIntoOutcome::Failed:
             ResetPointer();
             status(QStringLiteral("Ready"));
-            MsgBox(QStringLiteral("Unable to save files."), MsgButtons::OK, MsgIcon::Exclamation,
-                   QStringLiteral("File Error"));
+            MsgBox(UnableToSaveMessage(), MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("File Error"));
             buttons(true);
             break;
         case SaveIntoOutcome::Declined:
@@ -200,7 +208,11 @@ void frmSaveFiles::cmdSave_Click()
 void MakeFolderInPicker(QWidget* owner, FolderPicker& picker)
 {
     frmNewFolder dlg(owner);
-    dlg.NewFolder = picker.txtPath->text();
+    // A folder proposed but not yet made is no place to make one in: the
+    // folder the list shows is.
+    const QString typed = picker.txtPath->text();
+    const bool proposal = !picker.ProposedFolder().isEmpty() && TypedPath(typed) == picker.ProposedFolder();
+    dlg.NewFolder = proposal ? picker.DirPath() : typed;
     dlg.exec();
     const QString made = dlg.NewFolder;
     if (made.isEmpty())

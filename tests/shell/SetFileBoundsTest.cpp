@@ -1,0 +1,220 @@
+// A set's file is read no further than the largest length its format gives
+// it, and an entry under a set file's name that is no file a save can
+// replace is named: a file of gigabytes is refused at once with its length,
+// and a save into a folder holding a pipe, a link to a device, a folder or a
+// file that cannot be read fails saying which entry is in its way and what
+// it is, leaving the folder's set as it was.
+#include "core/Capabilities.h"
+#include "core/Cards.h"
+#include "core/State.h"
+#include "fileset/FileCatalog.h"
+#include "fileset/FileSet.h"
+#include "fileset/files/RegisterAll.h"
+#include "shell/FileSetCommands.h"
+#include "startup/WorkingDb.h"
+#include "support/Fakes.h"
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
+#include "support/SetGenerator.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qmb::test
+{
+namespace
+{
+
+/// Every file of a folder by name, with its bytes.
+std::map<QString, QByteArray> FilesOf(const QString& folder)
+{
+    std::map<QString, QByteArray> out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        out[name] = FileBytes(folder + name);
+    return out;
+}
+
+class SetFileBounds : public ::testing::Test
+{
+  protected:
+    SetFileBounds()
+    {
+        InitSysOptions(4);
+        CardCatalog().InitSystemCards(4);
+        RegisterAllFileHandlers();
+        guard.allowErrors(); // a file refused is logged as well as told
+    }
+    ~SetFileBounds() override { CloseWorkingDatabase(); }
+
+    /// A generated set of the format in a folder of its own.
+    QString generated(const QString& name, const SetFormat& format, std::uint32_t seed = 5)
+    {
+        const QString folder = root_.path() + "/" + name + "/";
+        EXPECT_TRUE(QDir().mkpath(folder));
+        QString error;
+        EXPECT_TRUE(GenerateSet(folder, format, seed, nullptr, &error)) << error.toStdString();
+        return folder;
+    }
+
+    /// The message the Open shows, as the user reads it ("" for none).
+    QString shownOpenMessage(OpenOutcome outcome)
+    {
+        guard.messages.asked.clear();
+        ShowOpenOutcome(outcome);
+        return guard.messages.asked.empty() ? QString() : guard.messages.asked.back().text;
+    }
+
+    ContextGuard guard;
+    ScratchFolder data_{"QMB_DATA_DIR"};
+    QTemporaryDir root_;
+};
+
+TEST_F(SetFileBounds, EveryFileOfAGeneratedOrNewSetIsWithinItsLargestLength)
+{
+    // The bound never refuses a set as the formats write it: generated sets
+    // of every format and the sets a new configuration saves.
+    for (const SetFormat& format : ToolSetFormats()) {
+        for (std::uint32_t seed : {1u, 2u, 3u}) {
+            const QString folder = generated(QStringLiteral("g%1-%2").arg(format.name).arg(seed), format, seed);
+            for (const auto& [name, bytes] : FilesOf(folder)) {
+                const qint64 largest = LargestSetFileLength(name);
+                EXPECT_GE(largest, qint64(bytes.size())) << format.name << " " << name.toStdString();
+            }
+        }
+        ASSERT_TRUE(CreateNewConfiguration(4, format.version)) << format.name;
+        const QString fresh = root_.path() + "/new-" + format.name + "/";
+        ASSERT_TRUE(QDir().mkpath(fresh));
+        ASSERT_TRUE(SaveAllData2Files(fresh, false)) << format.name;
+        CloseWorkingDatabase();
+        for (const auto& [name, bytes] : FilesOf(fresh))
+            EXPECT_GE(LargestSetFileLength(name), qint64(bytes.size())) << format.name << " " << name.toStdString();
+        // And a set of that format opens as it did.
+        EXPECT_EQ(OpenSetFolder(fresh, false), OpenOutcome::Opened) << format.name;
+        CloseWorkingDatabase();
+    }
+    EXPECT_EQ(LargestSetFileLength(QStringLiteral("notes.txt")), -1) << "no file of a set";
+    EXPECT_EQ(LargestSetFileLength(QStringLiteral("QMB_ADMN.TMP")), LargestSetFileLength(1)) << "a twin, any case";
+}
+
+struct LongFile {
+    const char* file;
+    qint64 length;
+};
+
+TEST_F(SetFileBounds, AFileLongerThanItsFormatIsRefusedAtOnceNamingItAndItsLength)
+{
+    const LongFile cases[] = {
+        {"qmb_admn.usr", qint64(3) << 30}, // the sparse file of gigabytes
+        {"qmb_bd01.usr", qint64(1) << 20}, // a mebibyte: it opened and then failed to save
+        {"qmb_ev_a.usr", 64 * 1024},       // a list without a count is bounded too
+        {"QMB_FILE.DAT", qint64(2) << 30}, // the header
+    };
+    for (const LongFile& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString folder =
+            generated(QStringLiteral("long-%1").arg(QString::fromLatin1(c.file)), ToolSetFormats().back());
+        {
+            // Its length only: nothing is written.
+            QFile f(folder + QString::fromLatin1(c.file));
+            if (!f.open(QIODevice::ReadWrite) || !f.resize(c.length))
+                GTEST_SKIP() << "this file system cannot hold a sparse file of " << c.length << " bytes";
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const OpenOutcome outcome = OpenSetFolder(folder, false);
+        const qint64 took = clock.elapsed();
+        EXPECT_EQ(outcome, OpenOutcome::MissingOrCorrupt);
+        // Reading it took tens of seconds and gigabytes; refusing it costs
+        // what an Open of a small set does.
+        EXPECT_LT(took, 10000) << "ms";
+        EXPECT_FALSE(ConfigDb().isOpen());
+        if (QString::fromLatin1(c.file) == kHeaderFile)
+            continue; // a header that cannot be read is a set that is missing
+        const QString length = QString::number(c.length);
+        ASSERT_EQ(UnreadFilesOfLastOpen().size(), 1) << UnreadFilesOfLastOpen().join('|').toStdString();
+        const QString why = UnreadFilesOfLastOpen().first();
+        EXPECT_TRUE(why.contains(QString::fromLatin1(c.file)) && why.contains(length)) << why.toStdString();
+        const QString shown = shownOpenMessage(outcome);
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("One or more files is missing or corrupt.")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(why)) << shown.toStdString();
+    }
+}
+
+/// What is put in the set's folder before the save.
+enum class Kind { Folder, Pipe, LinkToDevice, Unreadable };
+
+struct InTheWay {
+    const char* name;
+    Kind kind;
+    const char* at;
+    const char* told; ///< what the message says it is
+};
+
+bool Make(Kind kind, const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (kind != Kind::Unreadable && QFileInfo::exists(path) && !QFile::remove(path))
+        return false;
+    switch (kind) {
+    case Kind::Folder:
+        return QDir().mkdir(path);
+    case Kind::Pipe:
+        return ::mkfifo(native.constData(), 0600) == 0;
+    case Kind::LinkToDevice:
+        return ::symlink("/dev/null", native.constData()) == 0;
+    case Kind::Unreadable:
+        return ::chmod(native.constData(), 0) == 0;
+    }
+    return false;
+}
+
+class SaveInTheWay : public SetFileBounds, public ::testing::WithParamInterface<InTheWay>
+{
+};
+
+TEST_P(SaveInTheWay, TheSaveFailsNamingTheEntryAndWhatItIsAndTheSetStaysAsItWas)
+{
+    const InTheWay& c = GetParam();
+    const QString source = generated(QStringLiteral("source"), ToolSetFormats().back(), 9);
+    const QString folder = generated(QStringLiteral("target"), ToolSetFormats().back(), 4);
+    const QString path = folder + QString::fromLatin1(c.at);
+    ASSERT_TRUE(Make(c.kind, path)) << c.at;
+    if (c.kind == Kind::Unreadable && ::access(QFile::encodeName(path).constData(), R_OK) == 0)
+        GTEST_SKIP() << "this user reads a file without read permission (root): an unreadable file cannot be made";
+    const auto before = FilesOf(folder);
+
+    ASSERT_EQ(OpenSetFolder(source, false), OpenOutcome::Opened);
+    guard.messages.asked.clear();
+    // Into the set's own folder, as File > Save does: no question.
+    EXPECT_EQ(SaveSetIntoFolder(folder, folder), SaveIntoOutcome::Failed);
+    const QString message = UnableToSaveMessage();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Unable to save files.\n\n"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLatin1(c.at) + QStringLiteral(" is ") + QString::fromLatin1(c.told)) ||
+                (c.kind == Kind::Unreadable &&
+                 message.contains(QStringLiteral("The file %1 cannot be read").arg(QString::fromLatin1(c.at)))))
+        << message.toStdString();
+    EXPECT_EQ(FilesOf(folder), before) << "the folder's set is as it was";
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, SaveInTheWay,
+    ::testing::Values(InTheWay{"FolderNamedLikeATwin", Kind::Folder, "qmb_admn.tmp", "a folder"},
+                      InTheWay{"FolderNamedLikeTheHeaderTwin", Kind::Folder, "QMB_FILE.TMP", "a folder"},
+                      InTheWay{"FolderInPlaceOfAFile", Kind::Folder, "qmb_name.usr", "a folder"},
+                      InTheWay{"PipeInPlaceOfAFile", Kind::Pipe, "qmb_bd01.usr", "a named pipe"},
+                      InTheWay{"LinkToADeviceInPlaceOfAFile", Kind::LinkToDevice, "qmb_rly.usr", "a link to a device"},
+                      InTheWay{"FileThatCannotBeRead", Kind::Unreadable, "qmb_graf.usr", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace qmb::test
