@@ -386,9 +386,8 @@ TEST_F(TransferTest, AFileTheControllerKeepsStoringShortIsNeverCommittedAndNamed
     EXPECT_TRUE(answers.saw(QStringLiteral("qmb_rly.usr as the system holds it differs from the file sent")));
     EXPECT_TRUE(answers.saw(QStringLiteral("after it was sent 3 times.")));
     EXPECT_TRUE(answers.saw(QStringLiteral("Nothing was committed: the set the system has committed is still the "
-                                           "earlier one.  Until files are committed or the system is restarted, the "
-                                           "system keeps the files sent to it now, its relays set to automatic and "
-                                           "its schedules cleared.")))
+                                           "earlier one.  Until files are committed, the system keeps the files sent "
+                                           "to it now, its relays set to automatic and its schedules cleared.")))
         << said.toStdString();
     EXPECT_FALSE(answers.saw(QStringLiteral("Files sent successfully.")));
 }

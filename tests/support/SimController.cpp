@@ -753,7 +753,7 @@ void SimController::handleLine(const QString& line)
     }
     // A type-5 controller fetches its announcement descriptions from its own
     // /tmp folder (put there by FTP): "0451" runs no block transfer.
-    if (type == 5 && line == QLatin1String("0451")) {
+    if (type == 5 && line == QLatin1String("0451") && config.ftpRoot.isEmpty()) {
         answer(line, true, {}, prompt(), 0, fault);
         return;
     }
