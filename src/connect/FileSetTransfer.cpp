@@ -820,6 +820,11 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
         const Single version = connectedVersion();
         const int last = LastFileNumber();
         Ctx().config.CurDataDir = folder;
+        int count = 0;
+        for (int n = 1; n <= last; ++n)
+            if (FileIsUsed(n, level, version))
+                ++count;
+        int done = 0;
         for (int n = 1; n <= last; ++n) {
             setProgress(n * 95 / last);
             if (cancel_) {
@@ -829,6 +834,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
             }
             if (!FileIsUsed(n, level, version))
                 continue;
+            phase(QStringLiteral("Receiving file %1 of %2: %3").arg(++done).arg(count).arg(UsrFileName(n)));
             if (!ReceiveOneFile(folder, n)) {
                 keepCause();
                 RemoveTmps(folder);
@@ -841,6 +847,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
                 return;
             }
         }
+        phase(QString());
         // Nothing replaces the folder's set unless every file came as its
         // format defines it: a file cut short on the line fails the receive.
         for (int n = 1; n <= last; ++n) {
