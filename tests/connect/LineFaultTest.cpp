@@ -53,6 +53,9 @@ struct LineFaultCase {
     /// No byte of a transfer: the prompt that answers the commit ("23")
     /// reaches the tool as "?" once, though the controller committed.
     bool commitPromptGarbled = false;
+    /// A send mends what the fault leaves by sending the file again: it
+    /// must end with the right set, never with a failure.
+    bool sendEndsWhole = false;
 };
 
 // A generated 5.08 set: qmb_admn.usr (1) is 3 blocks, qmb_bd01.usr (2) 8,
@@ -92,9 +95,11 @@ const LineFaultCase kFaults[] = {
     // acceptance: the controller holds qmb_ev_a.usr (17) empty, and on a
     // send its read-back is a lone end of file, which goes again as any file
     // that differs; on a receive the empty file fails the set's check.
-    {"OnlyBlockRefusalReadAsAck", true, 17, 60, FaultKind::NakReadAsAck, 3, false, FaultWay::Both, FaultReach::WholeSet},
+    {"OnlyBlockRefusalReadAsAck", true, 17, 60, FaultKind::NakReadAsAck, 3, false, FaultWay::Both, FaultReach::WholeSet,
+     false, false, true},
     // The commit's prompt garbled: a lost answer, sent again, not a refusal.
-    {"CommitPromptGarbled", true, 0, 0, FaultKind::None, 0, false, FaultWay::SendOnly, FaultReach::WholeSend, false, true},
+    {"CommitPromptGarbled", true, 0, 0, FaultKind::None, 0, false, FaultWay::SendOnly, FaultReach::WholeSend, false, true,
+     true},
     // The version byte of qmb_admn.usr (7) read as 15, its block's checksum
     // mended to match: only the received set's check can see it.
     {"VersionByteFlipped", true, 1, 3, FaultKind::FlipBitSumKept, 3, false, FaultWay::ReceiveOnly, FaultReach::WholeSet},
@@ -266,6 +271,8 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
               << " (" << moved.size() << " files)" << (fired ? "" : " (not fired)") << (cause.isEmpty() ? "" : " - ")
               << cause.toStdString() << "\n";
     EXPECT_TRUE(fired) << "the fault never met the transfer";
+    if (!run.receive && run.fault.sendEndsWhole)
+        EXPECT_EQ(outcome, Outcome::Whole) << "a fault a resend mends failed the send: " << cause.toStdString();
 
     if (outcome == Outcome::Stopped) {
         EXPECT_NE(run.fault.reach, FaultReach::WholeSet) << "a whole-set run stopped";
