@@ -459,6 +459,58 @@ TEST_F(PhraseDescsTest, TheDialogUploadsAnEditAndHandsTheNewListBack)
     EXPECT_TRUE(scratchLeft().isEmpty());
 }
 
+TEST_F(PhraseDescsTest, TheDialogCommitsOnlyAListReadBackAsItWasPut)
+{
+    // The read-back's faults: the list stored damaged once, or the answer
+    // to the read-back command lost once.
+    struct Case {
+        const char* name;
+        bool damageFirstPut;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"stored damaged once", true, {"", "", "0451", "", "0351", "", "0451", "", "0351", "", "23"}},
+        {"read-back answer lost once", false, {"", "", "0451", "", "0351", "", "0351", "", "23"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->log.clear();
+        sim->clearFaults();
+        sim->committedFiles.erase(51);
+        int puts = 0;
+        watch.afterPut = [&] {
+            if (++puts == 1 && c.damageFirstPut)
+                DamagePut();
+        };
+        if (!c.damageFirstPut)
+            sim->setFault(QStringLiteral("0351"), CommandFault{.dropEcho = true});
+        RAFlags used = NewRAFlags();
+        RASizes sizes = NewRASizes();
+        RADescs lists = NewRADescs();
+        for (int p = kFirstRAPhrase; p <= kLastRAPhrase; ++p)
+            lists[p] = QStringLiteral("Phrase %1").arg(p);
+        ModalDriver driver;
+        driver.then(QStringLiteral("frmPhraseDescs"), [](QWidget* w) {
+            auto* dlg = static_cast<frmPhraseDescs*>(w);
+            dlg->grdDesc->setCurrentCell(3, frmPhraseDescs::kColDesc);
+            dlg->grdDesc->setFocus();
+            QTest::keyClick(dlg->grdDesc, 'R');
+            QTest::keyClicks(dlg->txtDesc, "ecess");
+            QTest::keyClick(dlg->txtDesc, Qt::Key_Return);
+            dlg->cmdOK_Click();
+        });
+        driver.start();
+        const PhraseDescsOutcome out =
+            EditPhraseDescriptions(nullptr, used, sizes, lists, QStringLiteral("127.0.0.1"), QStringLiteral("1234"));
+        EXPECT_TRUE(driver.done());
+        EXPECT_TRUE(out.DescChanged);
+        EXPECT_EQ(sim->lines(), c.lines);
+        ASSERT_EQ(sim->committedFiles[51].size(), 1600);
+        EXPECT_EQ(sim->committedFiles[51].mid(2 * 16, 16), QByteArray("Recess").leftJustified(16, '\0'));
+        EXPECT_TRUE(scratchLeft().isEmpty());
+    }
+}
+
 TEST_F(PhraseDescsTest, EditingOneDescriptionKeepsTheCodePageTextsOfTheOthers)
 {
     // The controller's list, with texts only the code page spells: ’ € … and
