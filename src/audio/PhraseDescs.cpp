@@ -6,11 +6,16 @@
 #include "core/ErrorReport.h"
 #include "core/Paths.h"
 #include "core/State.h"
+#include "core/Messages.h"
 #include "core/Utility.h"
 #include "fileset/FileCatalog.h"
+#include "link/CommitCommand.h"
 #include "link/IFtpClient.h"
 #include "link/LinkSession.h"
 #include "link/modQMBCommands.h"
+#include "link/modWinCom.h"
+
+#include <QFile>
 
 namespace qmb
 {
@@ -30,6 +35,32 @@ const QString kNoTalk = QStringLiteral("Update Failed : Unable to communicate pr
 const QString kNoConnect = QStringLiteral("Update Failed : Unable to connect to the system for data transfer");
 const QString kNoTransfer = QStringLiteral("Update Failed: Unable to transfer data to the system");
 const QString kNoCommit = QStringLiteral("Update Failed : Unable to commit changes to the system");
+const QString kNotReadBack =
+    QStringLiteral("Update Failed : The descriptions could not be read back from the system to check them; nothing "
+                   "was committed");
+const QString kNotAsSent = QStringLiteral(
+    "Update Failed : The system did not store the descriptions as they were sent; nothing was committed");
+const QString kNotAgreed = QStringLiteral(
+    "Update Failed : Nothing was sent; the system keeps the files of the last send uncommitted");
+/// How many times the descriptions are put at most, and read back.
+constexpr int kTries = 3;
+
+/// Reads the controller's file back ("03nn", then the FTP get from its
+/// temporary folder) into path; true when it came.
+bool ReadBack(IFtpClient& ftp, int fileNo, const QString& path, int transferType)
+{
+    modQMBCommands::SendBlankCommand();
+    const QString give = QStringLiteral("03") + QStringLiteral("%1").arg(fileNo, 2, 10, QLatin1Char('0'));
+    if (!modQMBCommands::ProcessQMBCommand(give) || !modQMBCommands::ValidPrompt())
+        return false;
+    return ftp.GetFile(kRAFileDescsName, path, transferType);
+}
+
+QByteArray FileBytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 } // namespace
 
 QString CleanDescription(const QString& text)
@@ -141,6 +172,7 @@ bool UploadRAFileDescs(const QString& ip, const QString& password, const RADescs
     }
     bool done = false;
     QString scratch;
+    QString backCopy;
     Attempt({kModule, "UpdateDescriptions"}, [&] {
         const int fileNo = kRAListFileNo;
         const int transferType = FileIsASCII(fileNo) ? IFtpClient::kAscii : IFtpClient::kBinary;
@@ -158,6 +190,18 @@ bool UploadRAFileDescs(const QString& ip, const QString& password, const RADescs
             message = kNoTalk;
             return;
         }
+        // The commit makes lasting all the controller holds: files a send of
+        // this connection left uncommitted too, which the user decides.
+        const QString uncommitted = Ctx().link.UncommittedSend;
+        if (!uncommitted.isEmpty() &&
+            MsgBox(QStringLiteral("The last send to the system on this connection was not committed: the system "
+                                  "keeps %1.  Committing the descriptions commits those as well.\r\n\r\nDo you "
+                                  "want to commit them with the descriptions?")
+                       .arg(uncommitted),
+                   MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Warning"), 1) != MsgAnswer::Yes) {
+            message = kNotAgreed;
+            return;
+        }
         std::unique_ptr<IFtpClient> ftp = NewFtpClient();
         struct EndSession {
             IFtpClient* ftp;
@@ -173,26 +217,61 @@ bool UploadRAFileDescs(const QString& ip, const QString& password, const RADescs
             message = kNoConnect;
             return;
         }
-        if (!ftp->PutFile(scratch, kRAFileDescsName, transferType)) {
-            message = kNoTransfer;
-            return;
-        }
-        if (!modQMBCommands::SendBlankCommand()) {
-            message = kNoTalk;
-            return;
-        }
-        const QString take = QStringLiteral("04") + QStringLiteral("%1").arg(fileNo, 2, 10, QLatin1Char('0'));
-        if (!modQMBCommands::ProcessQMBCommand(take) || !modQMBCommands::ValidPrompt()) {
-            message = kNoTalk;
-            return;
+        const QByteArray sent = FileBytesOf(scratch);
+        backCopy = scratch + QStringLiteral(".back");
+        // What the controller holds now is what the commit makes lasting:
+        // the descriptions are read back first, and put again where they
+        // came back otherwise.
+        int failedReads = 0;
+        for (int puts = 0;;) {
+            if (puts == 0 || failedReads == 0) {
+                ++puts;
+                if (!ftp->PutFile(scratch, kRAFileDescsName, transferType)) {
+                    message = kNoTransfer;
+                    return;
+                }
+                if (!modQMBCommands::SendBlankCommand()) {
+                    message = kNoTalk;
+                    return;
+                }
+                const QString take = QStringLiteral("04") + QStringLiteral("%1").arg(fileNo, 2, 10, QLatin1Char('0'));
+                if (!modQMBCommands::ProcessQMBCommand(take) || !modQMBCommands::ValidPrompt()) {
+                    message = kNoTalk;
+                    return;
+                }
+            }
+            if (!ReadBack(*ftp, fileNo, backCopy, transferType)) {
+                // A read the line spoilt is tried again while the link lasts.
+                if (++failedReads == kTries || !modWinCom::Current().isOpen()) {
+                    message = kNotReadBack;
+                    return;
+                }
+                continue;
+            }
+            failedReads = 0;
+            if (FileBytesOf(backCopy) == sent)
+                break;
+            if (puts == kTries) {
+                message = kNotAsSent;
+                return;
+            }
         }
         modQMBCommands::SendBlankCommand();
-        if (!modQMBCommands::SendSaveToEEProm()) {
-            message = kNoCommit;
+        int commits = 0;
+        const CommitAnswer commit = CommitWithRetries(kTries, &commits);
+        if (commit != CommitAnswer::Confirmed) {
+            message = commit == CommitAnswer::Refused
+                          ? kNoCommit
+                          : QStringLiteral("Update Failed : The commit of the descriptions could not be confirmed: no "
+                                           "answer came to the commit command (sent %1)")
+                                .arg(commits == 1 ? QStringLiteral("once") : QStringLiteral("%1 times").arg(commits));
             return;
         }
+        Ctx().link.UncommittedSend.clear();
         done = true;
     });
+    if (!backCopy.isEmpty())
+        RemoveFile(backCopy);
     if (!scratch.isEmpty())
         RemoveFile(scratch);
     return done;

@@ -105,7 +105,7 @@ bool FileSetTransferJob::WakeForFile()
     return false;
 }
 
-bool FileSetTransferJob::ReceiveOneFile(const QString& folder, int n)
+bool FileSetTransferJob::ReceiveOneFile(const QString& folder, int n, bool emptyCounts)
 {
     WakeForFile();
     if (!ProcessQMBCommand(Cmd::FileCommand(Cmd::ReceiveFileCommand, n)) || !ValidPrompt())
@@ -113,7 +113,7 @@ bool FileSetTransferJob::ReceiveOneFile(const QString& folder, int n)
     if (SysUsesFTPTransfers(connectedLevel()))
         return ftp_ && ftp_->GetFile(UsrFileName(n), folder + TmpFileName(n),
                                      FileIsASCII(n) ? IFtpClient::kAscii : IFtpClient::kBinary);
-    return modQMBFileXFer::SignalToReceiveFile(n) && modQMBFileXFer::ReceiveFile(folder, n);
+    return modQMBFileXFer::SignalToReceiveFile(n, emptyCounts) && modQMBFileXFer::ReceiveFile(folder, n);
 }
 
 QString FileSetTransferJob::keepCause()
@@ -233,29 +233,12 @@ void SendFileSetJob::TurnSourcesBackOn()
 
 SendFileSetJob::CommitAnswer SendFileSetJob::CommitSentFiles()
 {
-    CommitAnswer answer = CommitAnswer::Unconfirmed;
-    Attempt({"frmSendFiles", "CommitSentFiles"}, [&] {
-        // A lone CR of the keep-alive inside this wait would reach the
-        // controller while it stores the set.
-        const HeartbeatHold quiet;
-        // A lost echo says nothing of the command itself: it went out and
-        // may have been carried out.
-        if (!ProcessQMBCommand(Cmd::SaveToEEPROMCommand))
-            return;
-        // Storing a whole set takes the controller far longer than the
-        // ordinary prompt wait; a late prompt must not read as a failure,
-        // and a missing one must not read as a success.
-        QElapsedTimer clock;
-        clock.start();
-        while (ReceiveQueue().Size() < 1 && clock.elapsed() < SessTimings().commitWaitMs)
-            LinkIdle(Timings().passMs);
-        if (ReceiveQueue().Size() < 1)
-            return;
-        // Only the command-mode prompt confirms the commit: ">" comes from a
-        // controller that logged the tool out meanwhile and stored nothing.
-        answer = ReceiveQueue().Deq() == '-' ? CommitAnswer::Confirmed : CommitAnswer::Refused;
-    });
-    return answer;
+    switch (SendCommitOnce()) {
+    case CommitReply::Prompt: return CommitAnswer::Confirmed;
+    case CommitReply::LoggedOut:
+    case CommitReply::Question: return CommitAnswer::Refused;
+    default: return CommitAnswer::Unconfirmed;
+    }
 }
 
 namespace
@@ -319,6 +302,26 @@ bool putOverFtp(IFtpClient& ftp, const QByteArray& bytes, const QString& name, i
 
 } // namespace
 
+QString HowReadBackDiffers(const QByteArray& got, const QByteArray& expected, qsizetype sentSize)
+{
+    if (got.isEmpty())
+        return QStringLiteral("read back empty where %1 bytes were sent").arg(sentSize);
+    if (got.size() != expected.size())
+        return expected.size() == sentSize
+                   ? QStringLiteral("%1 bytes read back where %2 were sent").arg(got.size()).arg(sentSize)
+                   : QStringLiteral("%1 bytes read back where %2 were sent, %3 with the padding of the last block")
+                         .arg(got.size())
+                         .arg(sentSize)
+                         .arg(expected.size());
+    qsizetype at = 0;
+    while (at < got.size() && got[at] == expected[at])
+        ++at;
+    if (at >= sentSize)
+        return QStringLiteral("the %1 bytes sent read back as sent, but the padding of the last block otherwise")
+            .arg(sentSize);
+    return QStringLiteral("%1 bytes sent; read back, byte %2 is the first that differs").arg(sentSize).arg(at + 1);
+}
+
 bool SendFileSetJob::sendOneFile(int n, const QByteArray& bytes, bool useFtp)
 {
     const QString name = UsrFileName(n);
@@ -367,7 +370,9 @@ SendFileSetJob::Check SendFileSetJob::CheckSentFiles(const std::map<int, QByteAr
                     return;
                 }
                 phase(QStringLiteral("Reading back file %1 of %2: %3").arg(done).arg(count).arg(name));
-                if (!ReceiveOneFile(into, n)) {
+                // A file the controller holds empty is read back empty, and
+                // differs from the file sent as any other would.
+                if (!ReceiveOneFile(into, n, true)) {
                     // A read the line spoilt is tried again while the link lasts.
                     if (++failedReads == kSendsOfAFile || !modWinCom::Current().isOpen()) {
                         cause_ = QStringLiteral("%1 could not be read back: %2").arg(name, LastLinkFailure());
@@ -380,11 +385,8 @@ SendFileSetJob::Check SendFileSetJob::CheckSentFiles(const std::map<int, QByteAr
                 ReadWholeFile(into + TmpFileName(n), got);
                 if (got == expected)
                     break;
-                const QString differs = QStringLiteral("%1 as the system holds it differs from the file sent (%2 bytes "
-                                                       "read back where %3 were sent)")
-                                            .arg(name)
-                                            .arg(got.size())
-                                            .arg(bytes.size());
+                const QString differs = QStringLiteral("%1 as the system holds it differs from the file sent (%2)")
+                                            .arg(name, HowReadBackDiffers(got, expected, bytes.size()));
                 if (sends == kSendsOfAFile) {
                     cause_ = differs + QStringLiteral(", after it was sent %1 times.").arg(kSendsOfAFile);
                     check = Check::Differs;
@@ -416,25 +418,13 @@ SendFileSetJob::Check SendFileSetJob::CheckSentFiles(const std::map<int, QByteAr
 
 SendFileSetJob::CommitAnswer SendFileSetJob::CommitWithRetries(int* sent)
 {
-    bool mayHaveGone = false;
-    for (int tries = 1;; ++tries) {
-        if (sent)
-            *sent = tries;
-        if (tries > 1)
-            SendBlankCommand();
-        const CommitAnswer answer = CommitSentFiles();
-        if (answer == CommitAnswer::Confirmed)
-            return answer;
-        if (answer == CommitAnswer::Refused)
-            return mayHaveGone ? CommitAnswer::Unconfirmed : answer;
-        mayHaveGone = true;
-        // Over a closed link another try only costs its waits.
-        if (tries == kCommitTries || !modWinCom::Current().isOpen())
-            return answer;
-    }
+    return qmb::CommitWithRetries(kCommitTries, sent);
 }
 
-void SendFileSetJob::tellNotCommitted(const QString& text)
+namespace
+{
+/// What a send that was not committed leaves the controller holding.
+QString keptUncommitted()
 {
     const int level = connectedLevel();
     const Single version = connectedVersion();
@@ -444,9 +434,15 @@ void SendFileSetJob::tellNotCommitted(const QString& text)
                                                         : QStringLiteral(" and its relays set to automatic");
     if (SysHasClearSchedCommand(level, version))
         kept += QStringLiteral(" and its schedules cleared");
+    return kept;
+}
+} // namespace
+
+void SendFileSetJob::tellNotCommitted(const QString& text)
+{
+    const QString kept = keptUncommitted();
     warn(withCause(text) + QStringLiteral("\r\n\r\nNothing was committed: the set the system has committed is still the "
-                                          "earlier one.  Until files are committed or the system is restarted, the "
-                                          "system keeps %1.")
+                                          "earlier one.  Until files are committed, the system keeps %1.")
                                .arg(kept),
          kSystemError);
 }
@@ -581,6 +577,11 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
         pointer(true);
         status(QStringLiteral("Sending files to system..."));
         const int last = LastFileNumber();
+        // From here on the controller holds what only a commit makes
+        // lasting; another commit on this connection (the announcement
+        // descriptions') asks first while that is so.
+        if (SysHasSaveE2Command(level))
+            Ctx().link.UncommittedSend = keptUncommitted();
         if (SysHasRelayCommands(level, ctrlVersion))
             SetRelaysAuto(true);
         if (SysHasClearSchedCommand(level, ctrlVersion)) {
@@ -684,6 +685,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
                 result = Result::CommitFailed;
                 return;
             }
+            Ctx().link.UncommittedSend.clear();
         }
         phase(QString());
         TurnSourcesBackOn();
@@ -830,6 +832,11 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
         const Single version = connectedVersion();
         const int last = LastFileNumber();
         Ctx().config.CurDataDir = folder;
+        int count = 0;
+        for (int n = 1; n <= last; ++n)
+            if (FileIsUsed(n, level, version))
+                ++count;
+        int done = 0;
         for (int n = 1; n <= last; ++n) {
             setProgress(n * 95 / last);
             if (cancel_) {
@@ -839,6 +846,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
             }
             if (!FileIsUsed(n, level, version))
                 continue;
+            phase(QStringLiteral("Receiving file %1 of %2: %3").arg(++done).arg(count).arg(UsrFileName(n)));
             if (!ReceiveOneFile(folder, n)) {
                 keepCause();
                 RemoveTmps(folder);
@@ -851,6 +859,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
                 return;
             }
         }
+        phase(QString());
         // Nothing replaces the folder's set unless every file came as its
         // format defines it: a file cut short on the line fails the receive.
         for (int n = 1; n <= last; ++n) {

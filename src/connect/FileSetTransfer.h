@@ -3,6 +3,7 @@
 // send and receive jobs hold the algorithms; their windows only show the
 // progress and busy pointer the jobs signal and pass on the user's Cancel,
 // which the jobs look at between files.
+#include "link/CommitCommand.h"
 #include "link/IFtpClient.h"
 
 #include "core/Version.h"
@@ -52,8 +53,10 @@ class FileSetTransferJob : public QObject
     static bool WakeForFile();
     /// Fetches file fileNo from the controller ("03nn", then the block
     /// receive or, on a transfer over FTP, the FTP get) into its twin in
-    /// folder; true when it came.
-    bool ReceiveOneFile(const QString& folder, int fileNo);
+    /// folder; true when it came. With emptyCounts, a controller that ends
+    /// the file before its first block holds it empty: the twin is written
+    /// empty and the fetch counts as done.
+    bool ReceiveOneFile(const QString& folder, int fileNo, bool emptyCounts = false);
 
   signals:
     void progressChanged(int percent);
@@ -161,19 +164,17 @@ class SendFileSetJob : public FileSetTransferJob
     void TurnSourcesBackOn();
 
     /// How the controller answered the commit command.
-    enum class CommitAnswer {
-        Confirmed,   ///< echo and the command-mode prompt came
-        Refused,     ///< it answered, but not with the command-mode prompt
-        Unconfirmed, ///< no echo, or no answer after it: it may have stored the set
-    };
-    /// Sends the commit command and waits for its prompt as long as the
-    /// controller needs to store the set.
+    using CommitAnswer = qmb::CommitAnswer;
+    /// Sends the commit command once and waits for its prompt as long as the
+    /// controller needs to store the set: Refused for ">" and for "?", which
+    /// one answer alone cannot tell from a garbled prompt.
     static CommitAnswer CommitSentFiles();
-    /// The commit of a send: where the answer is lost, a blank command and
-    /// the commit again (the commit only makes lasting what the controller
-    /// holds, so it is safe to repeat), kCommitTries in all, never over a
-    /// link known closed. Refused only when no try may have gone through.
-    /// sent, when given, is how many times the command went.
+    /// The commit of a send: where the answer is lost or garbled, a blank
+    /// command and the commit again (the commit only makes lasting what the
+    /// controller holds, so it is safe to repeat), kCommitTries in all, never
+    /// over a link known closed. Only ">" and a "?" answered again to the
+    /// next try are refusals, and Refused only when no try may have gone
+    /// through. sent, when given, is how many times the command went.
     static CommitAnswer CommitWithRetries(int* sent = nullptr);
 
     /// Reads every file of sent back from the controller into a scratch
@@ -217,6 +218,12 @@ class ReceiveFileSetJob : public FileSetTransferJob
     /// Receives into folder (a checked path ending in a separator).
     Result Receive(const QString& folder);
 };
+
+/// Says how a file read back differs from the file sent: got is what came
+/// back, expected the bytes sent as they come back (a transfer in blocks
+/// pads the last block with zeros), sentSize the length of the file sent.
+/// Lengths are compared only where they differ; else the first byte that does.
+QString HowReadBackDiffers(const QByteArray& got, const QByteArray& expected, qsizetype sentSize);
 
 /// True when the folder's message-sign settings file says the option is in use.
 bool FilesUseOstrel(const QString& folder, int sysType, Single version);

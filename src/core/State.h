@@ -54,6 +54,11 @@ struct LinkState {
     int CommBaudRate = 9600;
     QString CommSettings = QStringLiteral("9600,n,8,1");
     QString TransferLogPath;
+    /// What the controller of this connection holds uncommitted since a send
+    /// that ended without a confirmed commit ("the files sent to it ..."),
+    /// "" when nothing: a later commit would make it lasting with whatever
+    /// it commits.
+    QString UncommittedSend;
     void reset() { *this = LinkState{}; }
     /// Forgets the controller after the link went down (the link's own
     /// settings, such as its kind and speed, stay).
@@ -68,6 +73,7 @@ struct LinkState {
         ConnectedSystemID.clear();
         ConnectedVersionText.clear();
         ConnectedVersionDesc.clear();
+        UncommittedSend.clear();
     }
 };
 

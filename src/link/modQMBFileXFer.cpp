@@ -282,7 +282,7 @@ bool SendEndOfFile()
     return ok;
 }
 
-bool SignalToReceiveFile(int fileNo)
+bool SignalToReceiveFile(int fileNo, bool endCounts)
 {
     bool ok = false;
     Attempt({"modQMBFileXFer", "SignalToReceiveFile"}, [&] {
@@ -295,7 +295,8 @@ bool SignalToReceiveFile(int fileNo)
         std::int64_t last = 0;
         for (;;) {
             DoEvents();
-            if (ReceiveQueue().Size() > 0 && modWinCom::GetByte() == SOH) {
+            if (ReceiveQueue().Size() > 0 &&
+                (modWinCom::GetByte() == SOH || (endCounts && modWinCom::GetByte() == EOT))) {
                 ok = true;
                 return;
             }

@@ -46,7 +46,10 @@ std::uint8_t GetAckNak();
 bool SendEndOfFile();
 /// Starts a receive with NAKs until a block begins; at most 11 NAKs. The
 /// cause of a failure names the final name of fileNo where it has one.
-bool SignalToReceiveFile(int fileNo = -1);
+/// With endCounts, an end of file in place of the first block also counts
+/// as the start: the sender holds the file empty, and ReceiveFile then
+/// takes that end and writes the file with nothing in it.
+bool SignalToReceiveFile(int fileNo = -1, bool endCounts = false);
 /// Receives into folder & twin name of fileNo; True when EOT arrived.
 bool ReceiveFile(const QString& folder, int fileNo);
 

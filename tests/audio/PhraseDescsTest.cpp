@@ -72,6 +72,9 @@ class PhraseDescsTest : public FtpLinkTest
         if (HasFatalFailure())
             return;
         sim->log.clear();
+        // The controller takes the list from its FTP service's /tmp at
+        // "0451" and gives its own back there at "0351".
+        sim->config.ftpRoot = root.path();
         for (int p = kFirstRAPhrase; p <= kLastRAPhrase; ++p)
             descs.SetFileDescs(p, QStringLiteral("Phrase %1").arg(p));
         descs.SystemIP = QStringLiteral("127.0.0.1");
@@ -89,6 +92,18 @@ class PhraseDescsTest : public FtpLinkTest
         for (const PhraseDescRow& r : descs.Rows())
             rows.emplace_back(r.phrase, r.phrase == 130 ? desc130 : r.description);
         return rows;
+    }
+    /// The list the controller takes from its /tmp damaged, as a put the
+    /// line spoilt would leave it.
+    void DamagePut()
+    {
+        QFile f(root.filePath(QStringLiteral("tmp/racFileDescs")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray b = f.readAll();
+        ASSERT_FALSE(b.isEmpty());
+        b[40] = static_cast<char>(b[40] ^ 0x10);
+        ASSERT_TRUE(f.seek(0));
+        ASSERT_EQ(f.write(b), b.size());
     }
     QStringList scratchLeft() const
     {
@@ -114,10 +129,12 @@ TEST_F(PhraseDescsTest, TheListIsPutThenTakenAndCommitted)
     EXPECT_EQ(put.mid(99 * 16, 16), QByteArray("Phrase 227").leftJustified(16, '\0'));
     EXPECT_TRUE(server.commands().contains(QStringLiteral("TYPE I")));
 
-    // The link check, then the put, then blank, "0451", blank, "23".
+    // The link check, then the put, then blank, "0451", its read-back
+    // (blank, "0351"), blank, "23".
     ASSERT_EQ(watch.linesAtPut.size(), 1);
     EXPECT_EQ(watch.linesAtPut[0], 1);
-    EXPECT_EQ(sim->lines(), (QStringList{"", "", "0451", "", "23"}));
+    EXPECT_EQ(sim->lines(), (QStringList{"", "", "0451", "", "0351", "", "23"}));
+    EXPECT_EQ(sim->committedFiles[51], put);
 
     // The scratch file was made in the per-user folder, and is gone.
     ASSERT_EQ(watch.putFrom.size(), 1);
@@ -181,12 +198,35 @@ TEST_F(PhraseDescsTest, EachFailingStepHasItsTextAndChangesNothing)
          talk,
          {"", "", "0451"},
          true},
-        {"commit",
+        {"commit refused",
          "127.0.0.1",
-         [&] { dropEcho("23"); },
+         [&] { sim->setFault("23", CommandFault{.answerQuestion = true, .always = true}); },
          {},
          "Update Failed : Unable to commit changes to the system",
-         {"", "", "0451", "", "23"},
+         {"", "", "0451", "", "0351", "", "23", "", "23"},
+         true},
+        {"commit unanswered",
+         "127.0.0.1",
+         [&] { sim->setFault("23", CommandFault{.dropEcho = true, .always = true}); },
+         {},
+         "Update Failed : The commit of the descriptions could not be confirmed: no answer came to the commit "
+         "command (sent 3 times)",
+         {"", "", "0451", "", "0351", "", "23", "", "23", "", "23"},
+         true},
+        {"read back unanswered",
+         "127.0.0.1",
+         [&] { sim->setFault("0351", CommandFault{.dropEcho = true, .always = true}); },
+         {},
+         "Update Failed : The descriptions could not be read back from the system to check them; nothing was "
+         "committed",
+         {"", "", "0451", "", "0351", "", "0351", "", "0351"},
+         true},
+        {"stored otherwise at every put",
+         "127.0.0.1",
+         {},
+         [&] { DamagePut(); },
+         "Update Failed : The system did not store the descriptions as they were sent; nothing was committed",
+         {"", "", "0451", "", "0351", "", "0451", "", "0351", "", "0451", "", "0351"},
          true},
     };
     for (const Case& c : cases) {
@@ -199,6 +239,7 @@ TEST_F(PhraseDescsTest, EachFailingStepHasItsTextAndChangesNothing)
         watch.afterPut = c.afterPut;
         if (c.arrange)
             c.arrange();
+        const std::map<int, QByteArray> committedBefore = sim->committedFiles;
         descs.SystemIP = c.ip;
         ASSERT_TRUE(descs.TakeEdits(editedRows()));
         QString message;
@@ -210,6 +251,8 @@ TEST_F(PhraseDescsTest, EachFailingStepHasItsTextAndChangesNothing)
         EXPECT_EQ(descs.Working().at(130), QStringLiteral("Fire Drill")); // the edits are kept
         EXPECT_EQ(sim->lines(), c.lines);
         EXPECT_EQ(server.commands().contains(QStringLiteral("STOR /tmp/racFileDescs")), c.put);
+        if (!c.lines.contains(QStringLiteral("23")))
+            EXPECT_EQ(sim->committedFiles, committedBefore) << "committed without a confirmed read-back";
         EXPECT_TRUE(scratchLeft().isEmpty()) << scratchLeft().join(',').toStdString();
         for (const QString& p : watch.putFrom)
             EXPECT_FALSE(QFile::exists(p));
@@ -218,6 +261,86 @@ TEST_F(PhraseDescsTest, EachFailingStepHasItsTextAndChangesNothing)
             modQMBCommands::SendBlankCommand();
         sim->log.clear();
     }
+}
+
+TEST_F(PhraseDescsTest, AListTheControllerStoredOtherwiseIsPutAgainAndOnlyTheListReadBackWholeIsCommitted)
+{
+    int puts = 0;
+    watch.afterPut = [&] {
+        if (++puts == 1)
+            DamagePut();
+    };
+    ASSERT_TRUE(descs.TakeEdits(editedRows()));
+    QString message;
+    ASSERT_TRUE(descs.UpdateDescriptions(message)) << message.toStdString();
+    EXPECT_EQ(puts, 2);
+    EXPECT_EQ(sim->lines(), (QStringList{"", "", "0451", "", "0351", "", "0451", "", "0351", "", "23"}));
+    EXPECT_EQ(watch.putFrom.size(), 2);
+    ASSERT_EQ(sim->committedFiles[51].size(), 1600);
+    EXPECT_EQ(sim->committedFiles[51].mid(2 * 16, 16), QByteArray("Fire Drill").leftJustified(16, '\0'));
+    EXPECT_EQ(sim->committedFiles[51], sim->liveFiles[51]);
+}
+
+namespace
+{
+/// Answers every question with one answer and keeps their texts.
+class OneAnswer : public IMessageService
+{
+  public:
+    explicit OneAnswer(MsgAnswer a) : answer_(a) {}
+    MsgAnswer ask(const MsgRequest& r) override
+    {
+        texts << r.text;
+        return answer_;
+    }
+    QStringList texts;
+
+  private:
+    MsgAnswer answer_;
+};
+} // namespace
+
+TEST_F(PhraseDescsTest, FilesASendLeftUncommittedAreToldAndCommittedOnlyWhenTheUserAgrees)
+{
+    const QString kept = QStringLiteral("the files sent to it now, its relays set to automatic and its schedules cleared");
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "agreed" : "declined");
+        sim->log.clear();
+        server.clearCommands();
+        Ctx().link.UncommittedSend = kept;
+        OneAnswer user(agree ? MsgAnswer::Yes : MsgAnswer::No);
+        IMessageService* const saved = Ctx().messages;
+        Ctx().messages = &user;
+        ASSERT_TRUE(descs.TakeEdits(editedRows(agree ? QStringLiteral("Agreed") : QStringLiteral("Declined"))));
+        QString message;
+        const bool done = descs.UpdateDescriptions(message);
+        Ctx().messages = saved;
+        ASSERT_EQ(user.texts.size(), 1);
+        EXPECT_TRUE(user.texts[0].startsWith(QStringLiteral("The last send to the system on this connection was not "
+                                                            "committed: the system keeps ") +
+                                             kept))
+            << user.texts[0].toStdString();
+        EXPECT_EQ(done, agree) << message.toStdString();
+        if (!agree) {
+            EXPECT_EQ(message, QStringLiteral("Update Failed : Nothing was sent; the system keeps the files of the "
+                                              "last send uncommitted"));
+            EXPECT_EQ(sim->lines(), QStringList{""});
+            EXPECT_FALSE(server.commands().contains(QStringLiteral("STOR /tmp/racFileDescs")));
+            EXPECT_EQ(Ctx().link.UncommittedSend, kept);
+        } else {
+            EXPECT_EQ(sim->lines(), (QStringList{"", "", "0451", "", "0351", "", "23"}));
+            EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
+        }
+    }
+    // Nothing left uncommitted: nothing asked.
+    OneAnswer user(MsgAnswer::No);
+    IMessageService* const saved = Ctx().messages;
+    Ctx().messages = &user;
+    ASSERT_TRUE(descs.TakeEdits(editedRows(QStringLiteral("Again"))));
+    QString message;
+    EXPECT_TRUE(descs.UpdateDescriptions(message)) << message.toStdString();
+    Ctx().messages = saved;
+    EXPECT_TRUE(user.texts.isEmpty());
 }
 
 TEST_F(PhraseDescsTest, DescriptionsNeverCarryBytesThatCannotTravel)
@@ -329,11 +452,63 @@ TEST_F(PhraseDescsTest, TheDialogUploadsAnEditAndHandsTheNewListBack)
     ASSERT_TRUE(out.DescChanged);
     EXPECT_EQ(out.NewDescs[130], QStringLiteral("Recess"));
     EXPECT_EQ(out.NewDescs[131], QStringLiteral("Phrase 131"));
-    EXPECT_EQ(sim->lines(), (QStringList{"", "", "0451", "", "23"}));
+    EXPECT_EQ(sim->lines(), (QStringList{"", "", "0451", "", "0351", "", "23"}));
     EXPECT_EQ(FileBytes(root.filePath(QStringLiteral("tmp/racFileDescs"))).mid(2 * 16, 16),
               QByteArray("Recess").leftJustified(16, '\0'));
     EXPECT_FALSE(Ctx().link.CommandBusy);
     EXPECT_TRUE(scratchLeft().isEmpty());
+}
+
+TEST_F(PhraseDescsTest, TheDialogCommitsOnlyAListReadBackAsItWasPut)
+{
+    // The read-back's faults: the list stored damaged once, or the answer
+    // to the read-back command lost once.
+    struct Case {
+        const char* name;
+        bool damageFirstPut;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"stored damaged once", true, {"", "", "0451", "", "0351", "", "0451", "", "0351", "", "23"}},
+        {"read-back answer lost once", false, {"", "", "0451", "", "0351", "", "0351", "", "23"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim->log.clear();
+        sim->clearFaults();
+        sim->committedFiles.erase(51);
+        int puts = 0;
+        watch.afterPut = [&] {
+            if (++puts == 1 && c.damageFirstPut)
+                DamagePut();
+        };
+        if (!c.damageFirstPut)
+            sim->setFault(QStringLiteral("0351"), CommandFault{.dropEcho = true});
+        RAFlags used = NewRAFlags();
+        RASizes sizes = NewRASizes();
+        RADescs lists = NewRADescs();
+        for (int p = kFirstRAPhrase; p <= kLastRAPhrase; ++p)
+            lists[p] = QStringLiteral("Phrase %1").arg(p);
+        ModalDriver driver;
+        driver.then(QStringLiteral("frmPhraseDescs"), [](QWidget* w) {
+            auto* dlg = static_cast<frmPhraseDescs*>(w);
+            dlg->grdDesc->setCurrentCell(3, frmPhraseDescs::kColDesc);
+            dlg->grdDesc->setFocus();
+            QTest::keyClick(dlg->grdDesc, 'R');
+            QTest::keyClicks(dlg->txtDesc, "ecess");
+            QTest::keyClick(dlg->txtDesc, Qt::Key_Return);
+            dlg->cmdOK_Click();
+        });
+        driver.start();
+        const PhraseDescsOutcome out =
+            EditPhraseDescriptions(nullptr, used, sizes, lists, QStringLiteral("127.0.0.1"), QStringLiteral("1234"));
+        EXPECT_TRUE(driver.done());
+        EXPECT_TRUE(out.DescChanged);
+        EXPECT_EQ(sim->lines(), c.lines);
+        ASSERT_EQ(sim->committedFiles[51].size(), 1600);
+        EXPECT_EQ(sim->committedFiles[51].mid(2 * 16, 16), QByteArray("Recess").leftJustified(16, '\0'));
+        EXPECT_TRUE(scratchLeft().isEmpty());
+    }
 }
 
 TEST_F(PhraseDescsTest, EditingOneDescriptionKeepsTheCodePageTextsOfTheOthers)

@@ -204,6 +204,29 @@ TEST_F(TransferTest, AFailedCommitIsReportedAsAnIncompleteSend)
     EXPECT_EQ(sim->committedFiles, before);
 }
 
+TEST(ReadBackDifference, ComparesLengthsOnlyWhereTheyDifferAndElseNamesTheFirstByte)
+{
+    const QByteArray sent(401, 'a');
+    QByteArray padded = sent + QByteArray(111, '\0');
+    QByteArray otherByte = padded;
+    otherByte[200] = 'b';
+    QByteArray otherPadding = padded;
+    otherPadding[450] = 'c';
+    const struct {
+        QByteArray got;
+        QString said;
+    } cases[] = {
+        {{}, "read back empty where 401 bytes were sent"},
+        {padded.left(384), "384 bytes read back where 401 were sent, 512 with the padding of the last block"},
+        {otherByte, "401 bytes sent; read back, byte 201 is the first that differs"},
+        {otherPadding, "the 401 bytes sent read back as sent, but the padding of the last block otherwise"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HowReadBackDiffers(c.got, padded, sent.size()), c.said);
+    // Over FTP nothing is padded.
+    EXPECT_EQ(HowReadBackDiffers(sent.left(300), sent, sent.size()), QStringLiteral("300 bytes read back where 401 were sent"));
+}
+
 TEST_F(TransferTest, AControllerKeepingTheCardsOfTheSetItIsSentGivesTheSetBackWithThem)
 {
     const QStringList ownCards = sim->config.cardLines;
@@ -357,6 +380,7 @@ TEST_F(TransferTest, AFileTheControllerStoredShortGoesAgainAndTheRightSetIsCommi
     EXPECT_LT(lines.lastIndexOf(QRegularExpression(QStringLiteral("^0[34]\\d\\d$"))), lines.indexOf(QStringLiteral("23")));
     EXPECT_TRUE(CommittedAsSent(*sim, folder));
     EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.\r\n\r\nEvery file was sent and checked")));
+    EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty()) << "a confirmed commit leaves nothing uncommitted";
     // The steps as the progress shows them, each with its file.
     ASSERT_FALSE(phases.isEmpty());
     static const QRegularExpression first(QStringLiteral("^Sending file 1 of (\\d+): qmb_admn.usr$"));
@@ -387,10 +411,16 @@ TEST_F(TransferTest, AFileTheControllerKeepsStoringShortIsNeverCommittedAndNamed
     EXPECT_TRUE(answers.saw(QStringLiteral("The system did not store the files as they were sent."))) << said.toStdString();
     EXPECT_TRUE(answers.saw(QStringLiteral("qmb_rly.usr as the system holds it differs from the file sent")));
     EXPECT_TRUE(answers.saw(QStringLiteral("after it was sent 3 times.")));
+    // The lengths compared are the lengths read back and sent, padding told apart.
+    EXPECT_TRUE(answers.saw(QStringLiteral("(384 bytes read back where 401 were sent, 512 with the padding of the "
+                                           "last block)")))
+        << said.toStdString();
+    // A later commit on this connection would make those files lasting.
+    EXPECT_EQ(Ctx().link.UncommittedSend,
+              QStringLiteral("the files sent to it now, its relays set to automatic and its schedules cleared"));
     EXPECT_TRUE(answers.saw(QStringLiteral("Nothing was committed: the set the system has committed is still the "
-                                           "earlier one.  Until files are committed or the system is restarted, the "
-                                           "system keeps the files sent to it now, its relays set to automatic and "
-                                           "its schedules cleared.")))
+                                           "earlier one.  Until files are committed, the system keeps the files sent "
+                                           "to it now, its relays set to automatic and its schedules cleared.")))
         << said.toStdString();
     EXPECT_FALSE(answers.saw(QStringLiteral("Files sent successfully.")));
 }

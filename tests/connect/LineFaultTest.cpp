@@ -50,6 +50,12 @@ struct LineFaultCase {
     /// On a send the controller takes the file as ended at the fault, so no
     /// later block of it is ever answered.
     bool sendEndsAtTheFault = false;
+    /// No byte of a transfer: the prompt that answers the commit ("23")
+    /// reaches the tool as "?" once, though the controller committed.
+    bool commitPromptGarbled = false;
+    /// A send mends what the fault leaves by sending the file again: it
+    /// must end with the right set, never with a failure.
+    bool sendEndsWhole = false;
 };
 
 // A generated 5.08 set: qmb_admn.usr (1) is 3 blocks, qmb_bd01.usr (2) 8,
@@ -85,6 +91,15 @@ const LineFaultCase kFaults[] = {
     {"LastRelayBlockTakenForARepeat", true, 25, 3 * kPacketLength + 1, FaultKind::PreviousNumber, 0, false, FaultWay::Both, FaultReach::WholeSend},
     {"LastBlockRefusalReadAsAck", true, 1, 2 * kPacketLength + 60, FaultKind::NakReadAsAck, 3, false, FaultWay::Both, FaultReach::WholeSet},
     {"LastRelayBlockRefusalReadAsAck", true, 25, 3 * kPacketLength + 60, FaultKind::NakReadAsAck, 3, false, FaultWay::Both, FaultReach::WholeSet},
+    // The only block of a one-block file refused and the refusal read as
+    // acceptance: the controller holds qmb_ev_a.usr (17) empty, and on a
+    // send its read-back is a lone end of file, which goes again as any file
+    // that differs; on a receive the empty file fails the set's check.
+    {"OnlyBlockRefusalReadAsAck", true, 17, 60, FaultKind::NakReadAsAck, 3, false, FaultWay::Both, FaultReach::WholeSet,
+     false, false, true},
+    // The commit's prompt garbled: a lost answer, sent again, not a refusal.
+    {"CommitPromptGarbled", true, 0, 0, FaultKind::None, 0, false, FaultWay::SendOnly, FaultReach::WholeSend, false, true,
+     true},
     // The version byte of qmb_admn.usr (7) read as 15, its block's checksum
     // mended to match: only the received set's check can see it.
     {"VersionByteFlipped", true, 1, 3, FaultKind::FlipBitSumKept, 3, false, FaultWay::ReceiveOnly, FaultReach::WholeSet},
@@ -147,6 +162,10 @@ class LineFaultTest : public TwoSetsTest, public ::testing::WithParamInterface<F
     void Arm(const FaultRun& run)
     {
         const LineFaultCase& f = run.fault;
+        if (f.commitPromptGarbled) {
+            sim->setFault(QStringLiteral("23"), CommandFault{.wrongPrompt = QByteArray("?")});
+            return;
+        }
         if (f.repeatBlock) {
             // The sender sends block 2 again: the controller repeats it
             // after its ACK, or the tool does when the controller's ACK is lost.
@@ -242,7 +261,8 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
         cause = job.FailureCause();
     }
     const QList<int> moved = FilesCommanded(*sim);
-    const bool fired = sim->lineFaultFired || run.fault.repeatBlock;
+    const bool fired = sim->lineFaultFired || run.fault.repeatBlock ||
+                       (run.fault.commitPromptGarbled && sim->lines().count(QStringLiteral("23")) > 0);
     std::cout << "outcome " << (run.road == FaultRoad::Tcp ? "tcp " : "pty ") << (run.receive ? "receive " : "send ")
               << run.fault.name << ": "
               << (outcome == Outcome::Whole     ? "right set"
@@ -251,6 +271,8 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
               << " (" << moved.size() << " files)" << (fired ? "" : " (not fired)") << (cause.isEmpty() ? "" : " - ")
               << cause.toStdString() << "\n";
     EXPECT_TRUE(fired) << "the fault never met the transfer";
+    if (!run.receive && run.fault.sendEndsWhole)
+        EXPECT_EQ(outcome, Outcome::Whole) << "a fault a resend mends failed the send: " << cause.toStdString();
 
     if (outcome == Outcome::Stopped) {
         EXPECT_NE(run.fault.reach, FaultReach::WholeSet) << "a whole-set run stopped";
@@ -293,13 +315,15 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
             EXPECT_TRUE(answers.saw(QStringLiteral("Every file was sent and checked")));
             // A file the controller stored a block short went again, read
             // back, before the one commit.
-            if (run.fault.reach == FaultReach::WholeSend || run.fault.kind == FaultKind::NakReadAsAck) {
+            if ((run.fault.reach == FaultReach::WholeSend && !run.fault.commitPromptGarbled) ||
+                run.fault.kind == FaultKind::NakReadAsAck) {
                 EXPECT_EQ(resent, 1);
                 EXPECT_EQ(sim->lines().count(QStringLiteral("04%1").arg(run.fault.fileNo, 2, 10, QLatin1Char('0'))),
                           2);
             }
             const QStringList lines = sim->lines();
-            EXPECT_EQ(lines.count(QStringLiteral("23")), 1);
+            // A garbled answer to the commit is a lost one: the commit goes again.
+            EXPECT_EQ(lines.count(QStringLiteral("23")), run.fault.commitPromptGarbled ? 2 : 1);
             EXPECT_LT(lines.lastIndexOf(QRegularExpression(QStringLiteral("^0[34]\\d\\d$"))),
                       lines.indexOf(QStringLiteral("23")))
                 << "files sent or read back after the commit";

@@ -50,6 +50,28 @@ TEST(NetInputs, ManualConnectionsAreNamedByAddressAndPort)
               QStringLiteral("Office"));
 }
 
+TEST_F(ConnectTest, ASimulatedControllerOfEveryTypeTakesThePasswordItIsGiven)
+{
+    for (const int type : {1, 4, 5}) {
+        for (const bool right : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "type " << type << (right ? " right" : " wrong") << " password");
+            SimConfig config;
+            config.systemType = type;
+            config.password = QStringLiteral("1234");
+            SimController own(config);
+            const quint16 port = own.listenTcp(0);
+            ASSERT_NE(port, 0);
+            Ctx().link.LinkType = 3;
+            const bool connected =
+                NetConnectSequence(QStringLiteral("Sim"), QStringLiteral("127.0.0.1"), port,
+                                   right ? QStringLiteral("1234") : QStringLiteral("9999"), [](QString&) { return false; });
+            EXPECT_EQ(connected, right);
+            EXPECT_EQ(own.logins, right ? 1 : 0);
+            DisconnectLink();
+        }
+    }
+}
+
 TEST_F(ConnectTest, TheRightPasswordConnectsWithoutAPrompt)
 {
     sim->config.password = QStringLiteral("1234");

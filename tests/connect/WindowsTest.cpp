@@ -365,8 +365,21 @@ TEST_F(LinkWindows, TheReceiveWindowReceivesIntoTheChosenFolder)
     frmReceiveFiles w;
     w.show();
     w.picker.txtPath->setText(target.path());
+    // The bar names each file as the send's does.
+    QStringList shown;
+    QObject::connect(&w.job, &ReceiveFileSetJob::progressChanged, &w, [&] {
+        if (w.ProgressBar1->isTextVisible() && (shown.isEmpty() || shown.last() != w.ProgressBar1->text()))
+            shown << w.ProgressBar1->text();
+    });
     w.cmdReceive->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
+    const qsizetype used = sim->usedFiles().size();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.first(), QStringLiteral("Receiving file 1 of %1: qmb_admn.usr").arg(used));
+    EXPECT_EQ(shown.filter(QRegularExpression(QStringLiteral("^Receiving file \\d+ of %1: ").arg(used))).size(), used)
+        << shown.join('|').toStdString();
+    EXPECT_EQ(shown.last().toStdString(), QStringLiteral("Receiving file %1 of %1: qmb_vols.usr").arg(used).toStdString());
+    EXPECT_FALSE(w.ProgressBar1->isTextVisible()) << "the step is not left standing";
     EXPECT_EQ(w.FilePath, FixPath(target.path()));
     EXPECT_TRUE(answers.saw(QStringLiteral("Do you want to open the received files now?")));
     const auto files = NumberedFiles(target.path());

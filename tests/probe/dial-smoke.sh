@@ -26,8 +26,12 @@ done
 out=$(probe --dial "$dev" --password 1234 "9, 555-0100" 2>"$work/probe.err") \
     || { echo "dial failed"; cat "$work/probe.err"; exit 1; }
 echo "$out" | grep -q 'connected SIM00001' || { echo "no identity: $out"; exit 1; }
-# The road reports no fault of its own (its log lines are "error 0").
-! grep '^error [1-9]' "$work/probe.err" || { echo "the dial reported faults"; exit 1; }
+# The road reports no fault of its own: its log lines are notes, and the
+# port it names is the device used.
+! grep '^error ' "$work/probe.err" || { echo "the dial reported faults"; cat "$work/probe.err"; exit 1; }
+grep -qx "note: Connect Comport = 1 ($dev)" "$work/probe.err" \
+    || { echo "the port used is not named"; cat "$work/probe.err"; exit 1; }
+grep -qx 'note: Connect Speed = 9600' "$work/probe.err" || { echo "no connect speed"; cat "$work/probe.err"; exit 1; }
 if probe --dial "$dev" --password 9999 "5550100" >/dev/null 2>&1; then echo "wrong password accepted"; exit 1; fi
 kill -TERM $pid; wait $pid; pid=
 grep -q 'ATDT9, 555-0100' "$work/modem.log" || { echo "dial string not as typed"; exit 1; }

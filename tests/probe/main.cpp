@@ -287,6 +287,21 @@ int runSingle(const QCommandLineParser& args, const QString& password)
 
 void printErrors(const ErrorRecord& r)
 {
+    // The rows the link writes to the error log with number 0 are notes of
+    // what it did (the modem's connect speed and the port settings): told
+    // as notes, the port by the device it stands for here.
+    if (r.number == 0 && r.module == QLatin1String("Not An Error")) {
+        QString text = r.description;
+        static const QString comport = QStringLiteral("Connect Comport = ");
+        if (text.startsWith(comport)) {
+            bool ok = false;
+            const int port = text.mid(comport.size()).toInt(&ok);
+            if (ok)
+                text += QStringLiteral(" (") + ComPortDevicePath(port) + QLatin1Char(')');
+        }
+        std::fprintf(stderr, "note: %s\n", qPrintable(text));
+        return;
+    }
     std::fprintf(stderr, "error %ld in %s.%s: %s\n", r.number, qPrintable(r.module), qPrintable(r.procedure),
                  qPrintable(r.description));
 }

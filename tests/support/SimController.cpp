@@ -697,11 +697,16 @@ void SimController::handleLine(const QString& line)
     const CommandFault fault = takeFault(line);
     if (fault.lostOnTheWay)
         return;
-    const bool isLogin = line.size() >= 2 && config.loginCodes.contains(line.left(2));
     const QStringList profileLogins = config.systemType == 1   ? QStringList{QStringLiteral("20")}
                                       : config.systemType == 5 ? QStringList{QStringLiteral("59")}
                                                                : QStringList{QStringLiteral("55"), QStringLiteral("54")};
-    const bool looksLikeLogin = line.size() >= 2 && profileLogins.contains(line.left(2));
+    // Every profile takes the login codes it is configured with (the
+    // program's own), so that the program logs in to each with the password
+    // given; a profile of another type takes its own code too.
+    const QString code = line.left(2);
+    const bool isLogin = line.size() >= 2 && (config.loginCodes.contains(code) ||
+                                              (config.systemType != 4 && profileLogins.contains(code)));
+    const bool looksLikeLogin = line.size() >= 2 && (profileLogins.contains(code) || config.loginCodes.contains(code));
     const QByteArray unknownTail = config.unknownWithCrAndPrompt ? QByteArray("?\r") + prompt() : QByteArray("?");
     auto unknown = [&] {
         CommandFault f = fault;
@@ -753,7 +758,7 @@ void SimController::handleLine(const QString& line)
     }
     // A type-5 controller fetches its announcement descriptions from its own
     // /tmp folder (put there by FTP): "0451" runs no block transfer.
-    if (type == 5 && line == QLatin1String("0451")) {
+    if (type == 5 && line == QLatin1String("0451") && config.ftpRoot.isEmpty()) {
         answer(line, true, {}, prompt(), 0, fault);
         return;
     }
