@@ -155,6 +155,18 @@ TableRows changedTables()
     return out;
 }
 
+/// Opens a database as Qt's driver opens the program's: one thread, a cache of its own.
+sqlite3* openDatabase(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
 bool run(sqlite3* db, const char* sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -200,8 +212,8 @@ bool rawInsert(const std::string& templatePath, const std::string& path, const T
     const std::string bytes = readFile(templatePath);
     if (bytes.empty() || !writeFile(path, bytes.data(), bytes.size()))
         return false;
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3* db = openDatabase(path);
+    bool ok = db != nullptr;
     ok = ok && run(db, "PRAGMA synchronous=OFF") && run(db, "PRAGMA journal_mode=MEMORY") && run(db, "BEGIN");
     for (const auto& [table, rows] : tables) {
         if (!ok || rows.empty())
@@ -250,8 +262,8 @@ bool rawInsert(const std::string& templatePath, const std::string& path, const T
 bool rawSave(const std::string& dbPath, const std::vector<std::string>& tables,
              const std::map<std::string, std::string>& files, const std::string& folder)
 {
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(dbPath.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3* db = openDatabase(dbPath);
+    bool ok = db != nullptr;
     ok = ok && run(db, "BEGIN");
     long long sum = 0;
     for (const std::string& t : tables) {
