@@ -5,8 +5,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace qmb {
 
@@ -14,6 +22,42 @@ bool ReadWholeFile(const QString& path, QByteArray& data)
 {
     // Only a regular file (also behind a link) is a set's file: a pipe
     // would hold the read until a writer came, a device never end.
+#ifdef Q_OS_UNIX
+    // Opened without waiting for a writer, then asked what it is: one look
+    // at the file instead of one before opening and more while reading.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // The size it has now, and more should it grow meanwhile.
+    QByteArray bytes(qsizetype(std::max<off_t>(info.st_size, 0)) + 1, Qt::Uninitialized);
+    qsizetype have = 0;
+    bool ok = true;
+    for (;;) {
+        if (have == bytes.size())
+            bytes.resize(have * 2);
+        const ssize_t n = ::read(fd, bytes.data() + have, size_t(bytes.size() - have));
+        if (n > 0) {
+            have += n;
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(fd);
+    if (have == 0)
+        bytes = QByteArray(); // as a read of nothing gives it
+    else
+        bytes.truncate(have);
+    data = std::move(bytes);
+    return ok;
+#else
     if (!QFileInfo(path).isFile())
         return false;
     QFile f(path);
@@ -21,6 +65,7 @@ bool ReadWholeFile(const QString& path, QByteArray& data)
         return false;
     data = f.readAll();
     return f.error() == QFileDevice::NoError;
+#endif
 }
 
 bool RemoveFileIfPresent(const QString& path)
