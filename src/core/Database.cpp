@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include <sqlite3.h>
@@ -324,12 +325,12 @@ bool runsOnEngine(sqlite3_stmt* stmt, const void* tail)
 /// Binds the values and runs the statement to its end; false and the error
 /// as Qt's driver words it when the engine refused. The statement is left
 /// reset either way.
-bool stepEngine(sqlite3* engine, sqlite3_stmt* stmt, const QVariantList& binds, int* changed,
+bool stepEngine(sqlite3* engine, sqlite3_stmt* stmt, std::span<const QVariant> binds, int* changed,
                 std::optional<QSqlError>& error)
 {
     bool inPlace = false;
-    for (int i = 0; i < binds.size(); ++i) {
-        const int res = bindEngineValue(stmt, i + 1, binds.at(i), inPlace);
+    for (size_t i = 0; i < binds.size(); ++i) {
+        const int res = bindEngineValue(stmt, int(i) + 1, binds[i], inPlace);
         if (res != SQLITE_OK) {
             sqlite3_clear_bindings(stmt);
             error = engineError(engine, "Unable to bind parameters", QSqlError::StatementError, res);
@@ -421,16 +422,22 @@ sqlite3_stmt* engineStatement(Connection& c, const QString& sql, EngineEntry* kn
 /// looked it up). False when the text is left to Qt (see engineStatement)
 /// or the number of values is not the statement's. A refused run throws as
 /// Qt's driver would have worded it and drops the statement.
-bool runOnEngine(Connection& c, const QString& sql, const QVariantList& binds, int* changed, EngineEntry* known)
+bool runOnEngine(Connection& c, const QString& sql, std::span<const QVariant> binds, int* changed,
+                 EngineEntry* known)
 {
     sqlite3_stmt* stmt = engineStatement(c, sql, known);
-    if (!stmt || sqlite3_bind_parameter_count(stmt) != binds.size())
+    if (!stmt || size_t(sqlite3_bind_parameter_count(stmt)) != binds.size())
         return false;
     if (std::optional<QSqlError> error; !stepEngine(c.engine, stmt, binds, changed, error)) {
         dropEngineStatement(c, sql);
         fail(*error, sql);
     }
     return true;
+}
+
+std::span<const QVariant> valuesOf(const QVariantList& binds)
+{
+    return {binds.constData(), size_t(binds.size())};
 }
 
 /// What a statement that reads no rows answers: a query without rows. Made
@@ -592,7 +599,7 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) const
             fail(q.lastError(), sql);
         return q;
     }
-    if (runOnEngine(c, sql, binds, nullptr, known))
+    if (runOnEngine(c, sql, valuesOf(binds), nullptr, known))
         return noRows();
     Run run;
     runKept(c, sql, binds, run);
@@ -606,7 +613,7 @@ int Db::execCount(const QString& sql, const QVariantList& binds) const
     Connection& c = openConnection(connection_);
     int changed = 0;
     EngineEntry* known = knownEngineStatement(c, sql);
-    if ((known || !readsRows(sql)) && runOnEngine(c, sql, binds, &changed, known))
+    if ((known || !readsRows(sql)) && runOnEngine(c, sql, valuesOf(binds), &changed, known))
         return changed;
     Run run;
     runKept(c, sql, binds, run);
@@ -615,6 +622,15 @@ int Db::execCount(const QString& sql, const QVariantList& binds) const
     if (q.isSelect())
         q.finish();
     return n;
+}
+
+void Db::run(const QString& sql, std::initializer_list<QVariant> binds) const
+{
+    Connection& c = openConnection(connection_);
+    EngineEntry* known = knownEngineStatement(c, sql);
+    if ((known || !readsRows(sql)) && runOnEngine(c, sql, {binds.begin(), binds.size()}, nullptr, known))
+        return;
+    exec(sql, QVariantList(binds));
 }
 
 int Db::counted(const QString& sql, const QVariantList& binds) const
