@@ -206,8 +206,9 @@ std::string readFile(const std::string& path)
 /// Raw SQLite, on the engine's own interface: a fresh template copy written
 /// over the previous one, opened as the working database is, the changed
 /// tables emptied and every row inserted through one prepared statement per
-/// table, in one transaction.
-bool rawInsert(const std::string& templatePath, const std::string& path, const TableRows& tables)
+/// table, in one transaction. Never inlined: its instructions are counted
+/// by its name (valgrind --toggle-collect='*rawInsert*').
+[[gnu::noinline]] bool rawInsert(const std::string& templatePath, const std::string& path, const TableRows& tables)
 {
     const std::string bytes = readFile(templatePath);
     if (bytes.empty() || !writeFile(path, bytes.data(), bytes.size()))
@@ -258,8 +259,8 @@ bool rawInsert(const std::string& templatePath, const std::string& path, const T
 
 /// Raw save, on the engine's own interface: every row of the tables read
 /// through one prepared statement each, in one transaction, and the same
-/// files written.
-bool rawSave(const std::string& dbPath, const std::vector<std::string>& tables,
+/// files written. Never inlined, as rawInsert.
+[[gnu::noinline]] bool rawSave(const std::string& dbPath, const std::vector<std::string>& tables,
              const std::map<std::string, std::string>& files, const std::string& folder)
 {
     sqlite3* db = openDatabase(dbPath);
