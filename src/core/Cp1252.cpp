@@ -51,8 +51,12 @@ QString FromCp1252(const QByteArray& bytes)
 {
     QString out;
     out.reserve(bytes.size());
+    if (bytes.isEmpty())
+        return out;
+    out.resize(bytes.size());
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
     for (const char b : bytes)
-        out.append(QChar(charOf(static_cast<unsigned char>(b))));
+        *to++ = charOf(static_cast<unsigned char>(b));
     return out;
 }
 

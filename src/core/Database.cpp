@@ -13,6 +13,8 @@
 #include <QUuid>
 #include <map>
 #include <memory>
+#include <optional>
+#include <span>
 #include <unordered_map>
 
 #include <sqlite3.h>
@@ -58,12 +60,25 @@ using EngineStatement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 /// Statements that read no rows run on the engine's own interface when the
 /// layer opened the connection (engine is set); they are declared after db,
 /// so they are finalized before the connection can close.
+using EngineStatements = std::unordered_map<QString, EngineStatement>;
+using EngineEntry = EngineStatements::value_type;
+
+/// A text the layer has seen, held so that its characters stay where they
+/// are: a later use of the same string is found by where its characters lie,
+/// without hashing them.
+struct SeenText {
+    QString text;
+    EngineEntry* entry = nullptr;
+};
+
 struct Connection {
     QSqlDatabase db;
     int depth = 0;
     QHash<QString, std::shared_ptr<Statement>> statements;
     sqlite3* engine = nullptr;
-    std::unordered_map<QString, EngineStatement> engineStatements;
+    EngineStatements engineStatements;
+    /// The engine statements by the address of their texts' characters.
+    std::unordered_map<const QChar*, SeenText> seenTexts;
 };
 
 /// Statement texts beyond this number are dropped (texts that carry values
@@ -79,20 +94,45 @@ std::map<QString, Connection>& connections()
     return *table;
 }
 
+/// The record last found, by its name: most statements go to the
+/// connection the one before went to. Forgotten whenever a record comes or goes.
+struct LastFound {
+    QString name;
+    Connection* record = nullptr;
+};
+
+LastFound& lastFound()
+{
+    static auto* last = new LastFound();
+    return *last;
+}
+
+void forgetConnection(const QString& name)
+{
+    lastFound() = LastFound();
+    connections().erase(name);
+}
+
 Connection& keepConnection(const QString& name, Connection c)
 {
     // An earlier record goes whole first: its statements before its connection.
-    connections().erase(name);
+    forgetConnection(name);
     return connections().emplace(name, std::move(c)).first->second;
 }
 
 Connection* findConnection(const QString& name)
 {
-    auto& table = connections();
-    const auto it = table.find(name);
-    if (it == table.end() || !it->second.db.isOpen())
-        return nullptr;
-    return &it->second;
+    LastFound& last = lastFound();
+    Connection* record = last.record;
+    if (!record || last.name != name) {
+        auto& table = connections();
+        const auto it = table.find(name);
+        if (it == table.end())
+            return nullptr;
+        record = &it->second;
+        last = LastFound{name, record};
+    }
+    return record->db.isOpen() ? record : nullptr;
 }
 
 /// Text that yields rows to its caller.
@@ -226,15 +266,29 @@ bool bindsNull(const QVariant& value)
 }
 
 /// Binds one value as Qt's SQLite driver does, so the stored value is the
-/// same whichever way it went in. Text and blobs are bound in place: the
-/// value must live until the statement has run.
-int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value)
+/// same whichever way it went in. Text and blobs are bound in place (inPlace
+/// is set): the value must live until the statement has run.
+int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value, bool& inPlace)
 {
+    // Numbers, most of what is bound, straight from where the value keeps them.
+    const QVariant::Private& d = value.data_ptr();
+    if (!d.is_null) {
+        const QtPrivate::QMetaTypeInterface* type = d.typeInterface();
+        if (type == QMetaType::fromType<int>().iface())
+            return sqlite3_bind_int(stmt, column, d.get<int>());
+        if (type == QMetaType::fromType<qlonglong>().iface())
+            return sqlite3_bind_int64(stmt, column, d.get<qlonglong>());
+        if (type == QMetaType::fromType<bool>().iface())
+            return sqlite3_bind_int(stmt, column, d.get<bool>() ? 1 : 0);
+        if (type == QMetaType::fromType<double>().iface())
+            return sqlite3_bind_double(stmt, column, d.get<double>());
+    }
     if (bindsNull(value))
         return sqlite3_bind_null(stmt, column);
     switch (value.userType()) {
     case QMetaType::QByteArray: {
         const auto* bytes = static_cast<const QByteArray*>(value.constData());
+        inPlace = true;
         return sqlite3_bind_blob(stmt, column, bytes->constData(), int(bytes->size()), SQLITE_STATIC);
     }
     case QMetaType::Int:
@@ -255,6 +309,7 @@ int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value)
     }
     case QMetaType::QString: {
         const auto* text = static_cast<const QString*>(value.constData());
+        inPlace = true;
         return sqlite3_bind_text16(stmt, column, text->unicode(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
     }
     default: {
@@ -281,63 +336,135 @@ bool runsOnEngine(sqlite3_stmt* stmt, const void* tail)
     return true;
 }
 
-/// Runs a statement that reads no rows on the engine's interface, through
-/// the statement the connection keeps for its text. False when the text is
-/// left to Qt: the connection was not opened by the layer, the engine cannot
-/// prepare it, or the number of values is not the statement's. A refused run
-/// throws as Qt's driver would have worded it and drops the statement.
-bool runOnEngine(Connection& c, const QString& sql, const QVariantList& binds, int* changed)
+/// Binds the values and runs the statement to its end; false and the error
+/// as Qt's driver words it when the engine refused. The statement is left
+/// reset either way.
+bool stepEngine(sqlite3* engine, sqlite3_stmt* stmt, std::span<const QVariant> binds, int* changed,
+                std::optional<QSqlError>& error)
 {
-    if (!c.engine)
-        return false;
-    auto it = c.engineStatements.find(sql);
-    if (it == c.engineStatements.end()) {
-        if (c.engineStatements.size() >= size_t(kMaxStatements))
-            c.engineStatements.clear();
-        sqlite3_stmt* stmt = nullptr;
-        const void* tail = nullptr;
-        const int bytes = int((sql.size() + 1) * sizeof(QChar));
-        if (sqlite3_prepare16_v3(c.engine, sql.constData(), bytes, SQLITE_PREPARE_PERSISTENT, &stmt, &tail) !=
-            SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            return false;
-        }
-        EngineStatement kept(stmt);
-        if (!runsOnEngine(stmt, tail))
-            kept.reset();
-        it = c.engineStatements.emplace(sql, std::move(kept)).first;
-    }
-    sqlite3_stmt* stmt = it->second.get();
-    if (!stmt || sqlite3_bind_parameter_count(stmt) != binds.size())
-        return false;
-    for (int i = 0; i < binds.size(); ++i) {
-        const int res = bindEngineValue(stmt, i + 1, binds.at(i));
+    bool inPlace = false;
+    for (size_t i = 0; i < binds.size(); ++i) {
+        const int res = bindEngineValue(stmt, int(i) + 1, binds[i], inPlace);
         if (res != SQLITE_OK) {
-            const QSqlError error = engineError(c.engine, "Unable to bind parameters", QSqlError::StatementError, res);
-            c.engineStatements.erase(it);
-            fail(error, sql);
+            sqlite3_clear_bindings(stmt);
+            error = engineError(engine, "Unable to bind parameters", QSqlError::StatementError, res);
+            return false;
         }
     }
     int res = sqlite3_step(stmt);
     if (res == SQLITE_DONE) {
         sqlite3_reset(stmt);
         // The values bound in place are the caller's: let go of them.
-        sqlite3_clear_bindings(stmt);
+        if (inPlace)
+            sqlite3_clear_bindings(stmt);
         if (changed)
-            *changed = sqlite3_changes(c.engine);
+            *changed = sqlite3_changes(engine);
         return true;
     }
-    QSqlError error;
     if (res == SQLITE_CONSTRAINT || res == SQLITE_ERROR) {
         // The reset gives the specific code of a generic one.
         res = sqlite3_reset(stmt);
-        error = engineError(c.engine, "Unable to fetch row", QSqlError::ConnectionError, res);
+        error = engineError(engine, "Unable to fetch row", QSqlError::ConnectionError, res);
     } else {
-        error = engineError(c.engine, "Unable to fetch row", QSqlError::ConnectionError, res);
+        error = engineError(engine, "Unable to fetch row", QSqlError::ConnectionError, res);
         sqlite3_reset(stmt);
     }
-    c.engineStatements.erase(it);
-    fail(error, sql);
+    if (inPlace)
+        sqlite3_clear_bindings(stmt);
+    return false;
+}
+
+/// The engine statement kept for a text, or null when the text is new to
+/// the connection (never for a text that reads rows: those are not kept).
+EngineEntry* knownEngineStatement(Connection& c, const QString& sql)
+{
+    if (!c.engine)
+        return nullptr;
+    // The same string as before, found by where its characters lie; they
+    // are compared still (a string over characters it does not own could
+    // have been made anew at the same place).
+    const auto seen = c.seenTexts.find(sql.constData());
+    if (seen != c.seenTexts.end() && seen->second.entry->first == sql)
+        return seen->second.entry;
+    const auto it = c.engineStatements.find(sql);
+    if (it == c.engineStatements.end())
+        return nullptr;
+    if (c.seenTexts.size() >= size_t(kMaxStatements))
+        c.seenTexts.clear();
+    c.seenTexts.insert_or_assign(sql.constData(), SeenText{sql, &*it});
+    return &*it;
+}
+
+/// Forgets the engine statement of a text (and every text's address).
+void dropEngineStatement(Connection& c, const QString& sql)
+{
+    c.seenTexts.clear();
+    c.engineStatements.erase(sql);
+}
+
+/// The engine statement of a text, prepared and kept on first use (known,
+/// when the caller looked it up). Null when the text is left to Qt: the
+/// connection was not opened by the layer, or the engine cannot prepare it
+/// or run it as Qt would.
+sqlite3_stmt* engineStatement(Connection& c, const QString& sql, EngineEntry* known)
+{
+    if (!c.engine)
+        return nullptr;
+    if (!known) {
+        if (c.engineStatements.size() >= size_t(kMaxStatements)) {
+            c.seenTexts.clear();
+            c.engineStatements.clear();
+        }
+        sqlite3_stmt* stmt = nullptr;
+        const void* tail = nullptr;
+        const int bytes = int((sql.size() + 1) * sizeof(QChar));
+        if (sqlite3_prepare16_v3(c.engine, sql.constData(), bytes, SQLITE_PREPARE_PERSISTENT, &stmt, &tail) !=
+            SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        EngineStatement kept(stmt);
+        if (!runsOnEngine(stmt, tail))
+            kept.reset();
+        known = &*c.engineStatements.emplace(sql, std::move(kept)).first;
+    }
+    return known->second.get();
+}
+
+/// Runs a statement that reads no rows on the engine's interface, through
+/// the statement the connection keeps for its text (known, when the caller
+/// looked it up). False when the text is left to Qt (see engineStatement)
+/// or the number of values is not the statement's. A refused run throws as
+/// Qt's driver would have worded it and drops the statement.
+bool runOnEngine(Connection& c, const QString& sql, std::span<const QVariant> binds, int* changed,
+                 EngineEntry* known)
+{
+    sqlite3_stmt* stmt = engineStatement(c, sql, known);
+    if (!stmt || size_t(sqlite3_bind_parameter_count(stmt)) != binds.size())
+        return false;
+    if (std::optional<QSqlError> error; !stepEngine(c.engine, stmt, binds, changed, error)) {
+        dropEngineStatement(c, sql);
+        fail(*error, sql);
+    }
+    return true;
+}
+
+std::span<const QVariant> valuesOf(const QVariantList& binds)
+{
+    return {binds.constData(), size_t(binds.size())};
+}
+
+/// What a statement that reads no rows answers: a query without rows. Made
+/// once (on no connection: none is the default one); each answer shares it.
+QSqlQuery noRows()
+{
+    static const auto* const empty = new QSqlQuery();
+    // A copy shares the empty query's record; making one anew would look
+    // the default connection up on every statement.
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    return *empty;
+    QT_WARNING_POP
 }
 
 /// The layer's record of an open connection; a connection opened without
@@ -369,9 +496,20 @@ Connection& openConnection(const QString& name)
     throw DbError(3420, QStringLiteral("Database not open: ") + name);
 }
 
-/// Runs a transaction-control statement (never kept).
+/// Runs a transaction-control statement: on the engine, through the
+/// statement the connection keeps for its text, else through Qt.
 bool control(Connection& c, const QString& sql, QString* why = nullptr)
 {
+    if (sqlite3_stmt* stmt = engineStatement(c, sql, knownEngineStatement(c, sql));
+        stmt && sqlite3_bind_parameter_count(stmt) == 0) {
+        if (std::optional<QSqlError> error; !stepEngine(c.engine, stmt, {}, nullptr, error)) {
+            dropEngineStatement(c, sql);
+            if (why)
+                *why = error->text();
+            return false;
+        }
+        return true;
+    }
     QSqlQuery q(c.db);
     if (q.exec(sql))
         return true;
@@ -428,7 +566,7 @@ bool Db::open(const QString& connection, const QString& path, bool fast, QString
 void Db::close(const QString& connection)
 {
     // The kept statements go first: they belong to this connection.
-    connections().erase(connection);
+    forgetConnection(connection);
     if (!QSqlDatabase::contains(connection))
         return;
     {
@@ -489,7 +627,8 @@ QString Db::path() const
 QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) const
 {
     Connection& c = openConnection(connection_);
-    if (readsRows(sql)) {
+    EngineEntry* known = knownEngineStatement(c, sql);
+    if (!known && readsRows(sql)) {
         // The caller holds the result as long as it likes: a statement of its own.
         QSqlQuery q(c.db);
         prepare(q, sql);
@@ -497,20 +636,21 @@ QSqlQuery Db::exec(const QString& sql, const QVariantList& binds) const
             fail(q.lastError(), sql);
         return q;
     }
-    if (runOnEngine(c, sql, binds, nullptr))
-        return QSqlQuery();
+    if (runOnEngine(c, sql, valuesOf(binds), nullptr, known))
+        return noRows();
     Run run;
     runKept(c, sql, binds, run);
     // The kept statement stays with the connection: the caller gets an
     // empty query (execCount answers the number of rows changed).
-    return QSqlQuery();
+    return noRows();
 }
 
 int Db::execCount(const QString& sql, const QVariantList& binds) const
 {
     Connection& c = openConnection(connection_);
     int changed = 0;
-    if (!readsRows(sql) && runOnEngine(c, sql, binds, &changed))
+    EngineEntry* known = knownEngineStatement(c, sql);
+    if ((known || !readsRows(sql)) && runOnEngine(c, sql, valuesOf(binds), &changed, known))
         return changed;
     Run run;
     runKept(c, sql, binds, run);
@@ -519,6 +659,15 @@ int Db::execCount(const QString& sql, const QVariantList& binds) const
     if (q.isSelect())
         q.finish();
     return n;
+}
+
+void Db::run(const QString& sql, std::initializer_list<QVariant> binds) const
+{
+    Connection& c = openConnection(connection_);
+    EngineEntry* known = knownEngineStatement(c, sql);
+    if ((known || !readsRows(sql)) && runOnEngine(c, sql, {binds.begin(), binds.size()}, nullptr, known))
+        return;
+    exec(sql, QVariantList(binds));
 }
 
 int Db::counted(const QString& sql, const QVariantList& binds) const

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 
 struct sqlite3;
@@ -74,6 +75,9 @@ class Db
     /// statement of that text and answers an empty query; execCount gives
     /// the number of rows it changed.
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
+    /// As exec, for a statement whose rows (if any) nobody reads: the
+    /// values are bound from where they stand, without a list made of them.
+    void run(const QString& sql, std::initializer_list<QVariant> binds = {}) const;
     /// Runs a statement and answers the number of rows it changed.
     int execCount(const QString& sql, const QVariantList& binds = {}) const;
     /// A counted statement: as execCount, and marks the configuration changed

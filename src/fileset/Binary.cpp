@@ -4,6 +4,8 @@
 #include "core/Utility.h"
 #include "fileset/SetFileIO.h"
 
+#include <algorithm>
+
 namespace qmb {
 
 namespace {
@@ -48,8 +50,26 @@ QByteArray ByteReader::bytes(int n)
 {
     QByteArray out;
     out.reserve(n);
-    for (int i = 0; i < n; ++i)
-        out.append(char(byte()));
+    // As n calls of byte(): the bytes at hand copied at once, those before
+    // the start or past the end read as 0.
+    int done = 0;
+    if (pos_ < 0 && n > 0) {
+        done = std::min(n, -pos_);
+        out.append(done, '\0');
+        pos_ += done;
+        markShort();
+    }
+    const int here = std::clamp(int(data_.size()) - pos_, 0, std::max(n - done, 0));
+    if (here > 0) {
+        out.append(data_.constData() + pos_, here);
+        pos_ += here;
+        done += here;
+    }
+    if (done < n) {
+        out.append(n - done, '\0');
+        pos_ += n - done;
+        markShort();
+    }
     return out;
 }
 

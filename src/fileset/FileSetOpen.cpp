@@ -121,7 +121,12 @@ bool usedByBoth(int n, const FileReadContext& c)
 /// reader failed.
 bool readOne(int n, FileReadContext ctx)
 {
-    const QString path = FindSetFile(ctx.folder, UsrFileName(n));
+    // The file of the very name is read at once, without looking for it
+    // first; a name written otherwise is looked for.
+    const QString name = UsrFileName(n);
+    QByteArray data;
+    const bool readAtOnce = !name.isEmpty() && ReadWholeFile(WithSeparator(ctx.folder) + name, data);
+    const QString path = readAtOnce ? WithSeparator(ctx.folder) + name : FindSetFile(ctx.folder, name);
     if (path.isEmpty())
         return !FileIsRequired(n);
     const FileHandler* h = FindFileHandler(n);
@@ -131,9 +136,8 @@ bool readOne(int n, FileReadContext ctx)
                     QString::fromLatin1(kModule), QStringLiteral("OpenAllFiles"));
         return false;
     }
-    QByteArray data;
     QString why;
-    if (!ReadWholeFile(path, data, &why)) {
+    if (!readAtOnce && !ReadWholeFile(path, data, &why)) {
         unreadFiles() << why;
         ReportError(75, QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + why, Ctx().ProgramName,
                     QString::fromLatin1(kModule), QStringLiteral("OpenAllFiles"));

@@ -1,8 +1,9 @@
 // qmbbench: times File > New, File > Open of a full 5.08 set and File > Save
 // As through the program's own code, each against raw SQLite doing the same
-// database work (every row the step leaves in the tables it changed,
-// inserted with statements prepared once, inside one transaction; for the
-// save, every row read and the same files written). Prints one line per
+// database work on the engine's own C interface (sqlite3_prepare_v2, bind,
+// step): every row the step leaves in the tables it changed, inserted with
+// statements prepared once, inside one transaction; for the save, every row
+// read and the same files written. Prints one line per
 // step: "<step>: <ms> ms, raw <ms> ms, ratio <r>", each figure the median of
 // several runs. The startup step starts the program to its main window
 // against a bare main window. A benchmark, not a test: it fails only when a
@@ -38,14 +39,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
 #include <map>
+#include <sqlite3.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace qmb;
@@ -53,35 +56,80 @@ using namespace qmb;
 namespace
 {
 
-const QString kRawConnection = QStringLiteral("bench_raw");
-
-using Rows = std::vector<QVariantList>;
+/// One value as the engine stores it.
+struct Value {
+    int type = SQLITE_NULL;
+    sqlite3_int64 integer = 0;
+    double real = 0;
+    std::string bytes; ///< text (UTF-8) or blob
+    bool operator==(const Value&) const = default;
+};
+using Row = std::vector<Value>;
+using Rows = std::vector<Row>;
 /// Table name → every row, for the tables a step changed.
-using TableRows = std::map<QString, Rows>;
+using TableRows = std::map<std::string, Rows>;
 
 using bench::Median;
 
-QStringList tableNames(const QSqlDatabase& db)
+/// A statement prepared on the engine, finalized when it goes.
+struct Stmt {
+    sqlite3_stmt* stmt = nullptr;
+    Stmt(sqlite3* db, const std::string& sql) { sqlite3_prepare_v2(db, sql.c_str(), int(sql.size()), &stmt, nullptr); }
+    ~Stmt() { sqlite3_finalize(stmt); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+};
+
+std::string quoted(const std::string& table)
 {
-    QStringList names;
-    QSqlQuery q(db);
-    q.exec(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name"));
-    while (q.next())
-        names << q.value(0).toString();
+    return '"' + table + '"';
+}
+
+Value columnValue(sqlite3_stmt* stmt, int i)
+{
+    Value v;
+    v.type = sqlite3_column_type(stmt, i);
+    switch (v.type) {
+    case SQLITE_INTEGER:
+        v.integer = sqlite3_column_int64(stmt, i);
+        break;
+    case SQLITE_FLOAT:
+        v.real = sqlite3_column_double(stmt, i);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void* data = v.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(stmt, i))
+                                                 : sqlite3_column_blob(stmt, i);
+        const int size = sqlite3_column_bytes(stmt, i);
+        if (data)
+            v.bytes.assign(static_cast<const char*>(data), size_t(size));
+        break;
+    }
+    default:
+        break;
+    }
+    return v;
+}
+
+std::vector<std::string> tableNames(sqlite3* db)
+{
+    std::vector<std::string> names;
+    Stmt q(db, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name");
+    while (sqlite3_step(q.stmt) == SQLITE_ROW)
+        names.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q.stmt, 0)));
     return names;
 }
 
-Rows readRows(const QSqlDatabase& db, const QString& table)
+Rows readRows(sqlite3* db, const std::string& table)
 {
     Rows rows;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << q.value(i);
+    Stmt q(db, "SELECT * FROM " + quoted(table) + " ORDER BY rowid");
+    const int columns = sqlite3_column_count(q.stmt);
+    while (sqlite3_step(q.stmt) == SQLITE_ROW) {
+        Row row;
+        row.reserve(size_t(columns));
+        for (int i = 0; i < columns; ++i)
+            row.push_back(columnValue(q.stmt, i));
         rows.push_back(std::move(row));
     }
     return rows;
@@ -91,112 +139,161 @@ Rows readRows(const QSqlDatabase& db, const QString& table)
 TableRows changedTables()
 {
     TableRows out;
-    const QSqlDatabase work = ConfigDb().handle();
-    {
-        QSqlDatabase tpl = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench_template"));
-        tpl.setDatabaseName(TemplateDBPath());
-        tpl.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        tpl.open();
-        for (const QString& t : tableNames(work)) {
-            Rows now = readRows(work, t);
-            if (now != readRows(tpl, t))
-                out[t] = std::move(now);
-        }
-        tpl.close();
+    sqlite3* work = ConfigDb().engine();
+    sqlite3* tpl = nullptr;
+    if (!work || sqlite3_open_v2(QFile::encodeName(TemplateDBPath()).constData(), &tpl, SQLITE_OPEN_READONLY,
+                                 nullptr) != SQLITE_OK) {
+        sqlite3_close(tpl);
+        return out;
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_template"));
+    for (const std::string& t : tableNames(work)) {
+        Rows now = readRows(work, t);
+        if (now != readRows(tpl, t))
+            out[t] = std::move(now);
+    }
+    sqlite3_close(tpl);
     return out;
 }
 
-/// Raw SQLite: a fresh template copy, opened as the working database is,
-/// the changed tables emptied and every row inserted through one prepared
-/// statement per table, in one transaction.
-bool rawInsert(const QString& path, const TableRows& tables, QString& why)
+/// Opens a database as Qt's driver opens the program's: one thread, a cache of its own.
+sqlite3* openDatabase(const std::string& path)
 {
-    QFile::remove(path);
-    if (!QFile::copy(TemplateDBPath(), path)) {
-        why = QStringLiteral("cannot copy the template");
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+bool run(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+/// Writes the bytes over the file where it stands (cut to their size).
+bool writeFile(const std::string& path, const char* data, size_t size)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
         return false;
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0)
+            break;
+        done += size_t(n);
     }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kRawConnection);
-        db.setDatabaseName(path);
-        ok = db.open();
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
-        q.exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
-        ok = ok && q.exec(QStringLiteral("BEGIN"));
-        for (const auto& [table, rows] : tables) {
-            if (!ok || rows.empty())
-                continue;
-            ok = q.exec(QStringLiteral("DELETE FROM \"%1\"").arg(table));
-            QStringList marks;
-            for (int i = 0; i < rows.front().size(); ++i)
-                marks << QStringLiteral("?");
-            QSqlQuery ins(db);
-            ok = ok && ins.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(table, marks.join(',')));
-            for (const QVariantList& row : rows) {
-                if (!ok)
-                    break;
-                for (int i = 0; i < row.size(); ++i)
-                    ins.bindValue(i, row.at(i));
-                ok = ins.exec();
-            }
+    const bool ok = done == size && ::ftruncate(fd, off_t(size)) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::string bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return bytes;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, size_t(n));
+    ::close(fd);
+    return bytes;
+}
+
+/// Raw SQLite, on the engine's own interface: a fresh template copy written
+/// over the previous one, opened as the working database is, the changed
+/// tables emptied and every row inserted through one prepared statement per
+/// table, in one transaction. Never inlined: its instructions are counted
+/// by its name (valgrind --toggle-collect='*rawInsert*').
+[[gnu::noinline]] bool rawInsert(const std::string& templatePath, const std::string& path, const TableRows& tables)
+{
+    const std::string bytes = readFile(templatePath);
+    if (bytes.empty() || !writeFile(path, bytes.data(), bytes.size()))
+        return false;
+    sqlite3* db = openDatabase(path);
+    bool ok = db != nullptr;
+    ok = ok && run(db, "PRAGMA synchronous=OFF") && run(db, "PRAGMA journal_mode=MEMORY") && run(db, "BEGIN");
+    for (const auto& [table, rows] : tables) {
+        if (!ok || rows.empty())
+            continue;
+        ok = run(db, ("DELETE FROM " + quoted(table)).c_str());
+        std::string sql = "INSERT INTO " + quoted(table) + " VALUES (";
+        for (size_t i = 0; i < rows.front().size(); ++i)
+            sql += i ? ",?" : "?";
+        sql += ')';
+        const Stmt ins(db, sql);
+        ok = ok && ins.stmt;
+        for (const Row& row : rows) {
             if (!ok)
-                why = ins.lastError().text();
+                break;
+            for (size_t i = 0; i < row.size(); ++i) {
+                const Value& v = row[i];
+                const int at = int(i) + 1;
+                switch (v.type) {
+                case SQLITE_INTEGER:
+                    sqlite3_bind_int64(ins.stmt, at, v.integer);
+                    break;
+                case SQLITE_FLOAT:
+                    sqlite3_bind_double(ins.stmt, at, v.real);
+                    break;
+                case SQLITE_TEXT:
+                    sqlite3_bind_text(ins.stmt, at, v.bytes.data(), int(v.bytes.size()), SQLITE_STATIC);
+                    break;
+                case SQLITE_BLOB:
+                    sqlite3_bind_blob(ins.stmt, at, v.bytes.data(), int(v.bytes.size()), SQLITE_STATIC);
+                    break;
+                default:
+                    sqlite3_bind_null(ins.stmt, at);
+                }
+            }
+            ok = sqlite3_step(ins.stmt) == SQLITE_DONE;
+            sqlite3_reset(ins.stmt);
         }
-        ok = ok && q.exec(QStringLiteral("COMMIT"));
-        q.finish();
-        db.close();
     }
-    QSqlDatabase::removeDatabase(kRawConnection);
+    ok = ok && run(db, "COMMIT");
+    return sqlite3_close(db) == SQLITE_OK && ok;
+}
+
+/// Raw save, on the engine's own interface: every row of the tables read
+/// through one prepared statement each, in one transaction, and the same
+/// files written. Never inlined, as rawInsert.
+[[gnu::noinline]] bool rawSave(const std::string& dbPath, const std::vector<std::string>& tables,
+             const std::map<std::string, std::string>& files, const std::string& folder)
+{
+    sqlite3* db = openDatabase(dbPath);
+    bool ok = db != nullptr;
+    ok = ok && run(db, "BEGIN");
+    long long sum = 0;
+    for (const std::string& t : tables) {
+        const Stmt sel(db, "SELECT * FROM " + quoted(t));
+        ok = ok && sel.stmt;
+        const int columns = ok ? sqlite3_column_count(sel.stmt) : 0;
+        int res = SQLITE_DONE;
+        while (ok && (res = sqlite3_step(sel.stmt)) == SQLITE_ROW)
+            for (int i = 0; i < columns; ++i)
+                sum += columnValue(sel.stmt, i).integer;
+        ok = ok && res == SQLITE_DONE;
+    }
+    ok = ok && run(db, "COMMIT");
+    ok = sqlite3_close(db) == SQLITE_OK && ok;
+    Q_UNUSED(sum);
+    ::mkdir(folder.c_str(), 0700);
+    for (const auto& [name, bytes] : files)
+        ok = ok && writeFile(folder + '/' + name, bytes.data(), bytes.size());
     return ok;
 }
 
-/// Raw save: every row of the tables read through one prepared statement
-/// each, and the same files written.
-bool rawSave(const QString& dbPath, const QStringList& tables, const std::map<QString, QByteArray>& files,
-             const QString& folder)
+std::map<std::string, std::string> folderFiles(const QString& folder)
 {
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kRawConnection);
-        db.setDatabaseName(dbPath);
-        ok = db.open();
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("BEGIN"));
-        long long sum = 0;
-        for (const QString& t : tables) {
-            QSqlQuery sel(db);
-            sel.setForwardOnly(true);
-            ok = ok && sel.prepare(QStringLiteral("SELECT * FROM \"%1\"").arg(t)) && sel.exec();
-            while (sel.next())
-                for (int i = 0; i < sel.record().count(); ++i)
-                    sum += sel.value(i).toLongLong();
-        }
-        q.exec(QStringLiteral("COMMIT"));
-        Q_UNUSED(sum);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(kRawConnection);
-    QDir().mkpath(folder);
-    for (const auto& [name, bytes] : files) {
-        QFile f(folder + QLatin1Char('/') + name);
-        ok = ok && f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-    }
-    return ok;
-}
-
-std::map<QString, QByteArray> folderFiles(const QString& folder)
-{
-    std::map<QString, QByteArray> out;
+    std::map<std::string, std::string> out;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::Files)) {
         QFile f(dir.filePath(name));
         if (f.open(QIODevice::ReadOnly))
-            out[name] = f.readAll();
+            out[QFile::encodeName(name).toStdString()] = f.readAll().toStdString();
     }
     return out;
 }
@@ -257,7 +354,8 @@ int main(int argc, char** argv)
     InitSysOptions();
     CardCatalog().InitSystemCards(std::int16_t(Ctx().build.ToolSysType));
     RegisterAllFileHandlers();
-    const QString rawDb = scratch.path() + QStringLiteral("/raw.db");
+    const std::string rawDb = QFile::encodeName(scratch.path() + QStringLiteral("/raw.db")).toStdString();
+    const std::string templateDb = QFile::encodeName(TemplateDBPath()).toStdString();
     bool ok = true;
     int serial = 0;
 
@@ -269,8 +367,7 @@ int main(int argc, char** argv)
             if (i == 0)
                 rows = changedTables();
             CloseWorkingDatabase();
-            QString why;
-            raw.push_back(timeIt([&] { return rawInsert(rawDb, rows, why); }, ok));
+            raw.push_back(timeIt([&] { return rawInsert(templateDb, rawDb, rows); }, ok));
         }
         printLine(out, "new", Median(mine), Median(raw));
     }
@@ -295,8 +392,7 @@ int main(int argc, char** argv)
             if (i == 0)
                 opened = changedTables();
             CloseWorkingDatabase();
-            QString why;
-            raw.push_back(timeIt([&] { return rawInsert(rawDb, opened, why); }, ok));
+            raw.push_back(timeIt([&] { return rawInsert(templateDb, rawDb, opened); }, ok));
         }
         printLine(out, "open", Median(mine), Median(raw));
     }
@@ -306,10 +402,10 @@ int main(int argc, char** argv)
         ok = ok && OpenSetFolder(setFolder, false) == OpenOutcome::Opened;
         if (opened.empty())
             opened = changedTables();
-        QStringList tables;
+        std::vector<std::string> tables;
         for (const auto& [name, rows] : opened)
-            tables << name;
-        std::map<QString, QByteArray> files;
+            tables.push_back(name);
+        std::map<std::string, std::string> files;
         for (int i = 0; i < runs && ok; ++i) {
             const QString target = scratch.path() + QStringLiteral("/save%1").arg(++serial);
             QDir().mkpath(target);
@@ -317,8 +413,10 @@ int main(int argc, char** argv)
                 timeIt([&] { return SaveSetIntoFolder(target, QString()) == SaveIntoOutcome::Written; }, ok));
             if (files.empty())
                 files = folderFiles(target);
-            const QString rawTarget = scratch.path() + QStringLiteral("/raw%1").arg(serial);
-            raw.push_back(timeIt([&] { return rawSave(ConfigDb().path(), tables, files, rawTarget); }, ok));
+            const std::string rawTarget =
+                QFile::encodeName(scratch.path() + QStringLiteral("/raw%1").arg(serial)).toStdString();
+            const std::string dbPath = QFile::encodeName(ConfigDb().path()).toStdString();
+            raw.push_back(timeIt([&] { return rawSave(dbPath, tables, files, rawTarget); }, ok));
         }
         CloseWorkingDatabase();
         if (!mine.empty())

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -229,6 +230,7 @@ TEST_F(DatabaseTest, EveryKindOfValueIsStoredAsQtItselfBindsIt)
     };
     db.exec("CREATE TABLE ByQt (K INTEGER PRIMARY KEY, V)");
     db.exec("CREATE TABLE ByLayer (K INTEGER PRIMARY KEY, V)");
+    db.exec("CREATE TABLE ByRun (K INTEGER PRIMARY KEY, V)");
     QSqlQuery qt(db.handle());
     ASSERT_TRUE(qt.prepare(QStringLiteral("INSERT INTO ByQt (K, V) VALUES (?, ?)")));
     int key = 0;
@@ -238,6 +240,7 @@ TEST_F(DatabaseTest, EveryKindOfValueIsStoredAsQtItselfBindsIt)
         qt.bindValue(1, c.value);
         ASSERT_TRUE(qt.exec()) << c.what << ": " << qt.lastError().text().toStdString();
         db.exec("INSERT INTO ByLayer (K, V) VALUES (?, ?)", {key, c.value});
+        db.run("INSERT INTO ByRun (K, V) VALUES (?, ?)", {key, c.value});
     }
     // The same values again through the kept statement, which must bind afresh.
     for (int k = 1; k <= key; ++k)
@@ -248,6 +251,7 @@ TEST_F(DatabaseTest, EveryKindOfValueIsStoredAsQtItselfBindsIt)
         const QString byQt = Stored(db, "ByQt", key);
         EXPECT_FALSE(byQt.isEmpty()) << c.what;
         EXPECT_EQ(Stored(db, "ByLayer", key).toStdString(), byQt.toStdString()) << c.what;
+        EXPECT_EQ(Stored(db, "ByRun", key).toStdString(), byQt.toStdString()) << c.what << " (values in place)";
     }
     // A few stored forms that the program's files rely on, spelled out.
     EXPECT_EQ(Stored(db, "ByLayer", 2).toStdString(), "null NULL ");
@@ -315,6 +319,23 @@ TEST_F(DatabaseTest, RefusedStatementsReportWhatQtReports)
             }
         }
     }
+    // Values given in place are refused as a list of them is.
+    const auto refusal = [&](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const DbError& e) {
+            return std::to_string(e.number()) + " " + e.text().toStdString();
+        }
+        return std::string("no error");
+    };
+    const char* const sameKey = "INSERT INTO Checked (K, N, Q) VALUES (?, ?, ?)";
+    EXPECT_EQ(refusal([&] { db.run(sameKey, {1, "two", 2}); }), refusal([&] { db.exec(sameKey, {1, "two", 2}); }));
+    EXPECT_EQ(refusal([&] { db.run(sameKey, {4, "four"}); }), refusal([&] { db.exec(sameKey, {4, "four"}); }));
+    EXPECT_EQ(refusal([&] { db.run("DELETE FROM Missing WHERE K = ?", {4}); }),
+              refusal([&] { db.exec("DELETE FROM Missing WHERE K = ?", {4}); }));
+    // A text that yields rows runs too, its rows unread.
+    EXPECT_EQ(refusal([&] { db.run("PRAGMA user_version = 7"); }), "no error");
+    EXPECT_EQ(db.scalar("PRAGMA user_version").toInt(), 7);
     // A refused text runs again once its values are right.
     EXPECT_EQ(db.execCount("INSERT INTO Checked (K, N, Q) VALUES (?, ?, ?)", {2, "two", 2}), 1);
     EXPECT_EQ(db.execCount("UPDATE Checked SET Q = ? WHERE K = ?", {5, 1}), 1);

@@ -106,6 +106,35 @@ TEST(FileCatalogTest, FilesOnDiskAreFoundWhateverTheirCase)
     EXPECT_FALSE(SetFileExists(dir.path(), ""));
 }
 
+// A run of bytes reads as that many single bytes would: the bytes at hand,
+// zeros before the start and past the end, the position moved by the
+// count, and a read past the end marked once.
+TEST(ByteReaderTest, ARunOfBytesReadsAsThatManySingleBytes)
+{
+    const QByteArray data("\x01\x02\x00\xff\x05", 5);
+    const struct {
+        int start;
+        int count;
+    } cases[] = {{0, 0}, {0, 3}, {0, 5}, {2, 3}, {3, 4}, {5, 2}, {9, 3}, {-2, 4}, {-3, 1}, {-1, 8}, {0, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << ", count " << c.count);
+        ByteReader single(data, c.start);
+        QByteArray expected;
+        for (int i = 0; i < c.count; ++i)
+            expected.append(char(single.byte()));
+        const long before = ShortReadCount();
+        ByteReader run(data, c.start);
+        const QByteArray got = run.bytes(c.count);
+        const long marked = ShortReadCount() - before;
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(run.pos(), single.pos());
+        EXPECT_EQ(run.overran(), single.overran());
+        EXPECT_EQ(marked, single.overran() ? 1 : 0);
+        // The reader goes on from where the run left it.
+        EXPECT_EQ(run.byte(), single.byte());
+    }
+}
+
 TEST(FileVersionTest, TheVersionByteOfEachFileForEachType)
 {
     struct Case {

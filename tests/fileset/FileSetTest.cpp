@@ -21,6 +21,12 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace qmb;
 
@@ -225,6 +231,91 @@ TEST_F(FileSetTest, OpeningAnswersWhyASetCannotBeRead)
     EXPECT_EQ(OpenAllFiles(folder, false, raised), kOpenMissingOrCorrupt) << "no system file";
     EXPECT_EQ(Ctx().config.FileSetRevision, "(5.08)");
     EXPECT_EQ(Ctx().config.CurSystemType, 4) << "set up in SetUp, untouched";
+}
+
+// What stands under a set file's name decides whether Open reads it: a
+// regular file (in the catalogue's case or another, behind a link, empty)
+// is read whole; a pipe, a device or a folder is not, and Open answers at
+// once that the set cannot be read.
+TEST_F(FileSetTest, OnlyARegularFileUnderAFilesNameIsRead)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray bytes("\x01\x02\x03\x00\xff", 5);
+    enum class Entry { Plain, OtherCase, LinkToFile, Empty, Pipe, LinkToDevice, Folder };
+    const struct {
+        Entry entry;
+        const char* what;
+        std::optional<QByteArray> read; ///< the bytes the reader gets, or none when the set is refused
+        long error;                     ///< the error reported (0: none)
+    } cases[] = {
+        {Entry::Plain, "the file itself", bytes, 0},
+        {Entry::OtherCase, "the name in capitals", bytes, 0},
+        {Entry::LinkToFile, "a link to a regular file", bytes, 0},
+        {Entry::Empty, "an empty file", QByteArray(), 0},
+        {Entry::Pipe, "a pipe", std::nullopt, 75},
+        {Entry::LinkToDevice, "a link to /dev/zero", std::nullopt, 75},
+        {Entry::Folder, "a folder: no file of that name", std::nullopt, 0},
+    };
+    guard.allowErrors();
+    const QString name = UsrFileName(2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(setDir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(setDir.path()));
+        configure(4, 5.08f, "(5.08)");
+        ASSERT_TRUE(SaveAllData2Files(folder, false));
+        const QString path = folder + name;
+        const QByteArray native = QFile::encodeName(path);
+        ASSERT_TRUE(QFile::remove(path));
+        switch (c.entry) {
+        case Entry::Plain:
+        case Entry::Empty:
+            test::PutFile(path, c.entry == Entry::Plain ? bytes : QByteArray());
+            break;
+        case Entry::OtherCase:
+            test::PutFile(folder + name.toUpper(), bytes);
+            break;
+        case Entry::LinkToFile:
+            test::PutFile(setDir.path() + "/elsewhere.bin", bytes);
+            ASSERT_EQ(::symlink("elsewhere.bin", native.constData()), 0);
+            break;
+        case Entry::Pipe:
+            ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+            break;
+        case Entry::LinkToDevice:
+            ASSERT_EQ(::symlink("/dev/zero", native.constData()), 0);
+            break;
+        case Entry::Folder:
+            ASSERT_TRUE(QDir().mkdir(path));
+            break;
+        }
+        std::optional<QByteArray> given;
+        FileHandler h;
+        h.fileNo = 2;
+        h.read = [&given](const QByteArray& data, const FileReadContext&) {
+            given = data;
+            return true;
+        };
+        h.write = [](QByteArray& out, const FileWriteContext&) {
+            out = "\x01";
+            return true;
+        };
+        RegisterFileHandler(h);
+        freshDatabase();
+        bool raised = false;
+        const size_t errorsBefore = guard.errors().size();
+        EXPECT_EQ(OpenAllFiles(folder, false, raised), c.read ? kOpenOk : kOpenMissingOrCorrupt);
+        ASSERT_EQ(guard.errors().size(), errorsBefore + (c.error ? 1 : 0));
+        if (c.error)
+            EXPECT_EQ(guard.errors().back().number, c.error);
+        ASSERT_EQ(given.has_value(), c.read.has_value());
+        if (c.read)
+            EXPECT_EQ(*given, *c.read);
+        registerStub(2, QByteArray());
+    }
+#else
+    GTEST_SKIP() << "pipes and links are the Unix file system's";
+#endif
 }
 
 TEST_F(FileSetTest, AFailedReaderEndsTheOpening)

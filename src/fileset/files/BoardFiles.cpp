@@ -30,7 +30,7 @@ void getGroupRows(ByteReader& in, int board, const char* table, int count, const
                             .arg(QLatin1String(table));
     for (int g = 1; g <= count; ++g) {
         const int b1 = in.byte(), b2 = in.byte(), b3 = in.byte();
-        Attempt({kReadModule, procedure}, [&] { ConfigDb().exec(sql, {board, g, b1, b2, b3}); });
+        Attempt({kReadModule, procedure}, [&] { ConfigDb().run(sql, {board, g, b1, b2, b3}); });
     }
 }
 
@@ -92,7 +92,7 @@ void GetDefinedArchs(ByteReader& in, int board, int versionByte, int sysType, Si
         const QString arch = DecodeArchChunk(u(head, 0), u(head, 1));
         const int id = board * kStationsPerBoard + p;
         Attempt({kReadModule, "GetDefinedArchs"}, [&] {
-            ConfigDb().exec(
+            ConfigDb().run(
                 QStringLiteral("INSERT INTO DEFINEDARCH (DArchID, DArchStn, Board, Arch, AccessDN, SLDataDay, "
                                "SLDataNight, VectoredDay1, VectoredDay2, VectoredNight1, VectoredNight2, CallerID, "
                                "DetectFault, FaultStatus, WiringChanged, VoiceChipPhrase, EB5, EB6, EB7, EB8, "

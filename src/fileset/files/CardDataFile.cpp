@@ -121,9 +121,9 @@ bool ReadCardDataFile(const QByteArray& data)
     for (int b = 0; b < kSlots; ++b) {
         const CardEntry& c = cards[b];
         if (!Attempt(where, [&] {
-                ConfigDb().exec(QStringLiteral("INSERT INTO CARDDATA (Board, CardID, PartID, NumStns, Description) "
-                                               "VALUES (?, ?, ?, ?, ?)"),
-                                {b, nonNull(c.cardId), nonNull(c.partId), c.numStns, nonNull(c.description)});
+                ConfigDb().run(QStringLiteral("INSERT INTO CARDDATA (Board, CardID, PartID, NumStns, Description) "
+                                              "VALUES (?, ?, ?, ?, ?)"),
+                               {b, nonNull(c.cardId), nonNull(c.partId), c.numStns, nonNull(c.description)});
             }))
             answer = false;
     }

@@ -63,7 +63,7 @@ void GetEvents(ByteReader& in, int schedule, int versionByte, int setSysType, Si
             relays = in.byte();
         }
         Attempt({kReadModule, "GetEvents"}, [&] {
-            ConfigDb().exec(
+            ConfigDb().run(
                 QStringLiteral("INSERT INTO EVENTS (EventNo, EHour, EMin, EEvent, EDuration, EGroups1, EGroups2, "
                                "EGroups3, EGroups4, EGroups5, EGroups6, EGroups7, EGroups8, EGroups9, ERelays, MsgNum) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),

@@ -23,9 +23,8 @@ void GetGraphics(ByteReader& in)
     for (int k = 0; k < kGraphicsEntries; ++k) {
         const int b1 = in.byte(), b2 = in.byte(), b3 = in.byte();
         Attempt(where, [&] {
-            ConfigDb().exec(
-                QStringLiteral("INSERT INTO GRAPHICS (GraphicsNo, Byte1, Byte2, Byte3) VALUES (?, ?, ?, ?)"),
-                {k, b1, b2, b3});
+            ConfigDb().run(QStringLiteral("INSERT INTO GRAPHICS (GraphicsNo, Byte1, Byte2, Byte3) VALUES (?, ?, ?, ?)"),
+                           {k, b1, b2, b3});
         });
     }
 }
@@ -81,8 +80,8 @@ void GetSP(ByteReader& in)
             const int b0 = in.byte(), b1 = in.byte();
             const QString code = DecodeArchChunk(b0, b1);
             Attempt(where, [&] {
-                ConfigDb().exec(QStringLiteral("INSERT INTO SPECIALLIST (List, Arch) VALUES (?, ?)"),
-                                {list, TextOrNull(code)});
+                ConfigDb().run(QStringLiteral("INSERT INTO SPECIALLIST (List, Arch) VALUES (?, ?)"),
+                               {list, TextOrNull(code)});
             });
         }
     }

@@ -87,9 +87,9 @@ bool ReadInputFile(const QByteArray& data)
     for (int j = 0; j < kInputEntries; ++j) {
         const int b1 = in.byte(), b2 = in.byte(), b3 = in.byte();
         Attempt(where, [&] {
-            ConfigDb().exec(QStringLiteral("INSERT INTO INPUTCARDS (Byte1, Byte2, Byte3, ExtByte1, ExtByte2, ExtByte3) "
-                                           "VALUES (?, ?, ?, 0, 0, 0)"),
-                            {b1, b2, b3});
+            ConfigDb().run(QStringLiteral("INSERT INTO INPUTCARDS (Byte1, Byte2, Byte3, ExtByte1, ExtByte2, ExtByte3) "
+                                          "VALUES (?, ?, ?, 0, 0, 0)"),
+                           {b1, b2, b3});
         });
     }
     int relays[kInputCardPositions];
@@ -97,8 +97,8 @@ bool ReadInputFile(const QByteArray& data)
         r = in.byte();
     for (int p = 0; p < kInputCardPositions; ++p) {
         Attempt(where, [&] {
-            ConfigDb().exec(QStringLiteral("INSERT INTO INPUTCARDINFO (CardNo, CardSlot, Relay) VALUES (?, ?, ?)"),
-                            {p + 1, cardSlots[p], relays[p]});
+            ConfigDb().run(QStringLiteral("INSERT INTO INPUTCARDINFO (CardNo, CardSlot, Relay) VALUES (?, ?, ?)"),
+                           {p + 1, cardSlots[p], relays[p]});
         });
     }
     tx.commit();

@@ -66,7 +66,7 @@ void storeNumbers(const QByteArray& values, const QString& keySql, const QString
         Attempt(where, [&] {
             if (i >= keys.size())
                 throw std::runtime_error("No current record");
-            ConfigDb().exec(updateSql, {int(std::uint8_t(values.at(i))), keys.at(i)});
+            ConfigDb().run(updateSql, {int(std::uint8_t(values.at(i))), keys.at(i)});
         });
 }
 
@@ -109,13 +109,13 @@ bool ReadOstrMessagesFile(const QByteArray& data)
             text.clear();
         ++n;
         Attempt(where, [&] {
-            ConfigDb().exec(QStringLiteral("INSERT INTO TEXTMESSAGES (MsgNum, MsgText) VALUES (?, ?)"),
-                            {n, NullIfEmpty(text)});
+            ConfigDb().run(QStringLiteral("INSERT INTO TEXTMESSAGES (MsgNum, MsgText) VALUES (?, ?)"),
+                           {n, NullIfEmpty(text)});
         });
     }
     for (int k = n + 1; k <= kMessages; ++k)
         Attempt(where, [&] {
-            ConfigDb().exec(QStringLiteral("INSERT INTO TEXTMESSAGES (MsgNum, MsgText) VALUES (?, NULL)"), {k});
+            ConfigDb().run(QStringLiteral("INSERT INTO TEXTMESSAGES (MsgNum, MsgText) VALUES (?, NULL)"), {k});
         });
     work.commit(where);
     return true;
@@ -145,7 +145,7 @@ bool ReadOstrMappingsFile(const QByteArray& data)
         if (b == kEnd)
             break;
         Attempt(where, [&] {
-            ConfigDb().exec(QStringLiteral("UPDATE EVENTS SET MsgNum = ? WHERE rowid = ?"), {int(b), row});
+            ConfigDb().run(QStringLiteral("UPDATE EVENTS SET MsgNum = ? WHERE rowid = ?"), {int(b), row});
         });
     }
     work.commit(where);

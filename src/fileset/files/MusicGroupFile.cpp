@@ -30,17 +30,17 @@ bool ReadMusicGroupFile(const QByteArray& data)
     for (int g = 1; g <= kMusicGroups; ++g) {
         const QString name = ReadNameField(r);
         Attempt(where, [&] {
-            ConfigDb().exec(QStringLiteral("INSERT INTO MUSICGROUPS (GroupNum, GroupName) VALUES (?, ?)"),
-                            {g, NullIfEmpty(name)});
+            ConfigDb().run(QStringLiteral("INSERT INTO MUSICGROUPS (GroupNum, GroupName) VALUES (?, ?)"),
+                           {g, NullIfEmpty(name)});
         });
     }
     for (int a = 1; a <= kMusicGroups; ++a)
         for (int b = 0; b < kBoards; ++b) {
             const int b1 = r.byte(), b2 = r.byte(), b3 = r.byte();
             Attempt(where, [&] {
-                ConfigDb().exec(QStringLiteral("INSERT INTO AUXSOURCES (AuxSource, Board, Byte1, Byte2, Byte3) "
-                                               "VALUES (?, ?, ?, ?, ?)"),
-                                {a, b, b1, b2, b3});
+                ConfigDb().run(QStringLiteral("INSERT INTO AUXSOURCES (AuxSource, Board, Byte1, Byte2, Byte3) "
+                                              "VALUES (?, ?, ?, ?, ?)"),
+                               {a, b, b1, b2, b3});
             });
         }
     work.commit(where);

@@ -32,7 +32,7 @@ void storeIntoRows(ByteReader& r, int count, const QVariantList& keys, const QSt
         Attempt(where, [&] {
             if (i >= keys.size())
                 throw kNoRow;
-            ConfigDb().exec(updateSql, {NullIfEmpty(name), keys.at(i)});
+            ConfigDb().run(updateSql, {NullIfEmpty(name), keys.at(i)});
         });
     }
 }
@@ -41,7 +41,7 @@ void addRows(ByteReader& r, int count, const QString& insertSql, const Where& wh
 {
     for (int g = 1; g <= count; ++g) {
         const QString name = ReadNameField(r);
-        Attempt(where, [&] { ConfigDb().exec(insertSql, {g, NullIfEmpty(name)}); });
+        Attempt(where, [&] { ConfigDb().run(insertSql, {g, NullIfEmpty(name)}); });
     }
 }
 

@@ -27,7 +27,7 @@ void GetPageInfo(ByteReader& in)
     for (int g = 0; g < kPageGroups; ++g) {
         const int board = std::uint8_t(record.at(g));
         Attempt(where, [&] {
-            ConfigDb().exec(QStringLiteral("INSERT INTO PAGEGROUPS (PageGroup, BoardNo) VALUES (?, ?)"), {g + 1, board});
+            ConfigDb().run(QStringLiteral("INSERT INTO PAGEGROUPS (PageGroup, BoardNo) VALUES (?, ?)"), {g + 1, board});
         });
     }
 }
@@ -93,8 +93,8 @@ void GetLinkInfo(ByteReader& in)
     for (int b = 0; b < kLinkBoards; ++b) {
         const int first = in.byte(), second = in.byte();
         Attempt(where, [&] {
-            ConfigDb().exec(QStringLiteral("INSERT INTO LINKXPT (BoardNo, FirstLevel, SecondLevel) VALUES (?, ?, ?)"),
-                            {b, first, second});
+            ConfigDb().run(QStringLiteral("INSERT INTO LINKXPT (BoardNo, FirstLevel, SecondLevel) VALUES (?, ?, ?)"),
+                           {b, first, second});
         });
     }
 }

@@ -202,7 +202,7 @@ bool UpdateRAFilesInDB(const RAFlags& used, const RASizes& sizes, const RADescs&
                               row.at(3).toLongLong() == storedSize;
             if (same)
                 return;
-            ConfigDb().exec(
+            ConfigDb().run(
                 QStringLiteral("UPDATE RAFILES SET FileDesc = ?, FileUsed = ?, FileSize = ? WHERE FileID = ?"),
                 {NullIfEmpty(desc), flag ? 1 : 0, storedSize, id});
             changed = true;
@@ -230,9 +230,9 @@ bool ReadRAListFiles(const QByteArray& descsData, const QString& folder)
     Work work;
     for (int n = kFirstRAPhrase; n <= kLastRAPhrase; ++n)
         if (!Attempt(where, [&] {
-                ConfigDb().exec(QStringLiteral("INSERT INTO RAFILES (FileID, FileDesc, FileUsed, FileSize) "
-                                               "VALUES (?, ?, ?, ?)"),
-                                {n, NullIfEmpty(descs.at(n)), used.at(n) ? 1 : 0, used.at(n) ? sizes.at(n) : 0});
+                ConfigDb().run(QStringLiteral("INSERT INTO RAFILES (FileID, FileDesc, FileUsed, FileSize) "
+                                              "VALUES (?, ?, ?, ?)"),
+                               {n, NullIfEmpty(descs.at(n)), used.at(n) ? 1 : 0, used.at(n) ? sizes.at(n) : 0});
             }))
             answer = false;
     if (!work.commit(where))

@@ -49,9 +49,8 @@ void GetFollowGroups(ByteReader& in)
         for (int k = 1; k <= kFollowGroupBytes; ++k) {
             const int value = std::uint8_t(record.at(k - 1));
             Attempt(where, [&] {
-                ConfigDb().exec(
-                    QStringLiteral("INSERT INTO FOLLOWGROUPS (RelayNo, ByteNum, ByteVal) VALUES (?, ?, ?)"),
-                    {r, k, value});
+                ConfigDb().run(QStringLiteral("INSERT INTO FOLLOWGROUPS (RelayNo, ByteNum, ByteVal) VALUES (?, ?, ?)"),
+                               {r, k, value});
             });
         }
     }

@@ -38,7 +38,7 @@ bool ReadSchedDateFile(const QByteArray& data)
         });
     }
 
-    Attempt(where, [] { ConfigDb().exec(QStringLiteral("DELETE FROM SCHEDULEDATES")); });
+    Attempt(where, [] { ConfigDb().run(QStringLiteral("DELETE FROM SCHEDULEDATES")); });
     for (int d = 1; d <= kCalendarDays; ++d) {
         const int hi = in.byte();
         const int lo = in.byte();
@@ -46,18 +46,18 @@ bool ReadSchedDateFile(const QByteArray& data)
         const int group = (hi & 1) * 256 + lo;
         const int holiday = (hi & 0x80) ? 1 : 0;
         Attempt(where, [&] {
-            ConfigDb().exec(QStringLiteral("INSERT INTO SCHEDULEDATES (DateNum, GroupNum, IsHoliday) VALUES (?, ?, ?)"),
-                            {d, group, holiday});
+            ConfigDb().run(QStringLiteral("INSERT INTO SCHEDULEDATES (DateNum, GroupNum, IsHoliday) VALUES (?, ?, ?)"),
+                           {d, group, holiday});
         });
     }
 
-    Attempt(where, [] { ConfigDb().exec(QStringLiteral("DELETE FROM SCHEDULEGROUPS")); });
+    Attempt(where, [] { ConfigDb().run(QStringLiteral("DELETE FROM SCHEDULEGROUPS")); });
     for (int g = 1; g <= kCalendarDays; ++g) {
         const int b1 = in.byte();
         const int b2 = in.byte();
         Attempt(where, [&] {
-            ConfigDb().exec(QStringLiteral("INSERT INTO SCHEDULEGROUPS (GroupNum, Byte1, Byte2) VALUES (?, ?, ?)"),
-                            {g, b1, b2});
+            ConfigDb().run(QStringLiteral("INSERT INTO SCHEDULEGROUPS (GroupNum, Byte1, Byte2) VALUES (?, ?, ?)"),
+                           {g, b1, b2});
         });
     }
     tx.commit();

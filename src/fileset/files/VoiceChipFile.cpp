@@ -25,15 +25,15 @@ constexpr int kPhrases = kLastPhrase - kFirstPhrase + 1;
 void GetVoiceChip(ByteReader& r, int fileVersion)
 {
     const Where where{kReadModule, "GetVoiceChip"};
-    Attempt(where, [] { ConfigDb().exec(QStringLiteral("DELETE FROM VOICECHIP")); });
+    Attempt(where, [] { ConfigDb().run(QStringLiteral("DELETE FROM VOICECHIP")); });
     for (int p = kFirstPhrase; p <= kLastPhrase; ++p) {
         const QString desc = ReadNameField(r);
         const int length = fileVersion != 0 ? r.be16() : r.byte();
         Attempt(where, [&] {
             // The exact length is known only from a voice-chip image, never from the set.
-            ConfigDb().exec(QStringLiteral("INSERT INTO VOICECHIP (PhraseID, PhraseDesc, PhraseDur, RealDur) "
-                                           "VALUES (?, ?, ?, 0)"),
-                            {p, NullIfEmpty(desc), length});
+            ConfigDb().run(QStringLiteral("INSERT INTO VOICECHIP (PhraseID, PhraseDesc, PhraseDur, RealDur) "
+                                          "VALUES (?, ?, ?, 0)"),
+                           {p, NullIfEmpty(desc), length});
         });
     }
 }

@@ -28,12 +28,12 @@ bool ReadVoiceVolumeFile(const QByteArray& data)
     // A file too short for the master volumes gives 0 for what is missing.
     const int speaker = r.byte(), phone = r.byte();
     Attempt(where, [&] {
-        ConfigDb().exec(QStringLiteral("UPDATE MISC SET SpeakerVolume = ?, PhoneVolume = ?"), {speaker, phone});
+        ConfigDb().run(QStringLiteral("UPDATE MISC SET SpeakerVolume = ?, PhoneVolume = ?"), {speaker, phone});
     });
     for (int p = 0; p < kPhraseCodes; ++p) {
         const int offset = r.byte();
         Attempt(where, [&] {
-            ConfigDb().exec(QStringLiteral("INSERT INTO VOICEVOLUMES (PhraseID, Offset) VALUES (?, ?)"), {p, offset});
+            ConfigDb().run(QStringLiteral("INSERT INTO VOICEVOLUMES (PhraseID, Offset) VALUES (?, ?)"), {p, offset});
         });
     }
     work.commit(where);
