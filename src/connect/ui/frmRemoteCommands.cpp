@@ -101,7 +101,8 @@ void frmRemoteEdit::Form_Load()
         txtModem->setText(ModemName);
         txtCommand->setText(ModemCommand);
         // The window takes the width of the entry it opens on, in the font in use.
-        FitBoxToText(txtModem, kModemChars);
+        // A modem's name of its greatest length shows whole.
+        FitBoxToText(txtModem, txtModem->maxLength());
         FitBoxToText(txtCommand, kCommandChars);
         resize(sizeHint());
         CenterScreen(this);
@@ -182,7 +183,7 @@ frmRemoteCommands::frmRemoteCommands(QWidget* owner, bool allowEnter) : QDialog(
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(right);
-    resize(760, 380);
+    // Its size comes from its list and commands (Form_Load), no larger than the screen.
 
     connect(cmdClose, &QPushButton::clicked, this, &frmRemoteCommands::cmdClose_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmRemoteCommands::cmdAdd_Click);
