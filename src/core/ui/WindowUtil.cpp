@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -497,8 +498,10 @@ class WindowScrollLayout : public QVBoxLayout
     QPointer<WindowScrollArea> area_;
 };
 
-// True for a layout that holds buttons and room between them only (a row of
-// OK and Cancel, a column of Edit, Add and Close), at least one button.
+// True for a layout that holds buttons and room between them (a row of OK
+// and Cancel, a column of Edit, Add and Close), at least one button, and
+// beside them at most a few controls that set what the window shows (a
+// label with its list box or spin box: the first month of a calendar).
 bool holdsOnlyButtons(QLayout* layout)
 {
     int buttons = 0;
@@ -513,9 +516,10 @@ bool holdsOnlyButtons(QLayout* layout)
             continue;
         }
         QWidget* w = item->widget();
-        if (!qobject_cast<QPushButton*>(w) && !qobject_cast<QToolButton*>(w))
+        if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w))
+            ++buttons;
+        else if (!qobject_cast<QLabel*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w))
             return false;
-        ++buttons;
     }
     return buttons > 0;
 }

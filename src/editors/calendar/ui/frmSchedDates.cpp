@@ -231,15 +231,13 @@ frmSchedDates::frmSchedDates(frmMaine* main, QWidget* parent)
     });
     connect(cmdClose, &QPushButton::clicked, this, [this] { CloseWindow(this); });
 
-    auto* start = new QHBoxLayout;
-    start->addWidget(lblStartDate);
-    start->addWidget(cboStartMonth);
-    start->addWidget(udStartYear);
-    start->addStretch(1);
-    // The window's commands in a row of their own at its foot, in view
-    // whatever room it has (its months scroll above them where it has less
-    // than they take).
+    // The first month and the window's commands in a row at its foot, in
+    // view whatever room it has (its months scroll above them where it has
+    // less than they take).
     auto* commands = new QHBoxLayout;
+    commands->addWidget(lblStartDate);
+    commands->addWidget(cboStartMonth);
+    commands->addWidget(udStartYear);
     commands->addStretch(1);
     commands->addWidget(cmdView);
     commands->addWidget(cmdEventList);
@@ -248,7 +246,6 @@ frmSchedDates::frmSchedDates(frmMaine* main, QWidget* parent)
     commands->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(months);
-    layout->addLayout(start);
     // A window drawn larger keeps its room below what it shows.
     layout->addStretch(1);
     layout->addLayout(commands);
