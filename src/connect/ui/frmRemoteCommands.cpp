@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qmb
 {
 
@@ -56,6 +58,22 @@ QPushButton* commandButton(QWidget* owner, const char* name, const char* caption
     return b;
 }
 
+} // namespace
+
+namespace
+{
+// On a screen narrower than a grid's columns, the grid scrolls them in its
+// own frame beside the window's commands, rather than widening the window.
+void KeepGridOnScreen(QWidget* window, QTableWidget* grid)
+{
+    if (!window->layout())
+        return;
+    window->layout()->activate();
+    const int besides = window->layout()->totalMinimumSize().width() - grid->minimumWidth();
+    const int room = RoomOnScreen(window).width() - besides;
+    if (grid->minimumWidth() > room)
+        grid->setMinimumWidth(std::max(room, grid->minimumSizeHint().width()));
+}
 } // namespace
 
 // ---------------------------------------------------------------- edit dialog
@@ -221,6 +239,7 @@ void frmRemoteCommands::Form_Load()
         grid1->setWordWrap(false);
         FitColumnsToText(grid1, {kModemChars, kCommandChars});
         KeepColumnsInView(grid1);
+        KeepGridOnScreen(this, grid1);
         GrowToContents(this);
         // No larger than the screen: on a small one the window scrolls.
         FitToScreen(this);
@@ -242,6 +261,7 @@ void frmRemoteCommands::FillGrid()
         // A modem's name and command read on one line in the font in use.
         WidenColumnsToItems(grid1);
         KeepColumnsInView(grid1);
+        KeepGridOnScreen(this, grid1);
         grid1->setCurrentCell(grid1->rowCount() > 0 ? 0 : -1, 0);
     });
     SelectCurrentRow();
