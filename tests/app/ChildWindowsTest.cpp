@@ -400,7 +400,8 @@ TEST_F(MainWindowChildren, AWindowOpenedInASmallMainWindowTakesItsOwnSizeWhenThe
     const Opened windows[] = {{"mnuSystemConfig", "frmSystemConfig"},
                               {"mnuSchedDates", "frmSchedDates"},
                               {"mnuSchedEvents", "frmScheds"},
-                              {"mnuVoiceVolumes", "frmVoiceVolumes"}};
+                              {"mnuVoiceVolumes", "frmVoiceVolumes"},
+                              {"mnuRelays", "frmRelay"}};
     for (const QString& font : {kElevenPoint, kWideFont}) {
         const AppFont appFont(font);
         if (font == kWideFont && QFontInfo(QApplication::font()).family() != kWideFamily) {
@@ -428,6 +429,9 @@ TEST_F(MainWindowChildren, AWindowOpenedInASmallMainWindowTakesItsOwnSizeWhenThe
                 EXPECT_TRUE(area->rect().contains(sub->geometry()))
                     << in << ": " << sub->width() << "x" << sub->height() << " in " << area->width() << "x"
                     << area->height();
+                // Whole, with its commands in view as it opens.
+                EXPECT_EQ(joined(UnreachableFaults(sub)), "") << in;
+                EXPECT_EQ(joined(CommandsOutOfViewFaults(sub)), "") << in;
                 main->resize(1280, 900);
                 settle();
                 EXPECT_EQ(sub->size(), own) << in << ", the main window grown: " << sub->width() << "x" << sub->height()
@@ -511,6 +515,7 @@ TEST_F(MainWindowChildren, AMaximisedWindowFitsASmallerMainWindowAndItsGridsTake
                 << what << ": " << events->width() << "x" << events->height() << " in " << area->width() << "x"
                 << area->height();
             EXPECT_EQ(joined(UnreachableFaults(events)), "") << what;
+            EXPECT_EQ(joined(CommandsOutOfViewFaults(events)), "") << what;
         }
         main->resize(1280, 900);
         settle();

@@ -60,6 +60,7 @@ inline const QMap<QString, QString>& LeftOut()
         {QStringLiteral("RowTabBar"), QStringLiteral("a tab bar inside windows")},
         {QStringLiteral("SlotTabBar"), QStringLiteral("the slot tabs of the configuration window")},
         {QStringLiteral("StationCheckList"), QStringLiteral("the station list inside the group windows")},
+        {QStringLiteral("WindowPage"), QStringLiteral("the page of a window's controls that scrolls inside it")},
     };
     return m;
 }

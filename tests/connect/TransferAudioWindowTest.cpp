@@ -192,7 +192,7 @@ TEST_F(TransferAudioWindow, BothListsAndTheButtonsEndToEnd)
         ASSERT_TRUE(WaitNormal(ra));
         EXPECT_EQ(ra->StatusMsg(), QString());
         EXPECT_EQ(CellText(ra->grdLocal, 1, 5), QStringLiteral("Successful: Sent to phrase 150"));
-        EXPECT_EQ(ra->grdLocal->item(1, 5)->foreground().color(), QColor(22, 139, 22));
+        EXPECT_EQ(ra->grdLocal->item(1, 5)->foreground().color(), QColor(20, 120, 20));
         EXPECT_TRUE(ra->grdLocal->item(1, 5)->font().bold());
         EXPECT_EQ(ra->grdLocal->item(1, 0)->data(Qt::UserRole).toInt(), 0);
         EXPECT_TRUE(QFile::exists(root.path() + QStringLiteral("/tmp/150.ra")));

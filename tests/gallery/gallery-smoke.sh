@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The gallery walks every window in each format (those of the link too),
 # writes a picture of each, one file a picture, and reports none of them
-# marked the configuration changed.
+# marked the configuration changed; given a relative OUTDIR it writes
+# there, and a picture it cannot write fails the run.
 set -u
 tool=$1
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
@@ -60,4 +61,15 @@ for p in frmAdmin_508 frmOpenFiles_mnuFileOpen_401 frmSelectCPU_mnuFileNew_401 f
          frmStartupComm_start frmSelectCPU_start frmManual_start; do
   has "$p" || { echo "no $p.png"; exit 1; }
 done
+# OUTDIR relative to the folder the tool starts in: the pictures go there.
+# A picture that cannot be written (a folder stands in its place) is a fault
+# of the run: it is named, and the tool exits non-zero.
+mkdir -p "$work/relative/frmIntro_start.png"
+(cd "$work" && "$tool" relative --format 4.01) >"$work/log-relative" 2>&1
+status=$?
+[ $status != 0 ] || { cat "$work/log-relative"; echo "a picture not written, and the gallery exits 0"; exit 1; }
+grep -q '^cannot write .*/relative/frmIntro_start\.png$' "$work/log-relative" ||
+  { cat "$work/log-relative"; echo "the picture not written is not named"; exit 1; }
+n=$(ls "$work/relative" | grep -c '_401\.png$')
+[ "$n" -ge 90 ] || { cat "$work/log-relative"; echo "only $n pictures written into a relative OUTDIR"; exit 1; }
 echo "gallery smoke passed"

@@ -24,7 +24,9 @@
 // Prints a line for each window or screen that did not go as it should,
 // "<name>: <file> changed: yes|no" with what it asked, its errors, and "does
 // not fit: ..." when a child window overhangs the work area or a dialog the
-// screen; then a line of sums a format ("5.08: 310 steps (...), 60 windows,
+// screen, "commands out of view: ..." when a button of the window's commands
+// (OK, Close, Add ...) does not show whole as the window opens, "cannot
+// write <file>" for a picture not written; then a line of sums a format ("5.08: 310 steps (...), 60 windows,
 // ...") and a line of the pictures written: those of the walk's steps (and
 // how many steps have none: the commands that open no window, such as
 // File > Close, and File > Open, whose windows are pictured as steps of
@@ -33,7 +35,8 @@
 // which add up to the pictures written.
 // Exits non-zero when any window
 // marked the configuration changed, asked something, wrote to the working
-// database or did not fit.
+// database, did not fit or hid a command, or a picture was not written.
+// OUTDIR may be relative to the folder the tool starts in.
 #include "app/ManualPictures.h"
 #include "app/ProgramIcon.h"
 #include "core/Capabilities.h"
@@ -41,6 +44,7 @@
 #include "startup/ui/frmIntro.h"
 #include "shell/Manual.h"
 #include "support/OwnFolders.h"
+#include "support/ReachCheck.h"
 #include "support/UsualHome.h"
 #include "support/WindowWalk.h"
 
@@ -117,11 +121,14 @@ int help()
         "  --help             this text\n"
         "\n"
         "Prints a line only for a window that did not go as it should (\"<name>: <file>\n"
-        "changed: yes|no\" with what it asked and its errors, or \"does not fit: ...\"),\n"
-        "\"repeated name: <file>\" for a name that came twice, a line of sums for each\n"
-        "format and a line of the pictures written. Exits 0 when every window went as\n"
-        "it should, 1 when one changed the configuration, asked, wrote or did not fit,\n"
-        "2 on wrong arguments. QMB_SHARE_DIR names the program's shipped files\n"
+        "changed: yes|no\" with what it asked and its errors, \"does not fit: ...\", or\n"
+        "\"commands out of view: ...\" when a button of its commands does not show whole\n"
+        "as it opens), \"repeated name: <file>\" for a name that came twice, \"cannot\n"
+        "write <file>\" for a picture not written, a line of sums for each format and a\n"
+        "line of the pictures written. Exits 0 when every window went as it should and\n"
+        "every picture was written, 1 when one changed the configuration, asked, wrote,\n"
+        "did not fit or hid a command, or a picture was not written, 2 on wrong\n"
+        "arguments. OUTDIR may be relative to the current folder. QMB_SHARE_DIR names the program's shipped files\n"
         "(build/share).\n",
         stdout);
     return 0;
@@ -189,10 +196,12 @@ bool StartWindows(const QString& out, QTextStream& text, int& pictures)
         window->show();
         QApplication::processEvents();
         const QString file = window->objectName() + QStringLiteral("_start.png");
-        if (Seen(window).save(QDir(out).filePath(file)))
+        if (Seen(window).save(QDir(out).filePath(file))) {
             ++pictures;
-        else
+        } else {
+            text << "cannot write " << QDir(out).filePath(file) << Qt::endl;
             written = false;
+        }
         if (!window->screen()->availableGeometry().contains(window->frameGeometry())) {
             text << window->objectName() << " (start): " << file << " does not fit: "
                  << window->frameGeometry().width() << "x" << window->frameGeometry().height() << Qt::endl;
@@ -259,6 +268,9 @@ int main(int argc, char** argv)
     }
     if (out.isEmpty())
         return usage();
+    // The walk works in a home of its own: a folder given relative to where
+    // the tool was started is taken from there.
+    out = QDir(out).absolutePath();
 
     // The walk saves settings and opens file dialogs: in folders of its own,
     // it leaves the user's settings alone.
@@ -313,6 +325,8 @@ int main(int argc, char** argv)
     // Every picture is a file of its own: a name that comes again is
     // reported (and the picture kept under a numbered name).
     QSet<QString> written;
+    // The pictures that could not be written: each is a fault of the run.
+    QSet<QString> unwritten;
     const auto save = [&](const QPixmap& picture, const QString& base, const QString& label) {
         QString file = base + QStringLiteral(".png");
         if (written.contains(file)) {
@@ -328,14 +342,19 @@ int main(int argc, char** argv)
             ++pictures;
             ++*kind;
         }
-        else
-            text << "cannot write " << file << Qt::endl;
+        else {
+            text << "cannot write " << QDir(out).filePath(file) << Qt::endl;
+            unwritten.insert(file);
+            clean = false;
+        }
         return file;
     };
     for (const QString& format : walkFormats) {
         // The picture of each step, by its file name.
         std::map<QString, QString> files;
         std::map<QString, QString> notFitting;
+        // The commands (OK, Close, Add ...) a window does not show as it opens, by picture.
+        std::map<QString, QString> commandsHidden;
         bool mainPictured = false;
         int furthest = -1;
         QPixmap mainSeen;
@@ -369,6 +388,8 @@ int main(int argc, char** argv)
             const bool child = !s.frame->isWindow() && s.frame->parentWidget();
             const QRect room = child ? s.frame->parentWidget()->rect() : s.frame->screen()->availableGeometry();
             const QRect at = child ? s.frame->geometry() : s.frame->frameGeometry();
+            if (const QStringList hidden = qmb::test::CommandsOutOfViewFaults(s.frame); !hidden.isEmpty())
+                commandsHidden[file] = hidden.join(QLatin1String("; "));
             if (!room.contains(at))
                 notFitting[file] = QStringLiteral("%1x%2 at %3,%4 in %5x%6")
                                        .arg(at.width())
@@ -408,12 +429,14 @@ int main(int argc, char** argv)
         for (const qmb::test::WalkResult& r : report.steps) {
             const auto it = files.find(qmb::test::WalkFileName(r.name, r.screen, r.format, r.item));
             const bool fits = it == files.end() || !notFitting.count(it->second);
+            const bool shown = it == files.end() || !commandsHidden.count(it->second);
+            const bool pictured = it == files.end() || !unwritten.contains(it->second);
             stepsPictured += it == files.end() ? 0 : 1;
             QStringList& without = picturedItems.contains(r.item) ? openedElsewhere : unpictured;
             if (it == files.end() && !without.contains(r.name))
                 without << r.name;
             states += r.screen.contains(QLatin1Char('=')) ? 1 : 0;
-            if (r.clean() && fits)
+            if (r.clean() && fits && shown && pictured)
                 continue;
             ++faults;
             text << r.label() << ": " << (it == files.end() ? QStringLiteral("-") : it->second)
@@ -424,10 +447,14 @@ int main(int argc, char** argv)
                 text << " asked: " << r.questions.join(QLatin1String(" | "));
             if (!fits)
                 text << " does not fit: " << notFitting[it->second];
+            if (!shown)
+                text << " commands out of view: " << commandsHidden[it->second];
+            if (!pictured)
+                text << " (no picture written)";
             if (!r.errors.isEmpty())
                 text << " errors: " << r.errors.join(QLatin1String(" | "));
             text << Qt::endl;
-            clean = clean && r.clean() && fits;
+            clean = clean && r.clean() && fits && shown && pictured;
         }
         text << format << ": " << report.steps.size() << " steps (" << states << " states of lists, options and check "
              << "boxes), " << report.windows() << " windows, " << report.noWindow.size()

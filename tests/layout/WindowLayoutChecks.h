@@ -2,10 +2,12 @@
 // The checks of every window of the walk as a user sees it, in every state
 // its lists, options and check boxes show: nothing squeezed below its
 // smallest size, cut or drawn over something else, no word broken in two at
-// the end of a line, every window on the screen, the configuration window
+// the end of a line, no text too faint for its background, every window on
+// the screen, the configuration window
 // one size whatever card's screen is on show (each opening at its top), and
 // in every dialog a Tab order that follows the reading order of its
 // controls. Gathered step by step; judged once the walk is over.
+#include "support/ContrastCheck.h"
 #include "support/LayoutCheck.h"
 #include "support/WindowWalk.h"
 #include "support/WrappedWords.h"
@@ -47,6 +49,8 @@ class WindowLayoutChecks
         for (const QString& f : PlacementFaults(seen))
             layoutFaults_ << label + QStringLiteral(": ") + f;
         for (const QString& f : WordsBrokenInTwo(s.window))
+            layoutFaults_ << label + QStringLiteral(": ") + f;
+        for (const QString& f : LowContrastFaults(s.window))
             layoutFaults_ << label + QStringLiteral(": ") + f;
         if (qobject_cast<QDialog*>(s.window))
             for (const QString& f : TabOrderFaults(s.window, TabExceptions().value(s.name)))

@@ -639,10 +639,12 @@ void checkPathBox(const QWidget* w, const QWidget* window, QStringList& faults)
 // characters (the program's measure of a usual text) as a box of a name or
 // a short code holds. Empty where the box's rules tell none (a free text
 // of a long line).
-// The longest text box of a name or a code that must show a whole value
-// of its greatest length; a longer one (a line of free text, a command)
-// shows a usual part of it and scrolls.
-constexpr int kLongestName = 30;
+// Every box is judged by its own limit: a box of a name or a code shows a
+// whole value of its greatest length (a modem's name of 60 characters, an
+// address book entry's of 50); a box that takes more (a dialling string of
+// 100 characters, a modem's command of 255) holds a line of free text, of
+// which it shows a usual part and scrolls.
+constexpr int kLongestName = 60;
 
 struct LongestValue {
     QString text; ///< the value, or how many characters it is

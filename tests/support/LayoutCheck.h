@@ -26,8 +26,8 @@ namespace qmb::test
 ///   or than its longest value: the value the window tells
 ///   (kLongestValueProperty, an address), a spin box's widest value, its
 ///   input mask filled in, as many digits as a box of digits or of a few
-///   characters holds, as many average characters as a box of a name (of
-///   30 characters at most) holds;
+///   characters holds, as many average characters as its own limit (a
+///   name's; a box of more than 60, a line of free text, is not held to it);
 /// - a path box (a text box or list box the window marks with
 ///   kPathBoxProperty), which no path need fit whole: one narrower than a
 ///   usual path (UsualPath()), one whose tooltip is not the path it holds,

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -191,7 +192,67 @@ void checkBars(const QAbstractScrollArea* area, const QWidget* window, QStringLi
     }
 }
 
+// True for a push button that stands among the window's commands: on the
+// window itself or on the page that scrolls the whole window, not on a
+// scrolling page of controls inside it.
+bool isWindowCommand(const QPushButton* b, const QWidget* window)
+{
+    if (isPartOfControl(b, window))
+        return false;
+    // A picker beside a field (a calendar's button, "..."), with no caption
+    // of its own, belongs to the field's row wherever that lies.
+    const QString caption = QString(b->text()).remove(QLatin1Char('&')).trimmed();
+    if (caption.isEmpty() || caption == QLatin1String("..."))
+        return false;
+    for (const QWidget* p = b->parentWidget(); p && p != window; p = p->parentWidget())
+        if (const QScrollArea* area = scrollPageOf(p);
+            area && area->objectName() != QLatin1String("windowScroll"))
+            return false;
+    return true;
+}
+
 } // namespace
+
+QStringList CommandsOutOfViewFaults(QWidget* window)
+{
+    QStringList faults;
+    if (!window)
+        return faults;
+    // Every page scrolled to its top left, as the window opens.
+    struct Kept {
+        QScrollBar* bar;
+        int value;
+    };
+    QList<Kept> kept;
+    for (QScrollArea* area : window->findChildren<QScrollArea*>())
+        for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+            if (bar->value() != bar->minimum()) {
+                kept.append({bar, bar->value()});
+                bar->setValue(bar->minimum());
+            }
+    // What of the window shows: a child window's frame within the main
+    // window's area.
+    QRect room = window->rect();
+    if (const auto* frame = qobject_cast<const QMdiSubWindow*>(window); frame && frame->parentWidget())
+        room &= frame->parentWidget()->rect().translated(-frame->pos());
+    for (const QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (b->isWindow() || !b->isVisibleTo(window) || !isWindowCommand(b, window))
+            continue;
+        const QRect shown = shownOfArea(b, window);
+        const QRect inWindow = shown.translated(b->mapTo(window, QPoint(0, 0)));
+        const QRect seen = inWindow & room;
+        const QRect whole(b->mapTo(window, QPoint(0, 0)), b->size());
+        if (seen.adjusted(-1, -1, 1, 1).contains(whole))
+            continue;
+        faults << QStringLiteral("%1 (%2) is out of view at the window's first scroll position (%3 of it shows, "
+                                 "in %4)")
+                      .arg(WidgetPath(b, window), placeText(whole),
+                           seen.isEmpty() ? QStringLiteral("none") : placeText(seen), SizeText(room.size()));
+    }
+    for (auto it = kept.crbegin(); it != kept.crend(); ++it)
+        it->bar->setValue(it->value);
+    return faults;
+}
 
 QStringList UnreachableFaults(QWidget* window)
 {

@@ -23,4 +23,14 @@ namespace qmb::test
 ///   it is scrolled now: an inner area's bar beyond an outer page's view.
 QStringList UnreachableFaults(QWidget* window);
 
+/// The commands of a shown window that its user does not see at the
+/// window's first scroll position, one line a fault: a push button with a
+/// caption (OK, Close, Add ...; not a picker beside a field, with no caption
+/// or "...") outside the window's inner scrolling pages (a screen of
+/// the configuration window, a list of controls that scrolls in a frame of
+/// its own) that does not show whole once every page of the window is
+/// scrolled to its top left, within the window and, for a child window,
+/// within the main window's area. The pages are scrolled back afterwards.
+QStringList CommandsOutOfViewFaults(QWidget* window);
+
 } // namespace qmb::test

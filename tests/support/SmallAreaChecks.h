@@ -1,8 +1,9 @@
 #pragma once
 // The checks of the walk's windows where the main window's area is smaller
 // than the windows ask for: nothing squeezed, cut or drawn over something
-// else, every window in its place, and every control in reach (a child
-// window's frame inside the area, its scroll bars reaching every control).
+// else, every window in its place, every control in reach (a child
+// window's frame inside the area, its scroll bars reaching every control),
+// and the window's commands in view as it opens.
 // Gathered step by step; judged once the walk is over.
 #include "support/LayoutCheck.h"
 #include "support/ReachCheck.h"
@@ -35,6 +36,8 @@ class SmallAreaChecks
         for (const QString& f : PlacementFaults(seen))
             faults_ << label + QStringLiteral(": ") + f;
         addReach(s);
+        for (const QString& f : CommandsOutOfViewFaults(seen))
+            hidden_ << label + QStringLiteral(": ") + f;
         if (smallerStill_.isValid() && !seen->isWindow() && !s.screen.contains(QLatin1Char('=')))
             addSmallerStill(seen, label);
     }
@@ -62,6 +65,9 @@ class SmallAreaChecks
     {
         faults_.removeDuplicates();
         unreachable_.removeDuplicates();
+        hidden_.removeDuplicates();
+        EXPECT_TRUE(hidden_.isEmpty()) << hidden_.size() << " commands out of view as the window opens:\n"
+                                       << hidden_.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(unreachable_.isEmpty()) << unreachable_.size() << " controls out of reach:\n"
                                             << unreachable_.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(faults_.isEmpty()) << faults_.size() << " layout faults:\n"
@@ -78,6 +84,8 @@ class SmallAreaChecks
         settle();
         for (const QString& f : UnreachableFaults(seen))
             unreachable_ << label + QStringLiteral(" (main window %1): ").arg(SizeText(smallerStill_)) + f;
+        for (const QString& f : CommandsOutOfViewFaults(seen))
+            hidden_ << label + QStringLiteral(" (main window %1): ").arg(SizeText(smallerStill_)) + f;
         main->resize(mainBefore);
         settle();
         if (seen->size() != own)
@@ -96,6 +104,7 @@ class SmallAreaChecks
     QSize smallerStill_;
     QStringList faults_;
     QStringList unreachable_;
+    QStringList hidden_;
     int childWindows_ = 0;
 };
 

@@ -97,7 +97,7 @@ QColor StatusColour(StatusKind kind)
     case StatusKind::Failure:
         return QColor(178, 34, 34);
     case StatusKind::Success:
-        return QColor(22, 139, 22);
+        return QColor(20, 120, 20); // a green that reads on a list's white (4.5 to 1 and more)
     }
     return QColor();
 }
@@ -378,7 +378,6 @@ void frmTransferRA::setupGrid(QTableWidget* grid, const QStringList& titles, con
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setFocusPolicy(Qt::StrongFocus);
     grid->setItemDelegateForColumn(0, new CentredPictureDelegate(grid));
-    grid->setStyleSheet(QStringLiteral("QTableWidget { background: palette(dark); }"));
     QFont bold = grid->font();
     bold.setBold(true);
     // A column is never narrower than its bold title with the cell's margins

@@ -5,6 +5,7 @@
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 
 #include <QFormLayout>
@@ -74,6 +75,8 @@ void frmAEDPhoneNo::Form_Load()
         CenterScreen(this);
         txtDesc->setText(EntryName);
         txtNum->setText(EntryNum);
+        // A name of its greatest length shows whole, in the font in use.
+        FitBoxToText(txtDesc, txtDesc->maxLength());
         txtDesc->setFocus();
     });
 }

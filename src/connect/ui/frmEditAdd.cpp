@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/ui/TextBoxRules.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 
 #include <QFormLayout>
@@ -82,6 +83,8 @@ void frmEditAdd::Form_Load()
         txtIP->setText(MyIP);
         txtPort->setText(myPort.toLong() > 0 ? myPort : QString());
         txtPassword->setText(MyPassword);
+        // A name of its greatest length shows whole, in the font in use.
+        FitBoxToText(txtName, txtName->maxLength());
     });
 }
 

@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qmb
 {
 
@@ -56,6 +58,22 @@ QPushButton* commandButton(QWidget* owner, const char* name, const char* caption
     return b;
 }
 
+} // namespace
+
+namespace
+{
+// On a screen narrower than a grid's columns, the grid scrolls them in its
+// own frame beside the window's commands, rather than widening the window.
+void KeepGridOnScreen(QWidget* window, QTableWidget* grid)
+{
+    if (!window->layout())
+        return;
+    window->layout()->activate();
+    const int besides = window->layout()->totalMinimumSize().width() - grid->minimumWidth();
+    const int room = RoomOnScreen(window).width() - besides;
+    if (grid->minimumWidth() > room)
+        grid->setMinimumWidth(std::max(room, grid->minimumSizeHint().width()));
+}
 } // namespace
 
 // ---------------------------------------------------------------- edit dialog
@@ -101,7 +119,8 @@ void frmRemoteEdit::Form_Load()
         txtModem->setText(ModemName);
         txtCommand->setText(ModemCommand);
         // The window takes the width of the entry it opens on, in the font in use.
-        FitBoxToText(txtModem, kModemChars);
+        // A modem's name of its greatest length shows whole.
+        FitBoxToText(txtModem, txtModem->maxLength());
         FitBoxToText(txtCommand, kCommandChars);
         resize(sizeHint());
         CenterScreen(this);
@@ -182,7 +201,7 @@ frmRemoteCommands::frmRemoteCommands(QWidget* owner, bool allowEnter) : QDialog(
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(right);
-    resize(760, 380);
+    // Its size comes from its list and commands (Form_Load), no larger than the screen.
 
     connect(cmdClose, &QPushButton::clicked, this, &frmRemoteCommands::cmdClose_Click);
     connect(cmdAdd, &QPushButton::clicked, this, &frmRemoteCommands::cmdAdd_Click);
@@ -220,6 +239,7 @@ void frmRemoteCommands::Form_Load()
         grid1->setWordWrap(false);
         FitColumnsToText(grid1, {kModemChars, kCommandChars});
         KeepColumnsInView(grid1);
+        KeepGridOnScreen(this, grid1);
         GrowToContents(this);
         // No larger than the screen: on a small one the window scrolls.
         FitToScreen(this);
@@ -241,6 +261,7 @@ void frmRemoteCommands::FillGrid()
         // A modem's name and command read on one line in the font in use.
         WidenColumnsToItems(grid1);
         KeepColumnsInView(grid1);
+        KeepGridOnScreen(this, grid1);
         grid1->setCurrentCell(grid1->rowCount() > 0 ? 0 : -1, 0);
     });
     SelectCurrentRow();

@@ -80,9 +80,50 @@ void keepPathsWhole(QGridLayout& grid, QLabel* label, const QString& text)
                  columns);
 }
 
+/// The text as the box wraps it: a file name or a path within a sentence
+/// (a word with a dot or a slash inside it) ends a line only after one of
+/// its folders' separators, never in the middle of a name, nor after the
+/// slash it starts with. Other words break at spaces, as before. What is put
+/// in (a word joiner between the characters of such a word, a zero-width
+/// space after a separator where a line may end) shows nothing.
+QString breakOnlyAtSeparators(const QString& text)
+{
+    static const QChar joiner(0x2060);
+    static const QChar mayBreak(0x200B);
+    const auto separator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+    QString out;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size();) {
+        if (text.at(i).isSpace()) {
+            out += text.at(i++);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !text.at(end).isSpace())
+            ++end;
+        const QStringView word = QStringView(text).sliced(i, end - i);
+        bool name = false;
+        for (qsizetype k = 0; k + 1 < word.size() && !name; ++k)
+            name = separator(word.at(k)) || (k > 0 && word.at(k) == QLatin1Char('.'));
+        for (qsizetype k = 0; k < word.size(); ++k) {
+            out += word.at(k);
+            if (!name || k + 1 == word.size())
+                continue;
+            const bool between = separator(word.at(k)) && k > 0 && !separator(word.at(k - 1)) &&
+                                 !separator(word.at(k + 1));
+            out += between ? mayBreak : joiner;
+        }
+        i = end;
+    }
+    return out;
+}
+
 /// What every box of a request has: its details, and room for its title and paths.
 void finish(QMessageBox& box, const MsgRequest& r)
 {
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        label && !Qt::mightBeRichText(r.text))
+        label->setText(breakOnlyAtSeparators(r.text));
     // The lists a message refers to are opened under it, where they can be
     // selected and copied; the text itself stays a few lines.
     if (!r.details.isEmpty())

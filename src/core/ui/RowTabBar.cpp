@@ -1,20 +1,35 @@
 #include "core/ui/RowTabBar.h"
 
 #include <QButtonGroup>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace qmb
 {
 
-RowTabBar::RowTabBar(QWidget* parent) : QWidget(parent), group_(new QButtonGroup(this)), grid_(new QGridLayout(this))
+namespace
 {
-    grid_->setContentsMargins(0, 0, 0, 0);
-    grid_->setSpacing(2);
+// The room between two tabs, across and down.
+constexpr int kSpacing = 2;
+
+// A tab the window shows: one not hidden on purpose (a tab not shown yet
+// shows with the bar).
+bool shownTab(const QToolButton* b)
+{
+    return !(b->isHidden() && b->testAttribute(Qt::WA_WState_ExplicitShowHide));
+}
+} // namespace
+
+RowTabBar::RowTabBar(QWidget* parent) : QWidget(parent), group_(new QButtonGroup(this))
+{
     group_->setExclusive(true);
     setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Its height follows its width: the rows it has there.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     connect(group_, &QButtonGroup::idClicked, this, [this](int id) { setCurrentIndex(id); });
 }
 
@@ -30,6 +45,8 @@ int RowTabBar::addTab(const QString& text)
     const int index = int(tabs_.size());
     group_->addButton(b, index);
     tabs_.push_back(b);
+    if (isVisible())
+        b->show();
     relayout();
     if (current_ < 0)
         setCurrentIndex(index);
@@ -52,8 +69,10 @@ QString RowTabBar::tabText(int index) const
 
 void RowTabBar::setTabText(int index, const QString& text)
 {
-    if (index >= 0 && index < count())
+    if (index >= 0 && index < count()) {
         tabs_[std::size_t(index)]->setText(text);
+        relayout();
+    }
 }
 
 void RowTabBar::setTabsPerRow(int n)
@@ -64,13 +83,15 @@ void RowTabBar::setTabsPerRow(int n)
 
 void RowTabBar::setTabVisible(int index, bool visible)
 {
-    if (index >= 0 && index < count())
+    if (index >= 0 && index < count()) {
         tabs_[std::size_t(index)]->setVisible(visible);
+        relayout();
+    }
 }
 
 bool RowTabBar::isTabVisible(int index) const
 {
-    return index >= 0 && index < count() && !tabs_[std::size_t(index)]->isHidden();
+    return index >= 0 && index < count() && shownTab(tabs_[std::size_t(index)]);
 }
 
 QToolButton* RowTabBar::tab(int index) const
@@ -93,12 +114,99 @@ void RowTabBar::keyPressEvent(QKeyEvent* event)
         }
 }
 
+std::vector<int> RowTabBar::columnWidths(int columns) const
+{
+    std::vector<int> widths(std::size_t(std::max(1, columns)), 0);
+    for (int i = 0; i < count(); ++i) {
+        const QToolButton* b = tabs_[std::size_t(i)];
+        if (shownTab(b))
+            widths[std::size_t(i % columns)] = std::max(widths[std::size_t(i % columns)], b->sizeHint().width());
+    }
+    return widths;
+}
+
+int RowTabBar::rowsWidth(int columns) const
+{
+    const std::vector<int> widths = columnWidths(columns);
+    int width = kSpacing * (int(widths.size()) - 1);
+    for (int w : widths)
+        width += w;
+    return width;
+}
+
+int RowTabBar::columnsFor(int width) const
+{
+    // As many as fit, up to the number a row holds.
+    int columns = std::max(1, std::min(perRow_, count()));
+    while (columns > 1 && rowsWidth(columns) > width)
+        --columns;
+    return columns;
+}
+
+int RowTabBar::rowHeight() const
+{
+    int height = 0;
+    for (const QToolButton* b : tabs_)
+        height = std::max(height, b->sizeHint().height());
+    return height;
+}
+
+int RowTabBar::heightForWidth(int width) const
+{
+    if (count() == 0)
+        return 0;
+    const int columns = columnsFor(width);
+    const int rows = (count() + columns - 1) / columns;
+    return rows * rowHeight() + (rows - 1) * kSpacing;
+}
+
+QSize RowTabBar::sizeHint() const
+{
+    // Its full rows (narrower, its layout asks its height for its width).
+    const int width = rowsWidth(std::max(1, std::min(perRow_, count())));
+    return {width, heightForWidth(width)};
+}
+
+QSize RowTabBar::minimumSizeHint() const
+{
+    // The widest tab alone in its row: as narrow as the bar gets.
+    return {rowsWidth(1), sizeHint().height()};
+}
+
+void RowTabBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+bool RowTabBar::event(QEvent* event)
+{
+    // A tab's size changed (its text, the font): the rows are laid out again.
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::StyleChange)
+        relayout();
+    return QWidget::event(event);
+}
+
 void RowTabBar::relayout()
 {
-    for (QToolButton* b : tabs_)
-        grid_->removeWidget(b);
-    for (int i = 0; i < count(); ++i)
-        grid_->addWidget(tabs_[std::size_t(i)], i / perRow_, i % perRow_);
+    if (count() == 0)
+        return;
+    const int columns = columnsFor(width());
+    std::vector<int> widths = columnWidths(columns);
+    // Room over goes to the tabs, shared alike.
+    const int spare = std::max(0, width() - rowsWidth(columns));
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        widths[c] += spare / int(widths.size()) + (int(c) < spare % int(widths.size()) ? 1 : 0);
+    const int height = rowHeight();
+    for (int i = 0; i < count(); ++i) {
+        int x = 0;
+        for (int c = 0; c < i % columns; ++c)
+            x += widths[std::size_t(c)] + kSpacing;
+        const int y = (i / columns) * (height + kSpacing);
+        tabs_[std::size_t(i)]->setGeometry(x, y, widths[std::size_t(i % columns)], height);
+    }
+    updateGeometry();
 }
 
 } // namespace qmb

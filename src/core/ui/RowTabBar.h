@@ -1,19 +1,21 @@
 #pragma once
 // A tab row that wraps: tabs in rows of a fixed number, so that a window
-// with many tabs shows all of them whole.
+// with many tabs shows all of them whole; where the window has less room
+// than those rows take, in rows of as many as fit, so that the bar never
+// needs more width than its widest tab.
 #include <QStringList>
 #include <QWidget>
 
 #include <vector>
 
 class QButtonGroup;
-class QGridLayout;
 class QToolButton;
 
 namespace qmb
 {
 
-/// Tabs in rows of tabsPerRow (8 unless set), every tab whole; the same
+/// Tabs in rows of tabsPerRow (8 unless set), or of as many as fit where the
+/// bar is narrower than those rows, every tab whole; the same
 /// calls and signal as a QTabBar for what the schedule windows use. Left
 /// and Right move to the tab beside the current one.
 class RowTabBar : public QWidget
@@ -37,14 +39,29 @@ class RowTabBar : public QWidget
   signals:
     void currentChanged(int index);
 
+  public:
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
   private:
     void relayout();
+    /// The widths of the columns of tabs in rows of columns (the widest
+    /// shown tab of each column).
+    std::vector<int> columnWidths(int columns) const;
+    /// The width rows of columns tabs take.
+    int rowsWidth(int columns) const;
+    /// The tabs a row holds in a bar of that width.
+    int columnsFor(int width) const;
+    int rowHeight() const;
     std::vector<QToolButton*> tabs_;
     QButtonGroup* group_ = nullptr;
-    QGridLayout* grid_ = nullptr;
     int perRow_ = 8;
     int current_ = -1;
 };

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -26,6 +27,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QVariant>
 
 #include <algorithm>
@@ -190,6 +192,21 @@ class PageScrollArea : public QScrollArea
 
 constexpr const char* kWindowScroll = "windowScroll";
 
+// The page of a window's controls. Where a control's height follows its
+// width (a row of tabs that wraps, a text that wraps), the page asks for
+// the least height its controls take at a width, not their preferred one:
+// the scroll area holds the page to that height, and the page then scrolls
+// only where the view is too short for its controls' smallest sizes.
+class WindowPage : public QWidget
+{
+  public:
+    using QWidget::QWidget;
+    int heightForWidth(int width) const override
+    {
+        return layout() && layout()->hasHeightForWidth() ? layout()->totalMinimumHeightForWidth(width) : -1;
+    }
+};
+
 // The page of a window that scrolls where the window is given less room than
 // its controls need: it asks for what the page asks, so that the window is
 // sized as it was without it.
@@ -197,6 +214,13 @@ class WindowScrollArea : public QScrollArea
 {
   public:
     using QScrollArea::QScrollArea;
+    /// The window's commands, laid out beside the area (below it, or at its
+    /// right): the room the window has is theirs first.
+    void setCommands(QLayoutItem* commands, Qt::Orientation way)
+    {
+        commands_ = commands;
+        commandsWay_ = way;
+    }
     // The grids and lists it hears of go with its page, and tell of their
     // rows as they go: the area hears no more once it goes itself.
     ~WindowScrollArea() override
@@ -210,13 +234,28 @@ class WindowScrollArea : public QScrollArea
     {
         const QSize page = ownLeast();
         const QWidget* window = parentWidget();
-        return pageSize(page).boundedTo(window && window->isWindow() ? RoomOnScreen(window) : RoomInArea(window));
+        QSize room = window && window->isWindow() ? RoomOnScreen(window) : RoomInArea(window);
+        if (commands_) {
+            const QSize commands = commands_->minimumSize();
+            if (commandsWay_ == Qt::Vertical)
+                room.rheight() -= commands.height();
+            else
+                room.rwidth() -= commands.width();
+        }
+        return pageSize(page).boundedTo(room.expandedTo(QSize(0, 0)));
     }
     bool hasHeightForWidth() const override { return widget() && widget()->hasHeightForWidth(); }
+    // The height the page's controls ask for at a width (the page itself
+    // tells the scroll area the least they take, see WindowPage).
     int heightForWidth(int width) const override
     {
         const int f = 2 * frameWidth();
-        return widget() ? widget()->heightForWidth(width - f) + f : -1;
+        const QWidget* page = widget();
+        if (!page)
+            return -1;
+        if (page->layout() && page->layout()->hasHeightForWidth())
+            return page->layout()->totalHeightForWidth(width - f) + f;
+        return page->heightForWidth(width - f) + f;
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -265,7 +304,9 @@ class WindowScrollArea : public QScrollArea
                 continue;
             const bool take = across && inner->isVisibleTo(page);
             const int height = take ? wholeHeight(inner) : -1;
-            const int width = take ? wholeWidth(inner) : -1;
+            // A grid wider than the view scrolls its columns in its own
+            // frame: it widens the page no further than the page is wide.
+            const int width = -1;
             if ((height > 0 || width > 0) && !page->property(kBaseLeast).isValid())
                 page->setProperty(kBaseLeast, least);
             held = hold(inner, kOwnLeastHeight, height, Qt::Vertical) || held;
@@ -300,6 +341,10 @@ class WindowScrollArea : public QScrollArea
     }
 
   private:
+    // The rows a grid keeps room for, however few it holds.
+    static constexpr int kFewRows = 4;
+    QLayoutItem* commands_ = nullptr;
+    Qt::Orientation commandsWay_ = Qt::Vertical;
     static constexpr const char* kOwnLeastHeight = "qmb_ownLeastHeight";
     static constexpr const char* kOwnLeastWidth = "qmb_ownLeastWidth";
     static constexpr const char* kBaseLeast = "qmb_baseLeast";
@@ -355,17 +400,6 @@ class WindowScrollArea : public QScrollArea
         return false;
     }
 
-    // The width a grid takes to show all its columns, or -1 for any other
-    // inner area, which keeps its width.
-    static int wholeWidth(const QAbstractScrollArea* inner)
-    {
-        const auto* grid = qobject_cast<const QTableView*>(inner);
-        if (!grid)
-            return -1;
-        const QHeaderView* side = grid->verticalHeader();
-        return grid->horizontalHeader()->length() + (side->isHidden() ? 0 : side->sizeHint().width()) +
-               2 * grid->frameWidth();
-    }
     // True for a scroll area of the page that lies in no other scroll area there.
     static bool outermostOnPage(const QWidget* inner, const QWidget* page)
     {
@@ -408,7 +442,11 @@ class WindowScrollArea : public QScrollArea
             }
             const QHeaderView* top = grid->horizontalHeader();
             const int heading = top->isHidden() ? 0 : std::max(top->height(), top->sizeHint().height());
-            return grid->verticalHeader()->length() + heading + frame + bar;
+            // Room for a few rows however few it holds: an empty list keeps
+            // its place, and what follows it does not move as rows come.
+            const int rows = std::max(grid->verticalHeader()->length(),
+                                      kFewRows * grid->verticalHeader()->defaultSectionSize());
+            return rows + heading + frame + bar;
         }
         if (auto* list = qobject_cast<QListView*>(inner);
             list && list->model() && list->flow() == QListView::TopToBottom && !list->isWrapping()) {
@@ -460,6 +498,52 @@ class WindowScrollLayout : public QVBoxLayout
     QPointer<WindowScrollArea> area_;
 };
 
+// True for a layout that holds buttons and room between them (a row of OK
+// and Cancel, a column of Edit, Add and Close), at least one button, and
+// beside them at most a few controls that set what the window shows (a
+// label with its list box or spin box: the first month of a calendar).
+bool holdsOnlyButtons(QLayout* layout)
+{
+    int buttons = 0;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->spacerItem())
+            continue;
+        if (QLayout* inner = item->layout()) {
+            if (!holdsOnlyButtons(inner))
+                return false;
+            ++buttons;
+            continue;
+        }
+        QWidget* w = item->widget();
+        if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w))
+            ++buttons;
+        else if (!qobject_cast<QLabel*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w))
+            return false;
+    }
+    return buttons > 0;
+}
+
+// The window's commands, taken out of its layout: the row of buttons a
+// layout from top to bottom ends with, or the column of them a layout from
+// left to right ends with; null where it ends otherwise.
+QLayoutItem* takeCommands(QLayout* layout, Qt::Orientation& way)
+{
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    if (!box || box->count() < 2)
+        return nullptr;
+    QLayout* last = box->itemAt(box->count() - 1)->layout();
+    if (!last || !holdsOnlyButtons(last))
+        return nullptr;
+    if (box->direction() == QBoxLayout::TopToBottom)
+        way = Qt::Vertical;
+    else if (box->direction() == QBoxLayout::LeftToRight)
+        way = Qt::Horizontal;
+    else
+        return nullptr;
+    return box->takeAt(box->count() - 1);
+}
+
 // Brings every layout in a window up to date with its controls at once,
 // the innermost first, so that the window's size hint counts what was put in
 // its lists since it was laid out (the layouts would otherwise catch up one
@@ -509,8 +593,26 @@ void ScrollWhenSmaller(QWidget* window)
         // The page is the window's own child until it goes in the area, so
         // that the controls keep the Tab order the window gave them.
         auto* area = new WindowScrollArea(window);
-        auto* page = new QWidget(window);
+        auto* page = new WindowPage(window);
         page->setObjectName(QStringLiteral("windowPage"));
+        // The window's commands (its row of OK and Cancel, its column of
+        // Add and Close) stay out of the page, below it or at its right, so
+        // that they are in view whatever room the window has and however
+        // far its page is scrolled; the margins and the space between are
+        // those the window's layout gave them.
+        Qt::Orientation way = Qt::Vertical;
+        QLayoutItem* commands = takeCommands(layout, way);
+        const QMargins margins = layout->contentsMargins();
+        const int spacing = std::max(0, layout->spacing());
+        if (commands && commands->layout()) {
+            if (way == Qt::Vertical) {
+                layout->setContentsMargins(margins.left(), margins.top(), margins.right(), 0);
+                commands->layout()->setContentsMargins(margins.left(), spacing, margins.right(), margins.bottom());
+            } else {
+                layout->setContentsMargins(margins.left(), margins.top(), 0, margins.bottom());
+                commands->layout()->setContentsMargins(spacing, margins.top(), margins.right(), margins.bottom());
+            }
+        }
         // The layout moves to the page with the controls it holds.
         page->setLayout(layout);
         area->setObjectName(QLatin1String(kWindowScroll));
@@ -520,7 +622,22 @@ void ScrollWhenSmaller(QWidget* window)
         area->setWidget(page);
         auto* outer = new WindowScrollLayout(window, area);
         outer->setContentsMargins(0, 0, 0, 0);
-        outer->addWidget(area);
+        outer->setSpacing(0);
+        if (commands && commands->layout()) {
+            area->setCommands(commands, way);
+            if (way == Qt::Vertical) {
+                outer->addWidget(area, 1);
+                outer->addLayout(commands->layout());
+            } else {
+                auto* side = new QHBoxLayout;
+                side->setSpacing(0);
+                side->addWidget(area, 1);
+                side->addLayout(commands->layout());
+                outer->addLayout(side, 1);
+            }
+        } else {
+            outer->addWidget(area);
+        }
         // A control made for a window on show shows only when told.
         area->show();
     });
@@ -578,6 +695,16 @@ void KeepInArea(QWidget* frame, bool userSized)
     const QSize room = area->size();
     if (room.isEmpty())
         return;
+    // The window's scrolling page asks for no more than the area has room
+    // for: where the area has become smaller than the window's least size
+    // as its layout last reckoned it, the layout hears of the new room.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frame); sub && sub->widget()) {
+        const QSize least = sub->widget()->minimumSizeHint();
+        if (least.width() > room.width() || least.height() > room.height())
+            if (auto* scroll = sub->widget()->findChild<QScrollArea*>(QLatin1String(kWindowScroll),
+                                                                       Qt::FindDirectChildrenOnly))
+                scroll->updateGeometry();
+    }
     // The frame's smallest size is what it asked for, as far as the area
     // has room: a larger one would push its edges and buttons out of reach.
     // A minimum set since (a longer title) is the one asked for now.

@@ -5,6 +5,9 @@
 #include "core/ui/WindowUtil.h"
 
 #include <QCalendarWidget>
+#include <QColor>
+#include <QPalette>
+#include <QTextCharFormat>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,6 +28,16 @@ frmCalendar::frmCalendar(QWidget* parent) : QDialog(parent)
     MonthView1 = new QCalendarWidget(this);
     MonthView1->setObjectName(QStringLiteral("MonthView1"));
     MonthView1->setGridVisible(false);
+    // The weekends and the days of the months either side in colours that
+    // read on the calendar's white (Qt's own red and grey are too pale).
+    for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
+        QTextCharFormat weekend = MonthView1->weekdayTextFormat(day);
+        weekend.setForeground(QColor(192, 0, 0));
+        MonthView1->setWeekdayTextFormat(day, weekend);
+    }
+    QPalette shades = MonthView1->palette();
+    shades.setColor(QPalette::Disabled, QPalette::Text, QColor(112, 112, 112));
+    MonthView1->setPalette(shades);
     layout->addWidget(MonthView1);
     auto* row = new QHBoxLayout;
     row->addStretch();

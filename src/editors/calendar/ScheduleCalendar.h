@@ -24,7 +24,8 @@ namespace calcolor
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;
 inline constexpr std::uint32_t kHoliday = 0xFFFF80;
 inline constexpr std::uint32_t kGrouped = 0xC0FFFF;
-inline constexpr std::uint32_t kGroupedText = 192;
+// A dark red (as BGR), which reads on the grouped days' and the modes' shades.
+inline constexpr std::uint32_t kGroupedText = 144;
 inline constexpr std::uint32_t kPlainText = 1;
 inline constexpr std::uint32_t kHeader = 0xC0C0C0;
 } // namespace calcolor

@@ -279,13 +279,16 @@ TEST_F(RelayWindow, InASmallAreaOnlyAStatusWhosePanelNeedsTheRoomScrolls)
         QApplication::processEvents();
         EXPECT_EQ(frame->size(), size) << "status " << mode;
         EXPECT_EQ(page->verticalScrollBar()->isVisible(), mode == 1) << "status " << mode;
-        // What the status shows, and Close, within the view unless it scrolls.
+        // What the status shows within the view unless it scrolls; Close,
+        // below the page, in view whatever the status.
         if (mode != 1) {
             const QRect view = page->viewport()->rect();
-            for (QWidget* shown : std::initializer_list<QWidget*>{w->cboRelayStatus, w->txtRelayName, w->cmdClose})
+            for (QWidget* shown : std::initializer_list<QWidget*>{w->cboRelayStatus, w->txtRelayName})
                 EXPECT_TRUE(view.contains(QRect(shown->mapTo(page->viewport(), QPoint(0, 0)), shown->size())))
                     << "status " << mode << ": " << shown->objectName().toStdString();
         }
+        EXPECT_TRUE(w->rect().contains(QRect(w->cmdClose->mapTo(w, QPoint(0, 0)), w->cmdClose->size())))
+            << "status " << mode << ": cmdClose";
     }
     w->SetInfoChanged(false);
 }

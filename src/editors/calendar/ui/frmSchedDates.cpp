@@ -1,5 +1,6 @@
 #include "editors/calendar/ui/frmSchedDates.h"
 
+#include "core/Capabilities.h"
 #include "core/ErrorReport.h"
 #include "core/EventCodes.h"
 #include "core/MainServices.h"
@@ -91,7 +92,8 @@ frmSchedDates::frmSchedDates(frmMaine* main, QWidget* parent)
             grid->setColumnWidth(c, cellWidth);
             auto* head = new QTableWidgetItem(GetDefaultDayName(c + 1).left(1));
             head->setBackground(BgrColor(calcolor::kHeader));
-            head->setForeground(Qt::white);
+            // Dark on the heading's grey, where white would hardly read.
+            head->setForeground(BgrColor(calcolor::kPlainText));
             QFont bold = f;
             bold.setBold(true);
             head->setFont(bold);
@@ -126,6 +128,18 @@ frmSchedDates::frmSchedDates(frmMaine* main, QWidget* parent)
     lvSchedules->setObjectName(QStringLiteral("lvSchedules"));
     lvSchedules->setSelectionMode(QAbstractItemView::NoSelection);
     lvSchedules->setMinimumWidth(150);
+    // Room for every schedule of the system (their names come as the window
+    // opens), so that the window is sized with the whole list.
+    {
+        const ConfigState& cfg = Ctx().config;
+        const int schedules = SysNumSchedules(cfg.CurSystemType, cfg.CurFileVersion);
+        for (int n = 1; n <= schedules; ++n) {
+            auto* item = new QListWidgetItem(ScheduleCalendar::ScheduleEntryText(n, QString()), lvSchedules);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+        FitScheduleList();
+    }
     connect(lvSchedules, &QListWidget::itemChanged, this,
             [this](QListWidgetItem* item) { lvSchedules_ItemCheck(item); });
 
@@ -217,21 +231,24 @@ frmSchedDates::frmSchedDates(frmMaine* main, QWidget* parent)
     });
     connect(cmdClose, &QPushButton::clicked, this, [this] { CloseWindow(this); });
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(lblStartDate);
-    bottom->addWidget(cboStartMonth);
-    bottom->addWidget(udStartYear);
-    bottom->addStretch(1);
-    bottom->addWidget(cmdView);
-    bottom->addWidget(cmdEventList);
-    bottom->addWidget(cmdClearGroup);
-    bottom->addWidget(cmdClearAll);
-    bottom->addWidget(cmdClose);
+    // The first month and the window's commands in a row at its foot, in
+    // view whatever room it has (its months scroll above them where it has
+    // less than they take).
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(lblStartDate);
+    commands->addWidget(cboStartMonth);
+    commands->addWidget(udStartYear);
+    commands->addStretch(1);
+    commands->addWidget(cmdView);
+    commands->addWidget(cmdEventList);
+    commands->addWidget(cmdClearGroup);
+    commands->addWidget(cmdClearAll);
+    commands->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(months);
-    layout->addLayout(bottom);
     // A window drawn larger keeps its room below what it shows.
     layout->addStretch(1);
+    layout->addLayout(commands);
 }
 
 void frmSchedDates::showEvent(QShowEvent* event)
@@ -294,6 +311,17 @@ void frmSchedDates::SetScheduleList()
         item->setData(kLastCheckRole, false);
         item->setCheckState(Qt::Unchecked);
     }
+    FitScheduleList();
+}
+
+void frmSchedDates::FitScheduleList()
+{
+    // Every schedule shows, none behind a scroll bar of the list's own: the
+    // list is as tall as its rows in the font in use.
+    int rows = 2 * lvSchedules->frameWidth();
+    for (int i = 0; i < lvSchedules->count(); ++i)
+        rows += lvSchedules->sizeHintForRow(i) + 2 * lvSchedules->spacing();
+    lvSchedules->setMinimumHeight(rows);
 }
 
 void frmSchedDates::SetScheduleName(int scheduleNo, const QString& name)

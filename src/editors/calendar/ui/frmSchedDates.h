@@ -76,6 +76,8 @@ class frmSchedDates : public QWidget, public IEditorWindow
     void Form_Load();
     void BuildForm();
     void SetScheduleList();
+    /// Makes the list of schedules as tall as its rows.
+    void FitScheduleList();
     /// Shows everything the model holds: captions, cells, mode, day bar, checks.
     void Sync(bool grids);
     void PaintCells();

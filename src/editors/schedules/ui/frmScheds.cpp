@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTabBar>
 #include <QTableWidget>
@@ -80,6 +81,9 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
     frameMain = new QWidget(this);
     frameMain->setObjectName(QStringLiteral("frameMain"));
     auto* main = new QVBoxLayout(frameMain);
+    // A frame that only holds the schedule's controls: they line up with the
+    // tabs, and a small room keeps its height for the events.
+    main->setContentsMargins(0, 0, 0, 0);
     auto* nameRow = new QHBoxLayout;
     lblName = new QLabel(QStringLiteral("Name:"), frameMain);
     lblName->setObjectName(QStringLiteral("lblName"));
@@ -124,24 +128,25 @@ frmScheds::frmScheds(QWidget* parent) : EditorWindow(parent)
     grdSched->verticalHeader()->hide();
     grdSched->installEventFilter(this);
     ev->addWidget(grdSched, 1);
+    // The commands of the events at the left of the window's foot, the
+    // window's own at its right: in one row, where they keep their place
+    // whatever the schedule holds and stay in view whatever room the window
+    // has (the grid scrolls its rows and columns in its own frame).
     auto* buttons = new QHBoxLayout;
     const auto button = [&](QPushButton*& b, const char* name, const char* text) {
-        b = new QPushButton(QString::fromLatin1(text), frameEvents);
+        b = new QPushButton(QString::fromLatin1(text), this);
         b->setObjectName(QLatin1String(name));
         buttons->addWidget(b);
     };
-    buttons->addStretch();
     button(cmdAdd, "cmdAdd", "&Add");
     button(cmdEdit, "cmdEdit", "&Edit");
     button(cmdDelete, "cmdDelete", "&Delete");
     button(cmdArchive, "cmdArchive", "Arc&hive");
     button(cmdLoad, "cmdLoad", "&Load");
-    buttons->addStretch();
-    ev->addLayout(buttons);
     main->addWidget(frameEvents, 1);
     outer->addWidget(frameMain, 1);
 
-    auto* bottom = new QHBoxLayout;
+    auto* bottom = buttons;
     cmdCopy = new QPushButton(QStringLiteral("Co&py Events"), this);
     cmdCopy->setObjectName(QStringLiteral("cmdCopy"));
     cmdClose = new QPushButton(QStringLiteral("&Close"), this);
@@ -218,7 +223,12 @@ void frmScheds::Form_Load()
             // At least as wide as the heading, whatever the font.
             grdSched->setColumnWidth(c, std::max(twips(w), grdSched->horizontalHeader()->sectionSizeHint(c)));
         }
-        grdSched->setHorizontalScrollBarPolicy(caps_.numGroups < 9 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        // Where the window has less room than the columns take, they scroll in the grid's own frame.
+        grdSched->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // In the least room, the grid keeps its headings and its bar: what
+        // else it needs goes to its rows, which it scrolls.
+        grdSched->setMinimumHeight(grdSched->horizontalHeader()->sizeHint().height() +
+                                   grdSched->horizontalScrollBar()->sizeHint().height() + 2 * grdSched->frameWidth());
     });
     Attempt(where, [&] {
         if (caps_.voice)
