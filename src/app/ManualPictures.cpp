@@ -340,6 +340,8 @@ bool writeScene(const QString& folder, QString* why,
         {
             frmReceiveFiles w(main.get(), main.get());
             w.FilePath = SetsFolder();
+            // The same picture from every build.
+            w.ProposedAt = QDateTime(QDate(2024, 3, 4), QTime(9, 30));
             dialog(&w, dialogFiles().at(3));
         }
         {

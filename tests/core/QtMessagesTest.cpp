@@ -6,6 +6,8 @@
 #include "support/ModalDriver.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QTest>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
@@ -140,4 +142,28 @@ TEST(QtMessages, AFileNameOrPathInASentenceBreaksOnlyAtSpacesAndSeparators)
     }
     EXPECT_TRUE(faults.isEmpty()) << "lines ending inside a name:\n\"" << faults.join(QLatin1String("\"\n\"")).toStdString()
                                   << "\"";
+}
+
+TEST(QtMessages, CopyingTheBoxGivesItsPathsAsWritten)
+{
+    // The marks that steer where a name may end a line are the label's own:
+    // a path copied from the message pastes as the path.
+    const QString path = QStringLiteral("/tmp/qmb-scratch-5f2c/Riverside Elementary/.cbinmaps.usr.17a6e056.bak");
+    MsgRequest request;
+    request.text = QStringLiteral("The set the interrupted save wrote has been kept in %1.").arg(path);
+    request.title = QStringLiteral("Interrupted Save");
+    QMessageBox* box = NewChoiceBox(request, {QStringLiteral("OK")});
+    box->show();
+    QApplication::processEvents();
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->textInteractionFlags() & Qt::TextSelectableByMouse) << "the text cannot be selected to copy";
+    QApplication::clipboard()->clear();
+    label->setSelection(0, int(label->text().size()));
+    label->setFocus();
+    QTest::keySequence(label, QKeySequence::Copy);
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(request.text)) << copied.toStdString();
+    EXPECT_FALSE(copied.contains(QChar(0x2060)) || copied.contains(QChar(0x200B))) << copied.toStdString();
+    delete box;
 }

@@ -129,7 +129,8 @@ void TransferWindow::Form_Load()
             // A received set is proposed a new folder of its own in the folder
             // for sets, named after the controller and the time: never the
             // folder just sent, nor any that holds a set.
-            const QString proposed = ReceivedSetFolder(Ctx().link.ConnectedSystemID, QDateTime::currentDateTime());
+            const QString proposed = ReceivedSetFolder(
+                Ctx().link.ConnectedSystemID, ProposedAt.isValid() ? ProposedAt : QDateTime::currentDateTime());
             picker.SelectDrive(proposed);
             if (proposed.isEmpty() || !picker.ProposeNewFolder(proposed))
                 go(FixPath(QDir::homePath()));

@@ -4,6 +4,7 @@
 // progress bar with its percentage label, and the path check before a transfer.
 #include "shell/ui/FolderPicker.h"
 
+#include <QDateTime>
 #include <QDialog>
 
 #include <initializer_list>
@@ -26,6 +27,9 @@ class TransferWindow : public QDialog
 
     /// In: the folder to show first. Out: the folder of a successful transfer, "" otherwise.
     QString FilePath;
+    /// The time a received set's proposed folder is named after; the
+    /// window's opening when left invalid.
+    QDateTime ProposedAt;
     /// The FTP host (on a serial link "0.0.0.0") and password.
     QString SystemIP() const;
     void SetSystemIP(const QString& ip);

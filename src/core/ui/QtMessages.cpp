@@ -2,7 +2,9 @@
 
 #include "core/ui/WindowSizing.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -118,12 +120,35 @@ QString breakOnlyAtSeparators(const QString& text)
     return out;
 }
 
+/// Text copied from the box's label (selected with the mouse, then Ctrl+C
+/// or the label's menu) is the text as written: the marks that only steer
+/// where its lines end are taken out of it, so a path copied from a message
+/// can be pasted where it is used.
+void copyWithoutMarks(QLabel* label)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    QObject::connect(clipboard, &QClipboard::dataChanged, label, [clipboard, label] {
+        if (!label->hasSelectedText())
+            return;
+        QString text = clipboard->text();
+        const qsizetype before = text.size();
+        text.remove(QChar(0x2060)).remove(QChar(0x200B));
+        if (text.size() != before)
+            clipboard->setText(text);
+    });
+}
+
 /// What every box of a request has: its details, and room for its title and paths.
 void finish(QMessageBox& box, const MsgRequest& r)
 {
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         label && !Qt::mightBeRichText(r.text))
+    {
         label->setText(breakOnlyAtSeparators(r.text));
+        copyWithoutMarks(label);
+    }
     // The lists a message refers to are opened under it, where they can be
     // selected and copied; the text itself stays a few lines.
     if (!r.details.isEmpty())
