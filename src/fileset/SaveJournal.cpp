@@ -1,6 +1,7 @@
 #include "fileset/SaveJournal.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/SetChoice.h"
+#include "fileset/recovery/MoveJournal.h"
 
 #include "core/Capabilities.h"
 #include "core/ErrorReport.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,7 +131,8 @@ bool isHeaderName(const QString& name)
 bool isRecordName(const QString& name)
 {
     return name == kSaveJournalFile || name == kSaveJournalTmpFile || name == kUnresolvedSaveFile ||
-           name == kUnresolvedSaveFile + QStringLiteral(".tmp") || IsDamagedJournalName(name);
+           name == kUnresolvedSaveFile + QStringLiteral(".tmp") || IsDamagedJournalName(name) ||
+           IsMoveJournalName(name);
 }
 
 /// A name of the set's files: a final, a twin, a file set aside.
@@ -737,7 +740,8 @@ bool ParseJournal(const QByteArray& text, SaveJournal& journal)
 bool HoldsSaveToRecover(const QStringList& names)
 {
     return std::any_of(names.begin(), names.end(), [](const QString& n) {
-        return n == kSaveJournalFile || n == kUnresolvedSaveFile || IsSetTwinName(n) || IsSetAsideName(n);
+        return n == kSaveJournalFile || n == kUnresolvedSaveFile || n == kMoveJournalFile || IsSetTwinName(n) ||
+               IsSetAsideName(n);
     });
 }
 
@@ -746,6 +750,50 @@ bool HoldsSaveToRecover(const QString& folder)
     return HoldsSaveToRecover(
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
+
+namespace {
+
+/// Each file a move journal names, where the move takes it from and where
+/// it takes it (in the leftovers folder only where that is a folder and no
+/// link), with its content as the journal names it (its digest read where
+/// the journal gives one of its size).
+void readMovedFiles(const QString& folder, RecoveryInput& in)
+{
+    MoveJournal journal;
+    if (!ReadMoveJournal(in, journal))
+        return;
+    struct stat st {};
+    const bool intoThere = !journal.into.isEmpty() &&
+                           ::lstat(QFile::encodeName(folder + journal.into).constData(), &st) == 0 &&
+                           S_ISDIR(st.st_mode);
+    auto look = [&](const QString& name, const JournalContent& c) {
+        const bool inside = name.contains(QLatin1Char('/'));
+        if (inside && !intoThere)
+            return;
+        FolderEntry e;
+        if (!inside) {
+            const auto it = in.files.constFind(name);
+            if (it == in.files.cend())
+                return;
+            e = *it;
+        } else {
+            if (::lstat(QFile::encodeName(folder + name).constData(), &st) != 0)
+                return;
+            e.content = {S_ISREG(st.st_mode) ? qint64(st.st_size) : -1, QByteArray()};
+        }
+        if (!c.digest.isEmpty() && e.content.size == c.size && e.content.digest.isEmpty() &&
+            !FileContent(folder + name, e.content))
+            e.content = {-1, QByteArray()};
+        in.files.insert(name, e);
+    };
+    for (const QList<JournalMove>& group : journal.groups)
+        for (const JournalMove& m : group) {
+            look(m.from, m.content);
+            look(m.to, m.content);
+        }
+}
+
+} // namespace
 
 RecoveryInput ReadRecoveryInput(const QString& folder0)
 {
@@ -783,6 +831,8 @@ RecoveryInput ReadRecoveryInput(const QString& folder0)
     if (in.files.contains(kUnresolvedSaveFile) &&
         !readBounded(folder + kUnresolvedSaveFile, in.recordText, in.recordTooLong))
         in.recordText.clear();
+    if (in.files.contains(kMoveJournalFile) && !readBounded(folder + kMoveJournalFile, in.moveText, in.moveTooLong))
+        in.moveText.clear();
 
     // The contents are compared with the journal's and with nothing else:
     // a file is read through only where a journal that can be read names a
@@ -811,6 +861,7 @@ RecoveryInput ReadRecoveryInput(const QString& folder0)
             e.head.clear();
         }
     }
+    readMovedFiles(folder, in);
     return in;
 }
 
@@ -944,6 +995,10 @@ bool CarryOutRecovery(RecoveryFolder& folder, const RecoveryPlan& plan)
         case RecoveryOp::Remove: ok = folder.remove(op.name); break;
         case RecoveryOp::Sync: ok = folder.sync(); break;
         case RecoveryOp::WriteRecord: ok = folder.write(op.name, op.bytes); break;
+        case RecoveryOp::Move: ok = folder.move(op.name, op.to); break;
+        case RecoveryOp::MakeFolder: ok = folder.makeFolder(op.name); break;
+        case RecoveryOp::RemoveFolder: ok = folder.removeFolder(op.name); break;
+        case RecoveryOp::SyncFolder: ok = folder.syncFolder(op.name); break;
         }
         if (!ok)
             return false;
@@ -984,12 +1039,60 @@ public:
         }
         return ok;
     }
+    bool move(const QString& from, const QString& to) override
+    {
+        // Never over anything: a name that is taken fails the move.
+        const bool ok = ::renameat2(AT_FDCWD, QFile::encodeName(folder_ + from).constData(), AT_FDCWD,
+                                    QFile::encodeName(folder_ + to).constData(), RENAME_NOREPLACE) == 0 ||
+                        (errno == EINVAL && moveWithoutReplacing(from, to));
+        if (!ok)
+            reportRecovery(QStringLiteral("Cannot move ") + folder_ + from + QStringLiteral(" to ") + folder_ + to);
+        recoveryStep();
+        return ok;
+    }
+    bool makeFolder(const QString& name) override
+    {
+        const QByteArray path = QFile::encodeName(folder_ + name);
+        struct stat st {};
+        if (::mkdir(path.constData(), 0777) == 0 || (errno == EEXIST && ::lstat(path.constData(), &st) == 0 &&
+                                                     S_ISDIR(st.st_mode)))
+            return true;
+        reportRecovery(QStringLiteral("Cannot make the folder ") + folder_ + name);
+        return false;
+    }
+    bool removeFolder(const QString& name) override
+    {
+        // Only an empty folder goes; one that holds anything stays as it is.
+        ::rmdir(QFile::encodeName(folder_ + name).constData());
+        return true;
+    }
+    bool syncFolder(const QString& name) override
+    {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(folder_ + name).constData(), &st) != 0)
+            return true; // (none made: nothing moved into it)
+        return SyncSetFolder(folder_ + name + QLatin1Char('/'));
+    }
 
 private:
+    /// Where the system renames in no way that refuses a taken name: a
+    /// link to the new name, then the old one removed.
+    bool moveWithoutReplacing(const QString& from, const QString& to)
+    {
+        const QByteArray a = QFile::encodeName(folder_ + from), b = QFile::encodeName(folder_ + to);
+        return ::link(a.constData(), b.constData()) == 0 && ::unlink(a.constData()) == 0;
+    }
+
     QString folder_;
 };
 
 } // namespace
+
+bool CarryOutInFolder(const QString& folder, const RecoveryPlan& plan)
+{
+    DiskFolder disk(WithSeparator(folder));
+    return CarryOutRecovery(disk, plan);
+}
 
 bool RenameReplacing(const QString& from, const QString& to)
 {
@@ -1057,16 +1160,32 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
     result.outcome = CutOffSave::Failed;
     Attempt({kJournalModule, kRecoverProcedure}, [&] {
         const QString folder = WithSeparator(folder0);
-        const RecoveryInput input = ReadRecoveryInput(folder);
+        DiskFolder disk(folder);
+        RecoveryInput input = ReadRecoveryInput(folder);
+        // A choice or a move of leftovers cut off is finished or undone
+        // first; the folder is then looked at afresh.
+        CutOffSaveResult moved;
+        if (input.files.contains(kMoveJournalFile)) {
+            MoveJournal mj;
+            bool stuck = false;
+            const RecoveryPlan move = DecideMove(input, ReadMoveJournal(input, mj) ? &mj : nullptr, &stuck);
+            if (stuck)
+                reportRecovery(QStringLiteral("The files of the set in ") + folder +
+                               QStringLiteral(" do not lie as the move journal ") + kMoveJournalFile +
+                               QStringLiteral(" says: it has been kept aside and nothing was moved"));
+            if (!CarryOutRecovery(disk, move))
+                return;
+            moved = move.result;
+            input = ReadRecoveryInput(folder);
+        }
         SaveJournal journal;
         const RecoveryPlan plan = DecideRecovery(input, ReadJournal(input, journal) ? &journal : nullptr);
         if (!plan.result.journalKeptAs.isEmpty() && QFileInfo::exists(folder + kSaveJournalFile))
             reportRecovery(QStringLiteral("The save journal cannot be read: ") + folder + kSaveJournalFile);
         else if (plan.result.journalLost)
             reportRecovery(QStringLiteral("Files set aside by a save lie without its journal in ") + folder);
-        DiskFolder disk(folder);
         if (CarryOutRecovery(disk, plan))
-            result = plan.result;
+            result = AfterMove(moved, plan.result);
     });
     return result;
 }
@@ -1167,7 +1286,7 @@ QStringList SaveLeftovers(const QStringList& names)
             if (n == kSaveJournalTmpFile || n == kUnresolvedSaveFile + QStringLiteral(".tmp"))
                 out << n;
     for (const QString& n : names)
-        if (IsDamagedJournalName(n))
+        if (IsDamagedJournalName(n) || (IsMoveJournalName(n) && n != kMoveJournalFile))
             out << n;
     return out;
 }
@@ -1180,12 +1299,18 @@ bool MoveSaveLeftovers(const QString& folder0, bool* moved)
     const QStringList leftovers = SaveLeftovers(folderEntries(folder));
     if (leftovers.isEmpty())
         return true;
-    // Named for the save's own time, under names a file manager shows; the
-    // file that time is read from moves last, so that a move cut off goes on
-    // into the same folder.
-    LeftoversFolder into(folder, leftovers);
-    const QString name = into.name();
-    bool ok = MoveLeftoversOut(into, folder, leftovers);
+    // Into a folder of their own named for the save's own time, under names
+    // a file manager shows; journaled, so that a save cut off meanwhile
+    // leaves the folder for the next open to put back as it lay.
+    RecoveryInput input = ReadRecoveryInput(folder);
+    ReadSetFileBytes(folder, input);
+    const QString name = NewLeftoversFolderName(InterruptedSaveTimeText(folder, leftovers), [&](const QString& n) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(folder + n).constData(), &st) == 0;
+    });
+    bool ok = false;
+    Attempt({kJournalModule, "MoveSaveLeftovers"},
+            [&] { ok = CarryOutInFolder(folder, MovePlan(LeftoverMoves(leftovers, name, input))); });
     if (moved)
         *moved = true;
     MsgBox(ok ? QStringLiteral("The files an interrupted save left in ") + folder +

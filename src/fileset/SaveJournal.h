@@ -141,6 +141,12 @@ struct RecoveryInput {
     /// "a named pipe", ...): none of them is opened; each counts as a file
     /// that cannot be read.
     QMap<QString, QString> notFiles;
+    /// The journal of a move of the set's files (a choice, or the move of
+    /// an interrupted save's leftovers), read up to kMaxSaveRecordBytes.
+    /// Where one lies, `files` also holds each file it names with its
+    /// content, those in its leftovers folder as "<folder>/<name>".
+    QByteArray moveText;
+    bool moveTooLong = false;
 };
 
 /// Whether a recovery has anything to act on among these entries of a
@@ -161,9 +167,14 @@ RecoveryInput ReadRecoveryInput(const QString& folder);
 
 /// One step of a recovery's plan.
 struct RecoveryOp {
-    enum Kind { Rename, Remove, Sync, WriteRecord } kind;
-    QString name; ///< renamed or removed (the file written by WriteRecord)
-    QString to;   ///< Rename: the new name (replacing any file of that name)
+    enum Kind { Rename, Remove, Sync, WriteRecord, Move, MakeFolder, RemoveFolder, SyncFolder } kind;
+    /// renamed, moved or removed (the file written by WriteRecord; the
+    /// folder inside the set's folder made, removed or synced)
+    QString name;
+    /// Rename: the new name (replacing any file of that name); Move: the
+    /// new name, never replacing one ("<folder>/<name>" into a folder
+    /// inside the set's)
+    QString to;
     QByteArray bytes; ///< WriteRecord: its bytes
 };
 
@@ -197,12 +208,25 @@ public:
     virtual bool sync() = 0;
     /// Writes the file whole and durably (its own twin, synced, renamed).
     virtual bool write(const QString& name, const QByteArray& bytes) = 0;
+    /// Renames without replacing anything: false where `to` is taken.
+    virtual bool move(const QString& from, const QString& to) = 0;
+    /// Makes the folder inside the set's folder (true where it is one
+    /// already, never where a link or a file lies there).
+    virtual bool makeFolder(const QString& name) = 0;
+    /// Removes the folder where it is empty (true where it is not: nothing
+    /// in it is removed).
+    virtual bool removeFolder(const QString& name) = 0;
+    /// Syncs the folder inside the set's folder.
+    virtual bool syncFolder(const QString& name) = 0;
 };
 
 /// Carries the plan's steps out in order; false at the first that fails
 /// (what is done stays done: the journal goes last, so the next recovery
 /// decides again from what it finds).
 bool CarryOutRecovery(RecoveryFolder& folder, const RecoveryPlan& plan);
+
+/// CarryOutRecovery in the set's folder on disk.
+bool CarryOutInFolder(const QString& folder, const RecoveryPlan& plan);
 
 /// The files a save moves out of the way before it writes into the folder:
 /// what an interrupted save left there (twins, files set aside, the
