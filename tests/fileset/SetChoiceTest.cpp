@@ -219,6 +219,51 @@ TEST(SetChoices, AJournalThatCanBeReadTellsTheSetsByTheirContents)
     EXPECT_GT(firstRename, lastMove);
 }
 
+TEST(SetChoices, AFinalNotYetSetAsideThatHoldsWhatItsTwinHoldsIsTheEarlierSetsToo)
+{
+    // A file the save did not change: its twin holds the same bytes as the
+    // final the commit had not yet set aside. Either copy gives those bytes.
+    const Files cut = CutState(Cut::HalfAside);
+    int tried = 0;
+    for (const auto& [name, bytes] : cut) {
+        if (!IsSetFinalName(name) || name == kHeaderFile)
+            continue;
+        QString twin;
+        for (const auto& [t, b] : NewTwins())
+            if (test::model::FinalOfTwin(t) == name)
+                twin = t;
+        if (twin.isEmpty())
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        Files state = cut;
+        state[twin] = bytes;
+        const SetChoices c = Decide(state);
+        ASSERT_TRUE(c.putBack.whole) << c.putBack.fault.toStdString();
+        EXPECT_EQ(c.putBack.files.value(name), name);
+        ++tried;
+    }
+    EXPECT_GT(tried, 3);
+}
+
+TEST(SetChoices, AFileSetAsideBesideAFinalItsCommitHadSetAsideIsAmbiguous)
+{
+    // The header and half the twins in place; of a file whose twin is not:
+    // the final holds the earlier set's bytes again (by hand) and the copy
+    // set aside the save's. Which is whose the folder does not tell.
+    const Files cut = CutState(Cut::HalfPlaced);
+    const QString twin = LastTwin();
+    const QString name = test::model::FinalOfTwin(twin);
+    ASSERT_TRUE(cut.count(twin) && cut.count(Aside(name)) && !cut.count(name));
+    Files state = cut;
+    state[name] = cut.at(Aside(name));
+    state[Aside(name)] = cut.at(twin);
+    const SetChoices c = Decide(state);
+    const Files old = OldSet();
+    if (c.putBack.whole)
+        EXPECT_EQ(state.at(c.putBack.files.value(name)), old.at(name)) << "a mixed set put back";
+    EXPECT_FALSE(c.putBack.whole);
+}
+
 TEST(SetChoices, AChoiceCutByAPowerCutAtAnyStepIsFinishedByTheNextOpenOrOfferedAgain)
 {
     int states = 0;
