@@ -1,11 +1,7 @@
 #include "fileset/SaveJournal.h"
-#include "fileset/SetFolderLock.h"
-#include "fileset/SetChoice.h"
-#include "fileset/recovery/MoveJournal.h"
 
 #include "core/Capabilities.h"
 #include "core/ErrorReport.h"
-#include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
 #include "fileset/DatFile.h"
@@ -213,11 +209,6 @@ bool readBounded(const QString& path, QByteArray& bytes, bool& tooLong)
         tooLong = true;
     }
     return true;
-}
-
-QStringList folderEntries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 using FolderFiles = QMap<QString, FolderEntry>;
@@ -638,6 +629,18 @@ bool IsSetTwinName(const QString& name)
 
 bool IsSetAsideName(const QString& name) { return !asideOriginal(name).isEmpty(); }
 
+bool IsMoveJournalName(const QString& name)
+{
+    if (name == kMoveJournalFile || name == kMoveJournalFile + QStringLiteral(".tmp"))
+        return true;
+    if (!name.startsWith(kKeptMoveJournalFile))
+        return false;
+    static const QRegularExpression kept(QStringLiteral("^%1([2-9]|[1-9][0-9]{1,5})?$")
+                                             .arg(QRegularExpression::escape(kKeptMoveJournalFile)));
+    return kept.match(name).hasMatch();
+}
+
+
 bool IsDamagedJournalName(const QString& name)
 {
     if (!name.startsWith(kDamagedJournalFile))
@@ -751,49 +754,6 @@ bool HoldsSaveToRecover(const QString& folder)
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
-namespace {
-
-/// Each file a move journal names, where the move takes it from and where
-/// it takes it (in the leftovers folder only where that is a folder and no
-/// link), with its content as the journal names it (its digest read where
-/// the journal gives one of its size).
-void readMovedFiles(const QString& folder, RecoveryInput& in)
-{
-    MoveJournal journal;
-    if (!ReadMoveJournal(in, journal))
-        return;
-    struct stat st {};
-    const bool intoThere = !journal.into.isEmpty() &&
-                           ::lstat(QFile::encodeName(folder + journal.into).constData(), &st) == 0 &&
-                           S_ISDIR(st.st_mode);
-    auto look = [&](const QString& name, const JournalContent& c) {
-        const bool inside = name.contains(QLatin1Char('/'));
-        if (inside && !intoThere)
-            return;
-        FolderEntry e;
-        if (!inside) {
-            const auto it = in.files.constFind(name);
-            if (it == in.files.cend())
-                return;
-            e = *it;
-        } else {
-            if (::lstat(QFile::encodeName(folder + name).constData(), &st) != 0)
-                return;
-            e.content = {S_ISREG(st.st_mode) ? qint64(st.st_size) : -1, QByteArray()};
-        }
-        if (!c.digest.isEmpty() && e.content.size == c.size && e.content.digest.isEmpty() &&
-            !FileContent(folder + name, e.content))
-            e.content = {-1, QByteArray()};
-        in.files.insert(name, e);
-    };
-    for (const QList<JournalMove>& group : journal.groups)
-        for (const JournalMove& m : group) {
-            look(m.from, m.content);
-            look(m.to, m.content);
-        }
-}
-
-} // namespace
 
 RecoveryInput ReadRecoveryInput(const QString& folder0)
 {
@@ -861,7 +821,6 @@ RecoveryInput ReadRecoveryInput(const QString& folder0)
             e.head.clear();
         }
     }
-    readMovedFiles(folder, in);
     return in;
 }
 
@@ -1145,50 +1104,9 @@ void SetCommitStepHook(std::function<void(int step)> hook) { stepHook() = std::m
 
 void SetRecoveryStepHook(std::function<void(int step)> hook) { recoveryHook() = std::move(hook); }
 
-void SetSyncHook(std::function<bool(const QString& path)> hook) { syncHook() = std::move(hook); }
+void RestartRecoverySteps() { recoverySteps() = 0; }
 
-CutOffSaveResult RecoverCutOffSave(const QString& folder0)
-{
-    CutOffSaveResult result;
-    // Another copy's save in this folder is its own to finish: its twins are no strays.
-    const SetFolderLock lock(folder0);
-    if (!lock.held()) {
-        result.outcome = CutOffSave::Failed;
-        return result;
-    }
-    recoverySteps() = 0;
-    result.outcome = CutOffSave::Failed;
-    Attempt({kJournalModule, kRecoverProcedure}, [&] {
-        const QString folder = WithSeparator(folder0);
-        DiskFolder disk(folder);
-        RecoveryInput input = ReadRecoveryInput(folder);
-        // A choice or a move of leftovers cut off is finished or undone
-        // first; the folder is then looked at afresh.
-        CutOffSaveResult moved;
-        if (input.files.contains(kMoveJournalFile)) {
-            MoveJournal mj;
-            bool stuck = false;
-            const RecoveryPlan move = DecideMove(input, ReadMoveJournal(input, mj) ? &mj : nullptr, &stuck);
-            if (stuck)
-                reportRecovery(QStringLiteral("The files of the set in ") + folder +
-                               QStringLiteral(" do not lie as the move journal ") + kMoveJournalFile +
-                               QStringLiteral(" says: it has been kept aside and nothing was moved"));
-            if (!CarryOutRecovery(disk, move))
-                return;
-            moved = move.result;
-            input = ReadRecoveryInput(folder);
-        }
-        SaveJournal journal;
-        const RecoveryPlan plan = DecideRecovery(input, ReadJournal(input, journal) ? &journal : nullptr);
-        if (!plan.result.journalKeptAs.isEmpty() && QFileInfo::exists(folder + kSaveJournalFile))
-            reportRecovery(QStringLiteral("The save journal cannot be read: ") + folder + kSaveJournalFile);
-        else if (plan.result.journalLost)
-            reportRecovery(QStringLiteral("Files set aside by a save lie without its journal in ") + folder);
-        if (CarryOutRecovery(disk, plan))
-            result = AfterMove(moved, plan.result);
-    });
-    return result;
-}
+void SetSyncHook(std::function<bool(const QString& path)> hook) { syncHook() = std::move(hook); }
 
 QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
 {
@@ -1246,29 +1164,6 @@ QString CutOffSaveDetails(const CutOffSaveResult& result, const QString& folder)
     return parts.join(QStringLiteral("\n\n"));
 }
 
-bool RecoverCutOffSaveAndTell(const QString& folder, CutOffSaveResult* out)
-{
-    const SetFolderLock lock(folder);
-    if (!lock.heldOrTell()) {
-        if (out) {
-            *out = CutOffSaveResult{};
-            out->outcome = CutOffSave::Failed;
-        }
-        return false;
-    }
-    CutOffSaveResult result = RecoverCutOffSave(folder);
-    const QString text = CutOffSaveMessage(result, folder);
-    if (result.outcome == CutOffSave::Unresolved)
-        result = OfferSetChoices(folder, result, text);
-    else if (!text.isEmpty())
-        MsgBox(text, MsgButtons::OK,
-               result.outcome == CutOffSave::Finished ? MsgIcon::Information : MsgIcon::Exclamation,
-               QStringLiteral("Interrupted Save"));
-    if (out)
-        *out = result;
-    return result.outcome != CutOffSave::Failed;
-}
-
 QStringList SaveLeftovers(const QStringList& names)
 {
     const bool cutInsideCommit = std::any_of(names.begin(), names.end(), [](const QString& n) {
@@ -1289,39 +1184,6 @@ QStringList SaveLeftovers(const QStringList& names)
         if (IsDamagedJournalName(n) || (IsMoveJournalName(n) && n != kMoveJournalFile))
             out << n;
     return out;
-}
-
-bool MoveSaveLeftovers(const QString& folder0, bool* moved)
-{
-    if (moved)
-        *moved = false;
-    const QString folder = WithSeparator(folder0);
-    const QStringList leftovers = SaveLeftovers(folderEntries(folder));
-    if (leftovers.isEmpty())
-        return true;
-    // Into a folder of their own named for the save's own time, under names
-    // a file manager shows; journaled, so that a save cut off meanwhile
-    // leaves the folder for the next open to put back as it lay.
-    RecoveryInput input = ReadRecoveryInput(folder);
-    ReadSetFileBytes(folder, input);
-    const QString name = NewLeftoversFolderName(InterruptedSaveTimeText(folder, leftovers), [&](const QString& n) {
-        struct stat st {};
-        return ::lstat(QFile::encodeName(folder + n).constData(), &st) == 0;
-    });
-    bool ok = false;
-    Attempt({kJournalModule, "MoveSaveLeftovers"},
-            [&] { ok = CarryOutInFolder(folder, MovePlan(LeftoverMoves(leftovers, name, input))); });
-    if (moved)
-        *moved = true;
-    MsgBox(ok ? QStringLiteral("The files an interrupted save left in ") + folder +
-                    QStringLiteral(" have been moved into the folder \"") + name +
-                    QStringLiteral("\" there before this save.  None of them was deleted.")
-              : QStringLiteral("The files an interrupted save left in ") + folder +
-                    QStringLiteral(" could not all be moved into the folder \"") + name +
-                    QStringLiteral("\".  None of them was deleted, and nothing was saved."),
-           MsgButtons::OK, ok ? MsgIcon::Information : MsgIcon::Exclamation,
-           QStringLiteral("Files of an Interrupted Save"));
-    return ok;
 }
 
 } // namespace qmb

@@ -25,6 +25,11 @@ inline const QString kDamagedJournalFile = QStringLiteral("qmb_save.jnl.damaged"
 /// What a recovery that left the folder's files as they lie (unresolved)
 /// said of the journal, so that every later one says so again.
 inline const QString kUnresolvedSaveFile = QStringLiteral("qmb_save.unresolved");
+/// The journal of a move of the set's files that is no commit (a choice, a
+/// move of leftovers: see recovery/MoveJournal.h), and the names one that
+/// could not be carried through is kept under (a number added where taken).
+inline const QString kMoveJournalFile = QStringLiteral("qmb_move.jnl");
+inline const QString kKeptMoveJournalFile = QStringLiteral("qmb_move.jnl.kept");
 /// The most the recovery reads of the journal and of that record: neither
 /// is a set's file, and a damaged or foreign one must not cost an open its
 /// memory or its time.
@@ -108,6 +113,9 @@ QString AsideName(const QString& original, quint32 random);
 bool SyncSetFolder(const QString& folder);
 bool SyncSetFile(const QString& path);
 
+/// The recovery's steps counted from 1 again (as a recovery begins).
+void RestartRecoverySteps();
+
 /// Counts the steps of a commit and calls the test hook after each.
 void CommitStep(int step);
 
@@ -117,6 +125,8 @@ bool IsSetFinalName(const QString& name);
 bool IsSetTwinName(const QString& name);
 bool IsSetAsideName(const QString& name);
 bool IsDamagedJournalName(const QString& name);
+/// A move journal's own names: it, its twin, kept ones.
+bool IsMoveJournalName(const QString& name);
 
 /// One file of the folder as the recovery sees it: its content, and for a
 /// header (final, twin or set aside) its first bytes, which tell the set's

@@ -2,13 +2,11 @@
 
 #include "core/Capabilities.h"
 #include "core/ErrorReport.h"
-#include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
 #include "fileset/DatFile.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/ReceivedSet.h"
-#include "fileset/recovery/MoveJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -404,82 +402,6 @@ QDateTime InterruptedSaveTime(const QString& folder0, const QStringList& leaving
 QString InterruptedSaveTimeText(const QString& folder, const QStringList& leaving)
 {
     return InterruptedSaveTime(folder, leaving).toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
-}
-
-CutOffSaveResult OfferSetChoices(const QString& folder0, const CutOffSaveResult& result, const QString& text)
-{
-    const QString folder = WithSeparator(folder0);
-    MsgRequest r;
-    r.title = QStringLiteral("Interrupted Save");
-    r.icon = MsgIcon::Exclamation;
-    r.text = text;
-    r.details = CutOffSaveDetails(result, folder0);
-
-    SetChoices choices;
-    RecoveryInput input;
-    Attempt({"ModQMBFileXFer", "RecoverCutOffSave"}, [&] {
-        input = ReadRecoveryInput(folder);
-        ReadSetFileBytes(folder, input);
-        SaveJournal journal;
-        choices = DecideSetChoices(input, ReadJournal(input, journal) ? &journal : nullptr);
-    });
-    QStringList offered;
-    QList<const SetChoicePlan*> plans;
-    QStringList lines;
-    if (choices.putBack.whole) {
-        offered << kPutBackEarlierSet;
-        plans << &choices.putBack;
-        lines << kPutBackEarlierSet + QStringLiteral(": the files the save set aside take back their own names.");
-    }
-    if (choices.keepSaved.whole) {
-        offered << kKeepSavedSet;
-        plans << &choices.keepSaved;
-        lines << kKeepSavedSet + QStringLiteral(": the files it wrote take their final names.");
-    }
-    if (plans.isEmpty()) {
-        Ctx().messages->ask(r);
-        return result;
-    }
-    lines << QStringLiteral("Either way every other file of the save is moved into a folder of its own there, "
-                            "and nothing is deleted.");
-    r.text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
-    offered << kLeaveAsTheyAre;
-    r.defaultButton = int(offered.size()) - 1;
-    const int chosen = MsgChoose(r, offered);
-    if (chosen < 0 || chosen >= plans.size())
-        return result;
-
-    // Journaled, into a new folder named for the interrupted save: a choice
-    // cut off is finished by the next open.
-    const SetChoicePlan& plan = *plans[chosen];
-    const bool putBack = plans[chosen] == &choices.putBack;
-    QStringList leaving;
-    for (const SetChoiceStep& step : plan.steps)
-        if (step.kind == SetChoiceStep::MoveOut)
-            leaving << step.name;
-    const QString into = NewLeftoversFolderName(InterruptedSaveTimeText(folder, leaving), [&](const QString& n) {
-        struct stat st {};
-        return ::lstat(QFile::encodeName(folder + n).constData(), &st) == 0;
-    });
-    bool ok = false;
-    Attempt({"ModQMBFileXFer", "RecoverCutOffSave"},
-            [&] { ok = CarryOutInFolder(folder, MovePlan(ChoiceMoves(plan, putBack, into, input))); });
-    CutOffSaveResult done;
-    if (!ok) {
-        done.outcome = CutOffSave::Failed;
-        MsgBox(QStringLiteral("The files of the interrupted save in ") + folder0 +
-                   QStringLiteral(" could not all be moved into the folder \"") + into +
-                   QStringLiteral("\".  None of them was deleted."),
-               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Interrupted Save"));
-        return done;
-    }
-    done.outcome = putBack ? CutOffSave::Undone : CutOffSave::Finished;
-    MsgBox((putBack ? QStringLiteral("The earlier set has been put back in ")
-                    : QStringLiteral("The set the interrupted save wrote has been kept in ")) +
-               folder0 + QStringLiteral(".  The other files of the save have been moved into the folder \"") +
-               into + QStringLiteral("\" there.  None of them was deleted."),
-           MsgButtons::OK, MsgIcon::Information, QStringLiteral("Interrupted Save"));
-    return done;
 }
 
 void ReadSetFileBytes(const QString& folder0, RecoveryInput& input)

@@ -87,9 +87,4 @@ QString InterruptedSaveTimeText(const QString& folder, const QStringList& leavin
 /// following a link or waiting on anything but a plain file).
 void ReadSetFileBytes(const QString& folder, RecoveryInput& input);
 
-/// Shows the message of a folder left Unresolved (its text given, its lists
-/// of files as details) with the choices the folder holds whole, and
-/// carries out the one chosen; answers the result as it then stands.
-CutOffSaveResult OfferSetChoices(const QString& folder, const CutOffSaveResult& result, const QString& text);
-
 } // namespace qmb

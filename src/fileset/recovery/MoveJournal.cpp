@@ -2,8 +2,12 @@
 
 #include "fileset/SetChoice.h"
 
-#include <QRegularExpression>
+#include "core/Utility.h"
+
+#include <QFile>
 #include <QSet>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -66,17 +70,6 @@ QString keptMoveName(const RecoveryInput& in)
 }
 
 } // namespace
-
-bool IsMoveJournalName(const QString& name)
-{
-    if (name == kMoveJournalFile || name == kMoveJournalFile + QStringLiteral(".tmp"))
-        return true;
-    if (!name.startsWith(kKeptMoveJournalFile))
-        return false;
-    static const QRegularExpression kept(QStringLiteral("^%1([2-9]|[1-9][0-9]{1,5})?$")
-                                             .arg(QRegularExpression::escape(kKeptMoveJournalFile)));
-    return kept.match(name).hasMatch();
-}
 
 QByteArray MoveJournalText(const MoveJournal& journal)
 {
@@ -160,6 +153,48 @@ bool ParseMoveJournal(const QByteArray& text, MoveJournal& journal)
     }
     return group.isEmpty() && !journal.groups.isEmpty();
 }
+
+/// Each file a move journal names, where the move takes it from and where
+/// it takes it (in the leftovers folder only where that is a folder and no
+/// link), with its content as the journal names it (its digest read where
+/// the journal gives one of its size).
+void ReadMovedFiles(const QString& folder0, RecoveryInput& in)
+{
+    const QString folder = WithSeparator(folder0);
+    MoveJournal journal;
+    if (!ReadMoveJournal(in, journal))
+        return;
+    struct stat st {};
+    const bool intoThere = !journal.into.isEmpty() &&
+                           ::lstat(QFile::encodeName(folder + journal.into).constData(), &st) == 0 &&
+                           S_ISDIR(st.st_mode);
+    auto look = [&](const QString& name, const JournalContent& c) {
+        const bool inside = name.contains(QLatin1Char('/'));
+        if (inside && !intoThere)
+            return;
+        FolderEntry e;
+        if (!inside) {
+            const auto it = in.files.constFind(name);
+            if (it == in.files.cend())
+                return;
+            e = *it;
+        } else {
+            if (::lstat(QFile::encodeName(folder + name).constData(), &st) != 0)
+                return;
+            e.content = {S_ISREG(st.st_mode) ? qint64(st.st_size) : -1, QByteArray()};
+        }
+        if (!c.digest.isEmpty() && e.content.size == c.size && e.content.digest.isEmpty() &&
+            !FileContent(folder + name, e.content))
+            e.content = {-1, QByteArray()};
+        in.files.insert(name, e);
+    };
+    for (const QList<JournalMove>& group : journal.groups)
+        for (const JournalMove& m : group) {
+            look(m.from, m.content);
+            look(m.to, m.content);
+        }
+}
+
 
 RecoveryPlan MovePlan(const MoveJournal& journal)
 {

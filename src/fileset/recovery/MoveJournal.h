@@ -20,11 +20,6 @@ namespace qmb {
 
 struct SetChoicePlan;
 
-/// The move's journal in the set's folder, and the names one that could not
-/// be carried through is kept under (a number added where taken).
-inline const QString kMoveJournalFile = QStringLiteral("qmb_move.jnl");
-inline const QString kKeptMoveJournalFile = QStringLiteral("qmb_move.jnl.kept");
-
 /// One file moved: within the folder, or into the leftovers folder
 /// ("<folder>/<name>"), with the content it holds (a content without a
 /// digest is known by its size alone).
@@ -55,9 +50,6 @@ struct MoveJournal {
 QByteArray MoveJournalText(const MoveJournal& journal);
 bool ParseMoveJournal(const QByteArray& text, MoveJournal& journal);
 
-/// The journal's own names: it, its twin, kept ones.
-bool IsMoveJournalName(const QString& name);
-
 /// The steps of the move from its start: the journal written (durably),
 /// the leftovers folder made, each group of moves and a sync of both
 /// folders after it, the journal removed and the folder synced.
@@ -71,6 +63,12 @@ RecoveryPlan MovePlan(const MoveJournal& journal);
 /// it lies; so too where the journal cannot be read (null). The result is
 /// the choice's outcome (None for leftovers).
 RecoveryPlan DecideMove(const RecoveryInput& input, const MoveJournal* journal, bool* stuck = nullptr);
+
+/// Adds to a folder's snapshot each file its move journal names, where the
+/// move takes it from and where it takes it (in the leftovers folder only
+/// where that is a folder and no link), with its content as the journal
+/// names it (its digest read where the journal gives one of its size).
+void ReadMovedFiles(const QString& folder, RecoveryInput& input);
 
 /// The move journal the folder holds, where it can be read whole.
 bool ReadMoveJournal(const RecoveryInput& input, MoveJournal& journal);
