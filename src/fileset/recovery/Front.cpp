@@ -116,6 +116,62 @@ CutOffSaveResult OfferSetChoices(const QString& folder0, const CutOffSaveResult&
 
 } // namespace
 
+QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
+{
+    QString cut = QStringLiteral("The last save to ") + folder +
+                  QStringLiteral(" was interrupted before it was complete.  ");
+    if (!result.journalKeptAs.isEmpty() && result.outcome != CutOffSave::None)
+        cut += QStringLiteral("Its journal could not be read and has been kept as ") + result.journalKeptAs +
+               QStringLiteral(".  ");
+    else if (result.journalLost && result.outcome != CutOffSave::None)
+        cut += QStringLiteral("Its journal could not be found.  ");
+    else if (result.journalOfEarlierVersion && result.outcome != CutOffSave::None)
+        cut += QStringLiteral("Its journal was written by an earlier version of the program and does not show that "
+                              "the save can be completed.  ");
+    if (!result.notFiles.isEmpty() && result.outcome != CutOffSave::None)
+        cut += QStringLiteral("These entries of the folder are not files and have not been read: ") +
+               result.notFiles.join(QStringLiteral(", ")) + QStringLiteral(".  ");
+    switch (result.outcome) {
+    case CutOffSave::None:
+        break;
+    case CutOffSave::Finished:
+        return cut + QStringLiteral("The save has now been completed.");
+    case CutOffSave::Undone:
+        return cut + (result.folderHadNoSet
+                          ? QStringLiteral("The save could not be completed and its files have been removed.")
+                          : QStringLiteral("The save could not be completed; the files that were there before it "
+                                           "have been restored."));
+    case CutOffSave::Failed:
+        return cut + QStringLiteral("The files could not be restored.");
+    case CutOffSave::Unresolved: {
+        QString text = cut + QStringLiteral("The files could not be restored with certainty and have been left as "
+                                            "they are.");
+        // The lists of files are the message's details.
+        if (!CutOffSaveDetails(result, folder).isEmpty())
+            text += QStringLiteral("  Show Details lists the files.");
+        return text;
+    }
+    }
+    return QString();
+}
+
+QString CutOffSaveDetails(const CutOffSaveResult& result, const QString& folder)
+{
+    if (result.outcome != CutOffSave::Unresolved)
+        return QString();
+    QStringList parts;
+    if (!result.missingFiles.isEmpty())
+        parts << QStringLiteral("These files of the set are missing: ") +
+                     result.missingFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (!result.asideFiles.isEmpty())
+        parts << QStringLiteral("The files the save set aside lie in ") + folder + QStringLiteral(" as ") +
+                     result.asideFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (!result.twinFiles.isEmpty())
+        parts << QStringLiteral("The files the save wrote lie in ") + folder + QStringLiteral(" as ") +
+                     result.twinFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return parts.join(QStringLiteral("\n\n"));
+}
+
 CutOffSaveResult RecoverCutOffSave(const QString& folder0)
 {
     CutOffSaveResult result;
