@@ -4,7 +4,11 @@
 // of that folder can finish or undo a commit that was cut off (the program
 // killed, the power lost). And the recovery built on it: a decision over
 // what the folder holds (each file's name, size and digest) and the journal,
-// which says what to rename and remove, and a small executor that does it.
+// which says what to rename and remove, and a small executor that does it
+// (recovery/Executor.cpp). The choices of a folder left as it lay are
+// decided in SetChoice.h, the journaled moves of a choice or of leftovers in
+// recovery/MoveJournal.h, and recovery/Front.cpp is what Open and Save call:
+// each includes only those before it.
 #include "fileset/FileSet.h"
 
 #include <QByteArray>
@@ -247,8 +251,10 @@ bool CarryOutInFolder(const QString& folder, const RecoveryPlan& plan);
 QStringList SaveLeftovers(const QStringList& names);
 
 /// Moves the leftovers of an interrupted save, whole, into a new visible
-/// folder inside the set's folder, named for when they were left, and tells
-/// the user once; deletes nothing. True when there were none or all moved.
+/// folder inside the set's folder, named for the save's own time (a name no
+/// entry has), as a journaled move that the next open undoes where it was
+/// cut off, and tells the user once; deletes nothing. True when there were
+/// none or all moved.
 bool MoveSaveLeftovers(const QString& folder, bool* moved = nullptr);
 
 } // namespace qmb
