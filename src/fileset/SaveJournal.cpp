@@ -1,10 +1,7 @@
 #include "fileset/SaveJournal.h"
-#include "fileset/SetFolderLock.h"
-#include "fileset/SetChoice.h"
 
 #include "core/Capabilities.h"
 #include "core/ErrorReport.h"
-#include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
 #include "fileset/DatFile.h"
@@ -24,6 +21,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,8 +31,6 @@ namespace qmb {
 
 namespace {
 
-const char* const kJournalModule = "ModQMBFileXFer";
-const char* const kRecoverProcedure = "RecoverCutOffSave";
 const QByteArray kJournalHead = QByteArrayLiteral("QMB save journal 2");
 /// The head line of the journal an earlier version wrote: one copy, and no
 /// contents of the files its commit sets aside.
@@ -42,37 +38,6 @@ const QByteArray kEarlierJournalHead = QByteArrayLiteral("QMB save journal 1");
 const QByteArray kUnresolvedHead = QByteArrayLiteral("QMB unresolved save 2");
 /// A header longer than this is no set's.
 constexpr qint64 kMaxSetHeaderBytes = 64 * 1024;
-
-std::function<void(int)>& stepHook()
-{
-    static std::function<void(int)> hook;
-    return hook;
-}
-
-std::function<void(int)>& recoveryHook()
-{
-    static std::function<void(int)> hook;
-    return hook;
-}
-
-std::function<bool(const QString&)>& syncHook()
-{
-    static std::function<bool(const QString&)> hook;
-    return hook;
-}
-
-int& recoverySteps()
-{
-    static int steps = 0;
-    return steps;
-}
-
-void recoveryStep()
-{
-    ++recoverySteps();
-    if (recoveryHook())
-        recoveryHook()(recoverySteps());
-}
 
 QString folded(const QString& name)
 {
@@ -129,7 +94,8 @@ bool isHeaderName(const QString& name)
 bool isRecordName(const QString& name)
 {
     return name == kSaveJournalFile || name == kSaveJournalTmpFile || name == kUnresolvedSaveFile ||
-           name == kUnresolvedSaveFile + QStringLiteral(".tmp") || IsDamagedJournalName(name);
+           name == kUnresolvedSaveFile + QStringLiteral(".tmp") || IsDamagedJournalName(name) ||
+           IsMoveJournalName(name);
 }
 
 /// A name of the set's files: a final, a twin, a file set aside.
@@ -138,10 +104,6 @@ bool isSetName(const QString& name) { return IsSetFinalName(name) || IsSetTwinNa
 /// A file a save's commit or its recovery makes, names or keeps.
 bool isSaveName(const QString& name) { return isSetName(name) || isRecordName(name); }
 
-void reportRecovery(const QString& text)
-{
-    ReportError(75, text, Ctx().ProgramName, QString::fromLatin1(kJournalModule), QString::fromLatin1(kRecoverProcedure));
-}
 
 /// A plain name inside the folder: no separator, no step up or in place.
 bool plainName(const QString& name)
@@ -210,11 +172,6 @@ bool readBounded(const QString& path, QByteArray& bytes, bool& tooLong)
         tooLong = true;
     }
     return true;
-}
-
-QStringList folderEntries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 using FolderFiles = QMap<QString, FolderEntry>;
@@ -635,6 +592,18 @@ bool IsSetTwinName(const QString& name)
 
 bool IsSetAsideName(const QString& name) { return !asideOriginal(name).isEmpty(); }
 
+bool IsMoveJournalName(const QString& name)
+{
+    if (name == kMoveJournalFile || name == kMoveJournalFile + QStringLiteral(".tmp"))
+        return true;
+    if (!name.startsWith(kKeptMoveJournalFile))
+        return false;
+    static const QRegularExpression kept(QStringLiteral("^%1([2-9]|[1-9][0-9]{1,5})?$")
+                                             .arg(QRegularExpression::escape(kKeptMoveJournalFile)));
+    return kept.match(name).hasMatch();
+}
+
+
 bool IsDamagedJournalName(const QString& name)
 {
     if (!name.startsWith(kDamagedJournalFile))
@@ -737,7 +706,8 @@ bool ParseJournal(const QByteArray& text, SaveJournal& journal)
 bool HoldsSaveToRecover(const QStringList& names)
 {
     return std::any_of(names.begin(), names.end(), [](const QString& n) {
-        return n == kSaveJournalFile || n == kUnresolvedSaveFile || IsSetTwinName(n) || IsSetAsideName(n);
+        return n == kSaveJournalFile || n == kUnresolvedSaveFile || n == kMoveJournalFile || IsSetTwinName(n) ||
+               IsSetAsideName(n);
     });
 }
 
@@ -746,6 +716,7 @@ bool HoldsSaveToRecover(const QString& folder)
     return HoldsSaveToRecover(
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
+
 
 RecoveryInput ReadRecoveryInput(const QString& folder0)
 {
@@ -783,6 +754,8 @@ RecoveryInput ReadRecoveryInput(const QString& folder0)
     if (in.files.contains(kUnresolvedSaveFile) &&
         !readBounded(folder + kUnresolvedSaveFile, in.recordText, in.recordTooLong))
         in.recordText.clear();
+    if (in.files.contains(kMoveJournalFile) && !readBounded(folder + kMoveJournalFile, in.moveText, in.moveTooLong))
+        in.moveText.clear();
 
     // The contents are compared with the journal's and with nothing else:
     // a file is read through only where a journal that can be read names a
@@ -935,221 +908,6 @@ RecoveryPlan DecideRecovery(const RecoveryInput& input, const SaveJournal* journ
     return plan;
 }
 
-bool CarryOutRecovery(RecoveryFolder& folder, const RecoveryPlan& plan)
-{
-    for (const RecoveryOp& op : plan.ops) {
-        bool ok = false;
-        switch (op.kind) {
-        case RecoveryOp::Rename: ok = folder.rename(op.name, op.to); break;
-        case RecoveryOp::Remove: ok = folder.remove(op.name); break;
-        case RecoveryOp::Sync: ok = folder.sync(); break;
-        case RecoveryOp::WriteRecord: ok = folder.write(op.name, op.bytes); break;
-        }
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-namespace {
-
-/// The set's folder on disk, each change counted as a step of the recovery.
-class DiskFolder : public RecoveryFolder {
-public:
-    explicit DiskFolder(QString folder) : folder_(std::move(folder)) {}
-    bool rename(const QString& from, const QString& to) override
-    {
-        const bool ok = RenameReplacing(folder_ + from, folder_ + to);
-        recoveryStep();
-        return ok;
-    }
-    bool remove(const QString& name) override
-    {
-        const bool ok = RemoveFileIfPresent(folder_ + name);
-        if (!ok)
-            reportRecovery(QStringLiteral("Cannot remove ") + folder_ + name);
-        recoveryStep();
-        return ok;
-    }
-    bool sync() override { return SyncSetFolder(folder_); }
-    bool write(const QString& name, const QByteArray& bytes) override
-    {
-        const QString tmp = folder_ + name + QStringLiteral(".tmp");
-        const bool ok = WriteWholeFile(tmp, bytes) && SyncSetFile(tmp) && RenameReplacing(tmp, folder_ + name) &&
-                        SyncSetFolder(folder_);
-        recoveryStep();
-        if (!ok) {
-            QFile::remove(tmp);
-            reportRecovery(QStringLiteral("Cannot write ") + folder_ + name);
-        }
-        return ok;
-    }
-
-private:
-    QString folder_;
-};
-
-} // namespace
-
-bool RenameReplacing(const QString& from, const QString& to)
-{
-    QString why;
-    if (!RenameOver(from, to, &why)) {
-        reportRecovery(QStringLiteral("Cannot rename ") + from + QStringLiteral(" to ") + to + QStringLiteral(": ") + why);
-        return false;
-    }
-    return true;
-}
-
-QString AsideName(const QString& original, quint32 random)
-{
-    return QStringLiteral(".%1.%2.bak").arg(original).arg(random, 8, 16, QLatin1Char('0'));
-}
-
-bool SyncSetFolder(const QString& folder)
-{
-    if (syncHook())
-        return syncHook()(WithSeparator(folder));
-    return SyncFolder(folder);
-}
-
-bool SyncSetFile(const QString& path)
-{
-    if (syncHook())
-        return syncHook()(path);
-    return SyncFile(path);
-}
-
-bool WriteSaveJournal(const QString& folder0, const SaveJournal& journal)
-{
-    const QString folder = WithSeparator(folder0);
-    const QString tmp = folder + kSaveJournalTmpFile;
-    if (!WriteWholeFile(tmp, JournalText(journal)) || !SyncSetFile(tmp) ||
-        !RenameReplacing(tmp, folder + kSaveJournalFile) || !SyncSetFolder(folder)) {
-        QFile::remove(tmp);
-        return false;
-    }
-    return true;
-}
-
-void CommitStep(int step)
-{
-    if (stepHook())
-        stepHook()(step);
-}
-
-void SetCommitStepHook(std::function<void(int step)> hook) { stepHook() = std::move(hook); }
-
-void SetRecoveryStepHook(std::function<void(int step)> hook) { recoveryHook() = std::move(hook); }
-
-void SetSyncHook(std::function<bool(const QString& path)> hook) { syncHook() = std::move(hook); }
-
-CutOffSaveResult RecoverCutOffSave(const QString& folder0)
-{
-    CutOffSaveResult result;
-    // Another copy's save in this folder is its own to finish: its twins are no strays.
-    const SetFolderLock lock(folder0);
-    if (!lock.held()) {
-        result.outcome = CutOffSave::Failed;
-        return result;
-    }
-    recoverySteps() = 0;
-    result.outcome = CutOffSave::Failed;
-    Attempt({kJournalModule, kRecoverProcedure}, [&] {
-        const QString folder = WithSeparator(folder0);
-        const RecoveryInput input = ReadRecoveryInput(folder);
-        SaveJournal journal;
-        const RecoveryPlan plan = DecideRecovery(input, ReadJournal(input, journal) ? &journal : nullptr);
-        if (!plan.result.journalKeptAs.isEmpty() && QFileInfo::exists(folder + kSaveJournalFile))
-            reportRecovery(QStringLiteral("The save journal cannot be read: ") + folder + kSaveJournalFile);
-        else if (plan.result.journalLost)
-            reportRecovery(QStringLiteral("Files set aside by a save lie without its journal in ") + folder);
-        DiskFolder disk(folder);
-        if (CarryOutRecovery(disk, plan))
-            result = plan.result;
-    });
-    return result;
-}
-
-QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
-{
-    QString cut = QStringLiteral("The last save to ") + folder +
-                  QStringLiteral(" was interrupted before it was complete.  ");
-    if (!result.journalKeptAs.isEmpty() && result.outcome != CutOffSave::None)
-        cut += QStringLiteral("Its journal could not be read and has been kept as ") + result.journalKeptAs +
-               QStringLiteral(".  ");
-    else if (result.journalLost && result.outcome != CutOffSave::None)
-        cut += QStringLiteral("Its journal could not be found.  ");
-    else if (result.journalOfEarlierVersion && result.outcome != CutOffSave::None)
-        cut += QStringLiteral("Its journal was written by an earlier version of the program and does not show that "
-                              "the save can be completed.  ");
-    if (!result.notFiles.isEmpty() && result.outcome != CutOffSave::None)
-        cut += QStringLiteral("These entries of the folder are not files and have not been read: ") +
-               result.notFiles.join(QStringLiteral(", ")) + QStringLiteral(".  ");
-    switch (result.outcome) {
-    case CutOffSave::None:
-        break;
-    case CutOffSave::Finished:
-        return cut + QStringLiteral("The save has now been completed.");
-    case CutOffSave::Undone:
-        return cut + (result.folderHadNoSet
-                          ? QStringLiteral("The save could not be completed and its files have been removed.")
-                          : QStringLiteral("The save could not be completed; the files that were there before it "
-                                           "have been restored."));
-    case CutOffSave::Failed:
-        return cut + QStringLiteral("The files could not be restored.");
-    case CutOffSave::Unresolved: {
-        QString text = cut + QStringLiteral("The files could not be restored with certainty and have been left as "
-                                            "they are.");
-        // The lists of files are the message's details.
-        if (!CutOffSaveDetails(result, folder).isEmpty())
-            text += QStringLiteral("  Show Details lists the files.");
-        return text;
-    }
-    }
-    return QString();
-}
-
-QString CutOffSaveDetails(const CutOffSaveResult& result, const QString& folder)
-{
-    if (result.outcome != CutOffSave::Unresolved)
-        return QString();
-    QStringList parts;
-    if (!result.missingFiles.isEmpty())
-        parts << QStringLiteral("These files of the set are missing: ") +
-                     result.missingFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
-    if (!result.asideFiles.isEmpty())
-        parts << QStringLiteral("The files the save set aside lie in ") + folder + QStringLiteral(" as ") +
-                     result.asideFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
-    if (!result.twinFiles.isEmpty())
-        parts << QStringLiteral("The files the save wrote lie in ") + folder + QStringLiteral(" as ") +
-                     result.twinFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
-    return parts.join(QStringLiteral("\n\n"));
-}
-
-bool RecoverCutOffSaveAndTell(const QString& folder, CutOffSaveResult* out)
-{
-    const SetFolderLock lock(folder);
-    if (!lock.heldOrTell()) {
-        if (out) {
-            *out = CutOffSaveResult{};
-            out->outcome = CutOffSave::Failed;
-        }
-        return false;
-    }
-    CutOffSaveResult result = RecoverCutOffSave(folder);
-    const QString text = CutOffSaveMessage(result, folder);
-    if (result.outcome == CutOffSave::Unresolved)
-        result = OfferSetChoices(folder, result, text);
-    else if (!text.isEmpty())
-        MsgBox(text, MsgButtons::OK,
-               result.outcome == CutOffSave::Finished ? MsgIcon::Information : MsgIcon::Exclamation,
-               QStringLiteral("Interrupted Save"));
-    if (out)
-        *out = result;
-    return result.outcome != CutOffSave::Failed;
-}
-
 QStringList SaveLeftovers(const QStringList& names)
 {
     const bool cutInsideCommit = std::any_of(names.begin(), names.end(), [](const QString& n) {
@@ -1167,36 +925,9 @@ QStringList SaveLeftovers(const QStringList& names)
             if (n == kSaveJournalTmpFile || n == kUnresolvedSaveFile + QStringLiteral(".tmp"))
                 out << n;
     for (const QString& n : names)
-        if (IsDamagedJournalName(n))
+        if (IsDamagedJournalName(n) || (IsMoveJournalName(n) && n != kMoveJournalFile))
             out << n;
     return out;
-}
-
-bool MoveSaveLeftovers(const QString& folder0, bool* moved)
-{
-    if (moved)
-        *moved = false;
-    const QString folder = WithSeparator(folder0);
-    const QStringList leftovers = SaveLeftovers(folderEntries(folder));
-    if (leftovers.isEmpty())
-        return true;
-    // Named for the save's own time, under names a file manager shows; the
-    // file that time is read from moves last, so that a move cut off goes on
-    // into the same folder.
-    LeftoversFolder into(folder, leftovers);
-    const QString name = into.name();
-    bool ok = MoveLeftoversOut(into, folder, leftovers);
-    if (moved)
-        *moved = true;
-    MsgBox(ok ? QStringLiteral("The files an interrupted save left in ") + folder +
-                    QStringLiteral(" have been moved into the folder \"") + name +
-                    QStringLiteral("\" there before this save.  None of them was deleted.")
-              : QStringLiteral("The files an interrupted save left in ") + folder +
-                    QStringLiteral(" could not all be moved into the folder \"") + name +
-                    QStringLiteral("\".  None of them was deleted, and nothing was saved."),
-           MsgButtons::OK, ok ? MsgIcon::Information : MsgIcon::Exclamation,
-           QStringLiteral("Files of an Interrupted Save"));
-    return ok;
 }
 
 } // namespace qmb

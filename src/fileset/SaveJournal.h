@@ -4,7 +4,11 @@
 // of that folder can finish or undo a commit that was cut off (the program
 // killed, the power lost). And the recovery built on it: a decision over
 // what the folder holds (each file's name, size and digest) and the journal,
-// which says what to rename and remove, and a small executor that does it.
+// which says what to rename and remove, and a small executor that does it
+// (recovery/Executor.cpp). The choices of a folder left as it lay are
+// decided in SetChoice.h, the journaled moves of a choice or of leftovers in
+// recovery/MoveJournal.h, and recovery/Front.cpp is what Open and Save call:
+// each includes only those before it.
 #include "fileset/FileSet.h"
 
 #include <QByteArray>
@@ -25,6 +29,11 @@ inline const QString kDamagedJournalFile = QStringLiteral("qmb_save.jnl.damaged"
 /// What a recovery that left the folder's files as they lie (unresolved)
 /// said of the journal, so that every later one says so again.
 inline const QString kUnresolvedSaveFile = QStringLiteral("qmb_save.unresolved");
+/// The journal of a move of the set's files that is no commit (a choice, a
+/// move of leftovers: see recovery/MoveJournal.h), and the names one that
+/// could not be carried through is kept under (a number added where taken).
+inline const QString kMoveJournalFile = QStringLiteral("qmb_move.jnl");
+inline const QString kKeptMoveJournalFile = QStringLiteral("qmb_move.jnl.kept");
 /// The most the recovery reads of the journal and of that record: neither
 /// is a set's file, and a damaged or foreign one must not cost an open its
 /// memory or its time.
@@ -108,6 +117,9 @@ QString AsideName(const QString& original, quint32 random);
 bool SyncSetFolder(const QString& folder);
 bool SyncSetFile(const QString& path);
 
+/// The recovery's steps counted from 1 again (as a recovery begins).
+void RestartRecoverySteps();
+
 /// Counts the steps of a commit and calls the test hook after each.
 void CommitStep(int step);
 
@@ -117,6 +129,8 @@ bool IsSetFinalName(const QString& name);
 bool IsSetTwinName(const QString& name);
 bool IsSetAsideName(const QString& name);
 bool IsDamagedJournalName(const QString& name);
+/// A move journal's own names: it, its twin, kept ones.
+bool IsMoveJournalName(const QString& name);
 
 /// One file of the folder as the recovery sees it: its content, and for a
 /// header (final, twin or set aside) its first bytes, which tell the set's
@@ -141,6 +155,12 @@ struct RecoveryInput {
     /// "a named pipe", ...): none of them is opened; each counts as a file
     /// that cannot be read.
     QMap<QString, QString> notFiles;
+    /// The journal of a move of the set's files (a choice, or the move of
+    /// an interrupted save's leftovers), read up to kMaxSaveRecordBytes.
+    /// Where one lies, `files` also holds each file it names with its
+    /// content, those in its leftovers folder as "<folder>/<name>".
+    QByteArray moveText;
+    bool moveTooLong = false;
 };
 
 /// Whether a recovery has anything to act on among these entries of a
@@ -161,9 +181,14 @@ RecoveryInput ReadRecoveryInput(const QString& folder);
 
 /// One step of a recovery's plan.
 struct RecoveryOp {
-    enum Kind { Rename, Remove, Sync, WriteRecord } kind;
-    QString name; ///< renamed or removed (the file written by WriteRecord)
-    QString to;   ///< Rename: the new name (replacing any file of that name)
+    enum Kind { Rename, Remove, Sync, WriteRecord, Move, MakeFolder, RemoveFolder, SyncFolder } kind;
+    /// renamed, moved or removed (the file written by WriteRecord; the
+    /// folder inside the set's folder made, removed or synced)
+    QString name;
+    /// Rename: the new name (replacing any file of that name); Move: the
+    /// new name, never replacing one ("<folder>/<name>" into a folder
+    /// inside the set's)
+    QString to;
     QByteArray bytes; ///< WriteRecord: its bytes
 };
 
@@ -197,12 +222,25 @@ public:
     virtual bool sync() = 0;
     /// Writes the file whole and durably (its own twin, synced, renamed).
     virtual bool write(const QString& name, const QByteArray& bytes) = 0;
+    /// Renames without replacing anything: false where `to` is taken.
+    virtual bool move(const QString& from, const QString& to) = 0;
+    /// Makes the folder inside the set's folder (true where it is one
+    /// already, never where a link or a file lies there).
+    virtual bool makeFolder(const QString& name) = 0;
+    /// Removes the folder where it is empty (true where it is not: nothing
+    /// in it is removed).
+    virtual bool removeFolder(const QString& name) = 0;
+    /// Syncs the folder inside the set's folder.
+    virtual bool syncFolder(const QString& name) = 0;
 };
 
 /// Carries the plan's steps out in order; false at the first that fails
 /// (what is done stays done: the journal goes last, so the next recovery
 /// decides again from what it finds).
 bool CarryOutRecovery(RecoveryFolder& folder, const RecoveryPlan& plan);
+
+/// CarryOutRecovery in the set's folder on disk.
+bool CarryOutInFolder(const QString& folder, const RecoveryPlan& plan);
 
 /// The files a save moves out of the way before it writes into the folder:
 /// what an interrupted save left there (twins, files set aside, the
@@ -213,8 +251,10 @@ bool CarryOutRecovery(RecoveryFolder& folder, const RecoveryPlan& plan);
 QStringList SaveLeftovers(const QStringList& names);
 
 /// Moves the leftovers of an interrupted save, whole, into a new visible
-/// folder inside the set's folder, named for when they were left, and tells
-/// the user once; deletes nothing. True when there were none or all moved.
+/// folder inside the set's folder, named for the save's own time (a name no
+/// entry has), as a journaled move that the next open undoes where it was
+/// cut off, and tells the user once; deletes nothing. True when there were
+/// none or all moved.
 bool MoveSaveLeftovers(const QString& folder, bool* moved = nullptr);
 
 } // namespace qmb

@@ -2,7 +2,6 @@
 
 #include "core/Capabilities.h"
 #include "core/ErrorReport.h"
-#include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
 #include "fileset/DatFile.h"
@@ -31,11 +30,6 @@ namespace {
 constexpr qint64 kMaxChoiceFileBytes = 64 * 1024;
 
 QString choiceKey(const QString& name) { return name.toCaseFolded(); }
-
-void reportChoice(const QString& text)
-{
-    ReportError(75, text, Ctx().ProgramName, QStringLiteral("ModQMBFileXFer"), QStringLiteral("CarryOutSetChoice"));
-}
 
 /// Every twin's final name, by the twin's folded name.
 const QHash<QString, QString>& finalOfTwinName()
@@ -72,7 +66,8 @@ QString finalNameOf(const QString& name)
 bool isBookkeeping(const QString& name)
 {
     return name == kSaveJournalFile || name == kSaveJournalTmpFile || name == kUnresolvedSaveFile ||
-           name == kUnresolvedSaveFile + QStringLiteral(".tmp") || IsDamagedJournalName(name);
+           name == kUnresolvedSaveFile + QStringLiteral(".tmp") || IsDamagedJournalName(name) ||
+           (IsMoveJournalName(name) && name != kMoveJournalFile);
 }
 
 /// The order bookkeeping leaves in: the records, the kept journals, the journal last.
@@ -161,6 +156,8 @@ SetChoicePlan planFor(const Candidate& candidate, const RecoveryInput& input, bo
     }
     for (const QString& name : header)
         plan.steps.push_back({SetChoiceStep::MoveOut, name, LeftoverName(name)});
+    // The names the files moved out free are taken again only once that is on disk.
+    plan.steps.push_back({SetChoiceStep::Sync, {}, {}});
     QList<SetChoiceStep> renames;
     for (auto it = plan.files.cbegin(); it != plan.files.cend(); ++it) {
         if (it.value() == it.key())
@@ -320,11 +317,21 @@ SetChoices DecideSetChoices(const RecoveryInput& input, const SaveJournal* journ
             earlier.fault = saved.fault = QStringLiteral("Several files belong to %1.").arg(it.key());
             continue;
         }
+        // A final beside a copy of it set aside is one the commit had set
+        // aside already and put nothing in place of (setting aside, or its
+        // twin still there): one of the two came by hand, and which is whose
+        // the folder does not tell.
+        if (f && a && (phase == Phase::SettingAside || t)) {
+            earlier.fault = saved.fault = QStringLiteral("Several files belong to %1.").arg(it.key());
+            continue;
+        }
         const bool finalIsCopy = f && t && f->entry->content == t->entry->content;
-        // The earlier set: what was set aside, and the finals the commit had not yet touched.
+        // The earlier set: what was set aside, and the finals the commit had
+        // not yet touched (one that holds what its twin holds, an unchanged
+        // file, gives the same bytes either way).
         if (a)
             take(earlier, finalNameOf(a->file), a->file);
-        else if (f && phase == Phase::SettingAside && !finalIsCopy)
+        else if (f && phase == Phase::SettingAside)
             take(earlier, f->file, f->file);
         // The save's: its twins, and the finals it had put in place.
         if (f && (finalIsCopy || (phase == Phase::Placing && !t)))
@@ -346,196 +353,55 @@ QString LeftoverName(const QString& name)
     return name;
 }
 
-bool CarryOutSetChoice(SetChoiceFolder& folder, const SetChoicePlan& plan)
+namespace {
+
+/// The time of a regular file of the folder, never of what a link leads to.
+QDateTime ownTime(const QString& path)
 {
-    for (const SetChoiceStep& step : plan.steps) {
-        bool ok = false;
-        switch (step.kind) {
-        case SetChoiceStep::MoveOut: ok = folder.moveOut(step.name, step.to); break;
-        case SetChoiceStep::Rename: ok = folder.rename(step.name, step.to); break;
-        case SetChoiceStep::Sync: ok = folder.sync(); break;
-        }
-        if (!ok)
-            return false;
-    }
-    return true;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QDateTime();
+    return QDateTime::fromSecsSinceEpoch(qint64(st.st_mtim.tv_sec));
 }
 
-QString InterruptedSaveTimeSource(const QString& folder0, const QStringList& leaving)
+} // namespace
+
+QDateTime InterruptedSaveTime(const QString& folder0, const QStringList& leaving)
 {
     const QString folder = WithSeparator(folder0);
-    if (leaving.contains(kSaveJournalFile))
-        return kSaveJournalFile;
-    QString source;
+    if (leaving.contains(kSaveJournalFile)) {
+        const QDateTime t = ownTime(folder + kSaveJournalFile);
+        if (t.isValid())
+            return t;
+    }
+    QString kept;
     for (const QString& name : leaving)
-        if (IsDamagedJournalName(name) && (source.isEmpty() || bookkeepingRank(name) > bookkeepingRank(source)))
-            source = name;
-    if (!source.isEmpty())
-        return source;
+        if (IsDamagedJournalName(name) && ownTime(folder + name).isValid() &&
+            (kept.isEmpty() || bookkeepingRank(name) > bookkeepingRank(kept)))
+            kept = name;
+    if (!kept.isEmpty())
+        return ownTime(folder + kept);
     // The twins are what the save wrote just before its commit; else the
-    // newest of its files, but the record each open writes anew.
+    // newest of its files, but the records each open or move writes anew.
     for (const bool twins : {true, false}) {
         QDateTime newest;
         for (const QString& name : leaving) {
             if (twins != IsSetTwinName(name) || name == kUnresolvedSaveFile ||
-                name == kUnresolvedSaveFile + QStringLiteral(".tmp"))
+                name == kUnresolvedSaveFile + QStringLiteral(".tmp") || IsMoveJournalName(name))
                 continue;
-            const QDateTime t = QFileInfo(folder + name).lastModified();
-            if (source.isEmpty() || t > newest) {
-                source = name;
+            const QDateTime t = ownTime(folder + name);
+            if (t.isValid() && (!newest.isValid() || t > newest))
                 newest = t;
-            }
         }
-        if (!source.isEmpty())
-            return source;
+        if (newest.isValid())
+            return newest;
     }
-    return leaving.value(0);
+    return QDateTime::currentDateTime();
 }
 
-QDateTime InterruptedSaveTime(const QString& folder, const QStringList& leaving)
+QString InterruptedSaveTimeText(const QString& folder, const QStringList& leaving)
 {
-    const QString source = InterruptedSaveTimeSource(folder, leaving);
-    const QDateTime t = source.isEmpty() ? QDateTime() : QFileInfo(WithSeparator(folder) + source).lastModified();
-    return t.isValid() ? t : QDateTime::currentDateTime();
-}
-
-LeftoversFolder::LeftoversFolder(const QString& folder, const QStringList& leaving)
-    : folder_(WithSeparator(folder))
-{
-    const QString base = QStringLiteral("Interrupted save ") +
-                         InterruptedSaveTime(folder_, leaving).toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
-    // A folder of that name is where a move of this save's files was cut
-    // off: the rest goes there too. Anything else of that name is not used.
-    name_ = base;
-    for (int n = 2;; ++n) {
-        const QFileInfo there(folder_ + name_);
-        if (!there.exists() && !there.isSymLink())
-            break;
-        if (there.isDir() && !there.isSymLink()) {
-            made_ = true;
-            break;
-        }
-        name_ = base + QStringLiteral(" (%1)").arg(n);
-    }
-}
-
-bool LeftoversFolder::moveOut(const QString& name, const QString& to)
-{
-    if (!made_) {
-        if (!QDir().mkdir(folder_ + name_)) {
-            reportChoice(QStringLiteral("Cannot make the folder ") + folder_ + name_);
-            return false;
-        }
-        made_ = true;
-    }
-    const QString into = folder_ + name_ + QLatin1Char('/');
-    QString target = to;
-    for (int n = 2; QFileInfo::exists(into + target) || QFileInfo(into + target).isSymLink(); ++n)
-        target = to + QStringLiteral(".%1").arg(n);
-    // Never over a file: QFile::rename refuses a name that is taken.
-    if (!QFile::rename(folder_ + name, into + target)) {
-        reportChoice(QStringLiteral("Cannot move ") + folder_ + name + QStringLiteral(" to ") + into + target);
-        return false;
-    }
-    return true;
-}
-
-bool LeftoversFolder::rename(const QString& from, const QString& to)
-{
-    if (!QFile::rename(folder_ + from, folder_ + to)) {
-        reportChoice(QStringLiteral("Cannot rename ") + folder_ + from + QStringLiteral(" to ") + folder_ + to);
-        return false;
-    }
-    return true;
-}
-
-bool LeftoversFolder::sync()
-{
-    return (!made_ || SyncSetFolder(folder_ + name_ + QLatin1Char('/'))) && SyncSetFolder(folder_);
-}
-
-bool MoveLeftoversOut(LeftoversFolder& into, const QString& folder, const QStringList& leaving)
-{
-    QStringList order = leaving;
-    const QString source = InterruptedSaveTimeSource(folder, leaving);
-    if (order.removeAll(source) > 0)
-        order << source;
-    for (const QString& name : order)
-        if (!into.moveOut(name, LeftoverName(name)))
-            return false;
-    return into.sync();
-}
-
-CutOffSaveResult OfferSetChoices(const QString& folder0, const CutOffSaveResult& result, const QString& text)
-{
-    const QString folder = WithSeparator(folder0);
-    MsgRequest r;
-    r.title = QStringLiteral("Interrupted Save");
-    r.icon = MsgIcon::Exclamation;
-    r.text = text;
-    r.details = CutOffSaveDetails(result, folder0);
-
-    SetChoices choices;
-    Attempt({"ModQMBFileXFer", "RecoverCutOffSave"}, [&] {
-        RecoveryInput input = ReadRecoveryInput(folder);
-        ReadSetFileBytes(folder, input);
-        SaveJournal journal;
-        choices = DecideSetChoices(input, ReadJournal(input, journal) ? &journal : nullptr);
-    });
-    QStringList offered;
-    QList<const SetChoicePlan*> plans;
-    QStringList lines;
-    if (choices.putBack.whole) {
-        offered << kPutBackEarlierSet;
-        plans << &choices.putBack;
-        lines << kPutBackEarlierSet + QStringLiteral(": the files the save set aside take back their own names.");
-    }
-    if (choices.keepSaved.whole) {
-        offered << kKeepSavedSet;
-        plans << &choices.keepSaved;
-        lines << kKeepSavedSet + QStringLiteral(": the files it wrote take their final names.");
-    }
-    if (plans.isEmpty()) {
-        Ctx().messages->ask(r);
-        return result;
-    }
-    lines << QStringLiteral("Either way every other file of the save is moved into a folder of its own there, "
-                            "and nothing is deleted.");
-    r.text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
-    offered << kLeaveAsTheyAre;
-    r.defaultButton = int(offered.size()) - 1;
-    const int chosen = MsgChoose(r, offered);
-    if (chosen < 0 || chosen >= plans.size())
-        return result;
-
-    // (The plan moves the journal, or else the journal last kept as damaged,
-    // last: the leftovers folder is named for its time, so that a choice
-    // cut off goes on into the same folder.)
-    const SetChoicePlan& plan = *plans[chosen];
-    QStringList leaving;
-    for (const SetChoiceStep& step : plan.steps)
-        if (step.kind == SetChoiceStep::MoveOut)
-            leaving << step.name;
-    LeftoversFolder into(folder, leaving);
-    bool ok = false;
-    Attempt({"ModQMBFileXFer", "RecoverCutOffSave"}, [&] { ok = CarryOutSetChoice(into, plan); });
-    CutOffSaveResult done;
-    const bool putBack = plans[chosen] == &choices.putBack;
-    if (!ok) {
-        done.outcome = CutOffSave::Failed;
-        MsgBox(QStringLiteral("The files of the interrupted save in ") + folder0 +
-                   QStringLiteral(" could not all be moved into the folder \"") + into.name() +
-                   QStringLiteral("\".  None of them was deleted."),
-               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Interrupted Save"));
-        return done;
-    }
-    done.outcome = putBack ? CutOffSave::Undone : CutOffSave::Finished;
-    MsgBox((putBack ? QStringLiteral("The earlier set has been put back in ")
-                    : QStringLiteral("The set the interrupted save wrote has been kept in ")) +
-               folder0 + QStringLiteral(".  The other files of the save have been moved into the folder \"") +
-               into.name() + QStringLiteral("\" there.  None of them was deleted."),
-           MsgButtons::OK, MsgIcon::Information, QStringLiteral("Interrupted Save"));
-    return done;
+    return InterruptedSaveTime(folder, leaving).toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
 }
 
 void ReadSetFileBytes(const QString& folder0, RecoveryInput& input)

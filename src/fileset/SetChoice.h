@@ -71,64 +71,20 @@ SetChoices DecideSetChoices(const RecoveryInput& input, const SaveJournal* journ
 /// aside without its leading dot, a twin as its final name and ".tmp").
 QString LeftoverName(const QString& name);
 
-/// Where a choice is carried out: the set's folder, or a model of it.
-class SetChoiceFolder {
-public:
-    virtual ~SetChoiceFolder() = default;
-    virtual bool moveOut(const QString& name, const QString& to) = 0;
-    virtual bool rename(const QString& from, const QString& to) = 0;
-    virtual bool sync() = 0;
-};
-
-/// Carries the steps out in order; false at the first that fails (what is
-/// done stays done; no step deletes or replaces anything).
-bool CarryOutSetChoice(SetChoiceFolder& folder, const SetChoicePlan& plan);
-
 /// The time an interrupted save is named for: its journal's (that of a kept
 /// damaged one where the journal is gone), else that of the newest twin it
 /// wrote, else of the newest of its files; never that of the record an open
-/// writes. `leaving` names the files in the folder.
+/// writes, nor of a move's journal, nor of what a link leads to (only
+/// regular files are looked at). `leaving` names the files in the folder.
 QDateTime InterruptedSaveTime(const QString& folder, const QStringList& leaving);
 
-/// The file among `leaving` whose time names the folder: it moves last, so
-/// that a move cut off goes on into the same folder.
-QString InterruptedSaveTimeSource(const QString& folder, const QStringList& leaving);
-
-/// The set's folder on disk, the files of an interrupted save moving into
-/// the visible folder "Interrupted save <its time>" inside it: the one of
-/// that name already there where a move was cut off (a file of a name taken
-/// there gets a number), else a new one. Renames never replace a file.
-class LeftoversFolder : public SetChoiceFolder {
-public:
-    LeftoversFolder(const QString& folder, const QStringList& leaving);
-    /// The leftovers folder's name (made at the first move).
-    const QString& name() const { return name_; }
-    bool moveOut(const QString& name, const QString& to) override;
-    bool rename(const QString& from, const QString& to) override;
-    bool sync() override;
-    /// Nothing has been moved yet.
-    bool untouched() const { return !made_; }
-
-private:
-    QString folder_;
-    QString name_;
-    bool made_ = false;
-};
+/// That time as a leftovers folder's name gives it ("2025-03-04 05.06.07").
+QString InterruptedSaveTimeText(const QString& folder, const QStringList& leaving);
 
 /// Fills the head of each of the set's files (finals, twins, files set
 /// aside) in the input with its whole bytes, where it is a regular file of
 /// a set's size that still holds the content the input names (read without
 /// following a link or waiting on anything but a plain file).
 void ReadSetFileBytes(const QString& folder, RecoveryInput& input);
-
-/// Moves the files of an interrupted save into the leftovers folder under
-/// their LeftoverName, the file its time is read from last, and syncs;
-/// false at the first that cannot be moved.
-bool MoveLeftoversOut(LeftoversFolder& into, const QString& folder, const QStringList& leaving);
-
-/// Shows the message of a folder left Unresolved (its text given, its lists
-/// of files as details) with the choices the folder holds whole, and
-/// carries out the one chosen; answers the result as it then stands.
-CutOffSaveResult OfferSetChoices(const QString& folder, const CutOffSaveResult& result, const QString& text);
 
 } // namespace qmb

@@ -154,6 +154,73 @@ INSTANTIATE_TEST_SUITE_P(Steps, RecoveryModel, ::testing::ValuesIn(AllParts()), 
            std::to_string(info.param.part) + "Mod" + std::to_string(info.param.parts);
 });
 
+/// Every choice a folder left Unresolved offers, and the move of its
+/// leftovers a save begins with, cut by a power cut at every step of it: the
+/// commit over the set's own folder stopped after each step, its journal
+/// removed or replaced by garbage (nothing then proves anything), and the
+/// folder's crash states opened (renames reordered up to the last sync).
+/// None loses a content or leaves a mixed set; the open finishes what was
+/// chosen, or puts the folder back as it lay and offers it again.
+class ChoiceCuts : public test::UnsyncedSetFolderTest, public ::testing::WithParamInterface<ModelPart> {};
+
+TEST_P(ChoiceCuts, EveryCutOfAChoiceOrOfAMoveOfLeftoversIsFinishedOrOfferedAgain)
+{
+    const ModelPart param = GetParam();
+    const bool ownFolder = param.ownFolder;
+    const ModelSet oldSet(ownFolder ? test::SetFiles(kVersion, "old") : FolderFiles{});
+    const ModelSet newSet(test::SetFiles(kVersion, "new"));
+    const std::map<int, MemoryFolder> steps = CommitSteps(folder, oldSet.files, [](int) { return true; });
+    ASSERT_FALSE(steps.empty());
+    QElapsedTimer clock;
+    clock.start();
+    int states = 0, choices = 0, moves = 0, faults = 0;
+    for (const auto& [step, cut] : steps)
+        for (const JournalState js : {JournalState::Removed, JournalState::Garbage}) {
+            if (step % param.parts != param.part)
+                continue;
+            MemoryFolder unresolved = cut;
+            QByteArray text = unresolved.texts.value(kSaveJournalFile);
+            if (!unresolved.files.contains(kSaveJournalFile))
+                continue;
+            if (ChangeJournal(text, js, quint32(step)))
+                unresolved.put(kSaveJournalFile, text);
+            else
+                unresolved.remove(kSaveJournalFile);
+            // (As an open leaves it, and where a second open leaves it so too.)
+            if (Open(unresolved, "/the/set/").result.outcome != CutOffSave::Unresolved ||
+                Open(unresolved, "/the/set/").result.outcome != CutOffSave::Unresolved)
+                continue;
+            const std::string where = "commit stopped after step " + std::to_string(step) + ", journal " +
+                                      JournalStateName(js) + ", ";
+            std::vector<std::string> found;
+            for (const bool putBack : {true, false}) {
+                if (ChoiceMove(unresolved, putBack).groups.isEmpty())
+                    continue;
+                ++choices;
+                for (const std::string& f : CutChoice(unresolved, putBack, putBack ? oldSet : newSet, states))
+                    found.push_back(std::string(putBack ? "put back, " : "keep, ") + f);
+            }
+            ++moves;
+            for (const std::string& f : CutLeftoversMove(unresolved, states))
+                found.push_back("leftovers, " + f);
+            for (const std::string& f : found)
+                if (++faults <= 8)
+                    ADD_FAILURE() << where << f;
+        }
+    std::cout << (ownFolder ? "own folder" : "empty folder") << ", steps " << param.part << " mod " << param.parts
+              << ": " << choices << " choices and " << moves
+              << " moves of leftovers cut at every step, " << states << " crash states opened, " << faults
+              << " faults, " << clock.elapsed() << " ms\n";
+    RecordProperty("crashStates", states);
+    EXPECT_GT(choices, 0);
+    EXPECT_EQ(faults, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ChoiceCuts, ::testing::ValuesIn(AllParts()), [](const auto& info) {
+    return std::string(info.param.ownFolder ? "OwnFolder" : "EmptyFolder") + "_Steps" +
+           std::to_string(info.param.part) + "Mod" + std::to_string(info.param.parts);
+});
+
 /// A few states of the model laid out on disk and recovered there: the
 /// executor leaves the files the model leaves in memory.
 class RecoveryOnDisk : public test::UnsyncedSetFolderTest {};

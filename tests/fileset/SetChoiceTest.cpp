@@ -9,6 +9,7 @@
 #include "fileset/SaveJournal.h"
 #include "fileset/SetChoice.h"
 #include "fileset/SetFolderLock.h"
+#include "fileset/recovery/MoveJournal.h"
 #include "support/RecoveryModel.h"
 
 #include <QDateTime>
@@ -218,59 +219,114 @@ TEST(SetChoices, AJournalThatCanBeReadTellsTheSetsByTheirContents)
     EXPECT_GT(firstRename, lastMove);
 }
 
-/// Carries out the first `steps` steps of a plan, as a kill after them leaves it.
-class StoppedChoice : public test::model::MemoryChoice {
-public:
-    StoppedChoice(MemoryFolder& folder, int steps) : MemoryChoice(folder), left_(steps) {}
-    bool moveOut(const QString& name, const QString& to) override { return step() && MemoryChoice::moveOut(name, to); }
-    bool rename(const QString& from, const QString& to) override { return step() && MemoryChoice::rename(from, to); }
-    bool sync() override { return step(); }
-
-private:
-    bool step() { return left_-- > 0; }
-    int left_;
-};
-
-TEST(SetChoices, AChoiceCutOffAfterAnyStepIsOfferedAgainAndLosesNothing)
+TEST(SetChoices, AFinalNotYetSetAsideThatHoldsWhatItsTwinHoldsIsTheEarlierSetsToo)
 {
-    for (const Cut cut : {Cut::HalfAside, Cut::HalfPlaced}) {
+    // A file the save did not change: its twin holds the same bytes as the
+    // final the commit had not yet set aside. Either copy gives those bytes.
+    const Files cut = CutState(Cut::HalfAside);
+    int tried = 0;
+    for (const auto& [name, bytes] : cut) {
+        if (!IsSetFinalName(name) || name == kHeaderFile)
+            continue;
+        QString twin;
+        for (const auto& [t, b] : NewTwins())
+            if (test::model::FinalOfTwin(t) == name)
+                twin = t;
+        if (twin.isEmpty())
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        Files state = cut;
+        state[twin] = bytes;
+        const SetChoices c = Decide(state);
+        ASSERT_TRUE(c.putBack.whole) << c.putBack.fault.toStdString();
+        EXPECT_EQ(c.putBack.files.value(name), name);
+        ++tried;
+    }
+    EXPECT_GT(tried, 3);
+}
+
+TEST(SetChoices, AFileSetAsideBesideAFinalItsCommitHadSetAsideIsAmbiguous)
+{
+    // The header and half the twins in place; of a file whose twin is not:
+    // the final holds the earlier set's bytes again (by hand) and the copy
+    // set aside the save's. Which is whose the folder does not tell.
+    const Files cut = CutState(Cut::HalfPlaced);
+    const QString twin = LastTwin();
+    const QString name = test::model::FinalOfTwin(twin);
+    ASSERT_TRUE(cut.count(twin) && cut.count(Aside(name)) && !cut.count(name));
+    Files state = cut;
+    state[name] = cut.at(Aside(name));
+    state[Aside(name)] = cut.at(twin);
+    const SetChoices c = Decide(state);
+    const Files old = OldSet();
+    if (c.putBack.whole)
+        EXPECT_EQ(state.at(c.putBack.files.value(name)), old.at(name)) << "a mixed set put back";
+    EXPECT_FALSE(c.putBack.whole);
+}
+
+TEST(SetChoices, AChoiceCutByAPowerCutAtAnyStepIsFinishedByTheNextOpenOrOfferedAgain)
+{
+    int states = 0;
+    for (const Cut cut : {Cut::HalfAside, Cut::HalfPlaced, Cut::AllPlaced}) {
         for (const bool putBack : {true, false}) {
+            SCOPED_TRACE(std::string(putBack ? "put back" : "keep") + ", cut " + std::to_string(int(cut)));
             Files state = CutState(cut);
             state[kSaveJournalFile] = "garbage";
             MemoryFolder start = InMemory(state);
             ASSERT_EQ(test::model::Open(start, "/the/set/").result.outcome, CutOffSave::Unresolved);
-            const SetChoices first = DecideSetChoices(start.input(), nullptr);
-            const SetChoicePlan& plan = putBack ? first.putBack : first.keepSaved;
-            ASSERT_TRUE(plan.whole);
+            if (test::model::ChoiceMove(start, putBack).groups.isEmpty())
+                continue;
             const test::model::ModelSet set(putBack ? OldSet() : NewSet());
-            for (int k = 0; k <= int(plan.steps.size()); ++k) {
-                SCOPED_TRACE(std::string(putBack ? "put back" : "keep") + ", stopped after step " + std::to_string(k));
-                MemoryFolder folder = start;
-                StoppedChoice stopped(folder, k);
-                CarryOutSetChoice(stopped, plan);
-                // The next open finds the folder, and the same choice brings it to that set.
-                const test::model::Opened again = test::model::Open(folder, "/the/set/");
-                ASSERT_NE(again.result.outcome, CutOffSave::Failed);
-                test::model::MemoryChoice rest(folder);
-                if (again.result.outcome == CutOffSave::Unresolved) {
-                    const SetChoices next = DecideSetChoices(folder.input(), nullptr);
-                    const SetChoicePlan& nextPlan = putBack ? next.putBack : next.keepSaved;
-                    ASSERT_TRUE(nextPlan.whole) << nextPlan.fault.toStdString();
-                    ASSERT_TRUE(CarryOutSetChoice(rest, nextPlan));
-                }
-                EXPECT_TRUE(test::model::IsExactly(folder, set));
-                QSet<QByteArray> kept;
-                for (const MemoryFolder* m : {&folder, &stopped.beside, &rest.beside})
-                    for (auto it = m->files.cbegin(); it != m->files.cend(); ++it)
-                        kept.insert(it->content.digest);
-                // (The record of a folder left as it lay is the program's own:
-                // an open that finds the folder whole removes it.)
-                for (auto it = start.files.cbegin(); it != start.files.cend(); ++it)
-                    EXPECT_TRUE(kept.contains(it->content.digest) || it.key() == kUnresolvedSaveFile)
-                        << it.key().toStdString() << " is gone";
-            }
+            for (const std::string& f : test::model::CutChoice(start, putBack, set, states))
+                ADD_FAILURE() << f;
         }
     }
+    EXPECT_GT(states, 100);
+}
+
+TEST(SetChoices, AMoveOfLeftoversCutByAPowerCutAtAnyStepIsUndoneByTheNextOpen)
+{
+    int states = 0;
+    for (const Cut cut : {Cut::HalfAside, Cut::HalfPlaced, Cut::EmptyPlacing}) {
+        SCOPED_TRACE("cut " + std::to_string(int(cut)));
+        Files state = CutState(cut);
+        state[kSaveJournalFile] = "garbage";
+        MemoryFolder start = InMemory(state);
+        ASSERT_EQ(test::model::Open(start, "/the/set/").result.outcome, CutOffSave::Unresolved);
+        for (const std::string& f : test::model::CutLeftoversMove(start, states))
+            ADD_FAILURE() << f;
+    }
+    EXPECT_GT(states, 30);
+}
+
+/// A move journal: what it says reads back; a damaged one, or one whose
+/// names lead out of the folder or free and take one name in one group, is refused.
+TEST(SetChoices, AMoveJournalReadsBackAsWrittenAndADamagedOneIsRefused)
+{
+    const JournalContent c = ContentOf("bytes");
+    MoveJournal j;
+    j.kind = MoveJournal::Kind::Keep;
+    j.into = "Interrupted save 2026-01-02 03.04.05";
+    j.groups = {{{"qmb_admn.usr", j.into + "/qmb_admn.usr", c}, {"qmb_save.jnl", j.into + "/qmb_save.jnl", {7, {}}}},
+                {{"qmb_admn.tmp", "qmb_admn.usr", c}}};
+    MoveJournal back;
+    ASSERT_TRUE(ParseMoveJournal(MoveJournalText(j), back));
+    EXPECT_TRUE(back == j);
+    QByteArray flipped = MoveJournalText(j);
+    flipped[30] = char(flipped[30] ^ 1);
+    EXPECT_FALSE(ParseMoveJournal(flipped, back));
+    EXPECT_FALSE(ParseMoveJournal(MoveJournalText(j).chopped(3), back));
+    for (const JournalMove& bad : {JournalMove{"../qmb_admn.usr", "qmb_admn.usr", c},
+                                   JournalMove{"qmb_admn.tmp", "elsewhere.txt", c},
+                                   JournalMove{"qmb_admn.tmp", j.into + "/../x", c},
+                                   JournalMove{"notes.txt", "qmb_admn.usr", c}}) {
+        MoveJournal w = j;
+        w.groups = {{bad}};
+        EXPECT_FALSE(ParseMoveJournal(MoveJournalText(w), back)) << bad.from.toStdString() << " -> " << bad.to.toStdString();
+    }
+    MoveJournal taken = j;
+    taken.groups = {{{"qmb_admn.usr", j.into + "/qmb_admn.usr", c}, {"qmb_admn.tmp", "qmb_admn.usr", c}}};
+    EXPECT_FALSE(ParseMoveJournal(MoveJournalText(taken), back)) << "a name freed and taken in one group";
 }
 
 TEST(SetChoices, LeftoversTakeNamesAFileManagerShows)
@@ -379,7 +435,15 @@ TEST_F(SetChoiceOnDisk, TheMessageSaysWhatHappenedInAFewLinesAndListsTheFilesInI
     EXPECT_EQ(Snapshot(folder).size(), state.size() + 1) << "left as it lay (and its journal kept aside)";
 }
 
-TEST_F(SetChoiceOnDisk, LeftoversGoIntoAFolderNamedForTheSavesOwnTimeUnderVisibleNames)
+/// Sets a file's time (not through a link).
+void SetTime(const QString& path, const QDateTime& t)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite)) << path.toStdString();
+    ASSERT_TRUE(f.setFileTime(t, QFileDevice::FileModificationTime));
+}
+
+TEST_F(SetChoiceOnDisk, LeftoversGoIntoAFolderOfTheirOwnNamedForTheSavesOwnTimeUnderVisibleNames)
 {
     Files state = CutState(Cut::HalfPlaced);
     state[kSaveJournalFile] = "a journal";
@@ -387,26 +451,23 @@ TEST_F(SetChoiceOnDisk, LeftoversGoIntoAFolderNamedForTheSavesOwnTimeUnderVisibl
     state[kDamagedJournalFile + "2"] = "kept two";
     Lay(state);
     const QDateTime saved(QDate(2025, 3, 4), QTime(5, 6, 7));
-    QFile journal(folder + kSaveJournalFile);
-    ASSERT_TRUE(journal.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(journal.setFileTime(saved, QFileDevice::FileModificationTime));
-    journal.close();
+    SetTime(folder + kSaveJournalFile, saved);
     // An open left it as it lay and wrote its record now.
     EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::Unresolved);
     const QString name = "Interrupted save 2025-03-04 05.06.07";
 
-    // A move cut off: some files already in the folder named for the save.
+    // A folder of that name that is the user's own (or another save's) receives nothing.
     ASSERT_TRUE(QDir().mkdir(folder + name));
-    ASSERT_TRUE(QFile::rename(folder + LastTwin(), folder + name + "/" + LeftoverName(LastTwin())));
-    ASSERT_TRUE(QFile::rename(folder + Aside("qmb_bd01.usr"), folder + name + "/" + LeftoverName(Aside("qmb_bd01.usr"))));
+    test::PutFile(folder + name + "/mine.txt", "the user's own");
     bool moved = false;
     EXPECT_TRUE(MoveSaveLeftovers(folder, &moved));
     EXPECT_TRUE(moved);
-    EXPECT_EQ(QDir(folder).entryList({"Interrupted save *"}, QDir::Dirs | QDir::NoDotAndDotDot), QStringList{name});
+    EXPECT_EQ(LeftoverFolders(), (QStringList{name, name + " (2)"}));
+    EXPECT_TRUE(Snapshot(folder + name + "/") == (Files{{"mine.txt", "the user's own"}}));
     const Files left = Snapshot(folder);
     for (const auto& [n, bytes] : left)
-        EXPECT_TRUE(IsSetFinalName(n) || n.startsWith("Interrupted")) << n.toStdString() << " stays beside the set";
-    const Files moved2 = Snapshot(folder + name + "/");
+        EXPECT_TRUE(IsSetFinalName(n)) << n.toStdString() << " stays beside the set";
+    const Files moved2 = Snapshot(folder + name + " (2)/");
     for (const auto& [n, bytes] : moved2)
         EXPECT_FALSE(n.startsWith('.')) << n.toStdString();
     EXPECT_TRUE(moved2.count("qmb_save.jnl.damaged") && moved2.count("qmb_save.jnl.damaged2"));
@@ -419,6 +480,40 @@ TEST_F(SetChoiceOnDisk, LeftoversGoIntoAFolderNamedForTheSavesOwnTimeUnderVisibl
             all.insert(bytes);
     for (const auto& [n, bytes] : state)
         EXPECT_TRUE(all.count(bytes)) << n.toStdString() << " is gone";
+}
+
+TEST_F(SetChoiceOnDisk, TheLeftoversFolderIsNamedForTheSaveNotForWhatALinkLeadsTo)
+{
+    Files state = CutState(Cut::HalfPlaced);
+    Lay(state);
+    const QDateTime twins(QDate(2025, 6, 7), QTime(8, 9, 10));
+    for (const auto& [n, bytes] : state)
+        SetTime(folder + n, IsSetTwinName(n) ? twins : twins.addDays(-1));
+    // The journal a link to a file of another time.
+    test::PutFile(folder + "elsewhere", "x");
+    SetTime(folder + "elsewhere", QDateTime(QDate(2030, 1, 1), QTime(0, 0, 0)));
+    ASSERT_TRUE(QFile::link(folder + "elsewhere", folder + kSaveJournalFile));
+    EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::Unresolved);
+    EXPECT_TRUE(MoveSaveLeftovers(folder));
+    EXPECT_EQ(LeftoverFolders(), QStringList{"Interrupted save 2025-06-07 08.09.10"});
+}
+
+TEST_F(SetChoiceOnDisk, TwoInterruptedSavesOfOneSecondGetAFolderEach)
+{
+    const QDateTime t(QDate(2025, 6, 7), QTime(8, 9, 10));
+    for (int round = 0; round < 2; ++round) {
+        Files state = CutState(Cut::HalfPlaced);
+        state[kSaveJournalFile] = "garbage " + QByteArray::number(round);
+        Lay(state);
+        SetTime(folder + kSaveJournalFile, t);
+        EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::Unresolved);
+        EXPECT_TRUE(MoveSaveLeftovers(folder));
+        for (const auto& [n, bytes] : Snapshot(folder))
+            if (!n.startsWith("Interrupted"))
+                QFile::remove(folder + n);
+    }
+    EXPECT_EQ(LeftoverFolders(),
+              (QStringList{"Interrupted save 2025-06-07 08.09.10", "Interrupted save 2025-06-07 08.09.10 (2)"}));
 }
 
 } // namespace set_choice

@@ -13,6 +13,11 @@
 //   [--lock-wait MS]  wait so long for another copy's lock of a folder
 //   [--own-folder]    save into OUT_DIR as Save As does into the
 //                     configuration's own folder (no question asked)
+//   [--choose put|keep|leave]
+//                     answer the message of a folder an interrupted save
+//                     left as it lay as a user would: put back the earlier
+//                     set, keep the set the save wrote, or leave the files
+//                     (also where the choice is not offered: it says so)
 //
 // --generate writes a varied 5.08 set of the test set generator (the same
 // seed, the same set) into OUT_DIR and saves nothing. With --own-folder,
@@ -29,6 +34,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "fileset/FileSet.h"
+#include "fileset/SetChoice.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
@@ -70,6 +76,22 @@ class PrintingMessages : public IMessageService
   public:
     bool overwrite = false;
     int folderInUse = 0;
+    /// The caption of the choice to make where one is offered (empty: the last, which leaves all as it is).
+    QString choice;
+    int choose(const MsgRequest& r, const QStringList& choices) override
+    {
+        QString text = r.text;
+        text.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+        std::printf("message: %s: %s\n", qPrintable(r.title), qPrintable(text));
+        std::printf("choices: %s\n", qPrintable(choices.join(QStringLiteral(" / "))));
+        const int at = choice.isEmpty() ? -1 : int(choices.indexOf(choice));
+        if (!choice.isEmpty() && at < 0)
+            std::printf("not offered: %s\n", qPrintable(choice));
+        const int chosen = at < 0 ? int(choices.size()) - 1 : at;
+        std::printf("chosen: %s\n", qPrintable(choices.value(chosen)));
+        std::fflush(stdout);
+        return chosen;
+    }
     MsgAnswer ask(const MsgRequest& r) override
     {
         QString text = r.text;
@@ -149,6 +171,10 @@ int main(int argc, char** argv)
     args.addOption({QStringLiteral("yes"), QStringLiteral("Answer Yes to the overwrite question.")});
     args.addOption({QStringLiteral("lock-wait"), QStringLiteral("Wait MS for another copy's lock of a folder."),
                     QStringLiteral("MS")});
+    args.addOption({QStringLiteral("choose"),
+                    QStringLiteral("Answer the message of a folder an interrupted save left as it lay: put (back the "
+                                   "earlier set), keep (the set the save wrote) or leave (the files as they are)."),
+                    QStringLiteral("WHICH")});
     args.addPositionalArgument(QStringLiteral("IN_DIR"), QStringLiteral("The set to open (not with --new)."));
     args.addPositionalArgument(QStringLiteral("OUT_DIR"), QStringLiteral("The folder to save into."));
     args.process(app);
@@ -189,6 +215,15 @@ int main(int argc, char** argv)
         SetSetFolderLockWait(args.value(QStringLiteral("lock-wait")).toInt());
     PrintingMessages messages;
     messages.overwrite = args.isSet(QStringLiteral("yes"));
+    if (args.isSet(QStringLiteral("choose"))) {
+        const QString which = args.value(QStringLiteral("choose"));
+        if (which == QLatin1String("put"))
+            messages.choice = kPutBackEarlierSet;
+        else if (which == QLatin1String("keep"))
+            messages.choice = kKeepSavedSet;
+        else if (which != QLatin1String("leave"))
+            return fail(QStringLiteral("--choose wants put, keep or leave"));
+    }
     Ctx().messages = &messages;
     int errors = 0;
     Ctx().errorObserver = [&errors](const ErrorRecord& e) {
@@ -217,6 +252,17 @@ int main(int argc, char** argv)
         const int stopAt = qEnvironmentVariableIntValue("QMB_TEST_STOP_AFTER_COMMIT_STEP");
         SetCommitStepHook([stopAt](int step) {
             std::printf("commit step: %d\n", step);
+            std::fflush(stdout);
+            if (stopAt > 0 && step == stopAt)
+                std::raise(SIGKILL);
+        });
+    }
+    // QMB_TEST_STOP_AFTER_RECOVERY_STEP=k does the same with the steps of a
+    // recovery, of a choice and of a move of leftovers ("recovery step: k").
+    if (qEnvironmentVariableIsSet("QMB_TEST_STOP_AFTER_RECOVERY_STEP")) {
+        const int stopAt = qEnvironmentVariableIntValue("QMB_TEST_STOP_AFTER_RECOVERY_STEP");
+        SetRecoveryStepHook([stopAt](int step) {
+            std::printf("recovery step: %d\n", step);
             std::fflush(stdout);
             if (stopAt > 0 && step == stopAt)
                 std::raise(SIGKILL);

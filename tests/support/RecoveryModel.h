@@ -16,6 +16,7 @@
 #include "fileset/SaveJournal.h"
 #include "fileset/SetChoice.h"
 #include "fileset/SetFolderLock.h"
+#include "fileset/recovery/MoveJournal.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -160,11 +161,13 @@ inline QString FinalOfTwin(const QString& twin)
 /// A folder in memory as the recovery sees one: each file's content (and a
 /// header's bytes), and the bytes of the journal and the record, which the
 /// recovery reads. Contents are known by their digest; the bytes of each
-/// are kept once, to change them.
+/// are kept once, to change them. A folder inside it (the leftovers') holds
+/// its files as "<folder>/<name>".
 class MemoryFolder : public RecoveryFolder {
 public:
     QMap<QString, FolderEntry> files;
     QHash<QString, QByteArray> texts;
+    QSet<QString> folders;
 
     void put(const QString& name, const QByteArray& bytes)
     {
@@ -188,10 +191,24 @@ public:
     RecoveryInput input() const
     {
         RecoveryInput in;
-        in.files = files;
+        // The files inside a folder of it are looked at only for a move's journal, as on disk.
+        const bool move = files.contains(kMoveJournalFile);
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            if (move || !it.key().contains(QLatin1Char('/')))
+                in.files.insert(it.key(), it.value());
         in.journalText = texts.value(kSaveJournalFile);
         in.recordText = texts.value(kUnresolvedSaveFile);
+        in.moveText = texts.value(kMoveJournalFile);
         return in;
+    }
+    /// The files of the folder itself (none of a folder inside it).
+    QStringList names() const
+    {
+        QStringList out;
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            if (!it.key().contains(QLatin1Char('/')))
+                out << it.key();
+        return out;
     }
 
     bool rename(const QString& from, const QString& to) override
@@ -217,6 +234,27 @@ public:
         put(name, bytes);
         return true;
     }
+    bool move(const QString& from, const QString& to) override
+    {
+        const qsizetype slash = to.indexOf(QLatin1Char('/'));
+        if (!files.contains(from) || files.contains(to) || (slash >= 0 && !folders.contains(to.left(slash))))
+            return false;
+        return rename(from, to);
+    }
+    bool makeFolder(const QString& name) override
+    {
+        folders.insert(name);
+        return true;
+    }
+    bool removeFolder(const QString& name) override
+    {
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            if (it.key().startsWith(name + QLatin1Char('/')))
+                return true;
+        folders.remove(name);
+        return true;
+    }
+    bool syncFolder(const QString&) override { return true; }
 
     static JournalContent contentOf(const QByteArray& bytes)
     {
@@ -331,6 +369,20 @@ struct Opened {
 
 inline Opened Open(MemoryFolder& folder, const QString& where)
 {
+    // A choice or a move of leftovers cut off first, as on disk.
+    CutOffSaveResult moved;
+    if (folder.files.contains(kMoveJournalFile)) {
+        const RecoveryInput in = folder.input();
+        MoveJournal mj;
+        const RecoveryPlan move = DecideMove(in, ReadMoveJournal(in, mj) ? &mj : nullptr);
+        if (!CarryOutRecovery(folder, move)) {
+            Opened o;
+            o.result.outcome = CutOffSave::Failed;
+            o.message = CutOffSaveMessage(o.result, where);
+            return o;
+        }
+        moved = move.result;
+    }
     const RecoveryInput in = folder.input();
     // Each journal is read once (the model meets each many times).
     static QHash<QByteArray, std::optional<SaveJournal>> read;
@@ -345,7 +397,7 @@ inline Opened Open(MemoryFolder& folder, const QString& where)
     }
     const RecoveryPlan plan = DecideRecovery(in, journal);
     Opened o;
-    o.result = plan.result;
+    o.result = AfterMove(moved, plan.result);
     if (!CarryOutRecovery(folder, plan)) {
         o.result = CutOffSaveResult();
         o.result.outcome = CutOffSave::Failed;
@@ -443,33 +495,56 @@ struct Judged {
     bool keepOffered = false;
 };
 
-/// A choice carried out in memory: the files it moves out go into `beside`
-/// (a name taken there gets a number, as on disk); a rename never replaces.
-class MemoryChoice : public SetChoiceFolder {
-public:
-    explicit MemoryChoice(MemoryFolder& folder) : folder_(folder) {}
-    MemoryFolder beside;
-    bool moveOut(const QString& name, const QString& to) override
-    {
-        if (!folder_.files.contains(name))
-            return false;
-        QString target = to;
-        for (int n = 2; beside.files.contains(target); ++n)
-            target = to + QLatin1Char('.') + QString::number(n);
-        beside.files.insert(target, folder_.files.take(name));
-        if (folder_.texts.contains(name))
-            beside.texts.insert(target, folder_.texts.take(name));
-        return true;
-    }
-    bool rename(const QString& from, const QString& to) override
-    {
-        return folder_.files.contains(from) && !folder_.files.contains(to) && folder_.rename(from, to);
-    }
-    bool sync() override { return true; }
+/// The leftovers folder of a choice or a move in memory.
+inline const QString kModelLeftovers = QStringLiteral("Interrupted save 2026-01-02 03.04.05");
 
-private:
-    MemoryFolder& folder_;
-};
+/// The journaled move of a choice the folder's decision offers (putBack: the
+/// earlier set), into kModelLeftovers; empty groups where it is not offered.
+inline MoveJournal ChoiceMove(const MemoryFolder& folder, bool putBack)
+{
+    const RecoveryInput in = folder.input();
+    SaveJournal journal;
+    const SetChoices choices = DecideSetChoices(in, ReadJournal(in, journal) ? &journal : nullptr);
+    const SetChoicePlan& plan = putBack ? choices.putBack : choices.keepSaved;
+    if (!plan.whole)
+        return MoveJournal{};
+    return ChoiceMoves(plan, putBack, kModelLeftovers, in);
+}
+
+/// The files of the folder itself are that set's finals, each with its own
+/// content, and nothing else of a save lies there; empty where so, else what is wrong.
+inline std::vector<std::string> NotExactlyChosen(const MemoryFolder& folder, const ModelSet& set,
+                                                  const MemoryFolder* before = nullptr)
+{
+    // A file whose content for that set no longer lay anywhere in the folder
+    // (a hand copied a twin over the only copy of it) is as near as the
+    // folder comes: where it holds what its twin held, either copy gives the
+    // same bytes, and the choice takes it.
+    QSet<QByteArray> there;
+    if (before)
+        for (auto it = before->files.cbegin(); it != before->files.cend(); ++it)
+            there.insert(it->content.digest);
+    std::vector<std::string> out;
+    for (auto it = folder.files.cbegin(); it != folder.files.cend(); ++it) {
+        if (it.key().contains(QLatin1Char('/')))
+            continue;
+        if (!IsFinal(it.key()) && (IsSetFile(it.key()) || it.key().startsWith(QLatin1String("qmb_save")) ||
+                                    it.key().startsWith(QLatin1String("qmb_move"))))
+            out.push_back(it.key().toStdString() + " is left beside the set");
+        else if (IsFinal(it.key()) && (!set.folder.files.contains(it.key()) ||
+                                       !(set.folder.files.value(it.key()).content == it->content)) &&
+                 !(before && set.folder.files.contains(it.key()) &&
+                   !there.contains(set.folder.files.value(it.key()).content.digest)))
+            out.push_back(it.key().toStdString() + " is not that set's: a mixed set");
+    }
+    // (A file the set's format does not require may be missing: the set is whole without it.)
+    bool header = false;
+    for (auto it = folder.files.cbegin(); it != folder.files.cend(); ++it)
+        header = header || it.key() == kHeaderFile;
+    if (!header)
+        out.push_back("the header is missing");
+    return out;
+}
 
 /// Each choice a folder left Unresolved offers, carried out: the folder then
 /// holds that set's files only, each under its own name with its own content
@@ -490,21 +565,15 @@ inline void JudgeChoices(const MemoryFolder& unresolved, const ModelSet& oldSet,
                                           : "\"" + kKeepSavedSet.toStdString() + "\": ";
         const ModelSet& set = putBack ? oldSet : newSet;
         MemoryFolder folder = unresolved;
-        MemoryChoice choice(folder);
-        if (!CarryOutSetChoice(choice, plan)) {
-            j.faults.push_back(which + "a step failed (a rename over a file, or a file that is not there)");
+        if (!CarryOutRecovery(folder, MovePlan(ChoiceMoves(plan, putBack, kModelLeftovers, in)))) {
+            j.faults.push_back(which + "a step failed (a move over a file, or a file that is not there)");
             continue;
         }
-        for (auto it = folder.files.cbegin(); it != folder.files.cend(); ++it) {
-            if (!IsFinal(it.key()))
-                j.faults.push_back(which + it.key().toStdString() + " is left beside the set");
-            else if (!set.folder.files.contains(it.key()) || !(set.folder.files.value(it.key()).content == it->content))
-                j.faults.push_back(which + it.key().toStdString() + " is not that set's: a mixed set");
-        }
+        for (const std::string& f : NotExactlyChosen(folder, set, &unresolved))
+            j.faults.push_back(which + f);
         QSet<QByteArray> kept;
-        for (const MemoryFolder* m : {&folder, &choice.beside})
-            for (auto it = m->files.cbegin(); it != m->files.cend(); ++it)
-                kept.insert(it->content.digest);
+        for (auto it = folder.files.cbegin(); it != folder.files.cend(); ++it)
+            kept.insert(it->content.digest);
         for (auto it = unresolved.files.cbegin(); it != unresolved.files.cend(); ++it)
             if (!kept.contains(it->content.digest))
                 j.faults.push_back(which + "the only copy of " + it.key().toStdString() + " is gone");
@@ -512,6 +581,204 @@ inline void JudgeChoices(const MemoryFolder& unresolved, const ModelSet& oldSet,
         if (later.result.outcome != CutOffSave::None || !later.message.isEmpty())
             j.faults.push_back(which + "a later open finds something to recover");
     }
+}
+
+/// Every state a power cut may leave of a plan carried out over `start`:
+/// what the last sync of the folder made durable, with any of the moves and
+/// removals since (renames reordered up to that sync: every subset where
+/// they are few, else each prefix, each one alone, each one left out, and a
+/// few others). A cut after any step leaves one of the states a cut just
+/// before the next sync leaves (its changes are a subset of those), so the
+/// states are taken there. A journal written is durable (written whole,
+/// synced), and so is a folder made. each(state, what).
+template <typename Each> void ForEachCrashState(const MemoryFolder& start, const RecoveryPlan& plan, Each&& each)
+{
+    MemoryFolder durable = start;
+    QList<RecoveryOp> pending;
+    auto apply = [](MemoryFolder& m, const RecoveryOp& op) {
+        switch (op.kind) {
+        case RecoveryOp::Move: m.move(op.name, op.to); break;
+        case RecoveryOp::Rename: m.rename(op.name, op.to); break;
+        case RecoveryOp::Remove: m.remove(op.name); break;
+        case RecoveryOp::RemoveFolder: m.removeFolder(op.name); break;
+        default: break;
+        }
+    };
+    auto cut = [&](int step) {
+        const int n = int(pending.size());
+        std::vector<std::vector<bool>> subsets;
+        if (n <= 6) {
+            for (int mask = 0; mask < (1 << n); ++mask) {
+                std::vector<bool> b(std::size_t(n), false);
+                for (int i = 0; i < n; ++i)
+                    b[std::size_t(i)] = (mask >> i) & 1;
+                subsets.push_back(b);
+            }
+        } else {
+            for (int i = 0; i <= n; ++i) {
+                std::vector<bool> prefix(std::size_t(n), false), alone(std::size_t(n), false),
+                    allBut(std::size_t(n), true);
+                for (int k = 0; k < i; ++k)
+                    prefix[std::size_t(k)] = true;
+                subsets.push_back(prefix);
+                if (i < n) {
+                    alone[std::size_t(i)] = true;
+                    allBut[std::size_t(i)] = false;
+                    subsets.push_back(alone);
+                    subsets.push_back(allBut);
+                }
+            }
+            quint32 x = quint32(step) * 2654435761u + 1;
+            for (int r = 0; r < 6; ++r) {
+                std::vector<bool> b(std::size_t(n), false);
+                for (int i = 0; i < n; ++i) {
+                    x ^= x << 13;
+                    x ^= x >> 17;
+                    x ^= x << 5;
+                    b[std::size_t(i)] = x & 1;
+                }
+                subsets.push_back(b);
+            }
+        }
+        for (const std::vector<bool>& b : subsets) {
+            MemoryFolder state = durable;
+            int applied = 0;
+            for (int i = 0; i < n; ++i)
+                if (b[std::size_t(i)]) {
+                    apply(state, pending[i]);
+                    ++applied;
+                }
+            each(state, "cut after step " + std::to_string(step) + ", " + std::to_string(applied) + " of the " +
+                            std::to_string(n) + " changes since the last sync on disk");
+        }
+    };
+    cut(0);
+    for (int i = 0; i < int(plan.ops.size()); ++i) {
+        const RecoveryOp& op = plan.ops[i];
+        switch (op.kind) {
+        case RecoveryOp::Sync:
+            for (const RecoveryOp& p : pending)
+                apply(durable, p);
+            pending.clear();
+            break;
+        case RecoveryOp::WriteRecord:
+            for (const RecoveryOp& p : pending)
+                apply(durable, p);
+            pending.clear();
+            durable.write(op.name, op.bytes);
+            break;
+        case RecoveryOp::MakeFolder:
+            durable.makeFolder(op.name);
+            break;
+        case RecoveryOp::SyncFolder:
+            break;
+        default:
+            pending.push_back(op);
+            break;
+        }
+        const bool barrier = i + 1 == int(plan.ops.size()) || plan.ops[i + 1].kind == RecoveryOp::Sync ||
+                             plan.ops[i + 1].kind == RecoveryOp::WriteRecord;
+        if (barrier && op.kind != RecoveryOp::Sync)
+            cut(i + 1);
+    }
+}
+
+/// The two folders hold the same files (in folders inside them too), each
+/// with the same content.
+inline bool SameFolder(const MemoryFolder& a, const MemoryFolder& b)
+{
+    if (a.files.size() != b.files.size())
+        return false;
+    for (auto i = a.files.cbegin(), j = b.files.cbegin(); i != a.files.cend(); ++i, ++j)
+        if (i.key() != j.key() || !(i->content == j->content))
+            return false;
+    return true;
+}
+
+/// Every content of `before` lies somewhere in `after` (in it or a folder inside it).
+inline QStringList GoneFrom(const MemoryFolder& before, const MemoryFolder& after)
+{
+    QSet<QByteArray> kept;
+    for (auto it = after.files.cbegin(); it != after.files.cend(); ++it)
+        kept.insert(it->content.digest);
+    QStringList gone;
+    for (auto it = before.files.cbegin(); it != before.files.cend(); ++it)
+        if (!kept.contains(it->content.digest))
+            gone << it.key();
+    return gone;
+}
+
+/// A choice (putBack: the earlier set) of a folder left Unresolved, cut by a
+/// power cut at every step: every crash state is opened, and the open
+/// finishes the choice (the folder then that set's finals and nothing else
+/// of the save) or, where no step of it is on disk, finds the folder as it
+/// lay and offers the same choice again; nothing is lost, and a second open
+/// finds nothing more to do. Returns the faults; states counts the states.
+inline std::vector<std::string> CutChoice(const MemoryFolder& unresolved, bool putBack, const ModelSet& set,
+                                          int& states)
+{
+    std::vector<std::string> faults;
+    const MoveJournal move = ChoiceMove(unresolved, putBack);
+    if (move.groups.isEmpty())
+        return faults;
+    MemoryFolder lay = unresolved;
+    const Opened asLay = Open(lay, QStringLiteral("/the/set/"));
+    ForEachCrashState(unresolved, MovePlan(move), [&](const MemoryFolder& state, const std::string& what) {
+        ++states;
+        MemoryFolder folder = state;
+        const Opened o = Open(folder, QStringLiteral("/the/set/"));
+        const QStringList gone = GoneFrom(unresolved, folder);
+        if (!gone.isEmpty())
+            faults.push_back(what + ": the only copy of " + gone.join(QStringLiteral(", ")).toStdString() + " is gone");
+        const std::vector<std::string> notChosen = NotExactlyChosen(folder, set, &unresolved);
+        if (notChosen.empty()) {
+            if (o.result.outcome != CutOffSave::None &&
+                o.result.outcome != (putBack ? CutOffSave::Undone : CutOffSave::Finished))
+                faults.push_back(what + ": the chosen set is in place, but the open says otherwise");
+        } else if (o.result.outcome != CutOffSave::Unresolved || o.message != asLay.message ||
+                   !SameFolder(folder, lay)) {
+            faults.push_back(what + ": the open neither finishes the choice nor offers it again (" +
+                             notChosen.front() + ")");
+        }
+        const Opened again = Open(folder, QStringLiteral("/the/set/"));
+        if (notChosen.empty() && (again.result.outcome != CutOffSave::None || !again.message.isEmpty()))
+            faults.push_back(what + ": a second open finds something to recover");
+    });
+    return faults;
+}
+
+/// The move of what an interrupted save left (before a save writes into a
+/// folder left Unresolved), cut by a power cut at every step: every crash
+/// state is opened, and the open puts the folder back as it lay (the same
+/// said, the same choices offered) or finds the move done whole; nothing is
+/// lost either way.
+inline std::vector<std::string> CutLeftoversMove(const MemoryFolder& unresolved, int& states)
+{
+    std::vector<std::string> faults;
+    const QStringList leaving = SaveLeftovers(unresolved.names());
+    if (leaving.isEmpty())
+        return faults;
+    MemoryFolder lay = unresolved;
+    const Opened asLay = Open(lay, QStringLiteral("/the/set/"));
+    const MoveJournal move = LeftoverMoves(leaving, kModelLeftovers, unresolved.input());
+    ForEachCrashState(unresolved, MovePlan(move), [&](const MemoryFolder& state, const std::string& what) {
+        ++states;
+        MemoryFolder folder = state;
+        const Opened o = Open(folder, QStringLiteral("/the/set/"));
+        const QStringList gone = GoneFrom(unresolved, folder);
+        if (!gone.isEmpty())
+            faults.push_back(what + ": the only copy of " + gone.join(QStringLiteral(", ")).toStdString() + " is gone");
+        bool done = !folder.files.contains(kMoveJournalFile);
+        for (const QString& name : leaving)
+            done = done && !folder.files.contains(name);
+        if (done && !state.files.contains(kMoveJournalFile))
+            return; // the move was whole on disk: the save went on from there
+        // Every file back under its name with its content, nothing else
+        // there: the same decision, the same choices offered.
+        if (!SameFolder(folder, lay) || o.result.outcome != asLay.result.outcome || o.message != asLay.message)
+            faults.push_back(what + ": the open does not put the folder back as it lay");
+    });
+    return faults;
 }
 
 /// Opens the folder, opens it again, saves `saved` into it and opens it

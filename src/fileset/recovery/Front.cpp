@@ -1,0 +1,271 @@
+// The front of the recovery of cut-off saves: what Open and Save call. It
+// reads the folder (its snapshot), asks the decisions what to do (a move a
+// cut left half done, then the commit's recovery, then the user's choice)
+// and has the one executor carry each plan out, journaled; it tells the user.
+#include "fileset/FileSet.h"
+#include "fileset/SaveJournal.h"
+#include "fileset/SetChoice.h"
+#include "fileset/SetFolderLock.h"
+#include "fileset/recovery/MoveJournal.h"
+
+#include "core/ErrorReport.h"
+#include "core/Messages.h"
+#include "core/State.h"
+#include "core/Utility.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace qmb {
+
+namespace {
+
+const char* const kFrontModule = "ModQMBFileXFer";
+const char* const kFrontProcedure = "RecoverCutOffSave";
+
+void reportFront(const QString& text)
+{
+    ReportError(75, text, Ctx().ProgramName, QString::fromLatin1(kFrontModule), QString::fromLatin1(kFrontProcedure));
+}
+
+/// A name no entry of the folder has (of any kind, a link not followed).
+bool nameTaken(const QString& folder, const QString& name)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(folder + name).constData(), &st) == 0;
+}
+
+/// Shows the message of a folder left Unresolved (its text given, its lists
+/// of files as details) with the choices the folder holds whole, and
+/// carries out the one chosen; answers the result as it then stands.
+CutOffSaveResult OfferSetChoices(const QString& folder0, const CutOffSaveResult& result, const QString& text)
+{
+    const QString folder = WithSeparator(folder0);
+    MsgRequest r;
+    r.title = QStringLiteral("Interrupted Save");
+    r.icon = MsgIcon::Exclamation;
+    r.text = text;
+    r.details = CutOffSaveDetails(result, folder0);
+
+    SetChoices choices;
+    RecoveryInput input;
+    Attempt({"ModQMBFileXFer", "RecoverCutOffSave"}, [&] {
+        input = ReadRecoveryInput(folder);
+        ReadSetFileBytes(folder, input);
+        SaveJournal journal;
+        choices = DecideSetChoices(input, ReadJournal(input, journal) ? &journal : nullptr);
+    });
+    QStringList offered;
+    QList<const SetChoicePlan*> plans;
+    QStringList lines;
+    if (choices.putBack.whole) {
+        offered << kPutBackEarlierSet;
+        plans << &choices.putBack;
+        lines << kPutBackEarlierSet + QStringLiteral(": the files the save set aside take back their own names.");
+    }
+    if (choices.keepSaved.whole) {
+        offered << kKeepSavedSet;
+        plans << &choices.keepSaved;
+        lines << kKeepSavedSet + QStringLiteral(": the files it wrote take their final names.");
+    }
+    if (plans.isEmpty()) {
+        Ctx().messages->ask(r);
+        return result;
+    }
+    lines << QStringLiteral("Either way every other file of the save is moved into a folder of its own there, "
+                            "and nothing is deleted.");
+    r.text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+    offered << kLeaveAsTheyAre;
+    r.defaultButton = int(offered.size()) - 1;
+    const int chosen = MsgChoose(r, offered);
+    if (chosen < 0 || chosen >= plans.size())
+        return result;
+
+    // Journaled, into a new folder named for the interrupted save: a choice
+    // cut off is finished by the next open.
+    const SetChoicePlan& plan = *plans[chosen];
+    const bool putBack = plans[chosen] == &choices.putBack;
+    QStringList leaving;
+    for (const SetChoiceStep& step : plan.steps)
+        if (step.kind == SetChoiceStep::MoveOut)
+            leaving << step.name;
+    const QString into = NewLeftoversFolderName(InterruptedSaveTimeText(folder, leaving), [&](const QString& n) { return nameTaken(folder, n); });
+    bool ok = false;
+    Attempt({"ModQMBFileXFer", "RecoverCutOffSave"},
+            [&] { ok = CarryOutInFolder(folder, MovePlan(ChoiceMoves(plan, putBack, into, input))); });
+    CutOffSaveResult done;
+    if (!ok) {
+        done.outcome = CutOffSave::Failed;
+        MsgBox(QStringLiteral("The files of the interrupted save in ") + folder0 +
+                   QStringLiteral(" could not all be moved into the folder \"") + into +
+                   QStringLiteral("\".  None of them was deleted."),
+               MsgButtons::OK, MsgIcon::Exclamation, QStringLiteral("Interrupted Save"));
+        return done;
+    }
+    done.outcome = putBack ? CutOffSave::Undone : CutOffSave::Finished;
+    MsgBox((putBack ? QStringLiteral("The earlier set has been put back in ")
+                    : QStringLiteral("The set the interrupted save wrote has been kept in ")) +
+               folder0 + QStringLiteral(".  The other files of the save have been moved into the folder \"") +
+               into + QStringLiteral("\" there.  None of them was deleted."),
+           MsgButtons::OK, MsgIcon::Information, QStringLiteral("Interrupted Save"));
+    return done;
+}
+
+} // namespace
+
+QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
+{
+    QString cut = QStringLiteral("The last save to ") + folder +
+                  QStringLiteral(" was interrupted before it was complete.  ");
+    if (!result.journalKeptAs.isEmpty() && result.outcome != CutOffSave::None)
+        cut += QStringLiteral("Its journal could not be read and has been kept as ") + result.journalKeptAs +
+               QStringLiteral(".  ");
+    else if (result.journalLost && result.outcome != CutOffSave::None)
+        cut += QStringLiteral("Its journal could not be found.  ");
+    else if (result.journalOfEarlierVersion && result.outcome != CutOffSave::None)
+        cut += QStringLiteral("Its journal was written by an earlier version of the program and does not show that "
+                              "the save can be completed.  ");
+    if (!result.notFiles.isEmpty() && result.outcome != CutOffSave::None)
+        cut += QStringLiteral("These entries of the folder are not files and have not been read: ") +
+               result.notFiles.join(QStringLiteral(", ")) + QStringLiteral(".  ");
+    switch (result.outcome) {
+    case CutOffSave::None:
+        break;
+    case CutOffSave::Finished:
+        return cut + QStringLiteral("The save has now been completed.");
+    case CutOffSave::Undone:
+        return cut + (result.folderHadNoSet
+                          ? QStringLiteral("The save could not be completed and its files have been removed.")
+                          : QStringLiteral("The save could not be completed; the files that were there before it "
+                                           "have been restored."));
+    case CutOffSave::Failed:
+        return cut + QStringLiteral("The files could not be restored.");
+    case CutOffSave::Unresolved: {
+        QString text = cut + QStringLiteral("The files could not be restored with certainty and have been left as "
+                                            "they are.");
+        // The lists of files are the message's details.
+        if (!CutOffSaveDetails(result, folder).isEmpty())
+            text += QStringLiteral("  Show Details lists the files.");
+        return text;
+    }
+    }
+    return QString();
+}
+
+QString CutOffSaveDetails(const CutOffSaveResult& result, const QString& folder)
+{
+    if (result.outcome != CutOffSave::Unresolved)
+        return QString();
+    QStringList parts;
+    if (!result.missingFiles.isEmpty())
+        parts << QStringLiteral("These files of the set are missing: ") +
+                     result.missingFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (!result.asideFiles.isEmpty())
+        parts << QStringLiteral("The files the save set aside lie in ") + folder + QStringLiteral(" as ") +
+                     result.asideFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (!result.twinFiles.isEmpty())
+        parts << QStringLiteral("The files the save wrote lie in ") + folder + QStringLiteral(" as ") +
+                     result.twinFiles.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+CutOffSaveResult RecoverCutOffSave(const QString& folder0)
+{
+    CutOffSaveResult result;
+    // Another copy's save in this folder is its own to finish: its twins are no strays.
+    const SetFolderLock lock(folder0);
+    if (!lock.held()) {
+        result.outcome = CutOffSave::Failed;
+        return result;
+    }
+    RestartRecoverySteps();
+    result.outcome = CutOffSave::Failed;
+    Attempt({kFrontModule, kFrontProcedure}, [&] {
+        const QString folder = WithSeparator(folder0);
+        RecoveryInput input = ReadRecoveryInput(folder);
+        ReadMovedFiles(folder, input);
+        // A choice or a move of leftovers cut off is finished or undone
+        // first; the folder is then looked at afresh.
+        CutOffSaveResult moved;
+        if (input.files.contains(kMoveJournalFile)) {
+            MoveJournal mj;
+            bool stuck = false;
+            const RecoveryPlan move = DecideMove(input, ReadMoveJournal(input, mj) ? &mj : nullptr, &stuck);
+            if (stuck)
+                reportFront(QStringLiteral("The files of the set in ") + folder +
+                               QStringLiteral(" do not lie as the move journal ") + kMoveJournalFile +
+                               QStringLiteral(" says: it has been kept aside and nothing was moved"));
+            if (!CarryOutInFolder(folder, move))
+                return;
+            moved = move.result;
+            input = ReadRecoveryInput(folder);
+        }
+        SaveJournal journal;
+        const RecoveryPlan plan = DecideRecovery(input, ReadJournal(input, journal) ? &journal : nullptr);
+        if (!plan.result.journalKeptAs.isEmpty() && QFileInfo::exists(folder + kSaveJournalFile))
+            reportFront(QStringLiteral("The save journal cannot be read: ") + folder + kSaveJournalFile);
+        else if (plan.result.journalLost)
+            reportFront(QStringLiteral("Files set aside by a save lie without its journal in ") + folder);
+        if (CarryOutInFolder(folder, plan))
+            result = AfterMove(moved, plan.result);
+    });
+    return result;
+}
+
+bool RecoverCutOffSaveAndTell(const QString& folder, CutOffSaveResult* out)
+{
+    const SetFolderLock lock(folder);
+    if (!lock.heldOrTell()) {
+        if (out) {
+            *out = CutOffSaveResult{};
+            out->outcome = CutOffSave::Failed;
+        }
+        return false;
+    }
+    CutOffSaveResult result = RecoverCutOffSave(folder);
+    const QString text = CutOffSaveMessage(result, folder);
+    if (result.outcome == CutOffSave::Unresolved)
+        result = OfferSetChoices(folder, result, text);
+    else if (!text.isEmpty())
+        MsgBox(text, MsgButtons::OK,
+               result.outcome == CutOffSave::Finished ? MsgIcon::Information : MsgIcon::Exclamation,
+               QStringLiteral("Interrupted Save"));
+    if (out)
+        *out = result;
+    return result.outcome != CutOffSave::Failed;
+}
+
+bool MoveSaveLeftovers(const QString& folder0, bool* moved)
+{
+    if (moved)
+        *moved = false;
+    const QString folder = WithSeparator(folder0);
+    const QStringList leftovers = SaveLeftovers(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name));
+    if (leftovers.isEmpty())
+        return true;
+    // Into a folder of their own named for the save's own time, under names
+    // a file manager shows; journaled, so that a save cut off meanwhile
+    // leaves the folder for the next open to put back as it lay.
+    RecoveryInput input = ReadRecoveryInput(folder);
+    ReadSetFileBytes(folder, input);
+    const QString name = NewLeftoversFolderName(InterruptedSaveTimeText(folder, leftovers), [&](const QString& n) { return nameTaken(folder, n); });
+    bool ok = false;
+    Attempt({kFrontModule, "MoveSaveLeftovers"},
+            [&] { ok = CarryOutInFolder(folder, MovePlan(LeftoverMoves(leftovers, name, input))); });
+    if (moved)
+        *moved = true;
+    MsgBox(ok ? QStringLiteral("The files an interrupted save left in ") + folder +
+                    QStringLiteral(" have been moved into the folder \"") + name +
+                    QStringLiteral("\" there before this save.  None of them was deleted.")
+              : QStringLiteral("The files an interrupted save left in ") + folder +
+                    QStringLiteral(" could not all be moved into the folder \"") + name +
+                    QStringLiteral("\".  None of them was deleted, and nothing was saved."),
+           MsgButtons::OK, ok ? MsgIcon::Information : MsgIcon::Exclamation,
+           QStringLiteral("Files of an Interrupted Save"));
+    return ok;
+}
+
+} // namespace qmb

@@ -1,0 +1,392 @@
+#include "fileset/recovery/MoveJournal.h"
+
+#include "fileset/SetChoice.h"
+
+#include "core/Utility.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+namespace qmb {
+
+namespace {
+
+const QByteArray kMoveHead = QByteArrayLiteral("QMB move journal 1");
+const QString kLeftoversPrefix = QStringLiteral("Interrupted save ");
+
+const char* moveKindWord(MoveJournal::Kind k)
+{
+    switch (k) {
+    case MoveJournal::Kind::PutBack: return "put";
+    case MoveJournal::Kind::Keep: return "keep";
+    case MoveJournal::Kind::Leftovers: return "leftovers";
+    }
+    return "";
+}
+
+/// A plain name inside the folder: no separator, no step up or in place.
+bool movePlain(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char('\t')) &&
+           !name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r')) && !name.contains(QChar(0));
+}
+
+/// A file a move takes from the set's folder: one a save makes, names or keeps.
+bool moveMovable(const QString& name)
+{
+    return IsSetFinalName(name) || IsSetTwinName(name) || IsSetAsideName(name) || IsDamagedJournalName(name) ||
+           name == kSaveJournalFile || name == kSaveJournalTmpFile || name == kUnresolvedSaveFile ||
+           name == kUnresolvedSaveFile + QStringLiteral(".tmp") ||
+           (IsMoveJournalName(name) && name != kMoveJournalFile && name != kMoveJournalFile + QStringLiteral(".tmp"));
+}
+
+/// Where a move may take a file: a final name in the folder, or a plain
+/// name in the leftovers folder.
+bool moveTarget(const QString& name, const QString& into)
+{
+    if (!into.isEmpty() && name.startsWith(into + QLatin1Char('/')))
+        return movePlain(name.mid(into.size() + 1));
+    return movePlain(name) && IsSetFinalName(name);
+}
+
+bool moveHolds(const RecoveryInput& in, const QString& name, const JournalContent& c)
+{
+    const auto it = in.files.constFind(name);
+    return it != in.files.cend() && it->content.size == c.size &&
+           (c.digest.isEmpty() || it->content.digest == c.digest);
+}
+
+QString keptMoveName(const RecoveryInput& in)
+{
+    QString name = kKeptMoveJournalFile;
+    for (int n = 2; in.files.contains(name); ++n)
+        name = kKeptMoveJournalFile + QString::number(n);
+    return name;
+}
+
+} // namespace
+
+QByteArray MoveJournalText(const MoveJournal& journal)
+{
+    QByteArray out = kMoveHead + '\n';
+    out += QByteArray("kind\t") + moveKindWord(journal.kind) + '\n';
+    if (!journal.into.isEmpty())
+        out += "into\t" + journal.into.toUtf8() + '\n';
+    for (const QList<JournalMove>& group : journal.groups) {
+        for (const JournalMove& m : group)
+            out += "move\t" + m.from.toUtf8() + '\t' + m.to.toUtf8() + '\t' + QByteArray::number(m.content.size) +
+                   '\t' + (m.content.digest.isEmpty() ? QByteArray("-") : m.content.digest.toHex()) + '\n';
+        out += "sync\n";
+    }
+    out += "end\t" + JournalDigest(out).toHex() + '\n';
+    return out;
+}
+
+bool ParseMoveJournal(const QByteArray& text, MoveJournal& journal)
+{
+    journal = MoveJournal{};
+    const qsizetype endAt = text.lastIndexOf("end\t");
+    if (endAt <= 0 || text.at(endAt - 1) != '\n' || !text.endsWith('\n'))
+        return false;
+    const QByteArray body = text.left(endAt);
+    if (text.mid(endAt + 4).chopped(1) != JournalDigest(body).toHex())
+        return false;
+    QList<QByteArray> lines = body.split('\n');
+    lines.removeLast();
+    if (lines.size() < 2 || lines[0] != kMoveHead)
+        return false;
+    const QList<QByteArray> kind = lines[1].split('\t');
+    if (kind.size() != 2 || kind[0] != "kind")
+        return false;
+    if (kind[1] == "put")
+        journal.kind = MoveJournal::Kind::PutBack;
+    else if (kind[1] == "keep")
+        journal.kind = MoveJournal::Kind::Keep;
+    else if (kind[1] == "leftovers")
+        journal.kind = MoveJournal::Kind::Leftovers;
+    else
+        return false;
+    qsizetype i = 2;
+    if (i < lines.size() && lines[i].startsWith("into\t")) {
+        journal.into = QString::fromUtf8(lines[i].mid(5));
+        if (!movePlain(journal.into) || !journal.into.startsWith(kLeftoversPrefix))
+            return false;
+        ++i;
+    }
+    QList<JournalMove> group;
+    QSet<QString> froms, tos;
+    for (; i < lines.size(); ++i) {
+        if (lines[i] == "sync") {
+            if (group.isEmpty())
+                return false;
+            journal.groups.push_back(group);
+            group.clear();
+            froms.clear();
+            tos.clear();
+            continue;
+        }
+        const QList<QByteArray> f = lines[i].split('\t');
+        if (f.size() != 5 || f[0] != "move")
+            return false;
+        JournalMove m{QString::fromUtf8(f[1]), QString::fromUtf8(f[2]), {}};
+        bool ok = false;
+        m.content.size = f[3].toLongLong(&ok);
+        if (!ok || m.content.size < -1)
+            return false;
+        if (f[4] != "-") {
+            m.content.digest = QByteArray::fromHex(f[4]);
+            if (m.content.digest.size() != 32 || m.content.digest.toHex() != f[4])
+                return false;
+        }
+        // Within a group no name is freed and taken, and none twice.
+        if (!movePlain(m.from) || !moveMovable(m.from) || !moveTarget(m.to, journal.into) || froms.contains(m.from) ||
+            tos.contains(m.to) || froms.contains(m.to) || tos.contains(m.from))
+            return false;
+        froms.insert(m.from);
+        tos.insert(m.to);
+        group.push_back(m);
+    }
+    return group.isEmpty() && !journal.groups.isEmpty();
+}
+
+/// Each file a move journal names, where the move takes it from and where
+/// it takes it (in the leftovers folder only where that is a folder and no
+/// link), with its content as the journal names it (its digest read where
+/// the journal gives one of its size).
+void ReadMovedFiles(const QString& folder0, RecoveryInput& in)
+{
+    const QString folder = WithSeparator(folder0);
+    MoveJournal journal;
+    if (!ReadMoveJournal(in, journal))
+        return;
+    struct stat st {};
+    const bool intoThere = !journal.into.isEmpty() &&
+                           ::lstat(QFile::encodeName(folder + journal.into).constData(), &st) == 0 &&
+                           S_ISDIR(st.st_mode);
+    auto look = [&](const QString& name, const JournalContent& c) {
+        const bool inside = name.contains(QLatin1Char('/'));
+        if (inside && !intoThere)
+            return;
+        FolderEntry e;
+        if (!inside) {
+            const auto it = in.files.constFind(name);
+            if (it == in.files.cend())
+                return;
+            e = *it;
+        } else {
+            if (::lstat(QFile::encodeName(folder + name).constData(), &st) != 0)
+                return;
+            e.content = {S_ISREG(st.st_mode) ? qint64(st.st_size) : -1, QByteArray()};
+        }
+        if (!c.digest.isEmpty() && e.content.size == c.size && e.content.digest.isEmpty() &&
+            !FileContent(folder + name, e.content))
+            e.content = {-1, QByteArray()};
+        in.files.insert(name, e);
+    };
+    for (const QList<JournalMove>& group : journal.groups)
+        for (const JournalMove& m : group) {
+            look(m.from, m.content);
+            look(m.to, m.content);
+        }
+}
+
+
+RecoveryPlan MovePlan(const MoveJournal& journal)
+{
+    RecoveryPlan plan;
+    QList<RecoveryOp>& ops = plan.ops;
+    ops.push_back({RecoveryOp::WriteRecord, kMoveJournalFile, {}, MoveJournalText(journal)});
+    if (!journal.into.isEmpty()) {
+        ops.push_back({RecoveryOp::MakeFolder, journal.into, {}, {}});
+        ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+    }
+    for (const QList<JournalMove>& group : journal.groups) {
+        for (const JournalMove& m : group)
+            ops.push_back({RecoveryOp::Move, m.from, m.to, {}});
+        if (!journal.into.isEmpty())
+            ops.push_back({RecoveryOp::SyncFolder, journal.into, {}, {}});
+        ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+    }
+    ops.push_back({RecoveryOp::Remove, kMoveJournalFile, {}, {}});
+    ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+    return plan;
+}
+
+bool ReadMoveJournal(const RecoveryInput& input, MoveJournal& journal)
+{
+    journal = MoveJournal{};
+    return input.files.contains(kMoveJournalFile) && !input.moveTooLong && ParseMoveJournal(input.moveText, journal);
+}
+
+CutOffSaveResult AfterMove(const CutOffSaveResult& moved, const CutOffSaveResult& recovered)
+{
+    return recovered.outcome == CutOffSave::None ? moved : recovered;
+}
+
+RecoveryPlan DecideMove(const RecoveryInput& input, const MoveJournal* journalRead, bool* stuck)
+{
+    RecoveryPlan plan;
+    if (stuck)
+        *stuck = false;
+    if (!journalRead) {
+        if (stuck)
+            *stuck = true;
+        plan.ops = {{RecoveryOp::Rename, kMoveJournalFile, keptMoveName(input), {}}, {RecoveryOp::Sync, {}, {}, {}}};
+        return plan;
+    }
+    const MoveJournal& journal = *journalRead;
+    const bool forward = journal.kind != MoveJournal::Kind::Leftovers;
+    QList<QList<JournalMove>> groups = journal.groups;
+    if (!forward) {
+        std::reverse(groups.begin(), groups.end());
+        for (QList<JournalMove>& g : groups)
+            for (JournalMove& m : g)
+                std::swap(m.from, m.to);
+    }
+    QList<RecoveryOp>& ops = plan.ops;
+    if (forward && !journal.into.isEmpty()) {
+        ops.push_back({RecoveryOp::MakeFolder, journal.into, {}, {}});
+        ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+    }
+    // A power cut leaves the groups before some group k whole on disk,
+    // group k in part (any of its moves), and none of the later ones: the
+    // last k the folder agrees with is where the move stopped. A move is
+    // done where its new name holds the content and its old one is free (or
+    // taken again by a later group); it is still to do where the old name
+    // holds the content and the new one is free.
+    const int n = int(groups.size());
+    auto done = [](const RecoveryInput& in, const JournalMove& m, const QSet<QString>& retaken) {
+        return moveHolds(in, m.to, m.content) && (!in.files.contains(m.from) || retaken.contains(m.from));
+    };
+    auto toDo = [](const RecoveryInput& in, const JournalMove& m) {
+        return moveHolds(in, m.from, m.content) && !in.files.contains(m.to);
+    };
+    bool found = false;
+    for (int k = n - 1; k >= 0 && !found; --k) {
+        bool agrees = true;
+        for (int g = 0; g < k && agrees; ++g) {
+            QSet<QString> retaken;
+            for (int later = g + 1; later <= k; ++later)
+                for (const JournalMove& m : groups[later])
+                    retaken.insert(m.to);
+            for (const JournalMove& m : groups[g])
+                agrees = agrees && done(input, m, retaken);
+        }
+        RecoveryInput trial;
+        trial.files = input.files;
+        QList<RecoveryOp> moves;
+        for (int g = k; g < n && agrees; ++g) {
+            bool any = false;
+            for (const JournalMove& m : groups[g]) {
+                if (g == k && done(trial, m, {}))
+                    continue;
+                if (!toDo(trial, m)) {
+                    agrees = false;
+                    break;
+                }
+                moves.push_back({RecoveryOp::Move, m.from, m.to, {}});
+                trial.files.insert(m.to, trial.files.take(m.from));
+                any = true;
+            }
+            if (any) {
+                if (!journal.into.isEmpty())
+                    moves.push_back({RecoveryOp::SyncFolder, journal.into, {}, {}});
+                moves.push_back({RecoveryOp::Sync, {}, {}, {}});
+            }
+        }
+        if (agrees) {
+            ops += moves;
+            found = true;
+        }
+    }
+    if (!found) {
+        // Neither moved nor still to move: the folder is not as the move
+        // left it (a hand changed it). Nothing of it is touched.
+        if (stuck)
+            *stuck = true;
+        plan.ops = {{RecoveryOp::Rename, kMoveJournalFile, keptMoveName(input), {}}, {RecoveryOp::Sync, {}, {}, {}}};
+        return plan;
+    }
+    if (!forward && !journal.into.isEmpty()) {
+        ops.push_back({RecoveryOp::RemoveFolder, journal.into, {}, {}});
+        ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+    }
+    ops.push_back({RecoveryOp::Remove, kMoveJournalFile, {}, {}});
+    ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+    if (journal.kind == MoveJournal::Kind::PutBack)
+        plan.result.outcome = CutOffSave::Undone;
+    else if (journal.kind == MoveJournal::Kind::Keep)
+        plan.result.outcome = CutOffSave::Finished;
+    return plan;
+}
+
+namespace {
+
+/// A name in the leftovers folder no earlier move of the journal takes.
+QString freeLeftoverName(const QString& into, const QString& name, QSet<QString>& taken)
+{
+    QString to = name;
+    for (int n = 2; taken.contains(to); ++n)
+        to = name + QStringLiteral(".%1").arg(n);
+    taken.insert(to);
+    return into + QLatin1Char('/') + to;
+}
+
+} // namespace
+
+MoveJournal ChoiceMoves(const SetChoicePlan& plan, bool putBack, const QString& into, const RecoveryInput& input)
+{
+    MoveJournal j;
+    j.kind = putBack ? MoveJournal::Kind::PutBack : MoveJournal::Kind::Keep;
+    j.into = into;
+    QSet<QString> taken;
+    QList<JournalMove> group;
+    for (const SetChoiceStep& step : plan.steps) {
+        switch (step.kind) {
+        case SetChoiceStep::MoveOut:
+            group.push_back({step.name, freeLeftoverName(into, step.to, taken), input.files.value(step.name).content});
+            break;
+        case SetChoiceStep::Rename:
+            group.push_back({step.name, step.to, input.files.value(step.name).content});
+            break;
+        case SetChoiceStep::Sync:
+            if (!group.isEmpty())
+                j.groups.push_back(group);
+            group.clear();
+            break;
+        }
+    }
+    if (!group.isEmpty())
+        j.groups.push_back(group);
+    return j;
+}
+
+MoveJournal LeftoverMoves(const QStringList& leaving, const QString& into, const RecoveryInput& input)
+{
+    MoveJournal j;
+    j.kind = MoveJournal::Kind::Leftovers;
+    j.into = into;
+    QSet<QString> taken;
+    QList<JournalMove> group;
+    for (const QString& name : leaving)
+        group.push_back({name, freeLeftoverName(into, LeftoverName(name), taken), input.files.value(name).content});
+    if (!group.isEmpty())
+        j.groups.push_back(group);
+    return j;
+}
+
+QString NewLeftoversFolderName(const QString& time, const std::function<bool(const QString&)>& taken)
+{
+    const QString base = kLeftoversPrefix + time;
+    QString name = base;
+    for (int n = 2; taken(name); ++n)
+        name = base + QStringLiteral(" (%1)").arg(n);
+    return name;
+}
+
+} // namespace qmb
