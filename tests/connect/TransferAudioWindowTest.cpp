@@ -77,6 +77,10 @@ class TransferAudioWindow : public MainWindowConnectTest, protected FtpSiteFixtu
         ftp.password = NetworkLink().Password.toLatin1();
         server.setConfig(ftp);
         sim->config.systemType = 5;
+        // The controller's FTP service is the site's: it takes the
+        // descriptions from its /tmp at "0451" and gives them back there at
+        // "0351", with no block transfer on the command line.
+        sim->config.ftpRoot = root.path();
         sim->log.clear();
         return ok && Ctx().link.Connected;
     }
