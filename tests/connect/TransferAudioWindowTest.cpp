@@ -312,4 +312,8 @@ TEST_F(TransferAudioWindow, EditedDescriptionsReachTheListWithoutARefresh)
     run(d);
     EXPECT_FALSE(busyWhileOpen);
     EXPECT_TRUE(sim->lines().contains(QStringLiteral("0451")));
+    // The descriptions are read back before the commit.
+    const QStringList lines = sim->lines();
+    EXPECT_GE(lines.indexOf(QStringLiteral("0351")), 0);
+    EXPECT_LT(lines.indexOf(QStringLiteral("0351")), lines.indexOf(QStringLiteral("23")));
 }

@@ -757,9 +757,8 @@ void SimController::handleLine(const QString& line)
         return;
     }
     // A type-5 controller fetches its announcement descriptions from its own
-    // /tmp folder (put there by FTP) and gives them back there: "0451" and
-    // "0351" run no block transfer.
-    if (type == 5 && (line == QLatin1String("0451") || line == QLatin1String("0351")) && config.ftpRoot.isEmpty()) {
+    // /tmp folder (put there by FTP): "0451" runs no block transfer.
+    if (type == 5 && line == QLatin1String("0451") && config.ftpRoot.isEmpty()) {
         answer(line, true, {}, prompt(), 0, fault);
         return;
     }
