@@ -77,6 +77,10 @@ class TransferAudioWindow : public MainWindowConnectTest, protected FtpSiteFixtu
         ftp.password = NetworkLink().Password.toLatin1();
         server.setConfig(ftp);
         sim->config.systemType = 5;
+        // The controller's FTP service is the site's: it takes the
+        // descriptions from its /tmp at "0451" and gives them back there at
+        // "0351", with no block transfer on the command line.
+        sim->config.ftpRoot = root.path();
         sim->log.clear();
         return ok && Ctx().link.Connected;
     }
@@ -308,4 +312,8 @@ TEST_F(TransferAudioWindow, EditedDescriptionsReachTheListWithoutARefresh)
     run(d);
     EXPECT_FALSE(busyWhileOpen);
     EXPECT_TRUE(sim->lines().contains(QStringLiteral("0451")));
+    // The descriptions are read back before the commit.
+    const QStringList lines = sim->lines();
+    EXPECT_GE(lines.indexOf(QStringLiteral("0351")), 0);
+    EXPECT_LT(lines.indexOf(QStringLiteral("0351")), lines.indexOf(QStringLiteral("23")));
 }
