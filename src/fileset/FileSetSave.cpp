@@ -7,7 +7,8 @@
 #include "fileset/FileCatalog.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/Executor.h"
+#include "fileset/recovery/Front.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/SetFileIO.h"
 

@@ -2,8 +2,9 @@
 // removals, records written, folders made and synced) in the set's folder on
 // disk, each counted as a step for the tests, and the syncs the commit and
 // the recovery make (through the tests' hook where one is set).
+#include "fileset/recovery/Executor.h"
+
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
 
 #include "core/ErrorReport.h"
 #include "core/State.h"
@@ -182,10 +183,6 @@ bool RenameReplacing(const QString& from, const QString& to)
     return true;
 }
 
-QString AsideName(const QString& original, quint32 random)
-{
-    return QStringLiteral(".%1.%2.bak").arg(original).arg(random, 8, 16, QLatin1Char('0'));
-}
 
 bool SyncSetFolder(const QString& folder)
 {
