@@ -39,6 +39,10 @@ bool CarryOutRecovery(RecoveryFolder& folder, const RecoveryPlan& plan);
 /// CarryOutRecovery in the set's folder on disk.
 bool CarryOutInFolder(const QString& folder, const RecoveryPlan& plan);
 
+/// One step of a commit carried out in the set's folder by the same
+/// executor: the commit counts its steps and tells its failures itself.
+bool CarryOutCommitStep(const QString& folder, const RecoveryOp& op);
+
 /// Writes the journal into the folder whole and durably: its own twin
 /// first, synced, then renamed to its name and the folder synced.
 bool WriteSaveJournal(const QString& folder, const SaveJournal& journal);
