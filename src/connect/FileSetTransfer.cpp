@@ -21,7 +21,7 @@
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 #include "fileset/ReceivedSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/Front.h"
 #include "fileset/SetFileIO.h"
 #include "fileset/SetFolderLock.h"
 #include "startup/Settings.h"

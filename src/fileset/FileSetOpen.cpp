@@ -10,7 +10,7 @@
 #include "fileset/FileRegistry.h"
 #include "fileset/Binary.h"
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/FolderSnapshot.h"
 #include "fileset/SetFileIO.h"
 #include "fileset/SetFolderLock.h"
 #include "startup/CardConsistency.h"

@@ -7,7 +7,8 @@
 #include "fileset/FileCatalog.h"
 #include "fileset/FileRegistry.h"
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/Executor.h"
+#include "fileset/recovery/Front.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/SetFileIO.h"
 
@@ -116,17 +117,24 @@ void reportCommit(const QString& text)
     ReportError(75, text, Ctx().ProgramName, QString::fromLatin1(kXferModule), QStringLiteral("CopyTmpFile2usr"));
 }
 
+/// A file of the folder renamed by the recovery's executor, never over
+/// another file: false where the new name is taken or the rename fails.
+bool moveInFolder(const QString& folder, const QString& from, const QString& to)
+{
+    return CarryOutCommitStep(folder, {RecoveryOp::Move, QFileInfo(from).fileName(), QFileInfo(to).fileName(), {}});
+}
+
 /// Undoes a commit while the program runs; false when an old file could not
 /// be put back (the journal then stays for the next recovery).
-bool rollBack(const std::vector<Placed>& placed, const std::vector<Backup>& backups)
+bool rollBack(const QString& folder, const std::vector<Placed>& placed, const std::vector<Backup>& backups)
 {
     bool ok = true;
     // Twins go back where they were, so a failed commit leaves them as it found them.
     for (const Placed& p : placed)
-        if (!QFile::rename(p.final, p.twin))
+        if (!moveInFolder(folder, p.final, p.twin))
             QFile::remove(p.final);
     for (auto it = backups.rbegin(); it != backups.rend(); ++it)
-        if (!QFile::rename(it->backup, it->original)) {
+        if (!moveInFolder(folder, it->backup, it->original)) {
             ok = false;
             reportCommit(QStringLiteral("Cannot restore ") + it->original + QStringLiteral(" from ") + it->backup);
         }
@@ -196,12 +204,12 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
     auto undo = [&](const std::vector<Placed>& placed) {
         // Put back while the program lives; when that fails the journal
         // stays, and the next open or save of the folder ends the work.
-        if (rollBack(placed, backups) && SyncSetFolder(folder))
+        if (rollBack(folder, placed, backups) && SyncSetFolder(folder))
             QFile::remove(folder + kSaveJournalFile);
         return false;
     };
     for (std::size_t i = 0; i < backups.size(); ++i) {
-        if (!QFile::rename(backups[i].original, backups[i].backup)) {
+        if (!moveInFolder(folder, backups[i].original, backups[i].backup)) {
             backups.resize(i);
             return undo({});
         }
@@ -215,7 +223,7 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
         if (op.twinPath.isEmpty())
             continue;
         const QString target = folder + op.finalName;
-        if (!QFile::rename(op.twinPath, target) || !QFileInfo(target).isFile()) {
+        if (!moveInFolder(folder, op.twinPath, target) || !QFileInfo(target).isFile()) {
             if (QFileInfo(target).isFile() && !QFileInfo::exists(op.twinPath))
                 placed.push_back({target, op.twinPath});
             return undo(placed);

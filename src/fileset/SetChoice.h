@@ -7,7 +7,7 @@
 // names and moves every other file of the save, whole, into a visible folder
 // beside it. A pure decision (what the folder holds and its journal -> the
 // two plans) and a small executor, as the recovery itself.
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/FolderSnapshot.h"
 
 #include <QDateTime>
 #include <QList>

@@ -7,7 +7,7 @@
 
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/SaveNames.h"
 #include "fileset/SetChoice.h"
 #include "link/clsFTP.h"
 #include "support/CommitCuts.h"

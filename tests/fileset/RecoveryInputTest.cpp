@@ -10,7 +10,7 @@
 
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/Decision.h"
 #include "fileset/SetFolderLock.h"
 #include "support/CommitCuts.h"
 

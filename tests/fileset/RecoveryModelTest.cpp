@@ -9,7 +9,7 @@
 #include "SetFolderFixture.h"
 
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/SaveNames.h"
 #include "fileset/SetChoice.h"
 #include "fileset/SetFolderLock.h"
 #include "support/RecoveryModel.h"

@@ -9,7 +9,7 @@
 #include "core/State.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/JournalFormat.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,7 +6,8 @@
 
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/FolderSnapshot.h"
+#include "fileset/recovery/Front.h"
 #include "fileset/SetChoice.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/recovery/MoveJournal.h"

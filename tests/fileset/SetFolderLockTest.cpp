@@ -3,7 +3,6 @@
 // leaves the folder alone, and a lock left by a copy that died is taken over.
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
 #include "fileset/SetFolderLock.h"
 #include "support/Fakes.h"
 #include "support/FileBytes.h"

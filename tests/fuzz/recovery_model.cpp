@@ -14,7 +14,7 @@
 #include "FuzzSupport.h"
 
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/SaveNames.h"
 #include "support/RecoveryModel.h"
 
 using namespace qmb;

@@ -8,7 +8,7 @@
 #include "core/State.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/SaveNames.h"
 #include "fileset/SetChoice.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/files/RegisterAll.h"

@@ -7,7 +7,7 @@
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 #include "fileset/FileSetServices.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/SaveNames.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"

@@ -7,7 +7,7 @@
 #include "fileset/FileVersion.h"
 #include "fileset/ReceivedSet.h"
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/SaveNames.h"
 #include "fileset/SetChoice.h"
 #include "support/Fakes.h"
 #include "support/FileBytes.h"

@@ -9,7 +9,7 @@
 #include "core/State.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/SaveNames.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"

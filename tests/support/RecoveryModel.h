@@ -13,7 +13,7 @@
 #include "fileset/FileSet.h"
 #include "fileset/FileVersion.h"
 #include "fileset/ReceivedSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/Executor.h"
 #include "fileset/SetChoice.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/recovery/MoveJournal.h"

@@ -2,8 +2,9 @@
 // removals, records written, folders made and synced) in the set's folder on
 // disk, each counted as a step for the tests, and the syncs the commit and
 // the recovery make (through the tests' hook where one is set).
+#include "fileset/recovery/Executor.h"
+
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
 
 #include "core/ErrorReport.h"
 #include "core/State.h"
@@ -86,22 +87,23 @@ bool CarryOutRecovery(RecoveryFolder& folder, const RecoveryPlan& plan)
 
 namespace {
 
-/// The set's folder on disk, each change counted as a step of the recovery.
+/// The set's folder on disk, each change counted as a step of the recovery
+/// and each failure told (a commit counts and tells its own).
 class DiskFolder : public RecoveryFolder {
 public:
-    explicit DiskFolder(QString folder) : folder_(std::move(folder)) {}
+    DiskFolder(QString folder, bool recovery) : folder_(std::move(folder)), recovery_(recovery) {}
     bool rename(const QString& from, const QString& to) override
     {
         const bool ok = RenameReplacing(folder_ + from, folder_ + to);
-        recoveryStep();
+        step();
         return ok;
     }
     bool remove(const QString& name) override
     {
         const bool ok = RemoveFileIfPresent(folder_ + name);
         if (!ok)
-            reportRecovery(QStringLiteral("Cannot remove ") + folder_ + name);
-        recoveryStep();
+            report(QStringLiteral("Cannot remove ") + folder_ + name);
+        step();
         return ok;
     }
     bool sync() override { return SyncSetFolder(folder_); }
@@ -110,10 +112,10 @@ public:
         const QString tmp = folder_ + name + QStringLiteral(".tmp");
         const bool ok = WriteWholeFile(tmp, bytes) && SyncSetFile(tmp) && RenameReplacing(tmp, folder_ + name) &&
                         SyncSetFolder(folder_);
-        recoveryStep();
+        step();
         if (!ok) {
             QFile::remove(tmp);
-            reportRecovery(QStringLiteral("Cannot write ") + folder_ + name);
+            report(QStringLiteral("Cannot write ") + folder_ + name);
         }
         return ok;
     }
@@ -124,8 +126,8 @@ public:
                                     QFile::encodeName(folder_ + to).constData(), RENAME_NOREPLACE) == 0 ||
                         (errno == EINVAL && moveWithoutReplacing(from, to));
         if (!ok)
-            reportRecovery(QStringLiteral("Cannot move ") + folder_ + from + QStringLiteral(" to ") + folder_ + to);
-        recoveryStep();
+            report(QStringLiteral("Cannot move ") + folder_ + from + QStringLiteral(" to ") + folder_ + to);
+        step();
         return ok;
     }
     bool makeFolder(const QString& name) override
@@ -135,7 +137,7 @@ public:
         if (::mkdir(path.constData(), 0777) == 0 || (errno == EEXIST && ::lstat(path.constData(), &st) == 0 &&
                                                      S_ISDIR(st.st_mode)))
             return true;
-        reportRecovery(QStringLiteral("Cannot make the folder ") + folder_ + name);
+        report(QStringLiteral("Cannot make the folder ") + folder_ + name);
         return false;
     }
     bool removeFolder(const QString& name) override
@@ -161,15 +163,33 @@ private:
         return ::link(a.constData(), b.constData()) == 0 && ::unlink(a.constData()) == 0;
     }
 
+    void step()
+    {
+        if (recovery_)
+            recoveryStep();
+    }
+    void report(const QString& text)
+    {
+        if (recovery_)
+            reportRecovery(text);
+    }
+
     QString folder_;
+    bool recovery_;
 };
 
 } // namespace
 
 bool CarryOutInFolder(const QString& folder, const RecoveryPlan& plan)
 {
-    DiskFolder disk(WithSeparator(folder));
+    DiskFolder disk(WithSeparator(folder), true);
     return CarryOutRecovery(disk, plan);
+}
+
+bool CarryOutCommitStep(const QString& folder, const RecoveryOp& op)
+{
+    DiskFolder disk(WithSeparator(folder), false);
+    return CarryOutRecovery(disk, RecoveryPlan{{}, {op}});
 }
 
 bool RenameReplacing(const QString& from, const QString& to)
@@ -182,10 +202,6 @@ bool RenameReplacing(const QString& from, const QString& to)
     return true;
 }
 
-QString AsideName(const QString& original, quint32 random)
-{
-    return QStringLiteral(".%1.%2.bak").arg(original).arg(random, 8, 16, QLatin1Char('0'));
-}
 
 bool SyncSetFolder(const QString& folder)
 {

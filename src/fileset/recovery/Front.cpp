@@ -3,7 +3,9 @@
 // cut left half done, then the commit's recovery, then the user's choice)
 // and has the one executor carry each plan out, journaled; it tells the user.
 #include "fileset/FileSet.h"
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/Front.h"
+
+#include "fileset/recovery/Executor.h"
 #include "fileset/SetChoice.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/recovery/MoveJournal.h"

@@ -7,7 +7,7 @@
 // the folder, so that the next open finds any crash state of it whole: it
 // finishes a choice, and undoes a move of leftovers (the folder then lies
 // again as the interrupted save left it, and its choices are offered again).
-#include "fileset/SaveJournal.h"
+#include "fileset/recovery/Decision.h"
 
 #include <QByteArray>
 #include <QList>

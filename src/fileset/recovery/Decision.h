@@ -1,0 +1,54 @@
+#pragma once
+// The recovery's decision, a pure function: from the folder's snapshot and
+// its journal, the plan that finishes or undoes a cut-off commit, or that
+// leaves the folder as it lies (Unresolved); and what a save moves out of
+// its way. The choices of a folder left so are decided in SetChoice.h.
+#include "fileset/FileSet.h"
+#include "fileset/recovery/FolderSnapshot.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace qmb {
+
+/// One step of a recovery's plan.
+struct RecoveryOp {
+    enum Kind { Rename, Remove, Sync, WriteRecord, Move, MakeFolder, RemoveFolder, SyncFolder } kind;
+    /// renamed, moved or removed (the file written by WriteRecord; the
+    /// folder inside the set's folder made, removed or synced)
+    QString name;
+    /// Rename: the new name (replacing any file of that name); Move: the
+    /// new name, never replacing one ("<folder>/<name>" into a folder
+    /// inside the set's)
+    QString to;
+    QByteArray bytes; ///< WriteRecord: its bytes
+};
+
+/// What the recovery does: its result (what the user is told) and the steps
+/// that bring the folder there, in order.
+struct RecoveryPlan {
+    CutOffSaveResult result;
+    QList<RecoveryOp> ops;
+};
+
+/// The recovery's decision, made from what the folder holds and its
+/// journal (null where the folder holds none that can be read): finish
+/// the commit where every content it writes lies in the folder (as its final
+/// or its twin), undo it where every content it replaces does (as its final
+/// or set aside), each judged by its size and digest, and only where the
+/// folder then holds one whole set; else leave every file of the set as it
+/// lies (Unresolved). Without a journal that can be read it renames and
+/// removes none of the set's files.
+RecoveryPlan DecideRecovery(const RecoveryInput& input, const SaveJournal* journal);
+
+/// The files a save moves out of the way before it writes into the folder:
+/// what an interrupted save left there (twins, files set aside, the
+/// journal, its twin and its record) and, where a save was cut off inside
+/// its commit (files set aside, the journal or its record lie there), the
+/// set's finals too, which are then no one save's. Empty when the folder
+/// holds none.
+QStringList SaveLeftovers(const QStringList& names);
+
+} // namespace qmb

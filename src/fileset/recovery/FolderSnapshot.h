@@ -1,0 +1,70 @@
+#pragma once
+// The folder as the recovery sees it: each entry under a name a save gives,
+// read safely (regular files only, never through a link, never waiting)
+// and within bounds fixed before each read begins.
+#include "fileset/recovery/JournalFormat.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace qmb {
+
+/// The content of a file, read in pieces (any size); head, when given, gets
+/// its first bytes up to that many. False when it cannot be read, or is no
+/// regular file (a link, a pipe, a device, a folder): only regular files are
+/// opened, never through a link and never waiting for a writer.
+bool FileContent(const QString& path, JournalContent& content, QByteArray* head = nullptr, qint64 headBytes = 0);
+
+/// One file of the folder as the recovery sees it: its content, and for a
+/// header (final, twin or set aside) its first bytes, which tell the set's
+/// type and format.
+struct FolderEntry {
+    JournalContent content;
+    QByteArray head;
+};
+
+/// What the recovery decides from: the folder's files that a save makes,
+/// names or keeps (the set's finals, twins and files set aside, the
+/// journal, its record and kept copies), and the journal's and the record's
+/// bytes (read up to kMaxSaveRecordBytes; longer ones count as damaged).
+struct RecoveryInput {
+    QMap<QString, FolderEntry> files;
+    QByteArray journalText;
+    bool journalTooLong = false;
+    QByteArray recordText;
+    bool recordTooLong = false;
+    /// Entries under the names of the set's files, of the journal or of a
+    /// kept journal that are no regular files, and what each is ("a link",
+    /// "a named pipe", ...): none of them is opened; each counts as a file
+    /// that cannot be read.
+    QMap<QString, QString> notFiles;
+    /// The journal of a move of the set's files (a choice, or the move of
+    /// an interrupted save's leftovers), read up to kMaxSaveRecordBytes.
+    /// Where one lies, `files` also holds each file it names with its
+    /// content, those in its leftovers folder as "<folder>/<name>".
+    QByteArray moveText;
+    bool moveTooLong = false;
+};
+
+/// Whether a recovery has anything to act on among these entries of a
+/// folder: the journal, its record, a twin or a file set aside. Where none
+/// lies, its decision is that no save was cut off there, and it changes
+/// nothing: an Open of the folder reads the set without recovering it (or
+/// taking the folder's lock).
+bool HoldsSaveToRecover(const QStringList& names);
+bool HoldsSaveToRecover(const QString& folder);
+
+/// The folder as it lies now. Only regular files are opened, without
+/// following links and without waiting; the journal and the record are
+/// read up to their bound, and a longer one is not read at all. A file's
+/// content (its digest) is read only where a journal that can be read names
+/// a content of its size: the decision compares contents with the
+/// journal's and with nothing else; a header's first bytes are read always.
+RecoveryInput ReadRecoveryInput(const QString& folder);
+
+/// The journal the folder holds, where it can be read whole (one copy at least).
+bool ReadJournal(const RecoveryInput& input, SaveJournal& journal);
+
+} // namespace qmb
