@@ -21,20 +21,6 @@ namespace qmb {
 
 namespace {
 
-/// What a file mode that is no regular file's is.
-QString modeKind(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a named pipe");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
-    return QStringLiteral("no file");
-}
-
 /// The bound of a read of the file named so.
 qint64 largestOf(const QString& name)
 {
@@ -55,6 +41,21 @@ QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error
 
 } // namespace
 
+QString EntryKindOf(unsigned mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISLNK(mode))
+        return QStringLiteral("a link");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("no file");
+}
+
 QString NonFileEntryKind(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -62,10 +63,10 @@ QString NonFileEntryKind(const QString& path)
     if (::lstat(native.constData(), &st) != 0 || S_ISREG(st.st_mode))
         return QString();
     if (!S_ISLNK(st.st_mode))
-        return modeKind(st.st_mode);
+        return EntryKindOf(st.st_mode);
     if (::stat(native.constData(), &st) != 0)
         return QStringLiteral("a link that leads nowhere");
-    return S_ISREG(st.st_mode) ? QStringLiteral("a link to a file") : QStringLiteral("a link to ") + modeKind(st.st_mode);
+    return S_ISREG(st.st_mode) ? QStringLiteral("a link to a file") : QStringLiteral("a link to ") + EntryKindOf(st.st_mode);
 }
 
 bool ReadWholeFile(const QString& path, QByteArray& data, QString* why)

@@ -17,6 +17,11 @@ namespace qmb {
 /// refused unread, said with its length.
 bool ReadWholeFile(const QString& path, QByteArray& data, QString* why = nullptr);
 
+/// What an entry of the given file mode (as stat or lstat gives it) that is
+/// no regular file is, as the user is told: "a folder", "a link", "a named
+/// pipe", "a socket", "a device"; "no file" for any other kind.
+QString EntryKindOf(unsigned mode);
+
 /// What an entry of a folder is, where it is no regular file: "a folder",
 /// "a named pipe", "a device", "a socket", "a link to a device", "a link
 /// that leads nowhere", ...; "" for a regular file (not a link) and for an

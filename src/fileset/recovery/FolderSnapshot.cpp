@@ -4,6 +4,7 @@
 #include "fileset/recovery/FolderSnapshot.h"
 
 #include "core/Utility.h"
+#include "fileset/SetFileIO.h"
 #include "fileset/recovery/SaveNames.h"
 
 #include <QCryptographicHash>
@@ -20,22 +21,6 @@
 namespace qmb {
 
 namespace {
-
-/// What an entry that is no regular file is, as the user is told.
-QString entryKind(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISLNK(mode))
-        return QStringLiteral("a link");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a named pipe");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
-    return QStringLiteral("no file");
-}
 
 /// Opens a regular file to read, and only one: never through a link, never
 /// a pipe or a device (whose opening may wait for ever, or do something),
@@ -166,7 +151,7 @@ RecoveryInput ReadRecoveryInput(const QString& folder0)
             // Never opened: judged as a file that cannot be read.
             e.content = {-1, QByteArray()};
             if (savename::isSetName(name) || name == kSaveJournalFile || IsDamagedJournalName(name))
-                in.notFiles.insert(name, entryKind(st.st_mode));
+                in.notFiles.insert(name, EntryKindOf(st.st_mode));
         }
         in.files.insert(name, e);
     }
