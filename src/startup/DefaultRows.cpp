@@ -25,39 +25,46 @@ constexpr int kNumStationIds = 360;
 class RowAppender
 {
   public:
-    RowAppender(const char* procedure, const QString& sql) : where_{kModule, procedure}
+    RowAppender(const char* procedure, const QString& sql) : where_{kModule, procedure}, sql_(sql)
     {
         Attempt(where_, [&] {
             Db db = ConfigDb();
             if (!db.isOpen())
                 throw DbError(3420, QStringLiteral("Database not open: ") + db.connection());
-            query_.emplace(db.handle());
-            if (!query_->prepare(sql)) {
-                const QSqlError e = query_->lastError();
-                query_.reset();
+            QSqlQuery query(db.handle());
+            if (!query.prepare(sql)) {
+                const QSqlError e = query.lastError();
                 throw DbError(e.nativeErrorCode().toLong(),
                               e.text() + QStringLiteral(" [") + sql + QStringLiteral("]"));
             }
+            prepared_ = true;
         });
     }
 
     void add(const QVariantList& values)
     {
-        if (!query_)
+        if (!prepared_)
             return;
         Attempt(where_, [&] {
-            for (int i = 0; i < values.size(); ++i)
-                query_->bindValue(i, values.at(i));
-            if (!query_->exec()) {
-                const QSqlError e = query_->lastError();
-                throw DbError(e.nativeErrorCode().toLong(), e.text());
+            // The connection's kept statement of this text, bound on the
+            // engine's own interface; a refusal is told in the words of Qt's
+            // driver alone, as a row refused has always been told.
+            try {
+                ConfigDb().exec(sql_, values);
+            } catch (const DbError& e) {
+                QString text = e.text();
+                const QString statement = QStringLiteral(" [") + sql_.left(200) + QStringLiteral("]");
+                if (text.endsWith(statement))
+                    text.chop(statement.size());
+                throw DbError(e.number(), text);
             }
         });
     }
 
   private:
     Where where_;
-    std::optional<QSqlQuery> query_;
+    QString sql_;
+    bool prepared_ = false;
 };
 
 const QVariant kNull = QVariant(QMetaType(QMetaType::QString));

@@ -389,6 +389,24 @@ void SetChangeWatch::collect(const QString& reason, SetRuleKind kind)
             throw DbError(SQLITE_NOMEM, QStringLiteral("What a rule changed could not be kept"));
         const Db db = ConfigDb();
         for (const auto& [name, rows] : log_->tables) {
+            // A table whose rows were written with the values they held
+            // (an UPDATE that changed nothing) has nothing to tell: its
+            // fields need not be looked up.
+            const bool anyChanged = std::any_of(rows.begin(), rows.end(), [](const auto& entry) {
+                const auto& row = entry.second;
+                if (row.existed != row.exists)
+                    return true;
+                if (!row.existed)
+                    return false;
+                static const Value none;
+                const std::size_t n = std::max(row.before.size(), row.now.size());
+                for (std::size_t i = 0; i < n; ++i)
+                    if (!sameValue(i < row.before.size() ? row.before[i] : none, i < row.now.size() ? row.now[i] : none))
+                        return true;
+                return false;
+            });
+            if (!anyChanged)
+                continue;
             SetRuleChange c;
             c.reason = reason;
             c.kind = kind;

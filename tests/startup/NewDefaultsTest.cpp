@@ -235,7 +235,11 @@ TEST_F(NewDefaultsTest, ARefusedRowCostsOnlyThatRow)
     db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON PAGEGROUPS WHEN NEW.PageGroup = 5 "
                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     DefaultPageInfo();
-    EXPECT_EQ(1u, guard.errors().size());
+    ASSERT_EQ(1u, guard.errors().size());
+    // Told in the engine's words, as Qt's driver words them, without the statement.
+    EXPECT_TRUE(guard.errors()[0].description.contains(QStringLiteral("refused"))) << guard.errors()[0].description.toStdString();
+    EXPECT_FALSE(guard.errors()[0].description.contains(QStringLiteral("INSERT"))) << guard.errors()[0].description.toStdString();
+    EXPECT_EQ(1811, guard.errors()[0].number); // the constraint refused by a trigger
     EXPECT_EQ(71, count(QStringLiteral("PAGEGROUPS")));
     EXPECT_EQ(0, count(QStringLiteral("PAGEGROUPS WHERE PageGroup=5")));
 }

@@ -5,6 +5,8 @@
 #include "fileset/FileVersion.h"
 #include "fileset/files/TableBytes.h"
 
+#include <stdexcept>
+
 namespace qmb {
 
 using namespace files;
@@ -111,8 +113,24 @@ bool ReadExtInputFile(const QByteArray& data)
     ByteReader in(data);
     in.byte(); // version byte: not looked at
     WorkTransaction tx(where);
+    // An entry of zeros needs no UPDATE when every row is there holding
+    // zeros already (the inputs' file wrote them, and most sets carry no
+    // extension bytes): one count finds that. Otherwise, or when the table
+    // cannot be read, each entry is written and a missing row told as before.
+    bool zerosHeld = false;
+    try {
+        zerosHeld = ConfigDb()
+                        .scalar(QStringLiteral("SELECT count(*) FROM INPUTCARDS WHERE InputCardsId BETWEEN 1 AND ? "
+                                               "AND ExtByte1 = 0 AND ExtByte2 = 0 AND ExtByte3 = 0"),
+                                {kInputEntries})
+                        .toInt() == kInputEntries;
+    } catch (const std::exception&) {
+        zerosHeld = false;
+    }
     for (int j = 0; j < kInputEntries; ++j) {
         const int e1 = in.byte(), e2 = in.byte(), e3 = in.byte();
+        if (zerosHeld && e1 == 0 && e2 == 0 && e3 == 0)
+            continue;
         Attempt(where, [&] {
             const int n = ConfigDb().execCount(
                 QStringLiteral("UPDATE INPUTCARDS SET ExtByte1 = ?, ExtByte2 = ?, ExtByte3 = ? WHERE InputCardsId = ?"),

@@ -155,6 +155,48 @@ TEST_F(InputFileTest, BadOrMissingRowsFailTheSave)
     }
 }
 
+TEST_F(InputFileTest, ExtensionEntriesOfZerosReachEveryRow)
+{
+    guard.allowErrors();
+    // The rows before the read, the file's one entry of its own (at -1 none),
+    // and what the rows hold after it.
+    struct Case {
+        const char* before;
+        int entry;
+        const char* sum;
+        bool missing;
+    };
+    const Case cases[] = {
+        {"UPDATE INPUTCARDS SET ExtByte1 = 7 WHERE InputCardsId = 200", -1, "0|0|0", false},
+        {"UPDATE INPUTCARDS SET ExtByte3 = NULL WHERE InputCardsId = 1", -1, "0|0|0", false},
+        {"SELECT 1", 5, "9|8|7", false},
+        {"DELETE FROM INPUTCARDS WHERE InputCardsId = 70", -1, "0|0|0", true},
+    };
+    for (const Case& c : cases) {
+        qmb::test::ScratchDatabases fresh;
+        ASSERT_TRUE(ReadInputFile(QByteArray(1091, '\0'))) << c.before;
+        Sql(QString::fromLatin1(c.before));
+        const std::size_t errorsBefore = guard.errors().size();
+        QByteArray inpx(1081, '\0');
+        if (c.entry >= 0)
+            putEntry(inpx, 1 + 3 * c.entry, 9, 8, 7);
+        ASSERT_TRUE(ReadExtInputFile(inpx)) << c.before;
+        EXPECT_EQ(Rows(QStringLiteral("SELECT sum(ExtByte1), sum(ExtByte2), sum(ExtByte3) FROM INPUTCARDS")),
+                  QStringList{QString::fromLatin1(c.sum)})
+            << c.before;
+        EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM INPUTCARDS WHERE ExtByte1 IS NULL OR ExtByte2 IS NULL "
+                                       "OR ExtByte3 IS NULL")).toInt(),
+                  0)
+            << c.before;
+        if (c.missing) {
+            ASSERT_EQ(guard.errors().size(), errorsBefore + 1) << c.before;
+            EXPECT_EQ(guard.errors().back().procedure, QStringLiteral("GetQMB_Inputs"));
+        } else {
+            EXPECT_EQ(guard.errors().size(), errorsBefore) << c.before;
+        }
+    }
+}
+
 TEST_F(InputFileTest, ShortFilesStillGiveEveryRow)
 {
     for (int size : {0, 1, 6, 500}) {
