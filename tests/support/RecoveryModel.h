@@ -265,8 +265,15 @@ public:
 
     static JournalContent contentOf(const QByteArray& bytes)
     {
+        // The same journals and records are written again and again: each
+        // one's digest is taken once.
+        static QHash<QByteArray, JournalContent> known;
+        const auto k = known.constFind(bytes);
+        if (k != known.cend())
+            return *k;
         const JournalContent c = ContentOf(bytes);
         store().insert(c.digest, bytes);
+        known.insert(bytes, c);
         return c;
     }
 
@@ -367,6 +374,22 @@ inline void Apply(MemoryFolder& folder, const HandChange& c)
     }
 }
 
+/// The folder's journal as the program reads it, or null where it has none
+/// or one that does not read. Each journal is read once: the model meets
+/// each many times, and a journal's reading depends on its bytes alone.
+inline const SaveJournal* JournalOf(const RecoveryInput& in)
+{
+    if (!in.files.contains(kSaveJournalFile))
+        return nullptr;
+    static QHash<QByteArray, std::optional<SaveJournal>> read;
+    auto it = read.find(in.journalText);
+    if (it == read.end()) {
+        SaveJournal j;
+        it = read.insert(in.journalText, ReadJournal(in, j) ? std::optional<SaveJournal>(j) : std::nullopt);
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
 /// An open (or the recovery a save begins with) of the folder: the
 /// program's decision and executor, and the message the user is shown.
 struct Opened {
@@ -397,18 +420,7 @@ inline Opened Open(MemoryFolder& folder, const QString& where)
         moved = move.result;
     }
     const RecoveryInput in = folder.input();
-    // Each journal is read once (the model meets each many times).
-    static QHash<QByteArray, std::optional<SaveJournal>> read;
-    const SaveJournal* journal = nullptr;
-    if (in.files.contains(kSaveJournalFile)) {
-        auto it = read.find(in.journalText);
-        if (it == read.end()) {
-            SaveJournal j;
-            it = read.insert(in.journalText, ReadJournal(in, j) ? std::optional<SaveJournal>(j) : std::nullopt);
-        }
-        journal = it->has_value() ? &**it : nullptr;
-    }
-    const RecoveryPlan plan = DecideRecovery(in, journal);
+    const RecoveryPlan plan = DecideRecovery(in, JournalOf(in));
     Opened o;
     o.result = AfterMove(moved, plan.result);
     if (!CarryOutRecovery(folder, plan)) {
@@ -516,8 +528,7 @@ inline const QString kModelLeftovers = QStringLiteral("Interrupted save 2026-01-
 inline MoveJournal ChoiceMove(const MemoryFolder& folder, bool putBack)
 {
     const RecoveryInput in = folder.input();
-    SaveJournal journal;
-    const SetChoices choices = DecideSetChoices(in, ReadJournal(in, journal) ? &journal : nullptr);
+    const SetChoices choices = DecideSetChoices(in, JournalOf(in));
     const SetChoicePlan& plan = putBack ? choices.putBack : choices.keepSaved;
     if (!plan.whole)
         return MoveJournal{};
@@ -567,8 +578,7 @@ inline std::vector<std::string> NotExactlyChosen(const MemoryFolder& folder, con
 inline void JudgeChoices(const MemoryFolder& unresolved, const ModelSet& oldSet, const ModelSet& newSet, Judged& j)
 {
     const RecoveryInput in = unresolved.input();
-    SaveJournal journal;
-    const SetChoices choices = DecideSetChoices(in, ReadJournal(in, journal) ? &journal : nullptr);
+    const SetChoices choices = DecideSetChoices(in, JournalOf(in));
     for (const bool putBack : {true, false}) {
         const SetChoicePlan& plan = putBack ? choices.putBack : choices.keepSaved;
         if (!plan.whole)
