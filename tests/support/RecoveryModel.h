@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -192,10 +193,16 @@ public:
     {
         RecoveryInput in;
         // The files inside a folder of it are looked at only for a move's journal, as on disk.
+        // (The files shared where all are taken, else each taken in order at
+        // the end: the model asks this of every state it meets.)
         const bool move = files.contains(kMoveJournalFile);
-        for (auto it = files.cbegin(); it != files.cend(); ++it)
-            if (move || !it.key().contains(QLatin1Char('/')))
-                in.files.insert(it.key(), it.value());
+        const auto inside = [](const QString& name) { return name.contains(QLatin1Char('/')); };
+        if (move || std::none_of(files.keyBegin(), files.keyEnd(), inside))
+            in.files = files;
+        else
+            for (auto it = files.cbegin(); it != files.cend(); ++it)
+                if (!inside(it.key()))
+                    in.files.insert(in.files.cend(), it.key(), it.value());
         in.journalText = texts.value(kSaveJournalFile);
         in.recordText = texts.value(kUnresolvedSaveFile);
         in.moveText = texts.value(kMoveJournalFile);
@@ -258,8 +265,15 @@ public:
 
     static JournalContent contentOf(const QByteArray& bytes)
     {
+        // The same journals and records are written again and again: each
+        // one's digest is taken once.
+        static QHash<QByteArray, JournalContent> known;
+        const auto k = known.constFind(bytes);
+        if (k != known.cend())
+            return *k;
         const JournalContent c = ContentOf(bytes);
         store().insert(c.digest, bytes);
+        known.insert(bytes, c);
         return c;
     }
 
@@ -360,6 +374,22 @@ inline void Apply(MemoryFolder& folder, const HandChange& c)
     }
 }
 
+/// The folder's journal as the program reads it, or null where it has none
+/// or one that does not read. Each journal is read once: the model meets
+/// each many times, and a journal's reading depends on its bytes alone.
+inline const SaveJournal* JournalOf(const RecoveryInput& in)
+{
+    if (!in.files.contains(kSaveJournalFile))
+        return nullptr;
+    static QHash<QByteArray, std::optional<SaveJournal>> read;
+    auto it = read.find(in.journalText);
+    if (it == read.end()) {
+        SaveJournal j;
+        it = read.insert(in.journalText, ReadJournal(in, j) ? std::optional<SaveJournal>(j) : std::nullopt);
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
 /// An open (or the recovery a save begins with) of the folder: the
 /// program's decision and executor, and the message the user is shown.
 struct Opened {
@@ -373,8 +403,14 @@ inline Opened Open(MemoryFolder& folder, const QString& where)
     CutOffSaveResult moved;
     if (folder.files.contains(kMoveJournalFile)) {
         const RecoveryInput in = folder.input();
-        MoveJournal mj;
-        const RecoveryPlan move = DecideMove(in, ReadMoveJournal(in, mj) ? &mj : nullptr);
+        // Each move's journal is read once too.
+        static QHash<QByteArray, std::optional<MoveJournal>> moves;
+        auto it = moves.find(in.moveText);
+        if (it == moves.end()) {
+            MoveJournal mj;
+            it = moves.insert(in.moveText, ReadMoveJournal(in, mj) ? std::optional<MoveJournal>(mj) : std::nullopt);
+        }
+        const RecoveryPlan move = DecideMove(in, it->has_value() ? &**it : nullptr);
         if (!CarryOutRecovery(folder, move)) {
             Opened o;
             o.result.outcome = CutOffSave::Failed;
@@ -384,18 +420,7 @@ inline Opened Open(MemoryFolder& folder, const QString& where)
         moved = move.result;
     }
     const RecoveryInput in = folder.input();
-    // Each journal is read once (the model meets each many times).
-    static QHash<QByteArray, std::optional<SaveJournal>> read;
-    const SaveJournal* journal = nullptr;
-    if (in.files.contains(kSaveJournalFile)) {
-        auto it = read.find(in.journalText);
-        if (it == read.end()) {
-            SaveJournal j;
-            it = read.insert(in.journalText, ReadJournal(in, j) ? std::optional<SaveJournal>(j) : std::nullopt);
-        }
-        journal = it->has_value() ? &**it : nullptr;
-    }
-    const RecoveryPlan plan = DecideRecovery(in, journal);
+    const RecoveryPlan plan = DecideRecovery(in, JournalOf(in));
     Opened o;
     o.result = AfterMove(moved, plan.result);
     if (!CarryOutRecovery(folder, plan)) {
@@ -503,8 +528,7 @@ inline const QString kModelLeftovers = QStringLiteral("Interrupted save 2026-01-
 inline MoveJournal ChoiceMove(const MemoryFolder& folder, bool putBack)
 {
     const RecoveryInput in = folder.input();
-    SaveJournal journal;
-    const SetChoices choices = DecideSetChoices(in, ReadJournal(in, journal) ? &journal : nullptr);
+    const SetChoices choices = DecideSetChoices(in, JournalOf(in));
     const SetChoicePlan& plan = putBack ? choices.putBack : choices.keepSaved;
     if (!plan.whole)
         return MoveJournal{};
@@ -554,8 +578,7 @@ inline std::vector<std::string> NotExactlyChosen(const MemoryFolder& folder, con
 inline void JudgeChoices(const MemoryFolder& unresolved, const ModelSet& oldSet, const ModelSet& newSet, Judged& j)
 {
     const RecoveryInput in = unresolved.input();
-    SaveJournal journal;
-    const SetChoices choices = DecideSetChoices(in, ReadJournal(in, journal) ? &journal : nullptr);
+    const SetChoices choices = DecideSetChoices(in, JournalOf(in));
     for (const bool putBack : {true, false}) {
         const SetChoicePlan& plan = putBack ? choices.putBack : choices.keepSaved;
         if (!plan.whole)
@@ -590,7 +613,9 @@ inline void JudgeChoices(const MemoryFolder& unresolved, const ModelSet& oldSet,
 /// few others). A cut after any step leaves one of the states a cut just
 /// before the next sync leaves (its changes are a subset of those), so the
 /// states are taken there. A journal written is durable (written whole,
-/// synced), and so is a folder made. each(state, what).
+/// synced), and so is a folder made. each(state, what), the state a copy
+/// of its own that each may change; each set of changes once (a prefix of
+/// one is another alone, all but the last the prefix before it).
 template <typename Each> void ForEachCrashState(const MemoryFolder& start, const RecoveryPlan& plan, Each&& each)
 {
     MemoryFolder durable = start;
@@ -640,6 +665,8 @@ template <typename Each> void ForEachCrashState(const MemoryFolder& start, const
                 subsets.push_back(b);
             }
         }
+        std::sort(subsets.begin(), subsets.end());
+        subsets.erase(std::unique(subsets.begin(), subsets.end()), subsets.end());
         for (const std::vector<bool>& b : subsets) {
             MemoryFolder state = durable;
             int applied = 0;
@@ -723,9 +750,8 @@ inline std::vector<std::string> CutChoice(const MemoryFolder& unresolved, bool p
         return faults;
     MemoryFolder lay = unresolved;
     const Opened asLay = Open(lay, QStringLiteral("/the/set/"));
-    ForEachCrashState(unresolved, MovePlan(move), [&](const MemoryFolder& state, const std::string& what) {
+    ForEachCrashState(unresolved, MovePlan(move), [&](MemoryFolder& folder, const std::string& what) {
         ++states;
-        MemoryFolder folder = state;
         const Opened o = Open(folder, QStringLiteral("/the/set/"));
         const QStringList gone = GoneFrom(unresolved, folder);
         if (!gone.isEmpty())
@@ -740,8 +766,11 @@ inline std::vector<std::string> CutChoice(const MemoryFolder& unresolved, bool p
             faults.push_back(what + ": the open neither finishes the choice nor offers it again (" +
                              notChosen.front() + ")");
         }
+        // (Offered again, the folder is as it lay: a second open finds it so too.)
+        if (!notChosen.empty())
+            return;
         const Opened again = Open(folder, QStringLiteral("/the/set/"));
-        if (notChosen.empty() && (again.result.outcome != CutOffSave::None || !again.message.isEmpty()))
+        if (again.result.outcome != CutOffSave::None || !again.message.isEmpty())
             faults.push_back(what + ": a second open finds something to recover");
     });
     return faults;
@@ -761,9 +790,9 @@ inline std::vector<std::string> CutLeftoversMove(const MemoryFolder& unresolved,
     MemoryFolder lay = unresolved;
     const Opened asLay = Open(lay, QStringLiteral("/the/set/"));
     const MoveJournal move = LeftoverMoves(leaving, kModelLeftovers, unresolved.input());
-    ForEachCrashState(unresolved, MovePlan(move), [&](const MemoryFolder& state, const std::string& what) {
+    ForEachCrashState(unresolved, MovePlan(move), [&](MemoryFolder& folder, const std::string& what) {
         ++states;
-        MemoryFolder folder = state;
+        const bool journalThere = folder.files.contains(kMoveJournalFile);
         const Opened o = Open(folder, QStringLiteral("/the/set/"));
         const QStringList gone = GoneFrom(unresolved, folder);
         if (!gone.isEmpty())
@@ -771,7 +800,7 @@ inline std::vector<std::string> CutLeftoversMove(const MemoryFolder& unresolved,
         bool done = !folder.files.contains(kMoveJournalFile);
         for (const QString& name : leaving)
             done = done && !folder.files.contains(name);
-        if (done && !state.files.contains(kMoveJournalFile))
+        if (done && !journalThere)
             return; // the move was whole on disk: the save went on from there
         // Every file back under its name with its content, nothing else
         // there: the same decision, the same choices offered.
