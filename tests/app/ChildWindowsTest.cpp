@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QImage>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -529,5 +530,56 @@ TEST_F(MainWindowChildren, AMaximisedWindowFitsASmallerMainWindowAndItsGridsTake
     }
 }
 
+// A window opened in a small main window is drawn whole: the frame is shrunk
+// into the area on its way to the screen, and the outline it is drawn in
+// follows, so that its right and lower edges, its title bar's buttons and
+// the commands beside them show, before and after the frame is moved.
+TEST_F(MainWindowChildren, AWindowOpenedInASmallMainWindowIsDrawnWhole)
+{
+    struct Opened {
+        const char* item;
+        const char* window;
+    };
+    const Opened windows[] = {{"mnuVoiceVolumes", "frmVoiceVolumes"}, {"mnuRelays", "frmRelay"}};
+    for (const QString& font : {kDefaultFont, kElevenPoint, kWideFont}) {
+        const AppFont appFont(font);
+        if (font == kWideFont && QFontInfo(QApplication::font()).family() != kWideFamily) {
+            ADD_FAILURE() << "the wider font is missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        QWidget* area = main->mdiArea()->viewport();
+        main->showNormal();
+        main->resize(700, 450);
+        settle();
+        for (const Opened& w : windows) {
+            const std::string what = std::string(w.window) + " in " + font.toStdString();
+            QMdiSubWindow* sub = open(w.item, w.window);
+            ASSERT_NE(sub, nullptr) << what;
+            for (const bool moved : {false, true}) {
+                const std::string when = what + (moved ? ", moved" : "");
+                if (moved) {
+                    sub->move(std::max(0, sub->x() - 10), sub->y());
+                    settle();
+                }
+                ASSERT_TRUE(area->rect().contains(sub->geometry())) << when;
+                EXPECT_EQ(joined(UnreachableFaults(sub)), "") << when;
+                // What the area shows down the frame's right edge and at its
+                // lower right corner is the frame's, not the area's background.
+                const QImage shown = area->grab().toImage();
+                const QRgb background = main->mdiArea()->background().color().rgb();
+                const QRect at = sub->geometry();
+                for (const QPoint p : {QPoint(at.right(), at.center().y()), QPoint(at.right() - 2, at.top() + 4),
+                                       QPoint(at.center().x(), at.bottom()), QPoint(at.right() - 3, at.bottom() - 3)})
+                    EXPECT_NE(shown.pixel(p * shown.devicePixelRatio()), background)
+                        << when << ": the area's background shows at " << p.x() << "," << p.y() << " of the frame "
+                        << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+            }
+            sub->close();
+            settle();
+        }
+    }
+}
+
 } // namespace
 } // namespace qmb::test
+

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegion>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -264,6 +265,13 @@ QStringList UnreachableFaults(QWidget* window)
         if (!area.adjusted(-1, -1, 1, 1).contains(frame->geometry()))
             faults << QStringLiteral("the child window (%1) reaches past the main window's area (%2)")
                           .arg(placeText(frame->geometry()), SizeText(area.size()));
+        // The outline a frame is drawn in (the mask that rounds its corners)
+        // is the frame's whole size: an outline left from an earlier size
+        // leaves its edge, its title bar's buttons and its controls there
+        // undrawn.
+        if (const QRegion outline = frame->mask(); !outline.isEmpty() && !outline.boundingRect().contains(frame->rect()))
+            faults << QStringLiteral("the child window's frame (%1) is drawn only in %2")
+                          .arg(SizeText(frame->size()), SizeText(outline.boundingRect().size()));
     }
     checkSqueezed(window, window, faults);
     for (const QWidget* w : window->findChildren<QWidget*>()) {

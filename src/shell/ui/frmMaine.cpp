@@ -46,6 +46,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
+#include <QResizeEvent>
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
@@ -116,6 +117,16 @@ protected:
             // of its menu's Size) is the one it keeps as the area changes.
             KeepInArea(this, sizing_);
             keeping_ = false;
+            // The frame's outline (the mask that gives it its corners, and
+            // its grip) follows the size it was given above. A frame sized
+            // on the way to being shown hears of no size after the one it
+            // is shown with, and would keep the outline of that one: the
+            // part of it beyond that outline (its right edge, the title
+            // bar's buttons) would not be drawn.
+            if (size() != event->size()) {
+                QResizeEvent now(size(), event->size());
+                QMdiSubWindow::resizeEvent(&now);
+            }
         }
     }
     void mousePressEvent(QMouseEvent* event) override
