@@ -203,7 +203,10 @@ TEST_P(SaveInTheWay, TheSaveFailsNamingTheEntryAndWhatItIsAndTheSetStaysAsItWas)
                  message.contains(QStringLiteral("The file %1 cannot be read").arg(QString::fromLatin1(c.at)))))
         << message.toStdString();
     EXPECT_EQ(FilesOf(folder), before) << "the folder's set is as it was";
-    ::chmod(QFile::encodeName(path).constData(), 0600);
+    // Only the file made unreadable is given its mode back: a link's target
+    // (the device a link leads to) is never touched.
+    if (c.kind == Kind::Unreadable)
+        ::chmod(QFile::encodeName(path).constData(), 0600);
 }
 
 INSTANTIATE_TEST_SUITE_P(
