@@ -94,14 +94,9 @@ LineRead readPlaceOrRemove(const QList<QByteArray>& f, SaveJournal& journal, QSe
 bool parseJournalCopy(const QByteArray& text, SaveJournal& journal)
 {
     journal = SaveJournal{};
-    const qsizetype endAt = text.lastIndexOf("end\t");
-    if (endAt <= 0 || text.at(endAt - 1) != '\n' || !text.endsWith('\n'))
+    QList<QByteArray> lines;
+    if (!SealedJournalLines(text, lines))
         return false;
-    const QByteArray body = text.left(endAt);
-    if (text.mid(endAt + 4).chopped(1) != JournalDigest(body).toHex())
-        return false;
-    QList<QByteArray> lines = body.split('\n');
-    lines.removeLast(); // the body ends in a line break
     if (lines.isEmpty() || lines.first() != kJournalHead)
         return false;
     // (Each name is looked up in a set: a journal of many lines costs no
@@ -180,6 +175,26 @@ bool parseEarlierJournal(const QByteArray& text, SaveJournal& journal)
 
 QByteArray JournalDigest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
 
+QByteArray SealedJournalText(QByteArray body)
+{
+    body += "end\t" + JournalDigest(body).toHex() + '\n';
+    return body;
+}
+
+bool SealedJournalLines(const QByteArray& text, QList<QByteArray>& lines)
+{
+    lines.clear();
+    const qsizetype endAt = text.lastIndexOf("end\t");
+    if (endAt <= 0 || text.at(endAt - 1) != '\n' || !text.endsWith('\n'))
+        return false;
+    const QByteArray body = text.left(endAt);
+    if (text.mid(endAt + 4).chopped(1) != JournalDigest(body).toHex())
+        return false;
+    lines = body.split('\n');
+    lines.removeLast(); // the body ends in a line break
+    return true;
+}
+
 JournalContent ContentOf(const QByteArray& bytes) { return {qint64(bytes.size()), JournalDigest(bytes)}; }
 
 /// The record of an unresolved folder: what its message said of the journal.
@@ -188,19 +203,15 @@ QByteArray UnresolvedRecordText(const CutOffSaveResult& result)
     QByteArray out = kUnresolvedHead + '\n';
     if (!result.journalKeptAs.isEmpty())
         out += "kept\t" + result.journalKeptAs.toUtf8() + '\n';
-    out += "end\t" + JournalDigest(out).toHex() + '\n';
-    return out;
+    return SealedJournalText(out);
 }
 
 /// Reads the record back; false when it is not whole.
 bool ParseUnresolvedRecord(const QByteArray& text, QString& keptAs)
 {
     keptAs.clear();
-    const qsizetype endAt = text.lastIndexOf("end\t");
-    if (endAt <= 0 || text.at(endAt - 1) != '\n' || !text.endsWith('\n'))
-        return false;
-    const QByteArray body = text.left(endAt);
-    if (text.mid(endAt + 4).trimmed() != JournalDigest(body).toHex() || !body.startsWith(kUnresolvedHead + '\n'))
+    QByteArray body;
+    if (!checkedBody(text, body) || !body.startsWith(kUnresolvedHead + '\n'))
         return false;
     const QList<QByteArray> lines = body.mid(kUnresolvedHead.size() + 1).split('\n');
     for (const QByteArray& line : lines) {
@@ -223,7 +234,7 @@ QByteArray JournalText(const SaveJournal& journal)
         copy += "place\t" + p.twin.toUtf8() + '\t' + p.finalName.toUtf8() + '\t' + content(p.content) + '\n';
     for (const QString& r : journal.removes)
         copy += "remove\t" + r.toUtf8() + '\n';
-    copy += "end\t" + JournalDigest(copy).toHex() + '\n';
+    copy = SealedJournalText(copy);
     return copy + copy;
 }
 

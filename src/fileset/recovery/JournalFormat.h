@@ -57,6 +57,12 @@ struct SaveJournal {
 
 /// The digest a journal keeps of a file's bytes.
 QByteArray JournalDigest(const QByteArray& bytes);
+/// A journal's text ended by its end line, which holds the digest of all
+/// before it.
+QByteArray SealedJournalText(QByteArray body);
+/// The lines of a sealed text before its end line, where that line is whole
+/// and its digest matches; false otherwise.
+bool SealedJournalLines(const QByteArray& text, QList<QByteArray>& lines);
 JournalContent ContentOf(const QByteArray& bytes);
 /// The journal as it is written (two copies, each with its own digest, so
 /// that one damaged byte does not take it), and read back; false when no

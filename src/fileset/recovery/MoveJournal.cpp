@@ -83,21 +83,15 @@ QByteArray MoveJournalText(const MoveJournal& journal)
                    '\t' + (m.content.digest.isEmpty() ? QByteArray("-") : m.content.digest.toHex()) + '\n';
         out += "sync\n";
     }
-    out += "end\t" + JournalDigest(out).toHex() + '\n';
-    return out;
+    return SealedJournalText(out);
 }
 
 bool ParseMoveJournal(const QByteArray& text, MoveJournal& journal)
 {
     journal = MoveJournal{};
-    const qsizetype endAt = text.lastIndexOf("end\t");
-    if (endAt <= 0 || text.at(endAt - 1) != '\n' || !text.endsWith('\n'))
+    QList<QByteArray> lines;
+    if (!SealedJournalLines(text, lines))
         return false;
-    const QByteArray body = text.left(endAt);
-    if (text.mid(endAt + 4).chopped(1) != JournalDigest(body).toHex())
-        return false;
-    QList<QByteArray> lines = body.split('\n');
-    lines.removeLast();
     if (lines.size() < 2 || lines[0] != kMoveHead)
         return false;
     const QList<QByteArray> kind = lines[1].split('\t');
