@@ -7,6 +7,9 @@
 //   link-probe --dial DEVICE NUMBER [--password P]
 //   link-probe --ftp-put HOST | --ftp-get HOST  [--password P] [--ftp-mode 0|1]
 //              [--ftp-port PORT] REMOTE LOCAL
+//   link-probe --tcp HOST:PORT --password P --audio FOLDER [--ftp-port PORT]
+//              [--ftp-mode 0|1] [--audio-receive PHRASE]... [--audio-send FILE[:PHRASE]]...
+//              [--audio-describe PHRASE=TEXT]...
 //
 // Connects, logs in, then runs the one action asked for: a command whose
 // reply lines are printed, a file sent as file number N ("04"), file number N
@@ -21,9 +24,21 @@
 // With --ftp-put or --ftp-get it runs the tool's FTP client alone: LOCAL is
 // put as /tmp/REMOTE, or REMOTE ("/tmp/NAME" or "/mnt/audio/NAME") is fetched
 // into LOCAL, in passive (0) or active (1) mode, and the transfer log is
-// printed. --time-scale FACTOR multiplies every wait of the link (the smoke
+// printed. With --audio it connects as the program and runs the jobs of the
+// Transfer Audio Files window of a controller that takes its files by FTP
+// (the FTP service at HOST, port 21 unless --ftp-port says otherwise): the
+// controller's announcements and the recording time left are listed, the
+// announcements asked for are received into FOLDER as wave files, the
+// FOLDER's wave files asked for are sent (to the announcement their name
+// gives or the one after the colon), the descriptions asked for are saved as
+// the descriptions window saves them (put, read back, committed), and the
+// controller's list is shown again; each row's result is printed.
+// --time-scale FACTOR multiplies every wait of the link (the smoke
 // tests run it at 0.2, against qmbsim scaled alike).
 // The exit status is 0 on success.
+#include "audio/AnnouncementTransfer.h"
+#include "audio/FtpTransfers.h"
+#include "audio/PhraseDescs.h"
 #include "connect/FileSetTransfer.h"
 #include "connect/ModemConnect.h"
 #include "connect/NetConnect.h"
@@ -51,6 +66,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 using namespace qmb;
@@ -354,6 +370,42 @@ int runDial(const QCommandLineParser& args)
     return ok ? 0 : fail(QStringLiteral("dial failed"));
 }
 
+/// The FTP port of --ftp-port, in the settings the FTP client reads, for
+/// this run only: the setting as it was comes back at the end.
+class FtpPortForThisRun
+{
+  public:
+    explicit FtpPortForThisRun(const QCommandLineParser& args) : settings_(OpenSettings())
+    {
+        settings_->beginGroup(QStringLiteral("Settings"));
+        oldPort_ = settings_->value(QStringLiteral("FTPPort"));
+        if (args.isSet("ftp-port"))
+            settings_->setValue(QStringLiteral("FTPPort"), args.value("ftp-port"));
+        settings_->sync();
+    }
+    ~FtpPortForThisRun()
+    {
+        if (oldPort_.isValid())
+            settings_->setValue(QStringLiteral("FTPPort"), oldPort_);
+        else
+            settings_->remove(QStringLiteral("FTPPort"));
+        settings_->sync();
+    }
+    FtpPortForThisRun(const FtpPortForThisRun&) = delete;
+    FtpPortForThisRun& operator=(const FtpPortForThisRun&) = delete;
+
+  private:
+    std::unique_ptr<QSettings> settings_;
+    QVariant oldPort_;
+};
+
+void printLog(const QString& path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        std::printf("%s", f.readAll().constData());
+}
+
 /// One FTP put or get with the tool's client; the log is printed afterwards.
 int runFtp(const QCommandLineParser& args, const QString& password)
 {
@@ -364,13 +416,7 @@ int runFtp(const QCommandLineParser& args, const QString& password)
         std::fprintf(stderr, "--ftp-put and --ftp-get need REMOTE and LOCAL\n");
         return 2;
     }
-    // The port is set for this run only.
-    const auto settings = OpenSettings();
-    settings->beginGroup(QStringLiteral("Settings"));
-    const QVariant oldPort = settings->value(QStringLiteral("FTPPort"));
-    if (args.isSet("ftp-port"))
-        settings->setValue(QStringLiteral("FTPPort"), args.value("ftp-port"));
-    settings->sync();
+    const FtpPortForThisRun port(args);
     QTemporaryDir logDir;
     const QString log = logDir.filePath(QStringLiteral("FileTransfer.log"));
     bool ok = false;
@@ -388,16 +434,258 @@ int runFtp(const QCommandLineParser& args, const QString& password)
         }
         ftp.Disconnect();
     }
-    if (oldPort.isValid())
-        settings->setValue(QStringLiteral("FTPPort"), oldPort);
-    else
-        settings->remove(QStringLiteral("FTPPort"));
-    settings->sync();
-    QFile f(log);
-    if (f.open(QIODevice::ReadOnly))
-        std::printf("%s", f.readAll().constData());
+    printLog(log);
     std::printf("%s\n", ok ? "FTP transfer done." : "FTP transfer failed.");
     return ok ? 0 : 1;
+}
+
+// ---- --audio: the Transfer Audio Files window's jobs ---------------------------
+
+void printAnnouncements(const AnnouncementTransfer& t)
+{
+    std::printf("The system's announcements (%s):\n", qPrintable(t.TimeAvailable));
+    if (t.system.empty())
+        std::printf("  none\n");
+    for (const SystemRow& r : t.system)
+        std::printf("  %d  %s  %s\n", r.phrase, qPrintable(r.length), qPrintable(r.desc));
+}
+
+void printLocalFiles(const AnnouncementTransfer& t)
+{
+    std::printf("Local files in %s:\n", qPrintable(t.LocalFolder));
+    if (t.local.empty())
+        std::printf("  none\n");
+    for (const LocalRow& r : t.local)
+        std::printf("  %s  %s  %s%s\n", qPrintable(r.file), qPrintable(r.length),
+                    r.phrase.isEmpty() ? "no phrase" : qPrintable(QStringLiteral("phrase ") + r.phrase),
+                    r.desc.isEmpty() ? "" : qPrintable(QStringLiteral("  ") + r.desc));
+}
+
+/// Prints each Status cell of the two lists as it changes, as the window
+/// shows it: "  130.wav: Sending to phrase 140", "  130: Successful".
+class PrintedStatus
+{
+  public:
+    explicit PrintedStatus(AnnouncementTransfer& t) : t_(t)
+    {
+        t.view.rowChanged = [this](ListSide side, int i) { changed(side, i); };
+        t.view.listChanged = [this](ListSide side) { shown_[int(side)].clear(); };
+    }
+
+  private:
+    void changed(ListSide side, int i)
+    {
+        QString name, status;
+        if (side == ListSide::Local && i >= 0 && i < int(t_.local.size())) {
+            name = t_.local[std::size_t(i)].file;
+            status = t_.local[std::size_t(i)].status;
+        } else if (side == ListSide::System && i >= 0 && i < int(t_.system.size())) {
+            name = QString::number(t_.system[std::size_t(i)].phrase);
+            status = t_.system[std::size_t(i)].status;
+        }
+        QString& shown = shown_[int(side)][i];
+        if (status.isEmpty() || status == shown)
+            return;
+        shown = status;
+        std::printf("  %s: %s\n", qPrintable(name), qPrintable(status));
+    }
+
+    AnnouncementTransfer& t_;
+    std::map<int, QString> shown_[2];
+};
+
+int runAudio(const QCommandLineParser& args, const QString& password)
+{
+    if (!args.isSet("tcp"))
+        return fail(QStringLiteral("--audio works over the network: give --tcp HOST:PORT"));
+    const QString folder = folderArgument(args.value("audio"));
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("cannot make ") + folder);
+    // What is asked for is checked before anything goes out.
+    std::vector<int> receives;
+    for (const QString& v : args.values("audio-receive")) {
+        bool ok = false;
+        const int phrase = v.toInt(&ok);
+        if (!ok || !IsRAPhrase(phrase))
+            return fail(QStringLiteral("--audio-receive wants an announcement 128 to 227, not ") + v);
+        receives.push_back(phrase);
+    }
+    std::vector<std::pair<QString, QString>> sends; // file, phrase ("" for the one its name gives)
+    for (const QString& v : args.values("audio-send")) {
+        const qsizetype colon = v.lastIndexOf(QLatin1Char(':'));
+        const QString file = colon < 0 ? v : v.left(colon);
+        const QString phrase = colon < 0 ? QString() : v.mid(colon + 1).trimmed();
+        QString kept;
+        if (file.isEmpty() || file.contains(QLatin1Char('/')) ||
+            (!phrase.isEmpty() && !AcceptLocalEdit(2, QString(), phrase, kept)))
+            return fail(QStringLiteral("--audio-send wants a wave file of the folder and an announcement 128 to "
+                                       "227 after a colon, not ") +
+                        v);
+        sends.emplace_back(file, phrase);
+    }
+    std::vector<std::pair<int, QString>> describes;
+    for (const QString& v : args.values("audio-describe")) {
+        const qsizetype eq = v.indexOf(QLatin1Char('='));
+        bool ok = false;
+        const int phrase = eq < 0 ? 0 : v.left(eq).toInt(&ok);
+        const QString text = eq < 0 ? QString() : CleanDescription(v.mid(eq + 1));
+        if (!ok || !IsRAPhrase(phrase) || text.size() > kDescMaxChars)
+            return fail(QStringLiteral("--audio-describe wants PHRASE=TEXT, an announcement 128 to 227 and at most "
+                                       "%1 characters, not ")
+                            .arg(kDescMaxChars) +
+                        v);
+        describes.emplace_back(phrase, text);
+    }
+
+    const FtpPortForThisRun port(args);
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return fail(QStringLiteral("no scratch folder"));
+    // The program's FTP client, logging where this run prints it from.
+    SetFtpClientMaker([] { return std::make_unique<clsFTP>(); });
+    Ctx().link.TransferLogPath = scratch.filePath(QStringLiteral("FileTransfer.log"));
+    QString why;
+    if (!connectAsTheProgram(args, password, why))
+        return fail(why);
+
+    int status = 0;
+    {
+        // The window's own state and jobs, with the link's address and
+        // password as the menu hands them to it.
+        AnnouncementTransfer t(scratch.filePath(QStringLiteral("AudioCache")));
+        t.SystemIP = NetworkLink().IPAddress;
+        t.SystemPasswd = NetworkLink().Password;
+        t.FTPModeSetting = args.isSet("ftp-mode") ? args.value("ftp-mode").toInt() : FtpModeSetting();
+        t.ConverterInstalled = t.Audio().AudioConverterInstalled();
+        t.ProcessAudio = false;
+        t.LocalFolder = folder;
+        t.view.wait = [](std::int32_t) {};
+        t.view.statusLine = [](const QString& text) { std::printf("%s\n", qPrintable(text)); };
+        const PrintedStatus printed(t);
+        const auto failed = [&status](const QString& text) {
+            std::printf("%s\n", qPrintable(text));
+            status = 1;
+        };
+
+        std::printf("Building list of system files...\n");
+        if (!t.RefreshSystemFiles())
+            failed(QStringLiteral("Errors occurred while building the system file list"));
+        t.FillGridLocal(folder);
+        printAnnouncements(t);
+        printLocalFiles(t);
+
+        if (!receives.empty()) {
+            std::vector<int> worked;
+            for (int phrase : receives) {
+                int row = -1;
+                for (int i = 0; i < int(t.system.size()); ++i)
+                    if (t.system[std::size_t(i)].phrase == phrase)
+                        row = i;
+                if (row < 0) {
+                    failed(QStringLiteral("The system holds no announcement %1.").arg(phrase));
+                    continue;
+                }
+                t.SetCheckSystem(row, true);
+                worked.push_back(row);
+            }
+            if (t.AnyCheckedSystem()) {
+                std::printf("Receiving %zu file(s) into %s...\n", worked.size(), qPrintable(folder));
+                QString message;
+                if (!t.ReceiveFilesFromSystem(message))
+                    status = 1;
+                if (!message.isEmpty())
+                    std::printf("%s\n", qPrintable(message));
+            }
+        }
+
+        if (!sends.empty()) {
+            t.FillGridLocal(folder);
+            std::vector<int> worked;
+            for (const auto& [file, phrase] : sends) {
+                int row = -1;
+                for (int i = 0; i < int(t.local.size()); ++i)
+                    if (t.local[std::size_t(i)].file == file)
+                        row = i;
+                if (row < 0) {
+                    failed(QStringLiteral("No wave file %1 in %2.").arg(file, folder));
+                    continue;
+                }
+                if (!phrase.isEmpty())
+                    t.local[std::size_t(row)].phrase = QString::number(phrase.toInt());
+                t.SetCheckLocal(row, true);
+                worked.push_back(row);
+            }
+            if (t.AnyMissingPhraseID()) {
+                failed(QStringLiteral("A destination phrase ID must be entered for every selected file."));
+            } else if (t.AnyCheckedLocal()) {
+                std::printf("Sending %zu file(s) to the system...\n", worked.size());
+                QString message;
+                if (!t.SendFilesToSystem(message))
+                    status = 1;
+                if (!message.isEmpty())
+                    std::printf("%s\n", qPrintable(message));
+            }
+        }
+
+        if (!describes.empty()) {
+            // The descriptions window, opened on the lists the window holds
+            // (only when the controller's descriptions were read).
+            if (!t.DescsRead) {
+                failed(QStringLiteral("The system's descriptions could not be read: they cannot be edited."));
+            } else {
+                PhraseDescs d;
+                for (int p = kFirstRAPhrase; p <= kLastRAPhrase; ++p) {
+                    d.SetUsedFiles(p, t.SystemFileUsed.value(p));
+                    d.SetFileSizes(p, t.SystemFileSizes.value(p));
+                    d.SetFileDescs(p, t.SystemFileDescs.value(p));
+                }
+                d.SystemIP = t.SystemIP;
+                d.SystemPasswd = t.SystemPasswd;
+                d.Load();
+                std::vector<std::pair<int, QString>> rows;
+                for (const PhraseDescRow& r : d.Rows())
+                    rows.emplace_back(r.phrase, r.description);
+                for (const auto& [phrase, text] : describes) {
+                    rows[std::size_t(phrase - kFirstRAPhrase)].second = text;
+                    std::printf("Description of %d: %s\n", phrase, qPrintable(text));
+                }
+                if (!d.TakeEdits(rows)) {
+                    std::printf("The descriptions are as the system holds them: nothing to save.\n");
+                } else {
+                    std::printf("Updating descriptions...\n");
+                    QString message;
+                    if (d.UpdateDescriptions(message)) {
+                        RADescs now = NewRADescs();
+                        for (int p = kFirstRAPhrase; p <= kLastRAPhrase; ++p)
+                            now[p] = d.NewDescs(p);
+                        t.ApplyNewDescs(now);
+                        std::printf("The descriptions were saved: read back the same and committed.\n");
+                    } else {
+                        failed(message.isEmpty() ? QStringLiteral("The descriptions could not be updated at this time.")
+                                                 : message);
+                    }
+                }
+            }
+        }
+
+        if (!receives.empty() || !sends.empty() || !describes.empty()) {
+            std::printf("Building list of system files...\n");
+            if (!t.RefreshSystemFiles())
+                failed(QStringLiteral("Errors occurred while building the system file list"));
+            t.FillGridLocal(folder);
+            printAnnouncements(t);
+            printLocalFiles(t);
+        }
+        t.Close();
+    }
+    ExitCommandMode();
+    ClearLinkState();
+    if (args.isSet("ftp-log")) {
+        std::printf("The FTP transfer log:\n");
+        printLog(Ctx().link.TransferLogPath);
+    }
+    SetFtpClientMaker({});
+    return status;
 }
 
 } // namespace
@@ -432,6 +720,23 @@ int main(int argc, char** argv)
                     QStringLiteral("host")});
     args.addOption({QStringLiteral("ftp-mode"), QStringLiteral("0 passive (default), 1 active."), QStringLiteral("mode")});
     args.addOption({QStringLiteral("ftp-port"), QStringLiteral("FTP port (default 21)."), QStringLiteral("port")});
+    args.addOption({QStringLiteral("audio"),
+                    QStringLiteral("Run Transfer Audio Files against the controller (type 5) with FOLDER as the "
+                                   "local folder: list its announcements, then do what --audio-receive, "
+                                   "--audio-send and --audio-describe ask."),
+                    QStringLiteral("folder")});
+    args.addOption({QStringLiteral("audio-receive"),
+                    QStringLiteral("With --audio: receive announcement PHRASE into the folder (repeatable)."),
+                    QStringLiteral("phrase")});
+    args.addOption({QStringLiteral("audio-send"),
+                    QStringLiteral("With --audio: send the folder's wave FILE to the announcement its name gives, or "
+                                   "to PHRASE (repeatable)."),
+                    QStringLiteral("file[:phrase]")});
+    args.addOption({QStringLiteral("audio-describe"),
+                    QStringLiteral("With --audio: save TEXT as the description of announcement PHRASE, as the "
+                                   "descriptions window does (repeatable)."),
+                    QStringLiteral("phrase=text")});
+    args.addOption({QStringLiteral("ftp-log"), QStringLiteral("With --audio: print the FTP transfer log at the end.")});
     args.addOption({QStringLiteral("time-scale"),
                     QStringLiteral("Multiply every wait of the link by this (the smoke tests: 0.2, with qmbsim's alike)."),
                     QStringLiteral("factor"), QStringLiteral("1")});
@@ -456,6 +761,13 @@ int main(int argc, char** argv)
         return runDial(args);
     if (args.isSet("ftp-put") || args.isSet("ftp-get"))
         return runFtp(args, password);
+    if (args.isSet("audio")) {
+        const int status = runAudio(args, password);
+        NetworkLink().Destroy();
+        modWinCom::Shutdown();
+        Ctx().reset();
+        return status;
+    }
 
     const int status =
         (args.isSet("send-set") || args.isSet("receive-set")) ? runSet(args, password) : runSingle(args, password);

@@ -7,6 +7,13 @@
 // too, so that a serial simulator starts beside one that holds the port.
 // With --line-rate its bytes go no faster than a serial line of that speed
 // would carry them; --nak-delay sets its pause before each file it takes.
+// As a type-5 controller (--type 5) it serves FTP on 127.0.0.1 too (port
+// 10021 unless --ftp-port says otherwise; the line "FTP 127.0.0.1:<port>"
+// tells which), user root with the system password, over a folder of its
+// own (--ftp-root DIR, else a temporary one) that holds its recorded
+// announcements in mnt/audio; its announcement descriptions (file 51) go by
+// FTP, every other file by the block transfer.
+#include "support/FtpServer.h"
 #include "support/SimController.h"
 
 #include <QAbstractSocket>
@@ -15,10 +22,15 @@
 #include <QHostAddress>
 #include <QTextStream>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <memory>
 
 using QOption = QCommandLineOption;
 
@@ -103,6 +115,16 @@ int main(int argc, char** argv)
                                           "(else the controller's own, times the time scale)."),
                            QStringLiteral("ms"));
     p.addOptions({outcome, modemLog, quitAfter, timeScale, nakDelay});
+    // A type-5 controller's FTP service.
+    const QOption ftpPort(QStringList{QStringLiteral("ftp-port")},
+                          QStringLiteral("With --type 5: the FTP port on 127.0.0.1 (0: any free one; the line \"FTP "
+                                         "127.0.0.1:<port>\" tells which)."),
+                          QStringLiteral("port"), QStringLiteral("10021"));
+    const QOption ftpRoot(QStringList{QStringLiteral("ftp-root")},
+                          QStringLiteral("With --type 5: the folder its FTP serves (tmp, mnt/audio; else a temporary "
+                                         "one, removed at the end)."),
+                          QStringLiteral("dir"));
+    p.addOptions({ftpPort, ftpRoot});
     p.process(app);
 
     QTextStream out(stdout);
@@ -140,6 +162,29 @@ int main(int argc, char** argv)
     cfg.lineRate = rate;
     if (p.isSet(outcome))
         cfg.modemScript.defaultOutcome = p.value(outcome);
+    const bool ftp = cfg.systemType == 5;
+    if (!ftp && (p.isSet(ftpPort) || p.isSet(ftpRoot))) {
+        out << "--ftp-port and --ftp-root serve the FTP of a type-5 controller: give --type 5 too\n";
+        return 2;
+    }
+    bool ftpPortOk = false;
+    const int ftpPortNumber = p.value(ftpPort).toInt(&ftpPortOk);
+    if (!ftpPortOk || ftpPortNumber < 0 || ftpPortNumber > 65535) {
+        out << "Not a port: " << p.value(ftpPort) << "\n";
+        return 2;
+    }
+    QTemporaryDir ownRoot;
+    if (ftp) {
+        cfg.ftpRoot = p.isSet(ftpRoot) ? QDir(p.value(ftpRoot)).absolutePath() : ownRoot.path();
+        if (cfg.ftpRoot.isEmpty() || !QDir().mkpath(cfg.ftpRoot)) {
+            out << "Cannot make the FTP folder " << (p.isSet(ftpRoot) ? p.value(ftpRoot) : QString()) << "\n";
+            return 1;
+        }
+        // The programmer moves a set by the block transfer; the announcement
+        // descriptions go through the FTP folder, as the audio windows send them.
+        cfg.ftpFileNumbers = {51};
+        cfg.keepsAnnouncements = true;
+    }
     qmb::test::SimController sim(cfg.scaled(scale));
     if (nakDelayMs >= 0)
         sim.config.nakDelayMs = nakDelayMs;
@@ -164,6 +209,26 @@ int main(int argc, char** argv)
         }
         out << "TCP " << address.toString() << ":" << port << "\n";
     }
+    std::unique_ptr<qmb::test::FtpServer> ftpServer;
+    if (ftp) {
+        sim.seedAnnouncements();
+        ftpServer = std::make_unique<qmb::test::FtpServer>(sim.config.ftpRoot);
+        qmb::test::FtpServer::Config fc;
+        fc.password = cfg.password.toLatin1();
+        ftpServer->setConfig(fc);
+        const int port = ftpServer->start(ftpPortNumber);
+        if (port == 0) {
+            const int why = errno;
+            out << "Cannot listen for FTP on 127.0.0.1:" << p.value(ftpPort) << ": "
+                << (why == EADDRINUSE ? cannotListen(QAbstractSocket::AddressInUseError, p.value(ftpPort))
+                                            .replace(QStringLiteral("--tcp"), QStringLiteral("--ftp-port"))
+                                      : QString::fromLocal8Bit(std::strerror(why)) +
+                                            QStringLiteral(". Give another port with --ftp-port PORT (0: any free one)."))
+                << "\n";
+            return 1;
+        }
+        out << "FTP 127.0.0.1:" << port << "\n";
+    }
     if (p.isSet(pty))
         out << "Serial " << sim.openPty() << "\n";
     out.flush();
@@ -172,6 +237,8 @@ int main(int argc, char** argv)
     if (p.isSet(quitAfter))
         QTimer::singleShot(p.value(quitAfter).toInt() * 1000, &app, &QCoreApplication::quit);
     const int code = app.exec();
+    if (ftpServer)
+        ftpServer->stop();
     if (p.isSet(modemLog)) {
         QFile log(p.value(modemLog));
         if (log.open(QIODevice::WriteOnly))

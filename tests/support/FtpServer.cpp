@@ -53,9 +53,9 @@ FtpServer::~FtpServer()
     stop();
 }
 
-int FtpServer::start()
+int FtpServer::start(int wanted)
 {
-    listenFd_ = ListenLocal(port_);
+    listenFd_ = ListenLocal(port_, wanted);
     if (listenFd_ < 0)
         return 0;
     stopping_ = false;
@@ -125,6 +125,9 @@ QString FtpServer::local(const QByteArray& arg) const
     if (!path.startsWith(QLatin1Char('/')))
         path.prepend(QLatin1Char('/'));
     path = QDir::cleanPath(path);
+    // Nothing above the root is served.
+    if (path == QLatin1String("/..") || path.startsWith(QLatin1String("/../")))
+        return QString();
     return root_ + path;
 }
 

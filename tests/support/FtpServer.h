@@ -35,8 +35,9 @@ class FtpServer
     FtpServer(const FtpServer&) = delete;
     FtpServer& operator=(const FtpServer&) = delete;
 
-    /// Listens on a free port of 127.0.0.1; 0 when that failed.
-    int start();
+    /// Listens on the wanted port of 127.0.0.1, or a free one; 0 when that
+    /// failed (errno says why).
+    int start(int wanted = 0);
     void stop();
     int port() const { return port_; }
 

@@ -1,6 +1,7 @@
 #include "support/LoopbackSockets.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -21,7 +22,7 @@ bool SendAll(int fd, const QByteArray& data)
     return true;
 }
 
-int ListenLocal(int& port)
+int ListenLocal(int& port, int wanted)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
@@ -31,9 +32,11 @@ int ListenLocal(int& port)
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
+    a.sin_port = htons(static_cast<uint16_t>(wanted));
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 8) != 0) {
+        const int why = errno;
         ::close(fd);
+        errno = why;
         return -1;
     }
     socklen_t len = sizeof a;

@@ -9,8 +9,9 @@ namespace qmb::test
 /// Sends every byte (no SIGPIPE when the other end has gone); false when
 /// the connection failed first.
 bool SendAll(int fd, const QByteArray& data);
-/// A socket listening on a free port of 127.0.0.1 (its number in port); -1 when that failed.
-int ListenLocal(int& port);
+/// A socket listening on a port of 127.0.0.1, wanted or else a free one (its
+/// number in port); -1 when that failed, errno saying why.
+int ListenLocal(int& port, int wanted = 0);
 /// The next connection to a listening socket, or -1 when none came within ms.
 int AcceptWithin(int fd, int ms);
 

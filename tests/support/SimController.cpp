@@ -5,12 +5,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <cerrno>
 #include <fcntl.h>
@@ -46,6 +48,59 @@ bool allDigits(const QString& s)
         if (!c.isDigit())
             return false;
     return !s.isEmpty();
+}
+
+// The recorded announcements: 128 to 227, entry k of each list for 128 + k.
+constexpr int kFirstAnnouncement = 128;
+constexpr int kLastAnnouncement = 227;
+constexpr int kAnnouncementRate = 8000; ///< bytes (mu-law samples) a second
+
+/// Seconds as the "60" answers give them: MMSS.
+QString mmss(long seconds)
+{
+    seconds = std::clamp(seconds, 0L, 99L * 60 + 59);
+    return QStringLiteral("%1%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+long secondsOf(qint64 bytes)
+{
+    return long((bytes + kAnnouncementRate - 1) / kAnnouncementRate);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+/// One 16-bit sample in G.711 mu-law.
+char muLaw(int sample)
+{
+    constexpr int kBias = 0x84;
+    constexpr int kClip = 32635;
+    const int sign = sample < 0 ? 0x80 : 0;
+    int v = std::min(std::abs(sample), kClip) + kBias;
+    int exponent = 7;
+    for (int mask = 0x4000; (v & mask) == 0 && exponent > 0; mask >>= 1)
+        --exponent;
+    const int mantissa = (v >> (exponent + 3)) & 0x0F;
+    return char(~(sign | (exponent << 4) | mantissa));
+}
+
+/// A tone of the controller's audio form.
+QByteArray toneBytes(double hz, double seconds)
+{
+    const int n = int(seconds * kAnnouncementRate);
+    QByteArray b(n, '\0');
+    for (int i = 0; i < n; ++i)
+        b[i] = muLaw(int(8000 * std::sin(2 * M_PI * hz * i / kAnnouncementRate)));
+    return b;
 }
 
 } // namespace
@@ -766,7 +821,8 @@ void SimController::handleLine(const QString& line)
         allDigits(line)) {
         const int n = line.mid(2).toInt();
         const bool send = line.startsWith(QLatin1String("03"));
-        if (type == 5 && !config.ftpRoot.isEmpty()) {
+        if (type == 5 && !config.ftpRoot.isEmpty() &&
+            (config.ftpFileNumbers.isEmpty() || config.ftpFileNumbers.contains(n))) {
             // The file goes by FTP: the controller's /tmp folder holds it.
             QDir(config.ftpRoot).mkpath(QStringLiteral("tmp"));
             QFile f(config.ftpRoot + QStringLiteral("/tmp/") + fileName(n));
@@ -873,6 +929,12 @@ void SimController::handleLine(const QString& line)
     if (line == QLatin1String("23")) {
         answer(line, true, {}, prompt(), config.commitDelayMs, fault, [this] {
             committedFiles = liveFiles;
+            // The descriptions taken become the announcements' list.
+            if (config.keepsAnnouncements && !config.ftpRoot.isEmpty() && liveFiles.count(51)) {
+                AnnouncementLists l = readLists();
+                l.descs = liveFiles[51].leftJustified(l.descs.size(), '\0', true);
+                writeLists(l);
+            }
             if (!config.cardsFolder.isEmpty()) {
                 const QStringList cards = cardLinesOfSet(config.cardsFolder);
                 if (!cards.isEmpty())
@@ -916,6 +978,14 @@ void SimController::handleLine(const QString& line)
         schedulesCleared = true;
         answer(line, true, {}, prompt(), 0, fault);
         return;
+    }
+    if (type == 5 && config.keepsAnnouncements && !config.ftpRoot.isEmpty()) {
+        const QString reply = announcementCommand(line);
+        if (!reply.isNull()) {
+            answer(line, true, reply.isEmpty() ? QList<QByteArray>{} : QList<QByteArray>{latin1(reply)}, prompt(), 0,
+                   fault);
+            return;
+        }
     }
     if (type == 5 && line.startsWith(QLatin1String("610")) && line.size() == 6) {
         answer(line, true, {}, prompt(), 0, fault);
@@ -1271,6 +1341,140 @@ void SimController::modemCommand(const QString& line)
         modemResult(QStringLiteral("OK"));
     else
         modemResult(QStringLiteral("ERROR"));
+}
+
+// ---------------------------------------------------------------- recorded announcements
+
+QString SimController::audioFolder() const
+{
+    return config.ftpRoot + QStringLiteral("/mnt/audio/");
+}
+
+SimController::AnnouncementLists SimController::readLists() const
+{
+    const int n = kLastAnnouncement - kFirstAnnouncement + 1;
+    const QString folder = audioFolder();
+    return {fileBytes(folder + QStringLiteral("racFileNames")).leftJustified(4 * n, '\0', true),
+            fileBytes(folder + QStringLiteral("racFileSizes")).leftJustified(4 * n, '\0', true),
+            fileBytes(folder + QStringLiteral("racFileDescs")).leftJustified(16 * n, '\0', true)};
+}
+
+void SimController::writeLists(const AnnouncementLists& l)
+{
+    const QString folder = audioFolder();
+    QDir().mkpath(folder);
+    writeBytes(folder + QStringLiteral("racFileNames"), l.names);
+    writeBytes(folder + QStringLiteral("racFileSizes"), l.sizes);
+    writeBytes(folder + QStringLiteral("racFileDescs"), l.descs);
+    // The controller's file 51 is its description list.
+    liveFiles[51] = l.descs;
+    committedFiles[51] = l.descs;
+}
+
+long SimController::secondsLeft() const
+{
+    const AnnouncementLists l = readLists();
+    long used = 0;
+    for (int k = 0; k + 4 <= l.sizes.size(); k += 4) {
+        if (l.names[k] == '\0')
+            continue;
+        quint32 size = 0;
+        for (int i = 0; i < 4; ++i)
+            size |= quint32(quint8(l.sizes[k + i])) << (8 * i);
+        used += secondsOf(size);
+    }
+    return std::max(0L, long(config.announcementSeconds) - used);
+}
+
+QString SimController::announcementCommand(const QString& line)
+{
+    // "610NNN": the announcement goes; its slot of every list is cleared.
+    if (line.startsWith(QLatin1String("610")) && line.size() == 6 && allDigits(line)) {
+        const int phrase = line.mid(3).toInt();
+        if (phrase < kFirstAnnouncement || phrase > kLastAnnouncement)
+            return QStringLiteral("");
+        const int k = phrase - kFirstAnnouncement;
+        AnnouncementLists l = readLists();
+        l.names.replace(4 * k, 4, QByteArray(4, '\0'));
+        l.sizes.replace(4 * k, 4, QByteArray(4, '\0'));
+        l.descs.replace(16 * k, 16, QByteArray(16, '\0'));
+        writeLists(l);
+        QFile::remove(audioFolder() + QStringLiteral("%1.ra").arg(phrase));
+        return QStringLiteral("");
+    }
+    // "60" operation kind phrase size(8 hex) description: 0 asks whether the
+    // announcement fits, 1 stores the one put into "tmp"; phrase 000 asks
+    // for the time left.
+    if (!line.startsWith(QLatin1String("60")) || line.size() < 15 || !allDigits(line.left(7)) ||
+        line[3] != QLatin1Char('0'))
+        return QString();
+    const QChar op = line[2];
+    const int phrase = line.mid(4, 3).toInt();
+    bool sizeOk = false;
+    const qint64 size = line.mid(7, 8).toLongLong(&sizeOk, 16);
+    const QString failed = QStringLiteral("000100000000");
+    if (!sizeOk || (op != QLatin1Char('0') && op != QLatin1Char('1')))
+        return failed;
+    if (phrase == 0)
+        return QStringLiteral("00000000") + mmss(secondsLeft());
+    if (phrase < kFirstAnnouncement || phrase > kLastAnnouncement)
+        return failed;
+    const int k = phrase - kFirstAnnouncement;
+    AnnouncementLists l = readLists();
+    quint32 oldSize = 0;
+    if (l.names[4 * k] != '\0')
+        for (int i = 0; i < 4; ++i)
+            oldSize |= quint32(quint8(l.sizes[4 * k + i])) << (8 * i);
+    const long left = secondsLeft() + secondsOf(oldSize);
+    const long needed = secondsOf(size);
+    if (needed > left)
+        return QStringLiteral("00030000") + mmss(secondsLeft());
+    if (op == QLatin1Char('0'))
+        return QStringLiteral("0000") + mmss(needed) + mmss(secondsLeft());
+    const QString put = config.ftpRoot + QStringLiteral("/tmp/%1.ra").arg(phrase);
+    if (QFileInfo(put).size() != size || !QFileInfo(put).isFile())
+        return failed;
+    const QString kept = audioFolder() + QStringLiteral("%1.ra").arg(phrase);
+    QDir().mkpath(audioFolder());
+    QFile::remove(kept);
+    if (!QFile::rename(put, kept))
+        return failed;
+    l.names.replace(4 * k, 4, QByteArray::number(phrase).leftJustified(4, '\0'));
+    for (int i = 0; i < 4; ++i)
+        l.sizes[4 * k + i] = char((quint64(size) >> (8 * i)) & 0xFF);
+    l.descs.replace(16 * k, 16, line.mid(15).left(15).toLatin1().leftJustified(16, '\0', true));
+    writeLists(l);
+    return QStringLiteral("0000") + mmss(needed) + mmss(secondsLeft());
+}
+
+void SimController::seedAnnouncements()
+{
+    if (config.ftpRoot.isEmpty())
+        return;
+    QDir().mkpath(config.ftpRoot + QStringLiteral("/tmp"));
+    QDir().mkpath(audioFolder());
+    if (QFileInfo::exists(audioFolder() + QStringLiteral("racFileNames"))) {
+        // The lists there stand; file 51 is the description list.
+        liveFiles[51] = committedFiles[51] = readLists().descs;
+        return;
+    }
+    AnnouncementLists l = readLists();
+    const struct {
+        int phrase;
+        const char* desc;
+        double hz;
+        double seconds;
+    } seeds[] = {{130, "Welcome", 440, 2.0}, {131, "Closing bell", 660, 1.5}};
+    for (const auto& a : seeds) {
+        const QByteArray audio = toneBytes(a.hz, a.seconds);
+        writeBytes(audioFolder() + QStringLiteral("%1.ra").arg(a.phrase), audio);
+        const int k = a.phrase - kFirstAnnouncement;
+        l.names.replace(4 * k, 4, QByteArray::number(a.phrase).leftJustified(4, '\0'));
+        for (int i = 0; i < 4; ++i)
+            l.sizes[4 * k + i] = char((quint32(audio.size()) >> (8 * i)) & 0xFF);
+        l.descs.replace(16 * k, 16, QByteArray(a.desc).leftJustified(16, '\0'));
+    }
+    writeLists(l);
 }
 
 // ---------------------------------------------------------------- file store

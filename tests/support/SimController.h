@@ -161,6 +161,18 @@ struct SimConfig {
     /// "04nn" takes the file the tool put there, with no block transfer
     /// ("" for none).
     QString ftpRoot;
+    /// The file numbers that go by FTP with ftpRoot given (none: every one);
+    /// the others keep the block transfer.
+    QSet<int> ftpFileNumbers;
+    /// With ftpRoot, the controller keeps its recorded announcements in the
+    /// root's "mnt/audio" folder as a type-5 controller does: "601" stores
+    /// the announcement put into "tmp" and enters it, its size and its
+    /// description in the lists racFileNames, racFileSizes and racFileDescs
+    /// (file 51), "610" removes one, the "60" answers count the recording
+    /// time left of announcementSeconds, and a commit ("23") makes the
+    /// descriptions "0451" took the list's. Else "60" answers audioReply.
+    bool keepsAnnouncements = false;
+    int announcementSeconds = 600;
 
     /// The same with the controller's pauses and time-outs multiplied by
     /// factor (at least 1 ms each), to go with the tool's timings scaled alike.
@@ -238,6 +250,10 @@ public:
     /// The three card lines of "05" for the cards a set's header names; none
     /// when the folder has no readable header.
     static QStringList cardLinesOfSet(const QString& folder);
+    /// Puts two recorded announcements (130 "Welcome", 131 "Closing bell",
+    /// a tone each) with their lists into the FTP root's "mnt/audio" folder
+    /// when it holds no list yet.
+    void seedAnnouncements();
     /// File numbers the profile's revision uses.
     QList<int> usedFiles() const;
     static QString fileName(int fileNo);
@@ -318,6 +334,17 @@ private:
     double revisionNumber() const;
     void restartIdle();
     void reboot(bool defaults);
+
+    // recorded announcements (keepsAnnouncements)
+    QString audioFolder() const;
+    struct AnnouncementLists {
+        QByteArray names, sizes, descs;
+    };
+    AnnouncementLists readLists() const;
+    void writeLists(const AnnouncementLists& l);
+    long secondsLeft() const;
+    /// The answer line of a "60" or "610" command, "" when it is not one the store takes.
+    QString announcementCommand(const QString& line);
 
     // block transfer
     void startReceiving(int fileNo);
