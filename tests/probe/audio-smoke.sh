@@ -65,6 +65,6 @@ if audio --audio-receive 150 >"$work/out" 2>&1; then fails "an announcement the 
 grep -qx 'The system holds no announcement 150.' "$work/out" || fails "the missing announcement not named"
 
 # The FTP port given was for these runs only.
-grep -rqs 'FTPPort' "$work/own/home/.config" && { echo "the FTP port stayed in the settings"; exit 1; }
+grep -rqs FTPPort "$work/own" && { echo "the FTP port stayed in the settings"; exit 1; }
 kill -TERM $pid; wait $pid; pid=
 echo "audio smoke passed"
