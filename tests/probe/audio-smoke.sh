@@ -66,5 +66,6 @@ grep -qx 'The system holds no announcement 150.' "$work/out" || fails "the missi
 
 # The FTP port given was for these runs only.
 grep -rqs FTPPort "$work/own" && { echo "the FTP port stayed in the settings"; exit 1; }
-kill -TERM $pid; wait $pid; pid=
+# The simulator ends cleanly (under the sanitizers: without a finding).
+kill -TERM $pid; wait $pid || { echo "the simulator ended with status $?"; cat "$work/sim.out"; exit 1; }; pid=
 echo "audio smoke passed"
