@@ -30,6 +30,8 @@
 #include "report/ui/frmPrint.h"
 #include "shell/ui/frmSaveFiles.h"
 #include "startup/SysDatabase.h"
+#include "startup/Settings.h"
+#include "audio/ui/frmTransferRA.h"
 #include "link/LinkSession.h"
 #include "link/LinkTimings.h"
 #include "link/SerialDevice.h"
@@ -38,6 +40,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
@@ -228,6 +231,7 @@ QStringList laterFiles()
     files << QStringLiteral("frmDirectConnecting_new.png") << QStringLiteral("frmConnectPass_new.png");
     for (const auto& [item, window] : connectedWindows())
         files << QLatin1String(window) + QStringLiteral("_new.png");
+    files << QStringLiteral("frmTransferRA_new.png");
     files << QStringLiteral("frmOpenFiles_new.png");
     for (const auto& [item, window] : oldFormatWindows())
         files << QLatin1String(window) + QStringLiteral("_401.png");
@@ -239,6 +243,45 @@ using Answer = std::function<void(QWidget*)>;
 using Opener = std::function<void(const QString& item, const QString& window, const QString& file,
                                   const Answer& along, const Answer& answer)>;
 using Saver = std::function<void(QWidget* shown, QWidget* judged, const QString& file)>;
+
+/// The Transfer Audio Files window of a controller that keeps recorded
+/// announcements and offers them by FTP (answering as a type 5, its lists
+/// read from link's FTP server), drawn as it opens and cancelled.
+bool drawAnnouncementTransfer(frmMaine& main, const PicturedLink& link, const Saver& save, QString* why)
+{
+    const QString file = QStringLiteral("frmTransferRA_new.png");
+    if (link.ftpPort == 0 || !link.answerAs) {
+        if (why)
+            *why = file + QStringLiteral(" (no FTP server)");
+        return false;
+    }
+    link.answerAs(5);
+    const QString portBefore = GetSetting(QStringLiteral("FTPPort"));
+    SaveSetting(QStringLiteral("FTPPort"), QString::number(link.ftpPort));
+    QTemporaryDir cache;
+    bool drawn = false;
+    {
+        frmTransferRA window(&main, cache.path());
+        window.SystemIP = QStringLiteral("127.0.0.1");
+        window.SystemPasswd = link.ftpPassword;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (drawn || !window.isVisible() || window.Working())
+                return;
+            drawn = true;
+            save(&window, &window, file);
+            static_cast<QDialog&>(window).reject();
+        });
+        poll.start();
+        window.exec();
+    }
+    SaveSetting(QStringLiteral("FTPPort"), portBefore);
+    link.answerAs(4);
+    if (!drawn && why)
+        *why = file;
+    return drawn;
+}
 
 /// Draws the windows of the link: those of its set-up, then connected
 /// (Communications > Direct Connection, through link's port) the window of
@@ -315,6 +358,7 @@ bool writeLinkScene(frmMaine& main, const PicturedLink& link, const Opener& open
         for (const auto& [item, window] : connectedWindows())
             opened(QLatin1String(item), QLatin1String(window), QLatin1String(window) + QStringLiteral("_new.png"), {},
                    {});
+        written = drawAnnouncementTransfer(main, link, save, why) && written;
         main.RunMenuCommand(QStringLiteral("mnuDisconnect"));
     }
     Timings() = saved;

@@ -25,6 +25,13 @@ struct PicturedLink {
     std::function<std::unique_ptr<ISerialPortDevice>()> controller;
     std::function<std::unique_ptr<ISerialPortDevice>()> modem;
     QString password;
+    /// The controller answers as one of this system type from now on (a
+    /// type 5 keeps recorded announcements and offers them by FTP).
+    std::function<void(int type)> answerAs;
+    /// The FTP server of such a controller's announcements on 127.0.0.1
+    /// (its port, 0 for none) and its password.
+    int ftpPort = 0;
+    QString ftpPassword;
 };
 
 /// What the user sees of a window: a window of its own under the title bar

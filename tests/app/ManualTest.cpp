@@ -586,6 +586,8 @@ TEST(Manual, EachPictureIsOfTheWindowItIsNamedAfter)
             const QString text = path->text();
             if (file == QLatin1String("frmSendFiles_new.png") || file == QLatin1String("frmOpenFiles_new.png"))
                 EXPECT_EQ(text.toStdString(), shownFolder.toStdString()) << file.toStdString();
+            else if (file == QLatin1String("frmTransferRA_new.png")) // no folder of sound files chosen yet
+                EXPECT_EQ(text.toStdString(), "") << file.toStdString();
             else if (file == QLatin1String("frmSaveFiles_new.png"))
                 EXPECT_EQ(text.toStdString(), (shownFolder + QStringLiteral("New set 1/")).toStdString());
             else
@@ -596,7 +598,8 @@ TEST(Manual, EachPictureIsOfTheWindowItIsNamedAfter)
     })) << why.toStdString();
     EXPECT_EQ(looked, ManualPictureNames());
     EXPECT_EQ(withPath, (QStringList{QStringLiteral("frmSaveFiles_new.png"), QStringLiteral("frmSendFiles_new.png"),
-                                     QStringLiteral("frmReceiveFiles_new.png"), QStringLiteral("frmOpenFiles_new.png")}));
+                                     QStringLiteral("frmReceiveFiles_new.png"), QStringLiteral("frmTransferRA_new.png"),
+                                     QStringLiteral("frmOpenFiles_new.png")}));
     for (const QString& file : ManualPictureNames()) {
         const QImage picture(out.filePath(file));
         EXPECT_GT(picture.width(), 150) << file.toStdString();
