@@ -234,8 +234,8 @@ QStringList laterFiles()
     files << QStringLiteral("frmTransferRA_new.png");
     files << QStringLiteral("frmOpenFiles_new.png");
     for (const auto& [item, window] : oldFormatWindows())
-        files << QLatin1String(window) + QStringLiteral("_401.png");
-    files << QStringLiteral("frmMapGroups_401.png");
+        files << QLatin1String(window) + QStringLiteral("_legacy.png");
+    files << QStringLiteral("frmMapGroups_legacy.png");
     return files;
 }
 
@@ -642,8 +642,8 @@ bool writeScene(const QString& folder, const PicturedLink& link, QString* why,
         NewConfigurationAccepted();
         main->FileOpen_DoMenu_Options();
         for (const auto& [item, window] : oldFormatWindows())
-            opened(QLatin1String(item), QLatin1String(window), QLatin1String(window) + QStringLiteral("_401.png"), {}, {});
-        opened(QStringLiteral("mnuConvertFiles"), QStringLiteral("frmMapGroups"), QStringLiteral("frmMapGroups_401.png"),
+            opened(QLatin1String(item), QLatin1String(window), QLatin1String(window) + QStringLiteral("_legacy.png"), {}, {});
+        opened(QStringLiteral("mnuConvertFiles"), QStringLiteral("frmMapGroups"), QStringLiteral("frmMapGroups_legacy.png"),
                [](QWidget* w) {
                    if (w->objectName() != QLatin1String("frmSelectCPU"))
                        return;
