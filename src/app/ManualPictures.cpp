@@ -274,6 +274,9 @@ bool drawAnnouncementTransfer(frmMaine& main, const PicturedLink& link, const Sa
             static_cast<QDialog&>(window).reject();
         });
         poll.start();
+        // A window that never settles (its lists not read) is given up,
+        // and named, rather than waited for.
+        QTimer::singleShot(30000, &window, [&window] { static_cast<QDialog&>(window).reject(); });
         window.exec();
     }
     SaveSetting(QStringLiteral("FTPPort"), portBefore);
