@@ -30,15 +30,24 @@
 #include "report/ui/frmPrint.h"
 #include "shell/ui/frmSaveFiles.h"
 #include "startup/SysDatabase.h"
+#include "startup/Settings.h"
+#include "audio/ui/frmTransferRA.h"
+#include "link/LinkSession.h"
+#include "link/LinkTimings.h"
+#include "link/SerialDevice.h"
+#include "link/modWinCom.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -176,9 +185,195 @@ QString tablePicture(const QString& item)
     return row ? QLatin1String(row->window) + QStringLiteral("_new.png") : QString();
 }
 
+/// The windows of the link that need no connection, by menu command: the
+/// serial port's, the remote modem's, the dial window and the manual
+/// modem window (which opens once the modem has taken its set-up).
+const std::vector<std::pair<const char*, const char*>>& linkSetupWindows()
+{
+    static const std::vector<std::pair<const char*, const char*>> windows = {
+        {"mnuComport", "frmComPort"},
+        {"mnuRemoteModem", "frmRemote"},
+        {"mnuModemNormal", "frmDialModem"},
+        {"mnuModemManual", "frmManConnect"},
+    };
+    return windows;
+}
+
+/// The windows only a connection offers, by menu command.
+const std::vector<std::pair<const char*, const char*>>& connectedWindows()
+{
+    static const std::vector<std::pair<const char*, const char*>> windows = {
+        {"mnuConfig", "frmConfig"}, {"mnuID", "frmId"},         {"mnuDate", "frmDate"},
+        {"mnuChgPassword", "frmChangePassword"}, {"mnuSysMsg", "frmSysMsg"}, {"mnuLoadVoiceChip", "dlgLoadVoiceChip"},
+    };
+    return windows;
+}
+
+/// The windows a set of the oldest format offers that the newer ones do not.
+const std::vector<std::pair<const char*, const char*>>& oldFormatWindows()
+{
+    static const std::vector<std::pair<const char*, const char*>> windows = {
+        {"mnuAssignHolidays", "frmHoliday"},
+        {"mnuTimeGroups", "frmTimeGroup"},
+        {"mnuForceGroup", "frmForceGroup"},
+    };
+    return windows;
+}
+
+/// The pictures drawn after the dialogs, in their order: the configuration
+/// window alone, the link's windows, File > Open's and those of a set of
+/// the oldest format.
+QStringList laterFiles()
+{
+    QStringList files{QStringLiteral("frmSystemConfig_new.png"), QStringLiteral("frmWiringSeq_new.png")};
+    for (const auto& [item, window] : linkSetupWindows())
+        files << QLatin1String(window) + QStringLiteral("_new.png");
+    files << QStringLiteral("frmDirectConnecting_new.png") << QStringLiteral("frmConnectPass_new.png");
+    for (const auto& [item, window] : connectedWindows())
+        files << QLatin1String(window) + QStringLiteral("_new.png");
+    files << QStringLiteral("frmTransferRA_new.png");
+    files << QStringLiteral("frmOpenFiles_new.png");
+    for (const auto& [item, window] : oldFormatWindows())
+        files << QLatin1String(window) + QStringLiteral("_legacy.png");
+    files << QStringLiteral("frmMapGroups_legacy.png");
+    return files;
+}
+
+using Answer = std::function<void(QWidget*)>;
+using Opener = std::function<void(const QString& item, const QString& window, const QString& file,
+                                  const Answer& along, const Answer& answer)>;
+using Saver = std::function<void(QWidget* shown, QWidget* judged, const QString& file)>;
+
+/// The Transfer Audio Files window of a controller that keeps recorded
+/// announcements and offers them by FTP (answering as a type 5, its lists
+/// read from link's FTP server), drawn as it opens and cancelled.
+bool drawAnnouncementTransfer(frmMaine& main, const PicturedLink& link, const Saver& save, QString* why)
+{
+    const QString file = QStringLiteral("frmTransferRA_new.png");
+    if (link.ftpPort == 0 || !link.answerAs) {
+        if (why)
+            *why = file + QStringLiteral(" (no FTP server)");
+        return false;
+    }
+    link.answerAs(5);
+    const QString portBefore = GetSetting(QStringLiteral("FTPPort"));
+    SaveSetting(QStringLiteral("FTPPort"), QString::number(link.ftpPort));
+    QTemporaryDir cache;
+    bool drawn = false;
+    {
+        frmTransferRA window(&main, cache.path());
+        window.SystemIP = QStringLiteral("127.0.0.1");
+        window.SystemPasswd = link.ftpPassword;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (drawn || !window.isVisible() || window.Working())
+                return;
+            drawn = true;
+            save(&window, &window, file);
+            static_cast<QDialog&>(window).reject();
+        });
+        poll.start();
+        // A window that never settles (its lists not read) is given up,
+        // and named, rather than waited for.
+        QTimer::singleShot(30000, &window, [&window] { static_cast<QDialog&>(window).reject(); });
+        window.exec();
+    }
+    SaveSetting(QStringLiteral("FTPPort"), portBefore);
+    link.answerAs(4);
+    if (!drawn && why)
+        *why = file;
+    return drawn;
+}
+
+/// Draws the windows of the link: those of its set-up, then connected
+/// (Communications > Direct Connection, through link's port) the window of
+/// the port's tries, the password prompt (typed in as the user would) and
+/// every window only a connection offers; disconnected again afterwards.
+bool writeLinkScene(frmMaine& main, const PicturedLink& link, const Opener& opened, const Saver& save, QString* why)
+{
+    bool written = true;
+    if (!link.controller || !link.modem) {
+        if (why)
+            *why = QStringLiteral("the windows of the link (no controller to connect to)");
+        return false;
+    }
+    // The controller answers at once: the port is read more often than a
+    // real line needs, and the modem is given no more than a moment
+    // between its set-up commands.
+    const LinkTimings saved = Timings();
+    Timings().serialPollMs = 5;
+    Timings().modemPauseMs = 10;
+    Timings().modemShortPauseMs = 10;
+    Timings().modemCommandPauseMs = 10;
+    for (const auto& [item, window] : linkSetupWindows()) {
+        SerialLink().SetDeviceFactory(QLatin1String(item) == QLatin1String("mnuModemManual") ? link.modem
+                                                                                              : link.controller);
+        opened(QLatin1String(item), QLatin1String(window), QLatin1String(window) + QStringLiteral("_new.png"), {}, {});
+    }
+    SerialLink().SetDeviceFactory(link.controller);
+    // The window of the port's tries is drawn when the tries begin, the
+    // password prompt as it comes up.
+    bool triesDrawn = false;
+    LinkWindowHooks& hooks = LinkHooks();
+    const std::function<void(bool)> busy = hooks.busy;
+    hooks.busy = [&](bool on) {
+        if (busy)
+            busy(on);
+        if (!on || triesDrawn)
+            return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmDirectConnecting") && w->isVisible()) {
+                triesDrawn = true;
+                save(w, w, QStringLiteral("frmDirectConnecting_new.png"));
+                break;
+            }
+    };
+    opened(QStringLiteral("mnuDirectConnect"), QStringLiteral("frmConnectPass"), QStringLiteral("frmConnectPass_new.png"),
+           [](QWidget* w) {
+               // The window of the tries stays up until the login is done.
+               if (w->objectName() == QLatin1String("frmDirectConnecting"))
+                   return;
+               if (auto* dialog = qobject_cast<QDialog*>(w))
+                   dialog->reject();
+           },
+           [&link](QWidget* prompt) {
+               auto* typed = prompt->findChild<QLineEdit*>(QStringLiteral("txtPassword"));
+               auto* ok = prompt->findChild<QPushButton*>(QStringLiteral("cmdOK"));
+               if (typed && ok) {
+                   typed->setText(link.password);
+                   ok->click();
+               } else if (auto* dialog = qobject_cast<QDialog*>(prompt)) {
+                   dialog->reject();
+               }
+           });
+    hooks.busy = busy;
+    if (!triesDrawn) {
+        written = false;
+        if (why)
+            *why = QStringLiteral("frmDirectConnecting_new.png");
+    }
+    if (!Ctx().link.Connected) {
+        written = false;
+        if (why)
+            *why = QStringLiteral("the windows of the connection (the connection failed)");
+    } else {
+        for (const auto& [item, window] : connectedWindows())
+            opened(QLatin1String(item), QLatin1String(window), QLatin1String(window) + QStringLiteral("_new.png"), {},
+                   {});
+        written = drawAnnouncementTransfer(main, link, save, why) && written;
+        main.RunMenuCommand(QStringLiteral("mnuDisconnect"));
+    }
+    Timings() = saved;
+    SerialLink().SetPolling(false);
+    SerialLink().Destroy();
+    SerialLink().SetDeviceFactory({});
+    return written;
+}
+
 /// Draws the new configuration's windows; false (why) when one cannot be
 /// made or written. The configuration is closed again afterwards.
-bool writeScene(const QString& folder, QString* why,
+bool writeScene(const QString& folder, const PicturedLink& link, QString* why,
                 const std::function<void(QWidget* window, const QString& file)>& looked)
 {
     bool written = true;
@@ -221,17 +416,18 @@ bool writeScene(const QString& folder, QString* why,
     // wherever the window system left the window, it may reach past it.
     main->move(main->screen()->availableGeometry().topLeft());
     {
-        // Three cards chosen, as a newcomer's first configuration has them,
-        // and the dialog's OK.
+        // Four cards chosen, as a newcomer's first configuration has them
+        // (one with supervised wiring, for the wiring fault window), and
+        // the dialog's OK.
         frmBoardConfig cards(main.get());
         cards.IsNewSystem = true;
         cards.show();
         QApplication::processEvents();
         int slot = 0;
-        for (const char* card : {"PX-103", "PX-112", "PX-116"})
+        for (const char* card : {"PX-103", "PX-112", "PX-116", "Supervised Station Card"})
             if (auto* combo = cards.findChild<QComboBox*>(QStringLiteral("Combo1_%1").arg(++slot)))
                 for (int i = 0; i < combo->count(); ++i)
-                    if (combo->itemText(i).startsWith(QLatin1String(card)))
+                    if (combo->itemText(i).contains(QLatin1String(card)))
                         combo->setCurrentIndex(i);
         save(&cards, &cards, sceneFiles().at(0));
         if (auto* ok = cards.findChild<QPushButton*>(QStringLiteral("cmdOK")))
@@ -239,15 +435,7 @@ bool writeScene(const QString& folder, QString* why,
     }
     NewConfigurationAccepted();
     main->FileOpen_DoMenu_Options();
-    const auto child = [&](const char* command, const QString& file, bool whole, bool ownSize = false) {
-        main->RunMenuCommand(QString::fromLatin1(command));
-        QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
-        if (!sub) {
-            written = false;
-            if (why)
-                *why = file;
-            return;
-        }
+    const auto drawChild = [&](QMdiSubWindow* sub, const QString& file, bool whole, bool ownSize) {
         if (ownSize) {
             // The window at the size its layout asks for, whole: the main
             // window grows to hold it, as far as the screen's free area lets.
@@ -263,6 +451,72 @@ bool writeScene(const QString& folder, QString* why,
         sub->move(0, 0);
         QWidget* shown = whole ? static_cast<QWidget*>(main.get()) : sub;
         save(shown, whole ? shown : sub->widget(), file);
+    };
+    const auto child = [&](const char* command, const QString& file, bool whole, bool ownSize = false) {
+        main->RunMenuCommand(QString::fromLatin1(command));
+        QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+        if (!sub) {
+            written = false;
+            if (why)
+                *why = file;
+            return;
+        }
+        drawChild(sub, file, whole, ownSize);
+    };
+    // The window a menu command opens, known by its name: a dialog drawn
+    // from inside its own event loop as it comes up and cancelled, a child
+    // window in its frame at its own size and closed (a dialog is answered
+    // by answer instead, where given). Any other window that comes up on
+    // the way is handed to along (which answers it as a user would) or,
+    // without it, cancelled.
+    const auto opened = [&](const QString& item, const QString& window, const QString& file,
+                            const std::function<void(QWidget*)>& along, const std::function<void(QWidget*)>& answer) {
+        bool drawn = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* modal = QApplication::activeModalWidget();
+            if (!modal || drawn)
+                return;
+            if (modal->objectName() != window) {
+                if (along)
+                    along(modal);
+                else if (auto* other = qobject_cast<QDialog*>(modal))
+                    other->reject();
+                return;
+            }
+            drawn = true;
+            showPicturedHome(modal);
+            // A file dialog opens on the folder the program was started in:
+            // the home folder, as from a desktop.
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                files->setDirectory(QDir::homePath());
+                QApplication::processEvents();
+            }
+            save(modal, modal, file);
+            if (answer)
+                answer(modal);
+            else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        poll.start();
+        main->RunMenuCommand(item);
+        poll.stop();
+        if (!drawn)
+            for (QMdiSubWindow* sub : main->mdiArea()->subWindowList())
+                if (sub->widget() && sub->widget()->objectName() == window && !drawn) {
+                    drawn = true;
+                    drawChild(sub, file, false, true);
+                }
+        if (!drawn) {
+            written = false;
+            if (why)
+                *why = file + QStringLiteral(" (") + item + QStringLiteral(" opened no ") + window +
+                       QStringLiteral(")");
+        }
+        main->closeAllForms(0, false, false);
     };
     child("mnuSystemConfig", sceneFiles().at(1), true);
     child("mnuSchedEvents", sceneFiles().at(2), false);
@@ -369,6 +623,40 @@ bool writeScene(const QString& folder, QString* why,
             dialog(&w, dialogFiles().at(9));
         }
     }
+    // The configuration window alone, as its menu command opens it.
+    child("mnuSystemConfig", QStringLiteral("frmSystemConfig_new.png"), false, true);
+    main->closeAllForms(0, false, false);
+    opened(QStringLiteral("mnuWiringFault"), QStringLiteral("frmWiringSeq"), QStringLiteral("frmWiringSeq_new.png"), {},
+           {});
+    written = writeLinkScene(*main, link, opened, save, why) && written;
+    // File > Open with no configuration open, and a set of the oldest
+    // format: the windows only it offers, and Convert Files' mapping of its
+    // time groups (the newest format chosen in the format window).
+    // The new configuration is closed without a save.
+    main->closeAllForms(0, false, false);
+    CloseWorkingDatabase();
+    main->FileClose_DoMenu_Options();
+    opened(QStringLiteral("mnuFileOpen"), QStringLiteral("frmOpenFiles"), QStringLiteral("frmOpenFiles_new.png"), {}, {});
+    if (!CreateNewConfiguration(Ctx().build.ToolSysType, kVer4_01)) {
+        written = false;
+        if (why)
+            *why = QStringLiteral("a new configuration of format 4.01");
+    } else {
+        NewConfigurationAccepted();
+        main->FileOpen_DoMenu_Options();
+        for (const auto& [item, window] : oldFormatWindows())
+            opened(QLatin1String(item), QLatin1String(window), QLatin1String(window) + QStringLiteral("_legacy.png"), {}, {});
+        opened(QStringLiteral("mnuConvertFiles"), QStringLiteral("frmMapGroups"), QStringLiteral("frmMapGroups_legacy.png"),
+               [](QWidget* w) {
+                   if (w->objectName() != QLatin1String("frmSelectCPU"))
+                       return;
+                   if (auto* newest = w->findChild<QRadioButton*>(QStringLiteral("optNTP")))
+                       newest->setChecked(true);
+                   if (auto* ok = w->findChild<QPushButton*>(QStringLiteral("cmdOK")))
+                       ok->click();
+               },
+               {});
+    }
     if (ownSysDb)
         Db::close(kSysDbConnection);
     main->hide();
@@ -441,10 +729,10 @@ QStringList ManualPictureNames()
     QStringList table;
     for (const QString& item : tableItems())
         table << tablePicture(item);
-    return names + sceneFiles() + table + dialogFiles() + QStringList{helpWindow(QString()).first};
+    return names + sceneFiles() + table + dialogFiles() + laterFiles() + QStringList{helpWindow(QString()).first};
 }
 
-bool WriteManualPictures(const QString& folder, const QString& manualFolder, QString* why,
+bool WriteManualPictures(const QString& folder, const QString& manualFolder, const PicturedLink& link, QString* why,
                          const std::function<void(QWidget* window, const QString& file)>& looked)
 {
     if (!QDir().mkpath(folder)) {
@@ -470,7 +758,7 @@ bool WriteManualPictures(const QString& folder, const QString& manualFolder, QSt
     };
     for (const auto& [file, make] : pictured())
         draw(file, make);
-    written = writeScene(folder, why, looked) && written;
+    written = writeScene(folder, link, why, looked) && written;
     const auto [file, make] = helpWindow(manual);
     draw(file, make);
     return written;

@@ -18,6 +18,7 @@
 #include "support/DbTools.h"
 #include "support/Fakes.h"
 #include "support/ModalDriver.h"
+#include "support/PicturedLink.h"
 #include "support/ScratchFolder.h"
 #include "support/WindowWalk.h"
 
@@ -220,17 +221,22 @@ std::optional<QString> Poppler(const QString& tool, const QStringList& arguments
 /// windows of the main window's table of editor commands, and every window
 /// the walk through the program meets opened by a menu item, in each format
 /// (the link's windows too). Qt's own windows (the file dialog) are not the
-/// manual's.
-QMap<QString, QString> WindowsMenusOpen()
+/// manual's. met: the windows the walk met, those a menu of this program
+/// opens for a user.
+QMap<QString, QString> WindowsMenusOpen(QSet<QString>* met = nullptr)
 {
     QMap<QString, QString> windows;
     for (const EditorCommand& row : EditorCommandTable())
         windows.insert(QString::fromLatin1(row.window), QString::fromLatin1(row.item));
     for (const QString& format : WalkFormats()) {
         const WalkReport report = WalkWindows(format, [&](const WalkStep& s) {
-            if (s.item.startsWith(QLatin1String("mnu")) && !s.name.isEmpty() && !s.name.contains(QLatin1String(" > ")) &&
-                !s.name.startsWith(QLatin1Char('Q')) && !windows.contains(s.name))
+            if (!s.item.startsWith(QLatin1String("mnu")) || s.name.isEmpty() || s.name.contains(QLatin1String(" > ")) ||
+                s.name.startsWith(QLatin1Char('Q')))
+                return;
+            if (!windows.contains(s.name))
                 windows.insert(s.name, s.item);
+            if (met)
+                met->insert(s.name);
         });
         EXPECT_TRUE(report.setupFailure.isEmpty()) << format.toStdString() << ": " << report.setupFailure.toStdString();
     }
@@ -246,10 +252,29 @@ TEST(Manual, EveryWindowAMenuOpensHasASectionWithItsPicture)
         byTarget[s.target()] = &s;
     const QMap<QString, QString> pages = ShippedPages();
     const QStringList drawn = ManualPictureNames();
-    const QMap<QString, QString> windows = WindowsMenusOpen();
+    QSet<QString> met;
+    const QMap<QString, QString> windows = WindowsMenusOpen(&met);
     // The table's windows and the walk's: the File, Configuration, Groups,
     // Programming, Options and Transfer menus' windows and the link's.
     EXPECT_GE(windows.size(), 55);
+    // Among them the windows only the link offers (connected to the
+    // simulated controller), those a 4.01 set's File menu opens, and those
+    // of the start that a menu opens again.
+    for (const char* window : {"frmDirectConnecting", "frmConfig", "frmId", "frmDate", "frmChangePassword", "frmSysMsg",
+                               "frmSendFiles", "frmReceiveFiles", "frmConnectPass", "frmDialModem", "frmManConnect",
+                               "frmOpenFiles", "frmMapGroups", "frmSelectCPU", "frmBoardConfig"})
+        EXPECT_TRUE(met.contains(QString::fromLatin1(window))) << window << " is not among the windows menus open";
+    // The table's windows for other controllers than this program's (the
+    // sign system's, the clock synchronisation's, the special lists of the
+    // older controllers) no menu offers here: they have a section, and no
+    // picture, since no user of this program sees them. Every other window
+    // of the table the walk meets.
+    const QSet<QString> otherControllers = {QStringLiteral("frmMessages"), QStringLiteral("frmOstrelServer"),
+                                            QStringLiteral("frmToneMessages"), QStringLiteral("frmSpecialList"),
+                                            QStringLiteral("frmTimeClockSynch")};
+    for (auto it = windows.cbegin(); it != windows.cend(); ++it)
+        EXPECT_TRUE(met.contains(it.key()) || otherControllers.contains(it.key()))
+            << it.key().toStdString() << " (" << it.value().toStdString() << ") is opened by no menu of the walk";
     for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
         const std::string window = it.key().toStdString() + " (" + it.value().toStdString() + ")";
         const QString target = ManualSectionFor(it.key());
@@ -260,15 +285,21 @@ TEST(Manual, EveryWindowAMenuOpensHasASectionWithItsPicture)
         }
         // It says what the window's controls do: more than its title.
         EXPECT_GE(section->text.split(QLatin1Char(' ')).size(), 40) << window << ": " << section->text.toStdString();
-        // Its picture, where the build draws one, in its section.
+        // Its picture, drawn by the build, in its section: every window's,
+        // those the link opens and those of a 4.01 set too.
         QString html = pages.value(section->page);
         const qsizetype from = html.indexOf(QStringLiteral("id=\"%1\"").arg(section->anchor));
         const qsizetype to = html.indexOf(QRegularExpression(QStringLiteral("<h[12]\\s")), from + 1);
         html = html.mid(from, to < 0 ? -1 : to - from);
+        int pictures = 0;
         for (const QString& picture : drawn)
-            if (picture.startsWith(it.key() + QLatin1Char('_')))
+            if (picture.startsWith(it.key() + QLatin1Char('_'))) {
+                ++pictures;
                 EXPECT_TRUE(html.contains(QStringLiteral("pictures/") + picture))
                     << window << ": its section " << target.toStdString() << " does not show " << picture.toStdString();
+            }
+        if (met.contains(it.key()))
+            EXPECT_GT(pictures, 0) << window << ": the build draws no picture of it";
     }
     // Every window the build draws is a window a menu opens or one of the start's.
     for (const QString& picture : drawn) {
@@ -543,17 +574,20 @@ TEST(Manual, EachPictureIsOfTheWindowItIsNamedAfter)
     const QString shownFolder = QStringLiteral("/home/installer/") + SetsFolder().mid(home.size());
     QStringList withPath;
     QString why;
-    EXPECT_TRUE(WriteManualPictures(out.path(), ManualFolder(), &why, [&](QWidget* window, const QString& file) {
+    const SimulatedPicturedLink link;
+    EXPECT_TRUE(WriteManualPictures(out.path(), ManualFolder(), link.link(), &why, [&](QWidget* window, const QString& file) {
         looked << file;
         EXPECT_EQ(file.section(QLatin1Char('_'), 0, 0).toStdString(), window->objectName().toStdString());
         EXPECT_TRUE(window->isVisible()) << file.toStdString();
         if (auto* path = window->findChild<QLineEdit*>(QStringLiteral("txtPath"))) {
             withPath << file;
-            // Send shows the folder for sets; a first Save and Receive propose
+            // Send and Open show the folder for sets; a first Save and Receive propose
             // a new folder of their own in it.
             const QString text = path->text();
-            if (file == QLatin1String("frmSendFiles_new.png"))
+            if (file == QLatin1String("frmSendFiles_new.png") || file == QLatin1String("frmOpenFiles_new.png"))
                 EXPECT_EQ(text.toStdString(), shownFolder.toStdString()) << file.toStdString();
+            else if (file == QLatin1String("frmTransferRA_new.png")) // no folder of sound files chosen yet
+                EXPECT_EQ(text.toStdString(), "") << file.toStdString();
             else if (file == QLatin1String("frmSaveFiles_new.png"))
                 EXPECT_EQ(text.toStdString(), (shownFolder + QStringLiteral("New set 1/")).toStdString());
             else
@@ -564,13 +598,17 @@ TEST(Manual, EachPictureIsOfTheWindowItIsNamedAfter)
     })) << why.toStdString();
     EXPECT_EQ(looked, ManualPictureNames());
     EXPECT_EQ(withPath, (QStringList{QStringLiteral("frmSaveFiles_new.png"), QStringLiteral("frmSendFiles_new.png"),
-                                     QStringLiteral("frmReceiveFiles_new.png")}));
+                                     QStringLiteral("frmReceiveFiles_new.png"), QStringLiteral("frmTransferRA_new.png"),
+                                     QStringLiteral("frmOpenFiles_new.png")}));
     for (const QString& file : ManualPictureNames()) {
         const QImage picture(out.filePath(file));
         EXPECT_GT(picture.width(), 150) << file.toStdString();
         EXPECT_GT(picture.height(), 60) << file.toStdString();
     }
-    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+    // Nothing is asked but the connection's own notice (that it was made).
+    QStringList asked = guard.messages.texts();
+    asked.removeIf([](const QString& t) { return t.startsWith(QLatin1String("Connection to system was successful.")); });
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ManualTest, EveryHelpEntryOpensTheSectionOfItsWindow)
@@ -634,7 +672,10 @@ TEST_F(ManualTest, EveryHelpEntryOpensTheSectionOfItsWindow)
     EXPECT_EQ(fromComm, ManualSectionFor(QStringLiteral("frmStartupComm")));
     EXPECT_NE(fromStartup, first);
     EXPECT_NE(fromComm, first);
-    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+    // Nothing is asked but the connection's own notice (that it was made).
+    QStringList asked = guard.messages.texts();
+    asked.removeIf([](const QString& t) { return t.startsWith(QLatin1String("Connection to system was successful.")); });
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(ManualTest, TheHelpWindowFindsWordsAndFollowsItsLinks)

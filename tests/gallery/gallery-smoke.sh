@@ -1,19 +1,39 @@
 #!/usr/bin/env bash
-# The gallery walks every window in each format (those of the link too),
-# writes a picture of each, one file a picture, and reports none of them
-# marked the configuration changed; given a relative OUTDIR it writes
-# there, and a picture it cannot write fails the run.
+# gallery-smoke.sh TOOL FORMAT: the gallery walks every window in the format
+# (those of the link too), writes a picture of each, one file a picture, and
+# reports none of them marked the configuration changed.
+# gallery-smoke.sh TOOL relative: given a relative OUTDIR it writes there,
+# and a picture it cannot write fails the run.
+# One run a part, so that the parts run side by side.
 set -u
 tool=$1
+part=$2
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
-# --help tells what the tool does and every option, and is no error.
-"$tool" --help >"$work/help" 2>&1 || { cat "$work/help"; echo "--help failed ($?)"; exit 1; }
-for option in --scale --points --room --format OUTDIR; do
-  grep -q -- "$option" "$work/help" || { cat "$work/help"; echo "--help does not tell $option"; exit 1; }
-done
-[ "$(wc -l <"$work/help")" -gt 10 ] || { cat "$work/help"; echo "--help tells only its usage"; exit 1; }
-"$tool" "$work/pictures" >"$work/log" 2>&1
+has() { ls "$1" | grep -Eq "^$2\.png$"; }
+case $part in 4.01|5.00|5.08|relative) ;; *) echo "usage: gallery-smoke.sh TOOL 4.01|5.00|5.08|relative"; exit 2 ;; esac
+if [ "$part" = relative ]; then
+  # --help tells what the tool does and every option, and is no error.
+  "$tool" --help >"$work/help" 2>&1 || { cat "$work/help"; echo "--help failed ($?)"; exit 1; }
+  for option in --scale --points --room --format OUTDIR; do
+    grep -q -- "$option" "$work/help" || { cat "$work/help"; echo "--help does not tell $option"; exit 1; }
+  done
+  [ "$(wc -l <"$work/help")" -gt 10 ] || { cat "$work/help"; echo "--help tells only its usage"; exit 1; }
+  # OUTDIR relative to the folder the tool starts in: the pictures go there.
+  # A picture that cannot be written (a folder stands in its place) is a fault
+  # of the run: it is named, and the tool exits non-zero.
+  mkdir -p "$work/relative/frmIntro_start.png"
+  (cd "$work" && "$tool" relative --format 4.01) >"$work/log-relative" 2>&1
+  status=$?
+  [ $status != 0 ] || { cat "$work/log-relative"; echo "a picture not written, and the gallery exits 0"; exit 1; }
+  grep -q '^cannot write .*/relative/frmIntro_start\.png$' "$work/log-relative" ||
+    { cat "$work/log-relative"; echo "the picture not written is not named"; exit 1; }
+  n=$(ls "$work/relative" | grep -c '_401\.png$')
+  [ "$n" -ge 90 ] || { cat "$work/log-relative"; echo "only $n pictures written into a relative OUTDIR"; exit 1; }
+  echo "gallery smoke passed ($part)"
+  exit 0
+fi
+"$tool" "$work/pictures" --format "$part" >"$work/log" 2>&1
 status=$?
 cat "$work/log"
 grep -q '^repeated name: ' "$work/log" && { echo "a picture's name came twice"; exit 1; }
@@ -30,46 +50,37 @@ read -r all stepped steps unpictured main start < <(echo "$totals" |
 [ $((stepped + main + start)) = "$all" ] || { echo "the pictures do not add up: $totals"; exit 1; }
 [ $((steps - unpictured)) -le "$stepped" ] || { echo "steps with a picture missing: $totals"; exit 1; }
 [ "$(ls "$work/pictures" | wc -l)" = "$all" ] || { echo "$all pictures counted, $(ls "$work/pictures" | wc -l) written"; exit 1; }
-has() { ls "$work/pictures" | grep -Eq "^$1\.png$"; }
-for f in 401 500 508; do
-  n=$(ls "$work/pictures" | grep -c "_$f\.png$")
-  [ "$n" -ge 90 ] || { echo "only $n pictures of format $f"; exit 1; }
-  # the windows of the link, connected to the simulated controller or its modem
-  for w in frmDirectConnecting frmConfig frmId frmDate frmChangePassword frmSysMsg frmReceiveFiles frmSendFiles \
-           frmDialModem frmManConnect frmConnectPass; do
-    has "${w}(_[^_]+)?_$f" || { echo "no picture of $w in $f"; exit 1; }
-  done
-  # the main window, with the configuration window open and with its menus dropped down
-  has "frmMaine_$f" || { echo "no frmMaine_$f.png"; exit 1; }
-  has "frmMaine_menu-File_$f" || { echo "no frmMaine_menu-File_$f.png"; exit 1; }
-  # one window opened in two ways gives two pictures
-  has "frmSystemConfig_$f" && has "frmSystemConfig_mnuFileOpen_$f" || { echo "frmSystemConfig pictured once in $f"; exit 1; }
-  has "frmBoardConfig_mnuFileOpen_$f" || { echo "no card-slot dialog of File > Open in $f"; exit 1; }
-  # windows that buttons of other windows open
-  for p in frmSchedEvents_cmdAdd frmSchedEvents_cmdEdit frmCopyEvents_cmdCopy frmEditAdd_cmdEdit frmAEDPhoneNo_cmdEdit \
-           frmRemoteEdit_cmdAdd frmTimeServerResults_cmdTest frmCommResults_cmdAuto frmUSRobot_cmdYes; do
-    has "${p}_$f" || { echo "no ${p}_$f.png"; exit 1; }
-  done
-  # the announcement windows, on the tests' FTP server standing for the controller
-  for p in frmTransferRA frmPhraseDescs_cmdEditSystem; do
-    has "${p}_$f" || { echo "no ${p}_$f.png"; exit 1; }
-  done
+f=${part//./}
+n=$(ls "$work/pictures" | grep -c "_$f\.png$")
+[ "$n" -ge 90 ] || { echo "only $n pictures of format $f"; exit 1; }
+# the windows of the link, connected to the simulated controller or its modem
+for w in frmDirectConnecting frmConfig frmId frmDate frmChangePassword frmSysMsg frmReceiveFiles frmSendFiles \
+         frmDialModem frmManConnect frmConnectPass; do
+  has "$work/pictures" "${w}(_[^_]+)?_$f" || { echo "no picture of $w in $f"; exit 1; }
 done
+# the main window, with the configuration window open and with its menus dropped down
+has "$work/pictures" "frmMaine_$f" || { echo "no frmMaine_$f.png"; exit 1; }
+has "$work/pictures" "frmMaine_menu-File_$f" || { echo "no frmMaine_menu-File_$f.png"; exit 1; }
+# one window opened in two ways gives two pictures
+has "$work/pictures" "frmSystemConfig_$f" && has "$work/pictures" "frmSystemConfig_mnuFileOpen_$f" || { echo "frmSystemConfig pictured once in $f"; exit 1; }
+has "$work/pictures" "frmBoardConfig_mnuFileOpen_$f" || { echo "no card-slot dialog of File > Open in $f"; exit 1; }
+# windows that buttons of other windows open
+for p in frmSchedEvents_cmdAdd frmSchedEvents_cmdEdit frmCopyEvents_cmdCopy frmEditAdd_cmdEdit frmAEDPhoneNo_cmdEdit \
+         frmRemoteEdit_cmdAdd frmTimeServerResults_cmdTest frmCommResults_cmdAuto frmUSRobot_cmdYes; do
+  has "$work/pictures" "${p}_$f" || { echo "no ${p}_$f.png"; exit 1; }
+done
+# the announcement windows, on the tests' FTP server standing for the controller
+for p in frmTransferRA frmPhraseDescs_cmdEditSystem; do
+  has "$work/pictures" "${p}_$f" || { echo "no ${p}_$f.png"; exit 1; }
+done
+# the start's windows and the manual's, in every run; the others of the part's format
 for p in frmAdmin_508 frmOpenFiles_mnuFileOpen_401 frmSelectCPU_mnuFileNew_401 frmSelectCPU_mnuConvertFiles_401 \
          frmMapGroups_mnuConvertFiles_401 frmCalendar_cmdCalendar-0_401 frmSchedDetails_cmdEventList_508 \
          frmIntro_start frmLogin_start frmStartup_start frmFirstStart_start \
-         frmStartupComm_start frmSelectCPU_start frmManual_start; do
-  has "$p" || { echo "no $p.png"; exit 1; }
+         frmStartupComm_start frmSelectCPU_start frmManual_start \
+         frmDirectConnecting_new frmConnectPass_new frmConfig_new frmSysMsg_new frmTransferRA_new \
+         frmOpenFiles_new frmWiringSeq_new frmMapGroups_legacy; do
+  case $p in *_401|*_500|*_508) [ "${p##*_}" = "$f" ] || continue ;; esac
+  has "$work/pictures" "$p" || { echo "no $p.png"; exit 1; }
 done
-# OUTDIR relative to the folder the tool starts in: the pictures go there.
-# A picture that cannot be written (a folder stands in its place) is a fault
-# of the run: it is named, and the tool exits non-zero.
-mkdir -p "$work/relative/frmIntro_start.png"
-(cd "$work" && "$tool" relative --format 4.01) >"$work/log-relative" 2>&1
-status=$?
-[ $status != 0 ] || { cat "$work/log-relative"; echo "a picture not written, and the gallery exits 0"; exit 1; }
-grep -q '^cannot write .*/relative/frmIntro_start\.png$' "$work/log-relative" ||
-  { cat "$work/log-relative"; echo "the picture not written is not named"; exit 1; }
-n=$(ls "$work/relative" | grep -c '_401\.png$')
-[ "$n" -ge 90 ] || { cat "$work/log-relative"; echo "only $n pictures written into a relative OUTDIR"; exit 1; }
-echo "gallery smoke passed"
+echo "gallery smoke passed ($part)"

@@ -44,6 +44,7 @@
 #include "startup/ui/frmIntro.h"
 #include "shell/Manual.h"
 #include "support/OwnFolders.h"
+#include "support/PicturedLink.h"
 #include "support/ReachCheck.h"
 #include "support/UsualHome.h"
 #include "support/WindowWalk.h"
@@ -216,7 +217,8 @@ bool StartWindows(const QString& out, QTextStream& text, int& pictures)
     // (the login, the start-up and communicate windows, the format choice
     // and the help window).
     QString why;
-    if (!qmb::WriteManualPictures(out, qmb::ManualFolder(), &why, [&](QWidget* window, const QString& file) {
+    const qmb::test::SimulatedPicturedLink link;
+    if (!qmb::WriteManualPictures(out, qmb::ManualFolder(), link.link(), &why, [&](QWidget* window, const QString& file) {
             ++pictures;
             // The manual shows the main window at a size a usual desktop
             // gives it (the work area of a 1366 x 768 screen at least): in a

@@ -3,10 +3,14 @@
 // manual as one PDF file:
 //   make-manual-pictures MANUAL_FOLDER
 // writes MANUAL_FOLDER/pictures/<window>_<scene>.png and MANUAL_FOLDER/manual.pdf.
+// The windows of the link are drawn connected to a simulated controller
+// (and its modem) inside this program: no port or address of the machine's
+// is opened.
 #include "app/ManualPdf.h"
 #include "app/ManualPictures.h"
 #include "app/ProgramIcon.h"
 #include "core/Capabilities.h"
+#include "support/PicturedLink.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,8 +51,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setWindowIcon(qmb::ProgramIcon());
     const QString manual = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
+    const qmb::test::SimulatedPicturedLink link;
     QString why;
-    if (!qmb::WriteManualPictures(manual + QStringLiteral("pictures"), manual, &why)) {
+    if (!qmb::WriteManualPictures(manual + QStringLiteral("pictures"), manual, link.link(), &why)) {
         std::fprintf(stderr, "make-manual-pictures: cannot write %s\n", qPrintable(why));
         return 1;
     }
