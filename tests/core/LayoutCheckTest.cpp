@@ -698,12 +698,13 @@ TEST(LayoutCheck, APathBoxWithTheFocusShowsTheFoldersOwnName)
         const QStringList faults = faultsOf(&w);
         EXPECT_EQ(anyMentions(faults, name), !shortening) << shortening << ": " << faults.join("; ").toStdString();
         EXPECT_EQ(anyMentions(faults, QStringLiteral("txtPath")), !shortening) << faults.join("; ").toStdString();
+        EXPECT_EQ(ShownText(box).endsWith(QStringLiteral("/North Campus/")), shortening) << ShownText(box).toStdString();
         if (!shortening)
             continue;
         // Edited, its cursor at the start, it shows the start as a plain
         // text box does, and the folder's name is hidden again.
         QTest::keyClick(box, Qt::Key_Home);
-        ASSERT_TRUE(static_cast<PathLineEdit*>(box)->isBeingEdited());
+        ASSERT_EQ(static_cast<PathLineEdit*>(box)->shownText(), folder) << "drawn as a text box draws it";
         EXPECT_TRUE(anyMentions(faultsOf(&w), name));
         // The user done with it, it shows the name again.
         box->clearFocus();

@@ -626,25 +626,24 @@ void checkPathBox(const QWidget* w, const QWidget* window, QStringList& faults)
     };
     if (box) {
         const auto* shortening = dynamic_cast<const PathLineEdit*>(box);
-        if (shortening && !shortening->isBeingEdited()) {
+        const QString drawn = shortening ? shortening->shownText() : path;
+        if (drawn != path) {
             // It draws the path shortened in the middle.
-            const QString shown = shortening->shownText();
-            const qsizetype dots = shown.indexOf(QChar(0x2026));
-            if (!shown.endsWith(end))
-                hidesEnd(shown);
-            else if (dots < 0 || !path.startsWith(shown.left(dots)) || !path.endsWith(shown.mid(dots + 1)))
+            const qsizetype dots = drawn.indexOf(QChar(0x2026));
+            if (!drawn.endsWith(end))
+                hidesEnd(drawn);
+            else if (dots < 0 || !path.startsWith(drawn.left(dots)) || !path.endsWith(drawn.mid(dots + 1)))
                 faults << QStringLiteral("%1: the box shows \"%2\", not the path \"%3\" shortened in the middle")
-                              .arg(WidgetPath(w, window), shown.left(60), path.left(60));
-            else if (fm.horizontalAdvance(shown) + 1 > room + 1)
+                              .arg(WidgetPath(w, window), drawn.left(60), path.left(60));
+            else if (fm.horizontalAdvance(drawn) + 1 > room + 1)
                 faults << QStringLiteral("%1: the path shortened to \"%2\" needs %3 pixels, the box shows %4")
-                              .arg(WidgetPath(w, window), shown.left(60))
-                              .arg(fm.horizontalAdvance(shown) + 1)
+                              .arg(WidgetPath(w, window), drawn.left(60))
+                              .arg(fm.horizontalAdvance(drawn) + 1)
                               .arg(room);
             return;
         }
-        // A line edit scrolls its text so that the cursor shows, as it is
-        // drawn: it shows the characters from the first in its room on, as
-        // many as the room holds.
+        // Drawn as a line edit draws its text (also a path box while the
+        // user edits it).
         const int first = firstShownCharacter(box);
         const int cursorAt = fm.horizontalAdvance(path.left(box->cursorPosition()));
         if (first > 0 || cursorAt >= room)
@@ -652,12 +651,9 @@ void checkPathBox(const QWidget* w, const QWidget* window, QStringList& faults)
                           .arg(WidgetPath(w, window), path.left(40))
                           .arg(need)
                           .arg(room);
-        QString shown = path.mid(first);
-        if (fm.horizontalAdvance(shown) + 1 > room + 1) {
-            while (!shown.isEmpty() && fm.horizontalAdvance(shown) + 1 > room + 1)
-                shown.chop(1);
+        const QString shown = ShownText(box);
+        if (!shown.endsWith(end))
             hidesEnd(shown);
-        }
         return;
     }
     // A list box draws its item from the start (Qt's file dialog shortens
@@ -871,6 +867,21 @@ void checkWindow(const QWidget* window, QSize screen, QStringList& faults)
 QString UsualPath()
 {
     return QStringLiteral("/home/installer/Documents/Systems/North Campus/");
+}
+
+QString ShownText(const QLineEdit* box)
+{
+    const QFontMetrics fm = box->fontMetrics();
+    const int room = textRoom(box);
+    if (const auto* shortening = dynamic_cast<const PathLineEdit*>(box)) {
+        const QString drawn = shortening->shownText();
+        if (drawn != box->text() && fm.horizontalAdvance(drawn) <= room + 1)
+            return drawn;
+    }
+    QString shown = box->displayText().mid(firstShownCharacter(box));
+    while (!shown.isEmpty() && fm.horizontalAdvance(shown) > room + 1)
+        shown.chop(1);
+    return shown;
 }
 
 bool IsCompoundControl(const QWidget* w)
