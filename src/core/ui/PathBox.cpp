@@ -160,6 +160,12 @@ PathLineEdit::PathLineEdit(QWidget* parent) : QLineEdit(parent)
     });
 }
 
+void PathLineEdit::endEditing()
+{
+    editing_ = false;
+    update();
+}
+
 PathLineEdit::Shortened PathLineEdit::shortened() const
 {
     const QString path = text();

@@ -51,6 +51,9 @@ class PathLineEdit : public QLineEdit
     explicit PathLineEdit(QWidget* parent = nullptr);
     /// True while the user edits the path (see above).
     bool isBeingEdited() const { return editing_; }
+    /// Ends the editing: the window took the path (also where it put back
+    /// the same text the user typed).
+    void endEditing();
     /// What the box draws now: the text itself while the user edits it or
     /// where it fits, else the shortened path.
     QString shownText() const;

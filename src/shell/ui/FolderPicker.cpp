@@ -271,6 +271,7 @@ QString FolderPicker::GoToTypedFolder(const std::function<void()>& beforeMessage
     }
     path = FixPath(DirPath());
     txtPath->setText(path);
+    txtPath->endEditing(); // the folder taken shows as the box shows a path
     if (path == proposed_)
         proposed_.clear(); // made
     if (path.isEmpty())
