@@ -296,26 +296,28 @@ void PathLineEdit::paintEvent(QPaintEvent* event)
     const auto xOf = [&](qsizetype position) {
         return r.left() + fm.horizontalAdvance(s.text.left(shownIndex(s, position)));
     };
+    // The line the text stands on, as a line edit centres it.
+    const QRect line(r.left(), r.top() + (r.height() - fm.height() + 1) / 2, r.width(), fm.height());
     if (hasSelectedText()) {
         // The selection as it falls in the shortened path (a part left out
-        // in it shows as the "…").
+        // of it shows as the "…").
         const qsizetype from = shownIndex(s, selectionStart());
         qsizetype to = shownIndex(s, selectionEnd());
         if (selectionEnd() > s.head && selectionStart() < s.tail)
             to = std::max(to, s.head + 1);
         const int left = r.left() + fm.horizontalAdvance(s.text.left(from));
-        const QRect band(left, r.top(), r.left() + fm.horizontalAdvance(s.text.left(to)) - left, r.height());
+        const QRect band(left, line.top(), r.left() + fm.horizontalAdvance(s.text.left(to)) - left, line.height());
         painter.fillRect(band, palette().color(group, QPalette::Highlight));
         painter.save();
         painter.setClipRect(band);
         painter.setPen(palette().color(group, QPalette::HighlightedText));
         painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, s.text);
         painter.restore();
-    } else if (hasFocus() && !isReadOnly()) {
-        const int x = xOf(cursorPosition());
-        const int h = fm.height();
-        const int top = r.top() + (r.height() - h) / 2;
-        painter.fillRect(QRect(x, top, 1, h), palette().color(group, QPalette::Text));
+    }
+    if (hasFocus() && !isReadOnly()) {
+        // The cursor where it stands in the shortened path (not blinking).
+        painter.fillRect(QRect(xOf(cursorPosition()), line.top(), 1, line.height()),
+                         palette().color(group, QPalette::Text));
     }
 }
 
