@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -224,6 +226,23 @@ TEST_F(FolderPickerTest, APathTooLongForTheBoxShowsItsFolderWholeUntilTheUserEdi
     EXPECT_TRUE(box->isBeingEdited());
     EXPECT_EQ(box->cursorPosition(), path.size());
     EXPECT_FALSE(box->hasSelectedText());
+    // ... in the folder's name, the same place in the name.
+    picker.Dir1->setFocus();
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(shortened());
+    {
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+        const int left = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).left() +
+                         box->textMargins().left() + 2;
+        const QString shown = box->shownText();
+        const QFontMetrics fm = box->fontMetrics();
+        // Between the "m" and the "p" of "Campus".
+        const qsizetype at = shown.size() - 4;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(left + fm.horizontalAdvance(shown.left(at)), box->height() / 2));
+        EXPECT_EQ(box->cursorPosition(), path.size() - 4) << shown.toStdString();
+    }
     // ... and at the left end, its start.
     picker.Dir1->setFocus();
     box->setFocus(Qt::TabFocusReason);
