@@ -17,6 +17,8 @@
 #include "core/Utility.h"
 #include "support/DbTools.h"
 #include "support/LayoutCheck.h"
+#include "support/LayoutFonts.h"
+#include "support/LongHome.h"
 #include "support/SetGenerator.h"
 
 #include <QApplication>
@@ -32,6 +34,7 @@
 #include <QTableWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -438,3 +441,101 @@ TEST_F(LinkWindows, TheTransferWindowsTabFromTheFolderListThroughTheirButtonsToC
         w->close();
     }
 }
+
+namespace
+{
+
+/// The transfer windows in the platform's font, at 11 points and in the
+/// wider font at 11 points, in a home of a long name.
+class TransferFolderBox : public ConnectTest, public ::testing::WithParamInterface<QString>
+{
+  protected:
+    ScratchDatabases dbs;
+};
+
+/// Shows the window as a user's is shown: active, its path box taking the focus.
+void ShowActive(QWidget& w)
+{
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// The window opens with the focus in its path box, which holds a folder
+// longer than the box: the box shows that folder's own name whole, the
+// middle of the path left out, and the receive goes into the whole path,
+// whether taken as proposed or edited and gone to with Enter.
+TEST_P(TransferFolderBox, ReceiveShowsTheProposedFoldersNameWholeAndReceivesIntoTheWholePath)
+{
+    AppFont font(GetParam());
+    LongHome home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(ConnectTcp());
+    answers.rules = {{QStringLiteral("Do you want to open the received files now?"), MsgAnswer::No},
+                     {QStringLiteral("Do you want to create it?"), MsgAnswer::Yes}};
+    const QChar dots(0x2026);
+    for (const bool edited : {false, true}) {
+        frmReceiveFiles w;
+        ShowActive(w);
+        QLineEdit* box = w.picker.txtPath;
+        const QString proposed = box->text();
+        ASSERT_TRUE(proposed.startsWith(SetsFolder())) << proposed.toStdString();
+        ASSERT_TRUE(box->hasFocus()) << "the window gives its path box the focus";
+        ASSERT_GT(box->fontMetrics().horizontalAdvance(proposed), box->contentsRect().width())
+            << "a path longer than its box: " << proposed.toStdString();
+        const QString shown = ShownText(box);
+        EXPECT_TRUE(shown.endsWith(QLatin1Char('/') + QDir(proposed).dirName() + QLatin1Char('/'))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(dots)) << shown.toStdString();
+        EXPECT_TRUE(proposed.startsWith(shown.left(shown.indexOf(dots)))) << shown.toStdString();
+        EXPECT_EQ(box->toolTip(), proposed);
+        QString wanted = proposed;
+        if (edited) {
+            // The user goes to the path's end, where the name shows as it is
+            // typed, and names the folder otherwise; Enter goes to it.
+            QTest::keyClick(box, Qt::Key_End);
+            EXPECT_TRUE(ShownText(box).endsWith(QDir(proposed).dirName() + QLatin1Char('/')))
+                << ShownText(box).toStdString();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, QStringLiteral(" North Campus"));
+            wanted = proposed.chopped(1) + QStringLiteral(" North Campus/");
+            EXPECT_TRUE(ShownText(box).endsWith(QStringLiteral(" North Campus"))) << ShownText(box).toStdString();
+            QTest::keyClick(box, Qt::Key_Return);
+            ASSERT_TRUE(w.isVisible()) << "Enter goes to the folder and no further";
+            EXPECT_EQ(box->text(), wanted);
+            EXPECT_TRUE(QFileInfo(wanted).isDir()) << "made as the user agreed";
+            EXPECT_TRUE(ShownText(box).endsWith(QStringLiteral(" North Campus/"))) << ShownText(box).toStdString();
+            EXPECT_TRUE(ShownText(box).contains(dots)) << ShownText(box).toStdString();
+            EXPECT_EQ(box->toolTip(), wanted);
+        }
+        w.cmdReceive->click();
+        ASSERT_EQ(w.result(), QDialog::Accepted) << answers.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(w.FilePath, wanted);
+        EXPECT_TRUE(QFile::exists(wanted + QStringLiteral("QMB_FILE.DAT")));
+    }
+}
+
+// The send window shows the folder it is given, longer than its box, as the
+// receive window does.
+TEST_P(TransferFolderBox, SendShowsTheFoldersNameWhole)
+{
+    AppFont font(GetParam());
+    LongHome home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = MakeSetsFolder() + QStringLiteral("Districts/North Campus/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(ConnectTcp());
+    frmSendFiles w;
+    w.FilePath = folder;
+    ShowActive(w);
+    QLineEdit* box = w.picker.txtPath;
+    ASSERT_EQ(box->text(), folder);
+    ASSERT_TRUE(box->hasFocus());
+    ASSERT_GT(box->fontMetrics().horizontalAdvance(folder), box->contentsRect().width());
+    EXPECT_TRUE(ShownText(box).endsWith(QStringLiteral("/North Campus/"))) << ShownText(box).toStdString();
+    w.cmdCancel->click();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, TransferFolderBox, ::testing::Values(kDefaultFont, kElevenPoint, kWideElevenPoint),
+                         [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });

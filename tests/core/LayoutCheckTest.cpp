@@ -6,6 +6,7 @@
 #include "core/ui/WindowSizing.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -587,19 +589,22 @@ TEST(LayoutCheck, ATextBoxNarrowerThanItsLongestValueIsAFault)
 }
 
 // A path box (marked so by its window) need not hold any path whole: it
-// has room for a usual path, tells the whole path in its tooltip, and shows
-// the end of a longer one that the window means to show. Each box stands
-// alone in a plain window, as wide as a usual path needs unless said.
+// has room for a usual path, tells the whole path in its tooltip, and of a
+// longer one shows the end, the folder's own name, whole, and the start,
+// the middle left out and marked. Each box stands alone in a plain window,
+// as wide as a usual path needs unless said.
 TEST(LayoutCheck, JudgesPathBoxesByWhatTheirUserNeeds)
 {
     const QString path = UsualPath() + QStringLiteral("Bells/2026 autumn term/a folder with a long name of its own/");
     const QString shorter = QStringLiteral("/home/installer/");
     const auto usualWidth = [](const QWidget* box) { return box->fontMetrics().horizontalAdvance(UsualPath()) + 40; };
     // A text box marked as a path box, holding text, its cursor at cursor
-    // (-1: the end), telling tip in its tooltip.
-    const auto pathBox = [&](QWidget* w, const QString& text, int cursor, const QString& tip, const char* end) {
-        auto* box = new QLineEdit(text, w);
-        MarkPathBox(box, end);
+    // (-1: the end), telling tip in its tooltip; a shortening one draws a
+    // long path shortened in the middle, a plain one as a text box does.
+    const auto pathBox = [&](QWidget* w, const QString& text, int cursor, const QString& tip, bool shortening) {
+        QLineEdit* box = shortening ? new PathLineEdit(w) : new QLineEdit(w);
+        box->setText(text);
+        MarkPathBox(box);
         box->setFixedWidth(usualWidth(box));
         box->setCursorPosition(cursor < 0 ? int(text.size()) : cursor);
         box->setToolTip(tip);
@@ -622,28 +627,28 @@ TEST(LayoutCheck, JudgesPathBoxesByWhatTheirUserNeeds)
         return list;
     };
     const BoxCase cases[] = {
-        {"a path box narrower than its path, showing its start and telling the whole path",
-         [&](QWidget* w) { return pathBox(w, path, 0, path, kPathShowsStart); }, false},
-        {"the same box with no tooltip", [&](QWidget* w) { return pathBox(w, path, 0, QString(), kPathShowsStart); },
-         true},
+        {"a path box narrower than its path, showing it shortened in the middle and telling the whole path",
+         [&](QWidget* w) { return pathBox(w, path, 0, path, true); }, false},
+        {"the same box, its cursor at the end", [&](QWidget* w) { return pathBox(w, path, -1, path, true); }, false},
+        {"the same box with no tooltip", [&](QWidget* w) { return pathBox(w, path, 0, QString(), true); }, true},
         {"the same box whose tooltip tells the folder it showed before",
-         [&](QWidget* w) { return pathBox(w, path, 0, shorter, kPathShowsStart); }, true},
-        {"the same box scrolled to the end of its path",
-         [&](QWidget* w) { return pathBox(w, path, -1, path, kPathShowsStart); }, true},
-        {"a box that shows the end of a path on purpose, scrolled to its end",
-         [&](QWidget* w) { return pathBox(w, path, -1, path, kPathShowsEnd); }, false},
-        {"the same box showing the path's start", [&](QWidget* w) { return pathBox(w, path, 0, path, kPathShowsEnd); },
-         true},
+         [&](QWidget* w) { return pathBox(w, path, 0, shorter, true); }, true},
+        {"a plain text box narrower than its path, showing its start and hiding the folder's own name",
+         [&](QWidget* w) { return pathBox(w, path, 0, path, false); }, true},
+        {"the same box scrolled to the end of its path, hiding its start",
+         [&](QWidget* w) { return pathBox(w, path, -1, path, false); }, true},
+        {"a plain text box that holds its path whole", [&](QWidget* w) { return pathBox(w, shorter, 0, shorter, false); },
+         false},
         {"a path box narrower than a usual path, holding a short path",
          [&](QWidget* w) {
-             auto* box = pathBox(w, QStringLiteral("/"), 0, QStringLiteral("/"), kPathShowsStart);
+             auto* box = pathBox(w, QStringLiteral("/"), 0, QStringLiteral("/"), true);
              box->setFixedWidth(box->fontMetrics().horizontalAdvance(UsualPath()) / 2);
              return box;
          },
          true},
         {"a text box not marked as a path box, narrower than the path the user edits",
          [&](QWidget* w) {
-             auto* box = pathBox(w, path, 0, path, kPathShowsStart);
+             auto* box = pathBox(w, path, 0, path, true);
              box->setProperty(kPathBoxProperty, QVariant());
              return box;
          },
@@ -662,6 +667,49 @@ TEST(LayoutCheck, JudgesPathBoxesByWhatTheirUserNeeds)
          [&](QWidget* w) { return pathList(w, w->fontMetrics().horizontalAdvance(UsualPath()) / 2, true); }, true},
     };
     ExpectBoxFaults(cases, QStringLiteral("txtPath"));
+}
+
+// A folder window opens with the focus in its path box: the box then shows
+// the folder's own name as it does without the focus, and a box that shows
+// the path from its start, hiding the name, is a fault, with the focus or
+// without.
+TEST(LayoutCheck, APathBoxWithTheFocusShowsTheFoldersOwnName)
+{
+    const QString folder = QStringLiteral("/home/installer/Documents/Tessaly Sets/Districts/North Campus/");
+    const QString name = QStringLiteral("\"/North Campus/\"");
+    for (const bool shortening : {true, false}) {
+        QDialog w;
+        QLineEdit* box = shortening ? new PathLineEdit(&w) : new QLineEdit(&w);
+        box->setObjectName(QStringLiteral("txtPath"));
+        FollowPath(box);
+        box->setText(folder);
+        // As wide as a usual path, narrower than this one.
+        box->setFixedWidth(box->fontMetrics().horizontalAdvance(UsualPath()) + 20);
+        ASSERT_GT(box->fontMetrics().horizontalAdvance(folder), box->width());
+        box->move(10, 10);
+        w.resize(box->width() + 20, box->height() + 20);
+        box->setFocus();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        // The whole path selected as the box takes the focus, read from its start.
+        box->setSelection(int(folder.size()), -int(folder.size()));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(box->hasFocus());
+        const QStringList faults = faultsOf(&w);
+        EXPECT_EQ(anyMentions(faults, name), !shortening) << shortening << ": " << faults.join("; ").toStdString();
+        EXPECT_EQ(anyMentions(faults, QStringLiteral("txtPath")), !shortening) << faults.join("; ").toStdString();
+        EXPECT_EQ(ShownText(box).endsWith(QStringLiteral("/North Campus/")), shortening) << ShownText(box).toStdString();
+        if (!shortening)
+            continue;
+        // Edited, its cursor at the start, it shows the start as a plain
+        // text box does, and the folder's name is hidden again.
+        QTest::keyClick(box, Qt::Key_Home);
+        ASSERT_EQ(static_cast<PathLineEdit*>(box)->shownText(), folder) << "drawn as a text box draws it";
+        EXPECT_TRUE(anyMentions(faultsOf(&w), name));
+        // The user done with it, it shows the name again.
+        box->clearFocus();
+        EXPECT_FALSE(anyMentions(faultsOf(&w), name));
+    }
 }
 
 TEST(LayoutCheck, EmptyScrollBarsAreFaults)

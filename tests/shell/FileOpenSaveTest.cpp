@@ -23,6 +23,9 @@
 #include "support/ScratchFolder.h"
 #include "support/DbTools.h"
 #include "support/HexDiff.h"
+#include "support/LayoutCheck.h"
+#include "support/LayoutFonts.h"
+#include "support/LongHome.h"
 #include "support/SetGenerator.h"
 
 #include <QAction>
@@ -1071,6 +1074,99 @@ TEST_F(FileOpenSaveTest, AFolderTypedThatDoesNotExistIsOfferedToBeMade)
         EXPECT_EQ(window->CurrentFolder(), yes ? site : QString());
     }
 }
+
+/// The folder windows in the platform's font, at 11 points and in the wider
+/// font at 11 points.
+class FolderBoxAtFont : public FileOpenSaveTest, public ::testing::WithParamInterface<QString> {};
+
+// The Save window opens with the focus in its path box, which holds the
+// folder proposed, longer than the box (in a home of a long name): the box
+// shows the folder's own name whole, the middle of the path left out, and
+// the set is saved into the whole path, whether Save is pressed as the
+// window opened or after Enter went to the folder.
+TEST_P(FolderBoxAtFont, SaveShowsTheProposedFoldersNameWholeAndSavesIntoTheWholePath)
+{
+    AppFont font(GetParam());
+    LongHome home;
+    ASSERT_TRUE(home.isValid());
+    QTemporaryDir dir;
+    openThroughWindow(makeSet(dir));
+    const QChar dots(0x2026);
+    for (const bool enter : {false, true}) {
+        asAfterNew(*window);
+        QString proposed, shown, tip, afterEnter, shownAfterEnter;
+        bool focused = false, longer = false;
+        ModalDriver save;
+        save.then(QStringLiteral("frmSaveFiles"), [&](QWidget* w) {
+            auto* box = w->findChild<QLineEdit*>(QStringLiteral("txtPath"));
+            // Active as a user's window is (the driver may come first).
+            QApplication::setActiveWindow(w);
+            QCoreApplication::processEvents();
+            proposed = box->text();
+            focused = box->hasFocus();
+            longer = box->fontMetrics().horizontalAdvance(proposed) > box->contentsRect().width();
+            shown = ShownText(box);
+            tip = box->toolTip();
+            if (enter) {
+                QTest::keyClick(box, Qt::Key_Return); // goes to the folder, made as proposed
+                afterEnter = box->text();
+                shownAfterEnter = ShownText(box);
+            }
+            click(w, "cmdSave");
+            if (w->isVisible())
+                click(w, "cmdCancel");
+        });
+        save.start();
+        trigger("mnuFileSave");
+        ASSERT_TRUE(save.done());
+        const QString name = QLatin1Char('/') + QDir(proposed).dirName() + QLatin1Char('/');
+        ASSERT_TRUE(proposed.startsWith(SetsFolder())) << proposed.toStdString();
+        EXPECT_TRUE(focused) << "the window gives its path box the focus";
+        ASSERT_TRUE(longer) << "a path longer than its box: " << proposed.toStdString();
+        EXPECT_TRUE(shown.endsWith(name)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(dots)) << shown.toStdString();
+        EXPECT_TRUE(proposed.startsWith(shown.left(shown.indexOf(dots)))) << shown.toStdString();
+        EXPECT_EQ(tip, proposed);
+        if (enter) {
+            EXPECT_EQ(afterEnter, proposed);
+            EXPECT_TRUE(shownAfterEnter.endsWith(name)) << shownAfterEnter.toStdString();
+        }
+        EXPECT_EQ(window->CurrentFolder(), proposed) << "saved into the whole path";
+        EXPECT_TRUE(FilesAlreadyThere(proposed));
+    }
+}
+
+// File > Open shows the folder it starts in, longer than its box, the same way.
+TEST_P(FolderBoxAtFont, OpenShowsTheFoldersNameWhole)
+{
+    AppFont font(GetParam());
+    LongHome home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = MakeSetsFolder() + QStringLiteral("Districts/North Campus/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Ctx().config.CurDataDir = folder;
+    QString text, shown;
+    bool focused = false;
+    ModalDriver open;
+    open.then(QStringLiteral("frmOpenFiles"), [&](QWidget* w) {
+        auto* box = w->findChild<QLineEdit*>(QStringLiteral("txtPath"));
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        text = box->text();
+        focused = box->hasFocus();
+        shown = ShownText(box);
+        click(w, "cmdCancel");
+    });
+    open.start();
+    trigger("mnuFileOpen");
+    ASSERT_TRUE(open.done());
+    EXPECT_EQ(text, folder);
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/North Campus/"))) << shown.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FolderBoxAtFont, ::testing::Values(kDefaultFont, kElevenPoint, kWideElevenPoint),
+                         [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
 
 } // namespace
 } // namespace qmb::test

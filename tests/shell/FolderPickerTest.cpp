@@ -18,6 +18,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -146,6 +148,110 @@ TEST_F(FolderPickerTest, AwayFromTheFocusAPathTooLongForTheBoxShowsItsFolderWhol
     EXPECT_EQ(box->text(), FixPath(QDir::cleanPath(root.filePath(QStringLiteral("Tessaly Sets/Districts/Second District/North Campus")))))
         << "the text is the whole path";
     EXPECT_EQ(box->toolTip(), box->text());
+}
+
+// The box shows the folder's own name whole as long as the user does not
+// edit the path: also with the focus, taken as the window opens or by Tab,
+// the whole path selected. A key or a click that moves the cursor, or a
+// key typed, makes it a plain text box around the cursor; the focus leaving
+// or coming back, or a path the program puts in it, shortens it again. Its
+// text is the whole path throughout.
+TEST_F(FolderPickerTest, APathTooLongForTheBoxShowsItsFolderWholeUntilTheUserEditsIt)
+{
+    const QString folder = root.filePath(QStringLiteral("Tessaly Sets/Districts/Second District/North Campus"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto* box = dynamic_cast<PathLineEdit*>(picker.txtPath);
+    ASSERT_NE(box, nullptr);
+    const QString path = FixPath(QDir::cleanPath(folder));
+    const QString end = QStringLiteral("/North Campus/");
+    ASSERT_EQ(picker.SetDirPath(folder), FolderPicker::Move::Ok);
+    box->setMinimumWidth(0);
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(path) / 2);
+    QApplication::setActiveWindow(&window);
+    picker.Dir1->setFocus();
+    QCoreApplication::processEvents();
+    const auto shortened = [&] {
+        const QString shown = box->shownText();
+        return shown != path && shown.endsWith(end) && shown.contains(QChar(0x2026));
+    };
+    ASSERT_TRUE(shortened()) << box->shownText().toStdString();
+
+    // Taking the focus selects the whole path; it still shows shortened.
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(box->hasFocus());
+    EXPECT_EQ(box->selectedText(), path);
+    EXPECT_FALSE(box->isBeingEdited());
+    EXPECT_TRUE(shortened()) << box->shownText().toStdString();
+    // A key that changes nothing (copying) does not start the editing.
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(shortened());
+
+    // A key that moves the cursor does; the text is drawn as typed.
+    QTest::keyClick(box, Qt::Key_Left);
+    EXPECT_TRUE(box->isBeingEdited());
+    EXPECT_EQ(box->shownText(), path);
+    EXPECT_EQ(box->text(), path);
+
+    // Enter puts the folder gone to in the box: shortened again.
+    QTest::keyClick(box, Qt::Key_End);
+    for (int i = 0; i < int(QStringLiteral("North Campus/").size()); ++i)
+        QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_TRUE(box->isBeingEdited());
+    EXPECT_EQ(box->text() + QStringLiteral("North Campus/"), path);
+    EXPECT_EQ(picker.GoToTypedFolder([] {}), FixPath(QDir::cleanPath(root.filePath(QStringLiteral("Tessaly Sets/Districts/Second District")))));
+    EXPECT_FALSE(box->isBeingEdited());
+    EXPECT_TRUE(box->shownText().endsWith(QStringLiteral("/Second District/"))) << box->shownText().toStdString();
+
+    // Typed over the whole selection: the user's text, whatever it is.
+    ASSERT_EQ(picker.SetDirPath(folder), FolderPicker::Move::Ok);
+    picker.Dir1->setFocus();
+    box->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(shortened());
+    QTest::keyClicks(box, QStringLiteral("/s"));
+    EXPECT_TRUE(box->isBeingEdited());
+    EXPECT_EQ(box->text(), QStringLiteral("/s"));
+    EXPECT_EQ(box->shownText(), QStringLiteral("/s"));
+    // The focus leaving ends the editing; the user's text stays as typed.
+    picker.Dir1->setFocus();
+    EXPECT_FALSE(box->isBeingEdited());
+    EXPECT_EQ(box->text(), QStringLiteral("/s"));
+
+    // A click in the shortened path puts the cursor where it points: at
+    // the right end, the end of the path, which then shows around it.
+    ASSERT_EQ(picker.SetDirPath(folder), FolderPicker::Move::Ok);
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(shortened());
+    const QPoint right(box->width() - box->contentsMargins().right() - 3, box->height() / 2);
+    QTest::mouseClick(box, Qt::LeftButton, {}, right);
+    EXPECT_TRUE(box->isBeingEdited());
+    EXPECT_EQ(box->cursorPosition(), path.size());
+    EXPECT_FALSE(box->hasSelectedText());
+    // ... in the folder's name, the same place in the name.
+    picker.Dir1->setFocus();
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(shortened());
+    {
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+        const int left = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).left() +
+                         box->textMargins().left() + 2;
+        const QString shown = box->shownText();
+        const QFontMetrics fm = box->fontMetrics();
+        // Between the "m" and the "p" of "Campus".
+        const qsizetype at = shown.size() - 4;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(left + fm.horizontalAdvance(shown.left(at)), box->height() / 2));
+        EXPECT_EQ(box->cursorPosition(), path.size() - 4) << shown.toStdString();
+    }
+    // ... and at the left end, its start.
+    picker.Dir1->setFocus();
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(shortened());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->contentsMargins().left() + 3, box->height() / 2));
+    EXPECT_TRUE(box->isBeingEdited());
+    EXPECT_EQ(box->cursorPosition(), 0);
+    EXPECT_EQ(box->text(), path);
+    EXPECT_EQ(box->toolTip(), path);
 }
 
 TEST_F(FolderPickerTest, AProposedFolderIsShownInTheFolderItGoesInAndMadeWhenTaken)

@@ -571,13 +571,31 @@ QString widestValue(const QAbstractSpinBox* spin)
     return widest;
 }
 
+int firstShownCharacter(const QLineEdit* box);
+
+// The end of a path a box must show whole: its last name with the
+// separators around it ("/North Campus/").
+QString pathEnd(const QString& path)
+{
+    const auto separator = [](QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); };
+    qsizetype cut = path.size();
+    while (cut > 0 && separator(path.at(cut - 1)))
+        --cut;
+    while (cut > 0 && !separator(path.at(cut - 1)))
+        --cut;
+    if (cut > 0)
+        --cut;
+    return path.mid(cut);
+}
+
 // A path box (a text box or list box the window marks as showing a path)
 // as its user needs it: room for a usual path whole, the whole path in its
-// tooltip, and of a longer path the end the window means to show (its
-// start, unless marked otherwise) as the window opens.
+// tooltip, and of a longer path the end (the folder's or the file's own
+// name) whole, its start where the path starts and the part left out
+// marked ("…"), as the window opens: with the focus or without, as long as
+// the user does not edit it.
 void checkPathBox(const QWidget* w, const QWidget* window, QStringList& faults)
 {
-    const bool showsEnd = w->property(kPathBoxProperty).toString() == QLatin1String(kPathShowsEnd);
     const auto* combo = qobject_cast<const QComboBox*>(w);
     const QLineEdit* box = combo ? combo->lineEdit() : qobject_cast<const QLineEdit*>(w);
     if (!combo && !box)
@@ -597,29 +615,54 @@ void checkPathBox(const QWidget* w, const QWidget* window, QStringList& faults)
     const int need = fm.horizontalAdvance(path) + 1;
     if (need <= room + 1)
         return;
+    const QString end = pathEnd(path);
+    const auto hidesEnd = [&](const QString& shown) {
+        faults << QStringLiteral("%1: the path \"%2\" needs %3 pixels, the box shows %4 and hides its end, "
+                                 "the name \"%5\" (it shows \"%6\")")
+                      .arg(WidgetPath(w, window), path.right(40))
+                      .arg(need)
+                      .arg(room)
+                      .arg(end, shown.right(40));
+    };
     if (box) {
-        // A line edit scrolls its text so that the cursor shows.
+        const auto* shortening = dynamic_cast<const PathLineEdit*>(box);
+        const QString drawn = shortening ? shortening->shownText() : path;
+        if (drawn != path) {
+            // It draws the path shortened in the middle.
+            const qsizetype dots = drawn.indexOf(QChar(0x2026));
+            if (!drawn.endsWith(end))
+                hidesEnd(drawn);
+            else if (dots < 0 || !path.startsWith(drawn.left(dots)) || !path.endsWith(drawn.mid(dots + 1)))
+                faults << QStringLiteral("%1: the box shows \"%2\", not the path \"%3\" shortened in the middle")
+                              .arg(WidgetPath(w, window), drawn.left(60), path.left(60));
+            else if (fm.horizontalAdvance(drawn) + 1 > room + 1)
+                faults << QStringLiteral("%1: the path shortened to \"%2\" needs %3 pixels, the box shows %4")
+                              .arg(WidgetPath(w, window), drawn.left(60))
+                              .arg(fm.horizontalAdvance(drawn) + 1)
+                              .arg(room);
+            return;
+        }
+        // Drawn as a line edit draws its text (also a path box while the
+        // user edits it).
+        const int first = firstShownCharacter(box);
         const int cursorAt = fm.horizontalAdvance(path.left(box->cursorPosition()));
-        if (!showsEnd && cursorAt >= room)
+        if (first > 0 || cursorAt >= room)
             faults << QStringLiteral("%1: the path \"%2\" needs %3 pixels, the box shows %4 and hides its start")
                           .arg(WidgetPath(w, window), path.left(40))
                           .arg(need)
                           .arg(room);
-        else if (showsEnd && need - cursorAt > room)
-            faults << QStringLiteral("%1: the path \"%2\" needs %3 pixels, the box shows %4 and hides its end")
-                          .arg(WidgetPath(w, window), path.right(40))
-                          .arg(need)
-                          .arg(room);
+        const QString shown = ShownText(box);
+        if (!shown.endsWith(end))
+            hidesEnd(shown);
         return;
     }
     // A list box draws its item from the start (Qt's file dialog shortens
     // it in the middle), and its list as the list's view shortens items.
-    if (showsEnd || combo->view()->textElideMode() == Qt::ElideLeft)
-        faults << QStringLiteral("%1: the path \"%2\" needs %3 pixels, the list box shows %4 and hides its %5")
+    if (combo->view()->textElideMode() == Qt::ElideLeft)
+        faults << QStringLiteral("%1: the path \"%2\" needs %3 pixels, the list box shows %4 and hides its start")
                       .arg(WidgetPath(w, window), path.left(40))
                       .arg(need)
-                      .arg(room)
-                      .arg(showsEnd ? QStringLiteral("end") : QStringLiteral("start"));
+                      .arg(room);
     for (int i = 0; i < combo->count(); ++i) {
         const QString item = combo->itemText(i);
         if (fm.horizontalAdvance(item) + 1 > room + 1 && combo->itemData(i, Qt::ToolTipRole).toString() != item) {
@@ -824,6 +867,21 @@ void checkWindow(const QWidget* window, QSize screen, QStringList& faults)
 QString UsualPath()
 {
     return QStringLiteral("/home/installer/Documents/Systems/North Campus/");
+}
+
+QString ShownText(const QLineEdit* box)
+{
+    const QFontMetrics fm = box->fontMetrics();
+    const int room = textRoom(box);
+    if (const auto* shortening = dynamic_cast<const PathLineEdit*>(box)) {
+        const QString drawn = shortening->shownText();
+        if (drawn != box->text() && fm.horizontalAdvance(drawn) <= room + 1)
+            return drawn;
+    }
+    QString shown = box->displayText().mid(firstShownCharacter(box));
+    while (!shown.isEmpty() && fm.horizontalAdvance(shown) > room + 1)
+        shown.chop(1);
+    return shown;
 }
 
 bool IsCompoundControl(const QWidget* w)

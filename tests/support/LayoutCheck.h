@@ -8,6 +8,8 @@
 
 class QWidget;
 
+class QLineEdit;
+
 namespace qmb::test
 {
 
@@ -48,6 +50,11 @@ namespace qmb::test
 QStringList LayoutFaults(QWidget* window, QSize screen);
 /// A usual folder of sets, which a path box shows whole.
 QString UsualPath();
+/// The text a text box shows as it draws itself: a path box's path
+/// shortened in the middle where the box draws it so and it fits; else the
+/// characters its room holds, from the first one it shows (a line edit
+/// scrolls its text so that the cursor shows).
+QString ShownText(const QLineEdit* box);
 /// The same on the free area of the screen the window is on.
 QStringList LayoutFaults(QWidget* window);
 

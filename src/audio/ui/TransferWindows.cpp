@@ -200,10 +200,11 @@ frmFirmware::frmFirmware(QWidget* owner) : QDialog(owner)
     auto* fileRow = new QHBoxLayout;
     lblFile = new QLabel(QStringLiteral("Firmware File:"), this);
     lblFile->setObjectName(QStringLiteral("lblFile"));
-    txtFile = new QLineEdit(this);
+    txtFile = new PathLineEdit(this);
     txtFile->setObjectName(QStringLiteral("txtFile"));
     txtFile->setReadOnly(true);
-    // Room for a usual path; a longer one shows from its start, whole in the tooltip.
+    // Room for a usual path; a longer one shows the file's own name whole,
+    // shortened in the middle, and whole in the tooltip.
     FollowPath(txtFile);
     cmdBrowse = new QPushButton(this);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));

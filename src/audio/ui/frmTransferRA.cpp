@@ -282,10 +282,11 @@ void frmTransferRA::buildControls()
     // Made in the order they stand, which Tab follows: the folder's picture, its path, Browse.
     imgShortcut = PictureButton(frameLocal, "imgShortcut", QStyle::SP_DirIcon, "View Folder");
     imgShortcut->setAutoRaise(true);
-    txtPath = new QLineEdit(frameLocal);
+    txtPath = new PathLineEdit(frameLocal);
     txtPath->setObjectName(QStringLiteral("txtPath"));
     txtPath->setReadOnly(true);
-    // Room for a usual folder; a longer one shows from its start, whole in the tooltip.
+    // Room for a usual folder; a longer one shows the folder's own name
+    // whole, shortened in the middle, and whole in the tooltip.
     FollowPath(txtPath);
     cmdBrowse = PictureButton(frameLocal, "cmdBrowse", QStyle::SP_DirOpenIcon, "Browse");
     pathRow->addWidget(imgShortcut);

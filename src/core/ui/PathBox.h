@@ -1,8 +1,9 @@
 #pragma once
 // A box (a text box or a list box) that shows a folder's or a file's path.
 // A path can be longer than any box, so such a box is made for a usual
-// path: it shows one end of a longer path as it opens and the whole path in
-// its tooltip. The mark tells which end the window shows on purpose.
+// path: it shows the whole path in its tooltip and, of a longer path, the
+// end (the folder's or the file's own name) whole and as much of its start
+// as fits, the middle left out, whenever the user is not editing it.
 
 #include <QLineEdit>
 
@@ -13,22 +14,20 @@ class QWidget;
 namespace qmb
 {
 
-/// The property that marks a path box; its value is kPathShowsStart or kPathShowsEnd.
+/// The property that marks a path box (true).
 inline constexpr char kPathBoxProperty[] = "pathBox";
-inline constexpr char kPathShowsStart[] = "start";
-inline constexpr char kPathShowsEnd[] = "end";
 
-/// Marks a box as one that shows a path from its start (or its end).
-void MarkPathBox(QWidget* box, const char* shownEnd = kPathShowsStart);
+/// Marks a box as one that shows a path.
+void MarkPathBox(QWidget* box);
 
 /// Makes a path box wide enough for a usual folder of sets in the font in
-/// use (beside the folder's icon in a list box of paths), and marks it as
-/// showing a path from its start.
+/// use (beside the folder's icon in a list box of paths), and marks it.
 void FitPathBox(QLineEdit* box);
 void FitPathBox(QComboBox* box);
 
 /// Makes a text box a path box (FitPathBox) that tells its whole path in its
-/// tooltip and shows a path the program puts in it from its start (one the
+/// tooltip. A PathLineEdit shows the path as ElidedPath does; in a plain
+/// text box a path the program puts in it reads from its start (one the
 /// user types keeps the cursor where the user is).
 void FollowPath(QLineEdit* box);
 
@@ -38,21 +37,53 @@ void FollowPath(QLineEdit* box);
 /// even the end fits, as much of the end as does after "…".
 QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width);
 
-/// A path box that, away from the focus, draws a path too long for it as
-/// ElidedPath does, so that the folder's own name always shows; with the
-/// focus it is a plain text box for typing. Its text is the whole path.
+/// A path box that draws a path too long for it as ElidedPath does, so that
+/// the folder's own name always shows, unless the user is editing it: from
+/// a key, a click or an input that moves its cursor or changes its text,
+/// until it loses the focus, takes it again, or the program puts another
+/// path in it. Taking the focus (as its window opens, or by Tab) is no
+/// editing: the path then shows shortened as before, selected where it is.
+/// While the user edits, it is a plain text box. Its text is always the
+/// whole path; only the drawing is shortened.
 class PathLineEdit : public QLineEdit
 {
   public:
-    using QLineEdit::QLineEdit;
-    /// What the box draws now (the text itself while it has the focus or fits).
+    explicit PathLineEdit(QWidget* parent = nullptr);
+    /// True while the user edits the path (see above).
+    bool isBeingEdited() const { return editing_; }
+    /// Ends the editing: the window took the path (also where it put back
+    /// the same text the user typed).
+    void endEditing();
+    /// What the box draws now: the text itself while the user edits it or
+    /// where it fits, else the shortened path.
     QString shownText() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
   private:
-    int textWidth() const;
+    /// The path as the box shows it shortened: its first head characters,
+    /// "…", and the characters from tail on (tail = head: nothing left out).
+    struct Shortened {
+        QString text;
+        qsizetype head = 0;
+        qsizetype tail = 0;
+    };
+    Shortened shortened() const;
+    /// The room the text is drawn in.
+    QRect textRect() const;
+    /// Where a position of the text stands in the shortened text.
+    static qsizetype shownIndex(const Shortened& s, qsizetype position);
+    /// The position of the text a point of the shortened drawing stands for.
+    int positionAt(const Shortened& s, int x) const;
+
+    bool editing_ = false;
+    QString edited_; // the text as the user last left it
 };
 
 } // namespace qmb

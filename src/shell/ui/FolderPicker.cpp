@@ -37,8 +37,9 @@ class SelectOnFocus : public QObject
         if (event->type() == QEvent::FocusIn)
             if (auto* edit = qobject_cast<QLineEdit*>(watched))
                 Attempt({"FolderPicker", "txtPath_GotFocus"}, [&] {
-                    // The whole path selected, read from its start.
-                    edit->setSelection(int(edit->text().size()), -int(edit->text().size()));
+                    // The whole path selected, the cursor at its end: the
+                    // box shows the folder's own name as editing begins.
+                    edit->selectAll();
                 });
         return QObject::eventFilter(watched, event);
     }
@@ -86,13 +87,13 @@ FolderPicker::FolderPicker(QDialog* window)
         Drive1->addItem(QDir::toNativeSeparators(drive.absoluteFilePath()));
     Dir1 = new QListWidget(window);
     Dir1->setObjectName(QStringLiteral("Dir1"));
-    // Away from the focus the box shows a long path's end (the folder's own
-    // name) whole, shortened in the middle.
+    // Unless the user is editing it, the box shows a long path's end (the
+    // folder's own name) whole, shortened in the middle.
     txtPath = new PathLineEdit(window);
     txtPath->setObjectName(QStringLiteral("txtPath"));
     txtPath->installEventFilter(new SelectOnFocus(txtPath));
     // Wide enough for a usual folder of sets in the font in use; a longer
-    // path scrolls in the box and reads whole in its tooltip.
+    // path reads whole in its tooltip.
     FollowPath(txtPath);
 
     QObject::connect(Drive1, &QComboBox::currentIndexChanged, window, [this](int i) { Drive1_Change(i); });
@@ -270,6 +271,7 @@ QString FolderPicker::GoToTypedFolder(const std::function<void()>& beforeMessage
     }
     path = FixPath(DirPath());
     txtPath->setText(path);
+    txtPath->endEditing(); // the folder taken shows as the box shows a path
     if (path == proposed_)
         proposed_.clear(); // made
     if (path.isEmpty())

@@ -3,6 +3,8 @@
 // windows share: one click on a folder enters it (a double-click enters one
 // folder, not a second one from the list it opened), the path box follows the
 // folder list, and a missing path and an unavailable drive are told apart.
+#include "core/ui/PathBox.h"
+
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
@@ -30,7 +32,7 @@ class FolderPicker
 
     QComboBox* Drive1 = nullptr;
     QListWidget* Dir1 = nullptr;
-    QLineEdit* txtPath = nullptr;
+    PathLineEdit* txtPath = nullptr;
 
     /// The folder the folder list shows, with a trailing separator ("" when none).
     QString DirPath() const { return dirPath_; }

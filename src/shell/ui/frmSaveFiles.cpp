@@ -234,11 +234,12 @@ frmNewFolder::frmNewFolder(QWidget* owner) : QDialog(owner)
     txtName = new QLineEdit(this);
     txtName->setObjectName(QStringLiteral("txtName"));
     txtName->installEventFilter(new NameFilter(txtName));
-    txtLoc = new QLineEdit(this);
+    txtLoc = new PathLineEdit(this);
     txtLoc->setObjectName(QStringLiteral("txtLoc"));
     txtLoc->setReadOnly(true);
-    // Wide enough for a usual folder of sets; a longer path shows from its
-    // start and reads whole in the tooltip.
+    // Wide enough for a usual folder of sets; a longer path shows the new
+    // folder's name whole, shortened in the middle, and reads whole in the
+    // tooltip.
     FollowPath(txtLoc);
     cmdOk = new QPushButton(QStringLiteral("&OK"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
