@@ -2,7 +2,7 @@
 // The recovery's decision, a pure function: from the folder's snapshot and
 // its journal, the plan that finishes or undoes a cut-off commit, or that
 // leaves the folder as it lies (Unresolved); and what a save moves out of
-// its way. The choices of a folder left so are decided in SetChoice.h.
+// its way. The choices of a folder left so are decided in Choices.h.
 #include "fileset/FileSet.h"
 #include "fileset/recovery/FolderSnapshot.h"
 
