@@ -1,6 +1,8 @@
 // The folder's snapshot as the recovery decides from it: each entry under
 // a name a save gives, read safely (regular files only, never through a
 // link, never waiting) and within bounds fixed before the read begins.
+// The choices' reads too: the set's files' whole bytes, and the time of the
+// save whose leftovers a folder is named for.
 #include "fileset/recovery/FolderSnapshot.h"
 
 #include "core/Utility.h"

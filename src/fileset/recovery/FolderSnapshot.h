@@ -1,7 +1,9 @@
 #pragma once
 // The folder as the recovery sees it: each entry under a name a save gives,
 // read safely (regular files only, never through a link, never waiting)
-// and within bounds fixed before each read begins.
+// and within bounds fixed before each read begins; and what the choices
+// read besides (the set's files' whole bytes, the interrupted save's time).
+// All the recovery reads of the disk is read here or in the front.
 #include "fileset/recovery/JournalFormat.h"
 
 #include <QByteArray>
