@@ -38,42 +38,6 @@ public:
     virtual bool exists(const QString& name) { return !name.isEmpty(); }
 };
 
-/// A commit as the save plans it: every step it makes in the set's folder,
-/// in order, each in its stage of the commit, which tells what its failure
-/// does. The journal written, each old final set aside, each twin put in
-/// place and each file set aside removed are the commit's counted steps
-/// (the tests' hook after each), and the end of it one more.
-struct CommitPlan {
-    enum Stage {
-        /// The folder synced, the journal written whole and durably: a
-        /// failure ends the commit before anything moved.
-        Journal,
-        /// An old final moved to the hidden name it is set aside under, and
-        /// a twin moved to its final name (one that is then no file fails
-        /// it): a failure moves every file moved back (a twin that cannot
-        /// go back is removed: the save failed), and where all went back
-        /// the folder is synced and the journal removed.
-        SetAside,
-        Place,
-        /// The folder synced, the new set durable before the old one goes:
-        /// a failure ends the commit, its journal kept for the next open.
-        Durable,
-        /// A file set aside removed (each one tried), and the folder synced
-        /// where all went: a failure keeps the journal.
-        Clear,
-        /// Where every file set aside went: the journal removed, and the
-        /// record of an unresolved folder (which may not be there).
-        Forget,
-        /// The folder synced once more; the set is in place either way.
-        Finish,
-    };
-    struct Step {
-        Stage stage;
-        RecoveryOp op;
-    };
-    QList<Step> steps;
-};
-
 /// Carries the plan's steps out in order; false at the first that fails
 /// (what is done stays done: the journal goes last, so the next recovery
 /// decides again from what it finds).
