@@ -106,46 +106,15 @@ bool planCommit(const FolderListing& listing, int t, Single v, bool useMessageSi
     return true;
 }
 
-/// A twin moved to its final name.
-struct Placed {
-    QString final;
-    QString twin;
-};
-
 void reportCommit(const QString& text)
 {
     ReportError(75, text, Ctx().ProgramName, QString::fromLatin1(kXferModule), QStringLiteral("CopyTmpFile2usr"));
 }
 
-/// A file of the folder renamed by the recovery's executor, never over
-/// another file: false where the new name is taken or the rename fails.
-bool moveInFolder(const QString& folder, const QString& from, const QString& to)
-{
-    return CarryOutCommitStep(folder, {RecoveryOp::Move, QFileInfo(from).fileName(), QFileInfo(to).fileName(), {}});
-}
-
-/// Undoes a commit while the program runs; false when an old file could not
-/// be put back (the journal then stays for the next recovery).
-bool rollBack(const QString& folder, const std::vector<Placed>& placed, const std::vector<Backup>& backups)
-{
-    bool ok = true;
-    // Twins go back where they were, so a failed commit leaves them as it found them.
-    for (const Placed& p : placed)
-        if (!moveInFolder(folder, p.final, p.twin))
-            QFile::remove(p.final);
-    for (auto it = backups.rbegin(); it != backups.rend(); ++it)
-        if (!moveInFolder(folder, it->backup, it->original)) {
-            ok = false;
-            reportCommit(QStringLiteral("Cannot restore ") + it->original + QStringLiteral(" from ") + it->backup);
-        }
-    return ok;
-}
-
 bool commit(const QString& folder0, const FolderListing& listing, int t, Single v, bool useMessageSign)
 {
     const QString folder = WithSeparator(folder0);
-    int step = 0;
-    CommitStep(step);
+    CommitStep(0);
     // The listing may be older than the twins: every name is checked as it
     // stands now.
     std::vector<CommitOp> ops;
@@ -182,9 +151,7 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
         if (op.twinPath.isEmpty() && !there.isEmpty())
             journal.removes << op.finalName;
     }
-    // ... and every twin put in its place. The twins reach the disk before the
-    // journal does, and the journal before the first rename: from then on a
-    // recovery can always finish or undo what is begun here.
+    // ... and every twin put in its place.
     for (const CommitOp& op : ops) {
         if (op.twinPath.isEmpty())
             continue;
@@ -195,74 +162,7 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
         }
         journal.places.push_back({QFileInfo(op.twinPath).fileName(), op.finalName, ContentOf(bytes)});
     }
-    if (!SyncSetFolder(folder) || !WriteSaveJournal(folder, journal)) {
-        reportCommit(QStringLiteral("Cannot write the save journal in ") + folder);
-        return false;
-    }
-    CommitStep(++step);
-
-    auto undo = [&](const std::vector<Placed>& placed) {
-        // Put back while the program lives; when that fails the journal
-        // stays, and the next open or save of the folder ends the work.
-        if (rollBack(folder, placed, backups) && SyncSetFolder(folder))
-            QFile::remove(folder + kSaveJournalFile);
-        return false;
-    };
-    for (std::size_t i = 0; i < backups.size(); ++i) {
-        if (!moveInFolder(folder, backups[i].original, backups[i].backup)) {
-            backups.resize(i);
-            return undo({});
-        }
-        CommitStep(++step);
-    }
-    // Then every twin is renamed to its final name (the same folder, so
-    // each step is whole or not at all); any failure puts the old set back
-    // as it was.
-    std::vector<Placed> placed;
-    for (const CommitOp& op : ops) {
-        if (op.twinPath.isEmpty())
-            continue;
-        const QString target = folder + op.finalName;
-        if (!moveInFolder(folder, op.twinPath, target) || !QFileInfo(target).isFile()) {
-            if (QFileInfo(target).isFile() && !QFileInfo::exists(op.twinPath))
-                placed.push_back({target, op.twinPath});
-            return undo(placed);
-        }
-        placed.push_back({target, op.twinPath});
-        CommitStep(++step);
-    }
-    // The new set is durable before the old one goes; when that cannot be
-    // made sure the save fails and its journal stays, so that the next open
-    // or save of the folder finishes it.
-    if (!SyncSetFolder(folder)) {
-        reportCommit(QStringLiteral("Cannot sync ") + folder);
-        return false;
-    }
-    bool cleared = true;
-    for (const Backup& b : backups) {
-        if (!QFile::remove(b.backup)) {
-            cleared = false;
-            reportCommit(QStringLiteral("Cannot remove ") + b.backup);
-        }
-        CommitStep(++step);
-    }
-    // The files set aside are gone on disk before the journal goes: a power
-    // cut never leaves them without it. One that would not go keeps the
-    // journal, so that the next open or save of the folder clears it; the
-    // new set is in place and durable either way.
-    if (cleared && !SyncSetFolder(folder)) {
-        cleared = false;
-        reportCommit(QStringLiteral("Cannot sync ") + folder);
-    }
-    if (cleared && !QFile::remove(folder + kSaveJournalFile))
-        reportCommit(QStringLiteral("Cannot remove ") + folder + kSaveJournalFile);
-    // A folder a recovery left as it lay holds a whole set again: what it
-    // remembered of its files is past.
-    if (cleared)
-        QFile::remove(folder + kUnresolvedSaveFile);
-    CommitStep(++step);
-    SyncSetFolder(folder);
-    return true;
+    return CarryOutCommitInFolder(folder, PlanCommit(journal));
 }
 
 bool musicGroupsAvailable(int t, Single v)

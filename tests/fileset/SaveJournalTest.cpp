@@ -12,6 +12,7 @@
 #include "fileset/SetChoice.h"
 #include "fileset/SetFolderLock.h"
 #include "support/CommitCuts.h"
+#include "support/RecoveryModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -688,5 +689,61 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CutOffRecoveryStep,
                                            RecoveryCase{"Undoing", RecoveryKind::Undoing},
                                            RecoveryCase{"FromTheJournalsFirstCopy", RecoveryKind::FromTheJournalsFirstCopy}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// A folder in memory where one name cannot be taken the first time.
+class RefusingFolder : public test::model::MemoryFolder {
+public:
+    RefusingFolder(const test::model::MemoryFolder& m, QString refused) : MemoryFolder(m), refused_(std::move(refused)) {}
+    bool move(const QString& from, const QString& to) override
+    {
+        if (to == refused_ && !refusedOnce_) {
+            refusedOnce_ = true;
+            return false;
+        }
+        return MemoryFolder::move(from, to);
+    }
+
+private:
+    QString refused_;
+    bool refusedOnce_ = false;
+};
+
+/// The commit's plan, carried out by the recovery's executor over a folder
+/// in memory as over the disk: the new set takes the finals' names and
+/// nothing of the old one or of the commit's own is left, each step counted
+/// as on disk; where a twin cannot take its name, every file moved goes back
+/// and the journal goes.
+TEST(CommitPlan, TheExecutorPutsTheNewSetInPlaceOrEveryFileBack)
+{
+    const Files oldSet = test::SetFiles(4.01f, "old"), twins = test::SetFiles(4.01f, "new", true);
+    SaveJournal j;
+    quint32 random = 0x10000000u;
+    for (const auto& [name, bytes] : oldSet)
+        j.asides.push_back({name, AsideName(name, ++random), ContentOf(bytes)});
+    for (const auto& [twin, bytes] : twins)
+        j.places.push_back({twin, test::model::FinalOfTwin(twin), ContentOf(bytes)});
+    Files start = oldSet;
+    start.insert(twins.begin(), twins.end());
+    const test::model::MemoryFolder before = test::model::InMemory(start);
+
+    test::model::MemoryFolder whole = before;
+    std::vector<int> steps;
+    SetCommitStepHook([&](int s) { steps.push_back(s); });
+    EXPECT_TRUE(CarryOutCommit(whole, PlanCommit(j), "/the/set/"));
+    SetCommitStepHook({});
+    EXPECT_TRUE(test::model::IsExactly(whole, test::model::ModelSet(test::SetFiles(4.01f, "new"))));
+    EXPECT_FALSE(whole.files.contains(kSaveJournalFile));
+    ASSERT_EQ(steps.size(), 2 * j.asides.size() + j.places.size() + 2);
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        EXPECT_EQ(steps[i], int(i) + 1);
+
+    for (const JournalPlace& p : j.places) {
+        SCOPED_TRACE(p.finalName.toStdString());
+        RefusingFolder refusing(before, p.finalName);
+        EXPECT_FALSE(CarryOutCommit(refusing, PlanCommit(j), "/the/set/"));
+        EXPECT_TRUE(test::model::SameSetFiles(refusing, before)) << "not every file went back";
+        EXPECT_FALSE(refusing.files.contains(kSaveJournalFile));
+    }
+}
 
 } // namespace

@@ -22,6 +22,9 @@
 #include <map>
 #include <set>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace qmb;
 
 // A namespace of its own: the test files of a folder share one unit.
@@ -300,6 +303,44 @@ TEST(SetChoices, AMoveOfLeftoversCutByAPowerCutAtAnyStepIsUndoneByTheNextOpen)
     EXPECT_GT(states, 30);
 }
 
+/// A power cut may leave a later rename on disk without an earlier one (up to
+/// the folder's last sync): a step of a choice that takes a name another step
+/// of it freed comes only after a sync of the folder, so that no crash state
+/// holds the new file under that name while the old one was never moved out
+/// of it (its only copy gone).
+TEST(SetChoices, NoNameAChoiceFreesIsTakenAgainBeforeTheFolderIsSynced)
+{
+    int retaken = 0;
+    for (const Cut cut : {Cut::HalfAside, Cut::AllAside, Cut::HalfPlaced, Cut::AllPlaced}) {
+        Files state = CutState(cut);
+        state[kSaveJournalFile] = "garbage";
+        MemoryFolder start = InMemory(state);
+        ASSERT_EQ(test::model::Open(start, "/the/set/").result.outcome, CutOffSave::Unresolved);
+        for (const bool putBack : {true, false}) {
+            const MoveJournal move = test::model::ChoiceMove(start, putBack);
+            if (move.groups.isEmpty())
+                continue;
+            SCOPED_TRACE(std::string(putBack ? "put back" : "keep") + ", cut " + std::to_string(int(cut)));
+            QSet<QString> freedSinceSync, freed;
+            for (const RecoveryOp& op : MovePlan(move).ops) {
+                if (op.kind == RecoveryOp::Sync) {
+                    freedSinceSync.clear();
+                    continue;
+                }
+                if (op.kind != RecoveryOp::Move && op.kind != RecoveryOp::Rename)
+                    continue;
+                const QString to = op.to.toCaseFolded();
+                EXPECT_FALSE(freedSinceSync.contains(to))
+                    << op.to.toStdString() << " is taken again before the folder is synced";
+                retaken += freed.contains(to);
+                freedSinceSync.insert(op.name.toCaseFolded());
+                freed.insert(op.name.toCaseFolded());
+            }
+        }
+    }
+    EXPECT_GT(retaken, 0) << "no choice takes a name it frees: nothing was checked";
+}
+
 /// A move journal: what it says reads back; a damaged one, or one whose
 /// names lead out of the folder or free and take one name in one group, is refused.
 TEST(SetChoices, AMoveJournalReadsBackAsWrittenAndADamagedOneIsRefused)
@@ -515,6 +556,63 @@ TEST_F(SetChoiceOnDisk, TwoInterruptedSavesOfOneSecondGetAFolderEach)
     }
     EXPECT_EQ(LeftoverFolders(),
               (QStringList{"Interrupted save 2025-06-07 08.09.10", "Interrupted save 2025-06-07 08.09.10 (2)"}));
+}
+
+/// A choice killed late (its files moved, the journal's own not yet) is
+/// finished by the next open into the folder it began: one cut-off save,
+/// one folder, named for the save.
+TEST_F(SetChoiceOnDisk, AChoiceKilledLateIsFinishedIntoTheFolderItBegan)
+{
+    const QDateTime t(QDate(2025, 6, 7), QTime(8, 9, 10));
+    const auto lay = [&](const QString& where) {
+        ASSERT_TRUE(QDir().mkpath(where));
+        Files state = CutState(Cut::HalfPlaced);
+        state[kSaveJournalFile] = "garbage";
+        for (const auto& [name, bytes] : state)
+            test::PutFile(where + name, bytes);
+        SetTime(where + kSaveJournalFile, t);
+        EXPECT_EQ(RecoverCutOffSave(where).outcome, CutOffSave::Unresolved);
+    };
+    for (const bool putBack : {true, false}) {
+        SCOPED_TRACE(putBack ? "put back" : "keep");
+        // The steps of the choice run whole.
+        const QString whole = folder + (putBack ? "whole-put/" : "whole-keep/");
+        lay(whole);
+        int steps = 0;
+        SetRecoveryStepHook([&](int s) { steps = s; });
+        guard.messages.chosen = {putBack ? 0 : 1};
+        EXPECT_TRUE(RecoverCutOffSaveAndTell(whole));
+        SetRecoveryStepHook({});
+        ASSERT_GT(steps, 3);
+
+        // The same choice killed two steps before its end.
+        const QString cut = folder + (putBack ? "cut-put/" : "cut-keep/");
+        lay(cut);
+        guard.messages.chosen = {putBack ? 0 : 1};
+        const pid_t child = fork();
+        if (child == 0) {
+            SetRecoveryStepHook([stop = steps - 2](int s) {
+                if (s == stop)
+                    _exit(0);
+            });
+            RecoverCutOffSaveAndTell(cut);
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the choice ran to its end";
+
+        // The next open (offered the choice again, it takes the same one).
+        guard.messages.chosen = {putBack ? 0 : 1};
+        CutOffSaveResult r;
+        EXPECT_TRUE(RecoverCutOffSaveAndTell(cut, &r));
+        EXPECT_EQ(r.outcome, putBack ? CutOffSave::Undone : CutOffSave::Finished);
+        const QStringList folders = QDir(cut).entryList({"Interrupted save *"}, QDir::Dirs | QDir::NoDotAndDotDot);
+        EXPECT_EQ(folders, QStringList{"Interrupted save 2025-06-07 08.09.10"});
+        Files expected = putBack ? OldSet() : NewSet();
+        EXPECT_TRUE(Snapshot(cut) == expected) << "the folder is not the chosen set alone";
+        EXPECT_EQ(RecoverCutOffSave(cut).outcome, CutOffSave::None);
+    }
 }
 
 } // namespace set_choice

@@ -5,13 +5,13 @@
 # of the project's sources), and no part the recovery's parts lead to leads
 # back to where it began.
 #   include-cycles.sh <src folder> [file ...]  (files relative to <src folder>;
-#   by default every file of fileset/recovery and fileset/SetChoice)
+#   by default every file of fileset/recovery and fileset/SetChoice.h)
 set -euo pipefail
 src=${1:?the src folder of the project}
 shift
 cd "$src"
 if [ $# -eq 0 ]; then
-  set -- fileset/recovery/* fileset/SetChoice.h fileset/SetChoice.cpp
+  set -- fileset/recovery/* fileset/SetChoice.h
 fi
 
 declare -A edges=() # part -> the parts it leads to, space-separated

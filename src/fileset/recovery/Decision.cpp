@@ -1,7 +1,7 @@
 // The recovery's decision: from the folder's snapshot and its journal, the
 // plan that finishes or undoes a cut-off commit, or leaves the folder as it
-// lies (Unresolved); and which files a save moves out of its way. Pure: it
-// reads and changes nothing on disk.
+// lies (Unresolved); the commit's own plan; and which files a save moves out
+// of its way. Pure: it reads and changes nothing on disk.
 #include "fileset/recovery/Decision.h"
 
 #include "core/Capabilities.h"
@@ -362,6 +362,44 @@ QStringList SaveLeftovers(const QStringList& names)
         if (IsDamagedJournalName(n) || (IsMoveJournalName(n) && n != kMoveJournalFile))
             out << n;
     return out;
+}
+
+CommitPlan PlanCommit(const SaveJournal& journal)
+{
+    CommitPlan plan;
+    auto add = [&](CommitPlan::Stage stage, RecoveryOp::Kind kind, const QString& name = QString(),
+                   const QString& to = QString(), const QByteArray& bytes = QByteArray()) {
+        plan.steps.push_back({stage, {kind, name, to, bytes}});
+    };
+    // The twins reach the disk before the journal does, and the journal
+    // before the first rename: from then on a recovery can always finish or
+    // undo what is begun here.
+    add(CommitPlan::Journal, RecoveryOp::Sync);
+    add(CommitPlan::Journal, RecoveryOp::WriteRecord, kSaveJournalFile, {}, JournalText(journal));
+    for (const JournalAside& a : journal.asides)
+        add(CommitPlan::SetAside, RecoveryOp::Move, a.original, a.aside);
+    // Then every twin is renamed to its final name (the same folder, so
+    // each step is whole or not at all); any failure puts the old set back
+    // as it was.
+    for (const JournalPlace& p : journal.places)
+        add(CommitPlan::Place, RecoveryOp::Move, p.twin, p.finalName);
+    // The new set is durable before the old one goes; when that cannot be
+    // made sure the save fails and its journal stays, so that the next open
+    // or save of the folder finishes it.
+    add(CommitPlan::Durable, RecoveryOp::Sync);
+    // The files set aside are gone on disk before the journal goes: a power
+    // cut never leaves them without it. One that would not go keeps the
+    // journal, so that the next open or save of the folder clears it; the
+    // new set is in place and durable either way.
+    for (const JournalAside& a : journal.asides)
+        add(CommitPlan::Clear, RecoveryOp::Remove, a.aside);
+    add(CommitPlan::Clear, RecoveryOp::Sync);
+    // A folder a recovery left as it lay holds a whole set again: what it
+    // remembered of its files is past.
+    add(CommitPlan::Forget, RecoveryOp::Remove, kSaveJournalFile);
+    add(CommitPlan::Forget, RecoveryOp::Remove, kUnresolvedSaveFile);
+    add(CommitPlan::Finish, RecoveryOp::Sync);
+    return plan;
 }
 
 } // namespace qmb

@@ -1,8 +1,9 @@
 #pragma once
 // The recovery's decision, a pure function: from the folder's snapshot and
 // its journal, the plan that finishes or undoes a cut-off commit, or that
-// leaves the folder as it lies (Unresolved); and what a save moves out of
-// its way. The choices of a folder left so are decided in SetChoice.h.
+// leaves the folder as it lies (Unresolved); the commit's own plan, from its
+// journal; and what a save moves out of its way. The choices of a folder
+// left so are decided in Choices.h.
 #include "fileset/FileSet.h"
 #include "fileset/recovery/FolderSnapshot.h"
 
@@ -32,6 +33,48 @@ struct RecoveryPlan {
     CutOffSaveResult result;
     QList<RecoveryOp> ops;
 };
+
+/// A commit's plan: every step it makes in the set's folder, in order, each in its stage of the commit, which tells what its failure
+/// does. The journal written, each old final set aside, each twin put in
+/// place and each file set aside removed are the commit's counted steps
+/// (the tests' hook after each), and the end of it one more.
+struct CommitPlan {
+    enum Stage {
+        /// The folder synced, the journal written whole and durably: a
+        /// failure ends the commit before anything moved.
+        Journal,
+        /// An old final moved to the hidden name it is set aside under, and
+        /// a twin moved to its final name (one that is then no file fails
+        /// it): a failure moves every file moved back (a twin that cannot
+        /// go back is removed: the save failed), and where all went back
+        /// the folder is synced and the journal removed.
+        SetAside,
+        Place,
+        /// The folder synced, the new set durable before the old one goes:
+        /// a failure ends the commit, its journal kept for the next open.
+        Durable,
+        /// A file set aside removed (each one tried), and the folder synced
+        /// where all went: a failure keeps the journal.
+        Clear,
+        /// Where every file set aside went: the journal removed, and the
+        /// record of an unresolved folder (which may not be there).
+        Forget,
+        /// The folder synced once more; the set is in place either way.
+        Finish,
+    };
+    struct Step {
+        Stage stage;
+        RecoveryOp op;
+    };
+    QList<Step> steps;
+};
+
+/// The commit's plan, from its journal (the old finals it sets aside and
+/// the twins it puts in place, in order): the folder synced and the journal
+/// written, every old final set aside, every twin put in place, the folder
+/// synced, the files set aside removed and the folder synced, the journal
+/// and the record of an unresolved folder removed, the folder synced.
+CommitPlan PlanCommit(const SaveJournal& journal);
 
 /// The recovery's decision, made from what the folder holds and its
 /// journal (null where the folder holds none that can be read): finish

@@ -1,7 +1,9 @@
 // The recovery's one executor: carries out a plan's steps (renames, moves,
-// removals, records written, folders made and synced) in the set's folder on
-// disk, each counted as a step for the tests, and the syncs the commit and
-// the recovery make (through the tests' hook where one is set).
+// removals, records written, folders made and synced) in any folder, the
+// set's on disk or a model of it, whoever planned them: a commit (each
+// failure as its stage says), a recovery, a choice, a move of leftovers.
+// Each step is counted for the tests, and every sync goes through the
+// tests' hook where one is set.
 #include "fileset/recovery/Executor.h"
 
 #include "fileset/FileSet.h"
@@ -12,6 +14,7 @@
 #include "fileset/SetFileIO.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -65,23 +68,122 @@ void reportRecovery(const QString& text)
 
 } // namespace
 
+namespace {
+
+/// One step, in any folder, whoever planned it.
+bool carryOut(RecoveryFolder& folder, const RecoveryOp& op)
+{
+    switch (op.kind) {
+    case RecoveryOp::Rename: return folder.rename(op.name, op.to);
+    case RecoveryOp::Remove: return folder.remove(op.name);
+    case RecoveryOp::Sync: return folder.sync();
+    case RecoveryOp::WriteRecord: return folder.write(op.name, op.bytes);
+    case RecoveryOp::Move: return folder.move(op.name, op.to);
+    case RecoveryOp::MakeFolder: return folder.makeFolder(op.name);
+    case RecoveryOp::RemoveFolder: return folder.removeFolder(op.name);
+    case RecoveryOp::SyncFolder: return folder.syncFolder(op.name);
+    }
+    return false;
+}
+
+void reportCommit(const QString& text)
+{
+    ReportError(75, text, Ctx().ProgramName, QString::fromLatin1(kExecutorModule), QStringLiteral("CopyTmpFile2usr"));
+}
+
+} // namespace
+
 bool CarryOutRecovery(RecoveryFolder& folder, const RecoveryPlan& plan)
 {
-    for (const RecoveryOp& op : plan.ops) {
-        bool ok = false;
-        switch (op.kind) {
-        case RecoveryOp::Rename: ok = folder.rename(op.name, op.to); break;
-        case RecoveryOp::Remove: ok = folder.remove(op.name); break;
-        case RecoveryOp::Sync: ok = folder.sync(); break;
-        case RecoveryOp::WriteRecord: ok = folder.write(op.name, op.bytes); break;
-        case RecoveryOp::Move: ok = folder.move(op.name, op.to); break;
-        case RecoveryOp::MakeFolder: ok = folder.makeFolder(op.name); break;
-        case RecoveryOp::RemoveFolder: ok = folder.removeFolder(op.name); break;
-        case RecoveryOp::SyncFolder: ok = folder.syncFolder(op.name); break;
-        }
-        if (!ok)
+    for (const RecoveryOp& op : plan.ops)
+        if (!carryOut(folder, op))
             return false;
+    return true;
+}
+
+bool CarryOutCommit(RecoveryFolder& folder, const CommitPlan& plan, const QString& where)
+{
+    int step = 0;
+    QList<const RecoveryOp*> setAside, placed;
+    // Put back while the program lives; when that fails the journal stays,
+    // and the next open or save of the folder ends the work.
+    auto undo = [&] {
+        bool back = true;
+        // Twins go back where they were, so a failed commit leaves them as it found them.
+        for (const RecoveryOp* p : placed)
+            if (!folder.move(p->to, p->name))
+                folder.remove(p->to);
+        for (auto it = setAside.crbegin(); it != setAside.crend(); ++it)
+            if (!folder.move((*it)->to, (*it)->name)) {
+                back = false;
+                reportCommit(QStringLiteral("Cannot restore ") + where + (*it)->name + QStringLiteral(" from ") +
+                             where + (*it)->to);
+            }
+        if (back && folder.sync())
+            folder.remove(kSaveJournalFile);
+        return false;
+    };
+    bool cleared = true;
+    bool finishing = false;
+    for (const CommitPlan::Step& s : plan.steps) {
+        const RecoveryOp& op = s.op;
+        switch (s.stage) {
+        case CommitPlan::Journal:
+            if (!carryOut(folder, op)) {
+                reportCommit(QStringLiteral("Cannot write the save journal in ") + where);
+                return false;
+            }
+            if (op.kind == RecoveryOp::WriteRecord)
+                CommitStep(++step);
+            break;
+        case CommitPlan::SetAside:
+            if (!carryOut(folder, op))
+                return undo();
+            setAside.push_back(&op);
+            CommitStep(++step);
+            break;
+        case CommitPlan::Place:
+            if (!carryOut(folder, op) || !folder.isFile(op.to)) {
+                if (folder.isFile(op.to) && !folder.exists(op.name))
+                    placed.push_back(&op);
+                return undo();
+            }
+            placed.push_back(&op);
+            CommitStep(++step);
+            break;
+        case CommitPlan::Durable:
+            if (!carryOut(folder, op)) {
+                reportCommit(QStringLiteral("Cannot sync ") + where);
+                return false;
+            }
+            break;
+        case CommitPlan::Clear:
+            // Every file set aside is tried; the folder is synced only where all went.
+            if (op.kind == RecoveryOp::Remove) {
+                if (!carryOut(folder, op)) {
+                    cleared = false;
+                    reportCommit(QStringLiteral("Cannot remove ") + where + op.name);
+                }
+                CommitStep(++step);
+            } else if (cleared && !carryOut(folder, op)) {
+                cleared = false;
+                reportCommit(QStringLiteral("Cannot sync ") + where);
+            }
+            break;
+        case CommitPlan::Forget:
+            if (cleared && !carryOut(folder, op) && op.name == kSaveJournalFile)
+                reportCommit(QStringLiteral("Cannot remove ") + where + op.name);
+            break;
+        case CommitPlan::Finish:
+            if (!finishing)
+                CommitStep(++step);
+            finishing = true;
+            carryOut(folder, op);
+            break;
+        }
     }
+    if (!finishing)
+        CommitStep(++step);
     return true;
 }
 
@@ -100,7 +202,9 @@ public:
     }
     bool remove(const QString& name) override
     {
-        const bool ok = RemoveFileIfPresent(folder_ + name);
+        // A commit removes only what it made or set aside: one that is not
+        // there (or no file) fails, as it should not.
+        const bool ok = recovery_ ? RemoveFileIfPresent(folder_ + name) : QFile::remove(folder_ + name);
         if (!ok)
             report(QStringLiteral("Cannot remove ") + folder_ + name);
         step();
@@ -153,6 +257,8 @@ public:
             return true; // (none made: nothing moved into it)
         return SyncSetFolder(folder_ + name + QLatin1Char('/'));
     }
+    bool isFile(const QString& name) override { return QFileInfo(folder_ + name).isFile(); }
+    bool exists(const QString& name) override { return QFileInfo::exists(folder_ + name); }
 
 private:
     /// Where the system renames in no way that refuses a taken name: a
@@ -186,10 +292,11 @@ bool CarryOutInFolder(const QString& folder, const RecoveryPlan& plan)
     return CarryOutRecovery(disk, plan);
 }
 
-bool CarryOutCommitStep(const QString& folder, const RecoveryOp& op)
+bool CarryOutCommitInFolder(const QString& folder0, const CommitPlan& plan)
 {
-    DiskFolder disk(WithSeparator(folder), false);
-    return CarryOutRecovery(disk, RecoveryPlan{{}, {op}});
+    const QString folder = WithSeparator(folder0);
+    DiskFolder disk(folder, false);
+    return CarryOutCommit(disk, plan, folder);
 }
 
 bool RenameReplacing(const QString& from, const QString& to)
@@ -215,18 +322,6 @@ bool SyncSetFile(const QString& path)
     if (syncHook())
         return syncHook()(path);
     return SyncFile(path);
-}
-
-bool WriteSaveJournal(const QString& folder0, const SaveJournal& journal)
-{
-    const QString folder = WithSeparator(folder0);
-    const QString tmp = folder + kSaveJournalTmpFile;
-    if (!WriteWholeFile(tmp, JournalText(journal)) || !SyncSetFile(tmp) ||
-        !RenameReplacing(tmp, folder + kSaveJournalFile) || !SyncSetFolder(folder)) {
-        QFile::remove(tmp);
-        return false;
-    }
-    return true;
 }
 
 void CommitStep(int step)

@@ -1,10 +1,11 @@
 #pragma once
 // The recovery's one executor: carries a plan's steps out in the set's
-// folder (or a model of it), and the durable writes, renames and syncs the
-// commit makes.
+// folder (or a model of it), whoever planned them: the commit, the
+// recovery, the user's choice and the move of leftovers.
 #include "fileset/recovery/Decision.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace qmb {
@@ -29,6 +30,12 @@ public:
     virtual bool removeFolder(const QString& name) = 0;
     /// Syncs the folder inside the set's folder.
     virtual bool syncFolder(const QString& name) = 0;
+    /// What a commit asks of a twin it put in place (or failed to): a file
+    /// lies under the name (through a link), and anything does. A folder
+    /// that keeps nothing but files, each move whole or not at all, need
+    /// not tell.
+    virtual bool isFile(const QString& name) { return !name.isEmpty(); }
+    virtual bool exists(const QString& name) { return !name.isEmpty(); }
 };
 
 /// Carries the plan's steps out in order; false at the first that fails
@@ -39,13 +46,13 @@ bool CarryOutRecovery(RecoveryFolder& folder, const RecoveryPlan& plan);
 /// CarryOutRecovery in the set's folder on disk.
 bool CarryOutInFolder(const QString& folder, const RecoveryPlan& plan);
 
-/// One step of a commit carried out in the set's folder by the same
-/// executor: the commit counts its steps and tells its failures itself.
-bool CarryOutCommitStep(const QString& folder, const RecoveryOp& op);
+/// Carries a commit's plan out, each step as CarryOutRecovery does, each
+/// failure as its stage says (told with the folder's path `where`); true
+/// where the new set is in place and durable.
+bool CarryOutCommit(RecoveryFolder& folder, const CommitPlan& plan, const QString& where);
 
-/// Writes the journal into the folder whole and durably: its own twin
-/// first, synced, then renamed to its name and the folder synced.
-bool WriteSaveJournal(const QString& folder, const SaveJournal& journal);
+/// CarryOutCommit in the set's folder on disk.
+bool CarryOutCommitInFolder(const QString& folder, const CommitPlan& plan);
 
 /// Renames within one folder, replacing any file of the new name in one
 /// step (the old name and the new one never both go missing).
@@ -59,7 +66,7 @@ bool SyncSetFile(const QString& path);
 /// The recovery's steps counted from 1 again (as a recovery begins).
 void RestartRecoverySteps();
 
-/// Counts the steps of a commit and calls the test hook after each.
+/// Calls the test hook after a step of the commit (0: before its first).
 void CommitStep(int step);
 
 } // namespace qmb

@@ -1,10 +1,13 @@
 #pragma once
 // The folder as the recovery sees it: each entry under a name a save gives,
 // read safely (regular files only, never through a link, never waiting)
-// and within bounds fixed before each read begins.
+// and within bounds fixed before each read begins; and what the choices
+// read besides (the set's files' whole bytes, the interrupted save's time).
+// All the recovery reads of the disk is read here or in the front.
 #include "fileset/recovery/JournalFormat.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -66,5 +69,21 @@ RecoveryInput ReadRecoveryInput(const QString& folder);
 
 /// The journal the folder holds, where it can be read whole (one copy at least).
 bool ReadJournal(const RecoveryInput& input, SaveJournal& journal);
+
+/// The time an interrupted save is named for: its journal's (that of a kept
+/// damaged one where the journal is gone), else that of the newest twin it
+/// wrote, else of the newest of its files; never that of the record an open
+/// writes, nor of a move's journal, nor of what a link leads to (only
+/// regular files are looked at). `leaving` names the files in the folder.
+QDateTime InterruptedSaveTime(const QString& folder, const QStringList& leaving);
+
+/// That time as a leftovers folder's name gives it ("2025-03-04 05.06.07").
+QString InterruptedSaveTimeText(const QString& folder, const QStringList& leaving);
+
+/// Fills the head of each of the set's files (finals, twins, files set
+/// aside) in the input with its whole bytes, where it is a regular file of
+/// a set's size that still holds the content the input names (read without
+/// following a link or waiting on anything but a plain file).
+void ReadSetFileBytes(const QString& folder, RecoveryInput& input);
 
 } // namespace qmb

@@ -6,7 +6,7 @@
 #include "fileset/recovery/Front.h"
 
 #include "fileset/recovery/Executor.h"
-#include "fileset/SetChoice.h"
+#include "fileset/recovery/Choices.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/recovery/MoveJournal.h"
 

@@ -1,6 +1,6 @@
 #include "fileset/recovery/MoveJournal.h"
 
-#include "fileset/SetChoice.h"
+#include "fileset/recovery/Choices.h"
 
 #include "core/Utility.h"
 

@@ -1,26 +1,17 @@
-#include "fileset/SetChoice.h"
+// The user's choices of a folder a recovery left as it lay: which of the two
+// sets it holds whole, and the steps that make each. Reads no disk.
+#include "fileset/recovery/Choices.h"
 
 #include "core/Capabilities.h"
-#include "core/ErrorReport.h"
-#include "core/State.h"
-#include "core/Utility.h"
 #include "fileset/DatFile.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/ReceivedSet.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <utility>
-#include <cerrno>
 
 namespace qmb {
 
@@ -351,101 +342,6 @@ QString LeftoverName(const QString& name)
         return finalName + QStringLiteral(".tmp");
     }
     return name;
-}
-
-namespace {
-
-/// The time of a regular file of the folder, never of what a link leads to.
-QDateTime ownTime(const QString& path)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return QDateTime();
-    return QDateTime::fromSecsSinceEpoch(qint64(st.st_mtim.tv_sec));
-}
-
-} // namespace
-
-QDateTime InterruptedSaveTime(const QString& folder0, const QStringList& leaving)
-{
-    const QString folder = WithSeparator(folder0);
-    if (leaving.contains(kSaveJournalFile)) {
-        const QDateTime t = ownTime(folder + kSaveJournalFile);
-        if (t.isValid())
-            return t;
-    }
-    QString kept;
-    for (const QString& name : leaving)
-        if (IsDamagedJournalName(name) && ownTime(folder + name).isValid() &&
-            (kept.isEmpty() || bookkeepingRank(name) > bookkeepingRank(kept)))
-            kept = name;
-    if (!kept.isEmpty())
-        return ownTime(folder + kept);
-    // The twins are what the save wrote just before its commit; else the
-    // newest of its files, but the records each open or move writes anew.
-    for (const bool twins : {true, false}) {
-        QDateTime newest;
-        for (const QString& name : leaving) {
-            if (twins != IsSetTwinName(name) || name == kUnresolvedSaveFile ||
-                name == kUnresolvedSaveFile + QStringLiteral(".tmp") || IsMoveJournalName(name))
-                continue;
-            const QDateTime t = ownTime(folder + name);
-            if (t.isValid() && (!newest.isValid() || t > newest))
-                newest = t;
-        }
-        if (newest.isValid())
-            return newest;
-    }
-    return QDateTime::currentDateTime();
-}
-
-QString InterruptedSaveTimeText(const QString& folder, const QStringList& leaving)
-{
-    return InterruptedSaveTime(folder, leaving).toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
-}
-
-void ReadSetFileBytes(const QString& folder0, RecoveryInput& input)
-{
-    const QString folder = WithSeparator(folder0);
-    for (auto it = input.files.begin(); it != input.files.end(); ++it) {
-        FolderEntry& e = it.value();
-        if (finalNameOf(it.key()).isEmpty() || e.content.size < 0 || e.content.size > kMaxChoiceFileBytes)
-            continue;
-        // Where no journal asked for it, a file's content was not digested
-        // when the folder was looked at (only its length is known): the
-        // bytes read here give it, so that the pieces can be told apart.
-        const bool digested = !e.content.digest.isEmpty();
-        if (e.head.size() == e.content.size) {
-            if (!digested)
-                e.content = ContentOf(e.head);
-            continue;
-        }
-        const QByteArray path = QFile::encodeName(folder + it.key());
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        QByteArray bytes;
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == e.content.size) {
-            bytes.resize(qsizetype(e.content.size));
-            qsizetype got = 0;
-            while (got < bytes.size()) {
-                const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    break;
-                got += n;
-            }
-            bytes.truncate(got);
-        }
-        ::close(fd);
-        const JournalContent read = ContentOf(bytes);
-        if (digested ? read == e.content : read.size == e.content.size) {
-            e.content = read;
-            e.head = bytes;
-        }
-    }
 }
 
 } // namespace qmb
