@@ -154,6 +154,14 @@ function(qmb_test_folder name dir)
   endforeach()
   target_link_libraries(test_${name} PRIVATE testsupport ${_libs} GTest::gtest GTest::gmock)
   qmb_unity_build(test_${name})
+  # A test's own code is compiled as window code is, but for the folders
+  # whose tests spend their time in code of their own
+  # (QMB_OPTIMISED_TEST_FOLDERS, tests/CMakeLists.txt).
+  if(name IN_LIST QMB_OPTIMISED_TEST_FOLDERS)
+    qmb_test_code_optimised(test_${name})
+  else()
+    qmb_compile_as(test_${name} windows)
+  endif()
   # Test names come from each suite's name generator; the parameter's printed
   # value (bytes, for most structures) stays out of them. Every test has a
   # time limit far above its time on a loaded machine, so that a hang ends

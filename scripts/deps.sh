@@ -13,13 +13,17 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
-# The compilers (clang builds; g++ brings the C++ library it builds with),
-# the build tools, Qt, libcurl (the FTP client), SQLite's own interface (the
+# The compiler (clang, which brings the C++ library it builds with), the
+# build tools, Qt, libcurl (the FTP client), SQLite's own interface (the
 # program watches what opening a set changes through it), and the sqlite3
 # shell, which makes the shipped databases at build time. Qt's fontconfig
-# brings a font of its own.
+# brings a font of its own. Not g++: the build takes clang where it is
+# installed (scripts/build.sh), and gcc's packages made some 140 MB of the
+# 980 MB a fresh machine unpacked. Not ccache: scripts/build.sh uses it where
+# it is installed, but a new machine's cache is empty, and filling it made
+# each compile some tenth longer.
 PROGRAM=(
-  clang g++ cmake ninja-build ccache pkg-config mold
+  clang cmake ninja-build pkg-config mold
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   qt6-serialport-dev libqt6serialport6
   libcurl4-openssl-dev
