@@ -878,9 +878,17 @@ QString ShownText(const QLineEdit* box)
         if (drawn != box->text() && fm.horizontalAdvance(drawn) <= room + 1)
             return drawn;
     }
-    QString shown = box->displayText().mid(firstShownCharacter(box));
-    while (!shown.isEmpty() && fm.horizontalAdvance(shown) > room + 1)
-        shown.chop(1);
+    const QString text = box->displayText();
+    QString shown = text.mid(firstShownCharacter(box));
+    // A box scrolled to its cursor at the text's end shows that end whole
+    // and may cut the first character it shows; otherwise the start is whole.
+    const bool scrolledToEnd = box->cursorPosition() == text.size();
+    while (!shown.isEmpty() && fm.horizontalAdvance(shown) > room + 1) {
+        if (scrolledToEnd)
+            shown.remove(0, 1);
+        else
+            shown.chop(1);
+    }
     return shown;
 }
 
