@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -71,9 +72,22 @@ struct SeenText {
     EngineEntry* entry = nullptr;
 };
 
+/// A transaction level that joined the one around it instead of opening a
+/// savepoint: the engine's count of changed rows when it began.
+struct JoinedLevel {
+    int depth;
+    sqlite3_int64 changesBefore;
+};
+
 struct Connection {
     QSqlDatabase db;
     int depth = 0;
+    /// Scopes asking nested transactions to join the open one (JoinNested).
+    int joining = 0;
+    std::vector<JoinedLevel> joined;
+    /// A joined level was undone after it had changed rows: the transaction
+    /// no longer holds what its steps left, and cannot be committed.
+    bool spoiled = false;
     QHash<QString, std::shared_ptr<Statement>> statements;
     sqlite3* engine = nullptr;
     EngineStatements engineStatements;
@@ -725,20 +739,49 @@ void Db::begin() const
     Connection* c = liveConnection(connection_);
     if (!c)
         throw DbError(3034, QStringLiteral("Cannot begin a transaction on ") + connection_);
+    if (c->depth > 0 && c->joining > 0 && c->engine) {
+        c->joined.push_back({c->depth, sqlite3_total_changes64(c->engine)});
+        ++c->depth;
+        return;
+    }
     QString why;
     const QString sql =
         c->depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepointName(c->depth);
     if (!control(*c, sql, &why))
         throw DbError(3034,
                       QStringLiteral("Cannot begin a transaction on ") + connection_ + QStringLiteral(": ") + why);
+    if (c->depth == 0)
+        c->spoiled = false;
     ++c->depth;
 }
+
+namespace
+{
+
+/// Whether the innermost open level joined the one around it.
+bool innermostJoined(const Connection& c)
+{
+    return !c.joined.empty() && c.joined.back().depth == c.depth - 1;
+}
+
+} // namespace
 
 void Db::commit() const
 {
     Connection* c = liveConnection(connection_);
     if (!c || c->depth == 0)
         throw DbError(3034, QStringLiteral("Cannot commit on ") + connection_ + QStringLiteral(": no transaction"));
+    if (innermostJoined(*c)) {
+        c->joined.pop_back();
+        --c->depth;
+        return;
+    }
+    if (c->depth == 1 && c->spoiled) {
+        // Part of what it holds was undone without a savepoint: nothing of it is kept.
+        rollback();
+        throw DbError(3034, QStringLiteral("Cannot commit on ") + connection_ +
+                                QStringLiteral(": a part of the transaction was undone"));
+    }
     QString why;
     const QString sql =
         c->depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepointName(c->depth - 1);
@@ -752,8 +795,18 @@ void Db::rollback() const
     Connection* c = liveConnection(connection_);
     if (!c || c->depth == 0)
         return;
+    if (innermostJoined(*c)) {
+        // Nothing to undo where the level changed no row; otherwise the
+        // transaction around it can no longer be committed.
+        if (!c->engine || sqlite3_total_changes64(c->engine) != c->joined.back().changesBefore)
+            c->spoiled = true;
+        c->joined.pop_back();
+        --c->depth;
+        return;
+    }
     if (c->depth == 1) {
         control(*c, QStringLiteral("ROLLBACK"));
+        c->spoiled = false;
     } else {
         const QString name = savepointName(c->depth - 1);
         control(*c, QStringLiteral("ROLLBACK TO ") + name);
@@ -794,6 +847,18 @@ void Transaction::commit()
 {
     db_.commit();
     done_ = true;
+}
+
+JoinNested::JoinNested(const Db& db) : connection_(db.connection())
+{
+    if (Connection* c = liveConnection(connection_))
+        ++c->joining;
+}
+
+JoinNested::~JoinNested()
+{
+    if (Connection* c = findConnection(connection_); c && c->joining > 0)
+        --c->joining;
 }
 
 Db SysDb()

@@ -8,7 +8,8 @@
 // statement that reads no rows runs on SQLite's own interface, its values
 // bound exactly as Qt's driver binds them, and its errors worded as Qt words
 // them; queries go through QtSql. Transactions nest: the outermost begin()
-// opens a transaction, an inner one a savepoint that its own rollback undoes.
+// opens a transaction, an inner one a savepoint that its own rollback undoes
+// (or, inside a JoinNested scope, joins the open transaction).
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -120,6 +121,23 @@ class Transaction
   private:
     Db db_;
     bool done_ = false;
+};
+
+/// While it lives, a transaction begun inside the connection's open one
+/// joins it instead of opening a savepoint: for a run of steps where any
+/// step that fails fails the whole. A joined step's rollback undoes nothing;
+/// where the step had changed rows, the transaction around it can then no
+/// longer be committed (its commit undoes it all and throws).
+class JoinNested
+{
+  public:
+    explicit JoinNested(const Db& db);
+    ~JoinNested();
+    JoinNested(const JoinNested&) = delete;
+    JoinNested& operator=(const JoinNested&) = delete;
+
+  private:
+    QString connection_;
 };
 
 /// The system database (open for the whole run) and the working database of
