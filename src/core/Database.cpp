@@ -108,6 +108,13 @@ std::map<QString, Connection>& connections()
     return *table;
 }
 
+/// Whether two strings hold the same text; at once where both are the very
+/// same characters.
+bool sameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
 /// The record last found, by its name: most statements go to the
 /// connection the one before went to. Forgotten whenever a record comes or goes.
 struct LastFound {
@@ -138,7 +145,7 @@ Connection* findConnection(const QString& name)
 {
     LastFound& last = lastFound();
     Connection* record = last.record;
-    if (!record || last.name != name) {
+    if (!record || !sameText(last.name, name)) {
         auto& table = connections();
         const auto it = table.find(name);
         if (it == table.end())
@@ -279,9 +286,30 @@ bool bindsNull(const QVariant& value)
     }
 }
 
+/// Binds a text as the engine stores it (UTF-8), copied: text of plain
+/// ASCII characters goes in as its bytes, any other through the engine's
+/// own conversion of UTF-16, as Qt's driver binds it.
+int bindText(sqlite3_stmt* stmt, int column, const QString& text)
+{
+    constexpr qsizetype kShort = 256;
+    const qsizetype n = text.size();
+    if (n <= kShort) {
+        char bytes[kShort];
+        const QChar* from = text.constData();
+        char16_t any = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            any |= from[i].unicode();
+            bytes[i] = char(from[i].unicode());
+        }
+        if (any < 0x80)
+            return sqlite3_bind_text(stmt, column, bytes, int(n), SQLITE_TRANSIENT);
+    }
+    return sqlite3_bind_text16(stmt, column, text.unicode(), int(n * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
 /// Binds one value as Qt's SQLite driver does, so the stored value is the
-/// same whichever way it went in. Text and blobs are bound in place (inPlace
-/// is set): the value must live until the statement has run.
+/// same whichever way it went in. Text is copied; blobs are bound in place
+/// (inPlace is set): the value must live until the statement has run.
 int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value, bool& inPlace)
 {
     // Numbers, most of what is bound, straight from where the value keeps them.
@@ -321,16 +349,35 @@ int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value, bool&
         const QString text = value.toTime().toString(u"hh:mm:ss.zzz");
         return sqlite3_bind_text16(stmt, column, text.data(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
     }
-    case QMetaType::QString: {
-        const auto* text = static_cast<const QString*>(value.constData());
-        inPlace = true;
-        return sqlite3_bind_text16(stmt, column, text->unicode(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
-    }
+    case QMetaType::QString:
+        return bindText(stmt, column, *static_cast<const QString*>(value.constData()));
     default: {
         QString text = value.toString();
         return sqlite3_bind_text16(stmt, column, text.data(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
     }
     }
+}
+
+/// Binds a value given to Db::run: numbers as such, text copied, anything
+/// else as the QVariant it is.
+int bindEngineValue(sqlite3_stmt* stmt, int column, const BindValue& value, bool& inPlace)
+{
+    switch (value.kind()) {
+    case BindValue::Kind::Integer:
+        return sqlite3_bind_int64(stmt, column, value.integer());
+    case BindValue::Kind::Real:
+        return sqlite3_bind_double(stmt, column, value.real());
+    case BindValue::Kind::Text:
+        // Null text binds as NULL, as its QVariant would.
+        if (value.text().isNull())
+            return sqlite3_bind_null(stmt, column);
+        return bindText(stmt, column, value.text());
+    case BindValue::Kind::Utf8:
+        return bindEngineValue(stmt, column, value.toVariant(), inPlace);
+    case BindValue::Kind::Variant:
+        break;
+    }
+    return bindEngineValue(stmt, column, value.variant(), inPlace);
 }
 
 /// True when the engine's interface runs the prepared text as Qt would: a
@@ -353,7 +400,8 @@ bool runsOnEngine(sqlite3_stmt* stmt, const void* tail)
 /// Binds the values and runs the statement to its end; false and the error
 /// as Qt's driver words it when the engine refused. The statement is left
 /// reset either way.
-bool stepEngine(sqlite3* engine, sqlite3_stmt* stmt, std::span<const QVariant> binds, int* changed,
+template <class Value>
+bool stepEngine(sqlite3* engine, sqlite3_stmt* stmt, std::span<const Value> binds, int* changed,
                 std::optional<QSqlError>& error)
 {
     bool inPlace = false;
@@ -398,7 +446,7 @@ EngineEntry* knownEngineStatement(Connection& c, const QString& sql)
     // are compared still (a string over characters it does not own could
     // have been made anew at the same place).
     const auto seen = c.seenTexts.find(sql.constData());
-    if (seen != c.seenTexts.end() && seen->second.entry->first == sql)
+    if (seen != c.seenTexts.end() && sameText(seen->second.entry->first, sql))
         return seen->second.entry;
     const auto it = c.engineStatements.find(sql);
     if (it == c.engineStatements.end())
@@ -450,7 +498,8 @@ sqlite3_stmt* engineStatement(Connection& c, const QString& sql, EngineEntry* kn
 /// looked it up). False when the text is left to Qt (see engineStatement)
 /// or the number of values is not the statement's. A refused run throws as
 /// Qt's driver would have worded it and drops the statement.
-bool runOnEngine(Connection& c, const QString& sql, std::span<const QVariant> binds, int* changed,
+template <class Value>
+bool runOnEngine(Connection& c, const QString& sql, std::span<const Value> binds, int* changed,
                  EngineEntry* known)
 {
     sqlite3_stmt* stmt = engineStatement(c, sql, known);
@@ -516,7 +565,7 @@ bool control(Connection& c, const QString& sql, QString* why = nullptr)
 {
     if (sqlite3_stmt* stmt = engineStatement(c, sql, knownEngineStatement(c, sql));
         stmt && sqlite3_bind_parameter_count(stmt) == 0) {
-        if (std::optional<QSqlError> error; !stepEngine(c.engine, stmt, {}, nullptr, error)) {
+        if (std::optional<QSqlError> error; !stepEngine(c.engine, stmt, std::span<const QVariant>(), nullptr, error)) {
             dropEngineStatement(c, sql);
             if (why)
                 *why = error->text();
@@ -573,6 +622,9 @@ bool Db::open(const QString& connection, const QString& path, bool fast, QString
     Connection c;
     c.db = db;
     c.engine = engineOf(db);
+    // Room for the statements a whole set's reading and saving prepare.
+    c.engineStatements.reserve(256);
+    c.seenTexts.reserve(256);
     keepConnection(connection, std::move(c));
     return true;
 }
@@ -675,13 +727,35 @@ int Db::execCount(const QString& sql, const QVariantList& binds) const
     return n;
 }
 
-void Db::run(const QString& sql, std::initializer_list<QVariant> binds) const
+QVariant BindValue::toVariant() const
+{
+    switch (kind_) {
+    case Kind::Integer:
+        return QVariant(qlonglong(integer_));
+    case Kind::Real:
+        return QVariant(real_);
+    case Kind::Text:
+        return QVariant(*text_);
+    case Kind::Utf8:
+        return QVariant(utf8_);
+    case Kind::Variant:
+        break;
+    }
+    return *variant_;
+}
+
+void Db::run(const QString& sql, std::initializer_list<BindValue> binds) const
 {
     Connection& c = openConnection(connection_);
     EngineEntry* known = knownEngineStatement(c, sql);
-    if ((known || !readsRows(sql)) && runOnEngine(c, sql, {binds.begin(), binds.size()}, nullptr, known))
+    if ((known || !readsRows(sql)) &&
+        runOnEngine(c, sql, std::span<const BindValue>(binds.begin(), binds.size()), nullptr, known))
         return;
-    exec(sql, QVariantList(binds));
+    QVariantList values;
+    values.reserve(qsizetype(binds.size()));
+    for (const BindValue& v : binds)
+        values << v.toVariant();
+    exec(sql, values);
 }
 
 int Db::counted(const QString& sql, const QVariantList& binds) const
