@@ -93,6 +93,9 @@ struct Connection {
     EngineStatements engineStatements;
     /// The engine statements by the address of their texts' characters.
     std::unordered_map<const QChar*, SeenText> seenTexts;
+    /// The engine statement last looked up: a statement run row after row
+    /// is found again by its text's very characters.
+    EngineEntry* lastEntry = nullptr;
 };
 
 /// Statement texts beyond this number are dropped (texts that carry values
@@ -372,6 +375,7 @@ int bindEngineValue(sqlite3_stmt* stmt, int column, const BindValue& value, bool
         if (value.text().isNull())
             return sqlite3_bind_null(stmt, column);
         return bindText(stmt, column, value.text());
+    case BindValue::Kind::Float:
     case BindValue::Kind::Utf8:
         return bindEngineValue(stmt, column, value.toVariant(), inPlace);
     case BindValue::Kind::Variant:
@@ -442,24 +446,27 @@ EngineEntry* knownEngineStatement(Connection& c, const QString& sql)
 {
     if (!c.engine)
         return nullptr;
+    if (c.lastEntry && c.lastEntry->first.constData() == sql.constData() && c.lastEntry->first.size() == sql.size())
+        return c.lastEntry;
     // The same string as before, found by where its characters lie; they
     // are compared still (a string over characters it does not own could
     // have been made anew at the same place).
     const auto seen = c.seenTexts.find(sql.constData());
     if (seen != c.seenTexts.end() && sameText(seen->second.entry->first, sql))
-        return seen->second.entry;
+        return c.lastEntry = seen->second.entry;
     const auto it = c.engineStatements.find(sql);
     if (it == c.engineStatements.end())
         return nullptr;
     if (c.seenTexts.size() >= size_t(kMaxStatements))
         c.seenTexts.clear();
     c.seenTexts.insert_or_assign(sql.constData(), SeenText{sql, &*it});
-    return &*it;
+    return c.lastEntry = &*it;
 }
 
 /// Forgets the engine statement of a text (and every text's address).
 void dropEngineStatement(Connection& c, const QString& sql)
 {
+    c.lastEntry = nullptr;
     c.seenTexts.clear();
     c.engineStatements.erase(sql);
 }
@@ -476,6 +483,7 @@ sqlite3_stmt* engineStatement(Connection& c, const QString& sql, EngineEntry* kn
         if (c.engineStatements.size() >= size_t(kMaxStatements)) {
             c.seenTexts.clear();
             c.engineStatements.clear();
+            c.lastEntry = nullptr;
         }
         sqlite3_stmt* stmt = nullptr;
         const void* tail = nullptr;
@@ -614,14 +622,17 @@ bool Db::open(const QString& connection, const QString& path, bool fast, QString
         return false;
     }
     q.finish();
-    if (fast) {
+    Connection c;
+    c.db = db;
+    c.engine = engineOf(db);
+    if (fast && c.engine) {
+        sqlite3_exec(c.engine, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        sqlite3_exec(c.engine, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+    } else if (fast) {
         q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
         q.exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
         q.finish();
     }
-    Connection c;
-    c.db = db;
-    c.engine = engineOf(db);
     // Room for the statements a whole set's reading and saving prepare.
     c.engineStatements.reserve(256);
     c.seenTexts.reserve(256);
@@ -736,6 +747,8 @@ QVariant BindValue::toVariant() const
         return QVariant(real_);
     case Kind::Text:
         return QVariant(*text_);
+    case Kind::Float:
+        return QVariant(float_);
     case Kind::Utf8:
         return QVariant(utf8_);
     case Kind::Variant:

@@ -42,13 +42,15 @@ class DbError : public std::runtime_error
 class BindValue
 {
   public:
-    enum class Kind { Integer, Real, Text, Variant, Utf8 };
+    enum class Kind { Integer, Real, Float, Text, Variant, Utf8 };
     template <class T>
         requires(std::is_integral_v<T> && !(std::is_unsigned_v<T> && sizeof(T) >= 8))
     BindValue(T v) : kind_(Kind::Integer), integer_(static_cast<long long>(v))
     {
     }
     BindValue(double v) : kind_(Kind::Real), real_(v) {}
+    /// A float goes in as Qt's driver binds a QVariant of it: as its text.
+    BindValue(float v) : kind_(Kind::Float), float_(v) {}
     BindValue(const QString& v) : kind_(Kind::Text), text_(&v) {}
     BindValue(const QVariant& v) : kind_(Kind::Variant), variant_(&v) {}
     /// UTF-8 text, taken as a QVariant of it takes it.
@@ -68,6 +70,7 @@ class BindValue
     union {
         long long integer_;
         double real_;
+        float float_;
         const QString* text_;
         const QVariant* variant_;
         const char* utf8_;
