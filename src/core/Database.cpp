@@ -313,7 +313,7 @@ int bindText(sqlite3_stmt* stmt, int column, const QString& text)
 /// Binds one value as Qt's SQLite driver does, so the stored value is the
 /// same whichever way it went in. Text is copied; blobs are bound in place
 /// (inPlace is set): the value must live until the statement has run.
-int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value, bool& inPlace)
+[[gnu::always_inline]] inline int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value, bool& inPlace)
 {
     // Numbers, most of what is bound, straight from where the value keeps them.
     const QVariant::Private& d = value.data_ptr();
