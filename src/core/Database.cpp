@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -71,14 +72,30 @@ struct SeenText {
     EngineEntry* entry = nullptr;
 };
 
+/// A transaction level that joined the one around it instead of opening a
+/// savepoint: the engine's count of changed rows when it began.
+struct JoinedLevel {
+    int depth;
+    sqlite3_int64 changesBefore;
+};
+
 struct Connection {
     QSqlDatabase db;
     int depth = 0;
+    /// Scopes asking nested transactions to join the open one (JoinNested).
+    int joining = 0;
+    std::vector<JoinedLevel> joined;
+    /// A joined level was undone after it had changed rows: the transaction
+    /// no longer holds what its steps left, and cannot be committed.
+    bool spoiled = false;
     QHash<QString, std::shared_ptr<Statement>> statements;
     sqlite3* engine = nullptr;
     EngineStatements engineStatements;
     /// The engine statements by the address of their texts' characters.
     std::unordered_map<const QChar*, SeenText> seenTexts;
+    /// The engine statement last looked up: a statement run row after row
+    /// is found again by its text's very characters.
+    EngineEntry* lastEntry = nullptr;
 };
 
 /// Statement texts beyond this number are dropped (texts that carry values
@@ -92,6 +109,13 @@ std::map<QString, Connection>& connections()
     // and no QSqlDatabase may outlive the driver registry at exit.
     static auto* table = new std::map<QString, Connection>();
     return *table;
+}
+
+/// Whether two strings hold the same text; at once where both are the very
+/// same characters.
+bool sameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
 }
 
 /// The record last found, by its name: most statements go to the
@@ -124,7 +148,7 @@ Connection* findConnection(const QString& name)
 {
     LastFound& last = lastFound();
     Connection* record = last.record;
-    if (!record || last.name != name) {
+    if (!record || !sameText(last.name, name)) {
         auto& table = connections();
         const auto it = table.find(name);
         if (it == table.end())
@@ -265,10 +289,31 @@ bool bindsNull(const QVariant& value)
     }
 }
 
+/// Binds a text as the engine stores it (UTF-8), copied: text of plain
+/// ASCII characters goes in as its bytes, any other through the engine's
+/// own conversion of UTF-16, as Qt's driver binds it.
+int bindText(sqlite3_stmt* stmt, int column, const QString& text)
+{
+    constexpr qsizetype kShort = 256;
+    const qsizetype n = text.size();
+    if (n <= kShort) {
+        char bytes[kShort];
+        const QChar* from = text.constData();
+        char16_t any = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            any |= from[i].unicode();
+            bytes[i] = char(from[i].unicode());
+        }
+        if (any < 0x80)
+            return sqlite3_bind_text(stmt, column, bytes, int(n), SQLITE_TRANSIENT);
+    }
+    return sqlite3_bind_text16(stmt, column, text.unicode(), int(n * sizeof(QChar)), SQLITE_TRANSIENT);
+}
+
 /// Binds one value as Qt's SQLite driver does, so the stored value is the
-/// same whichever way it went in. Text and blobs are bound in place (inPlace
-/// is set): the value must live until the statement has run.
-int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value, bool& inPlace)
+/// same whichever way it went in. Text is copied; blobs are bound in place
+/// (inPlace is set): the value must live until the statement has run.
+[[gnu::always_inline]] inline int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value, bool& inPlace)
 {
     // Numbers, most of what is bound, straight from where the value keeps them.
     const QVariant::Private& d = value.data_ptr();
@@ -307,16 +352,36 @@ int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value, bool&
         const QString text = value.toTime().toString(u"hh:mm:ss.zzz");
         return sqlite3_bind_text16(stmt, column, text.data(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
     }
-    case QMetaType::QString: {
-        const auto* text = static_cast<const QString*>(value.constData());
-        inPlace = true;
-        return sqlite3_bind_text16(stmt, column, text->unicode(), int(text->size() * sizeof(QChar)), SQLITE_STATIC);
-    }
+    case QMetaType::QString:
+        return bindText(stmt, column, *static_cast<const QString*>(value.constData()));
     default: {
         QString text = value.toString();
         return sqlite3_bind_text16(stmt, column, text.data(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
     }
     }
+}
+
+/// Binds a value given to Db::run: numbers as such, text copied, anything
+/// else as the QVariant it is.
+int bindEngineValue(sqlite3_stmt* stmt, int column, const BindValue& value, bool& inPlace)
+{
+    switch (value.kind()) {
+    case BindValue::Kind::Integer:
+        return sqlite3_bind_int64(stmt, column, value.integer());
+    case BindValue::Kind::Real:
+        return sqlite3_bind_double(stmt, column, value.real());
+    case BindValue::Kind::Text:
+        // Null text binds as NULL, as its QVariant would.
+        if (value.text().isNull())
+            return sqlite3_bind_null(stmt, column);
+        return bindText(stmt, column, value.text());
+    case BindValue::Kind::Float:
+    case BindValue::Kind::Utf8:
+        return bindEngineValue(stmt, column, value.toVariant(), inPlace);
+    case BindValue::Kind::Variant:
+        break;
+    }
+    return bindEngineValue(stmt, column, value.variant(), inPlace);
 }
 
 /// True when the engine's interface runs the prepared text as Qt would: a
@@ -339,7 +404,8 @@ bool runsOnEngine(sqlite3_stmt* stmt, const void* tail)
 /// Binds the values and runs the statement to its end; false and the error
 /// as Qt's driver words it when the engine refused. The statement is left
 /// reset either way.
-bool stepEngine(sqlite3* engine, sqlite3_stmt* stmt, std::span<const QVariant> binds, int* changed,
+template <class Value>
+bool stepEngine(sqlite3* engine, sqlite3_stmt* stmt, std::span<const Value> binds, int* changed,
                 std::optional<QSqlError>& error)
 {
     bool inPlace = false;
@@ -380,24 +446,27 @@ EngineEntry* knownEngineStatement(Connection& c, const QString& sql)
 {
     if (!c.engine)
         return nullptr;
+    if (c.lastEntry && c.lastEntry->first.constData() == sql.constData() && c.lastEntry->first.size() == sql.size())
+        return c.lastEntry;
     // The same string as before, found by where its characters lie; they
     // are compared still (a string over characters it does not own could
     // have been made anew at the same place).
     const auto seen = c.seenTexts.find(sql.constData());
-    if (seen != c.seenTexts.end() && seen->second.entry->first == sql)
-        return seen->second.entry;
+    if (seen != c.seenTexts.end() && sameText(seen->second.entry->first, sql))
+        return c.lastEntry = seen->second.entry;
     const auto it = c.engineStatements.find(sql);
     if (it == c.engineStatements.end())
         return nullptr;
     if (c.seenTexts.size() >= size_t(kMaxStatements))
         c.seenTexts.clear();
     c.seenTexts.insert_or_assign(sql.constData(), SeenText{sql, &*it});
-    return &*it;
+    return c.lastEntry = &*it;
 }
 
 /// Forgets the engine statement of a text (and every text's address).
 void dropEngineStatement(Connection& c, const QString& sql)
 {
+    c.lastEntry = nullptr;
     c.seenTexts.clear();
     c.engineStatements.erase(sql);
 }
@@ -414,6 +483,7 @@ sqlite3_stmt* engineStatement(Connection& c, const QString& sql, EngineEntry* kn
         if (c.engineStatements.size() >= size_t(kMaxStatements)) {
             c.seenTexts.clear();
             c.engineStatements.clear();
+            c.lastEntry = nullptr;
         }
         sqlite3_stmt* stmt = nullptr;
         const void* tail = nullptr;
@@ -436,7 +506,8 @@ sqlite3_stmt* engineStatement(Connection& c, const QString& sql, EngineEntry* kn
 /// looked it up). False when the text is left to Qt (see engineStatement)
 /// or the number of values is not the statement's. A refused run throws as
 /// Qt's driver would have worded it and drops the statement.
-bool runOnEngine(Connection& c, const QString& sql, std::span<const QVariant> binds, int* changed,
+template <class Value>
+bool runOnEngine(Connection& c, const QString& sql, std::span<const Value> binds, int* changed,
                  EngineEntry* known)
 {
     sqlite3_stmt* stmt = engineStatement(c, sql, known);
@@ -502,7 +573,7 @@ bool control(Connection& c, const QString& sql, QString* why = nullptr)
 {
     if (sqlite3_stmt* stmt = engineStatement(c, sql, knownEngineStatement(c, sql));
         stmt && sqlite3_bind_parameter_count(stmt) == 0) {
-        if (std::optional<QSqlError> error; !stepEngine(c.engine, stmt, {}, nullptr, error)) {
+        if (std::optional<QSqlError> error; !stepEngine(c.engine, stmt, std::span<const QVariant>(), nullptr, error)) {
             dropEngineStatement(c, sql);
             if (why)
                 *why = error->text();
@@ -551,14 +622,20 @@ bool Db::open(const QString& connection, const QString& path, bool fast, QString
         return false;
     }
     q.finish();
-    if (fast) {
+    Connection c;
+    c.db = db;
+    c.engine = engineOf(db);
+    if (fast && c.engine) {
+        sqlite3_exec(c.engine, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        sqlite3_exec(c.engine, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+    } else if (fast) {
         q.exec(QStringLiteral("PRAGMA synchronous=OFF"));
         q.exec(QStringLiteral("PRAGMA journal_mode=MEMORY"));
         q.finish();
     }
-    Connection c;
-    c.db = db;
-    c.engine = engineOf(db);
+    // Room for the statements a whole set's reading and saving prepare.
+    c.engineStatements.reserve(256);
+    c.seenTexts.reserve(256);
     keepConnection(connection, std::move(c));
     return true;
 }
@@ -661,13 +738,37 @@ int Db::execCount(const QString& sql, const QVariantList& binds) const
     return n;
 }
 
-void Db::run(const QString& sql, std::initializer_list<QVariant> binds) const
+QVariant BindValue::toVariant() const
+{
+    switch (kind_) {
+    case Kind::Integer:
+        return QVariant(qlonglong(integer_));
+    case Kind::Real:
+        return QVariant(real_);
+    case Kind::Text:
+        return QVariant(*text_);
+    case Kind::Float:
+        return QVariant(float_);
+    case Kind::Utf8:
+        return QVariant(utf8_);
+    case Kind::Variant:
+        break;
+    }
+    return *variant_;
+}
+
+void Db::run(const QString& sql, std::initializer_list<BindValue> binds) const
 {
     Connection& c = openConnection(connection_);
     EngineEntry* known = knownEngineStatement(c, sql);
-    if ((known || !readsRows(sql)) && runOnEngine(c, sql, {binds.begin(), binds.size()}, nullptr, known))
+    if ((known || !readsRows(sql)) &&
+        runOnEngine(c, sql, std::span<const BindValue>(binds.begin(), binds.size()), nullptr, known))
         return;
-    exec(sql, QVariantList(binds));
+    QVariantList values;
+    values.reserve(qsizetype(binds.size()));
+    for (const BindValue& v : binds)
+        values << v.toVariant();
+    exec(sql, values);
 }
 
 int Db::counted(const QString& sql, const QVariantList& binds) const
@@ -725,20 +826,49 @@ void Db::begin() const
     Connection* c = liveConnection(connection_);
     if (!c)
         throw DbError(3034, QStringLiteral("Cannot begin a transaction on ") + connection_);
+    if (c->depth > 0 && c->joining > 0 && c->engine) {
+        c->joined.push_back({c->depth, sqlite3_total_changes64(c->engine)});
+        ++c->depth;
+        return;
+    }
     QString why;
     const QString sql =
         c->depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT ") + savepointName(c->depth);
     if (!control(*c, sql, &why))
         throw DbError(3034,
                       QStringLiteral("Cannot begin a transaction on ") + connection_ + QStringLiteral(": ") + why);
+    if (c->depth == 0)
+        c->spoiled = false;
     ++c->depth;
 }
+
+namespace
+{
+
+/// Whether the innermost open level joined the one around it.
+bool innermostJoined(const Connection& c)
+{
+    return !c.joined.empty() && c.joined.back().depth == c.depth - 1;
+}
+
+} // namespace
 
 void Db::commit() const
 {
     Connection* c = liveConnection(connection_);
     if (!c || c->depth == 0)
         throw DbError(3034, QStringLiteral("Cannot commit on ") + connection_ + QStringLiteral(": no transaction"));
+    if (innermostJoined(*c)) {
+        c->joined.pop_back();
+        --c->depth;
+        return;
+    }
+    if (c->depth == 1 && c->spoiled) {
+        // Part of what it holds was undone without a savepoint: nothing of it is kept.
+        rollback();
+        throw DbError(3034, QStringLiteral("Cannot commit on ") + connection_ +
+                                QStringLiteral(": a part of the transaction was undone"));
+    }
     QString why;
     const QString sql =
         c->depth == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + savepointName(c->depth - 1);
@@ -752,8 +882,18 @@ void Db::rollback() const
     Connection* c = liveConnection(connection_);
     if (!c || c->depth == 0)
         return;
+    if (innermostJoined(*c)) {
+        // Nothing to undo where the level changed no row; otherwise the
+        // transaction around it can no longer be committed.
+        if (!c->engine || sqlite3_total_changes64(c->engine) != c->joined.back().changesBefore)
+            c->spoiled = true;
+        c->joined.pop_back();
+        --c->depth;
+        return;
+    }
     if (c->depth == 1) {
         control(*c, QStringLiteral("ROLLBACK"));
+        c->spoiled = false;
     } else {
         const QString name = savepointName(c->depth - 1);
         control(*c, QStringLiteral("ROLLBACK TO ") + name);
@@ -794,6 +934,18 @@ void Transaction::commit()
 {
     db_.commit();
     done_ = true;
+}
+
+JoinNested::JoinNested(const Db& db) : connection_(db.connection())
+{
+    if (Connection* c = liveConnection(connection_))
+        ++c->joining;
+}
+
+JoinNested::~JoinNested()
+{
+    if (Connection* c = findConnection(connection_); c && c->joining > 0)
+        --c->joining;
 }
 
 Db SysDb()

@@ -8,7 +8,8 @@
 // statement that reads no rows runs on SQLite's own interface, its values
 // bound exactly as Qt's driver binds them, and its errors worded as Qt words
 // them; queries go through QtSql. Transactions nest: the outermost begin()
-// opens a transaction, an inner one a savepoint that its own rollback undoes.
+// opens a transaction, an inner one a savepoint that its own rollback undoes
+// (or, inside a JoinNested scope, joins the open transaction).
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
+#include <type_traits>
 
 struct sqlite3;
 
@@ -33,6 +35,46 @@ class DbError : public std::runtime_error
 
   private:
     long number_;
+};
+
+/// A value bound by Db::run, referred to where it stands (it lives as long
+/// as the call): a number is bound as such, without a QVariant made of it.
+class BindValue
+{
+  public:
+    enum class Kind { Integer, Real, Float, Text, Variant, Utf8 };
+    template <class T>
+        requires(std::is_integral_v<T> && !(std::is_unsigned_v<T> && sizeof(T) >= 8))
+    BindValue(T v) : kind_(Kind::Integer), integer_(static_cast<long long>(v))
+    {
+    }
+    BindValue(double v) : kind_(Kind::Real), real_(v) {}
+    /// A float goes in as Qt's driver binds a QVariant of it: as its text.
+    BindValue(float v) : kind_(Kind::Float), float_(v) {}
+    BindValue(const QString& v) : kind_(Kind::Text), text_(&v) {}
+    BindValue(const QVariant& v) : kind_(Kind::Variant), variant_(&v) {}
+    /// UTF-8 text, taken as a QVariant of it takes it.
+    BindValue(const char* v) : kind_(Kind::Utf8), utf8_(v) {}
+
+    Kind kind() const { return kind_; }
+    long long integer() const { return integer_; }
+    double real() const { return real_; }
+    const QString& text() const { return *text_; }
+    const QVariant& variant() const { return *variant_; }
+    const char* utf8() const { return utf8_; }
+    /// The value as Qt's driver takes it.
+    QVariant toVariant() const;
+
+  private:
+    Kind kind_;
+    union {
+        long long integer_;
+        double real_;
+        float float_;
+        const QString* text_;
+        const QVariant* variant_;
+        const char* utf8_;
+    };
 };
 
 /// One open database, named by its connection.
@@ -77,7 +119,7 @@ class Db
     QSqlQuery exec(const QString& sql, const QVariantList& binds = {}) const;
     /// As exec, for a statement whose rows (if any) nobody reads: the
     /// values are bound from where they stand, without a list made of them.
-    void run(const QString& sql, std::initializer_list<QVariant> binds = {}) const;
+    void run(const QString& sql, std::initializer_list<BindValue> binds = {}) const;
     /// Runs a statement and answers the number of rows it changed.
     int execCount(const QString& sql, const QVariantList& binds = {}) const;
     /// A counted statement: as execCount, and marks the configuration changed
@@ -120,6 +162,23 @@ class Transaction
   private:
     Db db_;
     bool done_ = false;
+};
+
+/// While it lives, a transaction begun inside the connection's open one
+/// joins it instead of opening a savepoint: for a run of steps where any
+/// step that fails fails the whole. A joined step's rollback undoes nothing;
+/// where the step had changed rows, the transaction around it can then no
+/// longer be committed (its commit undoes it all and throws).
+class JoinNested
+{
+  public:
+    explicit JoinNested(const Db& db);
+    ~JoinNested();
+    JoinNested(const JoinNested&) = delete;
+    JoinNested& operator=(const JoinNested&) = delete;
+
+  private:
+    QString connection_;
 };
 
 /// The system database (open for the whole run) and the working database of

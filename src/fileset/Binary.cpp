@@ -109,19 +109,26 @@ QString DecodeArchChunk(std::uint8_t b0, std::uint8_t b1)
 {
     if (b0 == 0xFF && b1 == 0xFF)
         return QString();
-    QString s;
+    // Each half-byte as its digit, 13 and 14 as A and B, 10 to 15 otherwise
+    // as their two digits; the leading zeros go.
+    char16_t text[8];
+    int n = 0;
     for (int half : {b0 / 16, b0 % 16, b1 / 16, b1 % 16}) {
-        if (half == 13)
-            s += QLatin1Char('A');
-        else if (half == 14)
-            s += QLatin1Char('B');
-        else
-            s += QString::number(half);
+        if (half == 13) {
+            text[n++] = u'A';
+        } else if (half == 14) {
+            text[n++] = u'B';
+        } else if (half >= 10) {
+            text[n++] = u'1';
+            text[n++] = char16_t(u'0' + (half - 10));
+        } else {
+            text[n++] = char16_t(u'0' + half);
+        }
     }
     int i = 0;
-    while (i < s.size() && s.at(i) == QLatin1Char('0'))
+    while (i < n && text[i] == u'0')
         ++i;
-    return s.mid(i);
+    return QString(reinterpret_cast<const QChar*>(text + i), n - i);
 }
 
 QByteArray MakeArchChunk(const QString& code)

@@ -424,6 +424,12 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
         else
             result = kOpenMissingOrCorrupt;
 
+        // A file that fails fails the whole opening: the readers' own
+        // transactions join the opening's rather than each keeping a
+        // savepoint of its own.
+        std::optional<JoinNested> joined;
+        if (tx)
+            joined.emplace(ConfigDb());
         for (const ReadStep& step : readSteps()) {
             if (result != kOpenOk)
                 break;
@@ -439,6 +445,7 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
             if (!ok)
                 result = kOpenMissingOrCorrupt;
         }
+        joined.reset();
 
         if (result == kOpenOk) {
             setProgress(96);

@@ -49,9 +49,20 @@ void put(ByteWriter& out, const Bytes& b)
     throw std::runtime_error(("No current record in " + table).toStdString());
 }
 
+/// Edits of single-row tables held back while a whole file is read, so that
+/// each table's row is written by one statement (see ReadSystemFile).
+struct HeldEdit {
+    const char* procedure;
+    QString table;
+    QString order;
+    QString assignments;
+    QVariantList binds;
+};
+std::vector<HeldEdit>* heldEdits = nullptr;
+
 /// Edits the single row of a table (the first in key order): the section
 /// readers of single-row tables store into the row the table opens at.
-void updateFirstRow(const QString& table, const QString& order, const QString& assignments, const QVariantList& binds)
+void runFirstRowEdit(const QString& table, const QString& order, const QString& assignments, const QVariantList& binds)
 {
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = (SELECT rowid FROM %1 ORDER BY %3 LIMIT 1)")
                             .arg(table, assignments, order);
@@ -59,9 +70,52 @@ void updateFirstRow(const QString& table, const QString& order, const QString& a
         noRecord(table);
 }
 
-void updateMisc(const QString& assignments, const QVariantList& binds)
+void updateFirstRow(const char* procedure, const QString& table, const QString& order, const QString& assignments,
+                    const QVariantList& binds)
 {
-    updateFirstRow(QStringLiteral("MISC"), QStringLiteral("MiscID"), assignments, binds);
+    if (heldEdits)
+        heldEdits->push_back({procedure, table, order, assignments, binds});
+    else
+        runFirstRowEdit(table, order, assignments, binds);
+}
+
+void updateMisc(const char* procedure, const QString& assignments, const QVariantList& binds)
+{
+    updateFirstRow(procedure, QStringLiteral("MISC"), QStringLiteral("MiscID"), assignments, binds);
+}
+
+/// Writes the held edits: those of one table's row by one statement, in the
+/// order they were made (a field set twice keeps the later value). Where
+/// that statement fails (it then changed nothing), the table's edits are
+/// made one by one, each reported under its own section as if never held.
+void writeHeldEdits(const std::vector<HeldEdit>& edits)
+{
+    std::vector<bool> taken(edits.size(), false);
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        if (taken[i])
+            continue;
+        QString assignments;
+        QVariantList binds;
+        std::vector<std::size_t> same;
+        for (std::size_t k = i; k < edits.size(); ++k) {
+            if (taken[k] || edits[k].table != edits[i].table || edits[k].order != edits[i].order)
+                continue;
+            taken[k] = true;
+            same.push_back(k);
+            if (!assignments.isEmpty())
+                assignments += QStringLiteral(", ");
+            assignments += edits[k].assignments;
+            binds += edits[k].binds;
+        }
+        try {
+            runFirstRowEdit(edits[i].table, edits[i].order, assignments, binds);
+            continue;
+        } catch (const std::exception&) {
+        }
+        for (std::size_t k : same)
+            Attempt({kRead, edits[k].procedure},
+                    [&] { runFirstRowEdit(edits[k].table, edits[k].order, edits[k].assignments, edits[k].binds); });
+    }
 }
 
 /// The first row of a table in key order, positioned; throws when there is none.
@@ -280,7 +334,7 @@ void GetAutoDayLightSaving(ByteReader& in)
 {
     const Bytes b = take(in, 6);
     Attempt({kRead, "GetAutoDayLightSaving"}, [&] {
-        updateMisc(QStringLiteral("DSTSPMonth = ?, DSTSPDay = ?, DSTSPHour = ?, DSTFMonth = ?, DSTFDay = ?, DSTFHour = ?"),
+        updateMisc("GetAutoDayLightSaving", QStringLiteral("DSTSPMonth = ?, DSTSPDay = ?, DSTSPHour = ?, DSTFMonth = ?, DSTFDay = ?, DSTFHour = ?"),
                    {b[0], b[1], b[2], b[3], b[4], b[5]});
     });
 }
@@ -305,7 +359,7 @@ void GetPasswords(ByteReader& in)
     const QString diag = decimalDigits(b, 8, 16, true);
     const QString feature = decimalDigits(b, 16, 20, true);
     Attempt({kRead, "GetPasswords"}, [&] {
-        updateMisc(QStringLiteral("SystemPassword = ?, DiagPassword = ?, FeaturePassword = ?"), {TextValue(sys), TextValue(diag), TextValue(feature)});
+        updateMisc("GetPasswords", QStringLiteral("SystemPassword = ?, DiagPassword = ?, FeaturePassword = ?"), {TextValue(sys), TextValue(diag), TextValue(feature)});
     });
 }
 
@@ -341,7 +395,7 @@ void GetTimeClockDialingData(ByteReader& in)
     const QString trunk = decimalDigits(b, 0, 2, false);
     const QString number = decimalDigits(b, 2, 13, false);
     Attempt({kRead, "GetTimeClockDialingData"}, [&] {
-        updateFirstRow(QStringLiteral("TIMECLOCKDIALING"), QStringLiteral("rowid"),
+        updateFirstRow("GetTimeClockDialingData", QStringLiteral("TIMECLOCKDIALING"), QStringLiteral("rowid"),
                        QStringLiteral("Number = ?, TrunkAccess = ?, TimeHr = ?, TimeMin = ?, Attempts = ?, Format = ?, "
                                       "DayMask = ?"),
                        {TextValue(number), TextValue(trunk), b[13], b[14], b[15], b[16], b[17]});
@@ -377,7 +431,7 @@ void GetMiscData(ByteReader& in)
 {
     const Bytes b = take(in, 13);
     Attempt({kRead, "GetMiscData"}, [&] {
-        updateMisc(QStringLiteral("EmerTimeOut = ?, EmerAdmin = ?, EmerXferPG = ?, EmerXFer2Paging = ?, "
+        updateMisc("GetMiscData", QStringLiteral("EmerTimeOut = ?, EmerAdmin = ?, EmerXferPG = ?, EmerXFer2Paging = ?, "
                                   "EmerXFer2PageTimeOut = ?, PrivacyTone = ?, PreAnnounceTone = ?, ConfTone = ?, "
                                   "SLRingThrough = ?, FirstDigitStar = ?, VoiceAnnounceInitDelay = ?, "
                                   "VoiceAnnounceInterDelay = ?"),
@@ -513,7 +567,7 @@ bool PutDefaultAux(ByteWriter& out)
 void GetModemPort(ByteReader& in)
 {
     const std::uint8_t b = in.byte();
-    Attempt({kRead, "GetModemPort"}, [&] { updateMisc(QStringLiteral("ModemBaud = ?"), {b}); });
+    Attempt({kRead, "GetModemPort"}, [&] { updateMisc("GetModemPort", QStringLiteral("ModemBaud = ?"), {b}); });
 }
 
 bool PutModemPort(ByteWriter& out)
@@ -556,7 +610,7 @@ void GetWhatsLeft(ByteReader& in)
     for (std::uint8_t b : id)
         digits.append(char((b + 48) % 256));
     const QString text = FromCp1252(digits);
-    Attempt({kRead, "GetWhatsLeft"}, [&] { updateMisc(QStringLiteral("SystemID = ?, OffhookTimeout = ?"), {text, offhook}); });
+    Attempt({kRead, "GetWhatsLeft"}, [&] { updateMisc("GetWhatsLeft", QStringLiteral("SystemID = ?, OffhookTimeout = ?"), {text, offhook}); });
 }
 
 bool PutWhatsLeft(ByteWriter& out)
@@ -606,7 +660,7 @@ bool PutFileType(ByteWriter& out)
 void GetSystemType(ByteReader& in)
 {
     const std::uint8_t b = in.byte();
-    Attempt({kRead, "GetSystemType"}, [&] { updateMisc(QStringLiteral("SystemType = ?"), {b}); });
+    Attempt({kRead, "GetSystemType"}, [&] { updateMisc("GetSystemType", QStringLiteral("SystemType = ?"), {b}); });
 }
 
 bool PutSystemType(ByteWriter& out)
@@ -620,7 +674,7 @@ bool PutSystemType(ByteWriter& out)
 void GetHookSwitch(ByteReader& in)
 {
     const std::uint8_t b = in.byte();
-    Attempt({kRead, "GetHookSwitch"}, [&] { updateMisc(QStringLiteral("AdminHookswitch = ?"), {b}); });
+    Attempt({kRead, "GetHookSwitch"}, [&] { updateMisc("GetHookSwitch", QStringLiteral("AdminHookswitch = ?"), {b}); });
 }
 
 bool PutHookSwitch(ByteWriter& out)
@@ -639,7 +693,7 @@ void GetSMDR(ByteReader& in)
 {
     const Bytes b = take(in, 11);
     Attempt({kRead, "GetSMDR"}, [&] {
-        updateFirstRow(QStringLiteral("SMDR"), QStringLiteral("rowid"),
+        updateFirstRow("GetSMDR", QStringLiteral("SMDR"), QStringLiteral("rowid"),
                        QStringLiteral("SendPriUDP = ?, SendMulticast = ?, PriUDPAddress = ?, MulticastAddress = ?, TTL = ?"),
                        {b[0] == 1 ? 1 : 0, b[1] == 1 ? 1 : 0, IPv4Text(b[2], b[3], b[4], b[5]),
                         IPv4Text(b[6], b[7], b[8], b[9]), b[10]});
@@ -676,7 +730,7 @@ bool PutSMDR(ByteWriter& out)
 void GetAlertPhrases(ByteReader& in)
 {
     const Bytes b = take(in, 2);
-    Attempt({kRead, "GetAlertPhrases"}, [&] { updateMisc(QStringLiteral("OneWayPhrase = ?, HandsfreePhrase = ?"), {b[0], b[1]}); });
+    Attempt({kRead, "GetAlertPhrases"}, [&] { updateMisc("GetAlertPhrases", QStringLiteral("OneWayPhrase = ?, HandsfreePhrase = ?"), {b[0], b[1]}); });
 }
 
 bool PutAlertPhrases(ByteWriter& out)
@@ -695,7 +749,7 @@ void GetSecondarySMDR(ByteReader& in)
 {
     const Bytes b = take(in, 5);
     Attempt({kRead, "GetSecondarySMDR"}, [&] {
-        updateFirstRow(QStringLiteral("SMDR"), QStringLiteral("rowid"), QStringLiteral("SendSecUDP = ?, SecUDPAddress = ?"),
+        updateFirstRow("GetSecondarySMDR", QStringLiteral("SMDR"), QStringLiteral("rowid"), QStringLiteral("SendSecUDP = ?, SecUDPAddress = ?"),
                        {b[0] == 1 ? 1 : 0, IPv4Text(b[1], b[2], b[3], b[4])});
     });
 }
@@ -720,7 +774,7 @@ void GetTimeServer(ByteReader& in)
 {
     const Bytes b = take(in, 18);
     Attempt({kRead, "GetTimeServer"}, [&] {
-        updateFirstRow(QStringLiteral("TIMESERVER"), QStringLiteral("rowid"),
+        updateFirstRow("GetTimeServer", QStringLiteral("TIMESERVER"), QStringLiteral("rowid"),
                        QStringLiteral("AutoCorrect = ?, DSTCorrect = ?, AutoHour = ?, AutoMin = ?, OffsetHour = ?, "
                                       "OffsetMin = ?, ServerIP1 = ?, ServerPort1 = ?, ServerIP2 = ?, ServerPort2 = ?"),
                        {b[0], b[1], b[2], b[3], b[4], b[5], IPv4Text(b[6], b[7], b[8], b[9]), b[10] * 256 + b[11],
@@ -780,7 +834,7 @@ void GetCardStates(ByteReader& in)
 {
     const Bytes b = take(in, 4);
     Attempt({kRead, "GetCardStates"}, [&] {
-        updateFirstRow(QStringLiteral("CARDSTATES"), QStringLiteral("rowid"),
+        updateFirstRow("GetCardStates", QStringLiteral("CARDSTATES"), QStringLiteral("rowid"),
                        QStringLiteral("DetectFaults = ?, Byte1 = ?, Byte2 = ?, Byte3 = ?"), {b[0], b[1], b[2], b[3]});
     });
     if (b[0] != 1)
@@ -838,7 +892,7 @@ void GetAdminUtilOptions(ByteReader& in)
 {
     const Bytes b = take(in, 3);
     Attempt({kRead, "GetAdminUtilOptions"}, [&] {
-        updateMisc(QStringLiteral("AllowNormAllCall = ?, AllowEmergAllCall = ?, AllowCrossPointReset = ?"),
+        updateMisc("GetAdminUtilOptions", QStringLiteral("AllowNormAllCall = ?, AllowEmergAllCall = ?, AllowCrossPointReset = ?"),
                    {b[0] > 0 ? 1 : 0, b[1] > 0 ? 1 : 0, b[2] > 0 ? 1 : 0});
     });
 }
@@ -906,6 +960,14 @@ void ReadSystemFile(const QByteArray& data, int setType, Single setVersion, int 
     const int ver = GetFileVersion(in);
     std::optional<Transaction> tx;
     Attempt({kRead, "GetQMB_Admin"}, [&] { tx.emplace(ConfigDb()); });
+    // The sections' edits of single-row tables are written together once
+    // the file is read (none of its sections reads them back).
+    std::vector<HeldEdit> held;
+    struct Hold {
+        explicit Hold(std::vector<HeldEdit>* to) { heldEdits = to; }
+        ~Hold() { heldEdits = nullptr; }
+    };
+    std::optional<Hold> holding(std::in_place, &held);
 
     GetAdmin(in, ver, curType, curVersion);
     GetDayModeTiming(in);
@@ -951,6 +1013,9 @@ void ReadSystemFile(const QByteArray& data, int setType, Single setVersion, int 
             }
         }
     }
+
+    holding.reset();
+    writeHeldEdits(held);
 
     // The file is older than what the writer would now write for the current type.
     if (SysEnhanced(curType, curVersion)) {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -153,6 +154,99 @@ TEST_F(DatabaseTest, NestedTransactionsUndoOnlyTheirOwnPart)
         }
     }
     EXPECT_EQ(db.scalar("SELECT count(*) FROM T").toInt(), 2);
+}
+
+TEST_F(DatabaseTest, JoinedStepsCommitWithTheirTransactionAndAStepUndoneAfterAChangeSpoilsIt)
+{
+    {
+        Transaction outer(db);
+        const JoinNested joined(db);
+        {
+            Transaction step(db);
+            EXPECT_EQ(db.transactionDepth(), 2);
+            db.exec("INSERT INTO T (Name) VALUES ('joined')");
+            step.commit();
+        }
+        {
+            Transaction step(db); // undone before it changed anything: nothing lost
+        }
+        EXPECT_EQ(db.transactionDepth(), 1);
+        outer.commit();
+    }
+    EXPECT_EQ(test::ColumnText(db, "SELECT Name FROM T ORDER BY ID"), QStringLiteral("joined"));
+    {
+        Transaction outer(db);
+        std::optional<JoinNested> joined(std::in_place, db);
+        db.exec("INSERT INTO T (Name) VALUES ('before the step')");
+        {
+            Transaction step(db);
+            db.exec("INSERT INTO T (Name) VALUES ('the step undone')");
+        }
+        joined.reset();
+        // Its rows could not be undone alone: nothing of the transaction is kept.
+        EXPECT_THROW(outer.commit(), DbError);
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(test::ColumnText(db, "SELECT Name FROM T ORDER BY ID"), QStringLiteral("joined"));
+    // Once the scope has gone, an inner transaction keeps a savepoint of its own again.
+    {
+        Transaction outer(db);
+        {
+            Transaction inner(db);
+            db.exec("INSERT INTO T (Name) VALUES ('inner, undone')");
+        }
+        db.exec("INSERT INTO T (Name) VALUES ('outer')");
+        outer.commit();
+    }
+    EXPECT_EQ(test::ColumnText(db, "SELECT Name FROM T ORDER BY ID"), QStringLiteral("joined,outer"));
+    // The next transaction starts unspoiled.
+    {
+        Transaction t(db);
+        db.exec("INSERT INTO T (Name) VALUES ('next')");
+        t.commit();
+    }
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM T").toInt(), 3);
+}
+
+QString Stored(const Db& db, const QString& table, int key);
+
+TEST_F(DatabaseTest, ValuesGivenAsTheyAreAreStoredAsTheirQVariantsAre)
+{
+    const QString longAscii = QString(300, QLatin1Char('x'));
+    const QString withZero = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    const QString beyond = QStringLiteral("Gr\u00fc\u00dfe \U0001D11E");
+    db.exec("CREATE TABLE ByVariant (K INTEGER PRIMARY KEY, V)");
+    db.exec("CREATE TABLE ByValue (K INTEGER PRIMARY KEY, V)");
+    int key = 0;
+    // As a list of QVariants would have taken each value.
+    const auto both = [&](auto asItself) {
+        const QVariant asVariant = asItself;
+        ++key;
+        db.exec("INSERT INTO ByVariant (K, V) VALUES (?, ?)", {key, asVariant});
+        db.run("INSERT INTO ByValue (K, V) VALUES (?, ?)", {key, asItself});
+    };
+    both(42);
+    both(std::numeric_limits<int>::min());
+    both(true);
+    both(false);
+    both(qlonglong(1) << 40);
+    both(std::numeric_limits<qlonglong>::min());
+    both(4000000000U);
+    both(short(-5));
+    both(uchar(200));
+    both('c');
+    both(3.25);
+    both(0.1);
+    both(1.5F);
+    both(QString());
+    both(QStringLiteral(""));
+    both(QStringLiteral("plain"));
+    both(longAscii);
+    both(withZero);
+    both(beyond);
+    both("caf\xc3\xa9");
+    for (int k = 1; k <= key; ++k)
+        EXPECT_EQ(Stored(db, "ByValue", k).toStdString(), Stored(db, "ByVariant", k).toStdString()) << "value " << k;
 }
 
 TEST_F(DatabaseTest, ReopeningAConnectionStartsWithNoKeptStatements)

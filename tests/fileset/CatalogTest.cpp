@@ -239,3 +239,46 @@ TEST(ReceivedFileTest, EveryFileOfEveryTypeAndFormatIsJudgedByItsOwnVersionByteO
     // Files 50 and 51 of both type-5 formats.
     EXPECT_EQ(withoutVersionByte, 4);
 }
+
+namespace {
+
+/// Arch codes as the stored files have always been read: each half-byte as
+/// its number, 13 and 14 as A and B, the leading zeros dropped.
+QString ArchCodeAsEverRead(std::uint8_t b0, std::uint8_t b1)
+{
+    if (b0 == 0xFF && b1 == 0xFF)
+        return QString();
+    QString s;
+    for (int half : {b0 / 16, b0 % 16, b1 / 16, b1 % 16}) {
+        if (half == 13)
+            s += QLatin1Char('A');
+        else if (half == 14)
+            s += QLatin1Char('B');
+        else
+            s += QString::number(half);
+    }
+    int i = 0;
+    while (i < s.size() && s.at(i) == QLatin1Char('0'))
+        ++i;
+    return s.mid(i);
+}
+
+} // namespace
+
+TEST(ArchChunk, EveryPairOfBytesDecodesAsItAlwaysHas)
+{
+    int differing = 0;
+    for (int b0 = 0; b0 < 256; ++b0)
+        for (int b1 = 0; b1 < 256; ++b1) {
+            const QString expected = ArchCodeAsEverRead(std::uint8_t(b0), std::uint8_t(b1));
+            const QString decoded = DecodeArchChunk(std::uint8_t(b0), std::uint8_t(b1));
+            if (decoded != expected || decoded.isNull() != expected.isNull())
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(DecodeArchChunk(0x0A, 0xF1).toStdString(), "10151");
+    EXPECT_EQ(DecodeArchChunk(0x00, 0xD2).toStdString(), "A2");
+    EXPECT_TRUE(DecodeArchChunk(0xFF, 0xFF).isNull());
+    EXPECT_FALSE(DecodeArchChunk(0x00, 0x00).isNull()) << "no code is empty, not missing";
+    EXPECT_TRUE(DecodeArchChunk(0x00, 0x00).isEmpty());
+}

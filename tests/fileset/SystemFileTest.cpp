@@ -105,6 +105,27 @@ TEST_F(SystemFileTest, ReadingStoresTheFieldsAsTheControllerMeansThem)
     EXPECT_EQ(value("SELECT AllowCrossPointReset FROM MISC").toInt(), 1);
 }
 
+TEST_F(SystemFileTest, ARowMissingFromASingleRowTableIsReportedByEachSectionThatStoresIntoIt)
+{
+    // The sections' values of one table go in together; a table that has
+    // lost its row is still told section by section, and the other tables
+    // get their values.
+    guard.allowErrors();
+    ConfigDb().exec(QStringLiteral("DELETE FROM MISC"));
+    ReadSystemFile(test::GoldenSystemFile(8, 254), 5, 1.0f, 5, 1.0f);
+    QStringList missing;
+    for (const ErrorRecord& e : guard.errors())
+        if (e.description.contains(QStringLiteral("No current record in MISC")))
+            missing << e.procedure;
+    EXPECT_EQ(missing.join(QLatin1Char(',')).toStdString(),
+              "GetAutoDayLightSaving,GetPasswords,GetMiscData,GetModemPort,GetWhatsLeft,GetSystemType,GetHookSwitch,"
+              "GetAlertPhrases,GetAdminUtilOptions");
+    EXPECT_EQ(guard.errors().size(), std::size_t(missing.size()));
+    EXPECT_EQ(value("SELECT PriUDPAddress || ' ' || MulticastAddress || ' ' || SecUDPAddress FROM SMDR").toString(),
+              "10.0.0.5 239.1.2.3 192.168.1.20");
+    EXPECT_EQ(value("SELECT Number FROM TIMECLOCKDIALING").toString(), "12345670000");
+}
+
 TEST_F(SystemFileTest, AnOlderFileMarksTheConfigurationChangedForTheCurrentType)
 {
     struct Case {
