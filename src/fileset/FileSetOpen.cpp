@@ -163,13 +163,16 @@ void applyDefaults(int n, FileReadContext ctx)
 
 bool filesAllThere(const QString& folder, int t, Single v)
 {
-    if (!SetFileExists(folder, kHeaderFile))
+    // One listing of the folder answers for every name, instead of a look
+    // at each file in turn.
+    const FolderListing listing(folder);
+    if (!listing.exists(kHeaderFile))
         return false;
     const int last = SysEnhanced(t, v) ? kMaxFileNo : 30;
     for (int n = 0; n <= last; ++n) {
         if (!FileIsUsed(n, t, v) || !FileIsRequired(n))
             continue;
-        if (!SetFileExists(folder, UsrFileName(n)))
+        if (!listing.exists(UsrFileName(n)))
             return false;
     }
     return true;

@@ -94,16 +94,36 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString* why)
     const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return refuse(QStringLiteral("The file %1 could not be read (%2).").arg(name, errnoText(errno)));
-    QFile f;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return refuse(QStringLiteral("%1 changed while it was read, and was not read.").arg(name));
     }
-    data = f.read(largest + 1);
-    if (f.error() != QFileDevice::NoError) {
-        data.clear();
-        return refuse(QStringLiteral("The file %1 could not be read (%2).").arg(name, f.errorString()));
+    // Read straight from the descriptor, at most one byte past the bound,
+    // until the end of the file.
+    qint64 want = qint64(st.st_size) < largest ? qint64(st.st_size) + 1 : largest + 1;
+    data.resize(want);
+    qint64 got = 0;
+    while (got < want) {
+        const ssize_t n = ::read(fd, data.data() + got, size_t(want - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            data.clear();
+            return refuse(QStringLiteral("The file %1 could not be read (%2).").arg(name, errnoText(error)));
+        }
+        if (n == 0)
+            break;
+        got += n;
+        if (got == want && want <= largest) {
+            // The file grew since its length was looked at: read on to the bound.
+            want = largest + 1;
+            data.resize(want);
+        }
     }
+    ::close(fd);
+    data.resize(got);
     if (qint64(data.size()) > largest) {
         // It grew since its length was looked at.
         data.clear();

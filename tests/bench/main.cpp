@@ -208,8 +208,16 @@ std::string readFile(const std::string& path)
 /// tables emptied and every row inserted through one prepared statement per
 /// table, in one transaction. Never inlined: its instructions are counted
 /// by its name (valgrind --toggle-collect='*rawInsert*').
-[[gnu::noinline]] bool rawInsert(const std::string& templatePath, const std::string& path, const TableRows& tables)
+[[gnu::noinline]] bool rawInsert(const std::string& templatePath, const std::string& path, const TableRows& tables,
+                                 const std::vector<std::string>& setFiles = {})
 {
+    // The rows of an opened set come from its files: each is read once,
+    // as any program must before it knows them.
+    size_t setBytes = 0;
+    for (const std::string& f : setFiles)
+        setBytes += readFile(f).size();
+    if (!setFiles.empty() && setBytes == 0)
+        return false;
     const std::string bytes = readFile(templatePath);
     if (bytes.empty() || !writeFile(path, bytes.data(), bytes.size()))
         return false;
@@ -387,12 +395,15 @@ int main(int argc, char** argv)
     TableRows opened;
     if (wantOpen) {
         std::vector<double> mine, raw;
+        std::vector<std::string> setFiles;
+        for (const QString& name : QDir(setFolder).entryList(QDir::Files))
+            setFiles.push_back(QFile::encodeName(setFolder + QLatin1Char('/') + name).toStdString());
         for (int i = 0; i < runs; ++i) {
             mine.push_back(timeIt([&] { return OpenSetFolder(setFolder, false) == OpenOutcome::Opened; }, ok));
             if (i == 0)
                 opened = changedTables();
             CloseWorkingDatabase();
-            raw.push_back(timeIt([&] { return rawInsert(templateDb, rawDb, opened); }, ok));
+            raw.push_back(timeIt([&] { return rawInsert(templateDb, rawDb, opened, setFiles); }, ok));
         }
         printLine(out, "open", Median(mine), Median(raw));
     }
