@@ -9,6 +9,7 @@
 #include "core/State.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
+#include "fileset/SetFileIO.h"
 #include "fileset/files/RegisterAll.h"
 #include "shell/FileSetCommands.h"
 #include "startup/WorkingDb.h"
@@ -146,6 +147,44 @@ TEST_F(SetFileBounds, AFileLongerThanItsFormatIsRefusedAtOnceNamingItAndItsLengt
         EXPECT_TRUE(shown.startsWith(QStringLiteral("One or more files is missing or corrupt.")))
             << shown.toStdString();
         EXPECT_TRUE(shown.contains(why)) << shown.toStdString();
+    }
+}
+
+TEST_F(SetFileBounds, AFileUpToItsLargestLengthIsReadByteForByteAndOneByteMoreIsRefused)
+{
+    // Lengths about the bound of a board file and of the header, each read
+    // whole or refused naming its length.
+    struct Case {
+        QString name;
+        qint64 length;
+        bool read;
+    };
+    const qint64 board = LargestSetFileLength(QStringLiteral("qmb_bd01.usr"));
+    const qint64 header = LargestSetFileLength(kHeaderFile);
+    ASSERT_GT(board, 1);
+    ASSERT_GT(header, 1);
+    const Case cases[] = {
+        {QStringLiteral("qmb_bd01.usr"), 0, true},          {QStringLiteral("qmb_bd01.usr"), 1, true},
+        {QStringLiteral("qmb_bd01.usr"), board - 1, true},  {QStringLiteral("qmb_bd01.usr"), board, true},
+        {QStringLiteral("qmb_bd01.usr"), board + 1, false}, {kHeaderFile, header, true},
+        {kHeaderFile, header + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " of " + std::to_string(c.length));
+        const QString path = root_.path() + QStringLiteral("/") + c.name;
+        QByteArray bytes(c.length, '\0');
+        for (qint64 i = 0; i < c.length; ++i)
+            bytes[i] = char((i * 7 + 3) & 0xff);
+        PutFile(path, bytes);
+        QByteArray data("left from before");
+        QString why;
+        EXPECT_EQ(ReadWholeFile(path, data, &why), c.read) << why.toStdString();
+        if (c.read) {
+            EXPECT_EQ(data, bytes);
+        } else {
+            EXPECT_TRUE(data.isEmpty());
+            EXPECT_TRUE(why.contains(c.name) && why.contains(QString::number(c.length))) << why.toStdString();
+        }
     }
 }
 
