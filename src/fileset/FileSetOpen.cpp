@@ -18,10 +18,19 @@
 #include "startup/SetChangeWatch.h"
 #include "startup/VoiceChipImage.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 namespace qmb {
 
@@ -161,18 +170,57 @@ void applyDefaults(int n, FileReadContext ctx)
     Attempt({kModule, "OpenAllFiles"}, [&] { h->defaults(ctx); });
 }
 
+/// The case-folded names of the folder's entries other than folders (also
+/// behind a link), as a listing of its files names them, from one reading
+/// of the folder: an entry the reading tells is no folder needs no look of
+/// its own.
+QSet<QString> fileNamesFolded(const QString& folder)
+{
+    QSet<QString> out;
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(folder);
+    const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = dirFd >= 0 ? ::fdopendir(dirFd) : nullptr;
+    if (!dir) {
+        if (dirFd >= 0)
+            ::close(dirFd);
+        return out;
+    }
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        bool folderEntry = e->d_type == DT_DIR;
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            // A link is what it leads to; one that leads nowhere is listed.
+            struct stat st {};
+            if (::fstatat(dirFd, e->d_name, &st, 0) == 0 ||
+                ::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                folderEntry = S_ISDIR(st.st_mode);
+        }
+        if (!folderEntry)
+            out.insert(QFile::decodeName(e->d_name).toCaseFolded());
+    }
+    ::closedir(dir);
+#else
+    for (const QString& e : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        out.insert(e.toCaseFolded());
+#endif
+    return out;
+}
+
 bool filesAllThere(const QString& folder, int t, Single v)
 {
-    // One listing of the folder answers for every name, instead of a look
-    // at each file in turn.
-    const FolderListing listing(folder);
-    if (!listing.exists(kHeaderFile))
+    // One listing of the folder answers for every name, in any case, instead
+    // of a look at each file in turn.
+    const QSet<QString> files = fileNamesFolded(folder);
+    const auto there = [&](const QString& name) { return !name.isEmpty() && files.contains(name.toCaseFolded()); };
+    if (!there(kHeaderFile))
         return false;
     const int last = SysEnhanced(t, v) ? kMaxFileNo : 30;
     for (int n = 0; n <= last; ++n) {
         if (!FileIsUsed(n, t, v) || !FileIsRequired(n))
             continue;
-        if (!listing.exists(UsrFileName(n)))
+        if (!there(UsrFileName(n)))
             return false;
     }
     return true;
