@@ -2,8 +2,9 @@
 // As through the program's own code, each against raw SQLite doing the same
 // database work on the engine's own C interface (sqlite3_prepare_v2, bind,
 // step): every row the step leaves in the tables it changed, inserted with
-// statements prepared once, inside one transaction; for the save, every row
-// read and the same files written. Prints one line per
+// statements prepared once, inside one transaction; for the open, each of
+// the set's files read once before; for the save, every row read and the
+// same files written. Prints one line per
 // step: "<step>: <ms> ms, raw <ms> ms, ratio <r>", each figure the median of
 // several runs. The startup step starts the program to its main window
 // against a bare main window. A benchmark, not a test: it fails only when a
