@@ -32,22 +32,8 @@ class SimulatedPicturedLink
         link_.controller = [this] { return controller_.makeSerialDevice(); };
         link_.modem = [this] { return modem_.makeSerialDevice(); };
         link_.answerAs = [this](int type) { controller_.config.systemType = type; };
-        QByteArray names(400, '\0'), sizes(400, '\0'), descs(1600, '\0');
-        const QList<std::pair<int, QByteArray>> phrases = {{128, "Fire Drill"}, {129, "Lockdown"}, {140, QByteArray()}};
-        for (const auto& [phrase, desc] : phrases) {
-            const int k = phrase - 128;
-            names.replace(4 * k, 3, QByteArray::number(phrase));
-            sizes[4 * k] = char(0x40);
-            sizes[4 * k + 1] = char(0x1F);
-            descs.replace(16 * k, desc.size(), desc);
-        }
-        const QString audio = root_.path() + QStringLiteral("/mnt/audio/");
-        bool put = root_.isValid() && QDir().mkpath(audio) && QDir().mkpath(root_.path() + QStringLiteral("/tmp"));
-        for (const auto& [name, bytes] : {std::pair{"racFileNames", names}, std::pair{"racFileSizes", sizes},
-                                          std::pair{"racFileDescs", descs}}) {
-            QFile f(audio + QLatin1String(name));
-            put = put && f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-        }
+        const bool put = root_.isValid() &&
+                         WriteAnnouncementLists(root_.path(), {{128, "Fire Drill"}, {129, "Lockdown"}, {140, QByteArray()}});
         if (put && ftp_.start() != 0) {
             link_.ftpPort = ftp_.port();
             link_.ftpPassword = QString::fromLatin1(ftp_.config().password);

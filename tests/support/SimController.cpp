@@ -1625,4 +1625,24 @@ QStringList SimController::cardLinesOfSet(const QString& folder)
     return lines;
 }
 
+bool WriteAnnouncementLists(const QString& ftpRoot, const QList<std::pair<int, QByteArray>>& phrases)
+{
+    QByteArray names(400, '\0'), sizes(400, '\0'), descs(1600, '\0');
+    for (const auto& [phrase, desc] : phrases) {
+        const int k = phrase - 128;
+        names.replace(4 * k, 3, QByteArray::number(phrase));
+        sizes[4 * k] = char(0x40);
+        sizes[4 * k + 1] = char(0x1F);
+        descs.replace(16 * k, desc.size(), desc);
+    }
+    const QString audio = ftpRoot + QStringLiteral("/mnt/audio/");
+    bool put = QDir().mkpath(audio) && QDir().mkpath(ftpRoot + QStringLiteral("/tmp"));
+    for (const auto& [name, bytes] :
+         {std::pair{"racFileNames", names}, std::pair{"racFileSizes", sizes}, std::pair{"racFileDescs", descs}}) {
+        QFile f(audio + QLatin1String(name));
+        put = put && f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    return put;
+}
+
 } // namespace qmb::test

@@ -426,4 +426,10 @@ private:
     friend class MemorySerialDevice;
 };
 
+/// Writes a type-5 controller's three announcement lists (names, sizes,
+/// descriptions) into the FTP root's mnt/audio/, and makes its tmp/: each
+/// phrase listed with 8000 bytes of audio and its description (none when
+/// empty). False when a folder or list could not be written.
+bool WriteAnnouncementLists(const QString& ftpRoot, const QList<std::pair<int, QByteArray>>& phrases);
+
 } // namespace qmb::test

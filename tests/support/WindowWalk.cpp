@@ -1056,26 +1056,11 @@ class Walk
         controller_->setSystemType(5);
         const auto typeBack = qScopeGuard([this] { controller_->setSystemType(4); });
         QTemporaryDir root;
-        QDir(root.path()).mkpath(QStringLiteral("mnt/audio"));
-        QDir(root.path()).mkpath(QStringLiteral("tmp"));
         // Three announcements of 8000 bytes, two of them described.
-        QByteArray names(400, '\0'), sizes(400, '\0'), descs(1600, '\0');
-        const QList<std::pair<int, QByteArray>> phrases = {{128, "Fire Drill"}, {129, "Lockdown"}, {140, QByteArray()}};
-        for (const auto& [phrase, desc] : phrases) {
-            const int k = phrase - 128;
-            names.replace(4 * k, 3, QByteArray::number(phrase));
-            sizes[4 * k] = char(0x40);
-            sizes[4 * k + 1] = char(0x1F);
-            descs.replace(16 * k, desc.size(), desc);
-        }
-        auto put = [&](const QString& name, const QByteArray& bytes) {
-            QFile f(root.path() + QStringLiteral("/mnt/audio/") + name);
-            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-        };
+        const bool put =
+            WriteAnnouncementLists(root.path(), {{128, "Fire Drill"}, {129, "Lockdown"}, {140, QByteArray()}});
         FtpServer server(root.path());
-        if (!root.isValid() || !put(QStringLiteral("racFileNames"), names) ||
-            !put(QStringLiteral("racFileSizes"), sizes) || !put(QStringLiteral("racFileDescs"), descs) ||
-            server.start() == 0) {
+        if (!root.isValid() || !put || server.start() == 0) {
             errors_ << QStringLiteral("the announcement windows' FTP server could not be set up");
             return;
         }
