@@ -109,6 +109,18 @@ class PhraseDescsTest : public FtpLinkTest
     {
         return QDir(data.path()).entryList({QStringLiteral("racFileDescs*")}, QDir::Files);
     }
+    // The user types "Recess" as phrase 130's description in the dialog
+    // (typing in the grid opens the editor with that character) and presses OK.
+    static void describePhrase130AsRecess(QWidget* w)
+    {
+        auto* dlg = static_cast<frmPhraseDescs*>(w);
+        dlg->grdDesc->setCurrentCell(3, frmPhraseDescs::kColDesc);
+        dlg->grdDesc->setFocus();
+        QTest::keyClick(dlg->grdDesc, 'R');
+        QTest::keyClicks(dlg->txtDesc, "ecess");
+        QTest::keyClick(dlg->txtDesc, Qt::Key_Return);
+        dlg->cmdOK_Click();
+    }
 
     WatchedFtp::Watch watch;
     PhraseDescs descs;
@@ -436,15 +448,7 @@ TEST_F(PhraseDescsTest, TheDialogUploadsAnEditAndHandsTheNewListBack)
     used[130] = true;
     sizes[130] = 16000;
     ModalDriver driver;
-    driver.then(QStringLiteral("frmPhraseDescs"), [](QWidget* w) {
-        auto* dlg = static_cast<frmPhraseDescs*>(w);
-        dlg->grdDesc->setCurrentCell(3, frmPhraseDescs::kColDesc);
-        dlg->grdDesc->setFocus();
-        QTest::keyClick(dlg->grdDesc, 'R'); // typing opens the editor with that character
-        QTest::keyClicks(dlg->txtDesc, "ecess");
-        QTest::keyClick(dlg->txtDesc, Qt::Key_Return);
-        dlg->cmdOK_Click();
-    });
+    driver.then(QStringLiteral("frmPhraseDescs"), describePhrase130AsRecess);
     driver.start();
     const PhraseDescsOutcome out =
         EditPhraseDescriptions(nullptr, used, sizes, lists, QStringLiteral("127.0.0.1"), QStringLiteral("1234"));
@@ -490,15 +494,7 @@ TEST_F(PhraseDescsTest, TheDialogCommitsOnlyAListReadBackAsItWasPut)
         for (int p = kFirstRAPhrase; p <= kLastRAPhrase; ++p)
             lists[p] = QStringLiteral("Phrase %1").arg(p);
         ModalDriver driver;
-        driver.then(QStringLiteral("frmPhraseDescs"), [](QWidget* w) {
-            auto* dlg = static_cast<frmPhraseDescs*>(w);
-            dlg->grdDesc->setCurrentCell(3, frmPhraseDescs::kColDesc);
-            dlg->grdDesc->setFocus();
-            QTest::keyClick(dlg->grdDesc, 'R');
-            QTest::keyClicks(dlg->txtDesc, "ecess");
-            QTest::keyClick(dlg->txtDesc, Qt::Key_Return);
-            dlg->cmdOK_Click();
-        });
+        driver.then(QStringLiteral("frmPhraseDescs"), describePhrase130AsRecess);
         driver.start();
         const PhraseDescsOutcome out =
             EditPhraseDescriptions(nullptr, used, sizes, lists, QStringLiteral("127.0.0.1"), QStringLiteral("1234"));
