@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <cmath>
+#include <functional>
 
 namespace qmb {
 
@@ -45,18 +46,26 @@ QByteArray toFileBytes(const QStringList& lines)
 
 bool readHeader(const QString& folder, QStringList& lines)
 {
+    // Read as every file of the set is: only a regular file, never waiting
+    // on a pipe or a device, and no further than a header's largest length.
+    // The file of the very name is read at once, without looking for it
+    // first; a name written otherwise is looked for.
+    QByteArray bytes;
+    if (ReadWholeFile(WithSeparator(folder) + kHeaderFile, bytes)) {
+        lines = SplitHeaderLines(bytes);
+        return true;
+    }
     const QString path = FindSetFile(folder, kHeaderFile);
     if (path.isEmpty())
         return false;
-    // Read as every file of the set is: only a regular file, never waiting
-    // on a pipe or a device, and no further than a header's largest length.
-    QByteArray bytes;
     QString why;
     if (!ReadWholeFile(path, bytes, &why))
         throw std::runtime_error(("Cannot read " + path + ": " + why).toStdString());
     lines = SplitHeaderLines(bytes);
     return true;
 }
+
+bool configFromHeader(int setType, SlotLetterArray& letters, const std::function<bool(QStringList&)>& readLines);
 
 } // namespace
 
@@ -252,7 +261,7 @@ bool DatInfoFromLines(const QStringList& lines, int& setType, QString& revision,
     return true;
 }
 
-bool GetDATFileInfo(const QString& folder, int& setType, QString& revision, Single& version)
+bool GetDATFileInfo(const QString& folder, int& setType, QString& revision, Single& version, QStringList* read)
 {
     setType = 0;
     revision.clear();
@@ -261,7 +270,16 @@ bool GetDATFileInfo(const QString& folder, int& setType, QString& revision, Sing
     bool found = false;
     if (!Attempt({kReadModule, "GetDATFileInfo"}, [&] { found = readHeader(folder, lines); }) || !found)
         return false;
-    return DatInfoFromLines(lines, setType, revision, version);
+    if (!DatInfoFromLines(lines, setType, revision, version))
+        return false;
+    if (read)
+        *read = std::move(lines);
+    return true;
+}
+
+bool GetDATFileInfo(const QString& folder, int& setType, QString& revision, Single& version)
+{
+    return GetDATFileInfo(folder, setType, revision, version, nullptr);
 }
 
 bool GetDATFileStamp(const QString& folder, QString& systemId, QString& date, QString& time)
@@ -282,6 +300,27 @@ bool GetDATFileStamp(const QString& folder, QString& systemId, QString& date, QS
 
 bool GetConfigFromDatFile(const QString& folder, int setType, SlotLetterArray& letters)
 {
+    return configFromHeader(setType, letters, [&](QStringList& lines) {
+        bool found = false;
+        Attempt({kReadModule, "GetConfigFromDatFile"}, [&] { found = readHeader(folder, lines); });
+        return found;
+    });
+}
+
+bool GetConfigFromDatLines(const QStringList& read, int setType, SlotLetterArray& letters)
+{
+    return configFromHeader(setType, letters, [&](QStringList& lines) {
+        lines = read;
+        return true;
+    });
+}
+
+namespace {
+
+/// The slot letters from the header's lines, which readLines gives (false:
+/// the folder holds no header), using the card catalogue of the set type.
+bool configFromHeader(int setType, SlotLetterArray& letters, const std::function<bool(QStringList&)>& readLines)
+{
     for (auto& l : letters)
         l.clear();
     clsCards cards;
@@ -296,9 +335,7 @@ bool GetConfigFromDatFile(const QString& folder, int setType, SlotLetterArray& l
     });
 
     QStringList lines;
-    bool found = false;
-    Attempt({kReadModule, "GetConfigFromDatFile"}, [&] { found = readHeader(folder, lines); });
-    if (!found) {
+    if (!readLines(lines)) {
         for (auto& l : letters)
             l.clear();
         return false;
@@ -331,5 +368,7 @@ bool GetConfigFromDatFile(const QString& folder, int setType, SlotLetterArray& l
     }
     return true;
 }
+
+} // namespace
 
 } // namespace qmb

@@ -30,6 +30,9 @@ bool MakeDatFileLines(QStringList& lines, int received, const SlotLetterArray& s
 /// revision line, a version below 1.0 or too few lines; the outputs are then
 /// 0, "" and 0.
 bool GetDATFileInfo(const QString& folder, int& setType, QString& revision, Single& version);
+/// The same, also giving the header's lines where it is true (for
+/// GetConfigFromDatLines: the header is then read once).
+bool GetDATFileInfo(const QString& folder, int& setType, QString& revision, Single& version, QStringList* lines);
 
 /// The first three lines of the folder's header as they lie: the system ID
 /// and the date and time the set was written ("mm/dd/yy", "hh:mm:ss").
@@ -50,6 +53,8 @@ bool VersionFromRevision(const QString& revision, Single& version);
 /// Fills the 24 slot letters from lines 5 to 27 of QMB_FILE.DAT, using the
 /// card catalogue of the set type. On false every letter is cleared.
 bool GetConfigFromDatFile(const QString& folder, int setType, SlotLetterArray& slotLetters);
+/// The same, from the header's lines as GetDATFileInfo read them.
+bool GetConfigFromDatLines(const QStringList& lines, int setType, SlotLetterArray& slotLetters);
 
 /// The lines of a header text (CR LF, LF or CR ends a line; a last line end
 /// adds no empty line).

@@ -170,13 +170,20 @@ void applyDefaults(int n, FileReadContext ctx)
     Attempt({kModule, "OpenAllFiles"}, [&] { h->defaults(ctx); });
 }
 
-/// The case-folded names of the folder's entries other than folders (also
-/// behind a link), as a listing of its files names them, from one reading
-/// of the folder: an entry the reading tells is no folder needs no look of
-/// its own.
-QSet<QString> fileNamesFolded(const QString& folder)
+/// The folder's entries from one reading of it: every name, and the
+/// case-folded names of the entries other than folders (also behind a
+/// link), as a listing of its files names them. An entry the reading tells
+/// is no folder needs no look of its own.
+struct FolderEntries {
+    QStringList names;
+    QSet<QString> filesFolded;
+};
+
+FolderEntries listFolder(const QString& folder)
 {
-    QSet<QString> out;
+    FolderEntries listed;
+    QStringList& names = listed.names;
+    QSet<QString>& out = listed.filesFolded;
 #ifdef Q_OS_UNIX
     const QByteArray native = QFile::encodeName(folder);
     const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -184,7 +191,7 @@ QSet<QString> fileNamesFolded(const QString& folder)
     if (!dir) {
         if (dirFd >= 0)
             ::close(dirFd);
-        return out;
+        return listed;
     }
     while (const dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
@@ -197,22 +204,25 @@ QSet<QString> fileNamesFolded(const QString& folder)
                 ::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
                 folderEntry = S_ISDIR(st.st_mode);
         }
+        QString name = QFile::decodeName(e->d_name);
         if (!folderEntry)
-            out.insert(QFile::decodeName(e->d_name).toCaseFolded());
+            out.insert(name.toCaseFolded());
+        names << std::move(name);
     }
     ::closedir(dir);
 #else
+    names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         out.insert(e.toCaseFolded());
 #endif
-    return out;
+    return listed;
 }
 
-bool filesAllThere(const QString& folder, int t, Single v)
+/// Whether every file the set needs lies among the folder's files (their
+/// case-folded names): one listing of the folder answers for every name, in
+/// any case, instead of a look at each file in turn.
+bool filesAllThere(const QSet<QString>& files, int t, Single v)
 {
-    // One listing of the folder answers for every name, in any case, instead
-    // of a look at each file in turn.
-    const QSet<QString> files = fileNamesFolded(folder);
     const auto there = [&](const QString& name) { return !name.isEmpty() && files.contains(name.toCaseFolded()); };
     if (!there(kHeaderFile))
         return false;
@@ -256,9 +266,22 @@ QString FixFileRev(int sysType, const QString& revision, Single version, bool& r
 bool FilesAllThere(const QString& folder, int sysType, Single version)
 {
     bool ok = false;
-    Attempt({"ModQMBFileXFer", "FilesAllThere"}, [&] { ok = filesAllThere(folder, sysType, version); });
+    Attempt({"ModQMBFileXFer", "FilesAllThere"},
+            [&] { ok = filesAllThere(listFolder(folder).filesFolded, sysType, version); });
     return ok;
 }
+
+namespace {
+
+/// FilesAllThere, from a listing of the folder made before.
+bool filesAllListed(const QSet<QString>& files, int sysType, Single version)
+{
+    bool ok = false;
+    Attempt({"ModQMBFileXFer", "FilesAllThere"}, [&] { ok = filesAllThere(files, sysType, version); });
+    return ok;
+}
+
+} // namespace
 
 QList<int> UnhandledFiles(int sysType, Single version)
 {
@@ -416,12 +439,21 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
     int setType = 0;
     QString revision;
     Single setVersion = 0;
+    QStringList headerLines; ///< the header as read once
 
     // Another copy's save is not read half written. A folder that holds
     // nothing a save leaves is read without a lock of this copy's own: it
     // is watched, and read again where a copy changed it meanwhile.
     std::optional<SetFolderLock> held(std::in_place, folder0, SetFolderLock::Use::Look);
-    const bool quiet = held->watching() && !HoldsSaveToRecover(folder0);
+    // One listing of the watched folder tells both whether it holds a save
+    // to recover and, where it holds none, whether the set's files are all
+    // there: a change meanwhile disturbs the watch, and the set is read again.
+    std::optional<FolderEntries> listed;
+    if (held->watching())
+        listed = listFolder(folder0);
+    const bool quiet = listed && !HoldsSaveToRecover(listed->names);
+    if (!quiet)
+        listed.reset();
     if (held->watching() && !quiet) {
         held.reset();
         held.emplace(folder0, SetFolderLock::Use::Read);
@@ -432,7 +464,7 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
         result = kOpenFolderBusy;
     } else if (!quiet && !RecoverCutOffSaveAndTell(folder0)) {
         result = kOpenMissingOrCorrupt;
-    } else if (!GetDATFileInfo(folder, setType, revision, setVersion)) {
+    } else if (!GetDATFileInfo(folder, setType, revision, setVersion, &headerLines)) {
         result = kOpenMissingOrCorrupt;
     } else {
         cfg.FileSetRevision = revision;
@@ -440,7 +472,8 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
         Attempt({kModule, "OpenAllFiles"}, [&] { proper = ProperVersionForRead(setType, setVersion); });
         if (!proper)
             result = kOpenWrongVersion;
-        else if (!FilesAllThere(folder, setType, setVersion))
+        else if (!(listed ? filesAllListed(listed->filesFolded, setType, setVersion)
+                          : FilesAllThere(folder, setType, setVersion)))
             result = kOpenMissingOrCorrupt;
     }
 
@@ -470,7 +503,7 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
         if (progress && showProgress)
             progress->setVisible(true);
         SlotLetterArray letters;
-        if (GetConfigFromDatFile(folder, setType, letters))
+        if (GetConfigFromDatLines(headerLines, setType, letters))
             cfg.SlotLetters = letters;
         else
             result = kOpenMissingOrCorrupt;

@@ -72,7 +72,7 @@ QString NonFileEntryKind(const QString& path)
 bool ReadWholeFile(const QString& path, QByteArray& data, QString* why)
 {
     data.clear();
-    const QString name = QFileInfo(path).fileName();
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); // as QFileInfo::fileName()
     auto refuse = [&](const QString& text) {
         if (why)
             *why = text;
@@ -120,6 +120,10 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString* why)
             // The file grew since its length was looked at: read on to the bound.
             want = largest + 1;
             data.resize(want);
+        } else if (got < want && got == qint64(st.st_size)) {
+            // A read that stops short at the length the file had when it was
+            // opened has reached its end: no further read is needed to tell.
+            break;
         }
     }
     ::close(fd);
