@@ -76,6 +76,20 @@ QByteArray ByteReader::bytes(int n)
 QString ByteReader::name(int width)
 {
     // Trim spaces at both ends only; a NUL stays part of the text, as the controller wrote it.
+    if (pos_ >= 0 && width > 0 && qsizetype(pos_) + width <= data_.size()) {
+        // A name within the data: only the byte of the space is a space in
+        // the code page, so the bytes are trimmed before they are decoded.
+        const char* from = data_.constData() + pos_;
+        int a = 0, b = width;
+        while (a < b && from[a] == ' ')
+            ++a;
+        while (b > a && from[b - 1] == ' ')
+            --b;
+        if (a < b) {
+            pos_ += width;
+            return FromCp1252(QByteArray::fromRawData(from + a, b - a));
+        }
+    }
     return TrimSpaces(FromCp1252(bytes(width)));
 }
 
