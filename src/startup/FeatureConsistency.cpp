@@ -42,15 +42,23 @@ QString joinNumbers(const std::set<int>& values)
 void ResetMiscEnhanced(int sysType, Single /*version*/)
 {
     const char* proc = "ResetMiscEnhanced";
-    featureRowsCounted(proc, QStringLiteral("UPDATE FILETYPE SET Byte1=0 WHERE (FileNo=2) AND (Byte1 <> 0)"));
-    featureRowsCounted(proc, QStringLiteral("UPDATE FILETYPE SET Byte4=1 WHERE (FileNo=2) AND (Byte4 <> 1)"));
-    featureRowsCounted(proc, QStringLiteral("UPDATE FILETYPE SET Byte2=0 WHERE (FileNo=2) AND (Byte2 <> 0)"));
-    featureRowsCounted(proc, QStringLiteral("UPDATE MISC SET FeaturePassword=? WHERE (FeaturePassword <> ?)"),
-            {kDefaultFeaturePassword, kDefaultFeaturePassword});
-    featureRowsCounted(proc, QStringLiteral("UPDATE MISC SET SLRingThrough=0 WHERE (SLRingThrough <> 0)"));
-    featureRowsCounted(proc, QStringLiteral("UPDATE MISC SET SystemType=0 WHERE (SystemType <> 0)"));
-    if (!SysHasAdminHookswitch(sysType))
-        featureRowsCounted(proc, QStringLiteral("UPDATE MISC SET AdminHookswitch=1 WHERE (AdminHookswitch <> 1)"));
+    // One statement a table: each field is set only where it differs (a
+    // NULL, which differs from nothing, stays), as a statement a field would.
+    featureRowsCounted(proc, QStringLiteral("UPDATE FILETYPE SET Byte1 = CASE WHEN Byte1 <> 0 THEN 0 ELSE Byte1 END, "
+                                            "Byte4 = CASE WHEN Byte4 <> 1 THEN 1 ELSE Byte4 END, "
+                                            "Byte2 = CASE WHEN Byte2 <> 0 THEN 0 ELSE Byte2 END "
+                                            "WHERE (FileNo=2) AND ((Byte1 <> 0) OR (Byte4 <> 1) OR (Byte2 <> 0))"));
+    const bool hookswitch = !SysHasAdminHookswitch(sysType);
+    QString misc = QStringLiteral(
+        "UPDATE MISC SET FeaturePassword = CASE WHEN FeaturePassword <> ? THEN ? ELSE FeaturePassword END, "
+        "SLRingThrough = CASE WHEN SLRingThrough <> 0 THEN 0 ELSE SLRingThrough END, "
+        "SystemType = CASE WHEN SystemType <> 0 THEN 0 ELSE SystemType END");
+    if (hookswitch)
+        misc += QStringLiteral(", AdminHookswitch = CASE WHEN AdminHookswitch <> 1 THEN 1 ELSE AdminHookswitch END");
+    misc += QStringLiteral(" WHERE (FeaturePassword <> ?) OR (SLRingThrough <> 0) OR (SystemType <> 0)");
+    if (hookswitch)
+        misc += QStringLiteral(" OR (AdminHookswitch <> 1)");
+    featureRowsCounted(proc, misc, {kDefaultFeaturePassword, kDefaultFeaturePassword, kDefaultFeaturePassword});
 }
 
 void ResetRelays(const SlotLetterTable& slotLetters, int sysType, Single version)
@@ -160,8 +168,9 @@ void ResetTimeClock(int sysType, Single version)
 void ResetToneData()
 {
     const char* proc = "ResetToneData";
-    featureRowsCounted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE ((Tone=3) OR (Tone=4) OR (Tone=8))"));
-    featureRowsCounted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE (Tone >= ?) AND (Tone <= ?)"),
+    // The tones of the older family and the relay events' tones, in one statement.
+    featureRowsCounted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE ((Tone=3) OR (Tone=4) OR (Tone=8)) "
+                                            "OR ((Tone >= ?) AND (Tone <= ?))"),
             {kFirstRelayEvent, kLastRelayEvent});
     featureRowsCounted(proc, QStringLiteral("DELETE FROM Events WHERE ((EEvent=3) OR (EEvent=4) OR (EEvent=8))"));
 
@@ -240,10 +249,6 @@ void ResetUnavailableInputs(int sysType, Single version)
 {
     const char* proc = "ResetUnavailableInputs";
     const int n = SysNumInputs(sysType);
-    featureRowsCounted(proc,
-            QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (InputNo > ?) AND "
-                           "((Type <> 255) OR (Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0) OR (Byte4 <> 0))"),
-            {n});
     // The name table is rebuilt for the pair being checked: a table left
     // empty or filled for another configuration would clear valid inputs.
     SetInputNames(sysType, version);
@@ -252,11 +257,24 @@ void ResetUnavailableInputs(int sysType, Single version)
     for (int i = 0; i < int(names.size()); ++i)
         if (names[i].isEmpty())
             missing.insert(i);
+    // Inputs past the controller's count that are not yet cleared, and
+    // inputs of a type it lacks, cleared in one statement.
+    QString inputs =
+        QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE ((InputNo > ?) AND "
+                       "((Type <> 255) OR (Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0) OR (Byte4 <> 0)))");
+    QVariantList binds{n};
+    if (!missing.empty()) {
+        QStringList marks;
+        for (int type : missing) {
+            marks << QStringLiteral("?");
+            binds << type;
+        }
+        inputs += QStringLiteral(" OR (Type IN (") + marks.join(QLatin1Char(',')) + QStringLiteral("))");
+    }
+    featureRowsCounted(proc, inputs, binds);
     if (missing.empty())
         return;
     const QString list = joinNumbers(missing);
-    featureRowsCounted(proc, QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE (Type IN (") +
-                      list + QStringLiteral("))"));
     featureRowsCounted(proc, QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, ExtByte3=0 "
                                  "WHERE (Byte1=32) AND (Byte3 IN (") +
                       list + QStringLiteral("))"));

@@ -1,3 +1,5 @@
+#include "core/Cp1252.h"
+#include "core/Utility.h"
 #include "fileset/Binary.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileVersion.h"
@@ -132,6 +134,31 @@ TEST(ByteReaderTest, ARunOfBytesReadsAsThatManySingleBytes)
         EXPECT_EQ(marked, single.overran() ? 1 : 0);
         // The reader goes on from where the run left it.
         EXPECT_EQ(run.byte(), single.byte());
+    }
+}
+
+// A name reads as its bytes decoded and trimmed of spaces at both ends: a
+// NUL or a character of the code page's upper half stays, a name of spaces
+// only is empty (not null), and one that runs past the end reads zeros there.
+TEST(ByteReaderTest, ANameReadsAsItsBytesDecodedAndTrimmed)
+{
+    // "  Ab " 0x80 NUL "c   " (11 bytes), five spaces, "x" 0x9F " y" (20 in all).
+    const QByteArray data = QByteArray("  Ab \x80", 6) + QByteArray(1, '\0') + QByteArray("c   ") +
+                            QByteArray(5, ' ') + QByteArray("x\x9f y", 4);
+    const struct {
+        int start;
+        int width;
+    } cases[] = {{0, 11}, {0, 16}, {11, 5}, {16, 4}, {14, 6}, {18, 5}, {-2, 5}, {0, 1}, {2, 1}, {0, 0}, {20, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << ", width " << c.width);
+        ByteReader bytewise(data, c.start);
+        const QString expected = TrimSpaces(FromCp1252(bytewise.bytes(c.width)));
+        ByteReader named(data, c.start);
+        const QString got = named.name(c.width);
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(got.isNull(), expected.isNull());
+        EXPECT_EQ(named.pos(), bytewise.pos());
+        EXPECT_EQ(named.overran(), bytewise.overran());
     }
 }
 
