@@ -99,11 +99,14 @@ chmod +x "$work/refused/strace"
 # last is removed, so that the folder never looks as it did. A neighbour's
 # lasting file: made before the program starts and rewritten all the while,
 # or made once it has started and left as it is. The shell writes the files
-# itself rather than starting a process for each.
+# and pauses itself rather than starting a process for each.
 busy() {
-  local kind=$1 at=$2 i=0 f='' next watched=$2/run
+  local kind=$1 at=$2 i=0 f='' next watched=$2/run pause
   trap 'rm -f "$f"; exit 0' TERM
   step() { echo >>"$at/steps"; }
+  # A pause is a read that times out on a pipe nothing writes to: no process a pause.
+  exec {pause}<> <(:)
+  sleep() { read -r -t "$1" -u "$pause" || true; }
   case $kind in
     neighbour-before) while :; do echo "$EPOCHREALTIME" >"$watched/neighbour.pid"; step; sleep 0.1; done ;;
     neighbour-while)
