@@ -4,8 +4,11 @@
 # not: configured against a SQLite library without it (an empty stand-in
 # made here), the configure names the library and the hook, and goes on
 # (the program then reads the tables through Qt). The build's own configure,
-# against the machine's SQLite, found the hook. Only configures, into a
-# scratch folder; nothing is built.
+# against the machine's SQLite, found the hook. The check is configured in
+# a project of its own (sqlite-hook-probe), which includes the very file of
+# the project's configure that holds it (cmake/SqliteHook.cmake), without
+# the rest of that configure. Only configures, into a scratch folder;
+# nothing is built.
 #   sqlite-hook-check.sh SOURCE_DIR CXX_COMPILER BUILD_DIR
 set -euo pipefail
 source_dir=$1
@@ -20,7 +23,8 @@ mkdir -p "$(dirname "$hookless")"
 echo 'extern "C" const char* sqlite3_libversion() { return "0"; }' >"$scratch/hookless.cpp"
 "$compiler" -shared -fPIC -o "$hookless" "$scratch/hookless.cpp" || fail "the stand-in library could not be made"
 configure() {
-  cmake -S "$source_dir" -B "$scratch/$1" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" "${@:2}" >"$scratch/$1.log" 2>&1 \
+  cmake -S "$(dirname "$0")/sqlite-hook-probe" -B "$scratch/$1" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" \
+        -DQMB_SOURCE_DIR="$source_dir" "${@:2}" >"$scratch/$1.log" 2>&1 \
     || { cat "$scratch/$1.log"; fail "the configure ($1) failed"; }
 }
 configure hookless "-DSQLite3_LIBRARY=$hookless"

@@ -35,6 +35,9 @@ rm -f "$work/cut/qmb_save.jnl"
 grep -q "^choices: Put back the earlier set / Keep the set the save wrote" "$work/first" ||
   { cat "$work/first"; echo "FAIL: the cut folder does not offer both choices"; exit 1; }
 
+# What the cut folder holds, which every kill below starts from a copy of.
+cut_contents=$(contents "$work/cut")
+
 # The steps an uninterrupted run takes, and what it leaves.
 steps_of() { grep -c "^recovery step:" "$1"; }
 for kind in put keep leftovers; do
@@ -46,6 +49,7 @@ for kind in put keep leftovers; do
   fi
   QMB_TEST_STOP_AFTER_RECOVERY_STEP=0 "$tool" "${args[@]}" >"$work/run" 2>&1
   total=$(steps_of "$work/run")
+  ref_finals=$(finals "$work/ref")
   [ "$total" -gt 2 ] || { cat "$work/run"; fail "$kind: an uninterrupted run takes $total steps"; continue; }
   if [ "$kills" = 0 ]; then ks=$(seq 1 "$total"); else ks=$(for i in $(seq 1 "$kills"); do echo $(( (total * i + kills) / (kills + 1) )); done | sort -un); fi
   n=0
@@ -55,7 +59,7 @@ for kind in put keep leftovers; do
     (QMB_TEST_STOP_AFTER_RECOVERY_STEP=$k "$tool" "${a[@]}" >"$work/killed" 2>&1; true)
     grep -q "^recovery step: $k\$" "$work/killed" || { fail "$kind: the run was not stopped at step $k"; continue; }
     "$tool" --choose leave "$d" "$work/out" >"$work/next" 2>&1
-    missing=$(comm -23 <(contents "$work/cut") <(contents "$d"))
+    missing=$(comm -23 <(echo "$cut_contents") <(contents "$d"))
     [ -z "$missing" ] || fail "$kind, killed after step $k: contents are gone: $missing"
     if [ $kind = leftovers ] && [ "$k" -eq "$total" ]; then
       : # its journal gone, the move is whole: the save went on from there
@@ -64,7 +68,7 @@ for kind in put keep leftovers; do
         { cat "$work/next"; fail "leftovers, killed after step $k: the next open does not offer both choices again"; }
     else
       grep -q "^open: opened" "$work/next" || { cat "$work/next"; fail "$kind, killed after step $k: the next open does not open the set"; }
-      [ "$(finals "$d")" = "$(finals "$work/ref")" ] ||
+      [ "$(finals "$d")" = "$ref_finals" ] ||
         fail "$kind, killed after step $k: the folder is not the set the choice leaves"
     fi
     n=$((n + 1))

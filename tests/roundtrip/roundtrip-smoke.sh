@@ -30,16 +30,15 @@ ln -s "$work/elsewhere" "$TMPDIR/fileset-roundtrip-$dead-L1nkEd"
 others=$(printf '%s\n' fileset-roundtrip-2024-results "fileset-roundtrip-$dead-L1nkEd" "fileset-roundtrip-$dead-Op3nRw" \
                       "fileset-roundtrip-$dead-link" "fileset-roundtrip-$dead-results" "fileset-roundtrip-$$-Ab1cD2" | sort)
 
-same_set() { # the header's date and time lines tell when a set was written
-  for f in "$1"/*; do
-    name=$(basename "$f")
-    if [ "$name" = QMB_FILE.DAT ]; then
-      cmp -s <(sed '2,3d' "$f") <(sed '2,3d' "$2/$name") || { echo "$name differs"; return 1; }
-    else
-      cmp -s "$f" "$2/$name" || { echo "$name differs"; return 1; }
-    fi
-  done
-  [ "$(ls "$1" | wc -l)" = "$(ls "$2" | wc -l)" ] || { echo "file counts differ"; return 1; }
+# The same files in both folders, byte for byte, but the header's date and
+# time lines, which tell when a set was written. One diff compares them all
+# (a process a file would cost more than the comparing).
+same_set() {
+  local differ
+  differ=$(LC_ALL=C diff -q --exclude=QMB_FILE.DAT "$1" "$2") || { echo "$differ"; return 1; }
+  if [ -e "$1/QMB_FILE.DAT" ] || [ -e "$2/QMB_FILE.DAT" ]; then
+    cmp -s <(sed '2,3d' "$1/QMB_FILE.DAT") <(sed '2,3d' "$2/QMB_FILE.DAT") || { echo "QMB_FILE.DAT differs"; return 1; }
+  fi
 }
 
 # Each format's new set, saved, opened and saved again; the formats side by side.

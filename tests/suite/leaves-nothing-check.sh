@@ -66,8 +66,10 @@ case $1 in
     [ $got = 129 ] && { echo "the stopped process was hung up"; exit 1; }
     [ $got = 0 ] || { echo "the stopped process ended with $got"; exit 1; } ;;
 esac
-steps=$(wc -l <"$STEPS")
-while [ "$(wc -l <"$STEPS")" -lt $((steps + 2)) ]; do sleep 0.05; done
+# (The steps counted by the shell itself: a process a look would cost more
+# than the look.)
+mapfile -t lines <"$STEPS"; steps=${#lines[@]}
+while mapfile -t lines <"$STEPS"; [ ${#lines[@]} -lt $((steps + 2)) ]; do sleep 0.05; done
 echo "[  PASSED  ] 1 test."
 PROGRAM
 chmod +x "$work/program"
@@ -96,17 +98,21 @@ chmod +x "$work/refused/strace"
 # system may give the inode of the one before), the next made before the
 # last is removed, so that the folder never looks as it did. A neighbour's
 # lasting file: made before the program starts and rewritten all the while,
-# or made once it has started and left as it is.
+# or made once it has started and left as it is. The shell writes the files
+# and pauses itself rather than starting a process for each.
 busy() {
-  local kind=$1 at=$2 i=0 f='' next watched=$2/run
+  local kind=$1 at=$2 i=0 f='' next watched=$2/run pause
   trap 'rm -f "$f"; exit 0' TERM
   step() { echo >>"$at/steps"; }
+  # A pause is a read that times out on a pipe nothing writes to: no process a pause.
+  exec {pause}<> <(:)
+  sleep() { read -r -t "$1" -u "$pause" || true; }
   case $kind in
-    neighbour-before) while :; do date +%N >"$watched/neighbour.pid"; step; sleep 0.1; done ;;
+    neighbour-before) while :; do echo "$EPOCHREALTIME" >"$watched/neighbour.pid"; step; sleep 0.1; done ;;
     neighbour-while)
       step
       while [ ! -e "$at/started" ]; do sleep 0.05; done
-      date +%N >"$watched/neighbour.pid"; while :; do step; sleep 0.1; done ;;
+      echo "$EPOCHREALTIME" >"$watched/neighbour.pid"; while :; do step; sleep 0.1; done ;;
     neighbour-folders) while :; do i=$((i + 1)); mkdir "$watched/neighbour-$i"; step; sleep 0.3; done ;;
     neighbour-lock)
       touch "$watched/LCK..shared"; step
@@ -116,7 +122,7 @@ busy() {
   while :; do
     i=$((i + 1))
     if [ "$kind" = new-names ]; then next=$watched/LCK..churn-$i; else next=$watched/LCK..churn.$((i % 2)); fi
-    touch "$next"; [ -z "$f" ] || rm -f "$f"; f=$next
+    : >"$next"; [ -z "$f" ] || rm -f "$f"; f=$next
     step
     sleep 0.3
   done

@@ -108,19 +108,19 @@ changes() {
     }' "$at/system-before" "$@"
 }
 system_folders_kept() {
-  local at=$1 until=$((SECONDS + seconds)) listed=1
+  local at=$1 until=$((SECONDS + seconds)) listed=1 so_far=$1/system-changes next=$1/system-lasting
   system_folders >"$at/system-after"
-  changes "$at" "$at/system-after" >"$at/system-changes"
+  changes "$at" "$at/system-after" >"$so_far"
   while [ $SECONDS -lt $until ] || [ $listed -lt "$listings" ]; do
-    [ -s "$at/system-changes" ] || return 0
+    [ -s "$so_far" ] || break
     sleep "0.$((1 + RANDOM % 3))"
     system_folders >"$at/system-after"
     listed=$((listed + 1))
-    # What every listing so far has shown.
-    changes "$at" "$at/system-after" "$at/system-changes" >"$at/system-lasting"
-    mv "$at/system-lasting" "$at/system-changes"
+    # What every listing so far has shown (the two files take turns).
+    changes "$at" "$at/system-after" "$so_far" >"$next"
+    set -- "$next" "$so_far"; so_far=$1; next=$2
   done
-  sort -k3 -o "$at/system-changes" "$at/system-changes"
+  sort -k3 -o "$at/system-changes" "$so_far"
   [ ! -s "$at/system-changes" ]
 }
 
