@@ -15,7 +15,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 # The compiler (clang, which brings the C++ library it builds with), the
 # build tools, Qt, libcurl (the FTP client), SQLite's own interface (the
-# program watches what opening a set changes through it), and the sqlite3
+# program watches what opening a set changes through it), OpenSSL's libcrypto
+# (the login password's key is derived with it), and the sqlite3
 # shell, which makes the shipped databases at build time. Qt's fontconfig
 # brings a font of its own. Not g++: the build takes clang where it is
 # installed (scripts/build.sh), and gcc's packages made some 140 MB of the
@@ -26,7 +27,7 @@ PROGRAM=(
   clang cmake ninja-build pkg-config mold
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   qt6-serialport-dev libqt6serialport6
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libssl-dev
   libsqlite3-dev sqlite3
 )
 

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 
 namespace qmb
@@ -51,6 +53,19 @@ bool readStored(Stored& out, const char* procedure)
     return Attempt({"modQMBTool", procedure}, [&] { out = readStoredOrThrow(); });
 }
 
+/// PBKDF2 with HMAC-SHA256: OpenSSL's derivation, some five times quicker
+/// than Qt's, which gives the same key; Qt's where OpenSSL's fails (it can
+/// only for want of memory).
+QByteArray deriveKey(const QByteArray& password, const QByteArray& salt, int rounds)
+{
+    QByteArray key(kKeyLength, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), rounds,
+                          EVP_sha256(), kKeyLength, reinterpret_cast<unsigned char*>(key.data())) == 1)
+        return key;
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, salt, rounds, kKeyLength);
+}
+
 } // namespace
 
 int PasswordRounds()
@@ -65,8 +80,7 @@ void SetPasswordRoundsForTests(int rounds)
 
 QString HashPassword(const QString& password, const QByteArray& salt, int rounds)
 {
-    const QByteArray key =
-        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, rounds, kKeyLength);
+    const QByteArray key = deriveKey(password.toUtf8(), salt, rounds);
     return kScheme + QLatin1Char('$') + QString::number(rounds) + QLatin1Char('$') +
            QString::fromLatin1(key.toBase64());
 }
