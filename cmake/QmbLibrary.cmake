@@ -167,12 +167,20 @@ function(qmb_test_folder name dir)
   # time limit far above its time on a loaded machine, so that a hang ends
   # the run instead of holding it for ever. Each property takes one value
   # only: the discovery splits a list given to one into properties of its own.
+  # A test that keeps a processor busy takes one of ./test's processor
+  # slots (qmb_cpu_slots, tests/CMakeLists.txt); the folders whose tests
+  # mostly wait (QMB_WAITING_TEST_FOLDERS) take none.
   math(EXPR _limit "${QMB_GTEST_TIME_LIMIT} * ${QMB_TIME_FACTOR}")
   math(EXPR _listing "60 * ${QMB_TIME_FACTOR}")
+  set(_slots)
+  if(NOT name IN_LIST QMB_WAITING_TEST_FOLDERS)
+    set(_slots RESOURCE_GROUPS cpus:1)
+  endif()
   gtest_discover_tests(test_${name} NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QMB_SHARE_DIR=${QMB_SHARE_DIR}"
                ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
                TIMEOUT ${_limit}
+               ${_slots}
     DISCOVERY_TIMEOUT ${_listing})
 endfunction()
 

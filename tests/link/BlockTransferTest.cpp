@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -145,8 +146,10 @@ TEST_F(TransferTest, TheSendNeedsAStartNak)
     WriteFile(3, Pattern(200));
     sim->blockFaults.ackBeforeNak = true;
     // The controller sends no NAK in either case; the repeats it would make
-    // only lengthen its wait before it gives up.
+    // only lengthen its wait before it gives up, and so does its wait for
+    // the rest of a packet, as no packet ever comes.
     sim->config.nakRepeatMs = 1;
+    sim->config.packetTimeoutMs = 50;
     EXPECT_FALSE(Send(3));
     // The controller gives up as well, once its wait for a first block runs out.
     QDeadlineTimer limit(Timings().charWaitMs * 30);
@@ -291,11 +294,10 @@ TEST_F(TransferTest, ACommandTheControllerMissesWhileStillTakingTheFileBeforeIsT
               "The controller did not echo a command: it was still in the transfer of f4.usr, the file before.");
 
     // Once the controller gives the file up and a command is echoed, a
-    // later silence is told as such.
-    QElapsedTimer clock;
-    clock.start();
-    while (sim->transferActive() && clock.elapsed() < 60000)
-        LinkWait(10);
+    // later silence is told as such. When the controller's waits for the
+    // end run out is no matter here: it gives up now.
+    ASSERT_TRUE(sim->transferActive());
+    sim->giveUpTransfer();
     ASSERT_TRUE(SendBlankCommand()) << LastLinkFailure().toStdString();
     sim->setFault(QString(), {.dropEcho = true});
     EXPECT_FALSE(SendBlankCommand());
@@ -325,7 +327,11 @@ TEST_F(TransferTest, AControllerThatNeverSendsGetsElevenNaks)
     Login();
     sim->liveFiles.erase(5); // absent: the controller sends EOT only, never a block
     EXPECT_TRUE(ProcessQMBCommand(QStringLiteral("0305")) && ValidPrompt());
+    // The count of NAKs is judged, not the pause between them: a few serial
+    // polls apart, and the last one given the time to reach the controller.
+    Timings().nakRetryMs = 2 * Timings().serialPollMs;
     EXPECT_FALSE(SignalToReceiveFile(5));
+    static_cast<void>(QTest::qWaitFor([&] { return sim->naksReceived >= 11; }, Timings().charWaitMs));
     EXPECT_EQ(sim->naksReceived, 11);
     EXPECT_EQ(LastLinkFailure().toStdString(), "The controller did not start sending f5.usr.");
 }

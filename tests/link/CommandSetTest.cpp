@@ -4,6 +4,8 @@
 #include "link/ControllerCommands.h"
 #include "link/modQMBCommands.h"
 
+#include <QTest>
+
 using namespace qmb;
 using namespace qmb::test;
 using namespace qmb::modQMBCommands;
@@ -148,7 +150,8 @@ TEST_F(CommandTest, ASlowCommitIsNotReportedAsDone)
     sim->liveFiles[1] = QByteArray("changed");
     sim->config.commitDelayMs = Timings().charWaitMs * 2;
     EXPECT_FALSE(SendSaveToEEProm());
-    LinkWait(Timings().charWaitMs * 3);
+    // Until the late prompt, which came after the check gave up, has arrived.
+    static_cast<void>(QTest::qWaitFor([] { return ReceiveQueue().Size() > 0; }, Timings().charWaitMs * 3));
     sim->config.commitDelayMs = 0;
     EXPECT_TRUE(SendSaveToEEProm());
     EXPECT_EQ(sim->committedFiles[1], QByteArray("changed"));

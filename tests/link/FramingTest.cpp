@@ -251,7 +251,8 @@ TEST_F(LinkTest, ReconnectsAfterTheControllerClosedTheSocket)
     ASSERT_TRUE(Open(Wire::Tcp));
     sim->setFault(QString(), {.closeSocketAfter = true});
     EXPECT_TRUE(SendBlankCommand());
-    LinkWait(Timings().charWaitMs);
+    static_cast<void>(QTest::qWaitFor([] { return NetworkLink().GetState() == clsWinsock::kStateClosed; },
+                                      Timings().charWaitMs));
     EXPECT_EQ(NetworkLink().GetState(), clsWinsock::kStateClosed);
     EXPECT_FALSE(SendBlankCommand());
     ASSERT_TRUE(NetworkLink().Init(0, NetworkLink().IPAddress, NetworkLink().Port));
@@ -307,6 +308,8 @@ TEST_F(LinkTest, AConnectThatNeverCompletesFailsWhenThePollsRunOut)
     ASSERT_TRUE(first.waitForConnected(30000));
 
     Ctx().link.LinkType = 3;
+    // Every poll is waited out, however many there are: a few of them.
+    Timings().tcpConnectPolls = 5;
     clsTimer t;
     t.StartTimer();
     EXPECT_FALSE(NetworkLink().Init(0, QStringLiteral("127.0.0.1"), port));

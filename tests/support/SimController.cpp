@@ -1045,6 +1045,12 @@ void SimController::backToCommand()
     packet_.clear();
 }
 
+void SimController::giveUpTransfer()
+{
+    if (transferActive())
+        backToCommand();
+}
+
 // ---------------------------------------------------------------- block receive ("04nn")
 
 void SimController::startReceiving(int fileNo)

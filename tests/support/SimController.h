@@ -231,6 +231,9 @@ public:
     QMap<QString, QStringList> replyLines;
     /// Log the tool out now (as an idle time-out would).
     void logOut();
+    /// Gives a block transfer in progress up now, as the controller does
+    /// once its waits for the tool run out, and goes back to commands.
+    void giveUpTransfer();
     /// Sends n unsolicited bytes.
     void flood(int n, char byte = 'x');
 
