@@ -115,12 +115,19 @@ bool& drawingOffScreen()
 /// Draws a window (a child window with its frame) once, off the screen, at
 /// the screen's scale, as a picture of it is drawn: whatever its painting
 /// does (an error it reports, a fault that ends the program) happens here.
+/// The image is kept from one drawing to the next (made larger where a
+/// window needs it): nothing reads what is drawn, so it is neither made
+/// anew nor cleared for each window and state.
 void DrawOffScreen(QWidget* w)
 {
+    static QImage drawn;
     const qreal scale = w->devicePixelRatioF();
-    QImage drawn((QSizeF(w->size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QSize size = (QSizeF(w->size()) * scale).toSize();
+    if (drawn.width() < size.width() || drawn.height() < size.height()) {
+        drawn = QImage(size.expandedTo(drawn.size()), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+    }
     drawn.setDevicePixelRatio(scale);
-    drawn.fill(Qt::transparent);
     drawingOffScreen() = true;
     w->render(&drawn);
     drawingOffScreen() = false;
