@@ -38,6 +38,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
@@ -228,6 +229,10 @@ QMap<QString, QString> WindowsMenusOpen(QSet<QString>* met = nullptr)
     QMap<QString, QString> windows;
     for (const EditorCommand& row : EditorCommandTable())
         windows.insert(QString::fromLatin1(row.window), QString::fromLatin1(row.item));
+    // Only the windows met count here: their states and their closings
+    // (WindowWalk.*) open none.
+    SetWalkMeetsOnly(true);
+    const auto back = qScopeGuard([] { SetWalkMeetsOnly(false); });
     for (const QString& format : WalkFormats()) {
         const WalkReport report = WalkWindows(format, [&](const WalkStep& s) {
             if (!s.item.startsWith(QLatin1String("mnu")) || s.name.isEmpty() || s.name.contains(QLatin1String(" > ")) ||

@@ -15,7 +15,7 @@ case $part in 4.01|5.00|5.08|relative) ;; *) echo "usage: gallery-smoke.sh TOOL 
 if [ "$part" = relative ]; then
   # --help tells what the tool does and every option, and is no error.
   "$tool" --help >"$work/help" 2>&1 || { cat "$work/help"; echo "--help failed ($?)"; exit 1; }
-  for option in --scale --points --room --format OUTDIR; do
+  for option in --scale --points --room --format --no-start OUTDIR; do
     grep -q -- "$option" "$work/help" || { cat "$work/help"; echo "--help does not tell $option"; exit 1; }
   done
   [ "$(wc -l <"$work/help")" -gt 10 ] || { cat "$work/help"; echo "--help tells only its usage"; exit 1; }
@@ -33,7 +33,10 @@ if [ "$part" = relative ]; then
   echo "gallery smoke passed ($part)"
   exit 0
 fi
-"$tool" "$work/pictures" --format "$part" >"$work/log" 2>&1
+# The start's windows are the same in every part: the part of 4.01 draws them.
+start=--no-start
+[ "$part" = 4.01 ] && start=
+"$tool" "$work/pictures" --format "$part" $start >"$work/log" 2>&1
 status=$?
 cat "$work/log"
 grep -q '^repeated name: ' "$work/log" && { echo "a picture's name came twice"; exit 1; }
@@ -73,14 +76,14 @@ done
 for p in frmTransferRA frmPhraseDescs_cmdEditSystem; do
   has "$work/pictures" "${p}_$f" || { echo "no ${p}_$f.png"; exit 1; }
 done
-# the start's windows and the manual's, in every run; the others of the part's format
+# the start's windows and the manual's, in the part of 4.01; the others of the part's format
 for p in frmAdmin_508 frmOpenFiles_mnuFileOpen_401 frmSelectCPU_mnuFileNew_401 frmSelectCPU_mnuConvertFiles_401 \
          frmMapGroups_mnuConvertFiles_401 frmCalendar_cmdCalendar-0_401 frmSchedDetails_cmdEventList_508 \
          frmIntro_start frmLogin_start frmStartup_start frmFirstStart_start \
          frmStartupComm_start frmSelectCPU_start frmManual_start \
          frmDirectConnecting_new frmConnectPass_new frmConfig_new frmSysMsg_new frmTransferRA_new \
          frmOpenFiles_new frmWiringSeq_new frmMapGroups_legacy; do
-  case $p in *_401|*_500|*_508) [ "${p##*_}" = "$f" ] || continue ;; esac
+  case $p in *_401|*_500|*_508) [ "${p##*_}" = "$f" ] || continue ;; *) [ -z "$start" ] || continue ;; esac
   has "$work/pictures" "$p" || { echo "no $p.png"; exit 1; }
 done
 echo "gallery smoke passed ($part)"

@@ -1,4 +1,4 @@
-// window-gallery OUTDIR [--scale N] [--points P] [--room WxH] [--format 4.01|5.00|5.08]...
+// window-gallery OUTDIR [--scale N] [--points P] [--room WxH] [--format 4.01|5.00|5.08]... [--no-start]
 // window-gallery --help
 //
 // Walks every window of the program as the window-walk test does (a
@@ -15,7 +15,8 @@
 // the start's windows, which no menu opens (the splash, the login, the
 // first-start and start-up windows, the start-up window's communicate
 // window), and the other windows the manual shows (the format choice and
-// the help window): "<name>_start.png". With the offscreen
+// the help window): "<name>_start.png" (--no-start leaves them out: they
+// are the same whatever format is walked). With the offscreen
 // platform the screen shows 1366 x 768: --scale 2 shows the windows as a
 // 2732 x 1536 screen scaled to 200% would. --points 11 sets the
 // application's font to 11 points, as common desktops do, and --room
@@ -85,7 +86,8 @@ namespace
 constexpr int kQuickPng = 80;
 
 const char* const kUsage =
-    "usage: window-gallery OUTDIR [--scale N] [--points P] [--room WxH] [--format 4.01|5.00|5.08]...\n";
+    "usage: window-gallery OUTDIR [--scale N] [--points P] [--room WxH] [--format 4.01|5.00|5.08]... "
+    "[--no-start]\n";
 
 int usage()
 {
@@ -119,6 +121,8 @@ int help()
         "                     1362x685 is the work area a desktop leaves of it)\n"
         "  --format F         walk only format F (4.01, 5.00 or 5.08; may be given\n"
         "                     again); every format otherwise\n"
+        "  --no-start         leave out the start's windows and the other windows the\n"
+        "                     manual shows (the same whatever format is walked)\n"
         "  --help             this text\n"
         "\n"
         "Prints a line only for a window that did not go as it should (\"<name>: <file>\n"
@@ -248,6 +252,7 @@ int main(int argc, char** argv)
     double points = 0;
     QSize room(1366, 768);
     QStringList formats;
+    bool start = true;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--help") || a == QLatin1String("-h"))
@@ -263,6 +268,8 @@ int main(int argc, char** argv)
                 return usage();
         } else if (a == QLatin1String("--format") && i + 1 < argc)
             formats << QString::fromLocal8Bit(argv[++i]);
+        else if (a == QLatin1String("--no-start"))
+            start = false;
         else if (a.startsWith(QLatin1String("--")) || !out.isEmpty())
             return usage();
         else
@@ -462,7 +469,7 @@ int main(int argc, char** argv)
              << "boxes), " << report.windows() << " windows, " << report.noWindow.size()
              << " menu commands with no window of their own, " << faults << " steps with a fault" << Qt::endl;
     }
-    if (!StartWindows(out, text, startPictures))
+    if (start && !StartWindows(out, text, startPictures))
         clean = false;
     pictures += startPictures;
     text << pictures << " pictures in " << out << ": " << stepPictures << " of the walk's " << steps << " steps ("

@@ -43,6 +43,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QExposeEvent>
+#include <QRegion>
 #include <QImage>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -96,6 +98,12 @@ bool& walkPaints()
     return paints;
 }
 
+bool& walkMeetsOnly()
+{
+    static bool only = false;
+    return only;
+}
+
 /// True while the walk draws a window off the screen: those paints are let
 /// through, even where a window comes up while another is being shown.
 bool& drawingOffScreen()
@@ -107,12 +115,19 @@ bool& drawingOffScreen()
 /// Draws a window (a child window with its frame) once, off the screen, at
 /// the screen's scale, as a picture of it is drawn: whatever its painting
 /// does (an error it reports, a fault that ends the program) happens here.
+/// The image is kept from one drawing to the next (made larger where a
+/// window needs it): nothing reads what is drawn, so it is neither made
+/// anew nor cleared for each window and state.
 void DrawOffScreen(QWidget* w)
 {
+    static QImage drawn;
     const qreal scale = w->devicePixelRatioF();
-    QImage drawn((QSizeF(w->size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    const QSize size = (QSizeF(w->size()) * scale).toSize();
+    if (drawn.width() < size.width() || drawn.height() < size.height()) {
+        drawn = QImage(size.expandedTo(drawn.size()), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+    }
     drawn.setDevicePixelRatio(scale);
-    drawn.fill(Qt::transparent);
     drawingOffScreen() = true;
     w->render(&drawn);
     drawingOffScreen() = false;
@@ -393,7 +408,10 @@ class ChildWindows
 /// off the screen (SetWalkPaints).
 /// Repainting every window as it shows and each time a value or a size
 /// changes was half of a walk's work. What a window does as it is shown
-/// (exposed) on the screen is done, but for the painting.
+/// (exposed) on the screen is done, but for the painting: it is told it is
+/// exposed with no region to draw, so that its backing store is neither
+/// made to the window's size nor filled with its background (a window laid
+/// out larger, at scale 2, was some 16 MB filled each time for nothing).
 class UnpaintedScreen : public QObject
 {
   public:
@@ -414,7 +432,10 @@ class UnpaintedScreen : public QObject
             // Handed on here, so that the paints it sends can be told apart
             // from those of a picture being drawn.
             exposing_ = true;
-            watched->event(event);
+            {
+                QExposeEvent nothingToDraw{QRegion()};
+                watched->event(&nothingToDraw);
+            }
             exposing_ = false;
             return true;
         case QEvent::Paint:
@@ -588,6 +609,8 @@ class Walk
     void show(const WalkStep& s)
     {
         visit(s);
+        if (walkMeetsOnly())
+            return;
         // Each state its lists, options and check boxes show is a step of its
         // own; what trying them did counts against the step shown.
         const StatesWalked states = WalkStates(s, [this](const WalkStep& state) {
@@ -764,6 +787,8 @@ class Walk
         r.errors << closed.errors;
         report_.steps.push_back(r);
         // Then by each of its own closing buttons, each judged as a step is.
+        if (walkMeetsOnly())
+            return;
         auto from = std::make_shared<Mark>();
         const ClosingJudge judge{[this, from] { *from = mark(); }, [this, from](WalkResult& c) { finish(c, *from); }};
         for (const WalkResult& c : CloseEveryWay(*main_, s, judge))
@@ -1290,6 +1315,11 @@ void SetWalkSmallerArea(QSize size)
 void SetWalkPaints(bool paints)
 {
     walkPaints() = paints;
+}
+
+void SetWalkMeetsOnly(bool only)
+{
+    walkMeetsOnly() = only;
 }
 
 QSize WalkSmallerAreaShown()

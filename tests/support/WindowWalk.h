@@ -123,6 +123,13 @@ void SetWalkSmallerArea(QSize size);
 /// painted on the screen.
 void SetWalkPaints(bool paints);
 
+/// In the walks that follow, every window and screen is met and handed to
+/// the visitor as ever, but the states of its lists, options and check
+/// boxes are not tried, nor is a child window closed once more by each of
+/// its own closing buttons: for a visitor that asks only which windows the
+/// walk meets (neither opens a window of its own), at a third of the work.
+void SetWalkMeetsOnly(bool only);
+
 /// While the visitor is handed a step the second time: the smaller area's
 /// size (invalid otherwise).
 QSize WalkSmallerAreaShown();
