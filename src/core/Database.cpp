@@ -289,31 +289,48 @@ bool bindsNull(const QVariant& value)
     }
 }
 
-/// Binds a text as the engine stores it (UTF-8), copied: text of plain
-/// ASCII characters goes in as its bytes, any other through the engine's
-/// own conversion of UTF-16, as Qt's driver binds it.
-int bindText(sqlite3_stmt* stmt, int column, const QString& text)
+/// Room for the texts of one run of a statement, bound where they lie: the
+/// values live here until the statement has run, and are let go of then.
+struct TextRoom {
+    static constexpr size_t kSize = 2048;
+    char bytes[kSize];
+    size_t used = 0;
+};
+
+/// Binds a text as the engine stores it (UTF-8): text of plain ASCII
+/// characters goes in as its bytes (in place, from the room, where it fits:
+/// inPlace is set), any other through the engine's own conversion of
+/// UTF-16, copied, as Qt's driver binds it.
+int bindText(sqlite3_stmt* stmt, int column, const QString& text, bool& inPlace, TextRoom& room)
 {
     constexpr qsizetype kShort = 256;
     const qsizetype n = text.size();
     if (n <= kShort) {
-        char bytes[kShort];
+        const bool fits = room.used + size_t(n) <= TextRoom::kSize;
+        char local[kShort];
+        char* bytes = fits ? room.bytes + room.used : local;
         const QChar* from = text.constData();
         char16_t any = 0;
         for (qsizetype i = 0; i < n; ++i) {
             any |= from[i].unicode();
             bytes[i] = char(from[i].unicode());
         }
-        if (any < 0x80)
-            return sqlite3_bind_text(stmt, column, bytes, int(n), SQLITE_TRANSIENT);
+        if (any < 0x80) {
+            if (!fits)
+                return sqlite3_bind_text(stmt, column, bytes, int(n), SQLITE_TRANSIENT);
+            room.used += size_t(n);
+            inPlace = true;
+            return sqlite3_bind_text(stmt, column, bytes, int(n), SQLITE_STATIC);
+        }
     }
     return sqlite3_bind_text16(stmt, column, text.unicode(), int(n * sizeof(QChar)), SQLITE_TRANSIENT);
 }
 
 /// Binds one value as Qt's SQLite driver does, so the stored value is the
-/// same whichever way it went in. Text is copied; blobs are bound in place
-/// (inPlace is set): the value must live until the statement has run.
-[[gnu::always_inline]] inline int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value, bool& inPlace)
+/// same whichever way it went in. Blobs, and text that fits the room, are
+/// bound in place (inPlace is set): they must live until the statement has run.
+[[gnu::always_inline]] inline int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value, bool& inPlace,
+                                                  TextRoom& room)
 {
     // Numbers, most of what is bound, straight from where the value keeps them.
     const QVariant::Private& d = value.data_ptr();
@@ -353,7 +370,7 @@ int bindText(sqlite3_stmt* stmt, int column, const QString& text)
         return sqlite3_bind_text16(stmt, column, text.data(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
     }
     case QMetaType::QString:
-        return bindText(stmt, column, *static_cast<const QString*>(value.constData()));
+        return bindText(stmt, column, *static_cast<const QString*>(value.constData()), inPlace, room);
     default: {
         QString text = value.toString();
         return sqlite3_bind_text16(stmt, column, text.data(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
@@ -363,7 +380,7 @@ int bindText(sqlite3_stmt* stmt, int column, const QString& text)
 
 /// Binds a value given to Db::run: numbers as such, text copied, anything
 /// else as the QVariant it is.
-int bindEngineValue(sqlite3_stmt* stmt, int column, const BindValue& value, bool& inPlace)
+int bindEngineValue(sqlite3_stmt* stmt, int column, const BindValue& value, bool& inPlace, TextRoom& room)
 {
     switch (value.kind()) {
     case BindValue::Kind::Integer:
@@ -374,31 +391,60 @@ int bindEngineValue(sqlite3_stmt* stmt, int column, const BindValue& value, bool
         // Null text binds as NULL, as its QVariant would.
         if (value.text().isNull())
             return sqlite3_bind_null(stmt, column);
-        return bindText(stmt, column, value.text());
+        return bindText(stmt, column, value.text(), inPlace, room);
     case BindValue::Kind::Float:
     case BindValue::Kind::Utf8:
-        return bindEngineValue(stmt, column, value.toVariant(), inPlace);
+        return bindEngineValue(stmt, column, value.toVariant(), inPlace, room);
     case BindValue::Kind::Variant:
         break;
     }
-    return bindEngineValue(stmt, column, value.variant(), inPlace);
+    return bindEngineValue(stmt, column, value.variant(), inPlace, room);
 }
 
 /// True when the engine's interface runs the prepared text as Qt would: a
 /// single statement that yields no columns, its values marked by plain '?'.
 /// Anything else (more than one statement, rows, named or numbered marks) is
 /// left to Qt, which words its refusal as it always has.
-bool runsOnEngine(sqlite3_stmt* stmt, const void* tail)
+bool runsOnEngine(sqlite3_stmt* stmt, bool alone)
 {
-    if (!stmt || sqlite3_column_count(stmt) != 0)
-        return false;
-    if (tail && !QString(reinterpret_cast<const QChar*>(tail)).trimmed().isEmpty())
+    if (!stmt || sqlite3_column_count(stmt) != 0 || !alone)
         return false;
     const int marks = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= marks; ++i)
         if (sqlite3_bind_parameter_name(stmt, i))
             return false;
     return true;
+}
+
+/// Prepares a text on the engine, to be kept; alone tells whether nothing
+/// but blanks follows its first statement. A text of plain ASCII characters
+/// is handed over as its bytes (the engine keeps a statement's text as UTF-8
+/// either way), any other as UTF-16 for the engine to convert.
+bool prepareOnEngine(sqlite3* engine, const QString& sql, sqlite3_stmt** stmt, bool& alone)
+{
+    constexpr qsizetype kShort = 4096;
+    const qsizetype n = sql.size();
+    if (n < kShort) {
+        char bytes[kShort];
+        const QChar* from = sql.constData();
+        char16_t any = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            any |= from[i].unicode();
+            bytes[i] = char(from[i].unicode());
+        }
+        bytes[n] = 0;
+        if (any < 0x80) {
+            const char* tail = nullptr;
+            const int res = sqlite3_prepare_v3(engine, bytes, int(n + 1), SQLITE_PREPARE_PERSISTENT, stmt, &tail);
+            alone = !tail || QString::fromLatin1(tail).trimmed().isEmpty();
+            return res == SQLITE_OK;
+        }
+    }
+    const void* tail = nullptr;
+    const int res = sqlite3_prepare16_v3(engine, sql.constData(), int((n + 1) * sizeof(QChar)),
+                                         SQLITE_PREPARE_PERSISTENT, stmt, &tail);
+    alone = !tail || QString(reinterpret_cast<const QChar*>(tail)).trimmed().isEmpty();
+    return res == SQLITE_OK;
 }
 
 /// Binds the values and runs the statement to its end; false and the error
@@ -409,8 +455,9 @@ bool stepEngine(sqlite3* engine, sqlite3_stmt* stmt, std::span<const Value> bind
                 std::optional<QSqlError>& error)
 {
     bool inPlace = false;
+    TextRoom room;
     for (size_t i = 0; i < binds.size(); ++i) {
-        const int res = bindEngineValue(stmt, int(i) + 1, binds[i], inPlace);
+        const int res = bindEngineValue(stmt, int(i) + 1, binds[i], inPlace, room);
         if (res != SQLITE_OK) {
             sqlite3_clear_bindings(stmt);
             error = engineError(engine, "Unable to bind parameters", QSqlError::StatementError, res);
@@ -420,7 +467,7 @@ bool stepEngine(sqlite3* engine, sqlite3_stmt* stmt, std::span<const Value> bind
     int res = sqlite3_step(stmt);
     if (res == SQLITE_DONE) {
         sqlite3_reset(stmt);
-        // The values bound in place are the caller's: let go of them.
+        // The values bound in place are the caller's or the room's: let go of them.
         if (inPlace)
             sqlite3_clear_bindings(stmt);
         if (changed)
@@ -486,15 +533,13 @@ sqlite3_stmt* engineStatement(Connection& c, const QString& sql, EngineEntry* kn
             c.lastEntry = nullptr;
         }
         sqlite3_stmt* stmt = nullptr;
-        const void* tail = nullptr;
-        const int bytes = int((sql.size() + 1) * sizeof(QChar));
-        if (sqlite3_prepare16_v3(c.engine, sql.constData(), bytes, SQLITE_PREPARE_PERSISTENT, &stmt, &tail) !=
-            SQLITE_OK) {
+        bool alone = true;
+        if (!prepareOnEngine(c.engine, sql, &stmt, alone)) {
             sqlite3_finalize(stmt);
             return nullptr;
         }
         EngineStatement kept(stmt);
-        if (!runsOnEngine(stmt, tail))
+        if (!runsOnEngine(stmt, alone))
             kept.reset();
         known = &*c.engineStatements.emplace(sql, std::move(kept)).first;
     }

@@ -436,6 +436,51 @@ TEST_F(DatabaseTest, RefusedStatementsReportWhatQtReports)
     EXPECT_EQ(test::ColumnText(db, "SELECT N || Q FROM Checked ORDER BY K"), QStringLiteral("one5,two2"));
 }
 
+TEST_F(DatabaseTest, ManyTextsOfOneRowAreStoredWholeAndLetGoOfAfterTheRun)
+{
+    // Texts of one run beyond what is bound where they lie are copied: each
+    // is stored whole, and the next run binds its own.
+    db.exec("CREATE TABLE Wide (K INTEGER PRIMARY KEY, A TEXT, B TEXT, C TEXT, D TEXT, E TEXT, F TEXT, G TEXT, "
+            "H TEXT, I TEXT, J TEXT)");
+    const char* const sql = "INSERT INTO Wide (K, A, B, C, D, E, F, G, H, I, J) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    QStringList texts;
+    for (int i = 0; i < 10; ++i)
+        texts << QString(250, QChar(u'a' + i));
+    texts[4] = QStringLiteral("Gr\u00fc\u00dfe");
+    db.run(sql, {1, texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7], texts[8],
+                 texts[9]});
+    db.run(sql, {2, "x", QString(), "", QVariant(), 5, 6.5, "y", "z", QString(256, u'q'), QString(257, u'r')});
+    EXPECT_EQ(test::ColumnText(db, "SELECT A || B || C || D || E || F || G || H || I || J FROM Wide WHERE K = 1"),
+              texts.join(QString()));
+    EXPECT_EQ(test::ColumnText(db, "SELECT quote(B) || ',' || quote(C) || ',' || quote(D) || ',' || typeof(E) || ',' "
+                                   "|| typeof(F) || ',' || length(I) || ',' || length(J) FROM Wide WHERE K = 2"),
+              QStringLiteral("NULL,'',NULL,text,text,256,257"));
+}
+
+TEST_F(DatabaseTest, AStatementTextWithAnotherAfterItIsRefusedAsQtRefusesIt)
+{
+    // Qt's driver refuses a text of two statements; so does the layer, in
+    // Qt's words, whichever way the text's characters go to the engine.
+    for (const QString& sql : {QStringLiteral("INSERT INTO T (ID) VALUES (1); INSERT INTO T (ID) VALUES (2)"),
+                               QStringLiteral("INSERT INTO T (ID, Name) VALUES (3, 'Gr\u00fc\u00dfe'); SELECT 1")}) {
+        QSqlQuery qt(db.handle());
+        ASSERT_FALSE(qt.exec(sql)) << sql.toStdString();
+        const QString qtText = qt.lastError().text().trimmed();
+        qt = QSqlQuery();
+        ASSERT_EQ(test::ColumnText(db, "SELECT count(*) FROM T"), QStringLiteral("0"));
+        try {
+            db.run(sql);
+            ADD_FAILURE() << "ran: " << sql.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), qtText + QStringLiteral(" [") + sql + QStringLiteral("]"));
+        }
+        EXPECT_EQ(test::ColumnText(db, "SELECT count(*) FROM T"), QStringLiteral("0"));
+    }
+    // Blanks after the statement are nothing more.
+    db.run("INSERT INTO T (ID, Name) VALUES (?, ?) \n\t ", {7, "seven"});
+    EXPECT_EQ(test::ColumnText(db, "SELECT Name FROM T WHERE ID = 7"), QStringLiteral("seven"));
+}
+
 TEST_F(DatabaseTest, WritesInsideAWalkOfRowsLeaveTheWalkWhole)
 {
     db.exec("CREATE TABLE Seen (ID INTEGER PRIMARY KEY, Name TEXT)");
