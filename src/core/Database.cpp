@@ -91,6 +91,9 @@ struct Connection {
     QHash<QString, std::shared_ptr<Statement>> statements;
     sqlite3* engine = nullptr;
     EngineStatements engineStatements;
+    /// Queries read for their first value (Db::scalar) on the engine's own
+    /// interface, by text; null for a text left to Qt.
+    EngineStatements engineQueries;
     /// The engine statements by the address of their texts' characters.
     std::unordered_map<const QChar*, SeenText> seenTexts;
     /// The engine statement last looked up: a statement run row after row
@@ -634,6 +637,94 @@ bool control(Connection& c, const QString& sql, QString* why = nullptr)
     return false;
 }
 
+/// A value read from the engine as Qt's SQLite driver reads it: whole
+/// numbers as qlonglong, others as double, text as QString, blobs as
+/// QByteArray, and a Null as a null QString.
+QVariant columnValue(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                          sqlite3_column_bytes(stmt, column));
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt, column)),
+                       sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(QChar)));
+    }
+}
+
+/// The kept engine statement of a query read for its first value, prepared
+/// on first use; null where the text is left to Qt (the connection was not
+/// opened by the layer, or the engine cannot prepare it as one statement
+/// that yields columns and marks its values by plain '?').
+sqlite3_stmt* engineQuery(Connection& c, const QString& sql)
+{
+    if (!c.engine)
+        return nullptr;
+    if (const auto it = c.engineQueries.find(sql); it != c.engineQueries.end())
+        return it->second.get();
+    if (c.engineQueries.size() >= size_t(kMaxStatements))
+        c.engineQueries.clear();
+    sqlite3_stmt* stmt = nullptr;
+    bool alone = true;
+    if (!prepareOnEngine(c.engine, sql, &stmt, alone)) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    EngineStatement kept(stmt);
+    bool plain = alone && sqlite3_column_count(stmt) > 0;
+    for (int i = 1, marks = sqlite3_bind_parameter_count(stmt); plain && i <= marks; ++i)
+        plain = sqlite3_bind_parameter_name(stmt, i) == nullptr;
+    if (!plain)
+        kept.reset();
+    return c.engineQueries.emplace(sql, std::move(kept)).first->second.get();
+}
+
+/// Db::scalar on the engine's interface: the first value of the first row
+/// (a null value when there is none), the statement reset at once. Nothing
+/// where the text is left to Qt or the number of values is not the
+/// statement's; a refused run throws as Qt's driver words it.
+std::optional<QVariant> scalarOnEngine(Connection& c, const QString& sql, std::span<const QVariant> binds)
+{
+    sqlite3_stmt* stmt = engineQuery(c, sql);
+    if (!stmt || size_t(sqlite3_bind_parameter_count(stmt)) != binds.size())
+        return std::nullopt;
+    bool inPlace = false;
+    TextRoom room;
+    std::optional<QSqlError> error;
+    for (size_t i = 0; i < binds.size() && !error; ++i)
+        if (const int res = bindEngineValue(stmt, int(i) + 1, binds[i], inPlace, room); res != SQLITE_OK)
+            error = engineError(c.engine, "Unable to bind parameters", QSqlError::StatementError, res);
+    QVariant value;
+    if (!error) {
+        int res = sqlite3_step(stmt);
+        if (res == SQLITE_ROW) {
+            value = columnValue(stmt, 0);
+            sqlite3_reset(stmt);
+        } else if (res == SQLITE_DONE) {
+            sqlite3_reset(stmt);
+        } else if (res == SQLITE_CONSTRAINT || res == SQLITE_ERROR) {
+            // The reset gives the specific code of a generic one.
+            res = sqlite3_reset(stmt);
+            error = engineError(c.engine, "Unable to fetch row", QSqlError::ConnectionError, res);
+        } else {
+            error = engineError(c.engine, "Unable to fetch row", QSqlError::ConnectionError, res);
+            sqlite3_reset(stmt);
+        }
+    }
+    sqlite3_clear_bindings(stmt);
+    if (error) {
+        c.engineQueries.erase(sql);
+        fail(*error, sql);
+    }
+    return value;
+}
+
 QString savepointName(int depth)
 {
     return QStringLiteral("qmb_sp%1").arg(depth);
@@ -827,6 +918,8 @@ int Db::counted(const QString& sql, const QVariantList& binds) const
 QVariant Db::scalar(const QString& sql, const QVariantList& binds) const
 {
     Connection& c = openConnection(connection_);
+    if (std::optional<QVariant> v = scalarOnEngine(c, sql, valuesOf(binds)))
+        return *std::move(v);
     Run run;
     runKept(c, sql, binds, run);
     QSqlQuery& q = run.query();
@@ -960,6 +1053,8 @@ int Db::cachedStatements() const
         return 0;
     int n = int(c->statements.size());
     for (const auto& kept : c->engineStatements)
+        n += kept.second ? 1 : 0;
+    for (const auto& kept : c->engineQueries)
         n += kept.second ? 1 : 0;
     return n;
 }

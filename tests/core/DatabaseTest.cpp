@@ -481,6 +481,51 @@ TEST_F(DatabaseTest, AStatementTextWithAnotherAfterItIsRefusedAsQtRefusesIt)
     EXPECT_EQ(test::ColumnText(db, "SELECT Name FROM T WHERE ID = 7"), QStringLiteral("seven"));
 }
 
+TEST_F(DatabaseTest, AFirstValueIsReadAsQtItselfReadsIt)
+{
+    db.exec("CREATE TABLE Kinds (K INTEGER PRIMARY KEY, V)");
+    const QVariantList values = {qlonglong(1) << 40, 2.5, QStringLiteral("plain"), QStringLiteral("Gr\u00fc\u00dfe \U0001F600"),
+                                 QByteArray("\x00\x01\xff", 3), QVariant(), QString(), QStringLiteral("")};
+    for (int k = 0; k < int(values.size()); ++k)
+        db.exec("INSERT INTO Kinds (K, V) VALUES (?, ?)", {k, values[k]});
+    const auto described = [](const QVariant& v) {
+        return std::string(v.metaType().name() ? v.metaType().name() : "none") + (v.isNull() ? " null " : " ") +
+               v.toString().toStdString() + " " + v.toByteArray().toHex().toStdString();
+    };
+    for (int k = -1; k < int(values.size()); ++k) {
+        QSqlQuery qt(db.handle());
+        qt.setForwardOnly(true);
+        ASSERT_TRUE(qt.prepare("SELECT V FROM Kinds WHERE K = ?"));
+        qt.addBindValue(k);
+        ASSERT_TRUE(qt.exec());
+        const QVariant expected = qt.next() ? qt.value(0) : QVariant();
+        qt = QSqlQuery();
+        EXPECT_EQ(described(db.scalar("SELECT V FROM Kinds WHERE K = ?", {k})), described(expected)) << "row " << k;
+    }
+    // A statement that yields no columns answers a null value, and runs.
+    EXPECT_FALSE(db.scalar("DELETE FROM Kinds WHERE K = ?", {0}).isValid());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Kinds").toInt(), int(values.size()) - 1);
+    // A query the engine refuses as it runs is reported in Qt's words, and
+    // runs again once its value is right.
+    const QString overflow = QStringLiteral("SELECT abs(?) FROM Kinds LIMIT 1");
+    const QVariant lowest = std::numeric_limits<qlonglong>::min();
+    QSqlQuery qt(db.handle());
+    ASSERT_TRUE(qt.prepare(overflow));
+    qt.addBindValue(lowest);
+    ASSERT_FALSE(qt.exec());
+    const QString qtText = qt.lastError().text().trimmed();
+    qt = QSqlQuery();
+    try {
+        db.scalar(overflow, {lowest});
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), qtText + QStringLiteral(" [") + overflow + QStringLiteral("]"));
+    }
+    EXPECT_EQ(db.scalar(overflow, {-3}).toInt(), 3);
+    EXPECT_THROW(db.scalar("SELECT V FROM Missing WHERE K = ?", {1}), DbError);
+    EXPECT_EQ(db.scalar("SELECT V FROM Kinds WHERE K = ?", {2}).toString(), QStringLiteral("plain"));
+}
+
 TEST_F(DatabaseTest, WritesInsideAWalkOfRowsLeaveTheWalkWhole)
 {
     db.exec("CREATE TABLE Seen (ID INTEGER PRIMARY KEY, Name TEXT)");
