@@ -91,6 +91,9 @@ struct Connection {
     QHash<QString, std::shared_ptr<Statement>> statements;
     sqlite3* engine = nullptr;
     EngineStatements engineStatements;
+    /// Queries read for their first value (Db::scalar) on the engine's own
+    /// interface, by text; null for a text left to Qt.
+    EngineStatements engineQueries;
     /// The engine statements by the address of their texts' characters.
     std::unordered_map<const QChar*, SeenText> seenTexts;
     /// The engine statement last looked up: a statement run row after row
@@ -289,31 +292,48 @@ bool bindsNull(const QVariant& value)
     }
 }
 
-/// Binds a text as the engine stores it (UTF-8), copied: text of plain
-/// ASCII characters goes in as its bytes, any other through the engine's
-/// own conversion of UTF-16, as Qt's driver binds it.
-int bindText(sqlite3_stmt* stmt, int column, const QString& text)
+/// Room for the texts of one run of a statement, bound where they lie: the
+/// values live here until the statement has run, and are let go of then.
+struct TextRoom {
+    static constexpr size_t kSize = 2048;
+    char bytes[kSize];
+    size_t used = 0;
+};
+
+/// Binds a text as the engine stores it (UTF-8): text of plain ASCII
+/// characters goes in as its bytes (in place, from the room, where it fits:
+/// inPlace is set), any other through the engine's own conversion of
+/// UTF-16, copied, as Qt's driver binds it.
+int bindText(sqlite3_stmt* stmt, int column, const QString& text, bool& inPlace, TextRoom& room)
 {
     constexpr qsizetype kShort = 256;
     const qsizetype n = text.size();
     if (n <= kShort) {
-        char bytes[kShort];
+        const bool fits = room.used + size_t(n) <= TextRoom::kSize;
+        char local[kShort];
+        char* bytes = fits ? room.bytes + room.used : local;
         const QChar* from = text.constData();
         char16_t any = 0;
         for (qsizetype i = 0; i < n; ++i) {
             any |= from[i].unicode();
             bytes[i] = char(from[i].unicode());
         }
-        if (any < 0x80)
-            return sqlite3_bind_text(stmt, column, bytes, int(n), SQLITE_TRANSIENT);
+        if (any < 0x80) {
+            if (!fits)
+                return sqlite3_bind_text(stmt, column, bytes, int(n), SQLITE_TRANSIENT);
+            room.used += size_t(n);
+            inPlace = true;
+            return sqlite3_bind_text(stmt, column, bytes, int(n), SQLITE_STATIC);
+        }
     }
     return sqlite3_bind_text16(stmt, column, text.unicode(), int(n * sizeof(QChar)), SQLITE_TRANSIENT);
 }
 
 /// Binds one value as Qt's SQLite driver does, so the stored value is the
-/// same whichever way it went in. Text is copied; blobs are bound in place
-/// (inPlace is set): the value must live until the statement has run.
-[[gnu::always_inline]] inline int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value, bool& inPlace)
+/// same whichever way it went in. Blobs, and text that fits the room, are
+/// bound in place (inPlace is set): they must live until the statement has run.
+[[gnu::always_inline]] inline int bindEngineValue(sqlite3_stmt* stmt, int column, const QVariant& value, bool& inPlace,
+                                                  TextRoom& room)
 {
     // Numbers, most of what is bound, straight from where the value keeps them.
     const QVariant::Private& d = value.data_ptr();
@@ -353,7 +373,7 @@ int bindText(sqlite3_stmt* stmt, int column, const QString& text)
         return sqlite3_bind_text16(stmt, column, text.data(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
     }
     case QMetaType::QString:
-        return bindText(stmt, column, *static_cast<const QString*>(value.constData()));
+        return bindText(stmt, column, *static_cast<const QString*>(value.constData()), inPlace, room);
     default: {
         QString text = value.toString();
         return sqlite3_bind_text16(stmt, column, text.data(), int(text.size() * sizeof(QChar)), SQLITE_TRANSIENT);
@@ -363,7 +383,7 @@ int bindText(sqlite3_stmt* stmt, int column, const QString& text)
 
 /// Binds a value given to Db::run: numbers as such, text copied, anything
 /// else as the QVariant it is.
-int bindEngineValue(sqlite3_stmt* stmt, int column, const BindValue& value, bool& inPlace)
+int bindEngineValue(sqlite3_stmt* stmt, int column, const BindValue& value, bool& inPlace, TextRoom& room)
 {
     switch (value.kind()) {
     case BindValue::Kind::Integer:
@@ -374,31 +394,60 @@ int bindEngineValue(sqlite3_stmt* stmt, int column, const BindValue& value, bool
         // Null text binds as NULL, as its QVariant would.
         if (value.text().isNull())
             return sqlite3_bind_null(stmt, column);
-        return bindText(stmt, column, value.text());
+        return bindText(stmt, column, value.text(), inPlace, room);
     case BindValue::Kind::Float:
     case BindValue::Kind::Utf8:
-        return bindEngineValue(stmt, column, value.toVariant(), inPlace);
+        return bindEngineValue(stmt, column, value.toVariant(), inPlace, room);
     case BindValue::Kind::Variant:
         break;
     }
-    return bindEngineValue(stmt, column, value.variant(), inPlace);
+    return bindEngineValue(stmt, column, value.variant(), inPlace, room);
 }
 
 /// True when the engine's interface runs the prepared text as Qt would: a
 /// single statement that yields no columns, its values marked by plain '?'.
 /// Anything else (more than one statement, rows, named or numbered marks) is
 /// left to Qt, which words its refusal as it always has.
-bool runsOnEngine(sqlite3_stmt* stmt, const void* tail)
+bool runsOnEngine(sqlite3_stmt* stmt, bool alone)
 {
-    if (!stmt || sqlite3_column_count(stmt) != 0)
-        return false;
-    if (tail && !QString(reinterpret_cast<const QChar*>(tail)).trimmed().isEmpty())
+    if (!stmt || sqlite3_column_count(stmt) != 0 || !alone)
         return false;
     const int marks = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= marks; ++i)
         if (sqlite3_bind_parameter_name(stmt, i))
             return false;
     return true;
+}
+
+/// Prepares a text on the engine, to be kept; alone tells whether nothing
+/// but blanks follows its first statement. A text of plain ASCII characters
+/// is handed over as its bytes (the engine keeps a statement's text as UTF-8
+/// either way), any other as UTF-16 for the engine to convert.
+bool prepareOnEngine(sqlite3* engine, const QString& sql, sqlite3_stmt** stmt, bool& alone)
+{
+    constexpr qsizetype kShort = 4096;
+    const qsizetype n = sql.size();
+    if (n < kShort) {
+        char bytes[kShort];
+        const QChar* from = sql.constData();
+        char16_t any = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            any |= from[i].unicode();
+            bytes[i] = char(from[i].unicode());
+        }
+        bytes[n] = 0;
+        if (any < 0x80) {
+            const char* tail = nullptr;
+            const int res = sqlite3_prepare_v3(engine, bytes, int(n + 1), SQLITE_PREPARE_PERSISTENT, stmt, &tail);
+            alone = !tail || QString::fromLatin1(tail).trimmed().isEmpty();
+            return res == SQLITE_OK;
+        }
+    }
+    const void* tail = nullptr;
+    const int res = sqlite3_prepare16_v3(engine, sql.constData(), int((n + 1) * sizeof(QChar)),
+                                         SQLITE_PREPARE_PERSISTENT, stmt, &tail);
+    alone = !tail || QString(reinterpret_cast<const QChar*>(tail)).trimmed().isEmpty();
+    return res == SQLITE_OK;
 }
 
 /// Binds the values and runs the statement to its end; false and the error
@@ -409,8 +458,9 @@ bool stepEngine(sqlite3* engine, sqlite3_stmt* stmt, std::span<const Value> bind
                 std::optional<QSqlError>& error)
 {
     bool inPlace = false;
+    TextRoom room;
     for (size_t i = 0; i < binds.size(); ++i) {
-        const int res = bindEngineValue(stmt, int(i) + 1, binds[i], inPlace);
+        const int res = bindEngineValue(stmt, int(i) + 1, binds[i], inPlace, room);
         if (res != SQLITE_OK) {
             sqlite3_clear_bindings(stmt);
             error = engineError(engine, "Unable to bind parameters", QSqlError::StatementError, res);
@@ -420,7 +470,7 @@ bool stepEngine(sqlite3* engine, sqlite3_stmt* stmt, std::span<const Value> bind
     int res = sqlite3_step(stmt);
     if (res == SQLITE_DONE) {
         sqlite3_reset(stmt);
-        // The values bound in place are the caller's: let go of them.
+        // The values bound in place are the caller's or the room's: let go of them.
         if (inPlace)
             sqlite3_clear_bindings(stmt);
         if (changed)
@@ -486,15 +536,13 @@ sqlite3_stmt* engineStatement(Connection& c, const QString& sql, EngineEntry* kn
             c.lastEntry = nullptr;
         }
         sqlite3_stmt* stmt = nullptr;
-        const void* tail = nullptr;
-        const int bytes = int((sql.size() + 1) * sizeof(QChar));
-        if (sqlite3_prepare16_v3(c.engine, sql.constData(), bytes, SQLITE_PREPARE_PERSISTENT, &stmt, &tail) !=
-            SQLITE_OK) {
+        bool alone = true;
+        if (!prepareOnEngine(c.engine, sql, &stmt, alone)) {
             sqlite3_finalize(stmt);
             return nullptr;
         }
         EngineStatement kept(stmt);
-        if (!runsOnEngine(stmt, tail))
+        if (!runsOnEngine(stmt, alone))
             kept.reset();
         known = &*c.engineStatements.emplace(sql, std::move(kept)).first;
     }
@@ -587,6 +635,94 @@ bool control(Connection& c, const QString& sql, QString* why = nullptr)
     if (why)
         *why = q.lastError().text();
     return false;
+}
+
+/// A value read from the engine as Qt's SQLite driver reads it: whole
+/// numbers as qlonglong, others as double, text as QString, blobs as
+/// QByteArray, and a Null as a null QString.
+QVariant columnValue(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, column)),
+                          sqlite3_column_bytes(stmt, column));
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(stmt, column)),
+                       sqlite3_column_bytes16(stmt, column) / qsizetype(sizeof(QChar)));
+    }
+}
+
+/// The kept engine statement of a query read for its first value, prepared
+/// on first use; null where the text is left to Qt (the connection was not
+/// opened by the layer, or the engine cannot prepare it as one statement
+/// that yields columns and marks its values by plain '?').
+sqlite3_stmt* engineQuery(Connection& c, const QString& sql)
+{
+    if (!c.engine)
+        return nullptr;
+    if (const auto it = c.engineQueries.find(sql); it != c.engineQueries.end())
+        return it->second.get();
+    if (c.engineQueries.size() >= size_t(kMaxStatements))
+        c.engineQueries.clear();
+    sqlite3_stmt* stmt = nullptr;
+    bool alone = true;
+    if (!prepareOnEngine(c.engine, sql, &stmt, alone)) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    EngineStatement kept(stmt);
+    bool plain = alone && sqlite3_column_count(stmt) > 0;
+    for (int i = 1, marks = sqlite3_bind_parameter_count(stmt); plain && i <= marks; ++i)
+        plain = sqlite3_bind_parameter_name(stmt, i) == nullptr;
+    if (!plain)
+        kept.reset();
+    return c.engineQueries.emplace(sql, std::move(kept)).first->second.get();
+}
+
+/// Db::scalar on the engine's interface: the first value of the first row
+/// (a null value when there is none), the statement reset at once. Nothing
+/// where the text is left to Qt or the number of values is not the
+/// statement's; a refused run throws as Qt's driver words it.
+std::optional<QVariant> scalarOnEngine(Connection& c, const QString& sql, std::span<const QVariant> binds)
+{
+    sqlite3_stmt* stmt = engineQuery(c, sql);
+    if (!stmt || size_t(sqlite3_bind_parameter_count(stmt)) != binds.size())
+        return std::nullopt;
+    bool inPlace = false;
+    TextRoom room;
+    std::optional<QSqlError> error;
+    for (size_t i = 0; i < binds.size() && !error; ++i)
+        if (const int res = bindEngineValue(stmt, int(i) + 1, binds[i], inPlace, room); res != SQLITE_OK)
+            error = engineError(c.engine, "Unable to bind parameters", QSqlError::StatementError, res);
+    QVariant value;
+    if (!error) {
+        int res = sqlite3_step(stmt);
+        if (res == SQLITE_ROW) {
+            value = columnValue(stmt, 0);
+            sqlite3_reset(stmt);
+        } else if (res == SQLITE_DONE) {
+            sqlite3_reset(stmt);
+        } else if (res == SQLITE_CONSTRAINT || res == SQLITE_ERROR) {
+            // The reset gives the specific code of a generic one.
+            res = sqlite3_reset(stmt);
+            error = engineError(c.engine, "Unable to fetch row", QSqlError::ConnectionError, res);
+        } else {
+            error = engineError(c.engine, "Unable to fetch row", QSqlError::ConnectionError, res);
+            sqlite3_reset(stmt);
+        }
+    }
+    sqlite3_clear_bindings(stmt);
+    if (error) {
+        c.engineQueries.erase(sql);
+        fail(*error, sql);
+    }
+    return value;
 }
 
 QString savepointName(int depth)
@@ -782,6 +918,8 @@ int Db::counted(const QString& sql, const QVariantList& binds) const
 QVariant Db::scalar(const QString& sql, const QVariantList& binds) const
 {
     Connection& c = openConnection(connection_);
+    if (std::optional<QVariant> v = scalarOnEngine(c, sql, valuesOf(binds)))
+        return *std::move(v);
     Run run;
     runKept(c, sql, binds, run);
     QSqlQuery& q = run.query();
@@ -915,6 +1053,8 @@ int Db::cachedStatements() const
         return 0;
     int n = int(c->statements.size());
     for (const auto& kept : c->engineStatements)
+        n += kept.second ? 1 : 0;
+    for (const auto& kept : c->engineQueries)
         n += kept.second ? 1 : 0;
     return n;
 }

@@ -11,6 +11,7 @@
 // step fails.
 //
 //   qmbbench [--runs N] [--steps new,open,save,report,link,link-set,startup] [--link-bytes N]
+//            [--clock wall|cpu]
 //
 // The report step writes the whole report of the set Open reads, as text
 // and as PDF: "report: text <s> s, pdf <s> s, <pages> pages".
@@ -49,6 +50,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -307,12 +309,29 @@ std::map<std::string, std::string> folderFiles(const QString& folder)
     return out;
 }
 
+/// Whether steps are timed by the processor time the process spent on them
+/// (--clock cpu) rather than by the clock on the wall: on a machine that
+/// others load, the processor time of a step varies far less.
+bool& byProcessorTime()
+{
+    static bool cpu = false;
+    return cpu;
+}
+
+double processorMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double timeIt(const std::function<bool()>& step, bool& ok)
 {
     QElapsedTimer t;
+    const double cpuBefore = byProcessorTime() ? processorMs() : 0;
     t.start();
     const bool done = step();
-    const double ms = double(t.nsecsElapsed()) / 1e6;
+    const double ms = byProcessorTime() ? processorMs() - cpuBefore : double(t.nsecsElapsed()) / 1e6;
     ok = ok && done;
     return ms;
 }
@@ -344,7 +363,12 @@ int main(int argc, char** argv)
     args.addOption({QStringLiteral("link-bytes"),
                     QStringLiteral("Bytes the link step moves each way (whole 128-byte blocks, at most 32640)."),
                     QStringLiteral("N"), QStringLiteral("32640")});
+    args.addOption({QStringLiteral("clock"),
+                    QStringLiteral("What times New, Open and Save: wall (the clock on the wall) or cpu (the "
+                                   "processor time of the process)."),
+                    QStringLiteral("wall|cpu"), QStringLiteral("wall")});
     args.process(app);
+    byProcessorTime() = args.value(QStringLiteral("clock")) == QStringLiteral("cpu");
     const int runs = std::max(1, args.value(QStringLiteral("runs")).toInt());
     const QStringList steps = args.value(QStringLiteral("steps")).split(QLatin1Char(','));
     QTextStream out(stdout);

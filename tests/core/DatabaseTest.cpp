@@ -436,6 +436,96 @@ TEST_F(DatabaseTest, RefusedStatementsReportWhatQtReports)
     EXPECT_EQ(test::ColumnText(db, "SELECT N || Q FROM Checked ORDER BY K"), QStringLiteral("one5,two2"));
 }
 
+TEST_F(DatabaseTest, ManyTextsOfOneRowAreStoredWholeAndLetGoOfAfterTheRun)
+{
+    // Texts of one run beyond what is bound where they lie are copied: each
+    // is stored whole, and the next run binds its own.
+    db.exec("CREATE TABLE Wide (K INTEGER PRIMARY KEY, A TEXT, B TEXT, C TEXT, D TEXT, E TEXT, F TEXT, G TEXT, "
+            "H TEXT, I TEXT, J TEXT)");
+    const char* const sql = "INSERT INTO Wide (K, A, B, C, D, E, F, G, H, I, J) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    QStringList texts;
+    for (int i = 0; i < 10; ++i)
+        texts << QString(250, QChar(u'a' + i));
+    texts[4] = QStringLiteral("Gr\u00fc\u00dfe");
+    db.run(sql, {1, texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7], texts[8],
+                 texts[9]});
+    db.run(sql, {2, "x", QString(), "", QVariant(), 5, 6.5, "y", "z", QString(256, u'q'), QString(257, u'r')});
+    EXPECT_EQ(test::ColumnText(db, "SELECT A || B || C || D || E || F || G || H || I || J FROM Wide WHERE K = 1"),
+              texts.join(QString()));
+    EXPECT_EQ(test::ColumnText(db, "SELECT quote(B) || ',' || quote(C) || ',' || quote(D) || ',' || typeof(E) || ',' "
+                                   "|| typeof(F) || ',' || length(I) || ',' || length(J) FROM Wide WHERE K = 2"),
+              QStringLiteral("NULL,'',NULL,text,text,256,257"));
+}
+
+TEST_F(DatabaseTest, AStatementTextWithAnotherAfterItIsRefusedAsQtRefusesIt)
+{
+    // Qt's driver refuses a text of two statements; so does the layer, in
+    // Qt's words, whichever way the text's characters go to the engine.
+    for (const QString& sql : {QStringLiteral("INSERT INTO T (ID) VALUES (1); INSERT INTO T (ID) VALUES (2)"),
+                               QStringLiteral("INSERT INTO T (ID, Name) VALUES (3, 'Gr\u00fc\u00dfe'); SELECT 1")}) {
+        QSqlQuery qt(db.handle());
+        ASSERT_FALSE(qt.exec(sql)) << sql.toStdString();
+        const QString qtText = qt.lastError().text().trimmed();
+        qt = QSqlQuery();
+        ASSERT_EQ(test::ColumnText(db, "SELECT count(*) FROM T"), QStringLiteral("0"));
+        try {
+            db.run(sql);
+            ADD_FAILURE() << "ran: " << sql.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), qtText + QStringLiteral(" [") + sql + QStringLiteral("]"));
+        }
+        EXPECT_EQ(test::ColumnText(db, "SELECT count(*) FROM T"), QStringLiteral("0"));
+    }
+    // Blanks after the statement are nothing more.
+    db.run("INSERT INTO T (ID, Name) VALUES (?, ?) \n\t ", {7, "seven"});
+    EXPECT_EQ(test::ColumnText(db, "SELECT Name FROM T WHERE ID = 7"), QStringLiteral("seven"));
+}
+
+TEST_F(DatabaseTest, AFirstValueIsReadAsQtItselfReadsIt)
+{
+    db.exec("CREATE TABLE Kinds (K INTEGER PRIMARY KEY, V)");
+    const QVariantList values = {qlonglong(1) << 40, 2.5, QStringLiteral("plain"), QStringLiteral("Gr\u00fc\u00dfe \U0001F600"),
+                                 QByteArray("\x00\x01\xff", 3), QVariant(), QString(), QStringLiteral("")};
+    for (int k = 0; k < int(values.size()); ++k)
+        db.exec("INSERT INTO Kinds (K, V) VALUES (?, ?)", {k, values[k]});
+    const auto described = [](const QVariant& v) {
+        return std::string(v.metaType().name() ? v.metaType().name() : "none") + (v.isNull() ? " null " : " ") +
+               v.toString().toStdString() + " " + v.toByteArray().toHex().toStdString();
+    };
+    for (int k = -1; k < int(values.size()); ++k) {
+        QSqlQuery qt(db.handle());
+        qt.setForwardOnly(true);
+        ASSERT_TRUE(qt.prepare("SELECT V FROM Kinds WHERE K = ?"));
+        qt.addBindValue(k);
+        ASSERT_TRUE(qt.exec());
+        const QVariant expected = qt.next() ? qt.value(0) : QVariant();
+        qt = QSqlQuery();
+        EXPECT_EQ(described(db.scalar("SELECT V FROM Kinds WHERE K = ?", {k})), described(expected)) << "row " << k;
+    }
+    // A statement that yields no columns answers a null value, and runs.
+    EXPECT_FALSE(db.scalar("DELETE FROM Kinds WHERE K = ?", {0}).isValid());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM Kinds").toInt(), int(values.size()) - 1);
+    // A query the engine refuses as it runs is reported in Qt's words, and
+    // runs again once its value is right.
+    const QString overflow = QStringLiteral("SELECT abs(?) FROM Kinds LIMIT 1");
+    const QVariant lowest = std::numeric_limits<qlonglong>::min();
+    QSqlQuery qt(db.handle());
+    ASSERT_TRUE(qt.prepare(overflow));
+    qt.addBindValue(lowest);
+    ASSERT_FALSE(qt.exec());
+    const QString qtText = qt.lastError().text().trimmed();
+    qt = QSqlQuery();
+    try {
+        db.scalar(overflow, {lowest});
+        ADD_FAILURE() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.text(), qtText + QStringLiteral(" [") + overflow + QStringLiteral("]"));
+    }
+    EXPECT_EQ(db.scalar(overflow, {-3}).toInt(), 3);
+    EXPECT_THROW(db.scalar("SELECT V FROM Missing WHERE K = ?", {1}), DbError);
+    EXPECT_EQ(db.scalar("SELECT V FROM Kinds WHERE K = ?", {2}).toString(), QStringLiteral("plain"));
+}
+
 TEST_F(DatabaseTest, WritesInsideAWalkOfRowsLeaveTheWalkWhole)
 {
     db.exec("CREATE TABLE Seen (ID INTEGER PRIMARY KEY, Name TEXT)");
