@@ -4,6 +4,12 @@
 #                             with a virtual screen when there is no display
 #   scripts/deps.sh test      that and what the tests need besides (./test);
 #                             the default
+#   scripts/deps.sh build     the same check and download as test, but installs
+#                             only what building the tests needs (the program's
+#                             packages, GoogleTest and the fonts)
+#   scripts/deps.sh rest      the rest of test's packages, which only running
+#                             the tests needs (./test installs them while it
+#                             builds, after build)
 #   scripts/deps.sh check     installs nothing: fails when installing what
 #                             ./run and ./test need would remove a package
 #                             or put an older version in place of one
@@ -31,22 +37,28 @@ PROGRAM=(
   libsqlite3-dev sqlite3
 )
 
-# GoogleTest; the desktop entry's check; pdftotext, which reads the text of
-# the report's PDF pages back; the sans-serif font Debian desktops
-# show (the tests measure text in it), and Liberation Mono, which the layout
-# check widens to run in as well; the time server and the FTP server the
-# tests talk to on loopback, and the python that runs the latter and the
-# suite's own checks; strace, which follows a test program's own calls where
-# no namespace can be made (Suite.TestsLeaveTheUsersFoldersAndTheTemporaryFolderAlone).
+# What building the tests needs besides: GoogleTest, without which the
+# configure leaves the tests out, and the fonts, which the build's pictures of
+# the manual are drawn in: the sans-serif font Debian desktops show (the tests
+# measure text in it) and Liberation Mono, which the report prints in and the
+# layout check widens to run in as well.
+TESTS_BUILD=(
+  libgtest-dev libgmock-dev
+  fonts-dejavu-core fonts-liberation
+)
+# What only running the tests needs: the desktop entry's check; pdftotext,
+# which reads the text of the report's PDF pages back; the time server and
+# the FTP server the tests talk to on loopback, and the python that runs the
+# latter and the suite's own checks; strace, which follows a test program's
+# own calls where no namespace can be made
+# (Suite.TestsLeaveTheUsersFoldersAndTheTemporaryFolderAlone).
 # The time server, chronyd, is not installed: installing chrony would make
 # it the machine's time service in place of the one it has (it removes
 # systemd-timesyncd). Its package is unpacked into the build folder instead
 # (scripts/unpack-chrony.sh), where only the tests start it; these are the
 # libraries it needs.
-TESTS=(
-  libgtest-dev libgmock-dev
+TESTS_RUN=(
   desktop-file-utils poppler-utils
-  fonts-dejavu-core fonts-liberation
   libcap2 libgnutls30 libnettle8 libseccomp2
   python3 python3-pyftpdlib
   strace
@@ -100,7 +112,27 @@ missing_of() {
   done
 }
 
-case "${1:-test}" in
+# Installs the packages given, from what is downloaded where it can: fails,
+# installing nothing, when apt-get's plan for them would remove or downgrade
+# a package. With --checked, the plan is said only where it fails (a plan
+# for them all, said already, passed).
+install_packages() {
+  local said
+  if [ "$1" = --checked ]; then
+    shift
+    said=$(changes_nothing_installed "$@" 2>&1) || { echo "$said" >&2; return 1; }
+  else
+    changes_nothing_installed "$@" || return 1
+  fi
+  apt-get install -y -qq --no-install-recommends "$@"
+}
+
+unpack_chrony() {
+  "$here/unpack-chrony.sh" || echo "No chronyd for the time-server test: it is skipped."
+}
+
+mode=${1:-test}
+case "$mode" in
   program)
     packages=("${PROGRAM[@]}")
     # ./run starts the program under xvfb-run when there is no display.
@@ -108,10 +140,11 @@ case "${1:-test}" in
       packages+=(xvfb xauth)
     fi
     ;;
-  test) packages=("${PROGRAM[@]}" "${TESTS[@]}") ;;
+  test | build) packages=("${PROGRAM[@]}" "${TESTS_BUILD[@]}" "${TESTS_RUN[@]}") ;;
+  rest) packages=("${TESTS_RUN[@]}") ;;
   check)
     # What deps.sh would install here: the packages that are missing.
-    mapfile -t missing < <(missing_of "${PROGRAM[@]}" "${TESTS[@]}" xvfb xauth)
+    mapfile -t missing < <(missing_of "${PROGRAM[@]}" "${TESTS_BUILD[@]}" "${TESTS_RUN[@]}" xvfb xauth)
     if [ ${#missing[@]} -eq 0 ]; then
       echo "Every package ./run and ./test need is installed: nothing to install."
       exit 0
@@ -119,21 +152,15 @@ case "${1:-test}" in
     changes_nothing_installed "${missing[@]}"
     exit ;;
   *)
-    echo "usage: scripts/deps.sh [program|test|check]" >&2
+    echo "usage: scripts/deps.sh [program|test|build|rest|check]" >&2
     exit 2
     ;;
 esac
 
 mapfile -t missing < <(missing_of "${packages[@]}")
 
-unpack() {
-  if [ "${1:-test}" = test ]; then
-    "$here/unpack-chrony.sh" || echo "No chronyd for the time-server test: it is skipped."
-  fi
-}
-
 if [ ${#missing[@]} -eq 0 ]; then
-  unpack "${1:-test}"
+  [ "$mode" = program ] || [ "$mode" = build ] || unpack_chrony
   exit 0
 fi
 
@@ -143,9 +170,33 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
-echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+if [ "$mode" = rest ]; then
+  # After build, which has read the package lists and downloaded these.
+  echo "Installing: ${missing[*]}"
+  install_packages "${missing[@]}" || exit 1
+  unpack_chrony
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
 apt-get update -qq
 changes_nothing_installed "${missing[@]}" || exit 1
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
-unpack "${1:-test}"
+if [ "$mode" = program ]; then
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  exit 0
+fi
+# Everything is downloaded at once, then what the build needs is installed
+# first: ./test builds while the rest is installed (scripts/deps.sh rest).
+apt-get install -y -qq --no-install-recommends --download-only "${missing[@]}"
+mapfile -t first < <(missing_of "${PROGRAM[@]}" "${TESTS_BUILD[@]}")
+if [ ${#first[@]} -gt 0 ]; then
+  install_packages --checked "${first[@]}" || exit 1
+fi
+if [ "$mode" = test ]; then
+  mapfile -t rest < <(missing_of "${TESTS_RUN[@]}")
+  if [ ${#rest[@]} -gt 0 ]; then
+    install_packages --checked "${rest[@]}" || exit 1
+  fi
+  unpack_chrony
+fi
