@@ -423,7 +423,7 @@ bool runsOnEngine(sqlite3_stmt* stmt, bool alone)
 /// but blanks follows its first statement. A text of plain ASCII characters
 /// is handed over as its bytes (the engine keeps a statement's text as UTF-8
 /// either way), any other as UTF-16 for the engine to convert.
-bool prepareOnEngine(sqlite3* engine, const QString& sql, sqlite3_stmt** stmt, bool& alone)
+bool prepareText(sqlite3* engine, const QString& sql, sqlite3_stmt** stmt, bool& alone)
 {
     constexpr qsizetype kShort = 4096;
     const qsizetype n = sql.size();
@@ -448,6 +448,18 @@ bool prepareOnEngine(sqlite3* engine, const QString& sql, sqlite3_stmt** stmt, b
                                          SQLITE_PREPARE_PERSISTENT, stmt, &tail);
     alone = !tail || QString(reinterpret_cast<const QChar*>(tail)).trimmed().isEmpty();
     return res == SQLITE_OK;
+}
+
+/// The statement of a text prepared on the engine, owned; none where the
+/// engine refuses the text.
+EngineStatement prepareOnEngine(sqlite3* engine, const QString& sql, bool& alone)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (!prepareText(engine, sql, &stmt, alone)) {
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return EngineStatement(stmt);
 }
 
 /// Binds the values and runs the statement to its end; false and the error
@@ -535,14 +547,11 @@ sqlite3_stmt* engineStatement(Connection& c, const QString& sql, EngineEntry* kn
             c.engineStatements.clear();
             c.lastEntry = nullptr;
         }
-        sqlite3_stmt* stmt = nullptr;
         bool alone = true;
-        if (!prepareOnEngine(c.engine, sql, &stmt, alone)) {
-            sqlite3_finalize(stmt);
+        EngineStatement kept = prepareOnEngine(c.engine, sql, alone);
+        if (!kept)
             return nullptr;
-        }
-        EngineStatement kept(stmt);
-        if (!runsOnEngine(stmt, alone))
+        if (!runsOnEngine(kept.get(), alone))
             kept.reset();
         known = &*c.engineStatements.emplace(sql, std::move(kept)).first;
     }
@@ -670,13 +679,11 @@ sqlite3_stmt* engineQuery(Connection& c, const QString& sql)
         return it->second.get();
     if (c.engineQueries.size() >= size_t(kMaxStatements))
         c.engineQueries.clear();
-    sqlite3_stmt* stmt = nullptr;
     bool alone = true;
-    if (!prepareOnEngine(c.engine, sql, &stmt, alone)) {
-        sqlite3_finalize(stmt);
+    EngineStatement kept = prepareOnEngine(c.engine, sql, alone);
+    if (!kept)
         return nullptr;
-    }
-    EngineStatement kept(stmt);
+    sqlite3_stmt* stmt = kept.get();
     bool plain = alone && sqlite3_column_count(stmt) > 0;
     for (int i = 1, marks = sqlite3_bind_parameter_count(stmt); plain && i <= marks; ++i)
         plain = sqlite3_bind_parameter_name(stmt, i) == nullptr;
