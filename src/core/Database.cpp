@@ -292,6 +292,20 @@ bool bindsNull(const QVariant& value)
     }
 }
 
+/// Copies a text's characters into bytes (room for as many as it has) as
+/// their low bytes; true where every one is plain ASCII, so that the bytes
+/// are the text's UTF-8.
+bool copyAscii(const QString& text, char* bytes)
+{
+    const QChar* from = text.constData();
+    char16_t any = 0;
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        any |= from[i].unicode();
+        bytes[i] = char(from[i].unicode());
+    }
+    return any < 0x80;
+}
+
 /// Room for the texts of one run of a statement, bound where they lie: the
 /// values live here until the statement has run, and are let go of then.
 struct TextRoom {
@@ -312,13 +326,7 @@ int bindText(sqlite3_stmt* stmt, int column, const QString& text, bool& inPlace,
         const bool fits = room.used + size_t(n) <= TextRoom::kSize;
         char local[kShort];
         char* bytes = fits ? room.bytes + room.used : local;
-        const QChar* from = text.constData();
-        char16_t any = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            any |= from[i].unicode();
-            bytes[i] = char(from[i].unicode());
-        }
-        if (any < 0x80) {
+        if (copyAscii(text, bytes)) {
             if (!fits)
                 return sqlite3_bind_text(stmt, column, bytes, int(n), SQLITE_TRANSIENT);
             room.used += size_t(n);
@@ -429,14 +437,8 @@ bool prepareText(sqlite3* engine, const QString& sql, sqlite3_stmt** stmt, bool&
     const qsizetype n = sql.size();
     if (n < kShort) {
         char bytes[kShort];
-        const QChar* from = sql.constData();
-        char16_t any = 0;
-        for (qsizetype i = 0; i < n; ++i) {
-            any |= from[i].unicode();
-            bytes[i] = char(from[i].unicode());
-        }
-        bytes[n] = 0;
-        if (any < 0x80) {
+        if (copyAscii(sql, bytes)) {
+            bytes[n] = 0;
             const char* tail = nullptr;
             const int res = sqlite3_prepare_v3(engine, bytes, int(n + 1), SQLITE_PREPARE_PERSISTENT, stmt, &tail);
             alone = !tail || QString::fromLatin1(tail).trimmed().isEmpty();

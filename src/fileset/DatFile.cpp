@@ -277,11 +277,6 @@ bool GetDATFileInfo(const QString& folder, int& setType, QString& revision, Sing
     return true;
 }
 
-bool GetDATFileInfo(const QString& folder, int& setType, QString& revision, Single& version)
-{
-    return GetDATFileInfo(folder, setType, revision, version, nullptr);
-}
-
 bool GetDATFileStamp(const QString& folder, QString& systemId, QString& date, QString& time)
 {
     systemId.clear();

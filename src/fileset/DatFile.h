@@ -29,10 +29,10 @@ bool MakeDatFileLines(QStringList& lines, int received, const SlotLetterArray& s
 /// version from QMB_FILE.DAT of the folder. False for a missing file, a bad
 /// revision line, a version below 1.0 or too few lines; the outputs are then
 /// 0, "" and 0.
-bool GetDATFileInfo(const QString& folder, int& setType, QString& revision, Single& version);
-/// The same, also giving the header's lines where it is true (for
-/// GetConfigFromDatLines: the header is then read once).
-bool GetDATFileInfo(const QString& folder, int& setType, QString& revision, Single& version, QStringList* lines);
+/// Where lines is given and the answer is true, the header's lines are put
+/// there too (for GetConfigFromDatLines: the header is then read once).
+bool GetDATFileInfo(const QString& folder, int& setType, QString& revision, Single& version,
+                    QStringList* lines = nullptr);
 
 /// The first three lines of the folder's header as they lie: the system ID
 /// and the date and time the set was written ("mm/dd/yy", "hh:mm:ss").

@@ -263,14 +263,6 @@ QString FixFileRev(int sysType, const QString& revision, Single version, bool& r
     return out;
 }
 
-bool FilesAllThere(const QString& folder, int sysType, Single version)
-{
-    bool ok = false;
-    Attempt({"ModQMBFileXFer", "FilesAllThere"},
-            [&] { ok = filesAllThere(listFolder(folder).filesFolded, sysType, version); });
-    return ok;
-}
-
 namespace {
 
 /// FilesAllThere, from a listing of the folder made before.
@@ -282,6 +274,11 @@ bool filesAllListed(const QSet<QString>& files, int sysType, Single version)
 }
 
 } // namespace
+
+bool FilesAllThere(const QString& folder, int sysType, Single version)
+{
+    return filesAllListed(listFolder(folder).filesFolded, sysType, version);
+}
 
 QList<int> UnhandledFiles(int sysType, Single version)
 {
