@@ -3,8 +3,9 @@
 # CMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" every unit of the build (the
 # program's logic and windows, its tools, the tests, the precompiled
 # headers) is compiled at -O2 with nothing after it that changes the
-# optimisation, and with NDEBUG. Only configures, into a scratch folder;
-# nothing is built. Where the build running the test is a Quick one (./run
+# optimisation, and with NDEBUG. Only configures, into a scratch folder
+# that starts from what the build's configure found about the compiler and
+# the machine (configure-as-the-build.sh); nothing is built. Where the build running the test is a Quick one (./run
 # and ./test), its own units are checked as well: each at the optimisation
 # of its kind (-O1 the logic, -O0 the windows and the tests' own code, -Og
 # their support code, -O2 the benchmark and the simulated controller), none
@@ -19,7 +20,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v ninja >/dev/null 2>&1 || { echo "ninja not found: skipped"; exit 77; }
-cmake -S "$source_dir" -B "$scratch/build" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" \
+source "$(dirname "$0")/configure-as-the-build.sh"
+seed=$(seed_from_build "$build" "$scratch/build" "$compiler" QMB_SQLITE_HAS_PREUPDATE_HOOK)
+cmake "$seed" -S "$source_dir" -B "$scratch/build" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" \
       -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" >"$scratch/configure.log" 2>&1 \
   || { cat "$scratch/configure.log"; fail "the Release configure failed"; }
 quick=""

@@ -7,8 +7,10 @@
 # against the machine's SQLite, found the hook. The check is configured in
 # a project of its own (sqlite-hook-probe), which includes the very file of
 # the project's configure that holds it (cmake/SqliteHook.cmake), without
-# the rest of that configure. Only configures, into a scratch folder;
-# nothing is built.
+# the rest of that configure. Only configures, into a scratch folder that
+# starts from what the build's configure found about the compiler
+# (configure-as-the-build.sh), not from its finding of the hook; nothing is
+# built.
 #   sqlite-hook-check.sh SOURCE_DIR CXX_COMPILER BUILD_DIR
 set -euo pipefail
 source_dir=$1
@@ -22,8 +24,11 @@ hookless=$scratch/hookless/libsqlite3.so
 mkdir -p "$(dirname "$hookless")"
 echo 'extern "C" const char* sqlite3_libversion() { return "0"; }' >"$scratch/hookless.cpp"
 "$compiler" -shared -fPIC -o "$hookless" "$scratch/hookless.cpp" || fail "the stand-in library could not be made"
+source "$(dirname "$0")/configure-as-the-build.sh"
 configure() {
-  cmake -S "$(dirname "$0")/sqlite-hook-probe" -B "$scratch/$1" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" \
+  local seed
+  seed=$(seed_from_build "$build" "$scratch/$1" "$compiler")
+  cmake "$seed" -S "$(dirname "$0")/sqlite-hook-probe" -B "$scratch/$1" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" \
         -DQMB_SOURCE_DIR="$source_dir" "${@:2}" >"$scratch/$1.log" 2>&1 \
     || { cat "$scratch/$1.log"; fail "the configure ($1) failed"; }
 }
