@@ -37,10 +37,10 @@ seed_from_build() {
       line=$(grep -m1 "^$entry:[A-Z]*=" "$build/CMakeCache.txt" || true)
       [ -n "$line" ] || continue
       type=${line#*:}
-      printf 'set(%s "%s" CACHE %s "")\n' "$entry" "${line#*=}" "${type%%=*}" >>"$seed"
-      case $entry in CMAKE_PLATFORM_INFO_INITIALIZED | CMAKE_EXECUTABLE_FORMAT | CMAKE_UNAME | CMAKE_HAVE_LIBC_PTHREAD | HAVE_STDATOMIC) ;;
-        *) [ "${type%%=*}" = INTERNAL ] || printf 'mark_as_advanced(%s)\n' "$entry" >>"$seed" ;;
-      esac
+      type=${type%%=*}
+      # A bracket argument takes the value as it is (a path with quotes or $).
+      printf 'set(%s [==[%s]==] CACHE %s "")\n' "$entry" "${line#*=}" "$type" >>"$seed"
+      [ "$type" != FILEPATH ] || printf 'mark_as_advanced(%s)\n' "$entry" >>"$seed"
     done
   fi
   printf '%s\n' "-C$seed"

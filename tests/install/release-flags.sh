@@ -5,11 +5,12 @@
 # headers) is compiled at -O2 with nothing after it that changes the
 # optimisation, and with NDEBUG. Only configures, into a scratch folder
 # that starts from what the build's configure found about the compiler and
-# the machine (configure-as-the-build.sh); nothing is built. Where the build running the test is a Quick one (./run
-# and ./test), its own units are checked as well: each at the optimisation
-# of its kind (-O1 the logic, -O0 the windows and the tests' own code, -Og
-# their support code, -O2 the benchmark and the simulated controller), none
-# without one, and assertions on.
+# the machine (configure-as-the-build.sh); nothing is built. Where the
+# build running the test is a Quick one (./run and ./test), its own units
+# are checked as well: each at the optimisation of its kind (-O1 the logic,
+# -O0 the windows and the tests' own code, -Og their support code, -O2 the
+# benchmark and the simulated controller), none without one, and assertions
+# on.
 #   release-flags.sh SOURCE_DIR CXX_COMPILER PYTHON BUILD_DIR
 set -euo pipefail
 source_dir=$1
