@@ -23,7 +23,9 @@ command -v ninja >/dev/null 2>&1 || { echo "ninja not found: skipped"; exit 77; 
 hookless=$scratch/hookless/libsqlite3.so
 mkdir -p "$(dirname "$hookless")"
 echo 'extern "C" const char* sqlite3_libversion() { return "0"; }' >"$scratch/hookless.cpp"
-"$compiler" -shared -fPIC -o "$hookless" "$scratch/hookless.cpp" || fail "the stand-in library could not be made"
+# A library of that one function alone: it needs nothing of the C++ or C
+# libraries, so none is linked in.
+"$compiler" -shared -fPIC -nostdlib -o "$hookless" "$scratch/hookless.cpp" || fail "the stand-in library could not be made"
 source "$(dirname "$0")/configure-as-the-build.sh"
 configure() {
   local seed
