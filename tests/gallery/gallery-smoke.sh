@@ -3,7 +3,8 @@
 # (those of the link too), writes a picture of each, one file a picture, and
 # reports none of them marked the configuration changed.
 # gallery-smoke.sh TOOL relative: given a relative OUTDIR it writes there,
-# and a picture it cannot write fails the run.
+# and a picture it cannot write fails the run: shown with the windows and
+# screens of one format (their states are pictured in the format's part).
 # One run a part, so that the parts run side by side.
 set -u
 tool=$1
@@ -15,7 +16,7 @@ case $part in 4.01|5.00|5.08|relative) ;; *) echo "usage: gallery-smoke.sh TOOL 
 if [ "$part" = relative ]; then
   # --help tells what the tool does and every option, and is no error.
   "$tool" --help >"$work/help" 2>&1 || { cat "$work/help"; echo "--help failed ($?)"; exit 1; }
-  for option in --scale --points --room --format --no-start OUTDIR; do
+  for option in --scale --points --room --format --no-start --windows-only OUTDIR; do
     grep -q -- "$option" "$work/help" || { cat "$work/help"; echo "--help does not tell $option"; exit 1; }
   done
   [ "$(wc -l <"$work/help")" -gt 10 ] || { cat "$work/help"; echo "--help tells only its usage"; exit 1; }
@@ -23,7 +24,7 @@ if [ "$part" = relative ]; then
   # A picture that cannot be written (a folder stands in its place) is a fault
   # of the run: it is named, and the tool exits non-zero.
   mkdir -p "$work/relative/frmIntro_start.png"
-  (cd "$work" && "$tool" relative --format 4.01) >"$work/log-relative" 2>&1
+  (cd "$work" && "$tool" relative --format 4.01 --windows-only) >"$work/log-relative" 2>&1
   status=$?
   [ $status != 0 ] || { cat "$work/log-relative"; echo "a picture not written, and the gallery exits 0"; exit 1; }
   grep -q '^cannot write .*/relative/frmIntro_start\.png$' "$work/log-relative" ||

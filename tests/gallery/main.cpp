@@ -1,4 +1,5 @@
 // window-gallery OUTDIR [--scale N] [--points P] [--room WxH] [--format 4.01|5.00|5.08]... [--no-start]
+//                [--windows-only]
 // window-gallery --help
 //
 // Walks every window of the program as the window-walk test does (a
@@ -16,7 +17,9 @@
 // first-start and start-up windows, the start-up window's communicate
 // window), and the other windows the manual shows (the format choice and
 // the help window): "<name>_start.png" (--no-start leaves them out: they
-// are the same whatever format is walked). With the offscreen
+// are the same whatever format is walked; --windows-only pictures each
+// window and screen, but not the states of its lists, options and check
+// boxes, at a third of the work). With the offscreen
 // platform the screen shows 1366 x 768: --scale 2 shows the windows as a
 // 2732 x 1536 screen scaled to 200% would. --points 11 sets the
 // application's font to 11 points, as common desktops do, and --room
@@ -53,7 +56,11 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
+#include <QDataStream>
+#include <QHash>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,7 +94,7 @@ constexpr int kQuickPng = 80;
 
 const char* const kUsage =
     "usage: window-gallery OUTDIR [--scale N] [--points P] [--room WxH] [--format 4.01|5.00|5.08]... "
-    "[--no-start]\n";
+    "[--no-start] [--windows-only]\n";
 
 int usage()
 {
@@ -123,6 +130,8 @@ int help()
         "                     again); every format otherwise\n"
         "  --no-start         leave out the start's windows and the other windows the\n"
         "                     manual shows (the same whatever format is walked)\n"
+        "  --windows-only     picture every window and screen, but not the states of\n"
+        "                     its lists, options and check boxes\n"
         "  --help             this text\n"
         "\n"
         "Prints a line only for a window that did not go as it should (\"<name>: <file>\n"
@@ -174,6 +183,43 @@ void MainWindowPictures(QWidget* main, const QString& format,
         title.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
         save(picture, main->objectName() + QStringLiteral("_menu-") + title + suffix, title);
     }
+}
+
+/// The files of pictures already encoded, by the pixels they show (the
+/// image's size, format, scale and bytes, hashed twice with different
+/// seeds): a window and a state often look alike (the same screen opened
+/// from another menu, a list set to a value that shows nothing new), and
+/// the same pixels make the same file.
+using EncodedPictures = QHash<std::pair<QByteArray, std::pair<size_t, size_t>>, QByteArray>;
+
+/// Writes a picture into file as a PNG, encoded once for all pictures that
+/// show the same pixels: false when it cannot be written.
+bool WritePicture(const QPixmap& picture, const QString& file, EncodedPictures& encoded)
+{
+    const QImage image = picture.toImage();
+    const QByteArrayView pixels(image.constBits(), image.sizeInBytes());
+    QByteArray shape;
+    {
+        QDataStream s(&shape, QIODevice::WriteOnly);
+        s << image.size() << int(image.format()) << image.devicePixelRatio() << image.dotsPerMeterX()
+          << image.dotsPerMeterY() << image.bytesPerLine() << image.textKeys();
+    }
+    const auto key = std::make_pair(shape, std::make_pair(qHash(pixels, 1), qHash(pixels, 2)));
+    auto it = encoded.find(key);
+    if (it == encoded.end()) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "PNG");
+        // Hundreds of pictures of a whole screen each: written with the
+        // quickest compression, they take a third less time to write.
+        writer.setQuality(kQuickPng);
+        if (!writer.write(image))
+            return false;
+        it = encoded.insert(key, bytes);
+    }
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(*it) == it->size() && f.flush();
 }
 
 /// How far down the window the controls it shows now reach (labels, boxes,
@@ -270,6 +316,8 @@ int main(int argc, char** argv)
             formats << QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--no-start"))
             start = false;
+        else if (a == QLatin1String("--windows-only"))
+            qmb::test::SetWalkMeetsOnly(true);
         else if (a.startsWith(QLatin1String("--")) || !out.isEmpty())
             return usage();
         else
@@ -336,6 +384,8 @@ int main(int argc, char** argv)
     QSet<QString> written;
     // The pictures that could not be written: each is a fault of the run.
     QSet<QString> unwritten;
+    // The files of the pictures encoded so far, by what they show.
+    EncodedPictures encoded;
     const auto save = [&](const QPixmap& picture, const QString& base, const QString& label) {
         QString file = base + QStringLiteral(".png");
         if (written.contains(file)) {
@@ -345,9 +395,7 @@ int main(int argc, char** argv)
                 file = base + QStringLiteral("-%1.png").arg(n);
         }
         written.insert(file);
-        // Hundreds of pictures of a whole screen each: written with the
-        // quickest compression, they take a third less time to write.
-        if (picture.save(QDir(out).filePath(file), "PNG", kQuickPng)) {
+        if (WritePicture(picture, QDir(out).filePath(file), encoded)) {
             ++pictures;
             ++*kind;
         }
