@@ -69,7 +69,7 @@ cp -r "$work/a" "$work/cut"
 QMB_TEST_STOP_AFTER_COMMIT_STEP=30 "$tool" --own-folder "$work/b" "$work/cut" >/dev/null 2>&1
 rm -f "$work/cut/qmb_save.jnl"
 # As the first open leaves it (its record written), offering both choices.
-"$tool" --choose leave "$work/cut" "$work/out" >"$work/first" 2>&1
+"$tool" --choose leave --open-only "$work/cut" >"$work/first" 2>&1
 has "$work/first" "choices: Put back the earlier set / Keep the set the save wrote*" ||
   { cat "$work/first"; echo "FAIL: the cut folder does not offer both choices"; exit 1; }
 
@@ -105,7 +105,7 @@ for kind in put keep leftovers; do
     if [ $kind = leftovers ]; then a=(--choose leave --own-folder "$work/b" "$d"); else a=(--choose $kind "$d" "$work/out"); fi
     QMB_TEST_STOP_AFTER_RECOVERY_STEP=$k "$tool" "${a[@]}" >"$work/killed" 2>&1
     has "$work/killed" "recovery step: $k" || { fail "$kind: the run was not stopped at step $k"; continue; }
-    "$tool" --choose leave "$d" "$work/out" >"$work/next" 2>&1
+    "$tool" --choose leave --open-only "$d" >"$work/next" 2>&1
     contents "$d" here
     missing=
     for sum in "${!cut_contents[@]}"; do [ -n "${here[$sum]+x}" ] || missing+="$sum"$'\n'; done

@@ -222,9 +222,10 @@ one_kill() {
   case $last in done:*) ;; *) [ "$last" -lt "${steps[$kind]}" ] && cut=1 ;; esac
   [ $cut = 1 ] && [ "$last" -ge 1 ] && renaming=1
 
-  # The next open: the tool opens the folder and saves it elsewhere.
+  # The next open: the tool opens the folder (what it did there is looked
+  # at, not a save of what it read).
   lying "$dir"; lay_before=$lay
-  "$tool" "$dir" "$work/out-$kind-$i" >"$work/open-$kind-$i.log" 2>&1
+  "$tool" --open-only "$dir" >"$work/open-$kind-$i.log" 2>&1
   has "$work/open-$kind-$i.log" 'message: Interrupted Save*' && told=1
   holds "$dir"; found=$held
   # Killed before its journal was in place, the save's twins stay beside
