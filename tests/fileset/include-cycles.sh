@@ -15,19 +15,24 @@ if [ $# -eq 0 ]; then
 fi
 
 declare -A edges=() # part -> the parts it leads to, space-separated
-part() { local p=${1%.h}; echo "${p%.cpp}"; }
+# The part of a file, into part (the shell reads the files and names the
+# parts itself: no process a file or an include).
+part_of() { part=${1%.h}; part=${part%.cpp}; }
+include='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
 
 # The parts a part's own files include.
 load() {
-  local p=$1 f inc q out=""
+  local p=$1 f line inc part out=""
   [ -n "${edges[$p]+x}" ] && return 0
   for f in "$p.h" "$p.cpp"; do
     [ -f "$f" ] || continue
-    while IFS= read -r inc; do
+    while IFS= read -r line || [ -n "$line" ]; do
+      [[ $line =~ $include ]] || continue
+      inc=${BASH_REMATCH[1]}
       [ -f "$inc" ] || continue # a system or generated header
-      q=$(part "$inc")
-      [ "$q" = "$p" ] || out+=" $q"
-    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$f")
+      part_of "$inc"
+      [ "$part" = "$p" ] || out+=" $part"
+    done <"$f"
   done
   edges[$p]=$out
 }
@@ -59,7 +64,8 @@ back() {
 declare -A asked=()
 for f in "$@"; do
   [ -f "$f" ] || { echo "no such file: $src/$f" >&2; exit 2; }
-  asked[$(part "$f")]=1
+  part_of "$f"
+  asked[$part]=1
 done
 for p in "${!asked[@]}"; do
   back "$p" || failed=1

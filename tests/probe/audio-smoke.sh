@@ -14,15 +14,13 @@ probe() { "$probe_tool" --time-scale $scale "$@"; }
 work=$(mktemp -d); pid=
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
+source "$(dirname "$0")/../support/wait-line.sh"
 root=$work/root
 "$sim" --type 5 --tcp 0 --ftp-port 0 --ftp-root "$root" --password 1234 --time-scale $scale \
     >"$work/sim.out" 2>&1 & pid=$!
-for _ in $(seq $((1200 * slow))); do  # a minute (in the plain build) at most, for a loaded machine
-  grep -q '^FTP ' "$work/sim.out" && break
-  sleep 0.05
-done
-tcp=$(sed -n 's/^TCP //p' "$work/sim.out")
-ftp=$(sed -n 's/^FTP .*:\([0-9]*\)$/\1/p' "$work/sim.out")
+wait_line "$work/sim.out" '^FTP ' $((1200 * slow)) # a minute (in the plain build) at most, for a loaded machine
+wait_line "$work/sim.out" '^TCP (.*)$' 0; tcp=$matched
+wait_line "$work/sim.out" '^FTP .*:([0-9]*)$' 0; ftp=$matched
 [ -n "$tcp" ] && [ -n "$ftp" ] || { echo "simulator did not start: $(cat "$work/sim.out")"; exit 1; }
 audio() { probe --tcp "$tcp" --password 1234 --ftp-port "$ftp" --audio "$work/audio" "$@"; }
 fails() { echo "$1"; cat "$work/out"; exit 1; }

@@ -14,14 +14,11 @@ probe() { "$probe_tool" --time-scale $scale "$@"; }
 work=$(mktemp -d); pid=
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
+source "$(dirname "$0")/../support/wait-line.sh"
 "$sim" --tcp 0 --time-scale $scale --pty --modem --password 1234 --quit-after $((80 * slow)) --modem-log "$work/modem.log" \
     >"$work/sim.out" 2>&1 & pid=$!
-dev=
-for _ in $(seq $((600 * slow))); do  # a minute (in the plain build) at most, for a loaded machine
-    dev=$(sed -n 's/^Serial //p' "$work/sim.out")
-    [ -n "$dev" ] && break
-    sleep 0.1
-done
+wait_line "$work/sim.out" '^Serial (.*)$' $((1200 * slow)) # a minute (in the plain build) at most, for a loaded machine
+dev=$matched
 [ -n "$dev" ] || { echo "simulator gave no pseudo-terminal"; cat "$work/sim.out"; exit 1; }
 out=$(probe --dial "$dev" --password 1234 "9, 555-0100" 2>"$work/probe.err") \
     || { echo "dial failed"; cat "$work/probe.err"; exit 1; }

@@ -15,6 +15,7 @@ slow=${QMB_TIME_FACTOR:-1}
 probe() { "$probe_tool" --time-scale $scale "$@"; }
 work=$(mktemp -d)
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
+source "$(dirname "$0")/../support/wait-line.sh"
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 
@@ -23,11 +24,8 @@ trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXI
 start_sim() {
   local log=$1; shift
   "$sim" --tcp 0 --time-scale $scale "$@" >"$log" 2>&1 & pids+=($!)
-  for _ in $(seq $((1200 * slow))); do  # a minute (in the plain build) at most, for a loaded machine
-    port=$(sed -n 's/^TCP .*:\([0-9]*\)$/\1/p' "$log")
-    [ -n "$port" ] && return 0
-    sleep 0.05
-  done
+  # a minute (in the plain build) at most, for a loaded machine
+  wait_line "$log" '^TCP .*:([0-9]*)$' $((1200 * slow)) && [ -n "$matched" ] && { port=$matched; return 0; }
   echo "simulator did not start: $(cat "$log")"; exit 1
 }
 
@@ -70,8 +68,7 @@ if probe --tcp "$t" --password 9999 --command 06 >/dev/null 2>&1; then echo "wro
 # The same set over a pseudo-terminal, the simulator paced like a fast serial
 # line (at 115200 baud the set alone takes some four seconds).
 start_sim "$work/sim2.log" --pty --line-rate 921600
-for _ in $(seq $((1200 * slow))); do grep -q '^Serial ' "$work/sim2.log" && break; sleep 0.05; done
-pty=$(sed -n 's/^Serial //p' "$work/sim2.log")
+wait_line "$work/sim2.log" '^Serial (.*)$' $((1200 * slow)); pty=$matched
 [ -n "$pty" ] || { echo "no pseudo-terminal: $(cat "$work/sim2.log")"; exit 1; }
 probe --serial "$pty" --receive-set "$work/serial" >"$work/serial.out" 2>&1 \
   || { echo "serial set receive failed"; cat "$work/serial.out"; exit 1; }

@@ -20,26 +20,64 @@ mkdir -p "$work/tmp"; export TMPDIR=$work/tmp
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
-# Every content of a folder and the folders in it (the lock aside), one digest a line.
-contents() { find "$1" -type f ! -name qmb_folder.lck -print0 | xargs -0 -r md5sum | cut -d' ' -f1 | sort -u; }
-# The files of the folder itself, "digest  name".
-finals() { (cd "$1" && find . -mindepth 1 -maxdepth 1 -type f ! -name qmb_folder.lck -printf '%P\0' | xargs -0 -r md5sum | sort -k2); }
+# The shell lists the folders and reads the digests: one md5sum a look
+# rather than a pipeline of processes (a process costs much on a loaded
+# machine).
+# md5sum's lines for the files (not links) of the folder $1 (the lock aside),
+# with the folders in it when $2 is "all", into sums.
+sums_of() {
+  local p list=()
+  shopt -s nullglob dotglob
+  [ "${2:-}" = all ] && shopt -s globstar
+  for p in "$1"/**; do
+    [ -f "$p" ] && [ ! -L "$p" ] && [ "${p##*/}" != qmb_folder.lck ] && list+=("$p")
+  done
+  shopt -u nullglob dotglob globstar
+  sums=()
+  [ ${#list[@]} = 0 ] || mapfile -t sums < <(md5sum -- "${list[@]}")
+}
+# Every content of a folder and the folders in it (the lock aside), one
+# digest a key of the array named $2.
+contents() {
+  local line
+  local -n into=$2
+  into=()
+  sums_of "$1" all
+  for line in "${sums[@]}"; do into[${line%%  *}]=1; done
+}
+# The files of the folder itself, "digest  name" a line, into finals.
+finals() {
+  local line
+  finals=
+  sums_of "$1"
+  for line in "${sums[@]}"; do finals+="${line%%  *}  ${line##*/}"$'\n'; done
+}
+# Whether a line of FILE matches the pattern PATTERN; how many do, into matched.
+has() {
+  local line
+  matched=0
+  while IFS= read -r line || [ -n "$line" ]; do
+    # shellcheck disable=SC2053 # a pattern
+    [[ $line == $2 ]] && matched=$((matched + 1))
+  done <"$1"
+  [ $matched -gt 0 ]
+}
 
 "$tool" --generate 1 "$work/a" >/dev/null || { echo "cannot generate"; exit 1; }
 "$tool" --generate 2 "$work/b" >/dev/null || { echo "cannot generate"; exit 1; }
 cp -r "$work/a" "$work/cut"
-(QMB_TEST_STOP_AFTER_COMMIT_STEP=30 "$tool" --own-folder "$work/b" "$work/cut" >/dev/null 2>&1; true)
+QMB_TEST_STOP_AFTER_COMMIT_STEP=30 "$tool" --own-folder "$work/b" "$work/cut" >/dev/null 2>&1
 rm -f "$work/cut/qmb_save.jnl"
 # As the first open leaves it (its record written), offering both choices.
-"$tool" --choose leave "$work/cut" "$work/out" >"$work/first" 2>&1
-grep -q "^choices: Put back the earlier set / Keep the set the save wrote" "$work/first" ||
+"$tool" --choose leave --open-only "$work/cut" >"$work/first" 2>&1
+has "$work/first" "choices: Put back the earlier set / Keep the set the save wrote*" ||
   { cat "$work/first"; echo "FAIL: the cut folder does not offer both choices"; exit 1; }
 
 # What the cut folder holds, which every kill below starts from a copy of.
-cut_contents=$(contents "$work/cut")
+declare -A cut_contents here
+contents "$work/cut" cut_contents
 
 # The steps an uninterrupted run takes, and what it leaves.
-steps_of() { grep -c "^recovery step:" "$1"; }
 for kind in put keep leftovers; do
   rm -rf "$work/ref"; cp -r "$work/cut" "$work/ref"
   if [ $kind = leftovers ]; then
@@ -48,27 +86,39 @@ for kind in put keep leftovers; do
     args=(--choose $kind "$work/ref" "$work/out")
   fi
   QMB_TEST_STOP_AFTER_RECOVERY_STEP=0 "$tool" "${args[@]}" >"$work/run" 2>&1
-  total=$(steps_of "$work/run")
-  ref_finals=$(finals "$work/ref")
+  has "$work/run" "recovery step:*"; total=$matched
+  finals "$work/ref"; ref_finals=$finals
   [ "$total" -gt 2 ] || { cat "$work/run"; fail "$kind: an uninterrupted run takes $total steps"; continue; }
-  if [ "$kills" = 0 ]; then ks=$(seq 1 "$total"); else ks=$(for i in $(seq 1 "$kills"); do echo $(( (total * i + kills) / (kills + 1) )); done | sort -un); fi
+  # The steps, in order, each once.
+  ks=()
+  if [ "$kills" = 0 ]; then
+    for ((k = 1; k <= total; k++)); do ks+=("$k"); done
+  else
+    for ((i = 1; i <= kills; i++)); do
+      k=$(( (total * i + kills) / (kills + 1) ))
+      [ ${#ks[@]} -gt 0 ] && [ "${ks[-1]}" = "$k" ] || ks+=("$k")
+    done
+  fi
   n=0
-  for k in $ks; do
-    d=$work/k$kind$k; rm -rf "$d"; cp -r "$work/cut" "$d"
+  for k in "${ks[@]}"; do
+    d=$work/k$kind$k; [ ! -e "$d" ] || rm -rf "$d"; cp -r "$work/cut" "$d"
     if [ $kind = leftovers ]; then a=(--choose leave --own-folder "$work/b" "$d"); else a=(--choose $kind "$d" "$work/out"); fi
-    (QMB_TEST_STOP_AFTER_RECOVERY_STEP=$k "$tool" "${a[@]}" >"$work/killed" 2>&1; true)
-    grep -q "^recovery step: $k\$" "$work/killed" || { fail "$kind: the run was not stopped at step $k"; continue; }
-    "$tool" --choose leave "$d" "$work/out" >"$work/next" 2>&1
-    missing=$(comm -23 <(echo "$cut_contents") <(contents "$d"))
+    QMB_TEST_STOP_AFTER_RECOVERY_STEP=$k "$tool" "${a[@]}" >"$work/killed" 2>&1
+    has "$work/killed" "recovery step: $k" || { fail "$kind: the run was not stopped at step $k"; continue; }
+    "$tool" --choose leave --open-only "$d" >"$work/next" 2>&1
+    contents "$d" here
+    missing=
+    for sum in "${!cut_contents[@]}"; do [ -n "${here[$sum]+x}" ] || missing+="$sum"$'\n'; done
     [ -z "$missing" ] || fail "$kind, killed after step $k: contents are gone: $missing"
     if [ $kind = leftovers ] && [ "$k" -eq "$total" ]; then
       : # its journal gone, the move is whole: the save went on from there
     elif [ $kind = leftovers ]; then
-      grep -q "^choices: Put back the earlier set / Keep the set the save wrote" "$work/next" ||
+      has "$work/next" "choices: Put back the earlier set / Keep the set the save wrote*" ||
         { cat "$work/next"; fail "leftovers, killed after step $k: the next open does not offer both choices again"; }
     else
-      grep -q "^open: opened" "$work/next" || { cat "$work/next"; fail "$kind, killed after step $k: the next open does not open the set"; }
-      [ "$(finals "$d")" = "$ref_finals" ] ||
+      has "$work/next" "open: opened*" || { cat "$work/next"; fail "$kind, killed after step $k: the next open does not open the set"; }
+      finals "$d"
+      [ "$finals" = "$ref_finals" ] ||
         fail "$kind, killed after step $k: the folder is not the set the choice leaves"
     fi
     n=$((n + 1))

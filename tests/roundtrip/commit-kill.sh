@@ -35,17 +35,55 @@ RANDOM=$seed
 echo "KILL_SEED=$seed"
 status=0
 
-# One line a file of the folder, "digest  name", the header's date and time
-# lines aside: a few processes a folder, not a few a file (a process costs
-# much on a loaded machine). Files only: a save keeps what an interrupted
-# one left in a folder of its own there. NO_TWINS=1 leaves the twins out.
+# The files of the folder, one name a line, into files (the shell lists
+# them: a process costs much on a loaded machine). Files only: a save keeps
+# what an interrupted one left in a folder of its own there. NO_TWINS=1
+# leaves the twins out.
 files_of() {
-  find "$1" -mindepth 1 -maxdepth 1 -type f -printf '%P\n' | LC_ALL=C sort |
-    if [ "${NO_TWINS:-0}" = 1 ]; then grep -v -i '\.tmp$' || true; else cat; fi
+  local p n
+  files=
+  shopt -s nullglob dotglob
+  for p in "$1"/*; do
+    n=${p##*/}
+    [ -f "$p" ] && [ ! -L "$p" ] || continue
+    [ "${NO_TWINS:-0}" = 1 ] && [[ ${n,,} == *.tmp ]] && continue
+    files+=$n$'\n'
+  done
+  shopt -u nullglob dotglob
 }
+# "digest  name" a line, into sums, for the files NAME... of the folder DIR
+# and, with HEADER=1, its header without its date and time lines (as
+# QMB_FILE.DAT): one md5sum for all (and a sed for the header).
+sums_of() {
+  local dir=$1 n list=()
+  shift
+  for n; do list+=("$dir/$n"); done
+  sums=
+  if [ "${HEADER:-0}" = 1 ]; then
+    read_sums "$dir" < <(md5sum -- "${list[@]}" <(sed '2,3d' "$dir/QMB_FILE.DAT"))
+  elif [ ${#list[@]} -gt 0 ]; then
+    read_sums "$dir" < <(md5sum -- "${list[@]}")
+  fi
+}
+read_sums() {
+  local line n
+  while IFS= read -r line; do
+    n=${line#*  }
+    case $n in "$1"/*) n=${n#"$1"/} ;; *) n=QMB_FILE.DAT ;; esac
+    sums+="${line%%  *}  $n"$'\n'
+  done
+}
+# One line a file of the folder, "digest  name", the header's date and time
+# lines aside, into digests.
 digests() {
-  (cd "$1" && files_of . | grep -vx QMB_FILE.DAT | tr '\n' '\0' | xargs -0 -r md5sum --
-   [ ! -f QMB_FILE.DAT ] || echo "$(sed '2,3d' QMB_FILE.DAT | md5sum | cut -d' ' -f1)  QMB_FILE.DAT") | sort -k2
+  local n names=() header=0
+  files_of "$1"
+  while IFS= read -r n; do
+    [ -z "$n" ] || [ "$n" = QMB_FILE.DAT ] || names+=("$n")
+  done <<<"$files"
+  [ ! -f "$1/QMB_FILE.DAT" ] || header=1
+  HEADER=$header sums_of "$1" "${names[@]}"
+  digests=$sums
 }
 
 # Microseconds now, in now (no subshell: the loops below run while the
@@ -53,15 +91,14 @@ digests() {
 tick() { now=${EPOCHREALTIME/./}; now=$((10#$now)); }
 
 # Runs the tool and kills it DELAY microseconds after its commit reached
-# step FROM (0: began, 1: the journal in place); prints the last commit step
-# it reached, or "done:" and that step when the save ended first.
+# step FROM (0: began, 1: the journal in place); sets last to the last
+# commit step it reached, or "done:" and that step when the save ended first.
 run_killed() {
-  local from=$1 delay=$2 fifo=$3; shift 3
-  local line last=none start pid fd now
-  rm -f "$fifo"; mkfifo "$fifo"
-  QMB_TEST_STOP_AFTER_COMMIT_STEP=0 "$tool" "$@" >"$fifo" 2>/dev/null &
+  local from=$1 delay=$2; shift 2
+  local line start pid fd now
+  last=none
+  exec {fd}< <(QMB_TEST_STOP_AFTER_COMMIT_STEP=0 exec "$tool" "$@" 2>/dev/null)
   pid=$!
-  exec {fd}<"$fifo"
   while read -r -u "$fd" line; do
     case $line in "commit step: "*) last=${line#commit step: }; [ "$last" = "$from" ] && break ;; esac
   done
@@ -75,7 +112,6 @@ run_killed() {
   done
   exec {fd}<&-
   wait "$pid" 2>/dev/null
-  echo "$last"
 }
 
 "$tool" --generate 31 "$work/old-source" >"$work/old-source.log" &&
@@ -85,10 +121,17 @@ run_killed() {
 for set in old new; do
   "$tool" "$work/$set-source" "$work/$set" >"$work/$set.log" || { echo "the $set set's save failed"; exit 1; }
 done
-old_digests=$(digests "$work/old"); new_digests=$(digests "$work/new")
-old_names=$(files_of "$work/old"); new_names=$(files_of "$work/new")
-differing=$(paste -d' ' <(echo "$old_digests") <(echo "$new_digests") | awk '$2 == $4 && $1 != $3' | wc -l)
-echo "the old set and the new one differ in $differing of $(ls "$work/new" | wc -l) files"
+digests "$work/old"; old_digests=$digests; digests "$work/new"; new_digests=$digests
+files_of "$work/old"; old_names=$files; files_of "$work/new"; new_names=$files
+declare -A old_sum=()
+while read -r sum name; do [ -z "$name" ] || old_sum[$name]=$sum; done <<<"$old_digests"
+differing=0; count=0
+while read -r sum name; do
+  [ -n "$name" ] || continue
+  count=$((count + 1))
+  [ -z "${old_sum[$name]+x}" ] || [ "${old_sum[$name]}" = "$sum" ] || differing=$((differing + 1))
+done <<<"$new_digests"
+echo "the old set and the new one differ in $differing of $count files"
 [ "$old_names" = "$new_names" ] && [ "$differing" -ge 2 ] ||
   { echo "the old and the new set must have the same files, more than one of them different"; exit 1; }
 
@@ -123,58 +166,81 @@ for kind in $kinds; do
   wait
   window[$kind]=$((ended - begun))
   [ "$begun" -gt 0 ] && [ "${window[$kind]}" -gt 0 ] || { echo "the commit was not seen"; exit 1; }
-  [ "$(digests "$work/timing-$kind")" = "$new_digests" ] || { echo "$kind folder: the uninterrupted save left another set"; exit 1; }
+  digests "$work/timing-$kind"
+  [ "$digests" = "$new_digests" ] || { echo "$kind folder: the uninterrupted save left another set"; exit 1; }
   echo "$kind folder: the commit takes ${steps[$kind]} steps in ${window[$kind]} us," \
        "the journal is in place after ${journal_at[$kind]} us"
 done
 
 # What a folder holds: old, new, empty, mixed (the names of a set, the bytes
 # of neither) or stray (other names).
+# Sets held to it.
 holds() {
-  local names d
-  names=$(files_of "$1")
-  [ -n "$names" ] || { echo empty; return; }
-  d=$(digests "$1")
-  if [ "$d" = "$old_digests" ]; then echo old
-  elif [ "$d" = "$new_digests" ]; then echo new
-  elif [ "$names" = "$old_names" ] || [ "$names" = "$new_names" ]; then echo mixed
-  else echo stray
+  local names
+  files_of "$1"; names=$files
+  [ -n "$names" ] || { held=empty; return; }
+  digests "$1"
+  if [ "$digests" = "$old_digests" ]; then held=old
+  elif [ "$digests" = "$new_digests" ]; then held=new
+  elif [ "$names" = "$old_names" ] || [ "$names" = "$new_names" ]; then held=mixed
+  else held=stray
   fi
 }
 
 # Every file of a folder, the lock and what a recovery remembers of a folder
-# it left as it lay aside, with its digest.
-lying() { (cd "$1" && files_of . | grep -vx -e qmb_folder.lck -e qmb_save.unresolved | tr '\n' '\0' | xargs -0 -r md5sum --); }
+# it left as it lay aside, with its digest, into lay.
+lying() {
+  local n names=()
+  files_of "$1"
+  while IFS= read -r n; do
+    case $n in '' | qmb_folder.lck | qmb_save.unresolved) ;; *) names+=("$n") ;; esac
+  done <<<"$files"
+  sums_of "$1" "${names[@]}"
+  lay=$sums
+}
+
+# Whether a line of FILE matches the pattern PATTERN (the shell looks: no
+# process a look).
+has() {
+  local line
+  while IFS= read -r line || [ -n "$line" ]; do
+    # shellcheck disable=SC2053 # a pattern
+    [[ $line == $2 ]] && return 0
+  done <"$1"
+  return 1
+}
 
 # One kill and what follows it; writes "cut renaming found told asked ok"
 # (each 0 or 1 but found: old, new, empty, left, mixed, stray or unopenable)
 # into result-KIND-I and says what went wrong on its output.
 one_kill() {
   local kind=$1 i=$2 from=$3 delay=$4 dir=$work/$kind-$i last cut=0 renaming=0 found told=0 asked=0 opened ok=1
+  local held lay lay_before digests files sums
   save_args "$kind" "$dir"
-  last=$(run_killed "$from" "$delay" "$work/steps-$kind-$i" "${args[@]}")
+  run_killed "$from" "$delay" "${args[@]}"
   # Cut off: stopped before the journal was gone.
   case $last in done:*) ;; *) [ "$last" -lt "${steps[$kind]}" ] && cut=1 ;; esac
   [ $cut = 1 ] && [ "$last" -ge 1 ] && renaming=1
 
-  # The next open: the tool opens the folder and saves it elsewhere.
-  local lay; lay=$(lying "$dir")
-  "$tool" "$dir" "$work/out-$kind-$i" >"$work/open-$kind-$i.log" 2>&1
-  grep -q '^message: Interrupted Save' "$work/open-$kind-$i.log" && told=1
-  found=$(holds "$dir")
+  # The next open: the tool opens the folder (what it did there is looked
+  # at, not a save of what it read).
+  lying "$dir"; lay_before=$lay
+  "$tool" --open-only "$dir" >"$work/open-$kind-$i.log" 2>&1
+  has "$work/open-$kind-$i.log" 'message: Interrupted Save*' && told=1
+  holds "$dir"; found=$held
   # Killed before its journal was in place, the save's twins stay beside
   # the old set (no journal proves them strays); the next save moves them
   # into a folder of their own.
-  if [ "$found" = stray ] && [ "$kind" = own ] && [ "$last" = 0 ] && [ "$(NO_TWINS=1 holds "$dir")" = old ]; then
+  if [ "$found" = stray ] && [ "$kind" = own ] && [ "$last" = 0 ] && NO_TWINS=1 holds "$dir" && [ "$held" = old ]; then
     found=old
   fi
-  if grep -qx 'open: opened' "$work/open-$kind-$i.log"; then
+  if has "$work/open-$kind-$i.log" 'open: opened'; then
     opened=1
   else
     opened=0
     if [ "$found" = empty ] && [ "$kind" = empty ]; then :
-    elif [ "$kind" = empty ] && [ "$last" = 0 ] && [ "$(lying "$dir")" = "$lay" ] &&
-      grep -q '^message: Interrupted Save: .*have been left as they are' "$work/open-$kind-$i.log"; then
+    elif [ "$kind" = empty ] && [ "$last" = 0 ] && lying "$dir" && [ "$lay" = "$lay_before" ] &&
+      has "$work/open-$kind-$i.log" 'message: Interrupted Save: *have been left as they are*'; then
       found=left
     else
       found=unopenable
@@ -197,9 +263,10 @@ one_kill() {
       before=new
       "$tool" "$work/new" "$dir" >"$work/save-$kind-$i.log" 2>&1
     fi
-    grep -qx 'save: written' "$work/save-$kind-$i.log" || { echo "$kind $i (after step $last): the following save failed"; asked=1; }
-    grep -q '^message: Files Exist' "$work/save-$kind-$i.log" && asked=1
-    if [ "$(holds "$dir")" != "$before" ] && [ "$found" != mixed ] && [ "$found" != stray ]; then
+    has "$work/save-$kind-$i.log" 'save: written' || { echo "$kind $i (after step $last): the following save failed"; asked=1; }
+    has "$work/save-$kind-$i.log" 'message: Files Exist*' && asked=1
+    holds "$dir"
+    if [ "$held" != "$before" ] && [ "$found" != mixed ] && [ "$found" != stray ]; then
       echo "$kind $i: after the following save: $(ls -A "$dir" | tr '\n' ' ')"; found=stray; ok=0
     fi
   fi
@@ -207,6 +274,7 @@ one_kill() {
   echo "$cut $renaming $found $told $asked $ok" >"$work/result-$kind-$i"
 }
 
+running=0
 for kind in own empty; do
   [[ " $kinds " = *" $kind "* ]] || continue
   for ((i = 1; i <= kills; i++)); do
@@ -218,8 +286,10 @@ for kind in own empty; do
       2) from=$((1 + RANDOM % (steps[$kind] - 1))); w=0 ;;
     esac
     delay=$(( (RANDOM * 32768 + RANDOM) % (w + w / 10 + 1) ))
-    while [ "$(jobs -rp | wc -l)" -ge "$jobs_at_once" ]; do wait -n; done
+    # (The running kills counted by the shell: no process a look.)
+    if [ "$running" -ge "$jobs_at_once" ]; then wait -n; running=$((running - 1)); fi
     one_kill "$kind" "$i" "$from" "$delay" &
+    running=$((running + 1))
   done
 done
 wait

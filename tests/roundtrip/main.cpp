@@ -6,6 +6,7 @@
 //   fileset-roundtrip IN_DIR OUT_DIR
 //   fileset-roundtrip --new 4.0|5.0|5.08 OUT_DIR
 //   fileset-roundtrip --generate SEED OUT_DIR
+//   fileset-roundtrip --open-only IN_DIR
 //   [--no-finalize]   open without the card-slot dialog's finishing step
 //   [--save]          save as File > Save does, as if OUT_DIR were the
 //                     configuration's own folder (no question)
@@ -19,6 +20,8 @@
 //                     set, keep the set the save wrote, or leave the files
 //                     (also where the choice is not offered: it says so)
 //
+// --open-only opens IN_DIR as File > Open does and saves nothing (for the
+// tests that look at what the open did to the folder, not at a save).
 // --generate writes a varied 5.08 set of the test set generator (the same
 // seed, the same set) into OUT_DIR and saves nothing. With --own-folder,
 // opening IN_DIR and saving into OUT_DIR leaves OUT_DIR as a user leaves
@@ -163,6 +166,7 @@ int main(int argc, char** argv)
     args.addHelpOption();
     args.addOption({QStringLiteral("new"), QStringLiteral("Start from File > New of CPU format V (4.0, 5.0, 5.08)."),
                     QStringLiteral("V")});
+    args.addOption({QStringLiteral("open-only"), QStringLiteral("Open IN_DIR and save nothing.")});
     args.addOption({QStringLiteral("no-finalize"), QStringLiteral("Skip the card-slot dialog's finishing step.")});
     args.addOption({QStringLiteral("own-folder"), QStringLiteral("Save into OUT_DIR as into the set's own folder.")});
     args.addOption({QStringLiteral("generate"), QStringLiteral("Write the generated set of seed S, format 5.08."),
@@ -182,8 +186,12 @@ int main(int argc, char** argv)
     const QStringList pos = args.positionalArguments();
     const bool fromNew = args.isSet(QStringLiteral("new"));
     const bool generate = args.isSet(QStringLiteral("generate"));
-    if (pos.size() != (fromNew || generate ? 1 : 2))
+    const bool openOnly = args.isSet(QStringLiteral("open-only"));
+    if (openOnly && (fromNew || generate))
+        return fail(QStringLiteral("--open-only wants a set to open, not --new or --generate"));
+    if (pos.size() != (fromNew || generate || openOnly ? 1 : 2))
         return fail(fromNew || generate ? QStringLiteral("--new and --generate want one folder: OUT_DIR")
+                    : openOnly          ? QStringLiteral("--open-only wants one folder: IN_DIR")
                                         : QStringLiteral("wants IN_DIR and OUT_DIR"));
     Single version = 0.0f;
     if (fromNew) {
@@ -312,6 +320,13 @@ int main(int argc, char** argv)
         }
     }
     std::printf("changed: %s\n", cfg.DataChanged ? "yes" : "no");
+    if (openOnly) {
+        CloseWorkingDatabase();
+        if (errors > 0)
+            std::printf("errors: %d\n", errors);
+        std::fflush(stdout);
+        return errors == 0 ? 0 : 1;
+    }
 
     if (!QDir().mkpath(outDir))
         return fail(QStringLiteral("cannot make ") + outDir);

@@ -16,7 +16,8 @@ status=0
 # the links lead to, and a private folder of the user's named as a run's but
 # for its end (which only the name tells from a run's).
 export TMPDIR=$work/temp
-dead=$(( $(cat /proc/sys/kernel/pid_max) + 1 )) # a pid no process can have
+read -r pid_max </proc/sys/kernel/pid_max
+dead=$((pid_max + 1)) # a pid no process can have
 mkdir -p "$TMPDIR"
 mkdir -m 700 "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw" "$TMPDIR/fileset-roundtrip-$$-Ab1cD2"
 mkdir "$TMPDIR/fileset-roundtrip-$dead-Zq3xYw/db"
@@ -34,24 +35,32 @@ others=$(printf '%s\n' fileset-roundtrip-2024-results "fileset-roundtrip-$dead-L
 # time lines, which tell when a set was written. One diff compares them all
 # (a process a file would cost more than the comparing).
 same_set() {
-  local differ
-  differ=$(LC_ALL=C diff -q --exclude=QMB_FILE.DAT "$1" "$2") || { echo "$differ"; return 1; }
+  LC_ALL=C diff -q --exclude=QMB_FILE.DAT "$1" "$2" || return 1
   if [ -e "$1/QMB_FILE.DAT" ] || [ -e "$2/QMB_FILE.DAT" ]; then
     cmp -s <(sed '2,3d' "$1/QMB_FILE.DAT") <(sed '2,3d' "$2/QMB_FILE.DAT") || { echo "QMB_FILE.DAT differs"; return 1; }
   fi
+}
+# Whether a line of FILE matches the pattern PATTERN (the shell looks: no process a look).
+has() {
+  local line
+  while IFS= read -r line || [ -n "$line" ]; do
+    # shellcheck disable=SC2053 # a pattern
+    [[ $line == $2 ]] && return 0
+  done <"$1"
+  return 1
 }
 
 # Each format's new set, saved, opened and saved again; the formats side by side.
 round_trip() {
   local v=$1 status=0
   "$tool" --new "$v" "$work/new-$v" >"$work/new-$v.log" || { echo "--new $v failed"; cat "$work/new-$v.log"; return 1; }
-  grep -qx 'changed: yes' "$work/new-$v.log" || { echo "--new $v: a new set must count as changed"; status=1; }
+  has "$work/new-$v.log" 'changed: yes' || { echo "--new $v: a new set must count as changed"; status=1; }
   "$tool" "$work/new-$v" "$work/again-$v" >"$work/again-$v.log" || { echo "reopening $v failed"; cat "$work/again-$v.log"; return 1; }
-  grep -qx 'changed: no' "$work/again-$v.log" || { echo "$v: the saved new set opens as changed"; cat "$work/again-$v.log"; status=1; }
-  if grep -q '^message: ' "$work/again-$v.log"; then echo "$v: opening the new set said something"; cat "$work/again-$v.log"; status=1; fi
+  has "$work/again-$v.log" 'changed: no' || { echo "$v: the saved new set opens as changed"; cat "$work/again-$v.log"; status=1; }
+  if has "$work/again-$v.log" 'message: *'; then echo "$v: opening the new set said something"; cat "$work/again-$v.log"; status=1; fi
   same_set "$work/new-$v" "$work/again-$v" || { echo "$v: the new set did not come back byte for byte"; status=1; }
   "$tool" "$work/again-$v" "$work/third-$v" >"$work/third-$v.log" || { echo "reopening $v again failed"; cat "$work/third-$v.log"; return 1; }
-  grep -qx 'changed: no' "$work/third-$v.log" || { echo "$v: the set opens as changed the second time"; status=1; }
+  has "$work/third-$v.log" 'changed: no' || { echo "$v: the set opens as changed the second time"; status=1; }
   same_set "$work/again-$v" "$work/third-$v" || { echo "$v: the set did not come back byte for byte"; status=1; }
   return $status
 }

@@ -22,55 +22,99 @@ source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 mkdir -p "$work/tmp"; export TMPDIR=$work/tmp
 status=0
 
+# The shell lists the folders and reads the logs itself: a process costs
+# much on a loaded machine.
+# A pause is a read that times out on a pipe nothing writes to.
+exec {pause}<> <(:)
+# The names in a folder, into entries.
+entries_of() {
+  local p
+  entries=()
+  shopt -s nullglob dotglob
+  for p in "$1"/*; do entries+=("${p##*/}"); done
+  shopt -u nullglob dotglob
+}
 # The names and digests of a folder's files, the header's date and time
-# lines aside (a handful of processes, not one for each file).
+# lines aside, into digest: one md5sum (and a sed for the header).
 digest() {
-  (cd "$1" && LC_ALL=C ls -A | grep -vx QMB_FILE.DAT | xargs -d '\n' -r md5sum
-   [ -f QMB_FILE.DAT ] && echo "$(sed '2,3d' QMB_FILE.DAT | md5sum | cut -d' ' -f1)  QMB_FILE.DAT")
+  local dir=$1 n line list=()
+  entries_of "$dir"
+  for n in "${entries[@]}"; do [ "$n" = QMB_FILE.DAT ] || list+=("$dir/$n"); done
+  digest=
+  if [ -f "$dir/QMB_FILE.DAT" ]; then
+    list+=(-)
+    mapfile -t lines < <(sed '2,3d' "$dir/QMB_FILE.DAT" | md5sum -- "${list[@]}")
+  elif [ ${#list[@]} -gt 0 ]; then
+    mapfile -t lines < <(md5sum -- "${list[@]}")
+  else
+    lines=()
+  fi
+  for line in "${lines[@]}"; do
+    n=${line#*  }
+    if [ "$n" = - ]; then n=QMB_FILE.DAT; else n=${n##*/}; fi
+    digest+="${line%%  *}  $n"$'\n'
+  done
 }
 
 # What a folder holds: A or B (whole), mixed (the names of a set, files of
 # both), stray (a name of neither set), incomplete (a file of the set missing)
 # or empty.
+# Into judged.
 judge() {
-  local d=$1 here name
-  if [ -z "$(ls -A "$d")" ]; then echo empty; return; fi
-  here=$(digest "$d")
-  if [ "$here" = "$digest_a" ]; then echo A; return; fi
-  if [ "$here" = "$digest_b" ]; then echo B; return; fi
-  for name in $(ls -A "$d"); do
-    [ -e "$work/A/$name" ] || [ -e "$work/B/$name" ] || { echo stray; return; }
+  local d=$1 name here entries lines
+  entries_of "$d"
+  if [ ${#entries[@]} = 0 ]; then judged=empty; return; fi
+  here=${entries[*]}
+  digest "$d"
+  if [ "$digest" = "$digest_a" ]; then judged=A; return; fi
+  if [ "$digest" = "$digest_b" ]; then judged=B; return; fi
+  for name in "${entries[@]}"; do
+    [ -e "$work/A/$name" ] || [ -e "$work/B/$name" ] || { judged=stray; return; }
   done
-  if [ "$(ls -A "$d")" = "$(ls -A "$work/A")" ] || [ "$(ls -A "$d")" = "$(ls -A "$work/B")" ]; then
-    echo mixed
+  if [ "$here" = "$names_a" ] || [ "$here" = "$names_b" ]; then
+    judged=mixed
   else
-    echo incomplete
+    judged=incomplete
   fi
 }
 
 # How one copy's run ended: written, refused (one message, that another copy
 # is saving there) or failed.
+# Into outcome.
 outcome() {
-  local log=$1
-  if grep -qx 'save: written' "$log"; then
-    echo written
-  elif grep -q 'refused (another copy is saving there)' "$log" && grep -q '^message: Folder in Use: ' "$log" &&
-       [ "$(grep -c '^message: ' "$log")" = 1 ]; then
-    echo refused
+  local line written=0 refused=0 in_use=0 messages=0
+  while IFS= read -r line || [ -n "$line" ]; do
+    [ "$line" != 'save: written' ] || written=1
+    [[ $line != *'refused (another copy is saving there)'* ]] || refused=1
+    [[ $line != 'message: Folder in Use: '* ]] || in_use=1
+    [[ $line != 'message: '* ]] || messages=$((messages + 1))
+  done <"$1"
+  if [ $written = 1 ]; then
+    outcome=written
+  elif [ $refused = 1 ] && [ $in_use = 1 ] && [ $messages = 1 ]; then
+    outcome=refused
   else
-    echo failed
+    outcome=failed
   fi
 }
 
 # Two sets that differ in many of their files, each as a save writes it.
 for s in A B; do
-  "$tool" --generate "$([ $s = A ] && echo 1 || echo 2)" "$work/gen-$s" >"$work/$s.log" 2>&1 &&
+  seed=1; [ $s = A ] || seed=2
+  "$tool" --generate "$seed" "$work/gen-$s" >"$work/$s.log" 2>&1 &&
     "$tool" "$work/gen-$s" "$work/$s" >>"$work/$s.log" 2>&1 || { echo "making set $s failed"; cat "$work/$s.log"; exit 1; }
 done
-digest_a=$(digest "$work/A"); digest_b=$(digest "$work/B")
-differ=$(diff <(echo "$digest_a") <(echo "$digest_b") | grep -c '^<')
+digest "$work/A"; digest_a=$digest; digest "$work/B"; digest_b=$digest
+entries_of "$work/A"; names_a=${entries[*]}; entries_of "$work/B"; names_b=${entries[*]}
+declare -A in_b=()
+while IFS= read -r line; do [ -z "$line" ] || in_b[$line]=1; done <<<"$digest_b"
+differ=0; files=0
+while IFS= read -r line; do
+  [ -n "$line" ] || continue
+  files=$((files + 1)); [ -n "${in_b[$line]+x}" ] || differ=$((differ + 1))
+done <<<"$digest_a"
 [ "$differ" -gt 0 ] || { echo "the two sets do not differ"; exit 1; }
-echo "the two sets differ in $differ of their $(echo "$digest_a" | wc -l) files"
+echo "the two sets differ in $differ of their $files files"
 
 # The kinds run side by side, each in folders of its own: its rounds one
 # after the other, its report kept until all have ended.
@@ -99,7 +143,7 @@ for kind in $kinds; do
         flag=$work/$kind-$i.paused
         QMB_TEST_PAUSE_AT_COMMIT_STEP=0:$flag "$tool" --save "$dir" "$dir" >"$work/$kind-$i-1.log" 2>&1 &
         first=$!
-        while [ ! -e "$flag" ] && kill -0 $first 2>/dev/null; do sleep 0.05; done
+        while [ ! -e "$flag" ] && kill -0 $first 2>/dev/null; do read -r -t 0.05 -u "$pause" || true; done
         if [ -e "$flag" ]; then
           if [ ${#wait2[@]} = 0 ]; then
             # It waits for the first one, which goes on as the second one starts.
@@ -108,7 +152,8 @@ for kind in $kinds; do
             rm -f "$flag"; wait $second
           else
             "$tool" "${wait2[@]}" --save "$work/B" "$dir" >"$work/$kind-$i-2.log" 2>&1
-            [ "$(outcome "$work/$kind-$i-2.log")" = refused ] ||
+            outcome "$work/$kind-$i-2.log"
+            [ "$outcome" = refused ] ||
               { failed=$((failed + 1)); echo "$kind $i: the second copy was not refused while the first one wrote"; }
             rm -f "$flag"
           fi
@@ -123,14 +168,14 @@ for kind in $kinds; do
         wait ;;
     esac
     for n in 1 2; do
-      o=$(outcome "$work/$kind-$i-$n.log")
-      case $o in
+      outcome "$work/$kind-$i-$n.log"
+      case $outcome in
         written) written=$((written + 1)) ;;
         refused) refused=$((refused + 1)) ;;
         *) failed=$((failed + 1)); echo "$kind $i, copy $n: neither written nor refused:"; sed 's/^/  /' "$work/$kind-$i-$n.log" ;;
       esac
     done
-    j=$(judge "$dir")
+    judge "$dir"; j=$judged
     case $j in
       A|B) whole=$((whole + 1)) ;;
       mixed) mixed=$((mixed + 1)); echo "$kind $i: the folder mixes both sets" ;;
@@ -138,8 +183,10 @@ for kind in $kinds; do
       *) unopenable=$((unopenable + 1)); echo "$kind $i: the folder holds no whole set: $(ls -A "$dir" | tr '\n' ' ')" ;;
     esac
     # What the opening copy read and saved is one whole set too.
-    if [ "$kind" = open ] && [ "$(outcome "$work/$kind-$i-1.log")" = written ]; then
-      case $(judge "$work/read-$i") in
+    outcome "$work/$kind-$i-1.log"
+    if [ "$kind" = open ] && [ "$outcome" = written ]; then
+      judge "$work/read-$i"
+      case $judged in
         A|B) read_whole=$((read_whole + 1)) ;;
         *) mixed=$((mixed + 1)); echo "open $i: the open read a set half written" ;;
       esac
@@ -148,7 +195,7 @@ for kind in $kinds; do
     case $j in
       A|B)
         "$tool" "$dir" "$work/check-$kind-$i" >"$work/check-$kind-$i.log" 2>&1 &&
-          [ "$(judge "$work/check-$kind-$i")" = "$j" ] ||
+          judge "$work/check-$kind-$i" && [ "$judged" = "$j" ] ||
           { unopenable=$((unopenable + 1)); echo "$kind $i: the folder does not open as set $j"; } ;;
     esac
   done

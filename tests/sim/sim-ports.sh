@@ -10,19 +10,17 @@ work=$(mktemp -d)
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
+source "$(dirname "$0")/../support/wait-line.sh"
 
 # wait_for LOG PATTERN: until the simulator has printed a line matching it.
 wait_for() {
-  for _ in $(seq $((1200 * slow))); do
-    grep -q "$2" "$1" && return 0
-    sleep 0.05
-  done
+  wait_line "$1" "$2" $((1200 * slow)) && return 0
   echo "no line $2: $(cat "$1")"; exit 1
 }
 
 "$sim" --tcp 0 --quit-after $((60 * slow)) >"$work/tcp.log" 2>&1 & pids+=($!)
-wait_for "$work/tcp.log" '^TCP '
-port=$(sed -n 's/^TCP .*:\([0-9]*\)$/\1/p' "$work/tcp.log")
+wait_for "$work/tcp.log" '^TCP .*:([0-9]*)$'
+port=$matched
 
 for args in "--pty --line-rate 9600" "--pty --modem --password 1234"; do
   log="$work/serial-${#pids[@]}.log"

@@ -41,11 +41,14 @@ mkdir -p "$work/refused"
 # taken two more steps, so that what goes on beside happens while it runs.
 cat >"$work/program" <<'PROGRAM'
 #!/usr/bin/env bash
-touch "$STARTED"
+# Its waits are reads that time out on a pipe nothing writes to: no process a wait.
+exec {pause}<> <(:)
+pause() { read -r -t "$1" -u "$pause" || true; }
+: >"$STARTED"
 case $1 in
   --gtest_filter=leave) touch "$WATCHED/LCK..left-by-the-program" ;;
   --gtest_filter=keep-writing)
-    (trap 'exit 0' TERM; while :; do date +%N >"$WATCHED/daemon.pid"; sleep 0.1; done) >/dev/null 2>&1 &
+    (trap 'exit 0' TERM; while :; do echo "$EPOCHREALTIME" >"$WATCHED/daemon.pid"; pause 0.1; done) >/dev/null 2>&1 &
     echo $! >"$DAEMON" ;;
   --gtest_filter=remove) rm "$WATCHED/old-entry" ;;
   --gtest_filter=remove-young) rm "$WATCHED/young-entry" ;;
@@ -53,13 +56,13 @@ case $1 in
   --gtest_filter=through-link)
     ln -s "$WATCHED/made-through-a-link" "$TMPDIR/link" && echo made >"$TMPDIR/link" && rm "$TMPDIR/link" ;;
   --gtest_filter=hand-over)
-    while [ -e "$WATCHED/LCK..shared" ]; do sleep 0.05; done
+    while [ -e "$WATCHED/LCK..shared" ]; do pause 0.05; done
     (set -C; : >"$WATCHED/LCK..shared") && rm "$WATCHED/LCK..shared" ;;
   --gtest_filter=stopped-child)
     sh -c 'kill -STOP $$' & child=$!
-    while state=$(cut -d ' ' -f 3 "/proc/$child/stat" 2>/dev/null) && [[ $state != [Tt] ]]; do sleep 0.01; done
-    touch "$STOPPED_CHILD"
-    while [ ! -e "$ORPHANED" ]; do sleep 0.05; done
+    while read -r _ _ state _ 2>/dev/null <"/proc/$child/stat" && [[ $state != [Tt] ]]; do pause 0.01; done
+    : >"$STOPPED_CHILD"
+    while [ ! -e "$ORPHANED" ]; do pause 0.05; done
     kill -CONT $child
     wait $child
     got=$?
@@ -69,7 +72,7 @@ esac
 # (The steps counted by the shell itself: a process a look would cost more
 # than the look.)
 mapfile -t lines <"$STEPS"; steps=${#lines[@]}
-while mapfile -t lines <"$STEPS"; [ ${#lines[@]} -lt $((steps + 2)) ]; do sleep 0.05; done
+while mapfile -t lines <"$STEPS"; [ ${#lines[@]} -lt $((steps + 2)) ]; do pause 0.05; done
 echo "[  PASSED  ] 1 test."
 PROGRAM
 chmod +x "$work/program"
@@ -98,45 +101,78 @@ chmod +x "$work/refused/strace"
 # system may give the inode of the one before), the next made before the
 # last is removed, so that the folder never looks as it did. A neighbour's
 # lasting file: made before the program starts and rewritten all the while,
-# or made once it has started and left as it is. The shell writes the files
-# and pauses itself rather than starting a process for each.
+# or made once it has started and left as it is. One process does it all
+# (perl, which every Debian has), rather than a process for each file it
+# makes or removes.
 busy() {
-  local kind=$1 at=$2 i=0 f='' next watched=$2/run pause
-  trap 'rm -f "$f"; exit 0' TERM
-  step() { echo >>"$at/steps"; }
-  # A pause is a read that times out on a pipe nothing writes to: no process a pause.
-  exec {pause}<> <(:)
-  sleep() { read -r -t "$1" -u "$pause" || true; }
-  case $kind in
-    neighbour-before) while :; do echo "$EPOCHREALTIME" >"$watched/neighbour.pid"; step; sleep 0.1; done ;;
-    neighbour-while)
-      step
-      while [ ! -e "$at/started" ]; do sleep 0.05; done
-      echo "$EPOCHREALTIME" >"$watched/neighbour.pid"; while :; do step; sleep 0.1; done ;;
-    neighbour-folders) while :; do i=$((i + 1)); mkdir "$watched/neighbour-$i"; step; sleep 0.3; done ;;
-    neighbour-lock)
-      touch "$watched/LCK..shared"; step
-      while [ ! -e "$at/started" ]; do sleep 0.05; done
-      rm -f "$watched/LCK..shared"; while :; do step; sleep 0.1; done ;;
-  esac
-  while :; do
-    i=$((i + 1))
-    if [ "$kind" = new-names ]; then next=$watched/LCK..churn-$i; else next=$watched/LCK..churn.$((i % 2)); fi
-    : >"$next"; [ -z "$f" ] || rm -f "$f"; f=$next
-    step
-    sleep 0.3
-  done
+  # shellcheck disable=SC2016 # perl's own variables
+  exec perl -e '
+    use strict;
+    my ($kind, $at) = @ARGV;
+    my $watched = "$at/run";
+    my ($i, $f) = (0, "");
+    $SIG{TERM} = sub { unlink $f if $f ne ""; exit 0 };
+    sub step { open(my $s, ">>", "$at/steps") or die "$at/steps: $!"; print $s "\n"; close $s; }
+    sub pause { select(undef, undef, undef, $_[0]); }
+    sub put { open(my $h, ">", $_[0]) or return; print $h $_[1]; close $h; }
+    sub started { pause(0.05) until -e "$at/started"; }
+    if ($kind eq "neighbour-before") {
+      while (1) { put("$watched/neighbour.pid", "$$ " . ++$i . "\n"); step(); pause(0.1); }
+    } elsif ($kind eq "neighbour-while") {
+      step(); started(); put("$watched/neighbour.pid", "$$\n");
+      while (1) { step(); pause(0.1); }
+    } elsif ($kind eq "neighbour-folders") {
+      while (1) { $i++; mkdir("$watched/neighbour-$i"); step(); pause(0.3); }
+    } elsif ($kind eq "neighbour-lock") {
+      put("$watched/LCK..shared", ""); step(); started(); unlink("$watched/LCK..shared");
+      while (1) { step(); pause(0.1); }
+    }
+    while (1) {
+      $i++;
+      my $next = $kind eq "new-names" ? "$watched/LCK..churn-$i" : "$watched/LCK..churn." . ($i % 2);
+      put($next, "");
+      unlink $f if $f ne "";
+      $f = $next;
+      step();
+      pause(0.3);
+    }' "$@"
 }
 
-# Whether OUT names PATH in a line of the sign SIGN ("+", "~" or "-").
+# The check's output, a line an element, is looked through by the shell
+# (a process a look would cost more than the look).
+# Whether a line of it names PATH with the sign SIGN ("+", "~" or "-") first.
 names() {
-  awk -v sign="$2" -v path="$3" '
-    $1 == sign && substr($0, length($0) - length(path) + 1) == path { found = 1 }
-    END { exit !found }' "$1"
+  local sign=$1 path=$2 line
+  for line in "${out[@]}"; do
+    [[ $line =~ ^[[:space:]]*([^[:space:]]+) ]] && [ "${BASH_REMATCH[1]}" = "$sign" ] && [[ $line == *"$path" ]] &&
+      return 0
+  done
+  return 1
 }
-
-# The change time of an entry, in seconds since 1970.
-changed_at() { find "$1" -maxdepth 0 -printf '%C@\n'; }
+# Whether a line of it holds TEXT.
+says() {
+  local line
+  for line in "${out[@]}"; do [[ $line == *"$1"* ]] && return 0; done
+  return 1
+}
+# Whether a line of it matches the extended regular expression RE.
+said() {
+  local line
+  for line in "${out[@]}"; do [[ $line =~ $1 ]] && return 0; done
+  return 1
+}
+# Whether the time $1 is earlier than the time $2 (seconds since 1970, with a fraction).
+earlier() {
+  local a=${1%%.*} b=${2%%.*} fa fb
+  fa=${1#"$a"}; fa=${fa#.}; fb=${2#"$b"}; fb=${fb#.}
+  [ "$a" = "$b" ] || { ((10#$a < 10#$b)); return; }
+  while [ ${#fa} -lt ${#fb} ]; do fa+=0; done
+  while [ ${#fb} -lt ${#fa} ]; do fb+=0; done
+  [ -n "$fa" ] && ((10#$fa < 10#$fb))
+}
+# A pause is a read that times out on a pipe nothing writes to: no process a pause.
+exec {pause}<> <(:)
+pause() { read -r -t "$1" -u "$pause" || true; }
 
 skipped=
 own_cases=yes
@@ -164,23 +200,27 @@ fi
 run_case() {
   local at=$1 folders=$2 kind=$3 filters=$4 expected=$5 named=$6
   local case_name="$folders folders, $kind beside, filter ${filters// / then }"
-  local watched=$at/run tool=$own_tool strace=strace since got neighbour filter programs=()
+  local watched=$at/run tool=$own_tool strace=strace old since got neighbour filter job programs=() out=()
   [ "$folders" = own ] || tool=$work/refused/own_system_folders
   [ "$folders" != listed ] || strace=$work/refused/strace
   mkdir -p "$watched"
   : >"$at/steps"
   # An entry there since before anything else of the case: the only one
-  # whose removal a listing counts; and one made after that moment.
-  touch "$watched/old-entry"
-  since=$(date +%s.%N)
-  touch "$watched/young-entry"
-  while awk -v a="$(changed_at "$watched/young-entry")" -v b="$since" 'BEGIN { exit !(a <= b) }'; do
-    sleep 0.01; touch "$watched/young-entry"
+  # whose removal a listing counts; and one made after that moment, the
+  # moment (since) its change time (one look at both change times).
+  : >"$watched/old-entry"
+  pause 0.01
+  : >"$watched/young-entry"
+  while { read -r old && read -r since; } < <(find "$watched/old-entry" "$watched/young-entry" -maxdepth 0 -printf '%C@\n') &&
+    ! earlier "$old" "$since"; do
+    pause 0.01; touch "$watched/young-entry"
   done
   busy "$kind" "$at" & neighbour=$!
-  trap 'kill "$neighbour" 2>/dev/null; wait "$neighbour"; [ ! -s "$at/daemon" ] || kill "$(cat "$at/daemon")" 2>/dev/null' EXIT
+  # shellcheck disable=SC2154 # daemon is read in the trap
+  trap 'kill "$neighbour" 2>/dev/null; wait "$neighbour"
+    [ ! -s "$at/daemon" ] || { read -r daemon <"$at/daemon"; kill "$daemon" 2>/dev/null; }' EXIT
   # The first step beside is made before the program starts.
-  while [ ! -s "$at/steps" ]; do sleep 0.02; done
+  while [ ! -s "$at/steps" ]; do pause 0.02; done
   for filter in $filters; do programs+=(gtest "$work/program" "$filter"); done
   filter=${filters%% *}
   local check=(env WATCHED="$watched" DAEMON="$at/daemon" STARTED="$at/started" STEPS="$at/steps"
@@ -194,32 +234,35 @@ run_case() {
     # shellcheck disable=SC2016 # expanded by that shell
     bash -c 'set -m; { "$@"; echo $? >"$0/got.new"; mv "$0/got.new" "$0/got"; } >"$0/out" 2>&1 &
       echo $! >"$0/job"
-      while [ ! -e "$0/child-stopped" ] && [ ! -e "$0/got" ]; do sleep 0.05; done' "$at" "${check[@]}"
-    touch "$at/orphaned"
-    while [ ! -e "$at/got" ] && kill -0 "$(cat "$at/job")" 2>/dev/null; do sleep 0.1; done
-    got=$(cat "$at/got" 2>/dev/null || echo "none (the check itself was hung up)")
+      exec {pause}<> <(:)
+      while [ ! -e "$0/child-stopped" ] && [ ! -e "$0/got" ]; do read -r -t 0.05 -u "$pause"; done' "$at" "${check[@]}"
+    : >"$at/orphaned"
+    read -r job <"$at/job"
+    while [ ! -e "$at/got" ] && kill -0 "$job" 2>/dev/null; do pause 0.1; done
+    read -r got <"$at/got" 2>/dev/null || got="none (the check itself was hung up)"
   else
     "${check[@]}" >"$at/out" 2>&1
     got=$?
   fi
+  mapfile -t out <"$at/out"
   {
     if [ "$got" != "$expected" ]; then
       echo "$case_name: exit $got, wanted $expected:"; cat "$at/out"
-    elif [ "$expected" = 0 ] && ! grep -qF "program $filter: the system's folders as they were" "$at/out"; then
+    elif [ "$expected" = 0 ] && ! says "program $filter: the system's folders as they were"; then
       echo "$case_name: not judged kept:"; cat "$at/out"
-    elif [ -n "$named" ] && ! names "$at/out" "${named%% *}" "$watched/${named#* }"; then
+    elif [ -n "$named" ] && ! names "${named%% *}" "$watched/${named#* }"; then
       echo "$case_name: \"$named\" not named:"; cat "$at/out"
-    elif [ "$expected" != 77 ] && grep -qE 'churn|neighbour' "$at/out"; then
+    elif [ "$expected" != 77 ] && said 'churn|neighbour'; then
       echo "$case_name: another process's file was named:"; cat "$at/out"
-    elif [ "$expected" = 77 ] && ! grep -q "^skipped: .*not judged" "$at/out"; then
+    elif [ "$expected" = 77 ] && ! said '^skipped: .*not judged'; then
       echo "$case_name: not told as not judged:"; cat "$at/out"
-    elif [ "$folders" != own ] && ! grep -q "no folders of its own for a test program" "$at/out"; then
+    elif [ "$folders" != own ] && ! says "no folders of its own for a test program"; then
       echo "$case_name: the lack of a namespace was not told:"; cat "$at/out"
-    elif [ "$folders" = traced ] && ! grep -q "each program's own calls are traced instead" "$at/out"; then
+    elif [ "$folders" = traced ] && ! says "each program's own calls are traced instead"; then
       echo "$case_name: the trace was not told:"; cat "$at/out"
-    elif [ "$folders" = listed ] && ! grep -q "the removal of an entry younger than two minutes is not seen" "$at/out"; then
+    elif [ "$folders" = listed ] && ! says "the removal of an entry younger than two minutes is not seen"; then
       echo "$case_name: what a listing cannot see was not told:"; cat "$at/out"
-    elif [ "$folders" = listed ] && ! grep -q "either (strace: .*PTRACE_TRACEME: Operation not permitted)" "$at/out"; then
+    elif [ "$folders" = listed ] && ! said 'either \(strace: .*PTRACE_TRACEME: Operation not permitted\)'; then
       echo "$case_name: the refusal to trace was not told:"; cat "$at/out"
     else
       echo "$case_name: as it should be"

@@ -38,8 +38,13 @@ own_folders=${OWN_SYSTEM_FOLDERS:-}
 strace=${LEAVES_NOTHING_STRACE:-strace}
 python=${PYTHON:-python3}
 tracing= # yes or no, once tried
-here=$(cd "$(dirname "$0")" && pwd)
+here=${0%/*}; [ "$here" != "$0" ] || here=.
+case $here in /*) ;; *) here=$PWD/$here ;; esac
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+# A pause is a read that times out on a pipe nothing writes to: no process a
+# pause (the waits below run all the while the programs do).
+exec {pause}<> <(:)
+pause() { read -r -t "$1" -u "$pause" || true; }
 usage="usage: leaves-nothing.sh [gtest PROGRAM FILTER | fuzz PROGRAM LIBFUZZER]..."
 
 # One program's run, in a folder of its own AT: its home and temporary
@@ -90,38 +95,82 @@ system_folders() {
 # another program makes while a test program runs cannot be told from the
 # test program's here: only the namespace or the program's own calls tell
 # them apart, and without either such a change is not judged.
-started=$(date +%s)
-# changes AT LISTING [SO-FAR]: what LISTING shows changed since the listing
-# before the program ("+ TYPE PATH" or "- TYPE PATH"), only what SO-FAR
-# holds too when it is given.
-changes() {
-  local at=$1
-  shift
-  awk -v since="${LEAVES_NOTHING_SINCE:-$((started - 120))}" -v limited=$(($# > 1)) '
-    function out(line) { if (!limited || line in sofar) print line }
-    FILENAME == ARGV[1] { before[substr($0, index($0, " ") + 1)] = $1; next }
-    FILENAME == ARGV[2] { after[substr($0, index($0, " ") + 1)] = 1; next }
-    { sofar[$0] = 1 }
-    END {
-      for (entry in after) if (!(entry in before)) out("+ " entry)
-      for (entry in before) if (!(entry in after) && before[entry] + 0 < since + 0) out("- " entry)
-    }' "$at/system-before" "$@"
+started=$EPOCHSECONDS
+# Whether the time $1 is earlier than the time $2 (seconds since 1970, with
+# a fraction or without), counted by the shell itself.
+earlier() {
+  local a=${1%%.*} b=${2%%.*} fa fb
+  fa=${1#"$a"}; fa=${fa#.}; fb=${2#"$b"}; fb=${fb#.}
+  [ "$a" = "$b" ] || { ((10#$a < 10#$b)); return; }
+  while [ ${#fa} -lt ${#fb} ]; do fa+=0; done
+  while [ ${#fb} -lt ${#fa} ]; do fb+=0; done
+  [ -n "$fa" ] && ((10#$fa < 10#$fb))
 }
-system_folders_kept() {
-  local at=$1 until=$((SECONDS + seconds)) listed=1 so_far=$1/system-changes next=$1/system-lasting
-  system_folders >"$at/system-after"
-  changes "$at" "$at/system-after" >"$so_far"
-  while [ $SECONDS -lt $until ] || [ $listed -lt "$listings" ]; do
-    [ -s "$so_far" ] || break
-    sleep "0.$((1 + RANDOM % 3))"
-    system_folders >"$at/system-after"
-    listed=$((listed + 1))
-    # What every listing so far has shown (the two files take turns).
-    changes "$at" "$at/system-after" "$so_far" >"$next"
-    set -- "$next" "$so_far"; so_far=$1; next=$2
+# The entries of the folders now, as the listing above gives them but for
+# their change times ("TYPE PATH"), into the array after: the shell looks
+# at them itself, so that the many listings after the programs start no
+# process each.
+entries_now() {
+  local dir p t
+  after=()
+  shopt -s globstar dotglob nullglob
+  # shellcheck disable=SC2086 # one word a folder
+  for dir in $system_dirs; do
+    set -- "$dir"
+    # Into a folder, not through a link to one, as find goes.
+    [ -L "$dir" ] || [ ! -d "$dir" ] || set -- "$dir" "$dir"/**
+    for p; do
+      [ "$p" != "$dir/" ] || continue
+      if [ -L "$p" ]; then t=l; elif [ -d "$p" ]; then t=d; elif [ -f "$p" ]; then t=f; elif [ -p "$p" ]; then t=p
+      elif [ -S "$p" ]; then t=s; elif [ -b "$p" ]; then t=b; elif [ -c "$p" ]; then t=c; else continue; fi
+      after["$t $p"]=1
+    done
   done
-  sort -k3 -o "$at/system-changes" "$so_far"
-  [ ! -s "$at/system-changes" ]
+  shopt -u globstar dotglob nullglob
+}
+# The listings are compared by the shell: what the first listing after the
+# program shows changed since the listing before it ("+ TYPE PATH" or
+# "- TYPE PATH"), and then what every listing so far has shown.
+system_folders_kept() {
+  local at=$1 until=$((SECONDS + seconds)) listed=0 line entry change
+  local since=${LEAVES_NOTHING_SINCE:-$((started - 120))}
+  local -A before=() counted=() after=()
+  local -a so_far=() kept=()
+  while IFS= read -r line; do
+    entry=${line#* }
+    before[$entry]=1
+    if earlier "${line%% *}" "$since"; then counted[$entry]=1; else counted[$entry]=0; fi
+  done <"$at/system-before"
+  while [ $listed = 0 ] || [ $SECONDS -lt $until ] || [ $listed -lt "$listings" ]; do
+    [ $listed = 0 ] || [ ${#so_far[@]} -gt 0 ] || break
+    [ $listed = 0 ] || pause "0.$((1 + RANDOM % 3))"
+    entries_now
+    listed=$((listed + 1))
+    if [ $listed = 1 ]; then
+      for entry in "${!after[@]}"; do [ -n "${before[$entry]+x}" ] || so_far+=("+ $entry"); done
+      for entry in "${!counted[@]}"; do
+        [ "${counted[$entry]}" = 1 ] && [ -z "${after[$entry]+x}" ] && so_far+=("- $entry")
+      done
+    else
+      # What every listing so far has shown: an entry still there, or still gone.
+      kept=()
+      for change in "${so_far[@]}"; do
+        entry=${change#? }
+        if [ "${change:0:1}" = + ]; then
+          [ -z "${after[$entry]+x}" ] || kept+=("$change")
+        else
+          [ -n "${after[$entry]+x}" ] || kept+=("$change")
+        fi
+      done
+      so_far=("${kept[@]}")
+    fi
+  done
+  if [ ${#so_far[@]} = 0 ]; then
+    : >"$at/system-changes"
+    return 0
+  fi
+  printf '%s\n' "${so_far[@]}" | sort -k3 >"$at/system-changes"
+  return 1
 }
 
 # Whether strace can follow a program here (a container's profile may
@@ -156,17 +205,18 @@ try_tracing() {
 # the exit status written when it ends: a process it started and left
 # running would hold strace, which then lets go of it.
 run_traced() {
-  local at=$1 tracer _
+  local at=$1 tracer n got
   shift
   watched_in_background "$at" setsid -w "$strace" "${trace_options[@]}" -o "$at/trace" -- \
     bash -c '"$@"; echo $? >"$0"' "$at/status" "$@"
   tracer=$!
-  while [ ! -s "$at/status" ] && kill -0 "$tracer" 2>/dev/null; do sleep 0.1; done
-  for _ in $(seq 20); do kill -0 "$tracer" 2>/dev/null || break; sleep 0.1; done
+  while [ ! -s "$at/status" ] && kill -0 "$tracer" 2>/dev/null; do pause 0.1; done
+  for ((n = 0; n < 20; n++)); do kill -0 "$tracer" 2>/dev/null || break; pause 0.1; done
   kill "$tracer" 2>/dev/null
   wait "$tracer"
   [ -s "$at/status" ] || { echo "strace ended before the program did" >>"$at/log"; return 1; }
-  return "$(cat "$at/status")"
+  read -r got <"$at/status"
+  return "$got"
 }
 
 # Runs one program in AT; then AT/system-changes holds what it changed in
@@ -214,9 +264,9 @@ run_watched() {
 # LIBFUZZER) in AT and writes what it found into AT/report, its verdict
 # into AT/verdict: 0 as it should be, 1 failed, 77 not judged.
 check_one() {
-  local at=$1 kind=$2 program=$3 arg=$4 what verdict=0 left
+  local at=$1 kind=$2 program=$3 arg=$4 what verdict=0 left= there
   mkdir -p "$at/home" "$at/temp" "$at/layers"
-  if [ "$kind" = gtest ]; then what="$(basename "$program") $arg"; else what=$(basename "$program"); fi
+  if [ "$kind" = gtest ]; then what="${program##*/} $arg"; else what=${program##*/}; fi
   echo "$what" >"$at/what"
   {
     if [ "$kind" = gtest ]; then
@@ -229,7 +279,11 @@ check_one() {
       run_watched "$at" "${CMAKE:-cmake}" -DPROGRAM="$program" -DLIBFUZZER="$arg" -P "$here/../fuzz/run-seeds.cmake" \
         || { echo "$what failed:"; tail -n 40 "$at/log"; verdict=1; }
     fi
-    left=$(cd "$at" && find home temp -mindepth 1 | head -n 20)
+    # Whether anything is there the shell sees itself; find lists it.
+    shopt -s nullglob dotglob
+    there=("$at"/home/* "$at"/temp/*)
+    shopt -u nullglob dotglob
+    [ ${#there[@]} = 0 ] || left=$(cd "$at" && find home temp -mindepth 1 | head -n 20)
     if [ -n "$left" ]; then
       echo "$what left behind:"; echo "$left"; verdict=1
     else
@@ -310,7 +364,8 @@ for ((i = 0; i < count; i++)); do
     continue
   fi
   cat "$work/$i/report"
-  case $(cat "$work/$i/verdict") in
+  read -r verdict <"$work/$i/verdict"
+  case $verdict in
     0) ;;
     77) unjudged=$((unjudged + 1)) ;;
     *) status=1 ;;
@@ -319,7 +374,7 @@ done
 if [ -n "$batch_listed" ]; then
   if system_folders_kept "$work/batch"; then
     for ((i = 0; i < count; i++)); do
-      [ ! -s "$work/$i/what" ] || echo "$(cat "$work/$i/what"): the system's folders as they were"
+      [ ! -s "$work/$i/what" ] || { read -r what <"$work/$i/what"; echo "$what: the system's folders as they were"; }
     done
   else
     echo "not judged: these changes of the system's folders lasted after the programs ran, and a listing cannot" \
