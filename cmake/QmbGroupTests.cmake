@@ -20,6 +20,8 @@
 # failure is in the group's output. A group is skipped only where every one
 # of its cases was: the program then ends with the status SKIPPED_STATUS
 # (77) that QMB_ALL_SKIPPED_STATUS asks of it (tests/support/main.cpp).
+# Test names are unique across the programs: two suites of one name in two
+# programs stop CTest's reading of the tests with a message.
 # A case skipped in a group that passed is listed at the end of ./test
 # (scripts/test-times.sh).
 #
@@ -105,10 +107,34 @@ endforeach()
 
 set(_script "")
 set(_names)
+# The properties of every test; a group's environment names the status
+# that says all its cases were skipped. CTest's own reading of the file
+# knows set_tests_properties, not set_property.
 set(_properties "")
+set(_group_properties "")
+set(_environment OFF)
+set(_value OFF)
 foreach(_p IN LISTS TEST_PROPERTIES)
+  set(_g "${_p}")
+  if(_value AND _environment)
+    set(_g "${_p};QMB_ALL_SKIPPED_STATUS=${SKIPPED_STATUS}")
+  endif()
   string(APPEND _properties " [==[${_p}]==]")
+  string(APPEND _group_properties " [==[${_g}]==]")
+  if(_value)
+    set(_value OFF)
+  else()
+    set(_value ON)
+    if(_p STREQUAL "ENVIRONMENT")
+      set(_environment ON)
+    else()
+      set(_environment OFF)
+    endif()
+  endif()
 endforeach()
+if(NOT _group_properties MATCHES "QMB_ALL_SKIPPED_STATUS")
+  string(APPEND _group_properties " ENVIRONMENT QMB_ALL_SKIPPED_STATUS=${SKIPPED_STATUS}")
+endif()
 
 # A test NAME running the program with FILTER; lone: a single case.
 function(qmb_group_test name filter lone)
@@ -117,8 +143,7 @@ function(qmb_group_test name filter lone)
   if(lone)
     string(APPEND _s " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]${_properties})\n")
   else()
-    string(APPEND _s " SKIP_RETURN_CODE ${SKIPPED_STATUS}${_properties})\n")
-    string(APPEND _s "set_property(TEST [==[${name}]==] APPEND PROPERTY ENVIRONMENT QMB_ALL_SKIPPED_STATUS=${SKIPPED_STATUS})\n")
+    string(APPEND _s " SKIP_RETURN_CODE ${SKIPPED_STATUS}${_group_properties})\n")
   endif()
   if(filter MATCHES "(^|[.:])DISABLED_")
     string(APPEND _s "set_tests_properties([==[${name}]==] PROPERTIES DISABLED TRUE)\n")
@@ -193,5 +218,17 @@ endforeach()
 if(_names STREQUAL "")
   message(FATAL_ERROR "No test found in the listing of ${TEST_EXECUTABLE}")
 endif()
+# Two programs' tests of one name (a suite's name in both) would be run and
+# timed as one: CTest's reading of the files stops there instead.
+string(APPEND _script "foreach(_name IN ITEMS")
+foreach(_name IN LISTS _names)
+  string(APPEND _script " [==[${_name}]==]")
+endforeach()
+string(APPEND _script ")\n"
+  "  if(DEFINED \"QMB_TEST_NAMED_\${_name}\")\n"
+  "    message(FATAL_ERROR \"Two test programs have a test named \${_name}: give a suite of one of them another name\")\n"
+  "  endif()\n"
+  "  set(\"QMB_TEST_NAMED_\${_name}\" 1)\n"
+  "endforeach()\n")
 file(WRITE "${CTEST_FILE}.new" "${_script}")
 file(RENAME "${CTEST_FILE}.new" "${CTEST_FILE}")

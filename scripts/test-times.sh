@@ -27,9 +27,12 @@ awk -v count="$count" '
   { ended = 0 }
   # A case skipped in the test: gtest ends its case with this line and the
   # time it took (its closing list names it again, without the time).
+  # CTest logs a test skipped by its status as passed: a group that passed
+  # ran a case that passed too.
   /^\[  SKIPPED \] [^ ]+ \([0-9]+ ms\)$/ { skipped_here = skipped_here " " $4; next }
-  /^[0-9]+\/[0-9]+ Testing: / { skipped_here = ""; next }
-  /^Test Passed\.$/ {
+  /^\[       OK \] [^ ]+ \([0-9]+ ms\)$/ { passed_here = 1; next }
+  /^[0-9]+\/[0-9]+ Testing: / { skipped_here = ""; passed_here = 0; next }
+  /^Test Passed\.$/ && passed_here {
     m = split(skipped_here, cases, " ")
     for (c = 1; c <= m; c++) skipped[++s] = cases[c]
     skipped_here = ""
