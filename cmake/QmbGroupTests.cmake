@@ -28,8 +28,8 @@
 # TEST_PROPERTIES: the properties of every test, as NAME VALUE pairs, each
 # value a single one. TEST_WORKING_DIR: where the tests run.
 # LISTING_TIMEOUT: seconds the listing may take (60). CASE_LIST: a file
-# holding a listing to take instead of the program's own (the check of this
-# script, tests/suite/grouping-check.sh).
+# holding a listing to take instead of the program's own (to try a grouping
+# by hand). Its check: tests/suite/grouping-check.py.
 
 foreach(_setting ALONE_SECONDS:2 MOST_CASES:25 MOST_SECONDS:4 LISTING_TIMEOUT:60 SKIPPED_STATUS:77)
   string(REPLACE ":" ";" _setting "${_setting}")

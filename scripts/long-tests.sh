@@ -54,4 +54,4 @@ HEAD
   awk -v least="$least" '$2 >= least { printf "%s %.1f\n", $1, $2 }' <<<"$times" | sort -k2,2nr -k1,1 -s
 } >"$list.new"
 mv "$list.new" "$list"
-echo "$(grep -vc '^#' "$list") of $total tests written to $list"
+echo "$(awk 'NF == 2 && $2 >= '"$least"'' <<<"$times" | wc -l) of $total tests and $(awk 'NF == 3 && $2 >= '"$least"'' <<<"$times" | wc -l) GoogleTest cases of groups written to $list"
