@@ -7,11 +7,11 @@
 #
 # A group holds consecutive cases of one suite, in the order the program
 # lists them, and closes before it would hold more than MOST_CASES (25)
-# cases or more than MOST_SECONDS (4) of their summed known time, so that
+# cases or more than MOST_SECONDS (6) of their summed known time, so that
 # no group makes a long pole of the run. The known times are those of TIMES
 # (tests/long-tests.txt: "NAME SECONDS" lines, the cases of a second or
 # more in a whole run); a case not there took less. A case that took
-# ALONE_SECONDS (2) or more runs alone, as does a group left with one case:
+# ALONE_SECONDS (3) or more runs alone, as does a group left with one case:
 # such a test keeps the case's own name and skips when the case does
 # (gtest's "[  SKIPPED ]"). A group of a whole suite is named after the
 # suite and runs SUITE.*; the groups of a suite cut in parts are SUITE.1,
@@ -31,7 +31,7 @@
 # holding a listing to take instead of the program's own (to try a grouping
 # by hand). Its check: tests/suite/grouping-check.py.
 
-foreach(_setting ALONE_SECONDS:2 MOST_CASES:25 MOST_SECONDS:4 LISTING_TIMEOUT:60 SKIPPED_STATUS:77)
+foreach(_setting ALONE_SECONDS:3 MOST_CASES:25 MOST_SECONDS:6 LISTING_TIMEOUT:60 SKIPPED_STATUS:77)
   string(REPLACE ":" ";" _setting "${_setting}")
   list(GET _setting 0 _name)
   list(GET _setting 1 _default)

@@ -143,9 +143,9 @@ set(QMB_GTEST_TIME_LIMIT 300)
 # (QMB_TEST_TIMES) runs alone; a group holds at most QMB_TEST_GROUP_CASES
 # cases and QMB_TEST_GROUP_SECONDS of their known time.
 set(QMB_TEST_TIMES ${PROJECT_SOURCE_DIR}/tests/long-tests.txt)
-set(QMB_TEST_GROUP_ALONE 2)
+set(QMB_TEST_GROUP_ALONE 3)
 set(QMB_TEST_GROUP_CASES 25)
-set(QMB_TEST_GROUP_SECONDS 4)
+set(QMB_TEST_GROUP_SECONDS 6)
 
 # One test program per folder of tests/, every test registered with CTest.
 function(qmb_test_folder name dir)
