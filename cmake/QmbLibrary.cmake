@@ -135,8 +135,17 @@ function(qmb_ui_library name dir)
   qmb_moc_where_needed(${name}_ui ${_src})
 endfunction()
 
-# The time limit of each GoogleTest case in a plain build.
+# The time limit of each run of GoogleTest cases (a case, or a group of
+# them) in a plain build.
 set(QMB_GTEST_TIME_LIMIT 300)
+# How the GoogleTest cases are grouped into runs (qmb_test_folder): a case
+# that took QMB_TEST_GROUP_ALONE seconds or more in the last whole run
+# (QMB_TEST_TIMES) runs alone; a group holds at most QMB_TEST_GROUP_CASES
+# cases and QMB_TEST_GROUP_SECONDS of their known time.
+set(QMB_TEST_TIMES ${PROJECT_SOURCE_DIR}/tests/long-tests.txt)
+set(QMB_TEST_GROUP_ALONE 3)
+set(QMB_TEST_GROUP_CASES 25)
+set(QMB_TEST_GROUP_SECONDS 6)
 
 # One test program per folder of tests/, every test registered with CTest.
 function(qmb_test_folder name dir)
@@ -162,26 +171,54 @@ function(qmb_test_folder name dir)
   else()
     qmb_compile_as(test_${name} windows)
   endif()
-  # Test names come from each suite's name generator; the parameter's printed
-  # value (bytes, for most structures) stays out of them. Every test has a
-  # time limit far above its time on a loaded machine, so that a hang ends
-  # the run instead of holding it for ever. Each property takes one value
-  # only: the discovery splits a list given to one into properties of its own.
-  # A test that keeps a processor busy takes one of ./test's processor
-  # slots (qmb_cpu_slots, tests/CMakeLists.txt); the folders whose tests
-  # mostly wait (QMB_WAITING_TEST_FOLDERS) take none.
+  # The cases run a group at a time, each group one run of the program
+  # (cmake/QmbGroupTests.cmake, which the build runs on the program's list
+  # of its cases once it is linked, so that a new case needs no change
+  # here): a case of ALONE seconds or more in tests/long-tests.txt runs on
+  # its own under its own name, the others in groups of the same suite, of
+  # at most MOST_CASES cases and MOST_SECONDS of their known time
+  # (QMB_TEST_GROUP_*, below). A changed list or script makes the groups
+  # afresh (the program is linked again). Test names come from each
+  # suite's name generator; the parameter's printed value (bytes, for most
+  # structures) stays out of them. Every test has a time limit far above
+  # its time on a loaded machine, so that a hang ends the run instead of
+  # holding it for ever. Each property takes one value only (the list of
+  # them is handed on as one). A test that keeps a processor busy takes one
+  # of ./test's processor slots (qmb_cpu_slots, tests/CMakeLists.txt); the
+  # folders whose tests mostly wait (QMB_WAITING_TEST_FOLDERS) take none.
   math(EXPR _limit "${QMB_GTEST_TIME_LIMIT} * ${QMB_TIME_FACTOR}")
   math(EXPR _listing "60 * ${QMB_TIME_FACTOR}")
-  set(_slots)
+  set(_properties ENVIRONMENT "QMB_SHARE_DIR=${QMB_SHARE_DIR}"
+                  ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
+                  TIMEOUT ${_limit})
   if(NOT name IN_LIST QMB_WAITING_TEST_FOLDERS)
-    set(_slots RESOURCE_GROUPS cpus:1)
+    list(APPEND _properties RESOURCE_GROUPS cpus:1)
   endif()
-  gtest_discover_tests(test_${name} NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QMB_SHARE_DIR=${QMB_SHARE_DIR}"
-               ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
-               TIMEOUT ${_limit}
-               ${_slots}
-    DISCOVERY_TIMEOUT ${_listing})
+  set(_tests ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_groups.cmake)
+  set(_script ${PROJECT_SOURCE_DIR}/cmake/QmbGroupTests.cmake)
+  add_custom_command(TARGET test_${name} POST_BUILD
+    BYPRODUCTS ${_tests}
+    COMMAND ${CMAKE_COMMAND}
+            -D TEST_EXECUTABLE=$<TARGET_FILE:test_${name}>
+            -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
+            -D "TEST_PROPERTIES=${_properties}"
+            -D TIMES=${QMB_TEST_TIMES}
+            -D ALONE_SECONDS=${QMB_TEST_GROUP_ALONE}
+            -D MOST_CASES=${QMB_TEST_GROUP_CASES}
+            -D MOST_SECONDS=${QMB_TEST_GROUP_SECONDS}
+            -D LISTING_TIMEOUT=${_listing}
+            -D CTEST_FILE=${_tests}
+            -P ${_script}
+    VERBATIM)
+  set_property(TARGET test_${name} APPEND PROPERTY LINK_DEPENDS ${QMB_TEST_TIMES} ${_script})
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_include.cmake)
+  file(WRITE ${_include}
+    "if(EXISTS \"${_tests}\")\n"
+    "  include(\"${_tests}\")\n"
+    "else()\n"
+    "  add_test(test_${name}_NOT_BUILT test_${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
 
 # Multiplies the time limit of every test added in the calling folder by

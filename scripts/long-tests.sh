@@ -2,7 +2,8 @@
 # long-tests.sh [LOG] [SECONDS]
 # Writes tests/long-tests.txt afresh from ctest's log of a whole run (LOG,
 # by default build/Testing/Temporary/LastTest.log): every test of that run
-# that took SECONDS (1) or more, the longest first, with its time. ./test
+# that took SECONDS (1) or more, and every GoogleTest case run in a group
+# that did, the longest first, with its time. ./test
 # hands the list to ctest as the times of a last run in a build folder that
 # has none, so that those tests start first instead of making a tail at the
 # run's end. Refresh it after a whole ./test when tests have come, gone or
@@ -16,22 +17,41 @@ list=tests/long-tests.txt
 # Each test's entry in the log: "N/M Test: NAME", its output up to
 # "<end of output>", then "Test time =   S.SS sec" (as scripts/test-times.sh
 # reads it; only the line right after the end of the output is the time).
+# A test that ran a group of GoogleTest cases (cmake/QmbGroupTests.cmake)
+# gives its cases' own times too, from gtest's line at the end of each
+# ("[       OK ] CASE (N ms)"): the build reads them to group the cases,
+# running the long ones alone.
 times=$(awk '
-  /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); next }
+  /^[0-9]+\/[0-9]+ Test: / { name = $0; sub(/^[0-9]+\/[0-9]+ Test: /, "", name); cases = ""; next }
+  /^\[ +(OK|FAILED|SKIPPED) +\] [^ ]+ \([0-9]+ ms\)$/ {
+    case_time = $0; sub(/.*\(/, "", case_time)
+    case_name = $0; sub(/^\[[A-Z ]+\] /, "", case_name); sub(/ .*/, "", case_name)
+    cases = cases case_name " " (case_time + 0) / 1000 "\n"
+    ended = 0
+    next
+  }
   /^<end of output>$/ { ended = 1; next }
-  ended && /^Test time = / { ended = 0; print name, $4 + 0; next }
+  ended && /^Test time = / {
+    ended = 0
+    print name, $4 + 0
+    n = split(cases, lines, "\n")
+    for (i = 1; i <= n; i++) if (lines[i] != "" && index(lines[i], name " ") != 1) print lines[i], "case"
+    next
+  }
   { ended = 0 }' "$log")
-total=$(wc -l <<<"$times")
+total=$(awk 'NF == 2' <<<"$times" | wc -l)
 [ "$total" -gt 1 ] || { echo "no test times in $log" >&2; exit 1; }
 {
   cat <<HEAD
-# The tests that took $least s or more in a whole run, with their time in
-# seconds there ($total tests, on $(nproc) cores): ./test hands them to ctest as
-# the times of a last run where the build folder has none, so that they
-# start first. Written by scripts/long-tests.sh from ctest's log of that run;
-# a name no longer here only goes unused.
+# The tests that took $least s or more in a whole run, and the GoogleTest
+# cases that did in a test of several, with their time in seconds there
+# ($total tests, on $(nproc) cores): ./test hands them to ctest as the times
+# of a last run where the build folder has none, so that they start first,
+# and the build groups the cases by them (cmake/QmbGroupTests.cmake).
+# Written by scripts/long-tests.sh from ctest's log of that run; a name no
+# longer here only goes unused.
 HEAD
   awk -v least="$least" '$2 >= least { printf "%s %.1f\n", $1, $2 }' <<<"$times" | sort -k2,2nr -k1,1 -s
 } >"$list.new"
 mv "$list.new" "$list"
-echo "$(grep -vc '^#' "$list") of $total tests written to $list"
+echo "$(awk 'NF == 2 && $2 >= '"$least"'' <<<"$times" | wc -l) of $total tests and $(awk 'NF == 3 && $2 >= '"$least"'' <<<"$times" | wc -l) GoogleTest cases of groups written to $list"

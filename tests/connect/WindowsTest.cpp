@@ -15,6 +15,7 @@
 #include "core/Paths.h"
 #include "core/State.h"
 #include "core/Utility.h"
+#include "startup/Settings.h"
 #include "support/DbTools.h"
 #include "support/LayoutCheck.h"
 #include "support/LayoutFonts.h"
@@ -272,6 +273,17 @@ TEST_F(AddressWindows, ChangedFieldsAreOfferedToTheEntryBeforeConnecting)
 
 TEST_F(LinkWindows, TheSendWindowSendsTheChosenFolderAndCannotBeClosedWhileBusy)
 {
+    // The test turns the check off, which the store keeps: the cases after
+    // it in the program's run find the store as it was.
+    struct KeepsTheStore {
+        ~KeepsTheStore()
+        {
+            auto s = OpenSettings();
+            s->beginGroup(QStringLiteral("Settings"));
+            s->remove(QStringLiteral("SendVerify"));
+        }
+    } keeps;
+    ASSERT_FALSE(HasSetting(QStringLiteral("SendVerify")));
     QTemporaryDir source;
     ASSERT_TRUE(GenerateSet(source.path(), ToolSetFormats().back(), 5));
     ASSERT_TRUE(ConnectTcp());

@@ -30,7 +30,7 @@ QByteArray Pattern(int size, int seed = 3)
     return b;
 }
 
-class TransferTest : public LinkTest {
+class BlockTransferTest : public LinkTest {
 protected:
     void SetUp() override
     {
@@ -84,7 +84,7 @@ protected:
 
 } // namespace
 
-TEST_F(TransferTest, FilesOfEverySizeReachTheControllerWithZeroPadding)
+TEST_F(BlockTransferTest, FilesOfEverySizeReachTheControllerWithZeroPadding)
 {
     Login();
     for (const int size : {0, 1, 127, 128, 129, 300, 32640}) {
@@ -96,7 +96,7 @@ TEST_F(TransferTest, FilesOfEverySizeReachTheControllerWithZeroPadding)
     }
 }
 
-TEST_F(TransferTest, AFileOverTheBlockLimitIsNotSentAtAll)
+TEST_F(BlockTransferTest, AFileOverTheBlockLimitIsNotSentAtAll)
 {
     guard.allowErrors();
     Login();
@@ -108,7 +108,7 @@ TEST_F(TransferTest, AFileOverTheBlockLimitIsNotSentAtAll)
     EXPECT_EQ(sim->packetsRefused, 0);
 }
 
-TEST_F(TransferTest, AMissingFileSendsNothing)
+TEST_F(BlockTransferTest, AMissingFileSendsNothing)
 {
     Login();
     EXPECT_FALSE(SendFile(folder, 9));
@@ -116,7 +116,7 @@ TEST_F(TransferTest, AMissingFileSendsNothing)
     EXPECT_FALSE(SendFile(folder, 9));
 }
 
-TEST_F(TransferTest, SendingRecoversFromRefusalsLostAcksAndARefusedEnd)
+TEST_F(BlockTransferTest, SendingRecoversFromRefusalsLostAcksAndARefusedEnd)
 {
     Login();
     const QByteArray data = Pattern(600);
@@ -130,7 +130,7 @@ TEST_F(TransferTest, SendingRecoversFromRefusalsLostAcksAndARefusedEnd)
     EXPECT_EQ(sim->eotsReceived, 2);
 }
 
-TEST_F(TransferTest, ElevenRefusalsOfOneBlockFailTheSend)
+TEST_F(BlockTransferTest, ElevenRefusalsOfOneBlockFailTheSend)
 {
     Login();
     WriteFile(3, Pattern(200));
@@ -140,7 +140,7 @@ TEST_F(TransferTest, ElevenRefusalsOfOneBlockFailTheSend)
     EXPECT_TRUE(LastLinkFailure().contains(QStringLiteral("Block 1")));
 }
 
-TEST_F(TransferTest, TheSendNeedsAStartNak)
+TEST_F(BlockTransferTest, TheSendNeedsAStartNak)
 {
     Login();
     WriteFile(3, Pattern(200));
@@ -161,7 +161,7 @@ TEST_F(TransferTest, TheSendNeedsAStartNak)
     EXPECT_EQ(sim->liveFiles[3], sim->defaultFiles[3]);
 }
 
-TEST_F(TransferTest, ReceivedFilesAreWholeBlocksInTheTwin)
+TEST_F(BlockTransferTest, ReceivedFilesAreWholeBlocksInTheTwin)
 {
     Login();
     for (const int size : {1, 127, 128, 129, 1000, 32640}) {
@@ -171,7 +171,7 @@ TEST_F(TransferTest, ReceivedFilesAreWholeBlocksInTheTwin)
     }
 }
 
-TEST_F(TransferTest, ReceivingRefusesBadBlocksAndTheSenderRepeatsThem)
+TEST_F(BlockTransferTest, ReceivingRefusesBadBlocksAndTheSenderRepeatsThem)
 {
     Login();
     const QByteArray data = Pattern(900);
@@ -186,7 +186,7 @@ TEST_F(TransferTest, ReceivingRefusesBadBlocksAndTheSenderRepeatsThem)
     EXPECT_EQ(sim->blocksSent, (QList<int>{1, 1, 2, 2, 8, 3, 5, 4, 5, 5, 6, 7, 8}));
 }
 
-TEST_F(TransferTest, AControllerThatStopsMidFileFailsTheReceive)
+TEST_F(BlockTransferTest, AControllerThatStopsMidFileFailsTheReceive)
 {
     Login();
     sim->liveFiles[5] = Pattern(1000);
@@ -207,7 +207,7 @@ TEST_F(TransferTest, AControllerThatStopsMidFileFailsTheReceive)
     EXPECT_EQ(LastLinkFailure(), QStringLiteral("The controller stopped sending f5.usr."));
 }
 
-TEST_F(TransferTest, AFileEndsWhenItsEndComesAgainOrElseAfterTheQuietLine)
+TEST_F(BlockTransferTest, AFileEndsWhenItsEndComesAgainOrElseAfterTheQuietLine)
 {
     Login();
     sim->liveFiles[5] = Pattern(200);
@@ -231,7 +231,7 @@ TEST_F(TransferTest, AFileEndsWhenItsEndComesAgainOrElseAfterTheQuietLine)
     EXPECT_EQ(ReadTwin(5), Padded(Pattern(200)));
 }
 
-TEST_F(TransferTest, AConnectionClosedByTheControllerIsToldAsClosedNamingTheFile)
+TEST_F(BlockTransferTest, AConnectionClosedByTheControllerIsToldAsClosedNamingTheFile)
 {
     Login();
     sim->liveFiles[5] = Pattern(1000);
@@ -259,7 +259,7 @@ TEST_F(TransferTest, AConnectionClosedByTheControllerIsToldAsClosedNamingTheFile
               QStringLiteral("The connection to the controller was closed while f4.usr was being sent."));
 }
 
-TEST_F(TransferTest, AnEndOfFileWhoseAcknowledgementWasLostIsNamedAsTheCause)
+TEST_F(BlockTransferTest, AnEndOfFileWhoseAcknowledgementWasLostIsNamedAsTheCause)
 {
     Login();
     sim->liveFiles[5] = Pattern(300);
@@ -278,7 +278,7 @@ TEST_F(TransferTest, AnEndOfFileWhoseAcknowledgementWasLostIsNamedAsTheCause)
     EXPECT_TRUE(LastLinkFailure().contains(QStringLiteral("acknowledgement"))) << LastLinkFailure().toStdString();
 }
 
-TEST_F(TransferTest, ACommandTheControllerMissesWhileStillTakingTheFileBeforeIsToldSo)
+TEST_F(BlockTransferTest, ACommandTheControllerMissesWhileStillTakingTheFileBeforeIsToldSo)
 {
     Login();
     // The controller's refusal of the end of file reaches the tool as its
@@ -304,7 +304,7 @@ TEST_F(TransferTest, ACommandTheControllerMissesWhileStillTakingTheFileBeforeIsT
     EXPECT_EQ(LastLinkFailure().toStdString(), "The controller did not echo a command.");
 }
 
-TEST_F(TransferTest, ACommandTheControllerMissesWhileStillSendingTheFileBeforeIsToldSo)
+TEST_F(BlockTransferTest, ACommandTheControllerMissesWhileStillSendingTheFileBeforeIsToldSo)
 {
     Login();
     // The controller's second end of file is held up on the line (and all
@@ -322,7 +322,7 @@ TEST_F(TransferTest, ACommandTheControllerMissesWhileStillSendingTheFileBeforeIs
               "The controller did not echo a command: it was still in the transfer of f5.usr, the file before.");
 }
 
-TEST_F(TransferTest, AControllerThatNeverSendsGetsElevenNaks)
+TEST_F(BlockTransferTest, AControllerThatNeverSendsGetsElevenNaks)
 {
     Login();
     sim->liveFiles.erase(5); // absent: the controller sends EOT only, never a block
@@ -336,7 +336,7 @@ TEST_F(TransferTest, AControllerThatNeverSendsGetsElevenNaks)
     EXPECT_EQ(LastLinkFailure().toStdString(), "The controller did not start sending f5.usr.");
 }
 
-TEST_F(TransferTest, AClosedSocketEndsATransferInAKnownState)
+TEST_F(BlockTransferTest, AClosedSocketEndsATransferInAKnownState)
 {
     Login();
     const QByteArray data = Pattern(3000);
@@ -355,7 +355,7 @@ TEST_F(TransferTest, AClosedSocketEndsATransferInAKnownState)
     EXPECT_EQ(LastLinkFailure().toStdString(), "The connection to the controller was closed before f5.usr began.");
 }
 
-TEST_F(TransferTest, TheOldTwinIsReplacedAndAnUndeletableOneStopsTheReceive)
+TEST_F(BlockTransferTest, TheOldTwinIsReplacedAndAnUndeletableOneStopsTheReceive)
 {
     Login();
     QFile old(folder + QStringLiteral("f5.tmp"));
@@ -370,7 +370,7 @@ TEST_F(TransferTest, TheOldTwinIsReplacedAndAnUndeletableOneStopsTheReceive)
     EXPECT_FALSE(ReceiveFile(folder, 6));
 }
 
-TEST_F(TransferTest, BothDirectionsWorkOverAPseudoTerminal)
+TEST_F(BlockTransferTest, BothDirectionsWorkOverAPseudoTerminal)
 {
     Login(Wire::Pty);
     const QByteArray data = Pattern(700);
@@ -381,7 +381,7 @@ TEST_F(TransferTest, BothDirectionsWorkOverAPseudoTerminal)
     EXPECT_EQ(ReadTwin(8), Padded(data));
 }
 
-TEST_F(TransferTest, ACommittedSetSurvivesAReboot)
+TEST_F(BlockTransferTest, ACommittedSetSurvivesAReboot)
 {
     Login();
     WriteFile(2, Pattern(256));
@@ -405,7 +405,7 @@ namespace {
 /// prompt of "04nn" to the send. The controller repeats its NAK only long
 /// after the tool's wait, so the send works only with the NAK that came
 /// first, and it never needs a repeat.
-class LateSendTest : public TransferTest, public ::testing::WithParamInterface<Wire> {};
+class LateSendTest : public BlockTransferTest, public ::testing::WithParamInterface<Wire> {};
 
 TEST_P(LateSendTest, AReadyNakThatCameBeforeTheSendStartsIt)
 {
@@ -429,7 +429,7 @@ TEST_P(LateSendTest, AReadyNakThatCameBeforeTheSendStartsIt)
 /// The machine stalls past the end-of-file wait with nothing come yet; the
 /// controller's ACK then arrives during the wait's next pause. It is taken,
 /// not dropped because the time ran out before it was looked at.
-TEST_F(TransferTest, AnAckThatCameAfterAStallEndsTheFile)
+TEST_F(BlockTransferTest, AnAckThatCameAfterAStallEndsTheFile)
 {
     Login();
     const int stallMs = Timings().charWaitMs + 100;

@@ -72,6 +72,7 @@ QString WithSlash(const QString& p) { return p.endsWith(QLatin1Char('/')) ? p : 
 class FileOpenSaveTest : public ::testing::Test {
 protected:
     FileOpenSaveTest()
+        : setsFolderBefore(QFileInfo::exists(SetsFolder()))
     {
         // A main window closed by an earlier test ends the application's
         // event loop, after which every modal window returns at once; a
@@ -93,7 +94,14 @@ protected:
     {
         window.reset();
         CloseWorkingDatabase();
+        // The sets folder a case made, with the sets it saved there, goes
+        // again: the next case of the program's run finds the home as the
+        // first found it (a first save proposes "New set 1").
+        const QString sets = SetsFolder();
+        if (!setsFolderBefore && QDir::isAbsolutePath(sets) && QFileInfo(sets).isDir())
+            QDir(sets).removeRecursively();
     }
+    const bool setsFolderBefore;
 
     /// A generated set of format 5.08 in a fresh folder, as the reader takes it.
     QString makeRawSet(QTemporaryDir& dir, std::uint32_t seed = 11)

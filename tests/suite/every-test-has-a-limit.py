@@ -6,7 +6,8 @@ build's limit times the build's slowdown FACTOR. FACTOR is 1 in a plain
 build; a build with the sanitizers (SANITIZED ON) runs every program some
 six times slower, so its factor must be at least that, or its limits would
 end a slow but sound run. A test's plain limit is GTEST_LIMIT for a
-GoogleTest case and, for the others, the one its environment names
+run of GoogleTest cases (a case or a group of them, cmake/QmbGroupTests.cmake)
+and, for the others, the one its environment names
 (QMB_PLAIN_TIME_LIMIT, set where its limit is scaled).
     every-test-has-a-limit.py CTEST BUILD_DIR [FACTOR [SANITIZED [GTEST_LIMIT]]]
 
@@ -55,7 +56,7 @@ for test in tests:
         too_long.append(f"{test['name']} ({limit:g} s)")
     plain = environment.get("QMB_PLAIN_TIME_LIMIT")
     if plain is None and "QMB_TIME_FACTOR" not in environment:
-        plain = gtest_limit  # a GoogleTest case
+        plain = gtest_limit  # a run of GoogleTest cases
     if plain is not None and limit != float(plain) * factor:
         unscaled.append(f"{test['name']} ({limit:g} s, plain {float(plain):g} s, factor {factor})")
     elif environment.get("QMB_TIME_FACTOR", str(factor)) != str(factor):

@@ -22,5 +22,16 @@ int main(int argc, char** argv)
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A run of several cases (a group of them, cmake/QmbGroupTests.cmake)
+    // in which every case was skipped, and none failed, ends with the status
+    // QMB_ALL_SKIPPED_STATUS names, which CTest reads as skipped: gtest's own
+    // output cannot tell CTest so, as one skipped case among others that pass
+    // or fail shows the same line.
+    const int skipped = qEnvironmentVariableIntValue("QMB_ALL_SKIPPED_STATUS");
+    const auto& unit = *::testing::UnitTest::GetInstance();
+    if (result == 0 && skipped != 0 && unit.failed_test_count() == 0 && unit.successful_test_count() == 0
+        && unit.skipped_test_count() > 0)
+        return skipped;
+    return result;
 }
