@@ -8,6 +8,8 @@
 #include <QCryptographicHash>
 #include <QSet>
 
+#include <utility>
+
 namespace qmb {
 
 namespace {
@@ -177,7 +179,11 @@ QByteArray JournalDigest(const QByteArray& bytes) { return QCryptographicHash::h
 
 QByteArray SealedJournalText(QByteArray body)
 {
-    body += "end\t" + JournalDigest(body).toHex() + '\n';
+    const QByteArray digest = JournalDigest(body).toHex();
+    body.reserve(body.size() + 4 + digest.size() + 1);
+    body += "end\t";
+    body += digest;
+    body += '\n';
     return body;
 }
 
@@ -203,7 +209,7 @@ QByteArray UnresolvedRecordText(const CutOffSaveResult& result)
     QByteArray out = kUnresolvedHead + '\n';
     if (!result.journalKeptAs.isEmpty())
         out += "kept\t" + result.journalKeptAs.toUtf8() + '\n';
-    return SealedJournalText(out);
+    return SealedJournalText(std::move(out));
 }
 
 /// Reads the record back; false when it is not whole.
@@ -234,7 +240,7 @@ QByteArray JournalText(const SaveJournal& journal)
         copy += "place\t" + p.twin.toUtf8() + '\t' + p.finalName.toUtf8() + '\t' + content(p.content) + '\n';
     for (const QString& r : journal.removes)
         copy += "remove\t" + r.toUtf8() + '\n';
-    copy = SealedJournalText(copy);
+    copy = SealedJournalText(std::move(copy));
     return copy + copy;
 }
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace qmb {
 
@@ -77,13 +78,22 @@ QByteArray MoveJournalText(const MoveJournal& journal)
     out += QByteArray("kind\t") + moveKindWord(journal.kind) + '\n';
     if (!journal.into.isEmpty())
         out += "into\t" + journal.into.toUtf8() + '\n';
+    // Written line by line into one buffer, each part appended in place.
     for (const QList<JournalMove>& group : journal.groups) {
-        for (const JournalMove& m : group)
-            out += "move\t" + m.from.toUtf8() + '\t' + m.to.toUtf8() + '\t' + QByteArray::number(m.content.size) +
-                   '\t' + (m.content.digest.isEmpty() ? QByteArray("-") : m.content.digest.toHex()) + '\n';
+        for (const JournalMove& m : group) {
+            out += "move\t";
+            out += m.from.toUtf8();
+            out += '\t';
+            out += m.to.toUtf8();
+            out += '\t';
+            out += QByteArray::number(m.content.size);
+            out += '\t';
+            out += m.content.digest.isEmpty() ? QByteArray("-") : m.content.digest.toHex();
+            out += '\n';
+        }
         out += "sync\n";
     }
-    return SealedJournalText(out);
+    return SealedJournalText(std::move(out));
 }
 
 bool ParseMoveJournal(const QByteArray& text, MoveJournal& journal)
