@@ -12,6 +12,8 @@
 #include "support/DbTools.h"
 #include "support/Fakes.h"
 
+#include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -28,10 +30,16 @@ class NewConfigFixture : public ::testing::Test
     {
         InitSysOptions(4);
         useCatalogue(4);
+        schemaAtStart_ = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+        changesAtStart_ = db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
     }
 
     /// Builds the program-wide catalogue for a system type.
-    void useCatalogue(int sysType) { EXPECT_TRUE(CardCatalog().InitSystemCards(std::int16_t(sysType))); }
+    void useCatalogue(int sysType)
+    {
+        EXPECT_TRUE(CardCatalog().InitSystemCards(std::int16_t(sysType)));
+        catalogue_ = sysType;
+    }
 
     /// Every slot empty (the catalogue's none card), then the given letters.
     SlotLetterTable letters(std::initializer_list<std::pair<int, const char*>> fitted) const
@@ -77,7 +85,7 @@ class NewConfigFixture : public ::testing::Test
     /// caller's editor does without them.
     void openNew(const SlotLetterTable& t, int sysType, Single version, bool inputNames = true)
     {
-        DefaultNewFile(t, sysType, version);
+        fillNew(t, sysType, version);
         ConfigState& cfg = Ctx().config;
         cfg.CurSystemType = sysType;
         cfg.CurFileVersion = version;
@@ -117,6 +125,56 @@ class NewConfigFixture : public ::testing::Test
     ContextGuard guard;
     ScratchDatabases dbs;
     Db db = ConfigDb();
+
+  private:
+    /// DefaultNewFile over the fresh working database. Its rows depend on
+    /// the card set, the system type and format, the catalogue and the
+    /// build's system type alone (and on the year, the same in one run):
+    /// the first fill of each in this program is the program's own, and
+    /// its database is kept, byte for byte, for the next test that asks
+    /// for the same over a database still as the template left it, which
+    /// then gets a copy of it in its own scratch folder. A fill that
+    /// reported an error or asked anything is not kept.
+    void fillNew(const SlotLetterTable& t, int sysType, Single version)
+    {
+        QString key = QStringLiteral("%1|%2|%3|%4|").arg(sysType).arg(double(version)).arg(catalogue_).arg(
+            Ctx().build.ToolSysType);
+        for (const QString& letter : t)
+            key += letter + QLatin1Char(',');
+        const bool fresh = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong() == schemaAtStart_ &&
+                           db.scalar(QStringLiteral("SELECT total_changes()")).toLongLong() == changesAtStart_;
+        QHash<QString, QByteArray>& kept = keptFills();
+        const QString working = dbs.path(QStringLiteral("QMBWorking"));
+        if (const auto it = kept.constFind(key); fresh && it != kept.cend()) {
+            Db::close(kConfigDbConnection);
+            QFile f(working);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(*it) == it->size() &&
+                        f.flush());
+            f.close();
+            QString why;
+            ASSERT_TRUE(Db::open(kConfigDbConnection, working, true, &why)) << why.toStdString();
+            // What the fill leaves in memory besides its rows.
+            SetInputNames(sysType, version);
+            return;
+        }
+        const std::size_t errors = guard.errors().size();
+        const std::size_t asked = guard.messages.asked.size();
+        DefaultNewFile(t, sysType, version);
+        if (!fresh || guard.errors().size() != errors || guard.messages.asked.size() != asked)
+            return;
+        QFile f(working);
+        if (f.open(QIODevice::ReadOnly))
+            kept.insert(key, f.readAll());
+    }
+    static QHash<QString, QByteArray>& keptFills()
+    {
+        static QHash<QString, QByteArray> fills;
+        return fills;
+    }
+
+    qint64 schemaAtStart_ = 0;
+    qint64 changesAtStart_ = 0;
+    int catalogue_ = 4;
 };
 
 } // namespace qmb::test

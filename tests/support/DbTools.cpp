@@ -4,6 +4,7 @@
 #include "core/State.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSqlRecord>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -16,11 +17,25 @@ QString ShippedFile(const QString& name)
 }
 
 namespace {
+/// A copy of a shipped database, written whole from its bytes, read once
+/// per program (the shipped files do not change while the tests run).
 void copyFresh(const QString& from, const QString& to)
 {
+    static QHash<QString, QByteArray> shipped;
+    auto it = shipped.constFind(from);
+    if (it == shipped.cend()) {
+        QFile in(from);
+        if (!in.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "cannot read " << from.toStdString();
+            return;
+        }
+        it = shipped.insert(from, in.readAll());
+    }
     QFile::remove(to);
-    if (!QFile::copy(from, to))
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(*it) != it->size() || !out.flush())
         ADD_FAILURE() << "cannot copy " << from.toStdString() << " to " << to.toStdString();
+    out.close();
     QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
 }
 } // namespace
