@@ -39,25 +39,6 @@ const QHash<QString, QString>& finalOfTwinName()
     return names;
 }
 
-/// The numbers of the files 1 to kMaxFileNo, by their folded final name, in order.
-const QHash<QString, QList<int>>& fileNumbersByFinalName()
-{
-    static const QHash<QString, QList<int>> numbers = [] {
-        QHash<QString, QList<int>> m;
-        for (int n = 1; n <= kMaxFileNo; ++n)
-            m[choiceKey(UsrFileName(n))].push_back(n);
-        return m;
-    }();
-    return numbers;
-}
-
-/// The header's folded name.
-const QString& headerKey()
-{
-    static const QString key = choiceKey(kHeaderFile);
-    return key;
-}
-
 /// The final name a file of the set belongs to: its own, its twin's final,
 /// or the one a file set aside carries; empty for any other name.
 QString finalNameOf(const QString& name)
@@ -139,14 +120,13 @@ SetChoicePlan planFor(const Candidate& candidate, const RecoveryInput& input, bo
     QString revision;
     Single version = 0;
     for (auto it = byFinal.cbegin(); it != byFinal.cend(); ++it)
-        if (choiceKey(it.key()) == headerKey())
+        if (choiceKey(it.key()) == choiceKey(kHeaderFile))
             DatInfoFromLines(SplitHeaderLines(it->head), type, revision, version);
     QSet<QString> chosen;
     for (auto it = candidate.files.cbegin(); it != candidate.files.cend(); ++it) {
-        bool used = it.key() == headerKey();
-        const QList<int> numbers = fileNumbersByFinalName().value(it.key());
-        for (qsizetype i = 0; i < numbers.size() && !used; ++i)
-            used = FileIsUsed(numbers[i], type, version);
+        bool used = it.key() == choiceKey(kHeaderFile);
+        for (int n = 1; n <= kMaxFileNo && !used; ++n)
+            used = choiceKey(UsrFileName(n)) == it.key() && FileIsUsed(n, type, version);
         if (!used)
             continue;
         plan.files.insert(it->first, it->second);
@@ -160,7 +140,7 @@ SetChoicePlan planFor(const Candidate& candidate, const RecoveryInput& input, bo
             continue;
         if (isBookkeeping(it.key()))
             last << it.key();
-        else if (choiceKey(finalNameOf(it.key())) == headerKey())
+        else if (choiceKey(finalNameOf(it.key())) == choiceKey(kHeaderFile))
             header << it.key();
         else if (!finalNameOf(it.key()).isEmpty())
             plan.steps.push_back({SetChoiceStep::MoveOut, it.key(), LeftoverName(it.key())});
@@ -174,7 +154,7 @@ SetChoicePlan planFor(const Candidate& candidate, const RecoveryInput& input, bo
         if (it.value() == it.key())
             continue;
         const SetChoiceStep rename{SetChoiceStep::Rename, it.value(), it.key()};
-        if ((choiceKey(it.key()) == headerKey()) == headerFirst)
+        if ((choiceKey(it.key()) == choiceKey(kHeaderFile)) == headerFirst)
             renames.push_front(rename);
         else
             renames.push_back(rename);

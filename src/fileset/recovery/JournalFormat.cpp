@@ -8,8 +8,6 @@
 #include <QCryptographicHash>
 #include <QSet>
 
-#include <utility>
-
 namespace qmb {
 
 namespace {
@@ -179,11 +177,7 @@ QByteArray JournalDigest(const QByteArray& bytes) { return QCryptographicHash::h
 
 QByteArray SealedJournalText(QByteArray body)
 {
-    const QByteArray digest = JournalDigest(body).toHex();
-    body.reserve(body.size() + 4 + digest.size() + 1);
-    body += "end\t";
-    body += digest;
-    body += '\n';
+    body += "end\t" + JournalDigest(body).toHex() + '\n';
     return body;
 }
 
@@ -209,7 +203,7 @@ QByteArray UnresolvedRecordText(const CutOffSaveResult& result)
     QByteArray out = kUnresolvedHead + '\n';
     if (!result.journalKeptAs.isEmpty())
         out += "kept\t" + result.journalKeptAs.toUtf8() + '\n';
-    return SealedJournalText(std::move(out));
+    return SealedJournalText(out);
 }
 
 /// Reads the record back; false when it is not whole.
@@ -232,48 +226,15 @@ bool ParseUnresolvedRecord(const QByteArray& text, QString& keptAs)
 
 QByteArray JournalText(const SaveJournal& journal)
 {
-    // Room for every line and the seal made first: the text is appended
-    // to in several hundred small pieces.
-    qsizetype room = kJournalHead.size() + 80;
+    QByteArray copy = kJournalHead + '\n';
+    auto content = [](const JournalContent& c) { return QByteArray::number(c.size) + '\t' + c.digest.toHex(); };
     for (const JournalAside& a : journal.asides)
-        room += a.original.size() + a.aside.size() + 100;
+        copy += "aside\t" + a.original.toUtf8() + '\t' + a.aside.toUtf8() + '\t' + content(a.content) + '\n';
     for (const JournalPlace& p : journal.places)
-        room += p.twin.size() + p.finalName.size() + 100;
+        copy += "place\t" + p.twin.toUtf8() + '\t' + p.finalName.toUtf8() + '\t' + content(p.content) + '\n';
     for (const QString& r : journal.removes)
-        room += r.size() + 10;
-    QByteArray copy;
-    copy.reserve(room);
-    copy += kJournalHead;
-    copy += '\n';
-    const auto content = [&copy](const JournalContent& c) {
-        copy += QByteArray::number(c.size);
-        copy += '\t';
-        copy += c.digest.toHex();
-    };
-    for (const JournalAside& a : journal.asides) {
-        copy += "aside\t";
-        copy += a.original.toUtf8();
-        copy += '\t';
-        copy += a.aside.toUtf8();
-        copy += '\t';
-        content(a.content);
-        copy += '\n';
-    }
-    for (const JournalPlace& p : journal.places) {
-        copy += "place\t";
-        copy += p.twin.toUtf8();
-        copy += '\t';
-        copy += p.finalName.toUtf8();
-        copy += '\t';
-        content(p.content);
-        copy += '\n';
-    }
-    for (const QString& r : journal.removes) {
-        copy += "remove\t";
-        copy += r.toUtf8();
-        copy += '\n';
-    }
-    copy = SealedJournalText(std::move(copy));
+        copy += "remove\t" + r.toUtf8() + '\n';
+    copy = SealedJournalText(copy);
     return copy + copy;
 }
 

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <utility>
 
 namespace qmb {
 
@@ -74,37 +73,17 @@ QString keptMoveName(const RecoveryInput& in)
 
 QByteArray MoveJournalText(const MoveJournal& journal)
 {
-    // Room for every line and the seal made first: the text is appended
-    // to in several hundred small pieces.
-    qsizetype room = kMoveHead.size() + 32 + journal.into.size() + 80;
-    for (const QList<JournalMove>& group : journal.groups) {
-        for (const JournalMove& m : group)
-            room += m.from.size() + m.to.size() + 100;
-        room += 5;
-    }
-    QByteArray out;
-    out.reserve(room);
-    out += kMoveHead;
-    out += '\n';
+    QByteArray out = kMoveHead + '\n';
     out += QByteArray("kind\t") + moveKindWord(journal.kind) + '\n';
     if (!journal.into.isEmpty())
         out += "into\t" + journal.into.toUtf8() + '\n';
-    // Written line by line into one buffer, each part appended in place.
     for (const QList<JournalMove>& group : journal.groups) {
-        for (const JournalMove& m : group) {
-            out += "move\t";
-            out += m.from.toUtf8();
-            out += '\t';
-            out += m.to.toUtf8();
-            out += '\t';
-            out += QByteArray::number(m.content.size);
-            out += '\t';
-            out += m.content.digest.isEmpty() ? QByteArray("-") : m.content.digest.toHex();
-            out += '\n';
-        }
+        for (const JournalMove& m : group)
+            out += "move\t" + m.from.toUtf8() + '\t' + m.to.toUtf8() + '\t' + QByteArray::number(m.content.size) +
+                   '\t' + (m.content.digest.isEmpty() ? QByteArray("-") : m.content.digest.toHex()) + '\n';
         out += "sync\n";
     }
-    return SealedJournalText(std::move(out));
+    return SealedJournalText(out);
 }
 
 bool ParseMoveJournal(const QByteArray& text, MoveJournal& journal)
@@ -215,10 +194,6 @@ RecoveryPlan MovePlan(const MoveJournal& journal)
 {
     RecoveryPlan plan;
     QList<RecoveryOp>& ops = plan.ops;
-    qsizetype count = 5;
-    for (const QList<JournalMove>& group : journal.groups)
-        count += group.size() + 2;
-    ops.reserve(count);
     ops.push_back({RecoveryOp::WriteRecord, kMoveJournalFile, {}, MoveJournalText(journal)});
     if (!journal.into.isEmpty()) {
         ops.push_back({RecoveryOp::MakeFolder, journal.into, {}, {}});
