@@ -16,7 +16,10 @@
 # (gtest's "[  SKIPPED ]"). A group of a whole suite is named after the
 # suite and runs SUITE.*; the groups of a suite cut in parts are SUITE.1,
 # SUITE.2 ... (a case's name never starts with a digit) and name their
-# cases in --gtest_filter. Any failing case fails its group, and its
+# cases in --gtest_filter. Whole suites that follow one another run
+# together in one group, within the same bounds, named SUITE+SUITE+... and
+# running SUITE.*:SUITE.*... (SUITES_TOGETHER, ON; OFF keeps a group to one
+# suite). Any failing case fails its group, and its
 # failure is in the group's output. A group is skipped only where every one
 # of its cases was: the program then ends with the status SKIPPED_STATUS
 # (77) that QMB_ALL_SKIPPED_STATUS asks of it (tests/support/main.cpp).
@@ -31,7 +34,7 @@
 # holding a listing to take instead of the program's own (to try a grouping
 # by hand). Its check: tests/suite/grouping-check.py.
 
-foreach(_setting ALONE_SECONDS:3 MOST_CASES:25 MOST_SECONDS:6 LISTING_TIMEOUT:60 SKIPPED_STATUS:77)
+foreach(_setting ALONE_SECONDS:3 MOST_CASES:25 MOST_SECONDS:6 LISTING_TIMEOUT:60 SKIPPED_STATUS:77 SUITES_TOGETHER:ON)
   string(REPLACE ":" ";" _setting "${_setting}")
   list(GET _setting 0 _name)
   list(GET _setting 1 _default)
@@ -152,6 +155,32 @@ function(qmb_group_test name filter lone)
   set(_names ${_names} ${name} PARENT_SCOPE)
 endfunction()
 
+# Whole suites that each make one group are run together while the bounds
+# allow: _pending_* hold the suites waiting, their cases' count and known
+# time, and the one case of a suite of one case.
+set(_pending_suites)
+set(_pending_cases 0)
+set(_pending_ms 0)
+set(_pending_case)
+macro(qmb_flush_pending)
+  list(LENGTH _pending_suites _waiting)
+  if(_waiting EQUAL 1 AND _pending_cases EQUAL 1)
+    qmb_group_test("${_pending_suites}.${_pending_case}" "${_pending_suites}.${_pending_case}" ON)
+  elseif(_waiting EQUAL 1)
+    qmb_group_test("${_pending_suites}" "${_pending_suites}.*" OFF)
+  elseif(_waiting GREATER 1)
+    string(JOIN "+" _together_name ${_pending_suites})
+    set(_together_filter ${_pending_suites})
+    list(TRANSFORM _together_filter APPEND ".*")
+    string(JOIN ":" _together_filter ${_together_filter})
+    qmb_group_test("${_together_name}" "${_together_filter}" OFF)
+  endif()
+  set(_pending_suites)
+  set(_pending_cases 0)
+  set(_pending_ms 0)
+  set(_pending_case)
+endmacro()
+
 set(_n 0)
 foreach(_suite IN LISTS _suites)
   math(EXPR _n "${_n} + 1")
@@ -197,6 +226,20 @@ foreach(_suite IN LISTS _suites)
     list(APPEND _runs "G:${_joined}")
   endif()
   list(LENGTH _runs _run_count)
+  # A suite that is one group waits to run with the suites after it.
+  if(SUITES_TOGETHER AND _run_count EQUAL 1 AND _runs MATCHES "^G:")
+    math(EXPR _cases_with "${_pending_cases} + ${_in_suite}")
+    math(EXPR _ms_with "${_pending_ms} + ${_group_ms}")
+    if(_cases_with GREATER MOST_CASES OR _ms_with GREATER _most_ms)
+      qmb_flush_pending()
+    endif()
+    list(APPEND _pending_suites ${_suite})
+    math(EXPR _pending_cases "${_pending_cases} + ${_in_suite}")
+    math(EXPR _pending_ms "${_pending_ms} + ${_group_ms}")
+    set(_pending_case ${_all})
+    continue()
+  endif()
+  qmb_flush_pending()
   set(_part 0)
   foreach(_run IN LISTS _runs)
     string(SUBSTRING "${_run}" 2 -1 _members)
@@ -214,6 +257,7 @@ foreach(_suite IN LISTS _suites)
     endif()
   endforeach()
 endforeach()
+qmb_flush_pending()
 
 if(_names STREQUAL "")
   message(FATAL_ERROR "No test found in the listing of ${TEST_EXECUTABLE}")

@@ -175,7 +175,8 @@ function(qmb_test_folder name dir)
   # (cmake/QmbGroupTests.cmake, which the build runs on the program's list
   # of its cases once it is linked, so that a new case needs no change
   # here): a case of ALONE seconds or more in tests/long-tests.txt runs on
-  # its own under its own name, the others in groups of the same suite, of
+  # its own under its own name, the others in groups of one suite or of
+  # whole suites that follow one another, of
   # at most MOST_CASES cases and MOST_SECONDS of their known time
   # (QMB_TEST_GROUP_*, below). A changed list or script makes the groups
   # afresh (the program is linked again). Test names come from each

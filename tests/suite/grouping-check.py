@@ -3,7 +3,8 @@
 skipped or fail (grouping/GroupingSample.cpp), with known times made up for
 it: every case runs in exactly one test; a case of the bound's time or more
 runs alone under its own name; a group holds consecutive cases of one suite,
-no more of them, nor of their known time, than its bounds; a failing case
+or whole suites that follow one another (named SUITE+SUITE), no more of
+them, nor of their known time, than its bounds; a failing case
 fails its group, whose output shows the failure; a group whose cases were
 all skipped is skipped, one with a case failing beside a skipped one fails;
 a skip among cases that pass leaves the group passed and is listed by
@@ -22,7 +23,8 @@ KNOWN = {"Bounded.C2": 2.5, "Bounded.C3": 1.5, "Bounded.C4": 1.5, "Bounded.C5": 
 EXPECTED = {
     "Passing": "Passed", "Mixed": "Passed", "Skipped": "Skipped", "SkippedAndFailing": "Failed",
     "Failing": "Failed", "Bounded.C1": "Passed", "Bounded.C2": "Passed", "Bounded.1": "Passed",
-    "Bounded.2": "Passed", "Bounded.C8": "Passed", "Lone.IsSkipped": "Skipped", "Each/Kinds": "Passed",
+    "Bounded.2": "Passed", "Bounded.C8": "Passed", "TogetherA+TogetherB": "Passed", "Lone.IsSkipped": "Skipped",
+    "Each/Kinds": "Passed",
 }
 problems = []
 
@@ -71,8 +73,13 @@ with tempfile.TemporaryDirectory() as scratch:
         if len(members) > MOST_CASES:
             problems.append(f"{name} ran {len(members)} cases, more than {MOST_CASES}")
         if len(members) > 1:
-            if len({m.rsplit(".", 1)[0] for m in members}) != 1:
-                problems.append(f"{name} ran cases of more than one suite: {members}")
+            suites = list(dict.fromkeys(m.rsplit(".", 1)[0] for m in members))
+            if len(suites) > 1:
+                whole = [c for c in cases if c.rsplit(".", 1)[0] in suites]
+                if sorted(whole) != sorted(members):
+                    problems.append(f"{name} ran parts of more than one suite: {members}")
+                if name != "+".join(suites):
+                    problems.append(f"{name} ran the whole suites {suites} but is not named after them")
             where = [cases.index(m) for m in members if m in cases]
             if where != list(range(where[0], where[0] + len(where))):
                 problems.append(f"{name} ran cases that are not consecutive: {members}")

@@ -33,6 +33,9 @@ TEST(Bounded, C6) { SUCCEED(); }
 TEST(Bounded, C7) { SUCCEED(); }
 TEST(Bounded, C8) { SUCCEED(); }
 
+TEST(TogetherA, One) { SUCCEED(); }
+TEST(TogetherB, One) { SUCCEED(); }
+TEST(TogetherB, Two) { SUCCEED(); }
 TEST(Lone, IsSkipped) { GTEST_SKIP() << "a case alone, skipped"; }
 
 class Kinds : public ::testing::TestWithParam<int> {};
