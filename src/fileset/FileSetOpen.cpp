@@ -195,13 +195,10 @@ FolderEntries listFolder(const QString& folder)
     QSet<QString>& out = listed.filesFolded;
 #ifdef Q_OS_UNIX
     const QByteArray native = QFile::encodeName(folder);
-    const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = dirFd >= 0 ? ::fdopendir(dirFd) : nullptr;
-    if (!dir) {
-        if (dirFd >= 0)
-            ::close(dirFd);
+    DIR* dir = ::opendir(native.constData());
+    if (!dir)
         return listed;
-    }
+    const int dirFd = ::dirfd(dir);
     while (const dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
