@@ -756,8 +756,10 @@ bool Db::open(const QString& connection, const QString& path, bool fast, QString
         return false;
     }
     QSqlQuery q(db);
-    // A file that is not a database opens fine and fails on first use: check it now.
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+    // A file that is not a database opens fine and fails on first use: check
+    // it now. Preparing a statement reads the whole schema, where such a
+    // file fails; running it would read the schema's table once more.
+    if (!q.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         if (why)
             *why = q.lastError().text();
         q = QSqlQuery();

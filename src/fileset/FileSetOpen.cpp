@@ -127,14 +127,20 @@ bool usedByBoth(int n, const FileReadContext& c)
 
 /// Reads one file of the set through its handler; false when the set lacks
 /// a required file, the file cannot be read, no reader knows it, or the
-/// reader failed.
-bool readOne(int n, FileReadContext ctx)
+/// reader failed. listedFiles: the names of the regular files (no links)
+/// of the folder's listing, where the folder was listed under a watch.
+bool readOne(int n, FileReadContext ctx, const QSet<QString>* listedFiles)
 {
     // The file of the very name is read at once, without looking for it
-    // first; a name written otherwise is looked for.
+    // first; a name written otherwise is looked for. One the watched
+    // folder's listing found as a regular file is opened without a look at
+    // its name first.
     const QString name = UsrFileName(n);
     QByteArray data;
-    const bool readAtOnce = !name.isEmpty() && ReadWholeFile(WithSeparator(ctx.folder) + name, data);
+    const bool readAtOnce =
+        !name.isEmpty() && (listedFiles && listedFiles->contains(name)
+                                ? ReadListedFile(WithSeparator(ctx.folder) + name, data)
+                                : ReadWholeFile(WithSeparator(ctx.folder) + name, data));
     const QString path = readAtOnce ? WithSeparator(ctx.folder) + name : FindSetFile(ctx.folder, name);
     if (path.isEmpty())
         return !FileIsRequired(n);
@@ -177,6 +183,9 @@ void applyDefaults(int n, FileReadContext ctx)
 struct FolderEntries {
     QStringList names;
     QSet<QString> filesFolded;
+    /// The names of the entries the reading tells are regular files (no
+    /// links), as they are written.
+    QSet<QString> regularFiles;
 };
 
 FolderEntries listFolder(const QString& folder)
@@ -186,13 +195,10 @@ FolderEntries listFolder(const QString& folder)
     QSet<QString>& out = listed.filesFolded;
 #ifdef Q_OS_UNIX
     const QByteArray native = QFile::encodeName(folder);
-    const int dirFd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = dirFd >= 0 ? ::fdopendir(dirFd) : nullptr;
-    if (!dir) {
-        if (dirFd >= 0)
-            ::close(dirFd);
+    DIR* dir = ::opendir(native.constData());
+    if (!dir)
         return listed;
-    }
+    const int dirFd = ::dirfd(dir);
     while (const dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
@@ -205,6 +211,8 @@ FolderEntries listFolder(const QString& folder)
                 folderEntry = S_ISDIR(st.st_mode);
         }
         QString name = QFile::decodeName(e->d_name);
+        if (e->d_type == DT_REG)
+            listed.regularFiles.insert(name);
         if (!folderEntry)
             out.insert(name.toCaseFolded());
         names << std::move(name);
@@ -521,7 +529,7 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
             }
             bool ok = true;
             for (int n : step.files)
-                if (usedByBoth(n, ctx) && !readOne(n, ctx))
+                if (usedByBoth(n, ctx) && !readOne(n, ctx, listed ? &listed->regularFiles : nullptr))
                     ok = false; // the other files of the step are still read
             if (!ok)
                 result = kOpenMissingOrCorrupt;

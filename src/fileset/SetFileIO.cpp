@@ -69,35 +69,17 @@ QString NonFileEntryKind(const QString& path)
     return S_ISREG(st.st_mode) ? QStringLiteral("a link to a file") : QStringLiteral("a link to ") + EntryKindOf(st.st_mode);
 }
 
-bool ReadWholeFile(const QString& path, QByteArray& data, QString* why)
+namespace {
+
+/// Reads the regular file open at fd (its status st, as fstat gave it) to
+/// its end, at most one byte past the bound largest; closes fd.
+bool readOpened(int fd, const struct stat& st, const QString& name, qint64 largest, QByteArray& data, QString* why)
 {
-    data.clear();
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); // as QFileInfo::fileName()
     auto refuse = [&](const QString& text) {
         if (why)
             *why = text;
         return false;
     };
-    // Only a regular file (also behind a link) is a set's file: a pipe
-    // would hold the read until a writer came, a device never end.
-    const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
-        return refuse(QStringLiteral("The file %1 could not be read (%2).").arg(name, errnoText(errno)));
-    if (!S_ISREG(st.st_mode))
-        return refuse(QStringLiteral("%1 is %2, not a file, and was not read.").arg(name, NonFileEntryKind(path)));
-    const qint64 largest = largestOf(name);
-    // The length is known before anything is read: a longer file costs no time.
-    if (qint64(st.st_size) > largest)
-        return refuse(tooLong(name, qint64(st.st_size), largest));
-    // Whatever came at the name meanwhile is not waited for either.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return refuse(QStringLiteral("The file %1 could not be read (%2).").arg(name, errnoText(errno)));
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return refuse(QStringLiteral("%1 changed while it was read, and was not read.").arg(name));
-    }
     // Read straight from the descriptor, at most one byte past the bound,
     // until the end of the file.
     qint64 want = qint64(st.st_size) < largest ? qint64(st.st_size) + 1 : largest + 1;
@@ -134,6 +116,73 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString* why)
         return refuse(tooLong(name, qint64(st.st_size) > largest ? qint64(st.st_size) : largest + 1, largest));
     }
     return true;
+}
+
+QString nameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1); // as QFileInfo::fileName()
+}
+
+} // namespace
+
+bool ReadWholeFile(const QString& path, QByteArray& data, QString* why)
+{
+    data.clear();
+    const QString name = nameOf(path);
+    auto refuse = [&](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    // Only a regular file (also behind a link) is a set's file: a pipe
+    // would hold the read until a writer came, a device never end.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return refuse(QStringLiteral("The file %1 could not be read (%2).").arg(name, errnoText(errno)));
+    if (!S_ISREG(st.st_mode))
+        return refuse(QStringLiteral("%1 is %2, not a file, and was not read.").arg(name, NonFileEntryKind(path)));
+    const qint64 largest = largestOf(name);
+    // The length is known before anything is read: a longer file costs no time.
+    if (qint64(st.st_size) > largest)
+        return refuse(tooLong(name, qint64(st.st_size), largest));
+    // Whatever came at the name meanwhile is not waited for either.
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return refuse(QStringLiteral("The file %1 could not be read (%2).").arg(name, errnoText(errno)));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse(QStringLiteral("%1 changed while it was read, and was not read.").arg(name));
+    }
+    return readOpened(fd, st, name, largest, data, why);
+}
+
+bool ReadListedFile(const QString& path, QByteArray& data, QString* why)
+{
+    data.clear();
+    // No link is followed (the listing found none there) and nothing is
+    // waited for; what was opened is looked at before anything is read.
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return ReadWholeFile(path, data, why);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // Another entry came at the name since the listing: it is looked
+        // at, and told of, as any other.
+        ::close(fd);
+        return ReadWholeFile(path, data, why);
+    }
+    const QString name = nameOf(path);
+    const qint64 largest = largestOf(name);
+    // The length is known before anything is read: a longer file costs no time.
+    if (qint64(st.st_size) > largest) {
+        ::close(fd);
+        if (why)
+            *why = tooLong(name, qint64(st.st_size), largest);
+        return false;
+    }
+    return readOpened(fd, st, name, largest, data, why);
 }
 
 QStringList SetEntriesInTheWay(const QString& folder0)

@@ -16,6 +16,13 @@ namespace qmb {
 /// a name that is no set file's is bounded as a header): a longer file is
 /// refused unread, said with its length.
 bool ReadWholeFile(const QString& path, QByteArray& data, QString* why = nullptr);
+/// The same, for a file that a listing of its folder, made just before
+/// under a watch of the folder, found there as a regular file (no link):
+/// it is opened without a look at its name first, never through a link nor
+/// waiting, and what was opened is looked at before anything is read. An
+/// entry that is no longer such a file is read (or refused) as
+/// ReadWholeFile reads it, with the same words.
+bool ReadListedFile(const QString& path, QByteArray& data, QString* why = nullptr);
 
 /// What an entry of the given file mode (as stat or lstat gives it) that is
 /// no regular file is, as the user is told: "a folder", "a link", "a named

@@ -14,10 +14,13 @@
 #include <QStringDecoder>
 #include <QSysInfo>
 #include <QThread>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -32,6 +35,71 @@
 #endif
 
 namespace qmb {
+
+#ifdef Q_OS_UNIX
+namespace {
+
+/// Closes the watches' descriptors away from the reading that watched:
+/// closing one waits until the kernel has let go of its watch, milliseconds
+/// on a busy machine. One thread closes them for the whole process, started
+/// when the first watch ends and then waiting for the next, so a watch that
+/// ends starts no thread of its own.
+class WatchCloser {
+public:
+    /// Hands the descriptor over to be closed; false where no closer can
+    /// run in this process (the caller closes it then).
+    static bool take(int fd)
+    {
+        static WatchCloser* const closer = start();
+        if (!closer || closer->owner_ != ::getpid())
+            return false; // a process forked off has no closer of its own
+        {
+            const std::lock_guard<std::mutex> hold(closer->mutex_);
+            closer->waiting_.push_back(fd);
+        }
+        closer->wake_.notify_one();
+        return true;
+    }
+
+private:
+    /// The closer, running for as long as the process does (it is never
+    /// destroyed: its thread may wait on it until the very end); null where
+    /// no thread could be started.
+    static WatchCloser* start()
+    {
+        auto* closer = new WatchCloser;
+        try {
+            std::thread([closer] { closer->run(); }).detach();
+        } catch (const std::system_error&) {
+            delete closer;
+            return nullptr;
+        }
+        return closer;
+    }
+
+    [[noreturn]] void run()
+    {
+        std::vector<int> closing;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> hold(mutex_);
+                wake_.wait(hold, [this] { return !waiting_.empty(); });
+                closing.swap(waiting_);
+            }
+            for (const int fd : closing)
+                ::close(fd);
+            closing.clear();
+        }
+    }
+
+    const pid_t owner_ = ::getpid();
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<int> waiting_;
+};
+
+} // namespace
+#endif
 
 struct SetFolderWatch {
 #ifdef Q_OS_UNIX
@@ -48,16 +116,10 @@ struct SetFolderWatch {
 #ifdef Q_OS_UNIX
         if (changes < 0)
             return;
-        // Closing the descriptor waits until the kernel has let go of its
-        // watch, milliseconds on a busy machine: the reading that watched
-        // does not wait for it.
-        if (owner == ::getpid()) {
-            try {
-                std::thread([fd = changes] { ::close(fd); }).detach();
-                return;
-            } catch (const std::system_error&) {
-            }
-        }
+        // The reading that watched does not wait for the kernel to let go
+        // of the watch (see WatchCloser).
+        if (owner == ::getpid() && WatchCloser::take(changes))
+            return;
         ::close(changes);
 #endif
     }

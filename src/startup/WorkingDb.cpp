@@ -73,10 +73,11 @@ WorkingDbResult copyTemplate()
     bool written = CopyFileBytes(src, twin, &why);
     // Whole: as many bytes written as the template has, before the kept
     // twin's tail is cut off (cutting to size would hide a short copy).
-    if (written && twin.pos() != src.size()) {
+    const qint64 size = written ? src.size() : 0;
+    if (written && twin.pos() != size) {
         written = false;
         why = QStringLiteral("the template could not be copied whole");
-    } else if (written && (!twin.resize(src.size()) || !twin.flush())) {
+    } else if (written && (!twin.resize(size) || !twin.flush())) {
         written = false;
         why = twin.errorString();
     }

@@ -637,6 +637,9 @@ TEST(DatabaseOpen, FileThatIsNotADatabaseIsRefused)
     QString why;
     EXPECT_FALSE(Db::open("junk", dir.filePath("junk"), false, &why));
     EXPECT_FALSE(why.isEmpty());
+    // Qt's words and the engine's, as a statement run on the file gives them.
+    EXPECT_TRUE(why.contains(QStringLiteral("Unable to execute statement"))) << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("file is not a database"))) << why.toStdString();
 }
 
 TEST(ShippedDatabases, CarryTheirVersions)

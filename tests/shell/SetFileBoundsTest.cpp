@@ -188,6 +188,82 @@ TEST_F(SetFileBounds, AFileUpToItsLargestLengthIsReadByteForByteAndOneByteMoreIs
     }
 }
 
+TEST_F(SetFileBounds, AFileTheListingFoundIsReadOrRefusedAsAnyFileWhateverCameAtItsNameSince)
+{
+    // A name a folder's listing found as a regular file may stand for
+    // anything by the time it is read: each is read, or refused, with the
+    // same bytes and words as a file read with a look at its name first,
+    // and nothing is waited for.
+    const qint64 board = LargestSetFileLength(QStringLiteral("qmb_bd01.usr"));
+    ASSERT_GT(board, 1);
+    const QByteArray bytes(int(board), 'b');
+    enum class Now { File, TooLong, Empty, Missing, Pipe, LinkToFile, LinkToDevice, LinkNowhere, Folder };
+    const std::pair<Now, const char*> cases[] = {
+        {Now::File, "a file"},
+        {Now::TooLong, "a file one byte too long"},
+        {Now::Empty, "an empty file"},
+        {Now::Missing, "nothing"},
+        {Now::Pipe, "a named pipe"},
+        {Now::LinkToFile, "a link to a file"},
+        {Now::LinkToDevice, "a link to a device"},
+        {Now::LinkNowhere, "a link that leads nowhere"},
+        {Now::Folder, "a folder"},
+    };
+    const QString path = root_.path() + QStringLiteral("/qmb_bd01.usr");
+    const QByteArray native = QFile::encodeName(path);
+    for (const auto& [now, what] : cases) {
+        SCOPED_TRACE(what);
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        switch (now) {
+        case Now::File:
+            PutFile(path, bytes);
+            break;
+        case Now::TooLong:
+            PutFile(path, bytes + 'x');
+            break;
+        case Now::Empty:
+            PutFile(path, QByteArray());
+            break;
+        case Now::Missing:
+            break;
+        case Now::Pipe:
+            ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+            break;
+        case Now::LinkToFile:
+            PutFile(root_.path() + QStringLiteral("/elsewhere.bin"), bytes);
+            ASSERT_EQ(::symlink("elsewhere.bin", native.constData()), 0);
+            break;
+        case Now::LinkToDevice:
+            ASSERT_EQ(::symlink("/dev/zero", native.constData()), 0);
+            break;
+        case Now::LinkNowhere:
+            ASSERT_EQ(::symlink("nowhere.bin", native.constData()), 0);
+            break;
+        case Now::Folder:
+            ASSERT_TRUE(QDir().mkdir(path));
+            break;
+        }
+        QByteArray looked("left from before"), listed("left from before");
+        QString lookedWhy, listedWhy;
+        const bool lookedRead = ReadWholeFile(path, looked, &lookedWhy);
+        QElapsedTimer t;
+        t.start();
+        const bool listedRead = ReadListedFile(path, listed, &listedWhy);
+        EXPECT_LT(t.elapsed(), 5000) << "the read waited";
+        EXPECT_EQ(listedRead, lookedRead);
+        EXPECT_EQ(listed, looked);
+        EXPECT_EQ(listedWhy, lookedWhy);
+        const bool readable = now == Now::File || now == Now::Empty || now == Now::LinkToFile;
+        EXPECT_EQ(listedRead, readable) << listedWhy.toStdString();
+        if (readable)
+            EXPECT_EQ(listed, now == Now::Empty ? QByteArray() : bytes);
+        else
+            EXPECT_FALSE(listedWhy.isEmpty());
+    }
+    QFile::remove(path);
+}
+
 /// What is put in the set's folder before the save.
 enum class Kind { Folder, Pipe, LinkToDevice, Unreadable };
 
