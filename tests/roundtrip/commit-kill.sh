@@ -199,16 +199,8 @@ lying() {
   lay=$sums
 }
 
-# Whether a line of FILE matches the pattern PATTERN (the shell looks: no
-# process a look).
-has() {
-  local line
-  while IFS= read -r line || [ -n "$line" ]; do
-    # shellcheck disable=SC2053 # a pattern
-    [[ $line == $2 ]] && return 0
-  done <"$1"
-  return 1
-}
+# has and earlier: the shell looks, no process a look.
+source "$(dirname "$0")/../support/shell-looks.sh"
 
 # One kill and what follows it; writes "cut renaming found told asked ok"
 # (each 0 or 1 but found: old, new, empty, left, mixed, stray or unopenable)

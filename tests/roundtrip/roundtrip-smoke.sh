@@ -40,15 +40,8 @@ same_set() {
     cmp -s <(sed '2,3d' "$1/QMB_FILE.DAT") <(sed '2,3d' "$2/QMB_FILE.DAT") || { echo "QMB_FILE.DAT differs"; return 1; }
   fi
 }
-# Whether a line of FILE matches the pattern PATTERN (the shell looks: no process a look).
-has() {
-  local line
-  while IFS= read -r line || [ -n "$line" ]; do
-    # shellcheck disable=SC2053 # a pattern
-    [[ $line == $2 ]] && return 0
-  done <"$1"
-  return 1
-}
+# has and earlier: the shell looks, no process a look.
+source "$(dirname "$0")/../support/shell-looks.sh"
 
 # Each format's new set, saved, opened and saved again; the formats side by side.
 round_trip() {

@@ -161,15 +161,8 @@ said() {
   for line in "${out[@]}"; do [[ $line =~ $1 ]] && return 0; done
   return 1
 }
-# Whether the time $1 is earlier than the time $2 (seconds since 1970, with a fraction).
-earlier() {
-  local a=${1%%.*} b=${2%%.*} fa fb
-  fa=${1#"$a"}; fa=${fa#.}; fb=${2#"$b"}; fb=${fb#.}
-  [ "$a" = "$b" ] || { ((10#$a < 10#$b)); return; }
-  while [ ${#fa} -lt ${#fb} ]; do fa+=0; done
-  while [ ${#fb} -lt ${#fa} ]; do fb+=0; done
-  [ -n "$fa" ] && ((10#$fa < 10#$fb))
-}
+# has and earlier: the shell looks, no process a look.
+source "$here/../support/shell-looks.sh"
 # A pause is a read that times out on a pipe nothing writes to: no process a pause.
 exec {pause}<> <(:)
 pause() { read -r -t "$1" -u "$pause" || true; }

@@ -96,16 +96,8 @@ system_folders() {
 # test program's here: only the namespace or the program's own calls tell
 # them apart, and without either such a change is not judged.
 started=$EPOCHSECONDS
-# Whether the time $1 is earlier than the time $2 (seconds since 1970, with
-# a fraction or without), counted by the shell itself.
-earlier() {
-  local a=${1%%.*} b=${2%%.*} fa fb
-  fa=${1#"$a"}; fa=${fa#.}; fb=${2#"$b"}; fb=${fb#.}
-  [ "$a" = "$b" ] || { ((10#$a < 10#$b)); return; }
-  while [ ${#fa} -lt ${#fb} ]; do fa+=0; done
-  while [ ${#fb} -lt ${#fa} ]; do fb+=0; done
-  [ -n "$fa" ] && ((10#$fa < 10#$fb))
-}
+# has and earlier: the shell looks, no process a look.
+source "$here/../support/shell-looks.sh"
 # The entries of the folders now, as the listing above gives them but for
 # their change times ("TYPE PATH"), into the array after: the shell looks
 # at them itself, so that the many listings after the programs start no
