@@ -11,8 +11,8 @@
 #include "startup/NewDefaults.h"
 #include "support/DbTools.h"
 #include "support/Fakes.h"
+#include "support/FileBytes.h"
 
-#include <QFile>
 #include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
@@ -147,10 +147,7 @@ class NewConfigFixture : public ::testing::Test
         const QString working = dbs.path(QStringLiteral("QMBWorking"));
         if (const auto it = kept.constFind(key); fresh && it != kept.cend()) {
             Db::close(kConfigDbConnection);
-            QFile f(working);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(*it) == it->size() &&
-                        f.flush());
-            f.close();
+            PutFile(working, *it);
             QString why;
             ASSERT_TRUE(Db::open(kConfigDbConnection, working, true, &why)) << why.toStdString();
             // What the fill leaves in memory besides its rows.
@@ -162,9 +159,7 @@ class NewConfigFixture : public ::testing::Test
         DefaultNewFile(t, sysType, version);
         if (!fresh || guard.errors().size() != errors || guard.messages.asked.size() != asked)
             return;
-        QFile f(working);
-        if (f.open(QIODevice::ReadOnly))
-            kept.insert(key, f.readAll());
+        kept.insert(key, FileBytes(working));
     }
     static QHash<QString, QByteArray>& keptFills()
     {

@@ -2,6 +2,7 @@
 
 #include "core/Paths.h"
 #include "core/State.h"
+#include "support/FileBytes.h"
 
 #include <QFile>
 #include <QHash>
@@ -23,19 +24,10 @@ void copyFresh(const QString& from, const QString& to)
 {
     static QHash<QString, QByteArray> shipped;
     auto it = shipped.constFind(from);
-    if (it == shipped.cend()) {
-        QFile in(from);
-        if (!in.open(QIODevice::ReadOnly)) {
-            ADD_FAILURE() << "cannot read " << from.toStdString();
-            return;
-        }
-        it = shipped.insert(from, in.readAll());
-    }
+    if (it == shipped.cend())
+        it = shipped.insert(from, FileBytes(from));
     QFile::remove(to);
-    QFile out(to);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) || out.write(*it) != it->size() || !out.flush())
-        ADD_FAILURE() << "cannot copy " << from.toStdString() << " to " << to.toStdString();
-    out.close();
+    PutFile(to, *it);
     QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
 }
 } // namespace

@@ -10,7 +10,7 @@ void PutFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    f.write(bytes);
+    EXPECT_TRUE(f.write(bytes) == bytes.size() && f.flush()) << "cannot write " << path.toStdString();
 }
 
 QByteArray FileBytes(const QString& path)
