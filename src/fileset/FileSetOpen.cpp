@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <array>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -125,22 +126,47 @@ bool usedByBoth(int n, const FileReadContext& c)
     return FileIsUsed(n, c.setSysType, c.setVersion) && FileIsUsed(n, c.curSysType, c.curVersion);
 }
 
+/// The first read of a file of the set, under its very name: the file of
+/// that name is read at once, without looking for it first; one the watched
+/// folder's listing found as a regular file is opened without a look at its
+/// name first. False where the name is no file's or that read failed
+/// (nothing is said then: the file is looked for under its name written
+/// otherwise, and told of, when it is parsed).
+bool readUnderItsName(int n, const QString& folder, const QSet<QString>* listedFiles, QByteArray& data)
+{
+    const QString name = UsrFileName(n);
+    data.clear();
+    return !name.isEmpty() && (listedFiles && listedFiles->contains(name)
+                                   ? ReadListedFile(WithSeparator(folder) + name, data)
+                                   : ReadWholeFile(WithSeparator(folder) + name, data));
+}
+
+/// A file's first read, made ahead of the parsing (see readUnderItsName).
+struct ReadAhead {
+    bool done = false; ///< read ahead at all
+    bool ok = false;   ///< and read whole
+    QByteArray data;
+};
+
 /// Reads one file of the set through its handler; false when the set lacks
 /// a required file, the file cannot be read, no reader knows it, or the
 /// reader failed. listedFiles: the names of the regular files (no links)
 /// of the folder's listing, where the folder was listed under a watch.
-bool readOne(int n, FileReadContext ctx, const QSet<QString>* listedFiles)
+/// ahead: the file's first read where it was made before (else it is made
+/// now).
+bool readOne(int n, FileReadContext ctx, const QSet<QString>* listedFiles, ReadAhead* ahead = nullptr)
 {
-    // The file of the very name is read at once, without looking for it
-    // first; a name written otherwise is looked for. One the watched
-    // folder's listing found as a regular file is opened without a look at
-    // its name first.
     const QString name = UsrFileName(n);
     QByteArray data;
-    const bool readAtOnce =
-        !name.isEmpty() && (listedFiles && listedFiles->contains(name)
-                                ? ReadListedFile(WithSeparator(ctx.folder) + name, data)
-                                : ReadWholeFile(WithSeparator(ctx.folder) + name, data));
+    bool readAtOnce = false;
+    if (ahead && ahead->done) {
+        // Taken once: a file read again is read afresh.
+        readAtOnce = ahead->ok;
+        data = std::move(ahead->data);
+        *ahead = ReadAhead();
+    } else {
+        readAtOnce = readUnderItsName(n, ctx.folder, listedFiles, data);
+    }
     const QString path = readAtOnce ? WithSeparator(ctx.folder) + name : FindSetFile(ctx.folder, name);
     if (path.isEmpty())
         return !FileIsRequired(n);
@@ -519,6 +545,25 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
         std::optional<JoinNested> joined;
         if (tx)
             joined.emplace(ConfigDb());
+        // The files the steps parse are read first, one after another, each
+        // as the step would read it: the reading is not spread between the
+        // parsing and the database's work. Whatever cannot be read so is
+        // looked for and told of in its step, in the steps' order. The
+        // folder's watch (where there is one) covers the reading as before:
+        // it began before the listing and is asked once everything is done.
+        const QSet<QString>* regularFiles = listed ? &listed->regularFiles : nullptr;
+        std::array<ReadAhead, kMaxFileNo + 1> ahead;
+        if (result == kOpenOk)
+            for (const ReadStep& step : readSteps()) {
+                if (step.defaultsOf != 0 && !usedByBoth(step.files.front(), ctx))
+                    continue;
+                for (int n : step.files)
+                    if (n >= 0 && n <= kMaxFileNo && usedByBoth(n, ctx) && !ahead[std::size_t(n)].done) {
+                        ReadAhead& a = ahead[std::size_t(n)];
+                        a.ok = readUnderItsName(n, folder, regularFiles, a.data);
+                        a.done = true;
+                    }
+            }
         for (const ReadStep& step : readSteps()) {
             if (result != kOpenOk)
                 break;
@@ -529,7 +574,8 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
             }
             bool ok = true;
             for (int n : step.files)
-                if (usedByBoth(n, ctx) && !readOne(n, ctx, listed ? &listed->regularFiles : nullptr))
+                if (usedByBoth(n, ctx) &&
+                    !readOne(n, ctx, regularFiles, n >= 0 && n <= kMaxFileNo ? &ahead[std::size_t(n)] : nullptr))
                     ok = false; // the other files of the step are still read
             if (!ok)
                 result = kOpenMissingOrCorrupt;

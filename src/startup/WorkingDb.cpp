@@ -6,10 +6,11 @@
 #include "core/Utility.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qmb
 {
@@ -45,64 +46,139 @@ bool replaceByTwin(const QString& twinPath, const QString& to, QString* why)
     return RenameOver(twinPath, to, why);
 }
 
+QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+/// Copies what is left of in (from its position) to the end of out, in the
+/// kernel where it can: as many bytes as went, or -1 (errno says why).
+qint64 copyRest(int in, int out)
+{
+    qint64 copied = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0);
+        if (n > 0) {
+            copied += n;
+            continue;
+        }
+        if (n == 0)
+            return copied;
+        if (errno == EINTR)
+            continue;
+        // Not between these files (another file system, an old kernel):
+        // what is left is copied through memory.
+        if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
+            return -1;
+        break;
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            return copied;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(out, buffer + done, std::size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return -1;
+            done += w;
+        }
+        copied += n;
+    }
+}
+
+/// Closes a descriptor when it goes out of scope.
+struct Closing {
+    int fd = -1;
+    ~Closing()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 /// Writes the template's bytes to a twin of the working database and puts
 /// the twin in its place, so a failed copy never leaves a half-written or
 /// missing working database behind. The twin kept from the previous copy is
 /// written over where it stands. The copy is made afresh at every start, so
 /// it is not forced to the disk first: a copy lost to a crash is simply made
 /// again.
-WorkingDbResult copyTemplate()
+WorkingDbResult copyTemplate(const QString& from, const QString& to)
 {
-    const QString from = TemplateDBPath();
-    const QString to = WorkingDBPath();
-    if (!QFileInfo(from).isFile())
+    // Only a file is a template (also behind a link); a pipe at its name
+    // is not waited on.
+    const QByteArray fromNative = QFile::encodeName(from);
+    Closing src{::open(fromNative.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat template_ {};
+    if (src.fd < 0) {
+        const int error = errno;
+        struct stat st {};
+        if (::stat(fromNative.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return fail(WorkingDbStatus::MissingTemplate, QStringLiteral("MISSING FILE:  ") + from);
+        return fail(WorkingDbStatus::CopyFailed, from + QStringLiteral(": ") + errnoText(error));
+    }
+    if (::fstat(src.fd, &template_) != 0 || !S_ISREG(template_.st_mode))
         return fail(WorkingDbStatus::MissingTemplate, QStringLiteral("MISSING FILE:  ") + from);
 
-    QFile src(from);
-    if (!src.open(QIODevice::ReadOnly))
-        return fail(WorkingDbStatus::CopyFailed, from + QStringLiteral(": ") + src.errorString());
-
     const QString twinPath = to + QStringLiteral(".new");
-    if (!plainFile(twinPath))
-        QFile::remove(twinPath);
-    QFile twin(twinPath);
+    const QByteArray twinNative = QFile::encodeName(twinPath);
     // Read and write: a kept twin is not emptied first, only cut to size.
-    if (!twin.open(QIODevice::ReadWrite))
-        return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + twin.errorString());
+    // Only a plain file of its own is written over (no link, no second name
+    // of another file, no folder or pipe): anything else there is removed
+    // and the twin made anew.
+    constexpr int kTwinFlags = O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    Closing twin{::open(twinNative.constData(), kTwinFlags, 0666)};
+    if (twin.fd >= 0) {
+        struct stat st {};
+        if (::fstat(twin.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+            ::close(twin.fd);
+            twin.fd = -1;
+        }
+    }
+    if (twin.fd < 0) {
+        ::unlink(twinNative.constData());
+        twin.fd = ::open(twinNative.constData(), kTwinFlags, 0666);
+        if (twin.fd < 0)
+            return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + errnoText(errno));
+    }
+    const qint64 copied = copyRest(src.fd, twin.fd);
     QString why;
-    bool written = CopyFileBytes(src, twin, &why);
     // Whole: as many bytes written as the template has, before the kept
     // twin's tail is cut off (cutting to size would hide a short copy).
-    const qint64 size = written ? src.size() : 0;
-    if (written && twin.pos() != size) {
-        written = false;
+    if (copied < 0)
+        why = errnoText(errno);
+    else if (copied != qint64(template_.st_size))
         why = QStringLiteral("the template could not be copied whole");
-    } else if (written && (!twin.resize(size) || !twin.flush())) {
-        written = false;
-        why = twin.errorString();
-    }
-    twin.close();
-    if (!written) {
-        QFile::remove(twinPath);
+    else if (::ftruncate(twin.fd, off_t(copied)) != 0)
+        why = errnoText(errno);
+    if (!why.isEmpty()) {
+        ::close(twin.fd);
+        twin.fd = -1;
+        ::unlink(twinNative.constData());
         return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + why);
     }
-    twin.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    (void)::fchmod(twin.fd, S_IRUSR | S_IWUSR);
+    ::close(twin.fd);
+    twin.fd = -1;
     // A journal left by a crashed run would be replayed into the fresh copy.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(to + QString::fromLatin1(suffix));
+        ::unlink(QFile::encodeName(to + QString::fromLatin1(suffix)).constData());
     if (QString error; !replaceByTwin(twinPath, to, &error)) {
-        QFile::remove(twinPath);
+        ::unlink(twinNative.constData());
         return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + error);
     }
     return {};
 }
 
 /// Opens the working database under a connection name and checks its version.
-WorkingDbResult openAndCheck(const QString& connection, bool fast)
+WorkingDbResult openAndCheck(const QString& connection, const QString& path, bool fast)
 {
     QString why;
-    if (!Db::open(connection, WorkingDBPath(), fast, &why))
-        return fail(WorkingDbStatus::OpenFailed, WorkingDBPath() + QStringLiteral(": ") + why);
+    if (!Db::open(connection, path, fast, &why))
+        return fail(WorkingDbStatus::OpenFailed, path + QStringLiteral(": ") + why);
     int version = 0;
     try {
         version = ReadDbVersion(Db(connection));
@@ -149,10 +225,11 @@ WorkingDbResult CheckWorkingDatabase()
 {
     // The check replaces the file under an open configuration otherwise.
     CloseWorkingDatabase();
-    WorkingDbResult r = copyTemplate();
+    const QString working = WorkingDBPath();
+    WorkingDbResult r = copyTemplate(TemplateDBPath(), working);
     if (!r.ok())
         return r;
-    r = openAndCheck(kCheckConnection, false);
+    r = openAndCheck(kCheckConnection, working, false);
     Db::close(kCheckConnection);
     return r;
 }
@@ -177,10 +254,11 @@ QString StartupMessage(const WorkingDbResult& r)
 WorkingDbResult ClearWorkingDatabase()
 {
     CloseWorkingDatabase();
-    WorkingDbResult r = copyTemplate();
+    const QString working = WorkingDBPath();
+    WorkingDbResult r = copyTemplate(TemplateDBPath(), working);
     if (!r.ok())
         return r;
-    return openAndCheck(kConfigDbConnection, true);
+    return openAndCheck(kConfigDbConnection, working, true);
 }
 
 void CloseWorkingDatabase()
