@@ -24,6 +24,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -126,18 +127,58 @@ bool usedByBoth(int n, const FileReadContext& c)
     return FileIsUsed(n, c.setSysType, c.setVersion) && FileIsUsed(n, c.curSysType, c.curVersion);
 }
 
+/// The folder's entries from one reading of it: every name, and the
+/// case-folded names of the entries other than folders (also behind a
+/// link), as a listing of its files names them. An entry the reading tells
+/// is no folder needs no look of its own.
+struct FolderEntries {
+    QStringList names;
+    QSet<QString> filesFolded;
+    /// The names of the entries the reading tells are regular files (no
+    /// links), as they are written.
+    QSet<QString> regularFiles;
+#ifdef Q_OS_UNIX
+    /// The folder as the reading opened it, kept open: its files are
+    /// opened within it (null where it could not be read).
+    std::unique_ptr<DIR, int (*)(DIR*)> dir{nullptr, &::closedir};
+    int fd() const { return dir ? ::dirfd(dir.get()) : -1; }
+#else
+    int fd() const { return -1; }
+#endif
+};
+
+/// GetDATFileInfo, with the header read within the listed folder where
+/// its listing found the header as a regular file (read as any file of the
+/// set is, with the same checks); where that read fails, as GetDATFileInfo
+/// reads it.
+bool headerInfo(const QString& folder, const FolderEntries* listed, int& setType, QString& revision, Single& version,
+                QStringList& lines)
+{
+    if (listed && listed->regularFiles.contains(kHeaderFile)) {
+        QByteArray bytes;
+        if (ReadListedFileIn(listed->fd(), WithSeparator(folder), kHeaderFile, bytes)) {
+            QStringList read = SplitHeaderLines(bytes);
+            if (!DatInfoFromLines(read, setType, revision, version))
+                return false;
+            lines = std::move(read);
+            return true;
+        }
+    }
+    return GetDATFileInfo(folder, setType, revision, version, &lines);
+}
+
 /// The first read of a file of the set, under its very name: the file of
 /// that name is read at once, without looking for it first; one the watched
 /// folder's listing found as a regular file is opened without a look at its
 /// name first. False where the name is no file's or that read failed
 /// (nothing is said then: the file is looked for under its name written
 /// otherwise, and told of, when it is parsed).
-bool readUnderItsName(int n, const QString& folder, const QSet<QString>* listedFiles, QByteArray& data)
+bool readUnderItsName(int n, const QString& folder, const FolderEntries* listed, QByteArray& data)
 {
     const QString name = UsrFileName(n);
     data.clear();
-    return !name.isEmpty() && (listedFiles && listedFiles->contains(name)
-                                   ? ReadListedFile(WithSeparator(folder) + name, data)
+    return !name.isEmpty() && (listed && listed->regularFiles.contains(name)
+                                   ? ReadListedFileIn(listed->fd(), WithSeparator(folder), name, data)
                                    : ReadWholeFile(WithSeparator(folder) + name, data));
 }
 
@@ -150,11 +191,10 @@ struct ReadAhead {
 
 /// Reads one file of the set through its handler; false when the set lacks
 /// a required file, the file cannot be read, no reader knows it, or the
-/// reader failed. listedFiles: the names of the regular files (no links)
-/// of the folder's listing, where the folder was listed under a watch.
-/// ahead: the file's first read where it was made before (else it is made
-/// now).
-bool readOne(int n, FileReadContext ctx, const QSet<QString>* listedFiles, ReadAhead* ahead = nullptr)
+/// reader failed. listed: the folder's listing, where the folder was
+/// listed under a watch. ahead: the file's first read where it was made
+/// before (else it is made now).
+bool readOne(int n, FileReadContext ctx, const FolderEntries* listed, ReadAhead* ahead = nullptr)
 {
     const QString name = UsrFileName(n);
     QByteArray data;
@@ -165,7 +205,7 @@ bool readOne(int n, FileReadContext ctx, const QSet<QString>* listedFiles, ReadA
         data = std::move(ahead->data);
         *ahead = ReadAhead();
     } else {
-        readAtOnce = readUnderItsName(n, ctx.folder, listedFiles, data);
+        readAtOnce = readUnderItsName(n, ctx.folder, listed, data);
     }
     const QString path = readAtOnce ? WithSeparator(ctx.folder) + name : FindSetFile(ctx.folder, name);
     if (path.isEmpty())
@@ -202,18 +242,6 @@ void applyDefaults(int n, FileReadContext ctx)
     Attempt({kModule, "OpenAllFiles"}, [&] { h->defaults(ctx); });
 }
 
-/// The folder's entries from one reading of it: every name, and the
-/// case-folded names of the entries other than folders (also behind a
-/// link), as a listing of its files names them. An entry the reading tells
-/// is no folder needs no look of its own.
-struct FolderEntries {
-    QStringList names;
-    QSet<QString> filesFolded;
-    /// The names of the entries the reading tells are regular files (no
-    /// links), as they are written.
-    QSet<QString> regularFiles;
-};
-
 FolderEntries listFolder(const QString& folder)
 {
     FolderEntries listed;
@@ -221,7 +249,8 @@ FolderEntries listFolder(const QString& folder)
     QSet<QString>& out = listed.filesFolded;
 #ifdef Q_OS_UNIX
     const QByteArray native = QFile::encodeName(folder);
-    DIR* dir = ::opendir(native.constData());
+    listed.dir.reset(::opendir(native.constData()));
+    DIR* const dir = listed.dir.get();
     if (!dir)
         return listed;
     const int dirFd = ::dirfd(dir);
@@ -243,7 +272,6 @@ FolderEntries listFolder(const QString& folder)
             out.insert(name.toCaseFolded());
         names << std::move(name);
     }
-    ::closedir(dir);
 #else
     names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
@@ -495,7 +523,7 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
         result = kOpenFolderBusy;
     } else if (!quiet && !RecoverCutOffSaveAndTell(folder0)) {
         result = kOpenMissingOrCorrupt;
-    } else if (!GetDATFileInfo(folder, setType, revision, setVersion, &headerLines)) {
+    } else if (!headerInfo(folder, listed ? &*listed : nullptr, setType, revision, setVersion, headerLines)) {
         result = kOpenMissingOrCorrupt;
     } else {
         cfg.FileSetRevision = revision;
@@ -551,7 +579,7 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
         // looked for and told of in its step, in the steps' order. The
         // folder's watch (where there is one) covers the reading as before:
         // it began before the listing and is asked once everything is done.
-        const QSet<QString>* regularFiles = listed ? &listed->regularFiles : nullptr;
+        const FolderEntries* const listing = listed ? &*listed : nullptr;
         std::array<ReadAhead, kMaxFileNo + 1> ahead;
         if (result == kOpenOk)
             for (const ReadStep& step : readSteps()) {
@@ -560,7 +588,7 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
                 for (int n : step.files)
                     if (n >= 0 && n <= kMaxFileNo && usedByBoth(n, ctx) && !ahead[std::size_t(n)].done) {
                         ReadAhead& a = ahead[std::size_t(n)];
-                        a.ok = readUnderItsName(n, folder, regularFiles, a.data);
+                        a.ok = readUnderItsName(n, folder, listing, a.data);
                         a.done = true;
                     }
             }
@@ -575,7 +603,7 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
             bool ok = true;
             for (int n : step.files)
                 if (usedByBoth(n, ctx) &&
-                    !readOne(n, ctx, regularFiles, n >= 0 && n <= kMaxFileNo ? &ahead[std::size_t(n)] : nullptr))
+                    !readOne(n, ctx, listing, n >= 0 && n <= kMaxFileNo ? &ahead[std::size_t(n)] : nullptr))
                     ok = false; // the other files of the step are still read
             if (!ok)
                 result = kOpenMissingOrCorrupt;

@@ -157,23 +157,28 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString* why)
     return readOpened(fd, st, name, largest, data, why);
 }
 
-bool ReadListedFile(const QString& path, QByteArray& data, QString* why)
+namespace {
+
+/// ReadListedFile of the file name in folder (ending in a separator),
+/// opened at native: a path, or (folderFd not AT_FDCWD) the name within the
+/// folder open at folderFd. A file read as ReadWholeFile reads it is read
+/// at its whole path.
+bool readListed(int folderFd, const QByteArray& native, const QString& folder, const QString& name, QByteArray& data,
+                QString* why)
 {
     data.clear();
     // No link is followed (the listing found none there) and nothing is
     // waited for; what was opened is looked at before anything is read.
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::openat(folderFd, native.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return ReadWholeFile(path, data, why);
+        return ReadWholeFile(folder + name, data, why);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         // Another entry came at the name since the listing: it is looked
         // at, and told of, as any other.
         ::close(fd);
-        return ReadWholeFile(path, data, why);
+        return ReadWholeFile(folder + name, data, why);
     }
-    const QString name = nameOf(path);
     const qint64 largest = largestOf(name);
     // The length is known before anything is read: a longer file costs no time.
     if (qint64(st.st_size) > largest) {
@@ -183,6 +188,21 @@ bool ReadListedFile(const QString& path, QByteArray& data, QString* why)
         return false;
     }
     return readOpened(fd, st, name, largest, data, why);
+}
+
+} // namespace
+
+bool ReadListedFile(const QString& path, QByteArray& data, QString* why)
+{
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/')) + 1;
+    return readListed(AT_FDCWD, QFile::encodeName(path), path.left(cut), path.mid(cut), data, why);
+}
+
+bool ReadListedFileIn(int folderFd, const QString& folder, const QString& name, QByteArray& data, QString* why)
+{
+    if (folderFd < 0 || name.contains(QLatin1Char('/')))
+        return ReadListedFile(folder + name, data, why);
+    return readListed(folderFd, QFile::encodeName(name), folder, name, data, why);
 }
 
 QStringList SetEntriesInTheWay(const QString& folder0)

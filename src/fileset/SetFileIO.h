@@ -23,6 +23,13 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString* why = nullptr
 /// entry that is no longer such a file is read (or refused) as
 /// ReadWholeFile reads it, with the same words.
 bool ReadListedFile(const QString& path, QByteArray& data, QString* why = nullptr);
+/// ReadListedFile of the file name in folder (its path, ending in a
+/// separator), which is open at folderFd (a descriptor of that folder, as
+/// its listing opened it): the file is opened within that folder, without
+/// its path being looked up again. With the same checks and the same words;
+/// where the file is read as ReadWholeFile reads it, it is read at its path.
+bool ReadListedFileIn(int folderFd, const QString& folder, const QString& name, QByteArray& data,
+                      QString* why = nullptr);
 
 /// What an entry of the given file mode (as stat or lstat gives it) that is
 /// no regular file is, as the user is told: "a folder", "a link", "a named

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -260,6 +261,19 @@ TEST_F(SetFileBounds, AFileTheListingFoundIsReadOrRefusedAsAnyFileWhateverCameAt
             EXPECT_EQ(listed, now == Now::Empty ? QByteArray() : bytes);
         else
             EXPECT_FALSE(listedWhy.isEmpty());
+        // And the same, opened within the folder as its listing opened it.
+        const int folderFd = ::open(QFile::encodeName(root_.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folderFd, 0);
+        QByteArray within("left from before");
+        QString withinWhy;
+        t.restart();
+        const bool withinRead = ReadListedFileIn(folderFd, root_.path() + QStringLiteral("/"),
+                                                 QStringLiteral("qmb_bd01.usr"), within, &withinWhy);
+        ::close(folderFd);
+        EXPECT_LT(t.elapsed(), 5000) << "the read waited";
+        EXPECT_EQ(withinRead, lookedRead);
+        EXPECT_EQ(within, looked);
+        EXPECT_EQ(withinWhy, lookedWhy);
     }
     QFile::remove(path);
 }
