@@ -101,6 +101,64 @@ private:
 } // namespace
 #endif
 
+#ifdef Q_OS_LINUX
+namespace {
+
+/// The watch descriptor kept for the next watch. Ending a watch takes the
+/// folder off it, and the next watch of the process (usually the next
+/// reading) watches its folder on it: neither makes a descriptor nor
+/// closes one (closing waits for the kernel, see WatchCloser). Events of
+/// a watch that ended are told apart by its number, which the kernel gives
+/// no later watch.
+class SpareWatchDescriptor {
+public:
+    /// The kept descriptor, taken out of the keeping (-1: none); pid: the
+    /// process that asks.
+    static int take(pid_t pid)
+    {
+        const std::lock_guard<std::mutex> hold(mutex());
+        Kept& k = kept();
+        // A process forked off shares its parent's descriptor: not its own.
+        if (k.fd < 0 || k.owner != pid)
+            return -1;
+        const int fd = k.fd;
+        k.fd = -1;
+        return fd;
+    }
+    /// Keeps the descriptor for the next watch; false where one is kept
+    /// already (the caller lets it go then).
+    static bool give(int fd, pid_t pid)
+    {
+        const std::lock_guard<std::mutex> hold(mutex());
+        Kept& k = kept();
+        if (k.fd >= 0 && k.owner == pid)
+            return false;
+        // One a process forked off found kept is its parent's: left alone.
+        k.fd = fd;
+        k.owner = pid;
+        return true;
+    }
+
+private:
+    struct Kept {
+        int fd = -1;
+        pid_t owner = 0;
+    };
+    static std::mutex& mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static Kept& kept()
+    {
+        static Kept k;
+        return k;
+    }
+};
+
+} // namespace
+#endif
+
 struct SetFolderWatch {
 #ifdef Q_OS_UNIX
     struct stat folder {};
@@ -108,6 +166,7 @@ struct SetFolderWatch {
     struct stat lock {};
 #endif
     int changes = -1; ///< an inotify descriptor watching the folder (-1: none)
+    int watch = -1;   ///< the folder's watch on it
 #ifdef Q_OS_UNIX
     pid_t owner = ::getpid(); ///< the process that made the watch
 #endif
@@ -116,10 +175,17 @@ struct SetFolderWatch {
 #ifdef Q_OS_UNIX
         if (changes < 0)
             return;
-        // The reading that watched does not wait for the kernel to let go
-        // of the watch (see WatchCloser).
-        if (owner == ::getpid() && WatchCloser::take(changes))
-            return;
+        if (owner == ::getpid()) {
+#ifdef Q_OS_LINUX
+            // Kept for the next watch, the folder taken off it.
+            if (::inotify_rm_watch(changes, watch) == 0 && SpareWatchDescriptor::give(changes, owner))
+                return;
+#endif
+            // The reading that watched does not wait for the kernel to let
+            // go of the watch (see WatchCloser).
+            if (WatchCloser::take(changes))
+                return;
+        }
         ::close(changes);
 #endif
     }
@@ -635,11 +701,13 @@ std::shared_ptr<SetFolderWatch> watchFolder(const QString& dir, const QString& l
     auto w = std::make_shared<SetFolderWatch>();
 #ifdef Q_OS_LINUX
     // Every change made to the folder on this machine, from now on.
-    w->changes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    w->changes = SpareWatchDescriptor::take(w->owner);
+    if (w->changes < 0)
+        w->changes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (w->changes >= 0 &&
-        ::inotify_add_watch(w->changes, QFile::encodeName(dir).constData(),
-                            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_CLOSE_WRITE |
-                                IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
+        (w->watch = ::inotify_add_watch(w->changes, QFile::encodeName(dir).constData(),
+                                        IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
+                                            IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF)) < 0) {
         ::close(w->changes);
         w->changes = -1;
     }
@@ -656,10 +724,25 @@ bool stillAsWatched(const SetFolderWatch& w, const QString& dir, const QString& 
 {
 #ifdef Q_OS_LINUX
     if (w.changes >= 0) {
-        char buf[4096];
-        const ssize_t n = ::read(w.changes, buf, sizeof buf);
-        if (n > 0 || (n < 0 && errno != EAGAIN))
-            return false;
+        // Any event of this watch, or events lost: a change. Events of an
+        // earlier watch on the descriptor (see SpareWatchDescriptor) are
+        // passed over.
+        alignas(inotify_event) char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(w.changes, buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno == EAGAIN)
+                break;
+            if (n <= 0)
+                return false;
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+                if (e->wd == w.watch || e->wd < 0 || (e->mask & IN_Q_OVERFLOW))
+                    return false;
+                at += ssize_t(sizeof(inotify_event)) + ssize_t(e->len);
+            }
+        }
     }
 #endif
 #ifdef Q_OS_UNIX

@@ -283,6 +283,40 @@ TEST_F(FolderLock, LocksOfOneFolderInsideEachOtherShareOneLock)
     EXPECT_FALSE(lockFileThere());
 }
 
+TEST_F(FolderLock, AReaderWithoutALockIsDisturbedByTheChangesOfItsOwnReadingOnly)
+{
+    // Readers one after another, in this folder and in another one: each
+    // sees every change made while it reads, and none made before it began.
+    QTemporaryDir otherDir;
+    const QString other = otherDir.path() + QLatin1Char('/');
+    for (int reading = 0; reading < 4; ++reading) {
+        SCOPED_TRACE(reading);
+        const QString at = reading == 2 ? other : folder;
+        const QString file = at + QStringLiteral("qmb_rly.usr");
+        {
+            const SetFolderLock changed(at, SetFolderLock::Use::Look);
+            ASSERT_TRUE(changed.watching());
+            EXPECT_TRUE(changed.undisturbed());
+            PutFile(file, QByteArray::number(reading));
+            EXPECT_FALSE(changed.undisturbed()) << "a change while it read went unseen";
+        }
+        {
+            const SetFolderLock quiet(at, SetFolderLock::Use::Look);
+            ASSERT_TRUE(quiet.watching());
+            EXPECT_TRUE(quiet.undisturbed()) << "a change made before it began disturbs it";
+        }
+        PutFile(file, "between the readings");
+        {
+            const SetFolderLock quiet(at, SetFolderLock::Use::Look);
+            ASSERT_TRUE(quiet.watching());
+            EXPECT_TRUE(quiet.undisturbed()) << "a change made before it began disturbs it";
+            QFile::remove(file);
+            EXPECT_FALSE(quiet.undisturbed()) << "a removal while it read went unseen";
+        }
+    }
+    EXPECT_TRUE(guard.messages.asked.empty());
+}
+
 TEST_F(FolderLock, AFolderWhereNoLockCanBeMadeIsNotRefused)
 {
     const SetFolderLock lock(folder + QStringLiteral("missing/"));
