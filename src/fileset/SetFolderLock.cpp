@@ -104,46 +104,49 @@ private:
 #ifdef Q_OS_LINUX
 namespace {
 
-/// The watch descriptor kept for the next watch. Ending a watch takes the
-/// folder off it, and the next watch of the process (usually the next
-/// reading) watches its folder on it: neither makes a descriptor nor
-/// closes one (closing waits for the kernel, see WatchCloser). Events of
-/// a watch that ended are told apart by its number, which the kernel gives
-/// no later watch.
+/// The watch descriptor kept for the next watch. A watch that ends leaves
+/// its folder watched on it, and the next watch of the process (usually
+/// the next reading) goes on from there: it reads past what the
+/// descriptor holds, and watches its folder on it (a folder watched
+/// already keeps its watch number; the watch of another folder is taken
+/// off). So no reading makes a descriptor or closes one (closing waits
+/// for the kernel, see WatchCloser), and one reading after another of the
+/// same folder need no new watch either. Events of another watch are told
+/// apart by its number.
 class SpareWatchDescriptor {
 public:
-    /// The kept descriptor, taken out of the keeping (-1: none); pid: the
-    /// process that asks.
-    static int take(pid_t pid)
+    struct Kept {
+        int fd = -1;    ///< -1: none
+        int watch = -1; ///< the watch left on it
+        pid_t owner = 0;
+    };
+    /// The kept descriptor, taken out of the keeping (fd -1: none); pid:
+    /// the process that asks.
+    static Kept take(pid_t pid)
     {
         const std::lock_guard<std::mutex> hold(mutex());
         Kept& k = kept();
         // A process forked off shares its parent's descriptor: not its own.
         if (k.fd < 0 || k.owner != pid)
-            return -1;
-        const int fd = k.fd;
-        k.fd = -1;
-        return fd;
+            return Kept{};
+        const Kept out = k;
+        k = Kept{};
+        return out;
     }
-    /// Keeps the descriptor for the next watch; false where one is kept
-    /// already (the caller lets it go then).
-    static bool give(int fd, pid_t pid)
+    /// Keeps the descriptor for the next watch, its folder still watched;
+    /// false where one is kept already (the caller lets it go then).
+    static bool give(int fd, int watch, pid_t pid)
     {
         const std::lock_guard<std::mutex> hold(mutex());
         Kept& k = kept();
         if (k.fd >= 0 && k.owner == pid)
             return false;
         // One a process forked off found kept is its parent's: left alone.
-        k.fd = fd;
-        k.owner = pid;
+        k = Kept{fd, watch, pid};
         return true;
     }
 
 private:
-    struct Kept {
-        int fd = -1;
-        pid_t owner = 0;
-    };
     static std::mutex& mutex()
     {
         static std::mutex m;
@@ -177,9 +180,10 @@ struct SetFolderWatch {
             return;
         if (owner == ::getpid()) {
 #ifdef Q_OS_LINUX
-            // Kept for the next watch, the folder taken off it.
-            if (::inotify_rm_watch(changes, watch) == 0 && SpareWatchDescriptor::give(changes, owner))
+            // Kept for the next watch (see SpareWatchDescriptor).
+            if (SpareWatchDescriptor::give(changes, watch, owner))
                 return;
+            ::inotify_rm_watch(changes, watch);
 #endif
             // The reading that watched does not wait for the kernel to let
             // go of the watch (see WatchCloser).
@@ -701,9 +705,18 @@ std::shared_ptr<SetFolderWatch> watchFolder(const QString& dir, const QString& l
     auto w = std::make_shared<SetFolderWatch>();
 #ifdef Q_OS_LINUX
     // Every change made to the folder on this machine, from now on.
-    w->changes = SpareWatchDescriptor::take(w->owner);
-    if (w->changes < 0)
+    const SpareWatchDescriptor::Kept kept = SpareWatchDescriptor::take(w->owner);
+    w->changes = kept.fd;
+    if (w->changes >= 0) {
+        // What it holds came before this watch. (A change made between
+        // this reading and the watch below counts as one made while the
+        // folder is read.)
+        alignas(inotify_event) char buf[4096];
+        for (ssize_t n; (n = ::read(w->changes, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR);) {
+        }
+    } else {
         w->changes = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    }
     if (w->changes >= 0 &&
         (w->watch = ::inotify_add_watch(w->changes, QFile::encodeName(dir).constData(),
                                         IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
@@ -711,6 +724,10 @@ std::shared_ptr<SetFolderWatch> watchFolder(const QString& dir, const QString& l
         ::close(w->changes);
         w->changes = -1;
     }
+    // The watch kept on another folder (or on what was at this one's name
+    // before) is taken off; what it still tells has its own number.
+    if (w->changes >= 0 && kept.watch >= 0 && kept.watch != w->watch)
+        ::inotify_rm_watch(w->changes, kept.watch);
 #endif
 #ifdef Q_OS_UNIX
     ::stat(QFile::encodeName(dir).constData(), &w->folder);

@@ -314,6 +314,23 @@ TEST_F(FolderLock, AReaderWithoutALockIsDisturbedByTheChangesOfItsOwnReadingOnly
             EXPECT_FALSE(quiet.undisturbed()) << "a removal while it read went unseen";
         }
     }
+    // The folder read last is moved away and another one made at its name:
+    // a reader of the new one sees the new one's changes, and not the old one's.
+    {
+        const SetFolderLock last(folder, SetFolderLock::Use::Look);
+        ASSERT_TRUE(last.watching());
+    }
+    const QString moved = other + QStringLiteral("moved/");
+    ASSERT_TRUE(QDir().rename(folder, moved));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    {
+        const SetFolderLock fresh(folder, SetFolderLock::Use::Look);
+        ASSERT_TRUE(fresh.watching());
+        PutFile(moved + QStringLiteral("qmb_rly.usr"), "in the folder moved away");
+        EXPECT_TRUE(fresh.undisturbed()) << "a change in the folder moved away disturbs it";
+        PutFile(folder + QStringLiteral("qmb_rly.usr"), "in the new folder");
+        EXPECT_FALSE(fresh.undisturbed()) << "a change while it read went unseen";
+    }
     EXPECT_TRUE(guard.messages.asked.empty());
 }
 
