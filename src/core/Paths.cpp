@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qmb
@@ -87,6 +88,13 @@ QString InstallFolder()
 
 bool MakePrivateFolder(const QString& path)
 {
+    // A folder that is there already, named by its whole path (the usual
+    // case), is answered with one look.
+    if (QDir::isAbsolutePath(path)) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(QDir::cleanPath(path)).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            return true;
+    }
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
     if (QFileInfo(clean).isDir())
         return true;
