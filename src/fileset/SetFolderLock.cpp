@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -768,10 +769,16 @@ bool stillAsWatched(const SetFolderWatch& w, const QString& dir, const QString& 
         !sameTime(folder.st_mtim, w.folder.st_mtim) || !sameTime(folder.st_ctim, w.folder.st_ctim))
         return false;
     struct stat lock {};
-    const bool lockThere = ::lstat(QFile::encodeName(lockPath).constData(), &lock) == 0;
+    const QByteArray lockNative = QFile::encodeName(lockPath);
+    const bool lockThere = ::lstat(lockNative.constData(), &lock) == 0;
+    const int lookError = lockThere ? 0 : errno;
     if (lockThere != w.lockThere ||
         (lockThere && (!sameEntry(lock, w.lock) || !sameTime(lock.st_mtim, w.lock.st_mtim))))
         return false;
+    // No lock there, now as when the watch began: no copy holds the folder.
+    // (One that takes it from now on finds the reading done.)
+    if (lookError == ENOENT)
+        return true;
 #endif
     return judge(lockPath).verdict != Verdict::Held;
 }
@@ -877,8 +884,16 @@ SetFolderLock::SetFolderLock(const QString& folder, Use use)
             it->second.file->abandon();
         held.erase(it);
     }
-    const bool readOnly = notWritable(dir);
-    if (readOnly && use == Use::Write) {
+    // Whether this user may not change the folder: asked at once by a
+    // writer, and by a reader only where it matters (a reader that finds
+    // no lock in a folder that holds nothing to recover reads it as it is).
+    std::optional<bool> notWritableFolder;
+    auto readOnly = [&] {
+        if (!notWritableFolder)
+            notWritableFolder = notWritable(dir);
+        return *notWritableFolder;
+    };
+    if (use == Use::Write && readOnly()) {
         refusal_ = SetFolderNotWritableMessage(shown);
         refusalTitle_ = QStringLiteral("Folder Cannot Be Written");
         lockPath_.clear();
@@ -915,7 +930,7 @@ SetFolderLock::SetFolderLock(const QString& folder, Use use)
             return;
         }
         if (last.verdict != Verdict::Held) {
-            if (readOnly || (removal == Removal::Denied && use != Use::Write)) {
+            if (readOnly() || (removal == Removal::Denied && use != Use::Write)) {
                 readWithoutLock();
                 return;
             }
