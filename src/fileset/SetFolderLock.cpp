@@ -905,7 +905,12 @@ SetFolderLock::SetFolderLock(const QString& folder, Use use)
     auto readWithoutLock = [&] {
         auto w = watchFolder(dir, lockPath_);
         watch_ = w;
-        held.emplace(lockPath_, HeldLock{nullptr, 1, QCoreApplication::applicationPid(), w});
+#ifdef Q_OS_UNIX
+        const qint64 pid = w->owner; // this process, as its watch knows it
+#else
+        const qint64 pid = QCoreApplication::applicationPid();
+#endif
+        held.emplace(lockPath_, HeldLock{nullptr, 1, pid, w});
         held_ = true;
     };
     QDeadlineTimer deadline(waitMs() >= 0 ? waitMs() : kSetFolderLockWaitMs);
