@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -153,6 +154,7 @@ TEST_F(WorkingDbTest, EachCopyIsTheTemplateWhateverStandsUnderTheTwinsName)
         {"link", [&] { QFile::link(outside, twin); }},
         {"second name",
          [&] { ASSERT_EQ(0, ::link(QFile::encodeName(outside).constData(), QFile::encodeName(twin).constData())); }},
+        {"named pipe", [&] { ASSERT_EQ(0, ::mkfifo(QFile::encodeName(twin).constData(), 0600)); }},
     };
     for (const auto& [what, put] : twins) {
         SCOPED_TRACE(what);
@@ -172,4 +174,17 @@ TEST_F(WorkingDbTest, EachCopyIsTheTemplateWhateverStandsUnderTheTwinsName)
         EXPECT_EQ(templateBytes, test::FileBytes(WorkingDBPath()));
         EXPECT_EQ("not the twin", test::FileBytes(outside).toStdString());
     }
+}
+
+TEST_F(WorkingDbTest, TemplateThatIsNoFileIsMissingAndNothingWaitsOnIt)
+{
+    // A named pipe at the template's name is no template; nothing waits for
+    // a writer to come to it.
+    test::PutFile(folders->data(QStringLiteral("QMBWorking")), "old");
+    ASSERT_EQ(0, ::mkfifo(QFile::encodeName(folders->share(QStringLiteral("QMBTemplate"))).constData(), 0600));
+    const WorkingDbResult r = ClearWorkingDatabase();
+    EXPECT_EQ(WorkingDbStatus::MissingTemplate, r.status);
+    EXPECT_EQ(("MISSING FILE:  " + TemplateDBPath()).toStdString(), StartupMessage(r).toStdString());
+    EXPECT_EQ("old", test::FileBytes(folders->data(QStringLiteral("QMBWorking"))).toStdString());
+    EXPECT_FALSE(ConfigDb().isOpen());
 }
