@@ -307,7 +307,7 @@ bool copyAscii(const QString& text, char* bytes)
 }
 
 /// Room for the texts of one run of a statement, bound where they lie: the
-/// values live here until the statement has run, and are let go of then.
+/// values live here until the statement has run (the engine reads them no later).
 struct TextRoom {
     static constexpr size_t kSize = 2048;
     char bytes[kSize];
@@ -484,9 +484,11 @@ bool stepEngine(sqlite3* engine, sqlite3_stmt* stmt, std::span<const Value> bind
     int res = sqlite3_step(stmt);
     if (res == SQLITE_DONE) {
         sqlite3_reset(stmt);
-        // The values bound in place are the caller's or the room's: let go of them.
-        if (inPlace)
-            sqlite3_clear_bindings(stmt);
+        // The values bound in place (the caller's or the room's) are left
+        // where they were bound: the engine reads a bound value only while
+        // the statement runs, and every run binds all of its values anew
+        // (runOnEngine runs a kept statement only with as many values as it
+        // has marks). Clearing them would cost as much as a bind.
         if (changed)
             *changed = sqlite3_changes(engine);
         return true;
@@ -499,6 +501,7 @@ bool stepEngine(sqlite3* engine, sqlite3_stmt* stmt, std::span<const Value> bind
         error = engineError(engine, "Unable to fetch row", QSqlError::ConnectionError, res);
         sqlite3_reset(stmt);
     }
+    // A refused statement is dropped; until then it holds nothing of the caller's.
     if (inPlace)
         sqlite3_clear_bindings(stmt);
     return false;
@@ -515,8 +518,12 @@ EngineEntry* knownEngineStatement(Connection& c, const QString& sql)
     // The same string as before, found by where its characters lie; they
     // are compared still (a string over characters it does not own could
     // have been made anew at the same place).
+    // A string that shares the characters the record holds is the same text
+    // at once: characters shared are never changed in place.
     const auto seen = c.seenTexts.find(sql.constData());
-    if (seen != c.seenTexts.end() && sameText(seen->second.entry->first, sql))
+    if (seen != c.seenTexts.end() &&
+        (seen->second.text.isSharedWith(sql) ? seen->second.text.size() == sql.size()
+                                             : sameText(seen->second.entry->first, sql)))
         return c.lastEntry = seen->second.entry;
     const auto it = c.engineStatements.find(sql);
     if (it == c.engineStatements.end())
@@ -726,8 +733,10 @@ std::optional<QVariant> scalarOnEngine(Connection& c, const QString& sql, std::s
             sqlite3_reset(stmt);
         }
     }
-    sqlite3_clear_bindings(stmt);
+    // As in stepEngine: values bound in place stay where they were bound
+    // until the next run binds its own.
     if (error) {
+        sqlite3_clear_bindings(stmt);
         c.engineQueries.erase(sql);
         fail(*error, sql);
     }
@@ -746,13 +755,22 @@ DbError::DbError(long number, const QString& text) : std::runtime_error(text.toS
 bool Db::open(const QString& connection, const QString& path, bool fast, QString* why)
 {
     close(connection);
-    QSqlDatabase db = addConnection(connection);
+    // The name's connection left closed by Db::close is taken up again: a
+    // new one would look Qt's driver plugin up anew.
+    QSqlDatabase db;
+    if (QSqlDatabase::contains(connection)) {
+        db = QSqlDatabase::database(connection, false);
+        if (!db.isValid() || db.isOpen() || db.driverName() != QLatin1String("QSQLITE")) {
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(connection);
+        }
+    }
+    if (!db.isValid())
+        db = addConnection(connection);
     db.setDatabaseName(path);
     if (!db.open()) {
         if (why)
             *why = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connection);
         return false;
     }
     QSqlQuery q(db);
@@ -764,8 +782,6 @@ bool Db::open(const QString& connection, const QString& path, bool fast, QString
             *why = q.lastError().text();
         q = QSqlQuery();
         db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(connection);
         return false;
     }
     q.finish();
@@ -793,12 +809,10 @@ void Db::close(const QString& connection)
     forgetConnection(connection);
     if (!QSqlDatabase::contains(connection))
         return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(connection, false);
-        if (db.isOpen())
-            db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
+    // The name stays with Qt, closed, for the next Db::open of it.
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    if (db.isOpen())
+        db.close();
 }
 
 bool Db::isOpen() const

@@ -88,7 +88,8 @@ class Db
     /// speed on scratch databases (the working database). Answers false and
     /// the reason when the file cannot be opened.
     static bool open(const QString& connection, const QString& path, bool fast = false, QString* why = nullptr);
-    /// Closes the connection and forgets it; harmless when it is not open.
+    /// Closes the connection and forgets its statements; harmless when it is
+    /// not open. Qt keeps the name's connection, closed, for the next open.
     static void close(const QString& connection);
 
     const QString& connection() const { return connection_; }

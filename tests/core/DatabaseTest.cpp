@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QTemporaryDir>
@@ -455,6 +456,62 @@ TEST_F(DatabaseTest, ManyTextsOfOneRowAreStoredWholeAndLetGoOfAfterTheRun)
     EXPECT_EQ(test::ColumnText(db, "SELECT quote(B) || ',' || quote(C) || ',' || quote(D) || ',' || typeof(E) || ',' "
                                    "|| typeof(F) || ',' || length(I) || ',' || length(J) FROM Wide WHERE K = 2"),
               QStringLiteral("NULL,'',NULL,text,text,256,257"));
+}
+
+TEST_F(DatabaseTest, TextsBoundInPlaceAreNotReadAgainOnceTheirRunIsOver)
+{
+    // A kept statement holds where its last run's texts lay; those texts are
+    // gone before the next run, which binds its own (a read of the old ones
+    // would show under the address sanitizer, or store the wrong text).
+    const QString insert = QStringLiteral("INSERT INTO T (Name, Flag) VALUES (?, ?)");
+    const QString find = QStringLiteral("SELECT Flag FROM T WHERE Name = ?");
+    for (int i = 0; i < 3; ++i) {
+        {
+            const QString name = QStringLiteral("name %1").arg(i);
+            const QVariant asVariant = QStringLiteral("variant %1").arg(i);
+            db.run(insert, {name, i});
+            db.exec(insert, {asVariant, 10 + i});
+            EXPECT_EQ(db.scalar(find, {name}).toInt(), i);
+            EXPECT_EQ(db.scalar(find, {asVariant}).toInt(), 10 + i);
+        }
+        // The freed texts' room is taken by others before the next run.
+        const QStringList others(16, QStringLiteral("other text of the same length"));
+        EXPECT_EQ(others.size(), 16);
+    }
+    EXPECT_EQ(test::ColumnText(db, "SELECT Name || '=' || Flag FROM T ORDER BY ID"),
+              QStringLiteral("name 0=0,variant 0=10,name 1=1,variant 1=11,name 2=2,variant 2=12"));
+    EXPECT_EQ(db.execCount("UPDATE T SET Flag = Flag + 1 WHERE Name = ?", {QStringLiteral("name 1")}), 1);
+    EXPECT_EQ(db.scalar(find, {QStringLiteral("name 1")}).toInt(), 2);
+}
+
+TEST_F(DatabaseTest, ANameClosedAndOpenedAgainServesEachFileInTurn)
+{
+    // Db::close leaves the name's connection with Qt, closed; each open of
+    // the name, on another file or after a failed open, takes it up.
+    const QString first = dir.filePath("t.db");
+    const QString second = dir.filePath("second.db");
+    db.exec("INSERT INTO T (Name) VALUES (?)", {QStringLiteral("in the first")});
+    Db::close(db.connection());
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_THROW(db.exec("SELECT 1"), DbError);
+    ASSERT_TRUE(Db::open(db.connection(), second, true));
+    EXPECT_FALSE(db.hasTable("T"));
+    db.exec("CREATE TABLE S (V TEXT)");
+    db.exec("INSERT INTO S (V) VALUES (?)", {QStringLiteral("in the second")});
+    QFile junk(dir.filePath("junk"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    QString why;
+    EXPECT_FALSE(Db::open(db.connection(), junk.fileName(), false, &why));
+    EXPECT_TRUE(why.contains(QStringLiteral("file is not a database"))) << why.toStdString();
+    EXPECT_FALSE(db.isOpen());
+    ASSERT_TRUE(Db::open(db.connection(), first, true));
+    EXPECT_EQ(db.path(), first);
+    EXPECT_EQ(db.scalar("SELECT Name FROM T").toString(), QStringLiteral("in the first"));
+    ASSERT_TRUE(Db::open(db.connection(), second, false));
+    EXPECT_EQ(db.scalar("SELECT V FROM S").toString(), QStringLiteral("in the second"));
+    EXPECT_NE(db.engine(), nullptr);
 }
 
 TEST_F(DatabaseTest, AStatementTextWithAnotherAfterItIsRefusedAsQtRefusesIt)
