@@ -393,6 +393,9 @@ int bindText(sqlite3_stmt* stmt, int column, const QString& text, bool& inPlace,
 /// else as the QVariant it is.
 int bindEngineValue(sqlite3_stmt* stmt, int column, const BindValue& value, bool& inPlace, TextRoom& room)
 {
+    // Whole numbers, nearly all that is bound, before any other kind.
+    if (value.kind() == BindValue::Kind::Integer) [[likely]]
+        return sqlite3_bind_int64(stmt, column, value.integer());
     switch (value.kind()) {
     case BindValue::Kind::Integer:
         return sqlite3_bind_int64(stmt, column, value.integer());
