@@ -20,6 +20,10 @@ struct FileReadContext {
     QString folder;        ///< the set's folder
     int curSysType = 0;    ///< system type of the open configuration
     Single curVersion = 0; ///< CPU format of the open configuration
+    /// The frame calls each handler's stepOver once the files of the
+    /// reading step are read: a reader may hold rows back for a later file
+    /// of its step, to write each row once with the bytes of both.
+    bool stepOverFollows = false;
 };
 
 /// What a writer is asked to produce.
@@ -40,6 +44,9 @@ struct FileHandler {
     std::function<bool(QByteArray& out, const FileWriteContext& ctx)> write;
     /// Fills the working database when the set lacks the file; may be empty.
     std::function<void(const FileReadContext& ctx)> defaults;
+    /// Writes what the reader held back (see FileReadContext::stepOverFollows)
+    /// and was not written by a later file of the step; may be empty.
+    std::function<void()> stepOver;
 };
 
 /// Adds or replaces the handler of a file number.

@@ -557,6 +557,7 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
         ctx.folder = folder;
         ctx.curSysType = cfg.CurSystemType;
         ctx.curVersion = cfg.CurFileVersion;
+        ctx.stepOverFollows = true;
 
         setProgress(8);
         if (progress && showProgress)
@@ -605,6 +606,11 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
                 if (usedByBoth(n, ctx) &&
                     !readOne(n, ctx, listing, n >= 0 && n <= kMaxFileNo ? &ahead[std::size_t(n)] : nullptr))
                     ok = false; // the other files of the step are still read
+            // Rows a reader held back for a later file of the step that was
+            // not read are written now.
+            for (int n : step.files)
+                if (const FileHandler* h = FindFileHandler(n); h && h->stepOver)
+                    Attempt({kModule, "OpenAllFiles"}, [&] { h->stepOver(); });
             if (!ok)
                 result = kOpenMissingOrCorrupt;
         }

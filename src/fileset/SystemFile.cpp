@@ -171,13 +171,15 @@ std::array<std::uint8_t, 4> smdrAddress(const QVariant& v, const char* field)
 void dayOrNight(ByteReader& in, bool day, const char* proc)
 {
     const Bytes b = take(in, 16);
+    // One text for the day's rows and the night's: (Day <> 0) = 1 picks the
+    // rows Day <> 0 picks, (Day <> 0) = 0 those of Day = 0 (a NULL neither).
+    const QString sql = QStringLiteral("UPDATE DAYNIGHTTIMES SET Hour = ?, Minute = ? WHERE DayNightId = "
+                                       "(SELECT DayNightId FROM DAYNIGHTTIMES WHERE (Day <> 0) = ? AND \"Desc\" = ? "
+                                       "COLLATE NOCASE ORDER BY DayNightId LIMIT 1)");
+    const Db db = ConfigDb();
     for (int d = 0; d < 8; ++d) {
         Attempt({kRead, proc}, [&] {
-            ConfigDb().exec(QStringLiteral("UPDATE DAYNIGHTTIMES SET Hour = ?, Minute = ? WHERE DayNightId = "
-                                           "(SELECT DayNightId FROM DAYNIGHTTIMES WHERE %1 AND \"Desc\" = ? "
-                                           "COLLATE NOCASE ORDER BY DayNightId LIMIT 1)")
-                                .arg(day ? QStringLiteral("Day <> 0") : QStringLiteral("Day = 0")),
-                            {b[std::size_t(2 * d)], b[std::size_t(2 * d + 1)], QString::fromLatin1(kDays[d])});
+            db.run(sql, {b[std::size_t(2 * d)], b[std::size_t(2 * d + 1)], day ? 1 : 0, kDays[d]});
         });
     }
 }

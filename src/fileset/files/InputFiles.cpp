@@ -5,6 +5,7 @@
 #include "fileset/FileVersion.h"
 #include "fileset/files/TableBytes.h"
 
+#include <array>
 #include <stdexcept>
 
 namespace qmb {
@@ -77,42 +78,101 @@ const char* const kExtColumns[3] = {"ExtByte1", "ExtByte2", "ExtByte3"};
 
 } // namespace
 
-bool ReadInputFile(const QByteArray& data)
+namespace {
+
+/// The three bytes of each input, in INPUTCARDS order.
+using InputBytes = std::array<std::array<int, 3>, kInputEntries>;
+
+const Where kInputsRead{kReadModule, "GetQMB_Inputs"};
+
+/// The inputs' file's rows, held back for the extended inputs' file of the
+/// same reading step.
+struct HeldInputRows {
+    bool held = false;
+    InputBytes bytes{};
+};
+
+HeldInputRows& heldRows()
 {
-    const Where where{kReadModule, "GetQMB_Inputs"};
+    static HeldInputRows rows;
+    return rows;
+}
+
+/// Adds the INPUTCARDS rows, each with its extension bytes (0 without ext).
+void addInputRows(const InputBytes& bytes, const InputBytes* ext)
+{
+    const QString sql = QStringLiteral("INSERT INTO INPUTCARDS (Byte1, Byte2, Byte3, ExtByte1, ExtByte2, ExtByte3) "
+                                       "VALUES (?, ?, ?, ?, ?, ?)");
+    const Db db = ConfigDb();
+    for (int j = 0; j < kInputEntries; ++j) {
+        const std::array<int, 3>& b = bytes[std::size_t(j)];
+        static constexpr std::array<int, 3> kNone{0, 0, 0};
+        const std::array<int, 3>& e = ext ? (*ext)[std::size_t(j)] : kNone;
+        Attempt(kInputsRead, [&] { db.run(sql, {b[0], b[1], b[2], e[0], e[1], e[2]}); });
+    }
+}
+
+/// Writes the rows still held back, their extension bytes 0.
+void addHeldRows()
+{
+    HeldInputRows& held = heldRows();
+    if (!held.held)
+        return;
+    held.held = false;
+    WorkTransaction tx(kInputsRead);
+    addInputRows(held.bytes, nullptr);
+    tx.commit();
+}
+
+} // namespace
+
+bool ReadInputFile(const QByteArray& data, bool holdForExt)
+{
+    const Where where = kInputsRead;
     ByteReader in(data);
     in.byte(); // version byte: not looked at
     WorkTransaction tx(where);
+    addHeldRows(); // rows of an earlier file that no extended file took
     int cardSlots[kInputCardPositions];
     for (int& s : cardSlots)
         s = in.byte();
-    for (int j = 0; j < kInputEntries; ++j) {
-        const int b1 = in.byte(), b2 = in.byte(), b3 = in.byte();
-        Attempt(where, [&] {
-            ConfigDb().run(QStringLiteral("INSERT INTO INPUTCARDS (Byte1, Byte2, Byte3, ExtByte1, ExtByte2, ExtByte3) "
-                                          "VALUES (?, ?, ?, 0, 0, 0)"),
-                           {b1, b2, b3});
-        });
-    }
+    HeldInputRows& held = heldRows();
+    for (std::array<int, 3>& b : held.bytes)
+        for (int& v : b)
+            v = in.byte();
+    if (holdForExt)
+        held.held = true;
+    else
+        addInputRows(held.bytes, nullptr);
     int relays[kInputCardPositions];
     for (int& r : relays)
         r = in.byte();
-    for (int p = 0; p < kInputCardPositions; ++p) {
-        Attempt(where, [&] {
-            ConfigDb().run(QStringLiteral("INSERT INTO INPUTCARDINFO (CardNo, CardSlot, Relay) VALUES (?, ?, ?)"),
-                           {p + 1, cardSlots[p], relays[p]});
-        });
-    }
+    const QString info = QStringLiteral("INSERT INTO INPUTCARDINFO (CardNo, CardSlot, Relay) VALUES (?, ?, ?)");
+    for (int p = 0; p < kInputCardPositions; ++p)
+        Attempt(where, [&] { ConfigDb().run(info, {p + 1, cardSlots[p], relays[p]}); });
     tx.commit();
     return true;
 }
 
 bool ReadExtInputFile(const QByteArray& data)
 {
-    const Where where{kReadModule, "GetQMB_Inputs"};
+    const Where where = kInputsRead;
     ByteReader in(data);
     in.byte(); // version byte: not looked at
     WorkTransaction tx(where);
+    HeldInputRows& held = heldRows();
+    if (held.held) {
+        // The inputs' file's rows wait: each is written once, with its
+        // extension bytes.
+        held.held = false;
+        InputBytes ext;
+        for (std::array<int, 3>& e : ext)
+            for (int& v : e)
+                v = in.byte();
+        addInputRows(held.bytes, &ext);
+        tx.commit();
+        return true;
+    }
     // An entry of zeros needs no UPDATE when every row is there holding
     // zeros already (the inputs' file wrote them, and most sets carry no
     // extension bytes): one count finds that. Otherwise, or when the table
@@ -184,7 +244,12 @@ void RegisterInputFiles()
 {
     FileHandler inputs;
     inputs.fileNo = kInputFileNo;
-    inputs.read = [](const QByteArray& data, const FileReadContext&) { return ReadInputFile(data); };
+    inputs.read = [](const QByteArray& data, const FileReadContext& ctx) {
+        // Where the frame writes held rows once the step is over, the rows
+        // wait for the extended inputs' file read after this one.
+        return ReadInputFile(data, ctx.stepOverFollows);
+    };
+    inputs.stepOver = [] { addHeldRows(); };
     inputs.write = [](QByteArray& out, const FileWriteContext& ctx) {
         return WriteInputFile(out, ctx.sysType, ctx.version);
     };

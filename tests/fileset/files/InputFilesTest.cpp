@@ -126,6 +126,52 @@ TEST_F(InputFileTest, ExtensionBytesNeedExtendedInputsOnBothSides)
     }
 }
 
+TEST_F(InputFileTest, RowsHeldForTheExtensionFileEndAsRowsWrittenTwice)
+{
+    // Where the frame reads both files in one step, the inputs' rows wait for
+    // the extension file and are written once: every row ends as where they
+    // were written first and the extension bytes stored after.
+    RegisterInputFiles();
+    seedInputs();
+    Sql(QStringLiteral("UPDATE INPUTCARDINFO SET CardSlot = CardNo, Relay = 10 + CardNo"));
+    QByteArray inpt, inpx;
+    ASSERT_TRUE(WriteInputFile(inpt, 4, V508()));
+    ASSERT_TRUE(WriteExtInputFile(inpx, 4, V508()));
+    const QString all = QStringLiteral("SELECT * FROM INPUTCARDS ORDER BY InputCardsId");
+    const QString info = QStringLiteral("SELECT * FROM INPUTCARDINFO ORDER BY rowid");
+
+    FileReadContext ctx{0, 4, V508(), QString(), 4, V508()};
+    struct Ways {
+        QStringList rows, infos;
+    };
+    const auto read = [&](bool held, bool withExt) {
+        qmb::test::ScratchDatabases fresh;
+        ctx.stepOverFollows = held;
+        ctx.fileNo = 28;
+        EXPECT_TRUE(FindFileHandler(28)->read(inpt, ctx));
+        if (held)
+            EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM INPUTCARDS")).toInt(), 0);
+        ctx.fileNo = 38;
+        if (withExt)
+            EXPECT_TRUE(FindFileHandler(38)->read(inpx, ctx));
+        for (int n : {28, 38})
+            if (held && FindFileHandler(n)->stepOver)
+                FindFileHandler(n)->stepOver();
+        return Ways{Rows(all), Rows(info)};
+    };
+    for (bool withExt : {true, false}) {
+        const Ways twice = read(false, withExt);
+        const Ways once = read(true, withExt);
+        EXPECT_EQ(once.rows.size(), 360) << withExt;
+        EXPECT_EQ(once.rows, twice.rows) << withExt;
+        EXPECT_EQ(once.infos, twice.infos) << withExt;
+    }
+    // Nothing is left held for a later reading.
+    qmb::test::ScratchDatabases fresh;
+    FindFileHandler(28)->stepOver();
+    EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM INPUTCARDS")).toInt(), 0);
+}
+
 TEST_F(InputFileTest, TypesWithoutExtendedInputsWriteNoExtensionFile)
 {
     seedInputs();
