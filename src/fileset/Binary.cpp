@@ -21,14 +21,11 @@ void ByteReader::markShort()
     overran_ = true;
 }
 
-std::uint8_t ByteReader::byte()
+std::uint8_t ByteReader::pastTheEnd()
 {
-    if (pos_ < 0 || pos_ >= data_.size()) {
-        ++pos_;
-        markShort();
-        return 0;
-    }
-    return std::uint8_t(data_.at(pos_++));
+    ++pos_;
+    markShort();
+    return 0;
 }
 
 std::uint16_t ByteReader::be16()

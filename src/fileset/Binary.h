@@ -17,7 +17,12 @@ inline constexpr int kNameWidth = 15;
 class ByteReader {
 public:
     explicit ByteReader(QByteArray data, int start = 0) : data_(std::move(data)), pos_(start) {}
-    std::uint8_t byte();
+    std::uint8_t byte()
+    {
+        if (pos_ >= 0 && pos_ < data_.size()) [[likely]]
+            return std::uint8_t(data_.constData()[pos_++]);
+        return pastTheEnd();
+    }
     /// Big-endian 16-bit number.
     std::uint16_t be16();
     /// Little-endian 32-bit number (the controller's announcement lists).
@@ -39,6 +44,9 @@ public:
     const QByteArray& data() const { return data_; }
 
 private:
+    /// byte() before the start or past the end: 0, and the data is short.
+    std::uint8_t pastTheEnd();
+
     QByteArray data_;
     int pos_;
     bool overran_ = false;

@@ -71,35 +71,48 @@ int BoardOfFile(int fileNo)
 void GetDefinedArchs(ByteReader& in, int board, int versionByte, int sysType, Single version)
 {
     const bool enhanced = SysEnhanced(sysType, version);
+    const QString sql = QStringLiteral(
+        "INSERT INTO DEFINEDARCH (DArchID, DArchStn, Board, Arch, AccessDN, SLDataDay, "
+        "SLDataNight, VectoredDay1, VectoredDay2, VectoredNight1, VectoredNight2, CallerID, "
+        "DetectFault, FaultStatus, WiringChanged, VoiceChipPhrase, EB5, EB6, EB7, EB8, "
+        "FaultTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL)");
+    const Db db = ConfigDb();
     for (int p = 1; p <= kStationsPerBoard; ++p) {
-        const QByteArray head = in.bytes(kStationRecordV0);
+        // The record's bytes, read one by one as a copy of them would be.
+        int head[kStationRecordV0];
+        for (int& b : head)
+            b = in.byte();
         QString callerId;
-        QByteArray fault(kFaultBlock, 0);
+        int fault[kFaultBlock] = {};
         bool detectFault = false;
         bool faultStatus = false;
         if (versionByte >= 1) {
             // The extra bytes are read whatever the current type, so the
             // records that follow stay aligned.
-            const QString rawId = in.name(kCallerIdWidth);
-            fault = in.bytes(kFaultBlock);
             if (enhanced) {
-                callerId = rawId;
-                detectFault = fault.at(0) == 1;
-                faultStatus = fault.at(1) == 1 || fault.at(2) == 1;
+                callerId = in.name(kCallerIdWidth);
+            } else {
+                for (int i = 0; i < kCallerIdWidth; ++i)
+                    in.byte();
+            }
+            for (int& b : fault)
+                b = in.byte();
+            if (enhanced) {
+                detectFault = fault[0] == 1;
+                faultStatus = fault[1] == 1 || fault[2] == 1;
             }
         }
-        const auto u = [](const QByteArray& a, int i) { return int(std::uint8_t(a.at(i))); };
-        const QString arch = DecodeArchChunk(u(head, 0), u(head, 1));
+        QString arch = DecodeArchChunk(std::uint8_t(head[0]), std::uint8_t(head[1]));
+        // An empty text is stored as Null (a null text binds as Null).
+        if (arch.isEmpty())
+            arch = QString();
+        if (callerId.isEmpty())
+            callerId = QString();
         const int id = board * kStationsPerBoard + p;
         Attempt({kReadModule, "GetDefinedArchs"}, [&] {
-            ConfigDb().run(
-                QStringLiteral("INSERT INTO DEFINEDARCH (DArchID, DArchStn, Board, Arch, AccessDN, SLDataDay, "
-                               "SLDataNight, VectoredDay1, VectoredDay2, VectoredNight1, VectoredNight2, CallerID, "
-                               "DetectFault, FaultStatus, WiringChanged, VoiceChipPhrase, EB5, EB6, EB7, EB8, "
-                               "FaultTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL)"),
-                {id, id, board, TextOrNull(arch), u(head, 2), u(head, 3), u(head, 4), u(head, 5), u(head, 6),
-                 u(head, 7), u(head, 8), TextOrNull(callerId), detectFault ? 1 : 0, faultStatus ? 1 : 0, u(fault, 2),
-                 u(fault, 3), u(fault, 4), u(fault, 5), u(fault, 6), u(fault, 7)});
+            db.run(sql, {id, id, board, arch, head[2], head[3], head[4], head[5], head[6], head[7], head[8], callerId,
+                         detectFault ? 1 : 0, faultStatus ? 1 : 0, fault[2], fault[3], fault[4], fault[5], fault[6],
+                         fault[7]});
         });
     }
 }
