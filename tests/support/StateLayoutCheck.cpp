@@ -3,6 +3,7 @@
 #include "support/LayoutCheck.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -42,6 +43,40 @@ bool partOfAnother(const QWidget* w, const QWidget* window)
     }
     return false;
 }
+
+/// partOfAnother for the widgets of one window, each holder on the way up
+/// judged once however many widgets it holds (a list's pop-up and its parts).
+class PartsOfOthers
+{
+  public:
+    explicit PartsOfOthers(const QWidget* window) : window_(window) {}
+    bool operator()(const QWidget* w)
+    {
+        if (!w || w == window_)
+            return false;
+        if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QSizeGrip*>(w) ||
+            w->objectName().startsWith(QLatin1String("qt_")))
+            return true;
+        return heldBy(w->parentWidget());
+    }
+
+  private:
+    /// Whether p, or what holds it below the window, makes what it holds a part of it.
+    bool heldBy(const QWidget* p)
+    {
+        if (!p || p == window_)
+            return false;
+        if (const auto it = held_.constFind(p); it != held_.cend())
+            return *it;
+        const bool held = IsCompoundControl(p) || qobject_cast<const QScrollBar*>(p) ||
+                          qobject_cast<const QSizeGrip*>(p) || heldBy(p->parentWidget());
+        held_.insert(p, held);
+        return held;
+    }
+
+    const QWidget* window_;
+    QHash<const QWidget*, bool> held_;
+};
 
 QString rectText(const QRect& r)
 {
@@ -383,8 +418,9 @@ StateLayout TakeStateLayout(QWidget* seen, QWidget* window, const QString& state
     settle(seen);
     layout.size = seen->size();
     const auto placeOf = [&](const QWidget* w) { return QRect(w->mapTo(seen, QPoint(0, 0)), w->size()); };
+    PartsOfOthers partOfAnother(window);
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->isWindow() || partOfAnother(w, window))
+        if (w->isWindow() || partOfAnother(w))
             continue;
         if (!w->isVisibleTo(window)) {
             // Hidden, its parent on show, and keeping its room in a layout.
