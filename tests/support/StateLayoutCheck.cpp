@@ -78,6 +78,40 @@ class PartsOfOthers
     QHash<const QWidget*, bool> held_;
 };
 
+/// WidgetPath for the widgets of one window, the names of each holder on
+/// the way up joined once however many widgets it holds.
+class WidgetPaths
+{
+  public:
+    explicit WidgetPaths(const QWidget* window) : window_(window) {}
+    QString operator()(const QWidget* w)
+    {
+        const QString names = namesTo(w);
+        if (names.isEmpty())
+            return Describe(w);
+        return w->objectName().isEmpty() ? names + QLatin1Char('/') + Describe(w) : names;
+    }
+
+  private:
+    /// The names from below the window down to p (those of Qt's own parts left out), joined by "/".
+    QString namesTo(const QWidget* p)
+    {
+        if (!p || p == window_)
+            return QString();
+        if (const auto it = names_.constFind(p); it != names_.cend())
+            return *it;
+        QString names = namesTo(p->parentWidget());
+        const QString own = p->objectName();
+        if (!own.isEmpty() && !own.startsWith(QLatin1String("qt_")))
+            names = names.isEmpty() ? own : names + QLatin1Char('/') + own;
+        names_.insert(p, names);
+        return names;
+    }
+
+    const QWidget* window_;
+    QHash<const QWidget*, QString> names_;
+};
+
 QString rectText(const QRect& r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -419,6 +453,7 @@ StateLayout TakeStateLayout(QWidget* seen, QWidget* window, const QString& state
     layout.size = seen->size();
     const auto placeOf = [&](const QWidget* w) { return QRect(w->mapTo(seen, QPoint(0, 0)), w->size()); };
     PartsOfOthers partOfAnother(window);
+    WidgetPaths pathOf(window);
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->isWindow() || partOfAnother(w))
             continue;
@@ -428,12 +463,12 @@ StateLayout TakeStateLayout(QWidget* seen, QWidget* window, const QString& state
             if (w->isHidden() && w->sizePolicy().retainSizeWhenHidden() && parent &&
                 (parent == window || parent->isVisibleTo(window)) && holderOf(parent->layout(), w)) {
                 layout.kept.insert(w, placeOf(w));
-                layout.names.insert(w, WidgetPath(w, window));
+                layout.names.insert(w, pathOf(w));
             }
             continue;
         }
         layout.places.insert(w, placeOf(w));
-        layout.names.insert(w, WidgetPath(w, window));
+        layout.names.insert(w, pathOf(w));
         auto* label = qobject_cast<QLabel*>(w);
         if (!label || label->text().isEmpty())
             continue;
@@ -452,7 +487,7 @@ StateLayout TakeStateLayout(QWidget* seen, QWidget* window, const QString& state
             t.besideRect = placeOf(t.beside);
         layout.turnLabels << t;
         if (t.beside)
-            layout.names.insert(t.beside, WidgetPath(t.beside, window));
+            layout.names.insert(t.beside, pathOf(t.beside));
     }
     return layout;
 }
