@@ -73,6 +73,7 @@ void StationCheckList::SetStations(const std::vector<GroupStation>& stations, bo
     stations_ = stations;
     enhanced_ = enhanced;
     items_.clear();
+    rows_.clear();
     model_->clear();
     QStringList headers{QStringLiteral("Station"), QStringLiteral("Arch")};
     if (enhanced)
@@ -85,7 +86,9 @@ void StationCheckList::SetStations(const std::vector<GroupStation>& stations, bo
         first->setData(false, kLastCheckRole);
         first->setData(QStringLiteral("S%1").arg(s.id), kKeyRole);
         first->setData(s.id, kIdRole);
-        items_.emplace(s.id, Item{first, &s - stations.data()});
+        // Its text comes from the first station of its number, its check is found by it.
+        const auto byId = items_.emplace(s.id, Item{first, &s - stations.data()}).first;
+        rows_.push_back(Item{first, byId->second.station});
         QList<QStandardItem*> row{first, new QStandardItem(CodeText(s))};
         if (enhanced)
             row << new QStandardItem(CallerText(s));
@@ -117,8 +120,8 @@ void StationCheckList::SetView(int view, int sort)
     // The views are told of the new texts once, not item by item.
     {
         const QSignalBlocker quiet(model_);
-        for (const auto& [id, item] : items_)
-            item.item->setText(ViewText(stations_[std::size_t(item.station)], view));
+        for (const Item& row : rows_)
+            row.item->setText(ViewText(stations_[std::size_t(row.station)], view));
     }
     emit model_->dataChanged(model_->index(0, 0), model_->index(model_->rowCount() - 1, 0), {Qt::DisplayRole});
     if (view != 0)

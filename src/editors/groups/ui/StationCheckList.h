@@ -65,6 +65,8 @@ class StationCheckList : public QWidget
         std::ptrdiff_t station;
     };
     std::unordered_map<int, Item> items_;
+    /// Every item of the first column, in the order the stations came.
+    std::vector<Item> rows_;
     int view_ = 0;
     bool enhanced_ = false;
     int listColumnWidth_ = 0; ///< the list views' column width (0 with no stations)
