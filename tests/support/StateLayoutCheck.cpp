@@ -3,6 +3,7 @@
 #include "support/LayoutCheck.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -42,6 +43,74 @@ bool partOfAnother(const QWidget* w, const QWidget* window)
     }
     return false;
 }
+
+/// partOfAnother for the widgets of one window, each holder on the way up
+/// judged once however many widgets it holds (a list's pop-up and its parts).
+class PartsOfOthers
+{
+  public:
+    explicit PartsOfOthers(const QWidget* window) : window_(window) {}
+    bool operator()(const QWidget* w)
+    {
+        if (!w || w == window_)
+            return false;
+        if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QSizeGrip*>(w) ||
+            w->objectName().startsWith(QLatin1String("qt_")))
+            return true;
+        return heldBy(w->parentWidget());
+    }
+
+  private:
+    /// Whether p, or what holds it below the window, makes what it holds a part of it.
+    bool heldBy(const QWidget* p)
+    {
+        if (!p || p == window_)
+            return false;
+        if (const auto it = held_.constFind(p); it != held_.cend())
+            return *it;
+        const bool held = IsCompoundControl(p) || qobject_cast<const QScrollBar*>(p) ||
+                          qobject_cast<const QSizeGrip*>(p) || heldBy(p->parentWidget());
+        held_.insert(p, held);
+        return held;
+    }
+
+    const QWidget* window_;
+    QHash<const QWidget*, bool> held_;
+};
+
+/// WidgetPath for the widgets of one window, the names of each holder on
+/// the way up joined once however many widgets it holds.
+class WidgetPaths
+{
+  public:
+    explicit WidgetPaths(const QWidget* window) : window_(window) {}
+    QString operator()(const QWidget* w)
+    {
+        const QString names = namesTo(w);
+        if (names.isEmpty())
+            return Describe(w);
+        return w->objectName().isEmpty() ? names + QLatin1Char('/') + Describe(w) : names;
+    }
+
+  private:
+    /// The names from below the window down to p (those of Qt's own parts left out), joined by "/".
+    QString namesTo(const QWidget* p)
+    {
+        if (!p || p == window_)
+            return QString();
+        if (const auto it = names_.constFind(p); it != names_.cend())
+            return *it;
+        QString names = namesTo(p->parentWidget());
+        const QString own = p->objectName();
+        if (!own.isEmpty() && !own.startsWith(QLatin1String("qt_")))
+            names = names.isEmpty() ? own : names + QLatin1Char('/') + own;
+        names_.insert(p, names);
+        return names;
+    }
+
+    const QWidget* window_;
+    QHash<const QWidget*, QString> names_;
+};
 
 QString rectText(const QRect& r)
 {
@@ -383,8 +452,10 @@ StateLayout TakeStateLayout(QWidget* seen, QWidget* window, const QString& state
     settle(seen);
     layout.size = seen->size();
     const auto placeOf = [&](const QWidget* w) { return QRect(w->mapTo(seen, QPoint(0, 0)), w->size()); };
+    PartsOfOthers partOfAnother(window);
+    WidgetPaths pathOf(window);
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->isWindow() || partOfAnother(w, window))
+        if (w->isWindow() || partOfAnother(w))
             continue;
         if (!w->isVisibleTo(window)) {
             // Hidden, its parent on show, and keeping its room in a layout.
@@ -392,12 +463,12 @@ StateLayout TakeStateLayout(QWidget* seen, QWidget* window, const QString& state
             if (w->isHidden() && w->sizePolicy().retainSizeWhenHidden() && parent &&
                 (parent == window || parent->isVisibleTo(window)) && holderOf(parent->layout(), w)) {
                 layout.kept.insert(w, placeOf(w));
-                layout.names.insert(w, WidgetPath(w, window));
+                layout.names.insert(w, pathOf(w));
             }
             continue;
         }
         layout.places.insert(w, placeOf(w));
-        layout.names.insert(w, WidgetPath(w, window));
+        layout.names.insert(w, pathOf(w));
         auto* label = qobject_cast<QLabel*>(w);
         if (!label || label->text().isEmpty())
             continue;
@@ -416,7 +487,7 @@ StateLayout TakeStateLayout(QWidget* seen, QWidget* window, const QString& state
             t.besideRect = placeOf(t.beside);
         layout.turnLabels << t;
         if (t.beside)
-            layout.names.insert(t.beside, WidgetPath(t.beside, window));
+            layout.names.insert(t.beside, pathOf(t.beside));
     }
     return layout;
 }

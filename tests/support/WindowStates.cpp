@@ -75,13 +75,26 @@ void LetItSettle()
         QApplication::processEvents();
 }
 
+/// Adds the widgets held by o, at any depth, that are no windows of their
+/// own and show with window (as findChildren would find them, told apart by
+/// their widget flag rather than by their class).
+void AddShown(const QObject* o, const QWidget* window, QSet<const QWidget*>& shown)
+{
+    for (const QObject* child : o->children()) {
+        if (child->isWidgetType()) {
+            const auto* w = static_cast<const QWidget*>(child);
+            if (!w->isWindow() && w->isVisibleTo(window))
+                shown.insert(w);
+        }
+        AddShown(child, window, shown);
+    }
+}
+
 /// The controls of window that a user sees now.
 QSet<const QWidget*> ShownControls(const QWidget* window)
 {
     QSet<const QWidget*> shown;
-    for (const QWidget* w : window->findChildren<QWidget*>())
-        if (!w->isWindow() && w->isVisibleTo(window))
-            shown.insert(w);
+    AddShown(window, window, shown);
     return shown;
 }
 

@@ -1,10 +1,14 @@
 #include "core/ui/SteadyLayout.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QStackedLayout>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace qmb
@@ -81,6 +85,27 @@ void TakeTurnsInOnePlace(QWidget* place, std::initializer_list<QWidget*> control
         stack->addWidget(w);
 }
 
+namespace
+{
+/// What the probe measured of a text, for every label of the program: a
+/// label of a window opened again (or another of the same font and texts)
+/// takes the measures taken before instead of laying each text out again.
+struct SharedMeasures {
+    QSize hint;
+    QSize least;
+    QHash<int, int> heights;
+};
+
+std::unordered_map<QString, SharedMeasures>& Shared()
+{
+    static std::unordered_map<QString, SharedMeasures> shared;
+    return shared;
+}
+
+/// The most texts kept for every label; beyond it they are measured afresh.
+constexpr std::size_t kMostShared = 4096;
+} // namespace
+
 SteadyLabel::SteadyLabel(QWidget* parent) : QLabel(parent) {}
 
 SteadyLabel::~SteadyLabel() = default;
@@ -123,11 +148,30 @@ SteadyLabel::Measures& SteadyLabel::measures(const QString& text) const
     }
     auto it = measured_.find(text);
     if (it == measured_.end()) {
-        QLabel& p = probe();
-        p.setText(text);
-        it = measured_.insert(text, Measures{p.sizeHint(), p.minimumSizeHint(), {}});
+        auto& shared = Shared();
+        if (shared.size() >= kMostShared)
+            shared.clear();
+        auto s = shared.find(sharedKey(now, text));
+        if (s == shared.end()) {
+            QLabel& p = probe();
+            p.setText(text);
+            s = shared.emplace(sharedKey(now, text), SharedMeasures{p.sizeHint(), p.minimumSizeHint(), {}}).first;
+        }
+        it = measured_.insert(text, Measures{s->second.hint, s->second.least, {}});
     }
     return *it;
+}
+
+QString SteadyLabel::sharedKey(const ProbeSettings& settings, const QString& text)
+{
+    // The probe is a window of its own in the application's style.
+    const QChar bar = QLatin1Char('|');
+    QString key = settings.font.key();
+    for (const int n : {int(settings.wordWrap), int(settings.format), settings.margin, settings.indent,
+                        settings.contents.left(), settings.contents.top(), settings.contents.right(),
+                        settings.contents.bottom()})
+        key += bar + QString::number(n);
+    return key + bar + QString::number(quintptr(QApplication::style())) + bar + text;
 }
 
 int SteadyLabel::heightOf(const QString& text, int width) const
@@ -137,11 +181,32 @@ int SteadyLabel::heightOf(const QString& text, int width) const
     if (it == m.heights.end()) {
         if (m.heights.size() > 16)
             m.heights.clear();
-        QLabel& p = probe();
-        p.setText(text);
-        it = m.heights.insert(width, p.heightForWidth(width));
+        auto& shared = Shared();
+        auto s = shared.find(sharedKey(measuredWith_, text));
+        int height = 0;
+        if (s != shared.end() && s->second.heights.contains(width)) {
+            height = s->second.heights.value(width);
+        } else {
+            QLabel& p = probe();
+            p.setText(text);
+            height = p.heightForWidth(width);
+            if (s != shared.end()) {
+                if (s->second.heights.size() > 16)
+                    s->second.heights.clear();
+                s->second.heights.insert(width, height);
+            }
+        }
+        it = m.heights.insert(width, height);
     }
     return *it;
+}
+
+int SteadyLabel::advanceOf(const QString& text) const
+{
+    Measures& m = measures(text);
+    if (m.advance < 0)
+        m.advance = fontMetrics().horizontalAdvance(text);
+    return m.advance;
 }
 
 int SteadyLabel::reservedHeight(int width) const
@@ -168,7 +233,7 @@ QSize SteadyLabel::sizeHint() const
         const QMargins m = contentsMargins();
         int longest = 0;
         for (const QString& t : allTexts())
-            longest = qMax(longest, fontMetrics().horizontalAdvance(t));
+            longest = qMax(longest, advanceOf(t));
         const int usual = fontMetrics().averageCharWidth() * 60;
         const QSize least = minimumSizeHint();
         const int w =

@@ -77,6 +77,7 @@ class SteadyLabel : public QLabel
         QSize hint;
         QSize least;
         QHash<int, int> heights;
+        int advance = -1; ///< its width on one line, in the label's own metrics (-1: not yet taken)
     };
     /// What the probe is set to measure with: the label's font and text settings.
     struct ProbeSettings {
@@ -93,6 +94,10 @@ class SteadyLabel : public QLabel
     /// A text's measures, each taken once while the label's settings stay.
     Measures& measures(const QString& text) const;
     int heightOf(const QString& text, int width) const;
+    /// A text's width on one line, taken once while the label's settings stay.
+    int advanceOf(const QString& text) const;
+    /// What the measures of a text are kept under among every label's.
+    static QString sharedKey(const ProbeSettings& settings, const QString& text);
     int reservedHeight(int width) const;
     int measureWidth() const;
 

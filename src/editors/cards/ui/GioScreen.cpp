@@ -86,6 +86,17 @@ void selectAdmin(QComboBox* combo, int i)
     combo->setCurrentIndex(i < combo->count() ? i : 0);
 }
 
+/// Whether the list holds these texts, in this order, and nothing else.
+bool holds(const QComboBox* combo, const std::vector<QString>& texts)
+{
+    if (combo->count() != int(texts.size()))
+        return false;
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i) != texts[std::size_t(i)] || combo->itemData(i).isValid())
+            return false;
+    return true;
+}
+
 void selectFirst(QComboBox* combo)
 {
     if (combo->count() > 0)
@@ -544,6 +555,10 @@ void GioScreen::ShowGIOScreen(bool tabChanged)
         frameGIO->setTitle(QStringLiteral("Card %1").arg(slot()));
         const std::vector<QString> codes = StationCodes();
         for (QComboBox* c : {cboGIO3ArchNo, cboGIO5ArchNo, cboGIO6ArchNo, cboGIO7ArchNo}) {
+            // A list that holds the codes already keeps its items (and the
+            // width measured for them); the boxes choose their entry below.
+            if (holds(c, codes))
+                continue;
             c->clear();
             for (const QString& code : codes)
                 c->addItem(code);

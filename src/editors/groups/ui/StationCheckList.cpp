@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QListView>
+#include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -34,6 +35,9 @@ StationCheckList::StationCheckList(QWidget* parent)
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setWordWrap(false);
+    // Every row is one line of one font: a row's height is the first's, not
+    // measured again as each check or text changes.
+    tree_->setUniformRowHeights(true);
     tree_->header()->setSectionsMovable(false);
     tree_->header()->setSectionsClickable(true);
     list_->setModel(model_);
@@ -68,6 +72,8 @@ void StationCheckList::SetStations(const std::vector<GroupStation>& stations, bo
 {
     stations_ = stations;
     enhanced_ = enhanced;
+    items_.clear();
+    rows_.clear();
     model_->clear();
     QStringList headers{QStringLiteral("Station"), QStringLiteral("Arch")};
     if (enhanced)
@@ -80,6 +86,9 @@ void StationCheckList::SetStations(const std::vector<GroupStation>& stations, bo
         first->setData(false, kLastCheckRole);
         first->setData(QStringLiteral("S%1").arg(s.id), kKeyRole);
         first->setData(s.id, kIdRole);
+        // Its text comes from the first station of its number, its check is found by it.
+        const auto byId = items_.emplace(s.id, Item{first, &s - stations.data()}).first;
+        rows_.push_back(Item{first, byId->second.station});
         QList<QStandardItem*> row{first, new QStandardItem(CodeText(s))};
         if (enhanced)
             row << new QStandardItem(CallerText(s));
@@ -108,15 +117,13 @@ void StationCheckList::SetView(int view, int sort)
     view_ = view;
     if (model_->rowCount() == 0)
         return;
-    for (int r = 0; r < model_->rowCount(); ++r) {
-        QStandardItem* it = model_->item(r, 0);
-        const int id = it->data(kIdRole).toInt();
-        for (const GroupStation& s : stations_)
-            if (s.id == id) {
-                it->setText(ViewText(s, view));
-                break;
-            }
+    // The views are told of the new texts once, not item by item.
+    {
+        const QSignalBlocker quiet(model_);
+        for (const Item& row : rows_)
+            row.item->setText(ViewText(stations_[std::size_t(row.station)], view));
     }
+    emit model_->dataChanged(model_->index(0, 0), model_->index(model_->rowCount() - 1, 0), {Qt::DisplayRole});
     if (view != 0)
         list_->setGridSize(QSize(listColumnWidth_, list_->sizeHintForRow(0)));
     stack_->setCurrentWidget(view == 0 ? static_cast<QWidget*>(tree_) : list_);
@@ -144,10 +151,8 @@ int StationCheckList::Count() const
 
 QStandardItem* StationCheckList::find(int id) const
 {
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (model_->item(r, 0)->data(kIdRole).toInt() == id)
-            return model_->item(r, 0);
-    return nullptr;
+    const auto it = items_.find(id);
+    return it == items_.end() ? nullptr : it->second.item;
 }
 
 bool StationCheckList::HasKey(const QString& key) const

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <set>
+#include <unordered_map>
 
 class QListView;
 class QStackedLayout;
@@ -58,6 +59,14 @@ class StationCheckList : public QWidget
     QListView* list_;
     QStackedLayout* stack_;
     std::vector<GroupStation> stations_;
+    /// Each station's item (the first column) and its place in stations_, by DArchID.
+    struct Item {
+        QStandardItem* item;
+        std::ptrdiff_t station;
+    };
+    std::unordered_map<int, Item> items_;
+    /// Every item of the first column, in the order the stations came.
+    std::vector<Item> rows_;
     int view_ = 0;
     bool enhanced_ = false;
     int listColumnWidth_ = 0; ///< the list views' column width (0 with no stations)
