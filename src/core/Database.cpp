@@ -987,6 +987,20 @@ bool Db::hasTable(const QString& table) const
                .toInt() > 0;
 }
 
+bool Db::check(const QString& sql, QSqlError* error) const
+{
+    Connection& c = openConnection(connection_);
+    if (engineStatement(c, sql, knownEngineStatement(c, sql)))
+        return true;
+    // Qt's driver prepares the rest, and words its refusals.
+    QSqlQuery q(c.db);
+    if (q.prepare(sql))
+        return true;
+    if (error)
+        *error = q.lastError();
+    return false;
+}
+
 void Db::begin() const
 {
     Connection* c = liveConnection(connection_);

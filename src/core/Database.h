@@ -11,6 +11,7 @@
 // opens a transaction, an inner one a savepoint that its own rollback undoes
 // (or, inside a JoinNested scope, joins the open transaction).
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -133,6 +134,10 @@ class Db
     void forEach(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& fn) const;
     /// True when the table exists.
     bool hasTable(const QString& table) const;
+    /// Prepares a statement ahead of its runs, as a check that it can run:
+    /// one that reads no rows is kept for them (exec, run, execCount). False,
+    /// and Qt's driver's error for preparing it, where it cannot be prepared.
+    bool check(const QString& sql, QSqlError* error = nullptr) const;
 
     /// Opens a transaction, or inside one a savepoint.
     void begin() const;

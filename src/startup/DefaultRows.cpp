@@ -6,7 +6,6 @@
 #include "core/ErrorReport.h"
 
 #include <QSqlError>
-#include <QSqlQuery>
 #include <optional>
 
 namespace qmb
@@ -31,9 +30,8 @@ class RowAppender
             Db db = ConfigDb();
             if (!db.isOpen())
                 throw DbError(3420, QStringLiteral("Database not open: ") + db.connection());
-            QSqlQuery query(db.handle());
-            if (!query.prepare(sql)) {
-                const QSqlError e = query.lastError();
+            // Prepared once, kept for the rows; a refusal in Qt's driver's words.
+            if (QSqlError e; !db.check(sql, &e)) {
                 throw DbError(e.nativeErrorCode().toLong(),
                               e.text() + QStringLiteral(" [") + sql + QStringLiteral("]"));
             }

@@ -708,3 +708,30 @@ TEST(ShippedDatabases, CarryTheirVersions)
 }
 
 } // namespace
+
+TEST_F(DatabaseTest, ACheckedStatementIsKeptForItsRunsAndARefusalIsQtsOwn)
+{
+    const int before = db.cachedStatements();
+    const QString insert = QStringLiteral("INSERT INTO T (Name, Flag) VALUES (?, ?)");
+    QSqlError error;
+    EXPECT_TRUE(db.check(insert, &error));
+    EXPECT_FALSE(error.isValid());
+    EXPECT_EQ(db.cachedStatements(), before + 1);
+    db.exec(insert, {QStringLiteral("a"), 1});
+    db.run(insert, {QStringLiteral("b"), 2});
+    EXPECT_EQ(db.cachedStatements(), before + 1);
+    EXPECT_EQ(test::ColumnText(db, "SELECT Name || Flag FROM T ORDER BY ID"), QStringLiteral("a1,b2"));
+    // A query prepares too, as Qt's driver prepares it.
+    EXPECT_TRUE(db.check(QStringLiteral("SELECT Name FROM T WHERE ID = ?")));
+    // Refusals as Qt's driver words them when it prepares the text.
+    for (const QString sql : {QStringLiteral("INSERT INTO Missing (A) VALUES (?)"),
+                              QStringLiteral("INSERT INTO T (Nothing) VALUES (?)"), QStringLiteral("SELECT 1; SELECT 2")}) {
+        QSqlQuery qt(db.handle());
+        EXPECT_FALSE(qt.prepare(sql));
+        QSqlError refused;
+        EXPECT_FALSE(db.check(sql, &refused)) << sql.toStdString();
+        EXPECT_EQ(refused.text(), qt.lastError().text()) << sql.toStdString();
+        EXPECT_EQ(refused.nativeErrorCode(), qt.lastError().nativeErrorCode()) << sql.toStdString();
+        EXPECT_FALSE(db.check(sql));
+    }
+}
