@@ -29,12 +29,16 @@ bool featureRowsCounted(const char* procedure, const QString& sql, const QVarian
     return Attempt({kModule, procedure}, [&] { ConfigDb().counted(sql, binds); });
 }
 
-QString joinNumbers(const std::set<int>& values)
+/// The marks of a list of numbers for "IN (...)", each number bound in
+/// its place: added to binds, in the list's order.
+QString numberMarks(const std::set<int>& values, QVariantList& binds)
 {
-    QStringList parts;
-    for (int v : values)
-        parts << QString::number(v);
-    return parts.join(',');
+    QStringList marks;
+    for (int v : values) {
+        marks << QStringLiteral("?");
+        binds << v;
+    }
+    return marks.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -86,10 +90,13 @@ void ResetRelays(const SlotLetterTable& slotLetters, int sysType, Single version
     });
     if (states.empty())
         return;
-    featureRowsCounted(proc, QStringLiteral("UPDATE RELAYS SET State=0, MsgNum=0, GroupVal=0, SchedDays=0, SchedOnTimeHr=0, "
-                                 "SchedOnTimeMin=0, SchedOnTimeSec=0, SchedOffTimeHr=0, SchedOffTimeMin=0, "
-                                 "SchedOffTimeSec=0, OnSeconds=1, OffSeconds=1 WHERE (State IN (") +
-                      joinNumbers(states) + QStringLiteral("))"));
+    QVariantList stateBinds;
+    featureRowsCounted(proc,
+                       QStringLiteral("UPDATE RELAYS SET State=0, MsgNum=0, GroupVal=0, SchedDays=0, SchedOnTimeHr=0, "
+                                      "SchedOnTimeMin=0, SchedOnTimeSec=0, SchedOffTimeHr=0, SchedOffTimeMin=0, "
+                                      "SchedOffTimeSec=0, OnSeconds=1, OffSeconds=1 WHERE (State IN (") +
+                           numberMarks(states, stateBinds) + QStringLiteral("))"),
+                       stateBinds);
     if (states.count(12))
         featureRowsCounted(proc, QStringLiteral("UPDATE FOLLOWGROUPS SET ByteVal=0 WHERE (ByteVal <> 0)"));
 }
@@ -263,21 +270,17 @@ void ResetUnavailableInputs(int sysType, Single version)
         QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE ((InputNo > ?) AND "
                        "((Type <> 255) OR (Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0) OR (Byte4 <> 0)))");
     QVariantList binds{n};
-    if (!missing.empty()) {
-        QStringList marks;
-        for (int type : missing) {
-            marks << QStringLiteral("?");
-            binds << type;
-        }
-        inputs += QStringLiteral(" OR (Type IN (") + marks.join(QLatin1Char(',')) + QStringLiteral("))");
-    }
+    if (!missing.empty())
+        inputs += QStringLiteral(" OR (Type IN (") + numberMarks(missing, binds) + QStringLiteral("))");
     featureRowsCounted(proc, inputs, binds);
     if (missing.empty())
         return;
-    const QString list = joinNumbers(missing);
-    featureRowsCounted(proc, QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, ExtByte3=0 "
-                                 "WHERE (Byte1=32) AND (Byte3 IN (") +
-                      list + QStringLiteral("))"));
+    QVariantList cardBinds;
+    featureRowsCounted(proc,
+                       QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, "
+                                      "ExtByte3=0 WHERE (Byte1=32) AND (Byte3 IN (") +
+                           numberMarks(missing, cardBinds) + QStringLiteral("))"),
+                       cardBinds);
 }
 
 bool ResetVCIPhraseUsage(int sysType, Single version)
