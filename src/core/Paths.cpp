@@ -88,15 +88,10 @@ QString InstallFolder()
 
 bool MakePrivateFolder(const QString& path)
 {
-    // A folder that is there already, named by its whole path (the usual
-    // case), is answered with one look.
-    if (QDir::isAbsolutePath(path)) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(QDir::cleanPath(path)).constData(), &st) == 0 && S_ISDIR(st.st_mode))
-            return true;
-    }
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
-    if (QFileInfo(clean).isDir())
+    // A folder that is there already (the usual case) is answered with one look.
+    struct stat st {};
+    if (::stat(QFile::encodeName(clean).constData(), &st) == 0 && S_ISDIR(st.st_mode))
         return true;
     // Make the missing parents one by one so that each one made is private.
     QStringList missing;
