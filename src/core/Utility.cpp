@@ -480,6 +480,57 @@ bool ReplaceFileSafely(const QString& source, const QString& target)
     });
 }
 
+qint64 CopyFileRange(int in, qint64& from, int out, qint64& to, QString* why)
+{
+    const auto fail = [why] {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(errno));
+        return qint64(-1);
+    };
+    qint64 copied = 0;
+    // In the kernel first: nothing is read into the program's memory.
+    for (;;) {
+        loff_t f = from, t = to;
+        const ssize_t n = ::copy_file_range(in, &f, out, &t, 1 << 30, 0);
+        if (n > 0) {
+            from = f;
+            to = t;
+            copied += n;
+            continue;
+        }
+        if (n == 0)
+            return copied;
+        if (errno == EINTR)
+            continue;
+        // Not between these files (another file system, an old kernel):
+        // what is left is copied through memory.
+        if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
+            return fail();
+        break;
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::pread(in, buffer, sizeof buffer, off_t(from));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail();
+        if (n == 0)
+            return copied;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::pwrite(out, buffer + done, std::size_t(n - done), off_t(to));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return fail();
+            done += w;
+            to += w;
+        }
+        from += n;
+        copied += n;
+    }
+}
+
 bool CopyFileBytes(QFileDevice& in, QFileDevice& out, QString* why)
 {
     const auto fail = [why](const QString& reason) {
@@ -487,25 +538,16 @@ bool CopyFileBytes(QFileDevice& in, QFileDevice& out, QString* why)
             *why = reason;
         return false;
     };
-    // In the kernel first: nothing is read into the program's memory. The
-    // copy is made at the devices' positions, which then move past it.
+    // On the files themselves where they have them: the copy is made at the
+    // devices' positions, which then move past it.
     if (in.handle() >= 0 && out.handle() >= 0 && out.flush() && !in.isTextModeEnabled()) {
-        loff_t from = in.pos();
-        loff_t to = out.pos();
-        for (;;) {
-            const ssize_t n = ::copy_file_range(in.handle(), &from, out.handle(), &to, 1 << 30, 0);
-            if (n > 0 || (n < 0 && errno == EINTR))
-                continue;
-            // Not between these files (another file system, an old kernel):
-            // what is left is copied below.
-            if (n < 0 && errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
-                return fail(QString::fromLocal8Bit(std::strerror(errno)));
-            break;
-        }
+        qint64 from = in.pos();
+        qint64 to = out.pos();
+        if (CopyFileRange(in.handle(), from, out.handle(), to, why) < 0)
+            return false;
         if (!in.seek(from) || !out.seek(to))
             return fail(in.errorString());
-        if (in.atEnd())
-            return true;
+        return true;
     }
     char buffer[64 * 1024];
     for (;;) {

@@ -109,6 +109,10 @@ bool ReplaceFileSafely(const QString& source, const QString& target);
 /// position. False, with the reason in why, on a read or write error or a
 /// short copy.
 bool CopyFileBytes(QFileDevice& in, QFileDevice& out, QString* why = nullptr);
+/// Copies the open file in, from offset from to its end, into the open file
+/// out at offset to, in the kernel where it can; both offsets move past what
+/// was copied. The number of bytes copied, or -1 with the reason in why.
+qint64 CopyFileRange(int in, qint64& from, int out, qint64& to, QString* why = nullptr);
 /// Forces a file's bytes to the disk. False when it cannot be opened or synced.
 bool SyncFile(const QString& path);
 /// Forces a folder's entries (files made, renamed or removed in it) to the

@@ -48,48 +48,6 @@ bool replaceByTwin(const QString& twinPath, const QString& to, QString* why)
 
 QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-/// Copies what is left of in (from its position) to the end of out, in the
-/// kernel where it can: as many bytes as went, or -1 (errno says why).
-qint64 copyRest(int in, int out)
-{
-    qint64 copied = 0;
-    for (;;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0);
-        if (n > 0) {
-            copied += n;
-            continue;
-        }
-        if (n == 0)
-            return copied;
-        if (errno == EINTR)
-            continue;
-        // Not between these files (another file system, an old kernel):
-        // what is left is copied through memory.
-        if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
-            return -1;
-        break;
-    }
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            return copied;
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out, buffer + done, std::size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return -1;
-            done += w;
-        }
-        copied += n;
-    }
-}
-
 /// Closes a descriptor when it goes out of scope.
 struct Closing {
     int fd = -1;
@@ -144,15 +102,14 @@ WorkingDbResult copyTemplate(const QString& from, const QString& to)
         if (twin.fd < 0)
             return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + errnoText(errno));
     }
-    const qint64 copied = copyRest(src.fd, twin.fd);
+    qint64 readAt = 0, writeAt = 0;
     QString why;
+    const qint64 copied = CopyFileRange(src.fd, readAt, twin.fd, writeAt, &why);
     // Whole: as many bytes written as the template has, before the kept
     // twin's tail is cut off (cutting to size would hide a short copy).
-    if (copied < 0)
-        why = errnoText(errno);
-    else if (copied != qint64(template_.st_size))
+    if (copied >= 0 && copied != qint64(template_.st_size))
         why = QStringLiteral("the template could not be copied whole");
-    else if (::ftruncate(twin.fd, off_t(copied)) != 0)
+    else if (copied >= 0 && ::ftruncate(twin.fd, off_t(copied)) != 0)
         why = errnoText(errno);
     if (!why.isEmpty()) {
         ::close(twin.fd);
