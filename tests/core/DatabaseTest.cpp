@@ -724,7 +724,7 @@ TEST_F(DatabaseTest, ACheckedStatementIsKeptForItsRunsAndARefusalIsQtsOwn)
     // A query prepares too, as Qt's driver prepares it.
     EXPECT_TRUE(db.check(QStringLiteral("SELECT Name FROM T WHERE ID = ?")));
     // Refusals as Qt's driver words them when it prepares the text.
-    for (const QString sql : {QStringLiteral("INSERT INTO Missing (A) VALUES (?)"),
+    for (const QString& sql : {QStringLiteral("INSERT INTO Missing (A) VALUES (?)"),
                               QStringLiteral("INSERT INTO T (Nothing) VALUES (?)"), QStringLiteral("SELECT 1; SELECT 2")}) {
         QSqlQuery qt(db.handle());
         EXPECT_FALSE(qt.prepare(sql));
