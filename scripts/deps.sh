@@ -127,6 +127,34 @@ install_packages() {
   apt-get install -y -qq --no-install-recommends "$@"
 }
 
+# Downloads, in the background, the package files apt-get's plan for the
+# packages given still lacks, into a folder of apt's cache beside its own
+# files: apt-get download takes no lock, so the install of what is there
+# goes on meanwhile, and it checks each file against the package lists.
+# take_downloaded waits and hands them to apt's cache. A file it could not
+# get is downloaded by the install that needs it, as without it.
+beside=""
+beside_pid=""
+download_beside() {
+  local wanted
+  mapfile -t wanted < <(apt-get install -qq --print-uris --no-install-recommends "$@" 2>/dev/null |
+    sed -n "s/^'[^']*' \([^_ ]*\)_\([^_ ]*\)_[^ ]*\.deb .*/\1=\2/p" | sed 's/%3a/:/g')
+  [ ${#wanted[@]} -gt 0 ] || return 0
+  beside=$(mktemp -d /var/cache/apt/beside.XXXXXX)
+  # apt downloads as its own user where there is one.
+  if id _apt >/dev/null 2>&1; then chown _apt "$beside"; fi
+  (cd "$beside" && exec apt-get download -qq "${wanted[@]}") >"$beside.log" 2>&1 &
+  beside_pid=$!
+}
+take_downloaded() {
+  [ -n "$beside_pid" ] || return 0
+  wait "$beside_pid" || true
+  find "$beside" -maxdepth 1 -name '*.deb' -exec mv -n -t /var/cache/apt/archives {} +
+  rm -rf "$beside" "$beside.log"
+  beside_pid=""
+}
+trap 'if [ -n "$beside_pid" ]; then kill "$beside_pid" 2>/dev/null; wait "$beside_pid" 2>/dev/null; rm -rf "$beside" "$beside.log"; fi' EXIT
+
 unpack_chrony() {
   "$here/unpack-chrony.sh" || echo "No chronyd for the time-server test: it is skipped."
 }
@@ -172,7 +200,8 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 if [ "$mode" = rest ]; then
-  # After build, which has read the package lists and downloaded these.
+  # After build, which has read the package lists and, where it installed
+  # the compiler, downloaded these beside it.
   echo "Installing: ${missing[*]}"
   install_packages "${missing[@]}" || exit 1
   unpack_chrony
@@ -182,17 +211,28 @@ fi
 echo "Installing: ${missing[*]}"
 apt-get update -qq
 changes_nothing_installed "${missing[@]}" || exit 1
+# The compiler's packages are downloaded first and installed while the
+# others download beside them; what the build needs is installed before what
+# only the tests need: ./test builds while the rest is installed
+# (scripts/deps.sh rest). Each install after the plan above refuses to remove
+# a package (--no-remove) or to put an older version in place of one (-y
+# without --allow-downgrades stops there).
+compiler=$(missing_of clang)
+if [ -n "$compiler" ]; then
+  apt-get install -y -qq --no-install-recommends --download-only clang
+  download_beside "${missing[@]}"
+  apt-get install -y -qq --no-install-recommends --no-remove clang
+  take_downloaded
+fi
 if [ "$mode" = program ]; then
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  exit 0
+  mapfile -t first < <(missing_of "${packages[@]}")
+else
+  mapfile -t first < <(missing_of "${PROGRAM[@]}" "${TESTS_BUILD[@]}")
 fi
-# Everything is downloaded at once, then what the build needs is installed
-# first: ./test builds while the rest is installed (scripts/deps.sh rest).
-apt-get install -y -qq --no-install-recommends --download-only "${missing[@]}"
-mapfile -t first < <(missing_of "${PROGRAM[@]}" "${TESTS_BUILD[@]}")
 if [ ${#first[@]} -gt 0 ]; then
-  install_packages --checked "${first[@]}" || exit 1
+  apt-get install -y -qq --no-install-recommends --no-remove "${first[@]}"
 fi
+[ "$mode" = program ] && exit 0
 if [ "$mode" = test ]; then
   mapfile -t rest < <(missing_of "${TESTS_RUN[@]}")
   if [ ${#rest[@]} -gt 0 ]; then
