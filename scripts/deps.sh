@@ -210,16 +210,25 @@ fi
 
 echo "Installing: ${missing[*]}"
 apt-get update -qq
-changes_nothing_installed "${missing[@]}" || exit 1
-# The compiler's packages are downloaded first and installed while the
+# The compiler's packages are downloaded first, while the plan is checked
+# (a download changes nothing of the machine), and installed while the
 # others download beside them; what the build needs is installed before what
 # only the tests need: ./test builds while the rest is installed
-# (scripts/deps.sh rest). Each install after the plan above refuses to remove
-# a package (--no-remove) or to put an older version in place of one (-y
+# (scripts/deps.sh rest). Each install after the plan refuses to remove a
+# package (--no-remove) or to put an older version in place of one (-y
 # without --allow-downgrades stops there).
 compiler=$(missing_of clang)
+fetching=""
 if [ -n "$compiler" ]; then
-  apt-get install -y -qq --no-install-recommends --download-only clang
+  apt-get install -y -qq --no-install-recommends --download-only clang &
+  fetching=$!
+fi
+planned=0
+changes_nothing_installed "${missing[@]}" || planned=$?
+# A download that failed is tried again by the install, which says why.
+[ -z "$fetching" ] || wait "$fetching" || true
+[ "$planned" -eq 0 ] || exit 1
+if [ -n "$compiler" ]; then
   download_beside "${missing[@]}"
   apt-get install -y -qq --no-install-recommends --no-remove clang
   take_downloaded
