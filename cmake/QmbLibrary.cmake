@@ -163,13 +163,17 @@ function(qmb_test_folder name dir)
   endforeach()
   target_link_libraries(test_${name} PRIVATE testsupport ${_libs} GTest::gtest GTest::gmock)
   qmb_unity_build(test_${name})
-  # A test's own code is compiled as window code is, but for the folders
-  # whose tests spend their time in code of their own
-  # (QMB_OPTIMISED_TEST_FOLDERS, tests/CMakeLists.txt).
+  # A test's own code is compiled as window code is, with the tests'
+  # precompiled header, but for the folders whose tests spend their time in
+  # code of their own (QMB_OPTIMISED_TEST_FOLDERS, tests/CMakeLists.txt):
+  # those are compiled at -Og, without a precompiled header, so that a fresh
+  # build starts them at once instead of after the header is made (their
+  # compiles are among the longest, and ninja starts the steps that are
+  # ready in the order they are written, the libraries' before the tests').
   if(name IN_LIST QMB_OPTIMISED_TEST_FOLDERS)
     qmb_test_code_optimised(test_${name})
   else()
-    qmb_compile_as(test_${name} windows)
+    qmb_compile_as(test_${name} tests)
   endif()
   # The cases run a group at a time, each group one run of the program
   # (cmake/QmbGroupTests.cmake, which the build runs on the program's list
