@@ -9,6 +9,11 @@
 #include "core/VersionInfo.h"
 
 #include <QStringList>
+#include <sqlite3.h>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
 #include <set>
 
 namespace qmb
@@ -41,6 +46,77 @@ QString numberMarks(const std::set<int>& values, QVariantList& binds)
     return marks.join(QLatin1Char(','));
 }
 
+/// Whether a row meets a rule's condition: yes, no, or not known (the row
+/// holds a value the check does not judge). A value that is no value (NULL)
+/// meets no comparison: within ANDs and ORs alone it decides as false does.
+using Meets = std::optional<bool>;
+
+/// A column of the row a query reads, compared as the engine compares a
+/// whole number stored under a number's affinity with one written in the
+/// statement; not known for any other kind of value.
+Meets compared(sqlite3_stmt* row, int column, const std::function<bool(sqlite3_int64)>& test)
+{
+    switch (sqlite3_column_type(row, column)) {
+    case SQLITE_NULL:
+        return false;
+    case SQLITE_INTEGER:
+        return test(sqlite3_column_int64(row, column));
+    default:
+        return std::nullopt;
+    }
+}
+
+/// "column <> value" for a whole number.
+Meets differs(sqlite3_stmt* row, int column, sqlite3_int64 value)
+{
+    return compared(row, column, [value](sqlite3_int64 v) { return v != value; });
+}
+
+/// Any of the conditions (an OR): met where one is; not known where none
+/// is and one is not known.
+Meets anyOf(std::initializer_list<Meets> conditions)
+{
+    bool unknown = false;
+    for (const Meets& m : conditions) {
+        if (m && *m)
+            return true;
+        unknown = unknown || !m;
+    }
+    return unknown ? Meets() : Meets(false);
+}
+
+/// Whether no row a query reads on the working database meets a rule's
+/// condition, so that the rule's statement (whose WHERE the query and the
+/// test make together) would change nothing: a statement over a few
+/// columns is cheaper to prepare than the rule's. False where a row meets
+/// it or may, or where the rows cannot be read on the engine's interface:
+/// the rule's statement then runs as it always has and tells its own errors.
+bool noRowMeets(const char* query, const std::function<Meets(sqlite3_stmt*)>& meets)
+{
+    sqlite3* engine = nullptr;
+    try {
+        engine = ConfigDb().engine();
+    } catch (...) {
+        return false;
+    }
+    if (!engine)
+        return false;
+    sqlite3_stmt* row = nullptr;
+    if (sqlite3_prepare_v2(engine, query, -1, &row, nullptr) != SQLITE_OK || !row) {
+        sqlite3_finalize(row);
+        return false;
+    }
+    bool none = true;
+    int res = SQLITE_ROW;
+    while (none && (res = sqlite3_step(row)) == SQLITE_ROW) {
+        const Meets m = meets(row);
+        none = m && !*m;
+    }
+    none = none && res == SQLITE_DONE;
+    sqlite3_finalize(row);
+    return none;
+}
+
 } // namespace
 
 void ResetMiscEnhanced(int sysType, Single /*version*/)
@@ -48,11 +124,36 @@ void ResetMiscEnhanced(int sysType, Single /*version*/)
     const char* proc = "ResetMiscEnhanced";
     // One statement a table: each field is set only where it differs (a
     // NULL, which differs from nothing, stays), as a statement a field would.
-    featureRowsCounted(proc, QStringLiteral("UPDATE FILETYPE SET Byte1 = CASE WHEN Byte1 <> 0 THEN 0 ELSE Byte1 END, "
-                                            "Byte4 = CASE WHEN Byte4 <> 1 THEN 1 ELSE Byte4 END, "
-                                            "Byte2 = CASE WHEN Byte2 <> 0 THEN 0 ELSE Byte2 END "
-                                            "WHERE (FileNo=2) AND ((Byte1 <> 0) OR (Byte4 <> 1) OR (Byte2 <> 0))"));
+    // Each statement runs only where a row may need it.
+    if (!noRowMeets("SELECT Byte1, Byte4, Byte2 FROM FILETYPE WHERE (FileNo=2)", [](sqlite3_stmt* row) {
+            return anyOf({differs(row, 0, 0), differs(row, 1, 1), differs(row, 2, 0)});
+        }))
+        featureRowsCounted(proc, QStringLiteral("UPDATE FILETYPE SET Byte1 = CASE WHEN Byte1 <> 0 THEN 0 ELSE Byte1 END, "
+                                                "Byte4 = CASE WHEN Byte4 <> 1 THEN 1 ELSE Byte4 END, "
+                                                "Byte2 = CASE WHEN Byte2 <> 0 THEN 0 ELSE Byte2 END "
+                                                "WHERE (FileNo=2) AND ((Byte1 <> 0) OR (Byte4 <> 1) OR (Byte2 <> 0))"));
     const bool hookswitch = !SysHasAdminHookswitch(sysType);
+    // The password is text: one held as other bytes, or as a number, may differ.
+    const QByteArray password = kDefaultFeaturePassword.toUtf8();
+    if (noRowMeets("SELECT FeaturePassword, SLRingThrough, SystemType, AdminHookswitch FROM MISC",
+                   [&](sqlite3_stmt* row) {
+                       Meets passwordDiffers = false;
+                       switch (sqlite3_column_type(row, 0)) {
+                       case SQLITE_NULL:
+                           break;
+                       case SQLITE_TEXT:
+                           passwordDiffers =
+                               QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
+                                          sqlite3_column_bytes(row, 0)) != password;
+                           break;
+                       default:
+                           passwordDiffers = std::nullopt;
+                           break;
+                       }
+                       return anyOf({passwordDiffers, differs(row, 1, 0), differs(row, 2, 0),
+                                     hookswitch ? differs(row, 3, 1) : Meets(false)});
+                   }))
+        return;
     QString misc = QStringLiteral(
         "UPDATE MISC SET FeaturePassword = CASE WHEN FeaturePassword <> ? THEN ? ELSE FeaturePassword END, "
         "SLRingThrough = CASE WHEN SLRingThrough <> 0 THEN 0 ELSE SLRingThrough END, "
@@ -176,15 +277,26 @@ void ResetToneData()
 {
     const char* proc = "ResetToneData";
     // The tones of the older family and the relay events' tones, in one statement.
-    featureRowsCounted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE ((Tone=3) OR (Tone=4) OR (Tone=8)) "
-                                            "OR ((Tone >= ?) AND (Tone <= ?))"),
-            {kFirstRelayEvent, kLastRelayEvent});
+    if (!noRowMeets("SELECT Tone FROM DEFTONES", [](sqlite3_stmt* row) {
+            return compared(row, 0, [](sqlite3_int64 t) {
+                return t == 3 || t == 4 || t == 8 || (t >= kFirstRelayEvent && t <= kLastRelayEvent);
+            });
+        }))
+        featureRowsCounted(proc,
+                           QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE ((Tone=3) OR (Tone=4) OR (Tone=8)) "
+                                          "OR ((Tone >= ?) AND (Tone <= ?))"),
+                           {kFirstRelayEvent, kLastRelayEvent});
     featureRowsCounted(proc, QStringLiteral("DELETE FROM Events WHERE ((EEvent=3) OR (EEvent=4) OR (EEvent=8))"));
 
     struct Rate {
         int type, on, off;
     };
     static const Rate kRates[] = {{6, 255, 255}, {5, 255, 255}, {6, 20, 20}, {2, 20, 255}, {7, 15, 25}, {9, 25, 45}};
+    const auto oldFamilyRate = [](sqlite3_stmt* row) {
+        return compared(row, 0, [](sqlite3_int64 t) { return t == 3 || t == 4 || t == 8; });
+    };
+    if (noRowMeets("SELECT Type FROM PROGRAMTONERATES", oldFamilyRate))
+        return;
     std::vector<QVariant> ids;
     Attempt({kModule, proc}, [&] {
         ConfigDb().forEach(QStringLiteral("SELECT ProgramToneRatesId FROM PROGRAMTONERATES "
@@ -266,14 +378,32 @@ void ResetUnavailableInputs(int sysType, Single version)
             missing.insert(i);
     // Inputs past the controller's count that are not yet cleared, and
     // inputs of a type it lacks, cleared in one statement.
-    QString inputs =
-        QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE ((InputNo > ?) AND "
-                       "((Type <> 255) OR (Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0) OR (Byte4 <> 0)))");
-    QVariantList binds{n};
-    if (!missing.empty())
-        inputs += QStringLiteral(" OR (Type IN (") + numberMarks(missing, binds) + QStringLiteral("))");
-    featureRowsCounted(proc, inputs, binds);
+    const auto isMissing = [&missing](sqlite3_int64 type) {
+        return type >= 0 && type < kNumInputNames && missing.count(int(type)) > 0;
+    };
+    const bool inputsStay =
+        noRowMeets("SELECT InputNo, Type, Byte1, Byte2, Byte3, Byte4 FROM INPUTS", [&](sqlite3_stmt* row) {
+            const Meets past = compared(row, 0, [n](sqlite3_int64 no) { return no > n; });
+            const Meets set = anyOf({differs(row, 1, 255), differs(row, 2, 0), differs(row, 3, 0), differs(row, 4, 0),
+                                     differs(row, 5, 0)});
+            // past AND set: false where either is.
+            const Meets both = (past && !*past) || (set && !*set) ? Meets(false)
+                                                                  : (past && set ? Meets(true) : Meets());
+            return anyOf({both, compared(row, 1, isMissing)});
+        });
+    if (!inputsStay) {
+        QString inputs =
+            QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE ((InputNo > ?) AND "
+                           "((Type <> 255) OR (Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0) OR (Byte4 <> 0)))");
+        QVariantList binds{n};
+        if (!missing.empty())
+            inputs += QStringLiteral(" OR (Type IN (") + numberMarks(missing, binds) + QStringLiteral("))");
+        featureRowsCounted(proc, inputs, binds);
+    }
     if (missing.empty())
+        return;
+    if (noRowMeets("SELECT Byte3 FROM INPUTCARDS WHERE (Byte1=32)",
+                   [&](sqlite3_stmt* row) { return compared(row, 0, isMissing); }))
         return;
     QVariantList cardBinds;
     featureRowsCounted(proc,
