@@ -5,15 +5,11 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/EventCodes.h"
+#include "core/RowChecks.h"
 #include "core/State.h"
 #include "core/VersionInfo.h"
 
 #include <QStringList>
-#include <sqlite3.h>
-
-#include <functional>
-#include <initializer_list>
-#include <optional>
 #include <set>
 
 namespace qmb
@@ -46,77 +42,6 @@ QString numberMarks(const std::set<int>& values, QVariantList& binds)
     return marks.join(QLatin1Char(','));
 }
 
-/// Whether a row meets a rule's condition: yes, no, or not known (the row
-/// holds a value the check does not judge). A value that is no value (NULL)
-/// meets no comparison: within ANDs and ORs alone it decides as false does.
-using Meets = std::optional<bool>;
-
-/// A column of the row a query reads, compared as the engine compares a
-/// whole number stored under a number's affinity with one written in the
-/// statement; not known for any other kind of value.
-Meets compared(sqlite3_stmt* row, int column, const std::function<bool(sqlite3_int64)>& test)
-{
-    switch (sqlite3_column_type(row, column)) {
-    case SQLITE_NULL:
-        return false;
-    case SQLITE_INTEGER:
-        return test(sqlite3_column_int64(row, column));
-    default:
-        return std::nullopt;
-    }
-}
-
-/// "column <> value" for a whole number.
-Meets differs(sqlite3_stmt* row, int column, sqlite3_int64 value)
-{
-    return compared(row, column, [value](sqlite3_int64 v) { return v != value; });
-}
-
-/// Any of the conditions (an OR): met where one is; not known where none
-/// is and one is not known.
-Meets anyOf(std::initializer_list<Meets> conditions)
-{
-    bool unknown = false;
-    for (const Meets& m : conditions) {
-        if (m && *m)
-            return true;
-        unknown = unknown || !m;
-    }
-    return unknown ? Meets() : Meets(false);
-}
-
-/// Whether no row a query reads on the working database meets a rule's
-/// condition, so that the rule's statement (whose WHERE the query and the
-/// test make together) would change nothing: a statement over a few
-/// columns is cheaper to prepare than the rule's. False where a row meets
-/// it or may, or where the rows cannot be read on the engine's interface:
-/// the rule's statement then runs as it always has and tells its own errors.
-bool noRowMeets(const char* query, const std::function<Meets(sqlite3_stmt*)>& meets)
-{
-    sqlite3* engine = nullptr;
-    try {
-        engine = ConfigDb().engine();
-    } catch (...) {
-        return false;
-    }
-    if (!engine)
-        return false;
-    sqlite3_stmt* row = nullptr;
-    if (sqlite3_prepare_v2(engine, query, -1, &row, nullptr) != SQLITE_OK || !row) {
-        sqlite3_finalize(row);
-        return false;
-    }
-    bool none = true;
-    int res = SQLITE_ROW;
-    while (none && (res = sqlite3_step(row)) == SQLITE_ROW) {
-        const Meets m = meets(row);
-        none = m && !*m;
-    }
-    none = none && res == SQLITE_DONE;
-    sqlite3_finalize(row);
-    return none;
-}
-
 } // namespace
 
 void ResetMiscEnhanced(int sysType, Single /*version*/)
@@ -125,8 +50,8 @@ void ResetMiscEnhanced(int sysType, Single /*version*/)
     // One statement a table: each field is set only where it differs (a
     // NULL, which differs from nothing, stays), as a statement a field would.
     // Each statement runs only where a row may need it.
-    if (!noRowMeets("SELECT Byte1, Byte4, Byte2 FROM FILETYPE WHERE (FileNo=2)", [](sqlite3_stmt* row) {
-            return anyOf({differs(row, 0, 0), differs(row, 1, 1), differs(row, 2, 0)});
+    if (!NoRowMeets("SELECT Byte1, Byte4, Byte2 FROM FILETYPE WHERE (FileNo=2)", [](sqlite3_stmt* row) {
+            return AnyOf({Differs(row, 0, 0), Differs(row, 1, 1), Differs(row, 2, 0)});
         }))
         featureRowsCounted(proc, QStringLiteral("UPDATE FILETYPE SET Byte1 = CASE WHEN Byte1 <> 0 THEN 0 ELSE Byte1 END, "
                                                 "Byte4 = CASE WHEN Byte4 <> 1 THEN 1 ELSE Byte4 END, "
@@ -135,23 +60,10 @@ void ResetMiscEnhanced(int sysType, Single /*version*/)
     const bool hookswitch = !SysHasAdminHookswitch(sysType);
     // The password is text: one held as other bytes, or as a number, may differ.
     const QByteArray password = kDefaultFeaturePassword.toUtf8();
-    if (noRowMeets("SELECT FeaturePassword, SLRingThrough, SystemType, AdminHookswitch FROM MISC",
+    if (NoRowMeets("SELECT FeaturePassword, SLRingThrough, SystemType, AdminHookswitch FROM MISC",
                    [&](sqlite3_stmt* row) {
-                       Meets passwordDiffers = false;
-                       switch (sqlite3_column_type(row, 0)) {
-                       case SQLITE_NULL:
-                           break;
-                       case SQLITE_TEXT:
-                           passwordDiffers =
-                               QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(row, 0)),
-                                          sqlite3_column_bytes(row, 0)) != password;
-                           break;
-                       default:
-                           passwordDiffers = std::nullopt;
-                           break;
-                       }
-                       return anyOf({passwordDiffers, differs(row, 1, 0), differs(row, 2, 0),
-                                     hookswitch ? differs(row, 3, 1) : Meets(false)});
+                       return AnyOf({DiffersFromText(row, 0, password.constData()), Differs(row, 1, 0),
+                                     Differs(row, 2, 0), hookswitch ? Differs(row, 3, 1) : Meets(false)});
                    }))
         return;
     QString misc = QStringLiteral(
@@ -264,6 +176,15 @@ void ResetTimeClock(int sysType, Single version)
 {
     if (SysTimeServerType(sysType, version) == 1)
         return;
+    // The first row is written; where every row holds these values already,
+    // it is left as it is.
+    if (NoRowMeets("SELECT Number, TimeMin, TimeHr, Attempts, Format, DayMask, TrunkAccess FROM TIMECLOCKDIALING",
+                   [](sqlite3_stmt* row) {
+                       return AnyOf({WritingTextChanges(row, 0, "00000000000"), WritingChanges(row, 1, 0),
+                                     WritingChanges(row, 2, 23), WritingChanges(row, 3, 3), WritingChanges(row, 4, 0),
+                                     WritingChanges(row, 5, 0), WritingTextChanges(row, 6, "00")});
+                   }))
+        return;
     Attempt({kModule, "ResetTimeClock"}, [&] {
         // Uncounted: the time-clock call counts as no change of the configuration.
         ConfigDb().exec(
@@ -277,8 +198,8 @@ void ResetToneData()
 {
     const char* proc = "ResetToneData";
     // The tones of the older family and the relay events' tones, in one statement.
-    if (!noRowMeets("SELECT Tone FROM DEFTONES", [](sqlite3_stmt* row) {
-            return compared(row, 0, [](sqlite3_int64 t) {
+    if (!NoRowMeets("SELECT Tone FROM DEFTONES", [](sqlite3_stmt* row) {
+            return Compared(row, 0, [](sqlite3_int64 t) {
                 return t == 3 || t == 4 || t == 8 || (t >= kFirstRelayEvent && t <= kLastRelayEvent);
             });
         }))
@@ -293,9 +214,9 @@ void ResetToneData()
     };
     static const Rate kRates[] = {{6, 255, 255}, {5, 255, 255}, {6, 20, 20}, {2, 20, 255}, {7, 15, 25}, {9, 25, 45}};
     const auto oldFamilyRate = [](sqlite3_stmt* row) {
-        return compared(row, 0, [](sqlite3_int64 t) { return t == 3 || t == 4 || t == 8; });
+        return Compared(row, 0, [](sqlite3_int64 t) { return t == 3 || t == 4 || t == 8; });
     };
-    if (noRowMeets("SELECT Type FROM PROGRAMTONERATES", oldFamilyRate))
+    if (NoRowMeets("SELECT Type FROM PROGRAMTONERATES", oldFamilyRate))
         return;
     std::vector<QVariant> ids;
     Attempt({kModule, proc}, [&] {
@@ -382,14 +303,11 @@ void ResetUnavailableInputs(int sysType, Single version)
         return type >= 0 && type < kNumInputNames && missing.count(int(type)) > 0;
     };
     const bool inputsStay =
-        noRowMeets("SELECT InputNo, Type, Byte1, Byte2, Byte3, Byte4 FROM INPUTS", [&](sqlite3_stmt* row) {
-            const Meets past = compared(row, 0, [n](sqlite3_int64 no) { return no > n; });
-            const Meets set = anyOf({differs(row, 1, 255), differs(row, 2, 0), differs(row, 3, 0), differs(row, 4, 0),
-                                     differs(row, 5, 0)});
-            // past AND set: false where either is.
-            const Meets both = (past && !*past) || (set && !*set) ? Meets(false)
-                                                                  : (past && set ? Meets(true) : Meets());
-            return anyOf({both, compared(row, 1, isMissing)});
+        NoRowMeets("SELECT InputNo, Type, Byte1, Byte2, Byte3, Byte4 FROM INPUTS", [&](sqlite3_stmt* row) {
+            const Meets past = Compared(row, 0, [n](sqlite3_int64 no) { return no > n; });
+            const Meets set = AnyOf({Differs(row, 1, 255), Differs(row, 2, 0), Differs(row, 3, 0), Differs(row, 4, 0),
+                                     Differs(row, 5, 0)});
+            return AnyOf({BothOf(past, set), Compared(row, 1, isMissing)});
         });
     if (!inputsStay) {
         QString inputs =
@@ -402,8 +320,8 @@ void ResetUnavailableInputs(int sysType, Single version)
     }
     if (missing.empty())
         return;
-    if (noRowMeets("SELECT Byte3 FROM INPUTCARDS WHERE (Byte1=32)",
-                   [&](sqlite3_stmt* row) { return compared(row, 0, isMissing); }))
+    if (NoRowMeets("SELECT Byte3 FROM INPUTCARDS WHERE (Byte1=32)",
+                   [&](sqlite3_stmt* row) { return Compared(row, 0, isMissing); }))
         return;
     QVariantList cardBinds;
     featureRowsCounted(proc,

@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "core/EventCodes.h"
 #include "core/Paths.h"
+#include "core/RowChecks.h"
 #include "core/State.h"
 #include "core/Utility.h"
 
@@ -140,6 +141,12 @@ bool FixVChipDurations(std::int16_t systemType)
                          {kFirstChipPhrase, kLastChipPhrase}) > 0)
             changed = true;
     });
+    if (NoRowMeets("SELECT Duration, Tone FROM DEFTONES", [](sqlite3_stmt* row) {
+            return BothOf(Differs(row, 0, 0), Compared(row, 1, [](sqlite3_int64 t) {
+                              return t >= kFirstChipPhrase && t <= kLastChipPhrase;
+                          }));
+        }))
+        return changed;
     Attempt(where, [&] {
         if (db.execCount(QStringLiteral("UPDATE DEFTONES SET Duration=0 WHERE (Duration <> 0) AND (Tone >= ?) "
                                         "AND (Tone <= ?)"),
