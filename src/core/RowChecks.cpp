@@ -77,7 +77,7 @@ Meets BothOf(const Meets& a, const Meets& b)
     return a && b ? Meets(true) : Meets();
 }
 
-bool NoRowMeets(const char* query, const std::function<Meets(sqlite3_stmt*)>& meets)
+bool EachRow(const char* query, const std::function<bool(sqlite3_stmt*)>& fn)
 {
     sqlite3* engine = nullptr;
     try {
@@ -92,15 +92,20 @@ bool NoRowMeets(const char* query, const std::function<Meets(sqlite3_stmt*)>& me
         sqlite3_finalize(row);
         return false;
     }
-    bool none = true;
+    bool going = true;
     int res = SQLITE_ROW;
-    while (none && (res = sqlite3_step(row)) == SQLITE_ROW) {
-        const Meets m = meets(row);
-        none = m && !*m;
-    }
-    none = none && res == SQLITE_DONE;
+    while (going && (res = sqlite3_step(row)) == SQLITE_ROW)
+        going = fn(row);
     sqlite3_finalize(row);
-    return none;
+    return going && res == SQLITE_DONE;
+}
+
+bool NoRowMeets(const char* query, const std::function<Meets(sqlite3_stmt*)>& meets)
+{
+    return EachRow(query, [&](sqlite3_stmt* row) {
+        const Meets m = meets(row);
+        return m && !*m;
+    });
 }
 
 } // namespace qmb

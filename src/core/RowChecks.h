@@ -45,6 +45,12 @@ Meets AnyOf(std::initializer_list<Meets> conditions);
 /// Both conditions (an AND): not met where either is not.
 Meets BothOf(const Meets& a, const Meets& b);
 
+/// Reads every row of a query on the working database's engine, calling fn
+/// for each until it answers false. False where the rows could not all be
+/// read so (no engine of the program's own, the query refused) or fn
+/// stopped the reading.
+bool EachRow(const char* query, const std::function<bool(sqlite3_stmt*)>& fn);
+
 /// Whether no row a query reads on the working database meets a rule's
 /// condition (the query and the test together make the WHERE of the rule's
 /// statement). False where a row meets it or may, or where the rows cannot
