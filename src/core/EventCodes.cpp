@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
+#include "core/RowChecks.h"
 
 #include <QSqlQuery>
 
@@ -291,10 +292,22 @@ bool ModifyDSTForTimeServer(std::int16_t sysType, Single version, bool& changed)
         }
     } else if (kind == 3) {
         // The controller keeps daylight saving itself; its servers answer on port 13.
-        if (run(QStringLiteral("UPDATE TIMESERVER SET ServerPort1=13, ServerPort2=13 "
-                               "WHERE (ServerPort1 <> 13) OR (ServerPort2 <> 13)")) > 0)
+        // A statement runs only where a row may need it (the ports' change
+        // leaves DSTCorrect as it is).
+        bool portsMay = false;
+        bool dstMay = false;
+        if (!NoRowMeets("SELECT ServerPort1, ServerPort2, DSTCorrect FROM TIMESERVER", [&](sqlite3_stmt* row) {
+                const Meets ports = AnyOf({Differs(row, 0, 13), Differs(row, 1, 13)});
+                const Meets dst = Differs(row, 2, 0);
+                portsMay = portsMay || !ports || *ports;
+                dstMay = dstMay || !dst || *dst;
+                return Meets(false);
+            }))
+            portsMay = dstMay = true;
+        if (portsMay && run(QStringLiteral("UPDATE TIMESERVER SET ServerPort1=13, ServerPort2=13 "
+                                           "WHERE (ServerPort1 <> 13) OR (ServerPort2 <> 13)")) > 0)
             changed = true;
-        if (run(QStringLiteral("UPDATE TIMESERVER SET DSTCorrect=0 WHERE (DSTCorrect <> 0)")) > 0) {
+        if (dstMay && run(QStringLiteral("UPDATE TIMESERVER SET DSTCorrect=0 WHERE (DSTCorrect <> 0)")) > 0) {
             changed = true;
             if (SysAllowsDST2007(sysType, version))
                 run(QStringLiteral("UPDATE MISC SET DSTSPMonth=255, DSTSPDay=1, DSTSPHour=0, DSTFMonth=0, "

@@ -3,6 +3,9 @@
 #include "core/Capabilities.h"
 #include "core/State.h"
 
+#include <array>
+#include <type_traits>
+
 namespace qmb {
 
 namespace {
@@ -135,9 +138,35 @@ void SetToneNames(int sysType, Single version)
     t[12] = n >= 3 ? QStringLiteral("12 - Aux Source 3") : QString();
 }
 
+namespace
+{
+
+/// The input names of the pair they were last made for: a pair's names are
+/// the same every time (an opening asks for them more than once).
+struct MadeInputNames {
+    bool made = false;
+    int sysType = 0;
+    Single version = 0;
+    std::array<QString, kNumInputNames> names;
+};
+
+MadeInputNames& madeInputNames()
+{
+    static MadeInputNames made;
+    return made;
+}
+
+} // namespace
+
 void SetInputNames(int sysType, Single version)
 {
     auto& in = Ctx().config.InputNames;
+    static_assert(std::is_same_v<std::remove_reference_t<decltype(in)>, std::array<QString, kNumInputNames>>);
+    MadeInputNames& made = madeInputNames();
+    if (made.made && made.sysType == sysType && made.version == version) {
+        in = made.names;
+        return;
+    }
     in.fill(QString());
 
     in[0] = QStringLiteral("00 - Not Used");
@@ -184,6 +213,11 @@ void SetInputNames(int sysType, Single version)
     }
 
     if (SysHasClearAdminInput(sysType, version)) in[49] = QStringLiteral("49 - Clear Admin Call Queue");
+
+    made.names = in;
+    made.sysType = sysType;
+    made.version = version;
+    made.made = true;
 }
 
 } // namespace qmb

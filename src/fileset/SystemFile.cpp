@@ -4,6 +4,7 @@
 #include "core/Cp1252.h"
 #include "core/Database.h"
 #include "core/ErrorReport.h"
+#include "core/RowChecks.h"
 #include "core/State.h"
 #include "core/Utility.h"
 #include "fileset/Binary.h"
@@ -14,6 +15,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -168,15 +170,60 @@ std::array<std::uint8_t, 4> smdrAddress(const QVariant& v, const char* field)
     return a;
 }
 
+/// A text as NOCASE compares it: each ASCII capital as its small letter.
+QByteArray noCase(const char* text, int bytes)
+{
+    QByteArray out(text, bytes);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return out;
+}
+
 void dayOrNight(ByteReader& in, bool day, const char* proc)
 {
     const Bytes b = take(in, 16);
-    // One text for the day's rows and the night's: (Day <> 0) = 1 picks the
-    // rows Day <> 0 picks, (Day <> 0) = 0 those of Day = 0 (a NULL neither).
+    const Db db = ConfigDb();
+    // Each day's time goes to the first row (by DayNightId) of the day's
+    // rows (Day <> 0) or the night's (Day = 0, a NULL neither) that the
+    // day's name names, NOCASE. The rows are read once and each time is
+    // written to its row by its key; where they hold what this cannot tell
+    // apart as the engine would (a Day other than a whole number, a name
+    // other than a text or one holding a NUL), each time finds its row in
+    // its statement, as one text for the day's rows and the night's.
+    std::vector<std::pair<sqlite3_int64, QByteArray>> named; ///< key, name as NOCASE compares it
+    const bool listed =
+        EachRow("SELECT DayNightId, Day, \"Desc\" FROM DAYNIGHTTIMES ORDER BY DayNightId", [&](sqlite3_stmt* row) {
+            const int dayType = sqlite3_column_type(row, 1);
+            const int nameType = sqlite3_column_type(row, 2);
+            if ((dayType != SQLITE_INTEGER && dayType != SQLITE_NULL) ||
+                (nameType != SQLITE_TEXT && nameType != SQLITE_NULL) || sqlite3_column_type(row, 0) != SQLITE_INTEGER)
+                return false;
+            if (dayType == SQLITE_NULL || nameType == SQLITE_NULL || (sqlite3_column_int64(row, 1) != 0) != day)
+                return true;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 2));
+            const int bytes = sqlite3_column_bytes(row, 2);
+            if (!text || std::memchr(text, 0, std::size_t(bytes)))
+                return false;
+            named.emplace_back(sqlite3_column_int64(row, 0), noCase(text, bytes));
+            return true;
+        });
+    if (listed) {
+        const QString sql = QStringLiteral("UPDATE DAYNIGHTTIMES SET Hour = ?, Minute = ? WHERE DayNightId = ?");
+        for (int d = 0; d < 8; ++d) {
+            const QByteArray name = noCase(kDays[d], int(std::strlen(kDays[d])));
+            const auto row = std::find_if(named.begin(), named.end(), [&](const auto& r) { return r.second == name; });
+            if (row == named.end())
+                continue;
+            Attempt({kRead, proc}, [&] {
+                db.run(sql, {b[std::size_t(2 * d)], b[std::size_t(2 * d + 1)], static_cast<long long>(row->first)});
+            });
+        }
+        return;
+    }
     const QString sql = QStringLiteral("UPDATE DAYNIGHTTIMES SET Hour = ?, Minute = ? WHERE DayNightId = "
                                        "(SELECT DayNightId FROM DAYNIGHTTIMES WHERE (Day <> 0) = ? AND \"Desc\" = ? "
                                        "COLLATE NOCASE ORDER BY DayNightId LIMIT 1)");
-    const Db db = ConfigDb();
     for (int d = 0; d < 8; ++d) {
         Attempt({kRead, proc}, [&] {
             db.run(sql, {b[std::size_t(2 * d)], b[std::size_t(2 * d + 1)], day ? 1 : 0, kDays[d]});

@@ -5,6 +5,7 @@
 #include "core/Database.h"
 #include "core/ErrorReport.h"
 #include "core/EventCodes.h"
+#include "core/RowChecks.h"
 #include "core/State.h"
 #include "core/VersionInfo.h"
 
@@ -48,11 +49,23 @@ void ResetMiscEnhanced(int sysType, Single /*version*/)
     const char* proc = "ResetMiscEnhanced";
     // One statement a table: each field is set only where it differs (a
     // NULL, which differs from nothing, stays), as a statement a field would.
-    featureRowsCounted(proc, QStringLiteral("UPDATE FILETYPE SET Byte1 = CASE WHEN Byte1 <> 0 THEN 0 ELSE Byte1 END, "
-                                            "Byte4 = CASE WHEN Byte4 <> 1 THEN 1 ELSE Byte4 END, "
-                                            "Byte2 = CASE WHEN Byte2 <> 0 THEN 0 ELSE Byte2 END "
-                                            "WHERE (FileNo=2) AND ((Byte1 <> 0) OR (Byte4 <> 1) OR (Byte2 <> 0))"));
+    // Each statement runs only where a row may need it.
+    if (!NoRowMeets("SELECT Byte1, Byte4, Byte2 FROM FILETYPE WHERE (FileNo=2)", [](sqlite3_stmt* row) {
+            return AnyOf({Differs(row, 0, 0), Differs(row, 1, 1), Differs(row, 2, 0)});
+        }))
+        featureRowsCounted(proc, QStringLiteral("UPDATE FILETYPE SET Byte1 = CASE WHEN Byte1 <> 0 THEN 0 ELSE Byte1 END, "
+                                                "Byte4 = CASE WHEN Byte4 <> 1 THEN 1 ELSE Byte4 END, "
+                                                "Byte2 = CASE WHEN Byte2 <> 0 THEN 0 ELSE Byte2 END "
+                                                "WHERE (FileNo=2) AND ((Byte1 <> 0) OR (Byte4 <> 1) OR (Byte2 <> 0))"));
     const bool hookswitch = !SysHasAdminHookswitch(sysType);
+    // The password is text: one held as other bytes, or as a number, may differ.
+    const QByteArray password = kDefaultFeaturePassword.toUtf8();
+    if (NoRowMeets("SELECT FeaturePassword, SLRingThrough, SystemType, AdminHookswitch FROM MISC",
+                   [&](sqlite3_stmt* row) {
+                       return AnyOf({DiffersFromText(row, 0, password.constData()), Differs(row, 1, 0),
+                                     Differs(row, 2, 0), hookswitch ? Differs(row, 3, 1) : Meets(false)});
+                   }))
+        return;
     QString misc = QStringLiteral(
         "UPDATE MISC SET FeaturePassword = CASE WHEN FeaturePassword <> ? THEN ? ELSE FeaturePassword END, "
         "SLRingThrough = CASE WHEN SLRingThrough <> 0 THEN 0 ELSE SLRingThrough END, "
@@ -163,6 +176,15 @@ void ResetTimeClock(int sysType, Single version)
 {
     if (SysTimeServerType(sysType, version) == 1)
         return;
+    // The first row is written; where every row holds these values already,
+    // it is left as it is.
+    if (NoRowMeets("SELECT Number, TimeMin, TimeHr, Attempts, Format, DayMask, TrunkAccess FROM TIMECLOCKDIALING",
+                   [](sqlite3_stmt* row) {
+                       return AnyOf({WritingTextChanges(row, 0, "00000000000"), WritingChanges(row, 1, 0),
+                                     WritingChanges(row, 2, 23), WritingChanges(row, 3, 3), WritingChanges(row, 4, 0),
+                                     WritingChanges(row, 5, 0), WritingTextChanges(row, 6, "00")});
+                   }))
+        return;
     Attempt({kModule, "ResetTimeClock"}, [&] {
         // Uncounted: the time-clock call counts as no change of the configuration.
         ConfigDb().exec(
@@ -176,15 +198,26 @@ void ResetToneData()
 {
     const char* proc = "ResetToneData";
     // The tones of the older family and the relay events' tones, in one statement.
-    featureRowsCounted(proc, QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE ((Tone=3) OR (Tone=4) OR (Tone=8)) "
-                                            "OR ((Tone >= ?) AND (Tone <= ?))"),
-            {kFirstRelayEvent, kLastRelayEvent});
+    if (!NoRowMeets("SELECT Tone FROM DEFTONES", [](sqlite3_stmt* row) {
+            return Compared(row, 0, [](sqlite3_int64 t) {
+                return t == 3 || t == 4 || t == 8 || (t >= kFirstRelayEvent && t <= kLastRelayEvent);
+            });
+        }))
+        featureRowsCounted(proc,
+                           QStringLiteral("UPDATE DEFTONES SET Tone=2, Duration=3 WHERE ((Tone=3) OR (Tone=4) OR (Tone=8)) "
+                                          "OR ((Tone >= ?) AND (Tone <= ?))"),
+                           {kFirstRelayEvent, kLastRelayEvent});
     featureRowsCounted(proc, QStringLiteral("DELETE FROM Events WHERE ((EEvent=3) OR (EEvent=4) OR (EEvent=8))"));
 
     struct Rate {
         int type, on, off;
     };
     static const Rate kRates[] = {{6, 255, 255}, {5, 255, 255}, {6, 20, 20}, {2, 20, 255}, {7, 15, 25}, {9, 25, 45}};
+    const auto oldFamilyRate = [](sqlite3_stmt* row) {
+        return Compared(row, 0, [](sqlite3_int64 t) { return t == 3 || t == 4 || t == 8; });
+    };
+    if (NoRowMeets("SELECT Type FROM PROGRAMTONERATES", oldFamilyRate))
+        return;
     std::vector<QVariant> ids;
     Attempt({kModule, proc}, [&] {
         ConfigDb().forEach(QStringLiteral("SELECT ProgramToneRatesId FROM PROGRAMTONERATES "
@@ -266,14 +299,29 @@ void ResetUnavailableInputs(int sysType, Single version)
             missing.insert(i);
     // Inputs past the controller's count that are not yet cleared, and
     // inputs of a type it lacks, cleared in one statement.
-    QString inputs =
-        QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE ((InputNo > ?) AND "
-                       "((Type <> 255) OR (Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0) OR (Byte4 <> 0)))");
-    QVariantList binds{n};
-    if (!missing.empty())
-        inputs += QStringLiteral(" OR (Type IN (") + numberMarks(missing, binds) + QStringLiteral("))");
-    featureRowsCounted(proc, inputs, binds);
+    const auto isMissing = [&missing](sqlite3_int64 type) {
+        return type >= 0 && type < kNumInputNames && missing.count(int(type)) > 0;
+    };
+    const bool inputsStay =
+        NoRowMeets("SELECT InputNo, Type, Byte1, Byte2, Byte3, Byte4 FROM INPUTS", [&](sqlite3_stmt* row) {
+            const Meets past = Compared(row, 0, [n](sqlite3_int64 no) { return no > n; });
+            const Meets set = AnyOf({Differs(row, 1, 255), Differs(row, 2, 0), Differs(row, 3, 0), Differs(row, 4, 0),
+                                     Differs(row, 5, 0)});
+            return AnyOf({BothOf(past, set), Compared(row, 1, isMissing)});
+        });
+    if (!inputsStay) {
+        QString inputs =
+            QStringLiteral("UPDATE INPUTS SET Type=255, Byte1=0, Byte2=0, Byte3=0, Byte4=0 WHERE ((InputNo > ?) AND "
+                           "((Type <> 255) OR (Byte1 <> 0) OR (Byte2 <> 0) OR (Byte3 <> 0) OR (Byte4 <> 0)))");
+        QVariantList binds{n};
+        if (!missing.empty())
+            inputs += QStringLiteral(" OR (Type IN (") + numberMarks(missing, binds) + QStringLiteral("))");
+        featureRowsCounted(proc, inputs, binds);
+    }
     if (missing.empty())
+        return;
+    if (NoRowMeets("SELECT Byte3 FROM INPUTCARDS WHERE (Byte1=32)",
+                   [&](sqlite3_stmt* row) { return Compared(row, 0, isMissing); }))
         return;
     QVariantList cardBinds;
     featureRowsCounted(proc,

@@ -6,6 +6,7 @@
 #include "core/ErrorReport.h"
 #include "core/EventCodes.h"
 #include "core/Paths.h"
+#include "core/RowChecks.h"
 #include "core/State.h"
 #include "core/Utility.h"
 
@@ -134,12 +135,19 @@ bool FixVChipDurations(std::int16_t systemType)
     const Where where{kModule, "FixVChipDurations"};
     const Db db = ConfigDb();
     bool changed = false;
-    Attempt(where, [&] {
-        if (db.execCount(QStringLiteral("UPDATE EVENTS SET EDuration=0 WHERE (EDuration <> 0) AND (EEvent >= ?) "
-                                        "AND (EEvent <= ?)"),
-                         {kFirstChipPhrase, kLastChipPhrase}) > 0)
-            changed = true;
-    });
+    // Each statement runs only where a row may need it.
+    const auto chipPhrase = [](sqlite3_int64 t) { return t >= kFirstChipPhrase && t <= kLastChipPhrase; };
+    if (!NoRowMeets("SELECT EEvent FROM EVENTS WHERE (EDuration <> 0)",
+                    [&](sqlite3_stmt* row) { return Compared(row, 0, chipPhrase); }))
+        Attempt(where, [&] {
+            if (db.execCount(QStringLiteral("UPDATE EVENTS SET EDuration=0 WHERE (EDuration <> 0) AND (EEvent >= ?) "
+                                            "AND (EEvent <= ?)"),
+                             {kFirstChipPhrase, kLastChipPhrase}) > 0)
+                changed = true;
+        });
+    if (NoRowMeets("SELECT Duration, Tone FROM DEFTONES",
+                   [&](sqlite3_stmt* row) { return BothOf(Differs(row, 0, 0), Compared(row, 1, chipPhrase)); }))
+        return changed;
     Attempt(where, [&] {
         if (db.execCount(QStringLiteral("UPDATE DEFTONES SET Duration=0 WHERE (Duration <> 0) AND (Tone >= ?) "
                                         "AND (Tone <= ?)"),

@@ -2,10 +2,17 @@
 // carry; each rule as a table of cases, with the changed flag.
 #include "startup/FeatureConsistency.h"
 #include "NewConfigFixture.h"
+#include "core/EventCodes.h"
 #include "core/State.h"
+#include "fileset/Binary.h"
+#include "fileset/SystemFile.h"
 #include "startup/NewDefaults.h"
+#include "startup/VoiceChipImage.h"
 
 using namespace qmb;
+using qmb::test::ContextGuard;
+using qmb::test::FileBytes;
+using qmb::test::PutFile;
 
 namespace
 {
@@ -292,4 +299,143 @@ TEST_F(FeatureConsistencyTest, AFailedStatementIsReportedAndTheNextOneRuns)
     EXPECT_EQ("ResetVCIPhraseUsage", guard.errors().at(0).procedure.toStdString());
     EXPECT_EQ("0", col(QStringLiteral("SELECT OneWayPhrase FROM MISC")));
     EXPECT_EQ(0, count(QStringLiteral("VOICECHIP WHERE PhraseDur<>0")));
+}
+
+namespace
+{
+
+/// Values of every kind a field can hold, for the rules' checks: no value,
+/// whole numbers each rule tests for, a real, texts and a blob.
+QVariantList oddValues()
+{
+    return {QVariant(QMetaType(QMetaType::QString)), 0, 1, 3, 8, 13, 20, 24, 32, 48, 130, 255, 2.5, 20.0,
+            QStringLiteral("x"), QStringLiteral("7629"), QStringLiteral("Mon"), QStringLiteral("00"),
+            QByteArray("\0", 1)};
+}
+
+/// Every field the opening rules and the day and night times test, set to
+/// one value (or, where the rules look for one row among others, some rows).
+void setEveryTestedField(const Db& db, const QVariant& v)
+{
+    db.exec(QStringLiteral("UPDATE INPUTS SET Type=? WHERE InputNo % 2 = 1"), {v});
+    db.exec(QStringLiteral("UPDATE INPUTS SET Byte2=?, Byte4=? WHERE InputNo > 3"), {v, v});
+    db.exec(QStringLiteral("INSERT INTO INPUTCARDS (Byte1, Byte2, Byte3) VALUES (32, 1, ?), (?, 1, 20), (32, 1, 3)"),
+            {v, v});
+    db.exec(QStringLiteral("UPDATE FILETYPE SET Byte1=?, Byte4=? WHERE FileNo=2"), {v, v});
+    db.exec(QStringLiteral("UPDATE MISC SET FeaturePassword=?, SystemType=?"), {v, v});
+    db.exec(QStringLiteral("UPDATE DEFTONES SET Tone=? WHERE ListNo % 2 = 1"), {v});
+    db.exec(QStringLiteral("UPDATE DEFTONES SET Duration=?, Tone=30 WHERE ListNo = 2"), {v});
+    db.exec(QStringLiteral("UPDATE PROGRAMTONERATES SET Type=? WHERE ProgramToneRatesId % 2 = 0"), {v});
+    db.exec(QStringLiteral("INSERT INTO EVENTS (EventNo, EEvent, EDuration) VALUES (1, ?, 5), (2, 30, ?), (3, 3, 1), "
+                           "(4, 130, 2)"),
+            {v, v});
+    db.exec(QStringLiteral("UPDATE TIMESERVER SET ServerPort2=?, DSTCorrect=?"), {v, v});
+    db.exec(QStringLiteral("UPDATE TIMECLOCKDIALING SET Number=?, Attempts=?"), {v, v});
+    db.exec(QStringLiteral("UPDATE DAYNIGHTTIMES SET Day=? WHERE DayNightId IN (3, 12)"), {v});
+    db.exec(QStringLiteral("UPDATE DAYNIGHTTIMES SET \"Desc\"=? WHERE DayNightId IN (5, 14)"), {v});
+    db.exec(QStringLiteral("UPDATE DAYNIGHTTIMES SET \"Desc\"='SUN' WHERE DayNightId = 2"));
+    // A later row of a name, and an earlier one.
+    db.exec(QStringLiteral("INSERT INTO DAYNIGHTTIMES (DayNightId, Day, \"Desc\", Hour, Minute) "
+                           "SELECT max(DayNightId) + 1, 1, 'sat', 1, 1 FROM DAYNIGHTTIMES"));
+    db.exec(QStringLiteral("INSERT INTO DAYNIGHTTIMES (DayNightId, Day, \"Desc\", Hour, Minute) "
+                           "SELECT min(DayNightId) - 1, 0, 'fRi', 2, 2 FROM DAYNIGHTTIMES"));
+}
+
+/// The rules an opening runs (and the day and night times it writes), with
+/// every field as set; what they leave, what they report and whether they
+/// mark the configuration changed.
+std::string runTheRules(const Db& db, ContextGuard& guard, Single version)
+{
+    const std::size_t errorsBefore = guard.errors().size();
+    Ctx().config.DataChanged = false;
+    ResetUnavailableInputs(4, version);
+    ResetTimeClock(4, version);
+    ResetToneData();
+    ResetMiscEnhanced(4, version);
+    bool dstChanged = false;
+    const bool dst = ModifyDSTForTimeServer(4, version, dstChanged);
+    const bool durations = FixVChipDurations(4);
+    QByteArray times(16, '\0');
+    for (int i = 0; i < 16; ++i)
+        times[i] = char(40 + i);
+    ByteReader day(times);
+    GetDayModeTiming(day);
+    ByteReader night(times.right(8) + times.left(8));
+    GetNightModeTiming(night);
+    std::string out;
+    for (const char* table : {"INPUTS", "INPUTCARDS", "FILETYPE", "MISC", "DEFTONES", "EVENTS", "PROGRAMTONERATES",
+                              "TIMESERVER", "TIMECLOCKDIALING", "DAYNIGHTTIMES"})
+        if (db.hasTable(QLatin1String(table)))
+            out += test::DumpTable(db, QLatin1String(table)).toStdString() + "\n";
+    out += "\nchanged " + std::to_string(Ctx().config.DataChanged) + " dst " + std::to_string(dst) +
+           std::to_string(dstChanged) + " durations " + std::to_string(durations);
+    for (std::size_t i = errorsBefore; i < guard.errors().size(); ++i)
+        out += "\nerror " + guard.errors().at(i).procedure.toStdString() + ": " +
+               guard.errors().at(i).description.toStdString();
+    return out;
+}
+
+} // namespace
+
+// The rules first read the few fields they test and run their statements
+// only where a row may need them; the day and night times are written by
+// key where the names can be told apart as the engine would. Where the
+// rows cannot be read on the engine's own interface, every statement runs
+// as written: both ways leave the same rows, report the same and mark the
+// same change, whatever kind of value the fields hold.
+TEST_F(FeatureConsistencyTest, TheRulesChecksLeaveWhatTheirStatementsWouldLeave)
+{
+    guard.allowErrors(); // what either way reports is compared
+    const QVariantList values = oddValues();
+    // The template's rows, as the working database starts.
+    const QString working = dbs.path(QStringLiteral("QMBWorking"));
+    const QByteArray fresh = FileBytes(working);
+    for (const Single version : {kVer4_01, kVer5_08}) {
+        std::vector<std::string> checked;
+        std::vector<std::string> written;
+        for (const bool throughQt : {false, true}) {
+            Db::close(kConfigDbConnection);
+            PutFile(working, fresh);
+            Db::TakeTheDriversEngineAsAnotherForTests(throughQt);
+            QString why;
+            ASSERT_TRUE(Db::open(kConfigDbConnection, working, true, &why)) << why.toStdString();
+            for (const QVariant& v : values) {
+                // As in an opening, in one transaction; nothing of it is kept.
+                db.begin();
+                setEveryTestedField(db, v);
+                (throughQt ? written : checked).push_back(runTheRules(db, guard, version));
+                db.rollback();
+            }
+        }
+        Db::TakeTheDriversEngineAsAnotherForTests(false);
+        ASSERT_EQ(written.size(), checked.size());
+        for (std::size_t i = 0; i < checked.size(); ++i)
+            EXPECT_EQ(written[i], checked[i]) << values[qsizetype(i)].toString().toStdString() << " ("
+                                              << values[qsizetype(i)].typeName() << ") " << double(version);
+    }
+}
+
+TEST_F(FeatureConsistencyTest, ARuleWhoseTableIsGoneIsReportedAsBefore)
+{
+    guard.allowErrors();
+    const QString working = dbs.path(QStringLiteral("QMBWorking"));
+    const QByteArray fresh = FileBytes(working);
+    for (const char* table : {"INPUTS", "INPUTCARDS", "MISC", "DEFTONES", "TIMESERVER", "DAYNIGHTTIMES"}) {
+        std::string checked;
+        std::string written;
+        for (const bool throughQt : {false, true}) {
+            Db::close(kConfigDbConnection);
+            PutFile(working, fresh);
+            Db::TakeTheDriversEngineAsAnotherForTests(throughQt);
+            QString why;
+            ASSERT_TRUE(Db::open(kConfigDbConnection, working, true, &why)) << why.toStdString();
+            db.begin();
+            setEveryTestedField(db, 255);
+            db.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+            (throughQt ? written : checked) = runTheRules(db, guard, kVer5_08);
+            db.rollback();
+        }
+        Db::TakeTheDriversEngineAsAnotherForTests(false);
+        EXPECT_EQ(written, checked) << table;
+    }
 }
