@@ -4,7 +4,9 @@
 #include "core/ui/ItemFittedList.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QFont>
 #include <QStandardItemModel>
 #include <QString>
@@ -128,6 +130,53 @@ TEST(ItemFittedList, MeasuresAsQComboBoxDoesAndFollowsEveryChange)
     a.appendRow(new QStandardItem(QStringLiteral("An item the new model gained")));
     b.appendRow(new QStandardItem(QStringLiteral("An item the new model gained")));
     p.expectSame("the new model's item");
+}
+
+TEST(ItemFittedList, FittedToItemsItMeasuresAsAdjustToContentsWithoutBuildingItsPopUp)
+{
+    QWidget window;
+    auto* fitted = new ItemFittedList(&window);
+    auto* plain = new QComboBox(&window);
+    FitListToItems(fitted);
+    FitListToItems(plain);
+    EXPECT_TRUE(fitted->fitsToItems());
+    EXPECT_EQ(plain->sizeAdjustPolicy(), QComboBox::AdjustToContents);
+    const auto same = [&](const char* what) {
+        EXPECT_EQ(fitted->sizeHint(), plain->sizeHint()) << what;
+        EXPECT_EQ(fitted->minimumSizeHint(), plain->minimumSizeHint()) << what;
+    };
+    same("no items");
+    for (QComboBox* c : {static_cast<QComboBox*>(fitted), plain})
+        c->addItems(kCodes);
+    same("items");
+    for (QComboBox* c : {static_cast<QComboBox*>(fitted), plain})
+        c->addItem(QStringLiteral("A much longer item than any before it"));
+    same("a longer item");
+    for (QComboBox* c : {static_cast<QComboBox*>(fitted), plain})
+        c->removeItem(0);
+    same("an item removed");
+    EXPECT_EQ(fitted->findChild<QAbstractItemView*>(), nullptr) << "the pop-up was built before it dropped down";
+    EXPECT_NE(plain->findChild<QAbstractItemView*>(), nullptr) << "QComboBox's own was not: the check sees none";
+    for (QComboBox* c : {static_cast<QComboBox*>(fitted), plain}) {
+        QFont f = c->font();
+        f.setPointSizeF(f.pointSizeF() * 1.5);
+        c->setFont(f);
+    }
+    same("a larger font");
+    window.show();
+    same("shown");
+    // Its layout is told of a change of items, as QComboBox's is.
+    auto* layout = new QHBoxLayout(&window);
+    layout->addWidget(fitted);
+    layout->addWidget(plain);
+    layout->activate();
+    const QSize before = layout->sizeHint();
+    for (QComboBox* c : {static_cast<QComboBox*>(fitted), plain})
+        c->addItem(QStringLiteral("An item longer again than the longest of them all"));
+    EXPECT_GT(layout->sizeHint().width(), before.width());
+    const int fittedWidth = layout->itemAt(0)->sizeHint().width();
+    EXPECT_EQ(fittedWidth, layout->itemAt(1)->sizeHint().width());
+    EXPECT_EQ(fittedWidth, plain->sizeHint().width());
 }
 
 TEST(ItemFittedList, AListOfTheSameItemsInAnotherWindowMeasuresAlike)

@@ -347,7 +347,7 @@ void GioScreen::build()
             if (auto* l = qobject_cast<QLabel*>(w); l && column == 0 && columns == 1)
                 l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (auto* c = qobject_cast<QComboBox*>(w))
-                c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+                FitListToItems(c);
         }
     }
     kindGrids_ = grids;
