@@ -3,11 +3,11 @@
 // measured in another window takes the widths the first one measured.
 #include "core/ui/ItemFittedList.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QFont>
+#include <QHBoxLayout>
 #include <QStandardItemModel>
 #include <QString>
 #include <QStringList>

@@ -29,9 +29,9 @@ constexpr qsizetype kMostTexts = 20000;
 QString FontKey(const QFont& font, const QFontMetrics& metrics)
 {
     const QChar bar = QLatin1Char('|');
-    return font.key() + bar + QString::number(int(font.hintingPreference())) + bar
-           + QString::number(int(font.kerning())) + bar + font.families().join(QLatin1Char(',')) + bar
-           + QString::number(metrics.fontDpi());
+    return font.key() + bar + QString::number(int(font.hintingPreference())) + bar +
+           QString::number(int(font.kerning())) + bar + font.families().join(QLatin1Char(',')) + bar +
+           QString::number(metrics.fontDpi());
 }
 
 } // namespace
@@ -93,7 +93,6 @@ void ItemFittedList::watchModel() const
         watched_ = nullptr;
         forget();
     });
-
 }
 
 void ItemFittedList::changeEvent(QEvent* event)
@@ -111,8 +110,8 @@ bool ItemFittedList::takesTexts() const
     // (Fitted by fitToItems, the list keeps QComboBox's first policy, which
     // measures the items as AdjustToContents does.)
     const QComboBox::SizeAdjustPolicy policy = sizeAdjustPolicy();
-    const bool contents = policy == QComboBox::AdjustToContents
-                          || (fits_ && policy == QComboBox::AdjustToContentsOnFirstShow);
+    const bool contents =
+        policy == QComboBox::AdjustToContents || (fits_ && policy == QComboBox::AdjustToContentsOnFirstShow);
     return contents && minimumContentsLength() == 0 && placeholderText().isEmpty();
 }
 
