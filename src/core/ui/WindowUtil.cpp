@@ -1,6 +1,7 @@
 #include "core/ui/WindowUtil.h"
 
 #include "core/ErrorReport.h"
+#include "core/ui/ItemFittedList.h"
 #include "core/ui/WindowSizing.h"
 
 #include <QAbstractSpinBox>
@@ -883,7 +884,7 @@ void FitListsToItems(QWidget* window)
     if (!window)
         return;
     for (QComboBox* combo : window->findChildren<QComboBox*>())
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        FitListToItems(combo);
 }
 
 void SizeCombo(QWidget* /*window*/, QComboBox* combo)

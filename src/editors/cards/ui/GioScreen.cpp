@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Utility.h"
+#include "core/ui/ItemFittedList.h"
 #include "core/ui/SpinArrows.h"
 #include "core/ui/SteadyLayout.h"
 #include "core/ui/clsDateTime.h"
@@ -162,7 +163,7 @@ void GioScreen::build()
     chkMonitorpress = named<QCheckBox>(frameMonitorButtons, "chkMonitorpress");
     chkMonitorpress->setText(QStringLiteral("Monitor Button Presses"));
     lblMonRelay = label(frameMonitorButtons, "lblMonRelay", "Graphics Relay:");
-    cboMonGraphRelay = named<QComboBox>(frameMonitorButtons, "cboMonGraphRelay");
+    cboMonGraphRelay = named<ItemFittedList>(frameMonitorButtons, "cboMonGraphRelay");
     lists_.push_back({cboMonGraphRelay, &ConfigLists::monitorRelays});
     lblMonRelay->setEnabled(false);
     cboMonGraphRelay->setEnabled(false);
@@ -186,7 +187,7 @@ void GioScreen::build()
     in->addLayout(top);
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(label(frameInputs, "lblGIOType", "Type:"));
-    cboInputType = named<QComboBox>(frameInputs, "cboInputType");
+    cboInputType = named<ItemFittedList>(frameInputs, "cboInputType");
     lists_.push_back({cboInputType, &ConfigLists::inputKinds});
     typeRow->addWidget(cboInputType, 1);
     in->addLayout(typeRow);
@@ -216,7 +217,7 @@ void GioScreen::build()
             g->addWidget(c, r, 2);
     };
     auto combo = [&](int k, const char* name, ChoiceList ConfigLists::*items) {
-        auto* c = named<QComboBox>(frameGIOType[std::size_t(k)], name);
+        auto* c = named<ItemFittedList>(frameGIOType[std::size_t(k)], name);
         lists_.push_back({c, items});
         return c;
     };
@@ -251,7 +252,7 @@ void GioScreen::build()
     row(2, 3, label(f2, "lblGIO2InputId", "Input ID:"), txtGIO2Id);
 
     QWidget* f3 = frameGIOType[3];
-    cboGIO3ArchNo = named<QComboBox>(f3, "cboGIO3ArchNo");
+    cboGIO3ArchNo = named<ItemFittedList>(f3, "cboGIO3ArchNo");
     lblGIO3Board = label(f3, "lblGIO3Board", "");
     cboGIO3AdminDay = combo(3, "cboGIO3AdminDay", &ConfigLists::admins);
     cboGIO3AdminNight = combo(3, "cboGIO3AdminNight", &ConfigLists::admins);
@@ -270,7 +271,7 @@ void GioScreen::build()
 
     QWidget* f5 = frameGIOType[5];
     cboGIO5Source = combo(5, "cboGIO5Source", &ConfigLists::sources);
-    cboGIO5ArchNo = named<QComboBox>(f5, "cboGIO5ArchNo");
+    cboGIO5ArchNo = named<ItemFittedList>(f5, "cboGIO5ArchNo");
     lblGIO5Board = label(f5, "lblGIO5Board", "");
     lblGIO5Priority = label(f5, "lblGIO5Priority", "Priority:");
     cboGIO5Priority = combo(5, "cboGIO5Priority", &ConfigLists::priorities5);
@@ -279,7 +280,7 @@ void GioScreen::build()
     row(5, 2, lblGIO5Priority, cboGIO5Priority);
 
     QWidget* f6 = frameGIOType[6];
-    cboGIO6ArchNo = named<QComboBox>(f6, "cboGIO6ArchNo");
+    cboGIO6ArchNo = named<ItemFittedList>(f6, "cboGIO6ArchNo");
     lblGIO6Board = label(f6, "lblGIO6Board", "");
     cboGIO6Admin = combo(6, "cboGIO6Admin", &ConfigLists::admins);
     cboGIO6Priority = combo(6, "cboGIO6Priority", &ConfigLists::priorities2);
@@ -288,7 +289,7 @@ void GioScreen::build()
     row(6, 2, label(f6, "lblGIO6Priority", "Call Priority:"), cboGIO6Priority);
 
     QWidget* f7 = frameGIOType[7];
-    cboGIO7ArchNo = named<QComboBox>(f7, "cboGIO7ArchNo");
+    cboGIO7ArchNo = named<ItemFittedList>(f7, "cboGIO7ArchNo");
     lblGIO7Board = label(f7, "lblGIO7Board", "");
     row(7, 0, label(f7, "lbGIO7ArchNo", "Arch Number:"), cboGIO7ArchNo, lblGIO7Board);
 
@@ -346,7 +347,7 @@ void GioScreen::build()
             if (auto* l = qobject_cast<QLabel*>(w); l && column == 0 && columns == 1)
                 l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (auto* c = qobject_cast<QComboBox*>(w))
-                c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+                FitListToItems(c);
         }
     }
     kindGrids_ = grids;

@@ -5,6 +5,7 @@
 #include "core/Cards.h"
 #include "core/ErrorReport.h"
 #include "core/State.h"
+#include "core/ui/ItemFittedList.h"
 #include "core/ui/SteadyLayout.h"
 #include "core/ui/TextBoxRules.h"
 #include "editors/stations/ui/frmStationGroups.h"
@@ -94,19 +95,19 @@ void frmSystemConfig::buildStationScreen(QWidget* parent)
     archno->setMaximumWidth(archno->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMM")) + 16);
     lblArchMsg = named<QLabel>(frameStation, "lblArchMsg");
     Label2 = named<QLabel>(frameStation, "Label2", QStringLiteral("Access Level Day:"));
-    cboAccessDay = named<QComboBox>(frameStation, "cboAccessDay");
+    cboAccessDay = named<ItemFittedList>(frameStation, "cboAccessDay");
     Label3 = named<QLabel>(frameStation, "Label3", QStringLiteral("Access Level Night:"));
-    cboAccessNight = named<QComboBox>(frameStation, "cboAccessNight");
+    cboAccessNight = named<ItemFittedList>(frameStation, "cboAccessNight");
     Label4 = named<QLabel>(frameStation, "Label4", QStringLiteral("Admin Station Day:"));
-    cboAdminDay = named<QComboBox>(frameStation, "cboAdminDay");
+    cboAdminDay = named<ItemFittedList>(frameStation, "cboAdminDay");
     Label5 = named<QLabel>(frameStation, "Label5", QStringLiteral("Admin Station Night:"));
-    cboAdminNight = named<QComboBox>(frameStation, "cboAdminNight");
+    cboAdminNight = named<ItemFittedList>(frameStation, "cboAdminNight");
     Label6 = named<QLabel>(frameStation, "Label6", QStringLiteral("Caller ID:"));
     txtCallerID = named<QLineEdit>(frameStation, "txtCallerID");
     txtCallerID->setMaxLength(15);
     TakeControllerText(txtCallerID);
     lblVoiceChip = named<QLabel>(frameStation, "lblVoiceChip", QStringLiteral("Voice Chip Phrase:"));
-    cboVoiceChip = named<QComboBox>(frameStation, "cboVoiceChip");
+    cboVoiceChip = named<ItemFittedList>(frameStation, "cboVoiceChip");
     lblLineLevel = named<QLabel>(frameStation, "lblLineLevel", QStringLiteral("Line Level Audio Output"));
     chkFault = named<QCheckBox>(frameStation, "chkFault", QStringLiteral("Wiring Fault Detection"));
     chkOneWay = named<QCheckBox>(frameStation, "chkOneWay", QStringLiteral("One-Way Only"));
