@@ -375,6 +375,17 @@ std::string runTheRules(const Db& db, ContextGuard& guard, Single version)
     return out;
 }
 
+/// The working database as the template left it, opened again, its rows
+/// read on the engine's own interface or (throughQt) through Qt's only.
+void reopenAsNew(const QString& working, const QByteArray& fresh, bool throughQt)
+{
+    Db::close(kConfigDbConnection);
+    PutFile(working, fresh);
+    Db::TakeTheDriversEngineAsAnotherForTests(throughQt);
+    QString why;
+    ASSERT_TRUE(Db::open(kConfigDbConnection, working, true, &why)) << why.toStdString();
+}
+
 } // namespace
 
 // The rules first read the few fields they test and run their statements
@@ -394,11 +405,7 @@ TEST_F(FeatureConsistencyTest, TheRulesChecksLeaveWhatTheirStatementsWouldLeave)
         std::vector<std::string> checked;
         std::vector<std::string> written;
         for (const bool throughQt : {false, true}) {
-            Db::close(kConfigDbConnection);
-            PutFile(working, fresh);
-            Db::TakeTheDriversEngineAsAnotherForTests(throughQt);
-            QString why;
-            ASSERT_TRUE(Db::open(kConfigDbConnection, working, true, &why)) << why.toStdString();
+            ASSERT_NO_FATAL_FAILURE(reopenAsNew(working, fresh, throughQt));
             for (const QVariant& v : values) {
                 // As in an opening, in one transaction; nothing of it is kept.
                 db.begin();
@@ -424,11 +431,7 @@ TEST_F(FeatureConsistencyTest, ARuleWhoseTableIsGoneIsReportedAsBefore)
         std::string checked;
         std::string written;
         for (const bool throughQt : {false, true}) {
-            Db::close(kConfigDbConnection);
-            PutFile(working, fresh);
-            Db::TakeTheDriversEngineAsAnotherForTests(throughQt);
-            QString why;
-            ASSERT_TRUE(Db::open(kConfigDbConnection, working, true, &why)) << why.toStdString();
+            ASSERT_NO_FATAL_FAILURE(reopenAsNew(working, fresh, throughQt));
             db.begin();
             setEveryTestedField(db, 255);
             db.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
