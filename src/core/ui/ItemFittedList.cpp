@@ -68,6 +68,14 @@ void ItemFittedList::itemsChanged() const
         const_cast<ItemFittedList*>(this)->updateGeometry();
 }
 
+ItemFittedList::~ItemFittedList()
+{
+    // The list's own model is one of its children, destroyed after this part
+    // of the list is gone: its last signals must not reach it.
+    if (watched_)
+        QObject::disconnect(watched_, nullptr, this, nullptr);
+}
+
 void ItemFittedList::watchModel() const
 {
     const QAbstractItemModel* m = model();

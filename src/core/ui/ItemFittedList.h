@@ -22,6 +22,7 @@ class ItemFittedList : public QComboBox
 {
   public:
     explicit ItemFittedList(QWidget* parent = nullptr);
+    ~ItemFittedList() override;
 
     /// Fits the list to its items as QComboBox::AdjustToContents does (its
     /// size hint follows its items; the layout is told of each change),
