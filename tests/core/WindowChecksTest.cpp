@@ -58,6 +58,15 @@ struct Scrolled {
         close = new QPushButton(QStringLiteral("&Close"));
         close->setObjectName(QStringLiteral("cmdClose"));
     }
+    // A button a case put nowhere belongs to no window.
+    ~Scrolled()
+    {
+        for (QPushButton* button : {add, close})
+            if (!button->parent())
+                delete button;
+    }
+    Scrolled(const Scrolled&) = delete;
+    Scrolled& operator=(const Scrolled&) = delete;
 };
 
 TEST(CommandsInView, FindsButtonsOutOfViewAtTheFirstScrollPosition)
