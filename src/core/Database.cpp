@@ -631,6 +631,12 @@ QSqlDatabase addConnection(const QString& name)
 
 Connection& openConnection(const QString& name)
 {
+    // The connection the statement before went to, by its name's very
+    // characters: a run of rows finds it here without a call further.
+    const LastFound& last = lastFound();
+    if (Connection* record = last.record;
+        record && last.name.constData() == name.constData() && last.name.size() == name.size() && record->db.isOpen())
+        return *record;
     if (Connection* c = liveConnection(name))
         return *c;
     throw DbError(3420, QStringLiteral("Database not open: ") + name);
