@@ -512,12 +512,20 @@ bool stepEngine(sqlite3* engine, sqlite3_stmt* stmt, std::span<const Value> bind
 
 /// The engine statement kept for a text, or null when the text is new to
 /// the connection (never for a text that reads rows: those are not kept).
-EngineEntry* knownEngineStatement(Connection& c, const QString& sql)
+EngineEntry* seenEngineStatement(Connection& c, const QString& sql);
+
+[[gnu::always_inline]] inline EngineEntry* knownEngineStatement(Connection& c, const QString& sql)
 {
     if (!c.engine)
         return nullptr;
     if (c.lastEntry && c.lastEntry->first.constData() == sql.constData() && c.lastEntry->first.size() == sql.size())
         return c.lastEntry;
+    return seenEngineStatement(c, sql);
+}
+
+/// knownEngineStatement for a text other than the last one.
+[[gnu::noinline]] EngineEntry* seenEngineStatement(Connection& c, const QString& sql)
+{
     // The same string as before, found by where its characters lie; they
     // are compared still (a string over characters it does not own could
     // have been made anew at the same place).
@@ -549,25 +557,32 @@ void dropEngineStatement(Connection& c, const QString& sql)
 /// when the caller looked it up). Null when the text is left to Qt: the
 /// connection was not opened by the layer, or the engine cannot prepare it
 /// or run it as Qt would.
-sqlite3_stmt* engineStatement(Connection& c, const QString& sql, EngineEntry* known)
+sqlite3_stmt* newEngineStatement(Connection& c, const QString& sql);
+
+[[gnu::always_inline]] inline sqlite3_stmt* engineStatement(Connection& c, const QString& sql, EngineEntry* known)
 {
     if (!c.engine)
         return nullptr;
-    if (!known) {
-        if (c.engineStatements.size() >= size_t(kMaxStatements)) {
-            c.seenTexts.clear();
-            c.engineStatements.clear();
-            c.lastEntry = nullptr;
-        }
-        bool alone = true;
-        EngineStatement kept = prepareOnEngine(c.engine, sql, alone);
-        if (!kept)
-            return nullptr;
-        if (!runsOnEngine(kept.get(), alone))
-            kept.reset();
-        known = &*c.engineStatements.emplace(sql, std::move(kept)).first;
+    if (known)
+        return known->second.get();
+    return newEngineStatement(c, sql);
+}
+
+/// engineStatement for a text new to the connection.
+[[gnu::noinline]] sqlite3_stmt* newEngineStatement(Connection& c, const QString& sql)
+{
+    if (c.engineStatements.size() >= size_t(kMaxStatements)) {
+        c.seenTexts.clear();
+        c.engineStatements.clear();
+        c.lastEntry = nullptr;
     }
-    return known->second.get();
+    bool alone = true;
+    EngineStatement kept = prepareOnEngine(c.engine, sql, alone);
+    if (!kept)
+        return nullptr;
+    if (!runsOnEngine(kept.get(), alone))
+        kept.reset();
+    return c.engineStatements.emplace(sql, std::move(kept)).first->second.get();
 }
 
 /// Runs a statement that reads no rows on the engine's interface, through
@@ -629,11 +644,23 @@ QSqlDatabase addConnection(const QString& name)
     return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
 }
 
-Connection& openConnection(const QString& name)
+/// openConnection for a name other than the last one's.
+[[gnu::noinline]] Connection& lookUpConnection(const QString& name)
 {
     if (Connection* c = liveConnection(name))
         return *c;
     throw DbError(3420, QStringLiteral("Database not open: ") + name);
+}
+
+[[gnu::always_inline]] inline Connection& openConnection(const QString& name)
+{
+    // The connection the statement before went to, by its name's very
+    // characters: a run of rows finds it here without a call further.
+    const LastFound& last = lastFound();
+    if (Connection* record = last.record;
+        record && last.name.constData() == name.constData() && last.name.size() == name.size() && record->db.isOpen())
+        return *record;
+    return lookUpConnection(name);
 }
 
 /// Runs a transaction-control statement: on the engine, through the

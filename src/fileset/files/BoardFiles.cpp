@@ -24,10 +24,8 @@ const char* const kStationBytes[] = {"AccessDN",     "SLDataDay",      "SLDataNi
 
 // Both group tables have the same three bytes per row; only the table and its
 // counter differ.
-void getGroupRows(ByteReader& in, int board, const char* table, int count, const char* procedure)
+void getGroupRows(ByteReader& in, int board, const QString& sql, int count, const char* procedure)
 {
-    const QString sql = QStringLiteral("INSERT INTO %1 (Board, GroupNum, Byte1, Byte2, Byte3) VALUES (?, ?, ?, ?, ?)")
-                            .arg(QLatin1String(table));
     for (int g = 1; g <= count; ++g) {
         const int b1 = in.byte(), b2 = in.byte(), b3 = in.byte();
         Attempt({kReadModule, procedure}, [&] { ConfigDb().run(sql, {board, g, b1, b2, b3}); });
@@ -119,12 +117,17 @@ void GetDefinedArchs(ByteReader& in, int board, int versionByte, int sysType, Si
 
 void GetGroups(ByteReader& in, int board)
 {
-    getGroupRows(in, board, "GROUPS", kAudioGroupRows, "GetGroups");
+    // The text is made once, so that every board's rows run the same statement.
+    static const QString sql =
+        QStringLiteral("INSERT INTO GROUPS (Board, GroupNum, Byte1, Byte2, Byte3) VALUES (?, ?, ?, ?, ?)");
+    getGroupRows(in, board, sql, kAudioGroupRows, "GetGroups");
 }
 
 void GetEventDist(ByteReader& in, int board)
 {
-    getGroupRows(in, board, "EVENTDIST", kTimeGroupRows, "GetEventDist");
+    static const QString sql =
+        QStringLiteral("INSERT INTO EVENTDIST (Board, GroupNum, Byte1, Byte2, Byte3) VALUES (?, ?, ?, ?, ?)");
+    getGroupRows(in, board, sql, kTimeGroupRows, "GetEventDist");
 }
 
 bool ReadBoardFile(const QByteArray& data, int board, int sysType, Single version)

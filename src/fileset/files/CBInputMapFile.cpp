@@ -25,12 +25,13 @@ bool ReadCBInputMapFile(const QByteArray& data)
     Work work;
     ByteReader r(data);
     r.byte(); // version byte: one layout only
+    const Db db = ConfigDb();
     for (int s = 1; s <= kStations; ++s) {
         const int packed = r.byte(), b2 = r.byte(), b3 = r.byte();
         Attempt(where, [&] {
-            ConfigDb().run(QStringLiteral("INSERT INTO CBINPUTMAPS (StationID, Byte1High, Byte1Low, Byte2, Byte3) "
-                                          "VALUES (?, ?, ?, ?, ?)"),
-                           {s, packed >> 4, packed & 0x0F, b2, b3});
+            db.run(QStringLiteral("INSERT INTO CBINPUTMAPS (StationID, Byte1High, Byte1Low, Byte2, Byte3) "
+                                  "VALUES (?, ?, ?, ?, ?)"),
+                   {s, packed >> 4, packed & 0x0F, b2, b3});
         });
     }
     work.commit(where);

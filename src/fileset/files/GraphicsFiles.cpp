@@ -20,11 +20,12 @@ constexpr int kSpecialListFileNo = 27;
 void GetGraphics(ByteReader& in)
 {
     const Where where{kReadModule, "GetGraphics"};
+    const Db db = ConfigDb();
     for (int k = 0; k < kGraphicsEntries; ++k) {
         const int b1 = in.byte(), b2 = in.byte(), b3 = in.byte();
         Attempt(where, [&] {
-            ConfigDb().run(QStringLiteral("INSERT INTO GRAPHICS (GraphicsNo, Byte1, Byte2, Byte3) VALUES (?, ?, ?, ?)"),
-                           {k, b1, b2, b3});
+            db.run(QStringLiteral("INSERT INTO GRAPHICS (GraphicsNo, Byte1, Byte2, Byte3) VALUES (?, ?, ?, ?)"),
+                   {k, b1, b2, b3});
         });
     }
 }
@@ -75,13 +76,13 @@ bool WriteGraphicsFile(QByteArray& out, int sysType, Single version)
 void GetSP(ByteReader& in)
 {
     const Where where{kReadModule, "GetSP"};
+    const Db db = ConfigDb();
     for (int list = 1; list <= kSpecialLists; ++list) {
         for (int e = 0; e < kSpecialListEntries; ++e) {
             const int b0 = in.byte(), b1 = in.byte();
             const QString code = DecodeArchChunk(b0, b1);
             Attempt(where, [&] {
-                ConfigDb().run(QStringLiteral("INSERT INTO SPECIALLIST (List, Arch) VALUES (?, ?)"),
-                               {list, TextOrNull(code)});
+                db.run(QStringLiteral("INSERT INTO SPECIALLIST (List, Arch) VALUES (?, ?)"), {list, TextOrNull(code)});
             });
         }
     }

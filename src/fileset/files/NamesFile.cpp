@@ -27,21 +27,23 @@ const std::runtime_error kNoRow("No current record");
 // row's key is not compared with the field's position.
 void storeIntoRows(ByteReader& r, int count, const QVariantList& keys, const QString& updateSql, const Where& where)
 {
+    const Db db = ConfigDb();
     for (int i = 0; i < count; ++i) {
         const QString name = ReadNameField(r);
         Attempt(where, [&] {
             if (i >= keys.size())
                 throw kNoRow;
-            ConfigDb().run(updateSql, {NullIfEmpty(name), keys.at(i)});
+            db.run(updateSql, {NullIfEmpty(name), keys.at(i)});
         });
     }
 }
 
 void addRows(ByteReader& r, int count, const QString& insertSql, const Where& where)
 {
+    const Db db = ConfigDb();
     for (int g = 1; g <= count; ++g) {
         const QString name = ReadNameField(r);
-        Attempt(where, [&] { ConfigDb().run(insertSql, {g, NullIfEmpty(name)}); });
+        Attempt(where, [&] { db.run(insertSql, {g, NullIfEmpty(name)}); });
     }
 }
 

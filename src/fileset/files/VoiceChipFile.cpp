@@ -26,14 +26,15 @@ void GetVoiceChip(ByteReader& r, int fileVersion)
 {
     const Where where{kReadModule, "GetVoiceChip"};
     Attempt(where, [] { ConfigDb().run(QStringLiteral("DELETE FROM VOICECHIP")); });
+    const Db db = ConfigDb();
     for (int p = kFirstPhrase; p <= kLastPhrase; ++p) {
         const QString desc = ReadNameField(r);
         const int length = fileVersion != 0 ? r.be16() : r.byte();
         Attempt(where, [&] {
             // The exact length is known only from a voice-chip image, never from the set.
-            ConfigDb().run(QStringLiteral("INSERT INTO VOICECHIP (PhraseID, PhraseDesc, PhraseDur, RealDur) "
-                                          "VALUES (?, ?, ?, 0)"),
-                           {p, NullIfEmpty(desc), length});
+            db.run(QStringLiteral("INSERT INTO VOICECHIP (PhraseID, PhraseDesc, PhraseDur, RealDur) "
+                                  "VALUES (?, ?, ?, 0)"),
+                   {p, NullIfEmpty(desc), length});
         });
     }
 }
