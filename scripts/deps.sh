@@ -127,18 +127,39 @@ install_packages() {
   apt-get install -y -qq --no-install-recommends "$@"
 }
 
-# Downloads, in the background, the package files apt-get's plan for the
-# packages given still lacks, into a folder of apt's cache beside its own
-# files: apt-get download takes no lock, so the install of what is there
-# goes on meanwhile, and it checks each file against the package lists.
-# take_downloaded waits and hands them to apt's cache. A file it could not
-# get is downloaded by the install that needs it, as without it.
+# Lists, in the background, the package files apt-get's plan for the
+# packages given needs (list_wanted, into a file of its own: apt-get
+# --print-uris only reads the package lists, so it runs while the plan is
+# checked and the compiler's files download). download_beside then
+# downloads, in the background, those the cache still lacks, into a folder
+# of apt's cache beside its own files: apt-get download takes no lock, so
+# the install of what is there goes on meanwhile, and it checks each file
+# against the package lists. take_downloaded waits and hands them to apt's
+# cache. A file it could not get is downloaded by the install that needs
+# it, as without it.
+wanted_list=""
+wanted_pid=""
 beside=""
 beside_pid=""
+list_wanted() {
+  wanted_list=$(mktemp)
+  apt-get install -qq --print-uris --no-install-recommends "$@" >"$wanted_list" 2>/dev/null &
+  wanted_pid=$!
+}
 download_beside() {
-  local wanted
-  mapfile -t wanted < <(apt-get install -qq --print-uris --no-install-recommends "$@" 2>/dev/null |
-    sed -n "s/^'[^']*' \([^_ ]*\)_\([^_ ]*\)_[^ ]*\.deb .*/\1=\2/p" | sed 's/%3a/:/g')
+  local wanted=() uri file _
+  [ -n "$wanted_pid" ] || return 0
+  wait "$wanted_pid" || true
+  wanted_pid=""
+  # Each line: 'URI' FILE SIZE HASH, FILE as NAME_VERSION_ARCH.deb, an
+  # epoch's colon written %3a; a file the cache holds by now is passed by.
+  while read -r uri file _; do
+    [[ $uri == \'*\' && $file =~ ^([^_]+)_([^_]+)_[^_]+\.deb$ ]] || continue
+    [ ! -e "/var/cache/apt/archives/$file" ] || continue
+    wanted+=("${BASH_REMATCH[1]}=${BASH_REMATCH[2]//%3a/:}")
+  done <"$wanted_list"
+  rm -f "$wanted_list"
+  wanted_list=""
   [ ${#wanted[@]} -gt 0 ] || return 0
   beside=$(mktemp -d /var/cache/apt/beside.XXXXXX)
   # apt downloads as its own user where there is one.
@@ -153,7 +174,15 @@ take_downloaded() {
   rm -rf "$beside" "$beside.log"
   beside_pid=""
 }
-trap 'if [ -n "$beside_pid" ]; then kill "$beside_pid" 2>/dev/null; wait "$beside_pid" 2>/dev/null; rm -rf "$beside" "$beside.log"; fi' EXIT
+stop_fetching() {
+  local pid
+  for pid in "$wanted_pid" "$beside_pid"; do
+    [ -z "$pid" ] || { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; }
+  done
+  [ -z "$wanted_list" ] || rm -f "$wanted_list"
+  [ -z "$beside_pid" ] || rm -rf "$beside" "$beside.log"
+}
+trap stop_fetching EXIT
 
 unpack_chrony() {
   "$here/unpack-chrony.sh" || echo "No chronyd for the time-server test: it is skipped."
@@ -222,6 +251,7 @@ fetching=""
 if [ -n "$compiler" ]; then
   apt-get install -y -qq --no-install-recommends --download-only clang &
   fetching=$!
+  list_wanted "${missing[@]}"
 fi
 planned=0
 changes_nothing_installed "${missing[@]}" || planned=$?
