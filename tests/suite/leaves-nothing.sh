@@ -54,18 +54,20 @@ user_folders() {
     XDG_DATA_HOME="$1/home/.local/share" XDG_STATE_HOME="$1/home/.local/state"
     XDG_RUNTIME_DIR="$1/home/runtime" TMPDIR="$1/temp")
 }
+# The folders are exported by the subshell that becomes the program (no
+# process for env).
 watched() {
   local at=$1 folders
   shift
   user_folders "$at"
-  env "${folders[@]}" "$@" >"$at/log" 2>&1
+  (export "${folders[@]}"; exec "$@" >"$at/log" 2>&1)
 }
 # The same, in the background, with $! the program's own process.
 watched_in_background() {
   local at=$1 folders
   shift
   user_folders "$at"
-  (exec env "${folders[@]}" "$@" >"$at/log" 2>&1) &
+  (export "${folders[@]}"; exec "$@" >"$at/log" 2>&1) &
 }
 
 # Where no namespace can be made, the machine's folders are listed before
@@ -98,6 +100,12 @@ system_folders() {
 started=$EPOCHSECONDS
 # has and earlier: the shell looks, no process a look.
 source "$here/../support/shell-looks.sh"
+# The last line of FILE, into line (read by the shell: no process for tail).
+last_line() {
+  local l
+  line=
+  while IFS= read -r l || [ -n "$l" ]; do line=$l; done <"$1"
+}
 # The entries of the folders now, as the listing above gives them but for
 # their change times ("TYPE PATH"), into the array after: the shell looks
 # at them itself, so that the many listings after the programs start no
@@ -181,8 +189,8 @@ try_tracing() {
   for options in "--seccomp-bpf" ""; do
     # shellcheck disable=SC2086 # no option or one
     trace_options=(-f -ff -qq -I1 -ttt -y -s 4096 $options -e trace=%file,bind,fchdir,clone,clone3,fork,vfork)
+    # (Its trace is removed with the rest of the work folder.)
     if setsid -w "$strace" "${trace_options[@]}" -o "$work/try" -- true >"$work/try-log" 2>&1; then
-      rm -f "$work"/try.*
       tracing=yes
       return
     fi
@@ -199,8 +207,9 @@ try_tracing() {
 run_traced() {
   local at=$1 tracer n got
   shift
+  # The status is written by sh, whose start, traced too, costs less than bash's.
   watched_in_background "$at" setsid -w "$strace" "${trace_options[@]}" -o "$at/trace" -- \
-    bash -c '"$@"; echo $? >"$0"' "$at/status" "$@"
+    sh -c '"$@"; echo $? >"$0"' "$at/status" "$@"
   tracer=$!
   while [ ! -s "$at/status" ] && kill -0 "$tracer" 2>/dev/null; do pause 0.1; done
   for ((n = 0; n < 20; n++)); do kill -0 "$tracer" 2>/dev/null || break; pause 0.1; done
@@ -264,7 +273,7 @@ check_one() {
     if [ "$kind" = gtest ]; then
       if ! run_watched "$at" "$program" --gtest_filter="$arg"; then
         echo "$what failed:"; tail -n 40 "$at/log"; verdict=1
-      elif ! grep -q '^\[  PASSED  \] [1-9]' "$at/log"; then
+      elif ! has "$at/log" '\[  PASSED  \] [1-9]*'; then
         echo "$what ran no test"; verdict=1
       fi
     else
@@ -314,7 +323,8 @@ if [ -n "$own_folders" ]; then
   "$own_folders" "$work/probe-left" "$work/probe-layers" $system_dirs -- true >"$work/probe-log" 2>&1
   if [ ! -f "$work/probe-left" ]; then
     # No namespace: the tool ran nothing, and says why.
-    echo "no folders of its own for a test program ($(tail -n 1 "$work/probe-log"))"
+    last_line "$work/probe-log"
+    echo "no folders of its own for a test program ($line)"
     own_folders=
   fi
 fi
@@ -355,7 +365,7 @@ for ((i = 0; i < count; i++)); do
     status=1
     continue
   fi
-  cat "$work/$i/report"
+  mapfile -t report <"$work/$i/report"; printf '%s\n' "${report[@]}"
   read -r verdict <"$work/$i/verdict"
   case $verdict in
     0) ;;
