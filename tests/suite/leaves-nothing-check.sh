@@ -198,7 +198,6 @@ run_case() {
   local watched=$at/run tool=$own_tool strace=strace old since got neighbour filter job programs=() out=()
   [ "$folders" = own ] || tool=$work/refused/own_system_folders
   [ "$folders" != listed ] || strace=$work/refused/strace
-  mkdir -p "$watched"
   : >"$at/steps"
   # An entry there since before anything else of the case: the only one
   # whose removal a listing counts; and one made after that moment, the
@@ -282,7 +281,8 @@ while IFS='|' read -r folders kind filters expected named; do
   [ "$folders" != own ] || [ -n "$own_cases" ] || continue
   [ "$folders" != traced ] || [ -n "$traced_cases" ] || continue
   at=$work/case-${#cases[@]}
-  mkdir "$at"
+  # The case's folder and its watched folder, made here by one mkdir.
+  mkdir -p "$at/run"
   run_case "$at" "$folders" "$kind" "$filters" "$expected" "$named" &
   cases+=("$!:$at")
 done <<CASES

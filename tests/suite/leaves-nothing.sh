@@ -266,7 +266,6 @@ run_watched() {
 # into AT/verdict: 0 as it should be, 1 failed, 77 not judged.
 check_one() {
   local at=$1 kind=$2 program=$3 arg=$4 what verdict=0 left= there
-  mkdir -p "$at/home" "$at/temp" "$at/layers"
   if [ "$kind" = gtest ]; then what="${program##*/} $arg"; else what=${program##*/}; fi
   echo "$what" >"$at/what"
   {
@@ -315,10 +314,16 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+# Every folder of the runs (each program's home, temporary folder and
+# layers), the probe's and the batch's, made by one mkdir.
+count=$((${#programs[@]} / 3))
+folders_of_runs=("$work/probe-layers" "$work/batch")
+for ((i = 0; i < count; i++)); do folders_of_runs+=("$work/$i/home" "$work/$i/temp" "$work/$i/layers"); done
+mkdir -p "${folders_of_runs[@]}"
+
 # The way each program is watched, found once before any runs: its own
 # folders, else its calls traced, else the folders listed.
 if [ -n "$own_folders" ]; then
-  mkdir "$work/probe-layers"
   # shellcheck disable=SC2086 # one word a folder
   "$own_folders" "$work/probe-left" "$work/probe-layers" $system_dirs -- true >"$work/probe-log" 2>&1
   if [ ! -f "$work/probe-left" ]; then
@@ -340,12 +345,10 @@ if [ -z "$own_folders" ]; then
     # A listing sees every program's changes alike: the folders are listed
     # once around the whole batch.
     batch_listed=yes
-    mkdir "$work/batch"
     system_folders >"$work/batch/system-before"
   fi
 fi
 
-count=$((${#programs[@]} / 3))
 running=0
 for ((i = 0; i < count; i++)); do
   if [ $running -ge "$jobs" ]; then
