@@ -28,6 +28,8 @@ jobs_at_once=${KILL_JOBS:-4}
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; wait; rm -rf "$work"' EXIT; trap 'exit 1' INT TERM
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
+# has, earlier and header_key: the shell looks, no process a look.
+source "$(dirname "$0")/../support/shell-looks.sh"
 # The tool's working databases, also those of the runs killed here.
 mkdir -p "$work/tmp"; export TMPDIR=$work/tmp
 seed=${KILL_SEED:-$$}
@@ -53,16 +55,17 @@ files_of() {
 }
 # "digest  name" a line, into sums, for the files NAME... of the folder DIR
 # and, with HEADER=1, its header without its date and time lines (as
-# QMB_FILE.DAT): one md5sum for all (and a sed for the header).
+# QMB_FILE.DAT, the header's bytes themselves in place of a digest, read by
+# the shell): one md5sum for all.
 sums_of() {
-  local dir=$1 n list=()
+  local dir=$1 n key list=()
   shift
   for n; do list+=("$dir/$n"); done
   sums=
+  [ ${#list[@]} = 0 ] || read_sums "$dir" < <(md5sum -- "${list[@]}")
   if [ "${HEADER:-0}" = 1 ]; then
-    read_sums "$dir" < <(md5sum -- "${list[@]}" <(sed '2,3d' "$dir/QMB_FILE.DAT"))
-  elif [ ${#list[@]} -gt 0 ]; then
-    read_sums "$dir" < <(md5sum -- "${list[@]}")
+    header_key "$dir/QMB_FILE.DAT"
+    sums+="$key  QMB_FILE.DAT"$'\n'
   fi
 }
 read_sums() {
@@ -199,8 +202,6 @@ lying() {
   lay=$sums
 }
 
-# has and earlier: the shell looks, no process a look.
-source "$(dirname "$0")/../support/shell-looks.sh"
 
 # One kill and what follows it; writes "cut renaming found told asked ok"
 # (each 0 or 1 but found: old, new, empty, left, mixed, stray or unopenable)

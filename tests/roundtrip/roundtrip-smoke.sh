@@ -37,10 +37,15 @@ others=$(printf '%s\n' fileset-roundtrip-2024-results "fileset-roundtrip-$dead-L
 same_set() {
   LC_ALL=C diff -q --exclude=QMB_FILE.DAT "$1" "$2" || return 1
   if [ -e "$1/QMB_FILE.DAT" ] || [ -e "$2/QMB_FILE.DAT" ]; then
-    cmp -s <(sed '2,3d' "$1/QMB_FILE.DAT") <(sed '2,3d' "$2/QMB_FILE.DAT") || { echo "QMB_FILE.DAT differs"; return 1; }
+    # The headers read by the shell (header_key), not by a sed each and a cmp.
+    local key first
+    [ -f "$1/QMB_FILE.DAT" ] && [ -f "$2/QMB_FILE.DAT" ] || { echo "QMB_FILE.DAT differs"; return 1; }
+    header_key "$1/QMB_FILE.DAT"; first=$key
+    header_key "$2/QMB_FILE.DAT"
+    [ "$key" = "$first" ] || { echo "QMB_FILE.DAT differs"; return 1; }
   fi
 }
-# has and earlier: the shell looks, no process a look.
+# has, earlier and header_key: the shell looks, no process a look.
 source "$(dirname "$0")/../support/shell-looks.sh"
 
 # Each format's new set, saved, opened and saved again; the formats side by side.

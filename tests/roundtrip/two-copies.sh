@@ -18,6 +18,8 @@ rounds=${2:-3}
 kinds=${KINDS:-own empty open meet}
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT; trap 'exit 1' INT TERM
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
+# header_key: the shell reads a set's header.
+source "$(dirname "$0")/../support/shell-looks.sh"
 # The tool's working databases.
 mkdir -p "$work/tmp"; export TMPDIR=$work/tmp
 status=0
@@ -35,25 +37,23 @@ entries_of() {
   shopt -u nullglob dotglob
 }
 # The names and digests of a folder's files, the header's date and time
-# lines aside, into digest: one md5sum (and a sed for the header).
+# lines aside, into digest: one md5sum (the header's bytes themselves in
+# place of its digest, read by the shell).
 digest() {
-  local dir=$1 n line list=()
+  local dir=$1 n line key list=()
   entries_of "$dir"
   for n in "${entries[@]}"; do [ "$n" = QMB_FILE.DAT ] || list+=("$dir/$n"); done
   digest=
-  if [ -f "$dir/QMB_FILE.DAT" ]; then
-    list+=(-)
-    mapfile -t lines < <(sed '2,3d' "$dir/QMB_FILE.DAT" | md5sum -- "${list[@]}")
-  elif [ ${#list[@]} -gt 0 ]; then
-    mapfile -t lines < <(md5sum -- "${list[@]}")
-  else
-    lines=()
-  fi
+  lines=()
+  [ ${#list[@]} = 0 ] || mapfile -t lines < <(md5sum -- "${list[@]}")
   for line in "${lines[@]}"; do
     n=${line#*  }
-    if [ "$n" = - ]; then n=QMB_FILE.DAT; else n=${n##*/}; fi
-    digest+="${line%%  *}  $n"$'\n'
+    digest+="${line%%  *}  ${n##*/}"$'\n'
   done
+  if [ -f "$dir/QMB_FILE.DAT" ]; then
+    header_key "$dir/QMB_FILE.DAT"
+    digest+="$key  QMB_FILE.DAT"$'\n'
+  fi
 }
 
 # What a folder holds: A or B (whole), mixed (the names of a set, files of

@@ -39,8 +39,10 @@ mkdir -p "$work/refused"
 # test's process group to the session (ORPHANED) lets it go on and fails if
 # it was hung up meanwhile. Then it runs on until the process beside it has
 # taken two more steps, so that what goes on beside happens while it runs.
-cat >"$work/program" <<'PROGRAM'
-#!/usr/bin/env bash
+# It runs in the bash that runs this (no process for env, which the
+# trace would follow too).
+printf '#!%s\n' "$BASH" >"$work/program"
+cat >>"$work/program" <<'PROGRAM'
 # Its waits are reads that time out on a pipe nothing writes to: no process a wait.
 exec {pause}<> <(:)
 pause() { read -r -t "$1" -u "$pause" || true; }
@@ -196,7 +198,6 @@ run_case() {
   local watched=$at/run tool=$own_tool strace=strace old since got neighbour filter job programs=() out=()
   [ "$folders" = own ] || tool=$work/refused/own_system_folders
   [ "$folders" != listed ] || strace=$work/refused/strace
-  mkdir -p "$watched"
   : >"$at/steps"
   # An entry there since before anything else of the case: the only one
   # whose removal a listing counts; and one made after that moment, the
@@ -216,10 +217,13 @@ run_case() {
   while [ ! -s "$at/steps" ]; do pause 0.02; done
   for filter in $filters; do programs+=(gtest "$work/program" "$filter"); done
   filter=${filters%% *}
-  local check=(env WATCHED="$watched" DAEMON="$at/daemon" STARTED="$at/started" STEPS="$at/steps"
-    STOPPED_CHILD="$at/child-stopped" ORPHANED="$at/orphaned" OWN_SYSTEM_FOLDERS="$tool"
-    LEAVES_NOTHING_FOLDERS="$watched" LEAVES_NOTHING_STRACE="$strace" LEAVES_NOTHING_SECONDS=5
-    LEAVES_NOTHING_SINCE="$since" bash "$here/leaves-nothing.sh" "${programs[@]}")
+  # The check's settings, exported by the case's own process (no process
+  # for env).
+  export WATCHED="$watched" DAEMON="$at/daemon" STARTED="$at/started" STEPS="$at/steps"
+  export STOPPED_CHILD="$at/child-stopped" ORPHANED="$at/orphaned" OWN_SYSTEM_FOLDERS="$tool"
+  export LEAVES_NOTHING_FOLDERS="$watched" LEAVES_NOTHING_STRACE="$strace" LEAVES_NOTHING_SECONDS=5
+  export LEAVES_NOTHING_SINCE="$since"
+  local check=(bash "$here/leaves-nothing.sh" "${programs[@]}")
   if [ "$filter" = stopped-child ]; then
     # The check runs as a job (a process group of its own) of a shell with
     # job control, its only link to the session, as a terminal's shell or a
@@ -277,7 +281,8 @@ while IFS='|' read -r folders kind filters expected named; do
   [ "$folders" != own ] || [ -n "$own_cases" ] || continue
   [ "$folders" != traced ] || [ -n "$traced_cases" ] || continue
   at=$work/case-${#cases[@]}
-  mkdir "$at"
+  # The case's folder and its watched folder, made here by one mkdir.
+  mkdir -p "$at/run"
   run_case "$at" "$folders" "$kind" "$filters" "$expected" "$named" &
   cases+=("$!:$at")
 done <<CASES
@@ -314,7 +319,11 @@ CASES
 status=0
 for c in "${cases[@]}"; do
   wait "${c%%:*}" || status=1
-  cat "${c#*:}/verdict" 2>/dev/null || { echo "a case ended without a verdict"; status=1; }
+  if [ -f "${c#*:}/verdict" ]; then
+    mapfile -t verdict <"${c#*:}/verdict"; printf '%s\n' "${verdict[@]}"
+  else
+    echo "a case ended without a verdict"; status=1
+  fi
 done
 if [ $status = 0 ] && [ -n "$skipped" ]; then
   echo "skipped: $skipped"

@@ -54,18 +54,20 @@ user_folders() {
     XDG_DATA_HOME="$1/home/.local/share" XDG_STATE_HOME="$1/home/.local/state"
     XDG_RUNTIME_DIR="$1/home/runtime" TMPDIR="$1/temp")
 }
+# The folders are exported by the subshell that becomes the program (no
+# process for env).
 watched() {
   local at=$1 folders
   shift
   user_folders "$at"
-  env "${folders[@]}" "$@" >"$at/log" 2>&1
+  (export "${folders[@]}"; exec "$@" >"$at/log" 2>&1)
 }
 # The same, in the background, with $! the program's own process.
 watched_in_background() {
   local at=$1 folders
   shift
   user_folders "$at"
-  (exec env "${folders[@]}" "$@" >"$at/log" 2>&1) &
+  (export "${folders[@]}"; exec "$@" >"$at/log" 2>&1) &
 }
 
 # Where no namespace can be made, the machine's folders are listed before
@@ -98,6 +100,12 @@ system_folders() {
 started=$EPOCHSECONDS
 # has and earlier: the shell looks, no process a look.
 source "$here/../support/shell-looks.sh"
+# The last line of FILE, into line (read by the shell: no process for tail).
+last_line() {
+  local l
+  line=
+  while IFS= read -r l || [ -n "$l" ]; do line=$l; done <"$1"
+}
 # The entries of the folders now, as the listing above gives them but for
 # their change times ("TYPE PATH"), into the array after: the shell looks
 # at them itself, so that the many listings after the programs start no
@@ -181,8 +189,8 @@ try_tracing() {
   for options in "--seccomp-bpf" ""; do
     # shellcheck disable=SC2086 # no option or one
     trace_options=(-f -ff -qq -I1 -ttt -y -s 4096 $options -e trace=%file,bind,fchdir,clone,clone3,fork,vfork)
+    # (Its trace is removed with the rest of the work folder.)
     if setsid -w "$strace" "${trace_options[@]}" -o "$work/try" -- true >"$work/try-log" 2>&1; then
-      rm -f "$work"/try.*
       tracing=yes
       return
     fi
@@ -199,8 +207,9 @@ try_tracing() {
 run_traced() {
   local at=$1 tracer n got
   shift
+  # The status is written by sh, whose start, traced too, costs less than bash's.
   watched_in_background "$at" setsid -w "$strace" "${trace_options[@]}" -o "$at/trace" -- \
-    bash -c '"$@"; echo $? >"$0"' "$at/status" "$@"
+    sh -c '"$@"; echo $? >"$0"' "$at/status" "$@"
   tracer=$!
   while [ ! -s "$at/status" ] && kill -0 "$tracer" 2>/dev/null; do pause 0.1; done
   for ((n = 0; n < 20; n++)); do kill -0 "$tracer" 2>/dev/null || break; pause 0.1; done
@@ -257,14 +266,13 @@ run_watched() {
 # into AT/verdict: 0 as it should be, 1 failed, 77 not judged.
 check_one() {
   local at=$1 kind=$2 program=$3 arg=$4 what verdict=0 left= there
-  mkdir -p "$at/home" "$at/temp" "$at/layers"
   if [ "$kind" = gtest ]; then what="${program##*/} $arg"; else what=${program##*/}; fi
   echo "$what" >"$at/what"
   {
     if [ "$kind" = gtest ]; then
       if ! run_watched "$at" "$program" --gtest_filter="$arg"; then
         echo "$what failed:"; tail -n 40 "$at/log"; verdict=1
-      elif ! grep -q '^\[  PASSED  \] [1-9]' "$at/log"; then
+      elif ! has "$at/log" '\[  PASSED  \] [1-9]*'; then
         echo "$what ran no test"; verdict=1
       fi
     else
@@ -306,15 +314,22 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+# Every folder of the runs (each program's home, temporary folder and
+# layers), the probe's and the batch's, made by one mkdir.
+count=$((${#programs[@]} / 3))
+folders_of_runs=("$work/probe-layers" "$work/batch")
+for ((i = 0; i < count; i++)); do folders_of_runs+=("$work/$i/home" "$work/$i/temp" "$work/$i/layers"); done
+mkdir -p "${folders_of_runs[@]}"
+
 # The way each program is watched, found once before any runs: its own
 # folders, else its calls traced, else the folders listed.
 if [ -n "$own_folders" ]; then
-  mkdir "$work/probe-layers"
   # shellcheck disable=SC2086 # one word a folder
   "$own_folders" "$work/probe-left" "$work/probe-layers" $system_dirs -- true >"$work/probe-log" 2>&1
   if [ ! -f "$work/probe-left" ]; then
     # No namespace: the tool ran nothing, and says why.
-    echo "no folders of its own for a test program ($(tail -n 1 "$work/probe-log"))"
+    last_line "$work/probe-log"
+    echo "no folders of its own for a test program ($line)"
     own_folders=
   fi
 fi
@@ -330,12 +345,10 @@ if [ -z "$own_folders" ]; then
     # A listing sees every program's changes alike: the folders are listed
     # once around the whole batch.
     batch_listed=yes
-    mkdir "$work/batch"
     system_folders >"$work/batch/system-before"
   fi
 fi
 
-count=$((${#programs[@]} / 3))
 running=0
 for ((i = 0; i < count; i++)); do
   if [ $running -ge "$jobs" ]; then
@@ -355,7 +368,7 @@ for ((i = 0; i < count; i++)); do
     status=1
     continue
   fi
-  cat "$work/$i/report"
+  mapfile -t report <"$work/$i/report"; printf '%s\n' "${report[@]}"
   read -r verdict <"$work/$i/verdict"
   case $verdict in
     0) ;;

@@ -19,3 +19,22 @@ earlier() {
   while [ ${#fb} -lt ${#fa} ]; do fb+=0; done
   [ -n "$fa" ] && ((10#$fa < 10#$fb))
 }
+# header_key FILE: the bytes of a set's header FILE but its second and third
+# lines (the date and time of the save), quoted as one word, into key: what
+# the header is compared by, read by the shell (no sed and md5sum a look). A
+# header with a NUL byte, which the shell cannot hold, is keyed by the digest
+# of those bytes instead.
+header_key() {
+  local -a lines
+  # (A read up to a NUL byte succeeds only where there is one.)
+  if IFS= read -r -d '' _ <"$1"; then
+    key=$(sed '2,3d' "$1" | md5sum)
+    key="nul:${key%% *}"
+    return
+  fi
+  local text l
+  mapfile lines <"$1"
+  text=${lines[0]-}
+  for l in "${lines[@]:3}"; do text+=$l; done
+  printf -v key '%q' "$text"
+}
