@@ -24,6 +24,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -198,6 +199,70 @@ TEST(LayoutCheck, FindsWhatIsSqueezedCutOrOverlapping)
         const QStringList faults = faultsOf(dlg.get());
         EXPECT_TRUE(anyMentions(faults, QString::fromLatin1(c.named)))
             << c.what << ": " << faults.join("; ").toStdString();
+    }
+}
+
+// A list box is judged by the items it holds when it is judged: one judged
+// wide enough, then given a longer item in each way a window changes its
+// items (an item's text set, an item added, the list cleared and filled
+// again, another model, a larger font), is judged too narrow, and wide
+// enough again once the long item is gone.
+TEST(LayoutCheck, JudgesAListBoxByTheItemsItHoldsNow)
+{
+    const QString shortItem = QStringLiteral("1 - Slow");
+    const QString longItem = QStringLiteral("1 - Slow Flash, then Steady Until Answered");
+    struct Change {
+        const char* what;
+        std::function<void(QComboBox*)> lengthen;
+    };
+    const Change changes[] = {
+        {"an item's text set longer", [&](QComboBox* c) { c->setItemText(1, longItem); }},
+        {"a long item added", [&](QComboBox* c) { c->addItem(longItem); }},
+        {"a long item inserted first", [&](QComboBox* c) { c->insertItem(0, longItem); }},
+        {"the list cleared and filled again",
+         [&](QComboBox* c) {
+             c->clear();
+             c->addItems({QStringLiteral("0 - Off"), longItem});
+         }},
+        {"another model",
+         [&](QComboBox* c) {
+             auto* model = new QStandardItemModel(c);
+             model->appendRow(new QStandardItem(longItem));
+             c->setModel(model);
+         }},
+        {"a larger font",
+         [&](QComboBox* c) {
+             QFont font = c->font();
+             font.setPointSizeF(font.pointSizeF() * 3);
+             c->setFont(font);
+         }},
+    };
+    // A fault of the list's width names one of its items.
+    const auto cut = [](QWidget* dlg) {
+        const QStringList faults = faultsOf(dlg);
+        return std::any_of(faults.begin(), faults.end(), [](const QString& f) {
+            return f.contains(QLatin1String("cboFlash")) && f.contains(QLatin1String("the item \""));
+        });
+    };
+    for (const Change& change : changes) {
+        auto dlg = goodDialog();
+        auto* combo = add(dlg.get(), "cboFlash", new QComboBox);
+        combo->addItems({QStringLiteral("0 - Off"), shortItem});
+        const int wide = combo->fontMetrics().horizontalAdvance(shortItem) + 60;
+        combo->setFixedWidth(wide);
+        combo->move(10, 200);
+        dlg->resize(dlg->sizeHint().expandedTo(QSize(600, 400)));
+        EXPECT_FALSE(cut(dlg.get())) << change.what;
+        change.lengthen(combo);
+        EXPECT_TRUE(cut(dlg.get())) << change.what;
+        if (QString(QLatin1String(change.what)) == QLatin1String("a larger font"))
+            combo->setFont(QFont());
+        else
+            for (int i = combo->count() - 1; i >= 0; --i)
+                if (combo->itemText(i) == longItem)
+                    combo->removeItem(i);
+        if (combo->count() > 0)
+            EXPECT_FALSE(cut(dlg.get())) << change.what << ", then back";
     }
 }
 

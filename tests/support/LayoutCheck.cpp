@@ -36,6 +36,8 @@
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QItemSelectionModel>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
@@ -395,6 +397,122 @@ class TextWidths
     QHash<QString, int>& widths_;
 };
 
+// The widest item of a list box (its text in the list's font, and its icon),
+// kept for each list until its items, its model, its font or its icon size
+// change: the walk judges the same lists, of hundreds of items at times, in
+// every state of a window, and a text list once for each of its entries.
+struct WidestItem {
+    int need = 0;
+    QString text;
+};
+
+class WidestItems : public QObject
+{
+  public:
+    static WidestItem of(const QComboBox* combo) { return instance().find(combo); }
+
+  private:
+    struct Entry {
+        QPointer<const QComboBox> combo;
+        QPointer<const QAbstractItemModel> model;
+        QPersistentModelIndex root;
+        int column = -1;
+        QString font;
+        QSize icons;
+        bool known = false;
+        WidestItem widest;
+        QList<QMetaObject::Connection> watches;
+    };
+
+    static WidestItems& instance()
+    {
+        // Never destroyed: lists may outlive a static's destruction.
+        static auto* items = new WidestItems;
+        return *items;
+    }
+
+    static WidestItem measure(const QComboBox* combo)
+    {
+        TextWidths widths(combo);
+        WidestItem widest;
+        for (int i = 0; i < combo->count(); ++i) {
+            int item = widths.of(combo->itemText(i));
+            if (!combo->itemIcon(i).isNull())
+                item += combo->iconSize().width() + 4;
+            if (item > widest.need) {
+                widest.need = item;
+                widest.text = combo->itemText(i);
+            }
+        }
+        return widest;
+    }
+
+    void watch(Entry& e, const QComboBox* combo)
+    {
+        for (const QMetaObject::Connection& c : std::as_const(e.watches))
+            QObject::disconnect(c);
+        e.watches.clear();
+        const QAbstractItemModel* model = combo->model();
+        e.combo = combo;
+        e.model = model;
+        if (!model)
+            return;
+        const auto changed = [this, combo] {
+            auto it = entries_.find(combo);
+            if (it != entries_.end())
+                it->known = false;
+        };
+        e.watches << connect(model, &QAbstractItemModel::rowsInserted, this, changed)
+                  << connect(model, &QAbstractItemModel::rowsRemoved, this, changed)
+                  << connect(model, &QAbstractItemModel::rowsMoved, this, changed)
+                  << connect(model, &QAbstractItemModel::columnsInserted, this, changed)
+                  << connect(model, &QAbstractItemModel::columnsRemoved, this, changed)
+                  << connect(model, &QAbstractItemModel::columnsMoved, this, changed)
+                  << connect(model, &QAbstractItemModel::dataChanged, this, changed)
+                  << connect(model, &QAbstractItemModel::modelReset, this, changed)
+                  << connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+    }
+
+    WidestItem find(const QComboBox* combo)
+    {
+        if (entries_.size() > 20000)
+            forgetGone();
+        Entry& e = entries_[combo];
+        // A list made anew where a closed one was, or one given another model.
+        if (e.combo != combo || e.model != combo->model()) {
+            watch(e, combo);
+            e.known = false;
+        }
+        const QString font = combo->font().key();
+        if (!e.known || e.root != combo->rootModelIndex() || e.column != combo->modelColumn() || e.font != font ||
+            e.icons != combo->iconSize()) {
+            e.widest = measure(combo);
+            e.root = combo->rootModelIndex();
+            e.column = combo->modelColumn();
+            e.font = font;
+            e.icons = combo->iconSize();
+            e.known = true;
+        }
+        return e.widest;
+    }
+
+    // The lists closed since, forgotten.
+    void forgetGone()
+    {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->combo) {
+                ++it;
+                continue;
+            }
+            for (const QMetaObject::Connection& c : std::as_const(it->watches))
+                QObject::disconnect(c);
+            it = entries_.erase(it);
+        }
+    }
+
+    QHash<const QComboBox*, Entry> entries_;
+};
+
 // A list box that cuts its items: a list narrower than its longest item,
 // or a list of items narrower than its longest one.
 void checkListWidth(const QWidget* w, const QWidget* window, QStringList& faults)
@@ -402,18 +520,9 @@ void checkListWidth(const QWidget* w, const QWidget* window, QStringList& faults
     if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
         if (isPathBox(w))
             return; // judged as a path box
-        TextWidths widths(combo);
-        int need = 0;
-        QString longest;
-        for (int i = 0; i < combo->count(); ++i) {
-            int item = widths.of(combo->itemText(i));
-            if (!combo->itemIcon(i).isNull())
-                item += combo->iconSize().width() + 4;
-            if (item > need) {
-                need = item;
-                longest = combo->itemText(i);
-            }
-        }
+        const WidestItem widest = WidestItems::of(combo);
+        const int need = widest.need;
+        const QString& longest = widest.text;
         if (need == 0)
             return;
         QStyleOptionComboBox option;

@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/Stations.h"
+#include "core/ui/ItemFittedList.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/cards/CallInputs.h"
 #include "editors/cards/GraphicsOutput.h"
@@ -156,13 +157,13 @@ frmGraphicsOut::frmGraphicsOut(int stationId, QWidget* parent)
     QVBoxLayout* outer = this->outer();
     auto* form = new QFormLayout;
     lblCard = named(new QLabel(QStringLiteral("Graphics Card:")), "lblCard");
-    cboCard = named(new QComboBox, "cboCard");
+    cboCard = named(new ItemFittedList, "cboCard");
     lblLED = named(new QLabel(QStringLiteral("LED Number:")), "lblLED");
-    cboLED = named(new QComboBox, "cboLED");
+    cboLED = named(new ItemFittedList, "cboLED");
     lblRing = named(new QLabel(QStringLiteral("Ring Rate:")), "lblRing");
-    cboRing = named(new QComboBox, "cboRing");
+    cboRing = named(new ItemFittedList, "cboRing");
     lblConnect = named(new QLabel(QStringLiteral("Connect Rate")), "lblConnect");
-    cboConnect = named(new QComboBox, "cboConnect");
+    cboConnect = named(new ItemFittedList, "cboConnect");
     form->addRow(lblCard, cboCard);
     form->addRow(lblLED, cboLED);
     form->addRow(lblRing, cboRing);
@@ -245,9 +246,9 @@ frmGraphicsRelay::frmGraphicsRelay(int stationId, QWidget* parent)
     QVBoxLayout* outer = this->outer();
     auto* form = new QFormLayout;
     Label1 = named(new QLabel(QStringLiteral("Graphics Card:")), "Label1");
-    cboCard = named(new QComboBox, "cboCard");
+    cboCard = named(new ItemFittedList, "cboCard");
     Label2 = named(new QLabel(QStringLiteral("Relay Number:")), "Label2");
-    cboRelay = named(new QComboBox, "cboRelay");
+    cboRelay = named(new ItemFittedList, "cboRelay");
     chkActivate = named(new QCheckBox(QStringLiteral("[#] Activates:")), "chkActivate");
     form->addRow(Label1, cboCard);
     form->addRow(Label2, cboRelay);
@@ -329,9 +330,9 @@ frmGraphicsInput::frmGraphicsInput(int stationId, QWidget* parent)
     Frame1 = named(new QGroupBox, "Frame1");
     auto* form = new QFormLayout(Frame1);
     lblInputDay = named(new QLabel(QStringLiteral("Input Day:")), "lblInputDay");
-    cboInputDay = named(new QComboBox, "cboInputDay");
+    cboInputDay = named(new ItemFittedList, "cboInputDay");
     lblInputNight = named(new QLabel(QStringLiteral("Input Night:")), "lblInputNight");
-    cboInputNight = named(new QComboBox, "cboInputNight");
+    cboInputNight = named(new ItemFittedList, "cboInputNight");
     form->addRow(lblInputDay, cboInputDay);
     form->addRow(lblInputNight, cboInputNight);
     outer->addWidget(Frame1);

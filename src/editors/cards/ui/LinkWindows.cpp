@@ -4,6 +4,7 @@
 #include "core/MainServices.h"
 #include "core/State.h"
 #include "core/Utility.h"
+#include "core/ui/ItemFittedList.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/stations/ConfigLists.h"
 #include "editors/stations/ui/frmSystemConfig.h"
@@ -78,11 +79,11 @@ LinkScreen::LinkScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     frameLinkCard = named(new QGroupBox(parent), "frameLinkCard");
     auto* g = new QGridLayout(frameLinkCard);
     lblPrimaryLink = named(new QLabel(QStringLiteral("Primary Link Card:"), frameLinkCard), "lblPrimaryLink");
-    cboPrimaryLinks = named(new QComboBox(frameLinkCard), "cboPrimaryLinks");
+    cboPrimaryLinks = named(new ItemFittedList(frameLinkCard), "cboPrimaryLinks");
     lblSecondaryLink = named(new QLabel(QStringLiteral("Secondary Link Card:"), frameLinkCard), "lblSecondaryLink");
-    cboSecondaryLinkA = named(new QComboBox(frameLinkCard), "cboSecondaryLinkA");
-    cboSecondaryLinkB = named(new QComboBox(frameLinkCard), "cboSecondaryLinkB");
-    cboSecondaryLinkC = named(new QComboBox(frameLinkCard), "cboSecondaryLinkC");
+    cboSecondaryLinkA = named(new ItemFittedList(frameLinkCard), "cboSecondaryLinkA");
+    cboSecondaryLinkB = named(new ItemFittedList(frameLinkCard), "cboSecondaryLinkB");
+    cboSecondaryLinkC = named(new ItemFittedList(frameLinkCard), "cboSecondaryLinkC");
     cmdMapping = named(new QPushButton(QStringLiteral("&Mapping"), frameLinkCard), "cmdMapping");
     g->addWidget(lblPrimaryLink, 0, 0);
     g->addWidget(cboPrimaryLinks, 1, 0);

@@ -1,6 +1,7 @@
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
 #include "core/State.h"
+#include "core/ui/ItemFittedList.h"
 #include "core/ui/SteadyLayout.h"
 #include "editors/cards/ModuleCards.h"
 #include "editors/cards/ui/CardScreens.h"
@@ -101,7 +102,7 @@ RomScreen::RomScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     auto* v = new QVBoxLayout(frameROM);
     auto* top = new QGridLayout;
     top->addWidget(namedControl<QLabel>(frameROM, "lblROMPort", "Serial Port:"), 0, 0);
-    cboROMPort = namedControl<QComboBox>(frameROM, "cboROMPort");
+    cboROMPort = namedControl<ItemFittedList>(frameROM, "cboROMPort");
     top->addWidget(cboROMPort, 0, 1);
     v->addLayout(top);
     // The frames of the port's uses take turns in one place, as large as the
@@ -110,7 +111,7 @@ RomScreen::RomScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     frameROM1 = frame(uses, "frameROM1", "Print SMDR");
     auto* g1 = new QGridLayout(frameROM1);
     g1->addWidget(namedControl<QLabel>(frameROM1, "lblROMBaud", "Printer Baud Rate:"), 0, 0);
-    cboROMBaud = namedControl<QComboBox>(frameROM1, "cboROMBaud");
+    cboROMBaud = namedControl<ItemFittedList>(frameROM1, "cboROMBaud");
     g1->addWidget(cboROMBaud, 0, 1);
     chkROMNormal = namedControl<QCheckBox>(frameROM1, "chkROMNormal", "Print Normal Calls:");
     chkROMSysMsg = namedControl<QCheckBox>(frameROM1, "chkROMSysMsg", "Print System Messages:");
@@ -123,7 +124,7 @@ RomScreen::RomScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     frameROM2 = frame(uses, "frameROM2", "Large Display");
     auto* g2 = new QGridLayout(frameROM2);
     g2->addWidget(namedControl<QLabel>(frameROM2, "lblROMPrintAdmin", "Print Admin:"), 0, 0);
-    cboROM2Admin = namedControl<QComboBox>(frameROM2, "cboROM2Admin");
+    cboROM2Admin = namedControl<ItemFittedList>(frameROM2, "cboROM2Admin");
     g2->addWidget(cboROM2Admin, 0, 1);
     TakeTurnsInOnePlace(uses, {frameROM1, frameROM2});
     v->addWidget(uses);
@@ -259,12 +260,12 @@ ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     frameBCDClock = frame(frameSer, "frameBCDClock", "Clock");
     auto* g = new QGridLayout(frameBCDClock);
     lblBCDDirection = namedControl<QLabel>(frameBCDClock, "lblBCDDirection", "Digital Direction:");
-    cboBCDDir = namedControl<QComboBox>(frameBCDClock, "cboBCDDir");
+    cboBCDDir = namedControl<ItemFittedList>(frameBCDClock, "cboBCDDir");
     lblBCDType = namedControl<QLabel>(frameBCDClock, "lblBCDType", "Digital Type:");
-    cboBCDType = namedControl<QComboBox>(frameBCDClock, "cboBCDType");
-    cboBCDClock1 = namedControl<QComboBox>(frameBCDClock, "cboBCDClock1");
+    cboBCDType = namedControl<ItemFittedList>(frameBCDClock, "cboBCDType");
+    cboBCDClock1 = namedControl<ItemFittedList>(frameBCDClock, "cboBCDClock1");
     lblClock1Desc = namedControl<SteadyLabel>(frameBCDClock, "lblClock1Desc");
-    cboBCDClock2 = namedControl<QComboBox>(frameBCDClock, "cboBCDClock2");
+    cboBCDClock2 = namedControl<ItemFittedList>(frameBCDClock, "cboBCDClock2");
     lblClock2Desc = namedControl<SteadyLabel>(frameBCDClock, "lblClock2Desc");
     // On a system that is not enhanced the hidden direction rows take no room.
     g->addWidget(lblBCDDirection, 0, 0);
@@ -289,10 +290,10 @@ ClockScreen::ClockScreen(frmSystemConfig& window, QWidget* parent) : w_(window)
     frameSMDR = frame(frameSer, "frameSMDR", "SMDR");
     auto* s = new QGridLayout(frameSMDR);
     s->addWidget(namedControl<QLabel>(frameSMDR, "lblSMDRPort", "Serial Port:"), 0, 0);
-    cboSMDRPort = namedControl<QComboBox>(frameSMDR, "cboSMDRPort");
+    cboSMDRPort = namedControl<ItemFittedList>(frameSMDR, "cboSMDRPort");
     s->addWidget(cboSMDRPort, 0, 1);
     lblSMDFBaud = namedControl<QLabel>(frameSMDR, "lblSMDFBaud", "Printer Baud Rate:");
-    cboSMDRBaud = namedControl<QComboBox>(frameSMDR, "cboSMDRBaud");
+    cboSMDRBaud = namedControl<ItemFittedList>(frameSMDR, "cboSMDRBaud");
     s->addWidget(lblSMDFBaud, 1, 0);
     s->addWidget(cboSMDRBaud, 1, 1);
     chkSMDRNormal = namedControl<QCheckBox>(frameSMDR, "chkSMDRNormal", "Print Normal Calls:");

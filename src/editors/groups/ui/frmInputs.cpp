@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/StoreEdits.h"
+#include "core/ui/ItemFittedList.h"
 #include "core/ui/SteadyLayout.h"
 #include "core/ui/WindowUtil.h"
 #include "editors/groups/RelayRecords.h"
@@ -52,7 +53,7 @@ frmInputs::frmInputs(QWidget* parent) : EditorWindow(parent)
         const auto x = std::size_t(i);
         lblInputs[x] =
             Named(new QLabel(QStringLiteral("Input %1:").arg(i + 1), frameStnd), QStringLiteral("lblInputs_%1").arg(i));
-        cboInputs[x] = Named(new QComboBox(frameStnd), QStringLiteral("cboInputs_%1").arg(i));
+        cboInputs[x] = Named(new ItemFittedList(frameStnd), QStringLiteral("cboInputs_%1").arg(i));
         fl->addRow(lblInputs[x], cboInputs[x]);
         connect(cboInputs[x], &QComboBox::currentIndexChanged, this,
                 [this, x] { HandleValueChange(EntryNumberOf(cboInputs[x]->currentText())); });
@@ -67,16 +68,16 @@ frmInputs::frmInputs(QWidget* parent) : EditorWindow(parent)
         auto* pl = new QGridLayout(frameInput[x]);
         auto* lblValue =
             Named(new QLabel(QStringLiteral("Input Value:"), frameInput[x]), QStringLiteral("lblValue_%1").arg(i));
-        cboValue[x] = Named(new QComboBox(frameInput[x]), QStringLiteral("cboValue_%1").arg(i));
+        cboValue[x] = Named(new ItemFittedList(frameInput[x]), QStringLiteral("cboValue_%1").arg(i));
         lblAction[x] =
             Named(new QLabel(QStringLiteral("Action:"), frameInput[x]), QStringLiteral("lblAction_%1").arg(i));
-        cboAction[x] = Named(new QComboBox(frameInput[x]), QStringLiteral("cboAction_%1").arg(i));
+        cboAction[x] = Named(new ItemFittedList(frameInput[x]), QStringLiteral("cboAction_%1").arg(i));
         lblGroup[x] =
             Named(new QLabel(QStringLiteral("Audio Group:"), frameInput[x]), QStringLiteral("lblGroup_%1").arg(i));
-        cboGroup[x] = Named(new QComboBox(frameInput[x]), QStringLiteral("cboGroup_%1").arg(i));
+        cboGroup[x] = Named(new ItemFittedList(frameInput[x]), QStringLiteral("cboGroup_%1").arg(i));
         lblPriority[x] =
             Named(new QLabel(QStringLiteral("Priority:"), frameInput[x]), QStringLiteral("lblPriority_%1").arg(i));
-        cboPriority[x] = Named(new QComboBox(frameInput[x]), QStringLiteral("cboPriority_%1").arg(i));
+        cboPriority[x] = Named(new ItemFittedList(frameInput[x]), QStringLiteral("cboPriority_%1").arg(i));
         const std::array<std::pair<QLabel*, QComboBox*>, 4> rows{
             {{lblValue, cboValue[x]}, {lblAction[x], cboAction[x]}, {lblGroup[x], cboGroup[x]},
              {lblPriority[x], cboPriority[x]}}};
