@@ -166,12 +166,12 @@ function(qmb_test_folder name dir)
   # A test's own code is compiled as window code is, with the tests'
   # precompiled header, but for the folders whose tests spend their time in
   # code of their own (QMB_OPTIMISED_TEST_FOLDERS, tests/CMakeLists.txt):
-  # those are compiled at -Og, without a precompiled header, so that a fresh
-  # build starts them at once instead of after the header is made (their
-  # compiles are among the longest, and ninja starts the steps that are
-  # ready in the order they are written, the libraries' before the tests').
+  # those are compiled at -Og with the logic's header (made at -O1, which
+  # clang takes for -Og), one of a fresh build's first steps, so that they
+  # wait for no header of the tests' own.
   if(name IN_LIST QMB_OPTIMISED_TEST_FOLDERS)
     qmb_test_code_optimised(test_${name})
+    qmb_compile_as(test_${name} logic)
   else()
     qmb_compile_as(test_${name} tests)
   endif()

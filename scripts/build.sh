@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds the project into ./build (or $BUILD_DIR).
 # The default build type is Quick, the build of ./run and ./test: logic at
-# -O1, window code at -O0, the tests' own code at -Og, assertions kept, no
+# -O1, window code and the tests' own code at -O0 (their few hot parts at
+# -Og), assertions kept, no
 # debug information (CMakeLists.txt). BUILD_TYPE=Release builds as a
 # packager does (the flags of CMAKE_CXX_FLAGS_RELEASE, else CMake's), for an
 # install; BUILD_TYPE=RelWithDebInfo (or Debug) with debug information.

@@ -2,10 +2,10 @@
 // whose journal is of its own format (one copy, no contents of the files it
 // sets aside): the recovery finishes it where every content it writes lies
 // in the folder, and otherwise says that the journal is of an earlier
-// version (not that it is damaged) and leaves every file as it lies. A
-// folder whose names show nothing to recover: the recovery would change
-// nothing there. And the journal's own durability: the journal and every
-// twin reach the disk before the commit's first rename.
+// version (not that it is damaged) and leaves every file as it lies. And
+// the journal's own durability: the journal and every twin reach the disk
+// before the commit's first rename. (A folder whose names show nothing to
+// recover: model/QuietFoldersTest.cpp.)
 #include "SetFolderFixture.h"
 
 #include "fileset/FileCatalog.h"
@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <map>
 #include <vector>
 
@@ -208,55 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
         UnprovenCase{"WrittenByItsRecovery", 5,
                      [](const QString& folder) { ASSERT_NO_FATAL_FAILURE(MakeJournalEarlier(folder, true)); }}),
     [](const auto& info) { return std::string(info.param.name); });
-
-/// Every state of the recovery model (a commit stopped after each of its
-/// steps over its own folder and into an empty one, its journal in each
-/// state, and one hand change or none): where the names show nothing to
-/// recover, the decision finds no save cut off and plans nothing, and so an
-/// Open that does not recover such a folder misses nothing.
-class QuietFolders : public test::UnsyncedSetFolderTest {};
-
-TEST_F(QuietFolders, WhereTheNamesShowNothingToRecoverTheRecoveryDoesNothing)
-{
-    using namespace test::model;
-    int states = 0, quiet = 0;
-    for (const bool own : {false, true}) {
-        const QString work = folder + (own ? "own/" : "empty/");
-        ASSERT_TRUE(QDir().mkpath(work));
-        const std::map<int, MemoryFolder> steps =
-            CommitSteps(work, own ? test::SetFiles(4.01f, "old") : Files{}, test::SetFiles(4.01f, "new", true), 4.01f,
-                        [](int) { return true; });
-        ASSERT_FALSE(steps.empty());
-        for (const auto& [step, cut] : steps)
-            for (int js = 0; js < kJournalStates; ++js) {
-                MemoryFolder changed = cut;
-                if (changed.files.contains(kSaveJournalFile)) {
-                    QByteArray text = changed.texts.value(kSaveJournalFile);
-                    if (ChangeJournal(text, JournalState(js), quint32(step * 31 + js)))
-                        changed.put(kSaveJournalFile, text);
-                    else
-                        changed.remove(kSaveJournalFile);
-                }
-                std::vector<HandChange> hands = HandChanges(changed);
-                hands.push_back({HandChange::Delete, QStringLiteral("(none)")});
-                for (const HandChange& hand : hands) {
-                    MemoryFolder state = changed;
-                    Apply(state, hand);
-                    ++states;
-                    if (HoldsSaveToRecover(state.files.keys()))
-                        continue;
-                    ++quiet;
-                    SaveJournal j;
-                    const RecoveryInput in = state.input();
-                    const RecoveryPlan plan = DecideRecovery(in, ReadJournal(in, j) ? &j : nullptr);
-                    EXPECT_EQ(plan.result.outcome, CutOffSave::None) << "step " << step << ", " << hand.text();
-                    EXPECT_TRUE(plan.ops.isEmpty()) << "step " << step << ", " << hand.text();
-                }
-            }
-    }
-    std::cout << states << " states, " << quiet << " of them with nothing to recover\n";
-    EXPECT_GT(quiet, 0);
-}
 
 /// The commit's syncs, each with the folder's entries and the synced file's
 /// bytes as they were then, and its steps.

@@ -8,8 +8,9 @@
 # the machine (configure-as-the-build.sh); nothing is built. Where the
 # build running the test is a Quick one (./run and ./test), its own units
 # are checked as well: each at the optimisation of its kind (-O1 the logic,
-# -O0 the windows and the tests' own code, -Og their support code, -O2 the
-# benchmark and the simulated controller), none without one, and assertions
+# -O0 the windows and the tests' own code, -Og the parts of it the long
+# tests spend their time in, -O2 the benchmark and the simulated
+# controller), none without one, and assertions
 # on.
 #   release-flags.sh SOURCE_DIR CXX_COMPILER PYTHON BUILD_DIR
 set -euo pipefail

@@ -7,6 +7,7 @@
 #include "editors/stations/ui/frmSystemConfig.h"
 #include "shell/EditorContract.h"
 #include "support/Fakes.h"
+#include "support/WindowLooks.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QHeaderView>
 #include <QPointer>
 #include <QRadioButton>
 #include <QSet>
@@ -38,9 +38,6 @@ namespace
 /// holding other rows (a list shown "By Station" or "By Archnum") is a
 /// state too.
 constexpr int kMostStateItems = 64;
-
-/// The rows of an item view looked at to tell what it holds.
-constexpr int kRowsLooked = 3;
 
 const char* const kTriedProperty = "qmbStatesTried";
 
@@ -73,66 +70,6 @@ void LetItSettle()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-}
-
-/// Adds the widgets held by o, at any depth, that are no windows of their
-/// own and show with window (as findChildren would find them, told apart by
-/// their widget flag rather than by their class).
-void AddShown(const QObject* o, const QWidget* window, QSet<const QWidget*>& shown)
-{
-    for (const QObject* child : o->children()) {
-        if (child->isWidgetType()) {
-            const auto* w = static_cast<const QWidget*>(child);
-            if (!w->isWindow() && w->isVisibleTo(window))
-                shown.insert(w);
-        }
-        AddShown(child, window, shown);
-    }
-}
-
-/// The controls of window that a user sees now.
-QSet<const QWidget*> ShownControls(const QWidget* window)
-{
-    QSet<const QWidget*> shown;
-    AddShown(window, window, shown);
-    return shown;
-}
-
-/// What an item view holds: its headings and first rows.
-QString HeldText(const QAbstractItemView& view)
-{
-    const QAbstractItemModel* model = view.model();
-    QString text = view.objectName();
-    if (!model)
-        return text;
-    const QModelIndex root = view.rootIndex();
-    const int columns = model->columnCount(root);
-    for (int c = 0; c < columns; ++c)
-        text += QLatin1Char('|') + model->headerData(c, Qt::Horizontal).toString();
-    for (int r = 0; r < std::min(model->rowCount(root), kRowsLooked); ++r)
-        for (int c = 0; c < columns; ++c)
-            text += QLatin1Char('|') + model->index(r, c, root).data().toString();
-    return text;
-}
-
-/// What a state shows: the controls a user sees now and, where asked for,
-/// what the item views among them hold.
-struct Look {
-    bool withHeld = false;
-    QSet<const QWidget*> shown;
-    QStringList held;
-    bool operator==(const Look&) const = default;
-};
-
-Look LookOf(const QWidget* window, bool withHeld)
-{
-    Look look{withHeld, ShownControls(window), {}};
-    if (withHeld)
-        for (const QWidget* w : look.shown)
-            if (const auto* view = qobject_cast<const QAbstractItemView*>(w); view && !qobject_cast<const QHeaderView*>(w))
-                look.held << HeldText(*view);
-    look.held.sort();
-    return look;
 }
 
 /// True for a control that is part of another (a grid's cell editor, a
@@ -323,9 +260,9 @@ class StateWalk
 
     /// Hands the state on show to the visitor when it shows what no other
     /// value of the control showed (and says whether it did).
-    bool maybeVisit(const QString& state, const Look& start, std::vector<Look>& seen)
+    bool maybeVisit(const QString& state, const WindowLook& start, std::vector<WindowLook>& seen)
     {
-        const Look now = LookOf(step_.window, start.withHeld);
+        const WindowLook now = LookOf(step_.window, start.withHeld);
         if (now == start || std::find(seen.begin(), seen.end(), now) != seen.end())
             return false;
         seen.push_back(now);
@@ -338,7 +275,7 @@ class StateWalk
     }
 
     /// Checks that putting the control back showed the window as it was.
-    void expectBack(const QWidget& w, const Look& start)
+    void expectBack(const QWidget& w, const WindowLook& start)
     {
         marks_.restore();
         if (LookOf(step_.window, start.withHeld) != start)
@@ -349,8 +286,8 @@ class StateWalk
     {
         const QPointer<QComboBox> guard(&combo);
         const int was = combo.currentIndex();
-        const Look start = LookOf(step_.window, combo.count() <= kMostStateItems);
-        std::vector<Look> seen;
+        const WindowLook start = LookOf(step_.window, combo.count() <= kMostStateItems);
+        std::vector<WindowLook> seen;
         std::vector<int> visited;
         for (int i = 0; guard && i < combo.count(); ++i) {
             if (i == was)
@@ -362,7 +299,7 @@ class StateWalk
             // value showed: the window is let settle (laid out and painted)
             // only for one that shows other controls.
             if (!start.withHeld) {
-                const Look now = LookOf(step_.window, false);
+                const WindowLook now = LookOf(step_.window, false);
                 if (now == start || std::find(seen.begin(), seen.end(), now) != seen.end()) {
                     marks_.restore();
                     continue;
@@ -398,8 +335,8 @@ class StateWalk
     void tryCheck(QCheckBox& check)
     {
         const bool was = check.isChecked();
-        const Look start = LookOf(step_.window, true);
-        std::vector<Look> seen;
+        const WindowLook start = LookOf(step_.window, true);
+        std::vector<WindowLook> seen;
         const QString state = name(check) + (was ? QStringLiteral("=off") : QStringLiteral("=on"));
         refusal_.during = state;
         check.click();
@@ -477,8 +414,8 @@ class StateWalk
         for (const auto& r : group)
             if (r->isChecked())
                 was = r;
-        const Look start = LookOf(step_.window, true);
-        std::vector<Look> seen;
+        const WindowLook start = LookOf(step_.window, true);
+        std::vector<WindowLook> seen;
         std::vector<std::pair<QPointer<QRadioButton>, QString>> visited;
         for (const auto& r : group) {
             if (!r || r == was || !r->isVisibleTo(step_.window) || !r->isEnabled())

@@ -6,7 +6,7 @@
 // folder then opened, saved into and opened again. The program's decision
 // and executor run over every state in memory; the executor's steps on disk
 // are checked against the model for a few of them.
-#include "SetFolderFixture.h"
+#include "../SetFolderFixture.h"
 
 #include "fileset/FileSet.h"
 #include "fileset/recovery/SaveNames.h"
