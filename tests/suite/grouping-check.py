@@ -8,7 +8,10 @@ them, nor of their known time, than its bounds; a failing case
 fails its group, whose output shows the failure; a group whose cases were
 all skipped is skipped, one with a case failing beside a skipped one fails;
 a skip among cases that pass leaves the group passed and is listed by
-scripts/test-times.sh; a case alone that is skipped is skipped.
+scripts/test-times.sh; a case alone that is skipped is skipped; every test
+whose cases have known times is given their sum under its own name, for
+./test to hand to ctest (a group of whole suites too, whose name no list
+of earlier runs knows).
     grouping-check.py CTEST CMAKE SCRIPT PROGRAM TEST_TIMES"""
 import json
 import os
@@ -19,7 +22,8 @@ import tempfile
 
 ctest, cmake, script, program, test_times = sys.argv[1:6]
 ALONE, MOST_CASES, MOST_SECONDS = 2.0, 3, 4.0
-KNOWN = {"Bounded.C2": 2.5, "Bounded.C3": 1.5, "Bounded.C4": 1.5, "Bounded.C5": 1.5}
+KNOWN = {"Bounded.C2": 2.5, "Bounded.C3": 1.5, "Bounded.C4": 1.5, "Bounded.C5": 1.5, "TogetherA.One": 0.4,
+         "TogetherB.Two": 0.7}
 EXPECTED = {
     "Passing": "Passed", "Mixed": "Passed", "Skipped": "Skipped", "SkippedAndFailing": "Failed",
     "Failing": "Failed", "Bounded.C1": "Passed", "Bounded.C2": "Passed", "Bounded.1": "Passed",
@@ -36,7 +40,10 @@ with tempfile.TemporaryDirectory() as scratch:
     subprocess.run([cmake, f"-DTEST_EXECUTABLE={program}", f"-DTEST_WORKING_DIR={scratch}",
                     f"-DTEST_PROPERTIES=TIMEOUT;60;ENVIRONMENT;QT_QPA_PLATFORM=offscreen", f"-DTIMES={times}",
                     f"-DALONE_SECONDS={ALONE:g}", f"-DMOST_CASES={MOST_CASES}", f"-DMOST_SECONDS={MOST_SECONDS:g}",
-                    f"-DCTEST_FILE={scratch}/groups.cmake", "-P", script], check=True)
+                    f"-DCTEST_FILE={scratch}/groups.cmake", f"-DTIMES_FILE={scratch}/groups.times", "-P", script],
+                   check=True)
+    with open(os.path.join(scratch, "groups.times")) as given:
+        group_times = {name: float(seconds) for name, seconds in (line.split() for line in given if line.strip())}
     with open(os.path.join(scratch, "CTestTestfile.cmake"), "w") as out:
         out.write(f'include("{scratch}/groups.cmake")\n')
     listed = json.loads(subprocess.run([ctest, "--show-only=json-v1"], cwd=scratch, capture_output=True,
@@ -90,6 +97,10 @@ with tempfile.TemporaryDirectory() as scratch:
                 problems.append(f"{name} ran a case of {ALONE:g} s or more among others: {members}")
         elif len(members) == 1 and name != members[0] and KNOWN.get(members[0], 0) >= ALONE:
             problems.append(f"{members[0]}, run alone, is named {name}")
+    for name, members in ran.items():
+        known = round(sum(KNOWN.get(m, 0) for m in members), 1)
+        if group_times.get(name, 0) != known:
+            problems.append(f"{name} is given {group_times.get(name, 'no time')}, not its cases' {known:g} s")
     for case, count in counted.items():
         if count != 1:
             problems.append(f"{case} ran {count} times")
