@@ -303,8 +303,9 @@ TEST(Manual, EveryWindowAMenuOpensHasASectionWithItsPicture)
                 EXPECT_TRUE(html.contains(QStringLiteral("pictures/") + picture))
                     << window << ": its section " << target.toStdString() << " does not show " << picture.toStdString();
             }
-        if (met.contains(it.key()))
+        if (met.contains(it.key())) {
             EXPECT_GT(pictures, 0) << window << ": the build draws no picture of it";
+        }
     }
     // Every window the build draws is a window a menu opens or one of the start's.
     for (const QString& picture : drawn) {
@@ -429,8 +430,9 @@ TEST(Manual, ThePdfHasATitleAnOutlineOfEverySectionAndContentsWithPageNumbers)
     // No page holds only a line or two: but the last, each holds more than
     // a few words besides its number.
     for (int i = 0; i + 1 < pageTexts.size(); ++i)
-        if (!pageTexts[i].isEmpty())
+        if (!pageTexts[i].isEmpty()) {
             EXPECT_GE(pageTexts[i].split(QLatin1Char(' ')).size(), 30) << "page " << i + 1 << ": " << pageTexts[i].toStdString();
+        }
 }
 
 TEST(Manual, ThePdfHoldsEveryChapterWithItsPictures)
@@ -589,16 +591,17 @@ TEST(Manual, EachPictureIsOfTheWindowItIsNamedAfter)
             // Send and Open show the folder for sets; a first Save and Receive propose
             // a new folder of their own in it.
             const QString text = path->text();
-            if (file == QLatin1String("frmSendFiles_new.png") || file == QLatin1String("frmOpenFiles_new.png"))
+            if (file == QLatin1String("frmSendFiles_new.png") || file == QLatin1String("frmOpenFiles_new.png")) {
                 EXPECT_EQ(text.toStdString(), shownFolder.toStdString()) << file.toStdString();
-            else if (file == QLatin1String("frmTransferRA_new.png")) // no folder of sound files chosen yet
+            } else if (file == QLatin1String("frmTransferRA_new.png")) { // no folder of sound files chosen yet
                 EXPECT_EQ(text.toStdString(), "") << file.toStdString();
-            else if (file == QLatin1String("frmSaveFiles_new.png"))
+            } else if (file == QLatin1String("frmSaveFiles_new.png")) {
                 EXPECT_EQ(text.toStdString(), (shownFolder + QStringLiteral("New set 1/")).toStdString());
-            else
+            } else {
                 EXPECT_TRUE(text.startsWith(shownFolder + QStringLiteral("Received set ")) && text.endsWith('/') &&
                             text.count('/') == shownFolder.count('/') + 1)
                     << file.toStdString() << ": " << text.toStdString();
+            }
         }
     })) << why.toStdString();
     EXPECT_EQ(looked, ManualPictureNames());
@@ -776,8 +779,9 @@ TEST_F(ManualTest, TheHelpWindowFitsItsPicturesToItsPane)
             EXPECT_LE(w, room()) << "a picture wider than the pane (" << room() << ") at " << width;
         }
         // In a wide pane a picture takes the width its page asks for (760).
-        if (room() > 800)
+        if (room() > 800) {
             EXPECT_EQ(*std::max_element(widths.begin(), widths.end()), 760);
+        }
         // The section stays in view, and the page needs no scrolling sideways.
         EXPECT_EQ(manual.CurrentSection().toStdString(), "configuration.html#system");
         EXPECT_EQ(manual.txtManual->horizontalScrollBar()->maximum(), 0) << "at " << width;

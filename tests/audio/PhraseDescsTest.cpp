@@ -263,8 +263,9 @@ TEST_F(PhraseDescsTest, EachFailingStepHasItsTextAndChangesNothing)
         EXPECT_EQ(descs.Working().at(130), QStringLiteral("Fire Drill")); // the edits are kept
         EXPECT_EQ(sim->lines(), c.lines);
         EXPECT_EQ(server.commands().contains(QStringLiteral("STOR /tmp/racFileDescs")), c.put);
-        if (!c.lines.contains(QStringLiteral("23")))
+        if (!c.lines.contains(QStringLiteral("23"))) {
             EXPECT_EQ(sim->committedFiles, committedBefore) << "committed without a confirmed read-back";
+        }
         EXPECT_TRUE(scratchLeft().isEmpty()) << scratchLeft().join(',').toStdString();
         for (const QString& p : watch.putFrom)
             EXPECT_FALSE(QFile::exists(p));

@@ -329,10 +329,11 @@ TEST_P(LostCommitTest, IsSentAgainAndToldAsTheControllerAnswered)
     }
     // What the controller committed is its own doing: all of it where only
     // its answers were lost, nothing where the commands never reached it.
-    if (c.fault.lostOnTheWay)
+    if (c.fault.lostOnTheWay) {
         EXPECT_EQ(sim->committedFiles, before);
-    else
+    } else {
         EXPECT_TRUE(CommittedAsSent(*sim, folder));
+    }
     // The read-back wrote nothing into the folder that was sent.
     for (const QString& name : QDir(folder).entryList(QDir::Files))
         EXPECT_FALSE(name.endsWith(QStringLiteral(".tmp"), Qt::CaseInsensitive)) << name.toStdString();

@@ -197,10 +197,11 @@ QString SaidInFaultRun(const TextAnswers& answers)
 TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
 {
     const FaultRun& run = GetParam();
-    if (run.road == FaultRoad::Tcp)
+    if (run.road == FaultRoad::Tcp) {
         ASSERT_TRUE(ConnectTcp());
-    else
+    } else {
         ASSERT_TRUE(ConnectPty()) << SaidInFaultRun(answers).toStdString();
+    }
     answers.asked.clear();
     const FolderFiles folderBefore = FolderSnapshot(folder);
     const std::map<int, QByteArray> ctrlBefore = sim->committedFiles;
@@ -271,8 +272,9 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
               << " (" << moved.size() << " files)" << (fired ? "" : " (not fired)") << (cause.isEmpty() ? "" : " - ")
               << cause.toStdString() << "\n";
     EXPECT_TRUE(fired) << "the fault never met the transfer";
-    if (!run.receive && run.fault.sendEndsWhole)
+    if (!run.receive && run.fault.sendEndsWhole) {
         EXPECT_EQ(outcome, Outcome::Whole) << "a fault a resend mends failed the send: " << cause.toStdString();
+    }
 
     if (outcome == Outcome::Stopped) {
         EXPECT_NE(run.fault.reach, FaultReach::WholeSet) << "a whole-set run stopped";

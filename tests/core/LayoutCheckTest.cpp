@@ -261,8 +261,9 @@ TEST(LayoutCheck, JudgesAListBoxByTheItemsItHoldsNow)
             for (int i = combo->count() - 1; i >= 0; --i)
                 if (combo->itemText(i) == longItem)
                     combo->removeItem(i);
-        if (combo->count() > 0)
+        if (combo->count() > 0) {
             EXPECT_FALSE(cut(dlg.get())) << change.what << ", then back";
+        }
     }
 }
 

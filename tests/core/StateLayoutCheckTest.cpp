@@ -225,10 +225,11 @@ TEST_P(FreeRoomTest, FreeRoomGoesBelowAndRightOfWhatALayoutHolds)
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
     const QStringList faults = FreeRoomFaults(&window);
-    if (c.fault)
+    if (c.fault) {
         EXPECT_TRUE(anyMentions(faults, QString::fromLatin1(c.fault))) << c.what << ": " << joined(faults).toStdString();
-    else
+    } else {
         EXPECT_TRUE(faults.isEmpty()) << c.what << ": " << joined(faults).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

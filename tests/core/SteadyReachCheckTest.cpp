@@ -91,10 +91,11 @@ TEST(SteadyCheck, FindsWhatMovesAsTheTextBesideItGrows)
         c.build(&window, row);
         showWindowLaidOut(window);
         const QStringList faults = MovedByChangingText(&window, {});
-        if (c.moved)
+        if (c.moved) {
             EXPECT_TRUE(anyNames(faults, QString::fromLatin1(c.moved))) << c.what << ": " << faults.join("; ").toStdString();
-        else
+        } else {
             EXPECT_TRUE(faults.isEmpty()) << c.what << ": " << faults.join("; ").toStdString();
+        }
     }
 }
 

@@ -306,11 +306,13 @@ TEST_F(FileSetTest, OnlyARegularFileUnderAFilesNameIsRead)
         const size_t errorsBefore = guard.errors().size();
         EXPECT_EQ(OpenAllFiles(folder, false, raised), c.read ? kOpenOk : kOpenMissingOrCorrupt);
         ASSERT_EQ(guard.errors().size(), errorsBefore + (c.error ? 1 : 0));
-        if (c.error)
+        if (c.error) {
             EXPECT_EQ(guard.errors().back().number, c.error);
+        }
         ASSERT_EQ(given.has_value(), c.read.has_value());
-        if (c.read)
+        if (c.read) {
             EXPECT_EQ(*given, *c.read);
+        }
         registerStub(2, QByteArray());
     }
 #else

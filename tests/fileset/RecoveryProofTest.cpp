@@ -442,10 +442,11 @@ TEST_P(SyncOrder, TheFolderIsSyncedAfterTheLastRenameAndBeforeTheFirstRemoval)
     }
     const Files before = FolderSnapshot(folder);
     StepLog log(folder);
-    if (GetParam().recovery)
+    if (GetParam().recovery) {
         EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::Finished);
-    else
+    } else {
         EXPECT_TRUE(CopyTmpFile2usr(folder, 4, 5.08f, false));
+    }
     log.expectASyncBetweenTheRenamesAndTheRemovals(before);
 }
 

@@ -263,8 +263,9 @@ TEST(SetChoices, AFileSetAsideBesideAFinalItsCommitHadSetAsideIsAmbiguous)
     state[Aside(name)] = cut.at(twin);
     const SetChoices c = Decide(state);
     const Files old = OldSet();
-    if (c.putBack.whole)
+    if (c.putBack.whole) {
         EXPECT_EQ(state.at(c.putBack.files.value(name)), old.at(name)) << "a mixed set put back";
+    }
     EXPECT_FALSE(c.putBack.whole);
 }
 

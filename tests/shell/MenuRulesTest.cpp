@@ -65,12 +65,13 @@ TEST(MenuRulesTest, EffectiveMenusOfTheToolsOwnTypeByCpuFormat)
             const char* want = col == 0 ? r.legacy : col == 1 ? r.enhanced : r.ntp;
             const QString item = QString::fromLatin1(r.item);
             const std::string where = std::string(r.item) + " at " + std::to_string(versions[col]);
-            if (*r.what == 'c')
+            if (*r.what == 'c') {
                 EXPECT_EQ(plan.captionOf(item).toStdString(), want) << where;
-            else if (*r.what == 'v')
+            } else if (*r.what == 'v') {
                 EXPECT_EQ(plan.isVisible(item, false), *want == '1') << where;
-            else
+            } else {
                 EXPECT_EQ(plan.isEnabled(item, false), *want == '1') << where;
+            }
         }
     }
 }
@@ -191,10 +192,11 @@ TEST(MenuRulesTest, FtpAudioAndRomItemsFollowTheController)
             EXPECT_TRUE(p.isVisible(QStringLiteral("mnuSaveROM"))) << "row " << row;
             EXPECT_EQ(p.isEnabled(QStringLiteral("mnuSaveROM")), c.romItems == 1) << "row " << row;
         }
-        if (c.send < 0)
+        if (c.send < 0) {
             EXPECT_EQ(p.items.count(QStringLiteral("mnuSend")), 0u) << "row " << row;
-        else
+        } else {
             EXPECT_EQ(p.isEnabled(QStringLiteral("mnuSend")), c.send == 1) << "row " << row;
+        }
         ++row;
     }
 }

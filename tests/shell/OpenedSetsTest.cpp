@@ -154,8 +154,9 @@ TEST_F(OpenedSetsTest, EveryFormatAndCardSetOpensUnchangedAndSavesBackByteForByt
                     const auto it = after.find(name);
                     if (it == after.end())
                         ADD_FAILURE() << name.toStdString() << " was not saved";
-                    else
+                    else {
                         EXPECT_TRUE(SameBytes(bytes, it->second)) << name.toStdString();
+                    }
                 }
             }
 }

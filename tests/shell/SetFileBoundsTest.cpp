@@ -257,10 +257,11 @@ TEST_F(SetFileBounds, AFileTheListingFoundIsReadOrRefusedAsAnyFileWhateverCameAt
         EXPECT_EQ(listedWhy, lookedWhy);
         const bool readable = now == Now::File || now == Now::Empty || now == Now::LinkToFile;
         EXPECT_EQ(listedRead, readable) << listedWhy.toStdString();
-        if (readable)
+        if (readable) {
             EXPECT_EQ(listed, now == Now::Empty ? QByteArray() : bytes);
-        else
+        } else {
             EXPECT_FALSE(listedWhy.isEmpty());
+        }
         // And the same, opened within the folder as its listing opened it.
         const int folderFd = ::open(QFile::encodeName(root_.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(folderFd, 0);

@@ -149,11 +149,13 @@ TEST_F(InputFileTest, RowsHeldForTheExtensionFileEndAsRowsWrittenTwice)
         ctx.stepOverFollows = held;
         ctx.fileNo = 28;
         EXPECT_TRUE(FindFileHandler(28)->read(inpt, ctx));
-        if (held)
+        if (held) {
             EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM INPUTCARDS")).toInt(), 0);
+        }
         ctx.fileNo = 38;
-        if (withExt)
+        if (withExt) {
             EXPECT_TRUE(FindFileHandler(38)->read(inpx, ctx));
+        }
         for (int n : {28, 38})
             if (held && FindFileHandler(n)->stepOver)
                 FindFileHandler(n)->stepOver();
