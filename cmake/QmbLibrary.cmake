@@ -191,18 +191,21 @@ function(qmb_test_folder name dir)
   # them is handed on as one). A test that keeps a processor busy takes one
   # of ./test's processor slots (qmb_cpu_slots, tests/CMakeLists.txt); the
   # folders whose tests mostly wait (QMB_WAITING_TEST_FOLDERS) take none.
+  # Each group is labelled with its folder's name (ctest -L link).
   math(EXPR _limit "${QMB_GTEST_TIME_LIMIT} * ${QMB_TIME_FACTOR}")
   math(EXPR _listing "60 * ${QMB_TIME_FACTOR}")
   set(_properties ENVIRONMENT "QMB_SHARE_DIR=${QMB_SHARE_DIR}"
                   ENVIRONMENT_MODIFICATION "QT_QPA_PLATFORM=set:offscreen"
-                  TIMEOUT ${_limit})
+                  TIMEOUT ${_limit}
+                  LABELS ${name})
   if(NOT name IN_LIST QMB_WAITING_TEST_FOLDERS)
     list(APPEND _properties RESOURCE_GROUPS cpus:1)
   endif()
   set(_tests ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_groups.cmake)
+  set(_times ${CMAKE_CURRENT_BINARY_DIR}/test_${name}_groups.times)
   set(_script ${PROJECT_SOURCE_DIR}/cmake/QmbGroupTests.cmake)
   add_custom_command(TARGET test_${name} POST_BUILD
-    BYPRODUCTS ${_tests}
+    BYPRODUCTS ${_tests} ${_times}
     COMMAND ${CMAKE_COMMAND}
             -D TEST_EXECUTABLE=$<TARGET_FILE:test_${name}>
             -D TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}
@@ -213,6 +216,7 @@ function(qmb_test_folder name dir)
             -D MOST_SECONDS=${QMB_TEST_GROUP_SECONDS}
             -D LISTING_TIMEOUT=${_listing}
             -D CTEST_FILE=${_tests}
+            -D TIMES_FILE=${_times}
             -P ${_script}
     VERBATIM)
   set_property(TARGET test_${name} APPEND PROPERTY LINK_DEPENDS ${QMB_TEST_TIMES} ${_script})

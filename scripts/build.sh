@@ -39,10 +39,11 @@ if command -v ccache >/dev/null 2>&1; then
   # and definitions need no check of their own.
   options+=("-DCMAKE_CXX_COMPILER_LAUNCHER=env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache")
 fi
-# The fastest linker at hand: mold, else lld, else the compiler's default.
+# The fastest linker at hand: mold, else lld, else the compiler's default;
+# the linker flags a packager gives (LDFLAGS) come before it.
 for linker in mold lld; do
   if command -v "ld.$linker" >/dev/null 2>&1 || command -v "$linker" >/dev/null 2>&1; then
-    options+=("-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=$linker")
+    options+=("-DCMAKE_EXE_LINKER_FLAGS=${LDFLAGS:+$LDFLAGS }-fuse-ld=$linker")
     break
   fi
 done
