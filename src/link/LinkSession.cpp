@@ -47,7 +47,7 @@ LinkWindowHooks& LinkHooks()
 SessionTimings SessionTimings::scaled(double factor) const
 {
     SessionTimings t = *this;
-    for (int* v : {&t.wakePauseMs, &t.fileWakePauseMs, &t.commitPauseMs, &t.commitWaitMs})
+    for (int* v : {&t.wakePauseMs, &t.fileWakePauseMs, &t.commitPauseMs})
         *v = std::max(1, static_cast<int>(std::lround(*v * factor)));
     return t;
 }

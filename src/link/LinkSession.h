@@ -33,6 +33,8 @@ struct SessionTimings {
     /// How long the controller may take to store a sent set before it
     /// answers the commit with its prompt.
     int commitWaitMs = 30000;
+    /// The pauses multiplied by factor, for tests; the wait for the
+    /// commit's answer stays whole (the answer ends it).
     SessionTimings scaled(double factor) const;
 };
 SessionTimings& SessTimings();

@@ -15,11 +15,23 @@ LinkTimings LinkTimings::scaled(double factor) const
 {
     LinkTimings t = *this;
     auto s = [factor](int& v) { v = std::max(1, static_cast<int>(std::lround(v * factor))); };
-    for (int* v : {&t.charWaitMs, &t.echoLimitMs, &t.passMs, &t.serialPollMs, &t.tcpConnectPollMs, &t.heartbeatMs,
-                   &t.nakRetryMs, &t.blockStallMs, &t.idlePeriodMs, &t.eotSettleMs, &t.modemPauseMs,
-                   &t.modemShortPauseMs, &t.modemOkWaitMs, &t.modemResultMs, &t.modemHangupPauseMs,
-                   &t.loadFromRomPauseMs, &t.portProbePauseMs, &t.modemCommandPauseMs})
+    // Kept whole: charWaitMs, echoLimitMs, the connect's polls, nakRetryMs,
+    // blockStallMs, idlePeriodMs, modemOkWaitMs, modemResultMs and
+    // modemCommandPauseMs (the time a modem has to answer a set-up command).
+    // The quiet that ends a lone EOT or a damaged packet is a silence the
+    // exchange expects at the end of every file, and is scaled.
+    for (int* v : {&t.passMs, &t.serialPollMs, &t.heartbeatMs, &t.eotSettleMs, &t.modemPauseMs,
+                   &t.modemShortPauseMs, &t.modemHangupPauseMs, &t.loadFromRomPauseMs, &t.portProbePauseMs})
         s(*v);
+    return t;
+}
+
+LinkTimings LinkTimings::answerWaitsScaled(double factor) const
+{
+    LinkTimings t = *this;
+    for (int* v : {&t.charWaitMs, &t.echoLimitMs, &t.tcpConnectPollMs, &t.nakRetryMs, &t.blockStallMs,
+                   &t.idlePeriodMs, &t.modemOkWaitMs, &t.modemResultMs, &t.modemCommandPauseMs})
+        *v = std::max(1, static_cast<int>(std::lround(*v * factor)));
     return t;
 }
 

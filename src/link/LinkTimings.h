@@ -30,8 +30,16 @@ struct LinkTimings {
     int portProbePauseMs = 300;   ///< port search: pause after the lone CR before the blank command
     int modemCommandPauseMs = 500; ///< modem set-up: pause after a command before its answer is read
 
-    /// All values multiplied by factor (at least 1 ms each); counts stay as they are.
+    /// The pauses and poll intervals multiplied by factor (at least 1 ms
+    /// each), for tests and the probe: every limit that an answer ends
+    /// (a character, the echo, a connect, a packet, the modem's answers)
+    /// stays whole, since the answer ends it as soon as it comes, and a
+    /// loaded machine's stall must never pass for the peer's silence. A
+    /// test that judges a silence shortens that limit itself.
     LinkTimings scaled(double factor) const;
+    /// The limits that an answer ends multiplied by factor as well, for a
+    /// test that judges a silence and would otherwise wait it out whole.
+    LinkTimings answerWaitsScaled(double factor) const;
 };
 
 /// The timings in force (the specified values until changed).

@@ -162,6 +162,7 @@ TEST_F(PhraseDescsTest, TheListIsPutThenTakenAndCommitted)
 
 TEST_F(PhraseDescsTest, EachFailingStepHasItsTextAndChangesNothing)
 {
+    WaitsForSilenceScaled(sim.get());
     const QString talk = QStringLiteral("Update Failed : Unable to communicate properly with the system");
     struct Case {
         const char* name;
@@ -466,6 +467,7 @@ TEST_F(PhraseDescsTest, TheDialogUploadsAnEditAndHandsTheNewListBack)
 
 TEST_F(PhraseDescsTest, TheDialogCommitsOnlyAListReadBackAsItWasPut)
 {
+    WaitsForSilenceScaled(sim.get());
     // The read-back's faults: the list stored damaged once, or the answer
     // to the read-back command lost once.
     struct Case {

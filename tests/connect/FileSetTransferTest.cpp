@@ -297,6 +297,7 @@ bool CommittedAsSent(const SimController& sim, const QString& folder)
 
 TEST_P(LostCommitTest, IsSentAgainAndToldAsTheControllerAnswered)
 {
+    WaitsForSilenceScaled(sim.get());
     const LostCommitCase& c = GetParam();
     sim->setFault(QStringLiteral("23"), c.fault);
     SendFileSetJob send;
@@ -428,6 +429,7 @@ TEST_F(TransferTest, AFileTheControllerKeepsStoringShortIsNeverCommittedAndNamed
 
 TEST_F(TransferTest, ACommitSlowerThanAPromptWaitIsStillConfirmed)
 {
+    WaitsForSilenceScaled(sim.get());
     sim->config.commitDelayMs = Timings().charWaitMs * 3;
     SendFileSetJob send;
     EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::Sent);
@@ -494,6 +496,7 @@ TEST_F(TransferTest, ALostLinkIsReportedBeforeAnythingIsSent)
 
 TEST_F(TransferTest, ARefusedFileEndsTheSendWithItsMessage)
 {
+    WaitsForSilenceScaled(sim.get());
     sim->blockFaults.neverStartNak = true;
     SendFileSetJob send;
     EXPECT_EQ(send.Send(folder), SendFileSetJob::Result::Failed);

@@ -196,6 +196,7 @@ QString SaidInFaultRun(const TextAnswers& answers)
 
 TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
 {
+    WaitsForSilenceScaled(sim.get());
     const FaultRun& run = GetParam();
     if (run.road == FaultRoad::Tcp) {
         ASSERT_TRUE(ConnectTcp());

@@ -254,6 +254,7 @@ class LinkMenus : public MainWindowConnectTest, public ::testing::WithParamInter
 
 TEST_P(LinkMenus, AfterwardsEveryItemAndButtonIsAsTheMenuRulesSay)
 {
+    WaitsForSilenceScaled(sim.get());
     const LinkMenuCase c = GetParam();
     if (c.setOpen)
         openSet();

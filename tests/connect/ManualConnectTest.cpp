@@ -237,6 +237,7 @@ class ManualConnectPty : public PortsTest
 
 TEST_F(ManualConnectPty, TheManualRoadWorksOverAPseudoTerminal)
 {
+    WaitsForSilenceScaled(sim.get());
     sim->config.modem = true;
     sim->config.password = QStringLiteral("1234");
     ASSERT_TRUE(simOn(2, *sim));

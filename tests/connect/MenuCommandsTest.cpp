@@ -76,6 +76,7 @@ TEST_F(MenuCommands, AFailedDirectConnectionLeavesTheMenusWithoutALink)
 
 TEST_F(MenuCommands, SendWithALostLinkSaysSoAndDisconnects)
 {
+    WaitsForSilenceScaled(sim.get());
     window->RunMenuCommand(QStringLiteral("mnuDirectConnect"));
     ASSERT_TRUE(Ctx().link.Connected);
     CommandFault f;
@@ -122,6 +123,7 @@ TEST_F(MenuCommands, ADirectConnectionShowsItsProgressAndCanBeCancelledWhileItTr
 
 TEST_F(MenuCommands, AConnectionClosedDuringTheReadBackOfASendSwitchesTheMenusBeforeItIsTold)
 {
+    WaitsForSilenceScaled(sim.get());
     QTemporaryDir source;
     ASSERT_TRUE(GenerateSet(source.path(), ToolSetFormat(5.08f), 5));
     ASSERT_TRUE(ConnectTcp());

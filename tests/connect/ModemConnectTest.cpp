@@ -134,6 +134,7 @@ TEST_F(ModemConnect, ASilentControllerBehindTheModemEndsInARelease)
 
 TEST_F(ModemConnect, AWrongPasswordAndNoEndsWithoutALogin)
 {
+    WaitsForSilenceScaled(sim.get());
     sim->config.password = QStringLiteral("1234");
     answers.rules = {{QStringLiteral("not accepted"), MsgAnswer::No}};
     EXPECT_FALSE(ModemConnectSequence(QStringLiteral("5550100"), typing({QStringLiteral("9999")})));
@@ -158,6 +159,7 @@ TEST_F(ModemConnect, YesAsksAgainAndTheRightPasswordIsKept)
 
 TEST_F(ModemConnect, ACancelledPromptEndsQuietly)
 {
+    WaitsForSilenceScaled(sim.get());
     sim->config.password = QStringLiteral("1234");
     EXPECT_FALSE(ModemConnectSequence(QStringLiteral("5550100"), typing({})));
     EXPECT_EQ(prompts, 1);
@@ -168,6 +170,7 @@ TEST_F(ModemConnect, ACancelledPromptEndsQuietly)
 
 TEST_F(ModemConnect, AnUnreadableIdentityIsNotAskedAgain)
 {
+    WaitsForSilenceScaled(sim.get());
     CommandFault f;
     f.bareRevision = true;
     f.always = true;

@@ -43,6 +43,7 @@ class ModemConsole : public MainWindowConnectTest
 
 TEST_F(ModemConsole, BlankSeparatedCommandsGoOutOneByOne)
 {
+    WaitsForSilenceScaled(sim.get());
     const ConsoleRun run = RunModemCommands(QStringLiteral("  &F  X4   &W "));
     EXPECT_TRUE(run.allSent);
     EXPECT_TRUE(run.noneSkipped);
@@ -59,6 +60,7 @@ TEST_F(ModemConsole, BlankSeparatedCommandsGoOutOneByOne)
 
 TEST_F(ModemConsole, AnErrorIsRetriedSkippedOrEndsTheRun)
 {
+    WaitsForSilenceScaled(sim.get());
     const struct {
         MsgAnswer answer;
         bool allSent, noneSkipped;
@@ -86,6 +88,7 @@ TEST_F(ModemConsole, AnErrorIsRetriedSkippedOrEndsTheRun)
 
 TEST_F(ModemConsole, SilenceCountsAsAcceptedAndAControlByteIsRefused)
 {
+    WaitsForSilenceScaled(sim.get());
     sim->config.modemScript.silentSetup = true;
     EXPECT_TRUE(RunModemCommands(QStringLiteral("&F &W")).allSent);
     EXPECT_EQ(sim->modemReceived, QByteArray("AT&F\rAT&W\r"));
@@ -100,6 +103,7 @@ TEST_F(ModemConsole, SilenceCountsAsAcceptedAndAControlByteIsRefused)
 
 TEST_F(ModemConsole, TheConsoleWindowSendsAndClosesOrStaysAfterCancel)
 {
+    WaitsForSilenceScaled(sim.get());
     {
         frmRemoteCommands w(window.get(), true);
         EXPECT_TRUE(w.txtCommand->isVisibleTo(&w));

@@ -214,6 +214,7 @@ std::function<void(QWidget*)> Dial(const QString& number, bool thenCancel = fals
 
 TEST_F(ModemMenu, NormalConnectDialsAndSwitchesTheMenus)
 {
+    WaitsForSilenceScaled(sim.get());
     ASSERT_TRUE(AddPhone({QStringLiteral("Site"), QStringLiteral("5550100")}));
     ModalDriver driver;
     driver.then(QStringLiteral("frmDialModem"), [](QWidget* w) {

@@ -147,6 +147,7 @@ TEST_F(PortSearch, NothingFoundRunsEveryPort)
 
 TEST_F(PortSearch, TheControllerAnswersTheBlankCommandAndASilentModemPortDoesNot)
 {
+    WaitsForSilenceScaled(sim.get());
     SimController silent(ScaledSimConfig());
     silent.config.modem = true;
     silent.config.modemScript.silentSetup = true;
@@ -243,6 +244,7 @@ TEST_F(PortSearch, CancelOnTheFirstPagesGivesBackTheConfiguredPort)
 
 TEST_F(PortSearch, CancelDuringTheSearchEndsTheWizardAfterThePortInHand)
 {
+    WaitsForSilenceScaled(sim.get());
     // Three silent modems: each probe waits out its reply time.
     sim->config.modem = true;
     sim->config.modemScript.silentSetup = true;

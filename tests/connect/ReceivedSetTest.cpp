@@ -50,6 +50,10 @@ class ReceivedSetTest : public TwoSetsTest
     /// its exit code and fills its error output.
     int Probe(const QStringList& args, QString& err)
     {
+        // Where the test judges a silence, the probe's waits for answers are cut as the test's own.
+        const QStringList silence = Timings().charWaitMs < LinkTimings{}.charWaitMs
+                                        ? QStringList{QStringLiteral("--answer-waits-scale"), QString::number(kScale)}
+                                        : QStringList{};
         QProcess p;
         p.setProcessChannelMode(QProcess::SeparateChannels);
         QEventLoop loop;
@@ -58,7 +62,7 @@ class ReceivedSetTest : public TwoSetsTest
         p.start(QStringLiteral(LINK_PROBE),
                 QStringList{QStringLiteral("--time-scale"), QString::number(kScale), QStringLiteral("--tcp"),
                             QStringLiteral("127.0.0.1:%1").arg(sim->tcpPort())} +
-                    args);
+                    silence + args);
         // The simulator answers in this thread while the probe runs.
         loop.exec();
         p.waitForFinished(1000);
@@ -269,6 +273,7 @@ TEST_F(ReceivedSetTest, AControllerEndingItsLinesWithCrLfIsNotToldItsPasswordWas
 
 TEST_F(ReceivedSetTest, TheProbeFailsACommandWhoseAnswerNeverComes)
 {
+    WaitsForSilenceScaled(sim.get());
     ASSERT_NE(sim->listenTcp(0), 0);
     QString err;
     ASSERT_EQ(Probe({QStringLiteral("--command"), QStringLiteral("42")}, err), 0) << err.toStdString();
@@ -291,6 +296,7 @@ TEST_F(ReceivedSetTest, TheProbeFailsACommandWhoseAnswerNeverComes)
 
 TEST_F(ReceivedSetTest, TheProbeTellsTheCauseOfAFailedSendNotTheCleanUpsOne)
 {
+    WaitsForSilenceScaled(sim.get());
     ASSERT_NE(sim->listenTcp(0), 0);
     // A music source on makes the send switch it off first and back on
     // after the failure: commands that must not hide the cause.

@@ -153,6 +153,7 @@ TEST_F(RemoteSetup, TheSportsterPathShowsTheSwitchesTwiceAndCompletes)
 
 TEST_F(RemoteSetup, DefaultsWithoutOkAskAbortRetryIgnore)
 {
+    WaitsForSilenceScaled(sim.get());
     ModalDriver driver;
     driver.then(QStringLiteral("frmComPort"), ChoosePort2);
     driver.then(QStringLiteral("frmRemoteCommands"), [](QWidget* w) { ClickButton(w, "cmdClose"); });

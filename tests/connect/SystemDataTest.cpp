@@ -215,6 +215,7 @@ TEST_F(SystemData, SystemMessagesAreListedAndCleared)
 
 TEST_F(SystemData, AFailedClearKeepsTheList)
 {
+    WaitsForSilenceScaled(sim.get());
     sim->config.messages = {QStringLiteral("one")};
     sim->setFault(QStringLiteral("17"), {.dropPrompt = true});
     answers.rules = {{QStringLiteral("Clear All System Messages"), MsgAnswer::Yes}};
@@ -232,6 +233,7 @@ TEST_F(SystemData, AFailedClearKeepsTheList)
 
 TEST_F(SystemData, AnUnreadableCountStillOpensTheList)
 {
+    WaitsForSilenceScaled(sim.get());
     for (const QString& reply : {QStringLiteral("?"), QStringLiteral("#!")}) {
         if (reply == QLatin1String("?"))
             sim->setFault(QStringLiteral("16"), {.answerQuestion = true});
@@ -392,6 +394,7 @@ TEST_F(SystemData, LoadDefaultsAndRebootAnsweredNoSendNothing)
 
 TEST_F(SystemData, LoadDefaultsAndRebootCloseTheLink)
 {
+    WaitsForSilenceScaled(sim.get());
     answers.rules = {{QStringLiteral("defaults to be loaded"), MsgAnswer::Yes}};
     run("mnuLoadDefaults");
     EXPECT_TRUE(sim->lines().contains(QStringLiteral("0203")));
@@ -475,6 +478,7 @@ TEST_F(SystemData, SaveToRomLocksSendingAcrossAReconnect)
 
 TEST_F(SystemData, LoadFromRom)
 {
+    WaitsForSilenceScaled(sim.get());
     AsLevelOne(*window, *sim);
     answers.rules = {{QStringLiteral("system to reset"), MsgAnswer::Yes}};
     // A controller that still answers two seconds later has not reset.

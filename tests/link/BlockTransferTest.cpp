@@ -118,6 +118,7 @@ TEST_F(BlockTransferTest, AMissingFileSendsNothing)
 
 TEST_F(BlockTransferTest, SendingRecoversFromRefusalsLostAcksAndARefusedEnd)
 {
+    WaitsForSilenceScaled(sim.get());
     Login();
     const QByteArray data = Pattern(600);
     WriteFile(3, data);
@@ -142,6 +143,7 @@ TEST_F(BlockTransferTest, ElevenRefusalsOfOneBlockFailTheSend)
 
 TEST_F(BlockTransferTest, TheSendNeedsAStartNak)
 {
+    WaitsForSilenceScaled(sim.get());
     Login();
     WriteFile(3, Pattern(200));
     sim->blockFaults.ackBeforeNak = true;
@@ -233,6 +235,7 @@ TEST_F(BlockTransferTest, AFileEndsWhenItsEndComesAgainOrElseAfterTheQuietLine)
 
 TEST_F(BlockTransferTest, AConnectionClosedByTheControllerIsToldAsClosedNamingTheFile)
 {
+    WaitsForSilenceScaled(sim.get());
     Login();
     sim->liveFiles[5] = Pattern(1000);
     sim->lineFault.kind = LineFault::Kind::Close;
@@ -261,6 +264,7 @@ TEST_F(BlockTransferTest, AConnectionClosedByTheControllerIsToldAsClosedNamingTh
 
 TEST_F(BlockTransferTest, AnEndOfFileWhoseAcknowledgementWasLostIsNamedAsTheCause)
 {
+    WaitsForSilenceScaled(sim.get());
     Login();
     sim->liveFiles[5] = Pattern(300);
     // The answers: the ready NAK, three ACKs, the NAK that asks the end
@@ -280,6 +284,7 @@ TEST_F(BlockTransferTest, AnEndOfFileWhoseAcknowledgementWasLostIsNamedAsTheCaus
 
 TEST_F(BlockTransferTest, ACommandTheControllerMissesWhileStillTakingTheFileBeforeIsToldSo)
 {
+    WaitsForSilenceScaled(sim.get());
     Login();
     // The controller's refusal of the end of file reaches the tool as its
     // acceptance, and the controller still waits for the end.
@@ -306,6 +311,7 @@ TEST_F(BlockTransferTest, ACommandTheControllerMissesWhileStillTakingTheFileBefo
 
 TEST_F(BlockTransferTest, ACommandTheControllerMissesWhileStillSendingTheFileBeforeIsToldSo)
 {
+    WaitsForSilenceScaled(sim.get());
     Login();
     // The controller's second end of file is held up on the line (and all
     // it sends after it), so the tool ends the file on the first.
@@ -431,6 +437,7 @@ TEST_P(LateSendTest, AReadyNakThatCameBeforeTheSendStartsIt)
 /// not dropped because the time ran out before it was looked at.
 TEST_F(BlockTransferTest, AnAckThatCameAfterAStallEndsTheFile)
 {
+    WaitsForSilenceScaled(sim.get());
     Login();
     const int stallMs = Timings().charWaitMs + 100;
     QTimer::singleShot(0, [stallMs] {

@@ -84,6 +84,7 @@ TEST_F(CommandTest, GetCPUInfoRefusesABareRevisionAndKeepsItsOutputs)
 
 TEST_F(CommandTest, SystemIDAndClockMustHaveTheirExactWidths)
 {
+    WaitsForSilenceScaled(sim.get());
     EXPECT_EQ(GetSystemID(), QStringLiteral("SIM00001"));
     EXPECT_EQ(GetDateTimeString(), QStringLiteral("2010110120000"));
     for (const int delta : {-1, +1}) {
@@ -125,6 +126,7 @@ TEST_F(CommandTest, MusicStatesAreReadAndSetWithDigitsOnly)
 
 TEST_F(CommandTest, MusicStatesFailWithoutTheCommand)
 {
+    WaitsForSilenceScaled(sim.get());
     sim->config.hasMusicCommands = false;
     std::array<std::uint8_t, 3> states{};
     EXPECT_FALSE(GetMusicStates(states));
@@ -147,6 +149,7 @@ TEST_F(CommandTest, RelaysAutoAndCommitNeedARevisionFiveController)
 
 TEST_F(CommandTest, ASlowCommitIsNotReportedAsDone)
 {
+    WaitsForSilenceScaled(sim.get());
     sim->liveFiles[1] = QByteArray("changed");
     sim->config.commitDelayMs = Timings().charWaitMs * 2;
     EXPECT_FALSE(SendSaveToEEProm());
@@ -159,6 +162,7 @@ TEST_F(CommandTest, ASlowCommitIsNotReportedAsDone)
 
 TEST_F(CommandTest, AudioAndFirmwareCommandsOfTheTypeFiveProfile)
 {
+    WaitsForSilenceScaled(sim.get());
     sim->config.systemType = 5;
     QString status;
     long first = -1, second = -1;
@@ -200,6 +204,7 @@ TEST_F(CommandTest, AudioAndFirmwareCommandsOfTheTypeFiveProfile)
 
 TEST_F(CommandTest, RomCommandsOfTheTypeOneProfile)
 {
+    WaitsForSilenceScaled(sim.get());
     EXPECT_TRUE(ProcessQMBCommand(Cmd::SaveToROMCommand)); // type 4: echo, then "?"
     EXPECT_EQ(GetPrompt(), QStringLiteral("?"));
     sim->config.systemType = 1;
@@ -213,6 +218,7 @@ TEST_F(CommandTest, RomCommandsOfTheTypeOneProfile)
 
 TEST_F(CommandTest, ASlowButTimelyControllerIsStillUnderstood)
 {
+    WaitsForSilenceScaled(sim.get());
     sim->config.latencyMs = Timings().charWaitMs / 2;
     EXPECT_EQ(GetSystemID(), QStringLiteral("SIM00001"));
     EXPECT_EQ(GetDateTimeString(), QStringLiteral("2010110120000"));

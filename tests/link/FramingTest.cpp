@@ -54,6 +54,7 @@ TEST_F(LinkTest, EmptyPasswordSendsTheCodesAloneAndFallsBackTo54)
 
 TEST_F(LinkTest, EveryKindOfRefusedLoginFails)
 {
+    WaitsForSilenceScaled(sim.get());
     for (const RefusedLogin mode : {RefusedLogin::Question, RefusedLogin::LoggedOutPrompt, RefusedLogin::NoEcho}) {
         sim->config.password = QStringLiteral("1234");
         sim->config.refusedLogin = mode;
@@ -90,6 +91,7 @@ TEST_F(LinkTest, SerialSkipsAStrayLineBeforeTheEchoButTheNetworkFails)
 
 TEST_F(LinkTest, PromptFaultsFailTheCheck)
 {
+    WaitsForSilenceScaled(sim.get());
     ASSERT_TRUE(Open(Wire::Tcp));
     const int late = Timings().charWaitMs * 2;
     struct Case {
@@ -119,6 +121,7 @@ TEST_F(LinkTest, ValidPromptTakesTheLoggedOutPromptToo)
 
 TEST_F(LinkTest, MissingEchoFailsTheCommand)
 {
+    WaitsForSilenceScaled(sim.get());
     ASSERT_TRUE(Open(Wire::Tcp));
     sim->setFault(QString(), {.dropEcho = true});
     EXPECT_FALSE(SendBlankCommand());
@@ -126,6 +129,7 @@ TEST_F(LinkTest, MissingEchoFailsTheCommand)
 
 TEST_F(LinkTest, ControlCharactersAreNeverSent)
 {
+    WaitsForSilenceScaled(sim.get());
     guard.allowErrors();
     ASSERT_TRUE(Open(Wire::Memory));
     EXPECT_FALSE(ProcessQMBCommand(QStringLiteral("55\r12")));
@@ -234,6 +238,7 @@ TEST_F(LinkTest, HeartbeatSendsNothingOnAClosedSocket)
 
 TEST_F(LinkTest, AFloodNeverOverfillsTheQueue)
 {
+    WaitsForSilenceScaled(sim.get());
     for (const Wire w : {Wire::Memory, Wire::Tcp}) {
         ASSERT_TRUE(Open(w));
         ReceiveQueue().ClearArray();
@@ -248,6 +253,7 @@ TEST_F(LinkTest, AFloodNeverOverfillsTheQueue)
 
 TEST_F(LinkTest, ReconnectsAfterTheControllerClosedTheSocket)
 {
+    WaitsForSilenceScaled(sim.get());
     ASSERT_TRUE(Open(Wire::Tcp));
     sim->setFault(QString(), {.closeSocketAfter = true});
     EXPECT_TRUE(SendBlankCommand());
@@ -288,6 +294,7 @@ TEST_F(LinkTest, ConnectToAPortNobodyListensOnFailsAtOnceWithTheSocketClosed)
 
 TEST_F(LinkTest, AConnectThatNeverCompletesFailsWhenThePollsRunOut)
 {
+    WaitsForSilenceScaled(sim.get());
     guard.allowErrors();
     // A listening socket with room for one waiting connection, taken by a
     // first client: the system drops the link's handshake without refusing
@@ -333,6 +340,7 @@ TEST_F(LinkTest, DestroyForgetsAddressPortAndPasswordButNotTheName)
 
 TEST_F(LinkTest, ReadsOfLinesFollowTheGapRules)
 {
+    WaitsForSilenceScaled(sim.get());
     ASSERT_TRUE(Open(Wire::Memory));
     // A line without CR ends at the silent gap.
     sim->setFault(QStringLiteral("11"), {.lineLengthDelta = 0});
@@ -395,6 +403,7 @@ TEST(LinkRealTiming, SilentControllerCostsOneCharacterWaitOnTcpAndTwoOnSerial)
 
 TEST_F(LinkTest, ABurstIsTakenWholeAndSilenceGivesNothing)
 {
+    WaitsForSilenceScaled(sim.get());
     ASSERT_TRUE(Open(Wire::Memory));
     ReceiveQueue().ClearArray();
     EXPECT_EQ(modWinCom::GetCompleteString(), QString());
@@ -417,6 +426,7 @@ TEST_F(LinkTest, SerialExpectedLineSkipsOthersUntilItComes)
 
 TEST_F(LinkTest, ASpontaneousLogoutShowsAsTheLoggedOutPrompt)
 {
+    WaitsForSilenceScaled(sim.get());
     ASSERT_TRUE(Open(Wire::Tcp));
     ASSERT_TRUE(EnterCommandMode(QString()));
     ASSERT_TRUE(ProcessQMBCommand(QString()));
@@ -429,6 +439,7 @@ TEST_F(LinkTest, ASpontaneousLogoutShowsAsTheLoggedOutPrompt)
 
 TEST_F(LinkTest, ASecondClientIsTurnedAwayAndARefusingControllerClosesAtOnce)
 {
+    WaitsForSilenceScaled(sim.get());
     ASSERT_TRUE(Open(Wire::Tcp));
     QTcpSocket other;
     other.connectToHost(QStringLiteral("127.0.0.1"), sim->tcpPort());
@@ -460,6 +471,7 @@ TEST_F(LinkTest, LineErrorsOfThePortAreLoggedByEventNumber)
 
 TEST_F(LinkTest, NetworkTextIsSentByteForByte)
 {
+    WaitsForSilenceScaled(sim.get());
     ASSERT_TRUE(Open(Wire::Tcp));
     NetworkLink().PutString(QString());
     NetworkLink().PutString(QStringLiteral("0201\r"));

@@ -4,6 +4,7 @@
 #include "support/Fakes.h"
 #include "support/SimController.h"
 
+#include "link/LinkSession.h"
 #include "link/LinkTimings.h"
 #include "link/SerialDevice.h"
 #include "link/modWinCom.h"
@@ -12,12 +13,33 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qmb::test {
 
-/// Scale of the timings in the fast tests (1 = the real values): a fifth,
-/// so that a wait that ends on an answer (400 ms for a character) has room
-/// for the stalls of a machine loaded far beyond its cores.
+/// Scale of the pauses in the fast tests (1 = the real values): a fifth.
+/// The waits that an answer ends keep their whole time (LinkTimings::scaled),
+/// which costs nothing where the answer comes and leaves room for the
+/// stalls of a machine loaded far beyond its cores.
 inline constexpr double kScale = 0.2;
+
+/// For a test that judges a silence (a controller or modem that leaves an
+/// answer out, a fault that takes one away): the waits that an answer ends
+/// cut to kScale like the pauses, the tool's and, where given, the
+/// simulated controller's, so that each silence costs a fifth of its real
+/// time. The answers such a test does get still have 400 ms for a
+/// character, the machine's stalls with them.
+inline void WaitsForSilenceScaled(SimController* sim = nullptr)
+{
+    auto scale = [](int& v) { v = std::max(1, static_cast<int>(v * kScale)); };
+    Timings() = Timings().answerWaitsScaled(kScale);
+    scale(SessTimings().commitWaitMs);
+    if (sim) {
+        SimConfig& c = sim->config;
+        for (int* v : {&c.nakRepeatMs, &c.packetTimeoutMs, &c.senderNakWaitMs, &c.senderAckWaitMs})
+            scale(*v);
+    }
+}
 
 /// For a test that judges what follows a silent controller or modem, not how
 /// long the silence is waited out: the character wait and the serial echo

@@ -124,6 +124,7 @@ TEST_F(Maintenance, MessageCountLines)
 
 TEST_F(Maintenance, TheMessageListFollowsTheCount)
 {
+    WaitsForSilenceScaled(sim.get());
     sim->replyLines[QStringLiteral("16")] = {QStringLiteral("0")};
     EXPECT_EQ(ReadSystemMessages(), QStringList{QStringLiteral("0 messages since last clear.")});
     EXPECT_FALSE(sim->lines().contains(QStringLiteral("180")));
@@ -157,6 +158,7 @@ TEST_F(Maintenance, TheMessageListFollowsTheCount)
 
 TEST_F(Maintenance, ClearingMessagesNeedsEchoAndPrompt)
 {
+    WaitsForSilenceScaled(sim.get());
     sim->config.messages = {QStringLiteral("one")};
     EXPECT_TRUE(ClearSystemMessages());
     EXPECT_TRUE(sim->config.messages.isEmpty());
@@ -209,6 +211,7 @@ TEST_F(Maintenance, PasswordRules)
 
 TEST_F(Maintenance, AChangedPasswordBecomesTheLinksPassword)
 {
+    WaitsForSilenceScaled(sim.get());
     NetworkLink().Password = QStringLiteral("old");
     QString title, message;
     ASSERT_TRUE(ChangeSystemPassword(QStringLiteral("123"), QStringLiteral("123"), false, title, message));
@@ -266,6 +269,7 @@ TEST_F(Maintenance, ConfigurationRowsByLevel)
 
 TEST_F(Maintenance, ResetAndRomCommands)
 {
+    WaitsForSilenceScaled(sim.get());
     sim->config.systemType = 1;
     EXPECT_TRUE(SaveToROM());
     EXPECT_EQ(sim->lines().last(), QStringLiteral("0701"));

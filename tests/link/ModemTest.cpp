@@ -168,6 +168,7 @@ TEST(ComPortMapping, OverrideThenSettingThenDefault)
 
 TEST_F(ModemTest, OverAPseudoTerminalTheModemLinesDoNotMatter)
 {
+    WaitsForSilenceScaled(sim.get());
     guard.allowErrors(); // connect-speed rows
     sim->config.modemScript.defaultOutcome = QStringLiteral("CONNECT 2400");
     const QString path = sim->openPty();

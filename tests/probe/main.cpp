@@ -33,8 +33,8 @@
 // gives or the one after the colon), the descriptions asked for are saved as
 // the descriptions window saves them (put, read back, committed), and the
 // controller's list is shown again; each row's result is printed.
-// --time-scale FACTOR multiplies every wait of the link (the smoke
-// tests run it at 0.2, against qmbsim scaled alike).
+// --time-scale FACTOR multiplies the link's pauses (the smoke tests run it
+// at 0.2, against qmbsim scaled alike); the waits an answer ends stay whole.
 // The exit status is 0 on success.
 #include "audio/AnnouncementTransfer.h"
 #include "audio/FtpTransfers.h"
@@ -738,8 +738,13 @@ int main(int argc, char** argv)
                     QStringLiteral("phrase=text")});
     args.addOption({QStringLiteral("ftp-log"), QStringLiteral("With --audio: print the FTP transfer log at the end.")});
     args.addOption({QStringLiteral("time-scale"),
-                    QStringLiteral("Multiply every wait of the link by this (the smoke tests: 0.2, with qmbsim's alike)."),
+                    QStringLiteral("Multiply the link's pauses by this; the waits an answer ends stay whole "
+                                   "(the smoke tests: 0.2, with qmbsim's alike)."),
                     QStringLiteral("factor"), QStringLiteral("1")});
+    args.addOption({QStringLiteral("answer-waits-scale"),
+                    QStringLiteral("Multiply the waits that an answer ends by this too (a test that judges a "
+                                   "silence)."),
+                    QStringLiteral("factor")});
     args.addPositionalArgument(QStringLiteral("file"), QStringLiteral("File for --send or --receive."));
     args.process(app);
     bool scaleOk = false;
@@ -747,6 +752,13 @@ int main(int argc, char** argv)
     if (!scaleOk || scale <= 0)
         return fail(QStringLiteral("not a time scale: ") + args.value("time-scale"));
     Timings() = LinkTimings{}.scaled(scale);
+    if (args.isSet(QStringLiteral("answer-waits-scale"))) {
+        bool answerScaleOk = false;
+        const double answerScale = args.value(QStringLiteral("answer-waits-scale")).toDouble(&answerScaleOk);
+        if (!answerScaleOk || answerScale <= 0)
+            return fail(QStringLiteral("not a time scale: ") + args.value(QStringLiteral("answer-waits-scale")));
+        Timings() = Timings().answerWaitsScaled(answerScale);
+    }
 
     InitSysOptions();
     // The card catalogue of the tool's type, as the program's start builds it:

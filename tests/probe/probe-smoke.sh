@@ -6,9 +6,9 @@
 # line, and the simulator listening on an address other than 127.0.0.1.
 set -u
 sim=$1; probe_tool=$2
-# Both ends' waits shortened to a fifth: the runs take no longer than with the
-# unit tests' 0.05, and a gap between two bytes still has 400 ms, which no
-# loaded machine reaches.
+# Both ends' pauses shortened to a fifth; the waits that an answer ends keep
+# their whole time (a gap between two bytes 2 s), so that no loaded machine
+# passes for a silent controller.
 scale=0.2
 # The build's slowdown (the sanitizers'), which the waits' limits grow by.
 slow=${QMB_TIME_FACTOR:-1}

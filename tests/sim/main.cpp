@@ -107,8 +107,8 @@ int main(int argc, char** argv)
     const QOption quitAfter(QStringList{QStringLiteral("quit-after")},
                             QStringLiteral("End by itself after this many seconds."), QStringLiteral("seconds"));
     const QOption timeScale(QStringList{QStringLiteral("time-scale")},
-                            QStringLiteral("Multiply the controller's pauses and time-outs by this (the smoke tests: "
-                                           "0.2, as link-probe's)."),
+                            QStringLiteral("Multiply the controller's pauses by this; its waits for the tool's "
+                                           "answers stay whole (the smoke tests: 0.2, as link-probe's)."),
                             QStringLiteral("factor"), QStringLiteral("1"));
     const QOption nakDelay(QStringList{QStringLiteral("nak-delay")},
                            QStringLiteral("Pause before the ready NAK of each file it takes, in milliseconds "

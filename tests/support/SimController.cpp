@@ -149,8 +149,11 @@ SimConfig SimConfig::scaled(double factor) const
 {
     SimConfig c = *this;
     auto s = [factor](int& v) { v = std::max(1, static_cast<int>(v * factor)); };
-    for (int* v : {&c.idleLogoutMs, &c.rebootMs, &c.nakDelayMs, &c.nakRepeatMs, &c.packetTimeoutMs,
-                   &c.senderNakWaitMs, &c.senderAckWaitMs, &c.modemScript.dialDelayMs})
+    // The waits for the tool's answers (a NAK's repeat, a packet's rest, the
+    // sender's NAK and ACK) and the silence that logs the tool out stay
+    // whole: the tool's answer ends them, and a loaded machine's stall must
+    // not pass for its silence. A test that judges a silence shortens it.
+    for (int* v : {&c.rebootMs, &c.nakDelayMs, &c.modemScript.dialDelayMs})
         s(*v);
     return c;
 }

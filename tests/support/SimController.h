@@ -174,8 +174,9 @@ struct SimConfig {
     bool keepsAnnouncements = false;
     int announcementSeconds = 600;
 
-    /// The same with the controller's pauses and time-outs multiplied by
-    /// factor (at least 1 ms each), to go with the tool's timings scaled alike.
+    /// The same with the controller's pauses multiplied by factor (at least
+    /// 1 ms each), to go with the tool's timings scaled alike; its waits for
+    /// the tool's answers stay whole.
     SimConfig scaled(double factor) const;
 };
 
