@@ -103,32 +103,46 @@ bool RenderReport(QPagedPaintDevice& printer, const QStringList& lines)
     const int columns = int(room / metrics.horizontalAdvance(QLatin1Char('M')));
     const std::vector<Page> pages = Paginate(WrapLines(lines, columns), lineHeight);
     LineGlyphs glyphs(painter.font());
+    // The page's number stands in the bottom margin, centred, half an inch
+    // above the edge: below the last line a page takes on any paper.
+    const double numberBaseline = printer.height() - 0.5 * dpi;
     bool ok = true;
     for (std::size_t i = 0; i < pages.size() && ok; ++i) {
         if (i > 0)
             ok = printer.newPage();
         for (const PageLine& line : pages[i])
             glyphs.draw(painter, QPointF(kReportMargin * dpi, line.y * dpi + metrics.ascent()), line.text);
+        const QString number = QStringLiteral("Page %1 of %2").arg(i + 1).arg(pages.size());
+        painter.drawText(QPointF((printer.width() - metrics.horizontalAdvance(number)) / 2, numberBaseline), number);
     }
     return painter.end() && ok;
 }
 
-bool PrintLinesToPdf(QIODevice& device, const QStringList& lines)
+QPageSize ReportPaperSize(const QLocale& locale)
+{
+    // Britain measures in miles and prints on A4: only the US system's
+    // locales take Letter.
+    return QPageSize(locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
+}
+
+bool PrintLinesToPdf(QIODevice& device, const QStringList& lines, const QString& title)
 {
     QPdfWriter printer(&device);
     printer.setResolution(kPdfResolution);
-    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+    printer.setTitle(title);
+    printer.setCreator(QStringLiteral("Tessaly LX System Programmer"));
+    printer.setPageLayout(QPageLayout(ReportPaperSize(), QPageLayout::Portrait, QMarginsF()));
     return RenderReport(printer, lines);
 }
 
-bool PrintLinesToPdf(const QString& path, const QStringList& lines, int copies)
+bool PrintLinesToPdf(const QString& path, const QStringList& lines, int copies, const QString& title)
 {
     // A PDF holds the document once; the copies are the printer's business.
     Q_UNUSED(copies);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    return PrintLinesToPdf(file, lines) && file.flush();
+    return PrintLinesToPdf(file, lines, title) && file.flush();
 }
 
 } // namespace qmb

@@ -44,7 +44,7 @@ bool WriteReportFile(const ReportFileChoice& file, ReportContext& ctx, const Rep
         // The pages a printer gets, from the same lines.
         QBuffer text;
         written = text.open(QIODevice::WriteOnly) && CreatePrintFile(text, ctx, sel) &&
-                  PrintLinesToPdf(out, ReportLines(text.data()));
+                  PrintLinesToPdf(out, ReportLines(text.data()), ReportTitle(sel.currFilePath, ctx.hdrSystemID));
     } else {
         written = CreatePrintFile(out, ctx, sel);
     }
@@ -59,10 +59,24 @@ QString ReportFileFilter(ReportFileKind kind)
     return kind == ReportFileKind::Pdf ? QStringLiteral("PDF Files (*.pdf)") : QStringLiteral("Text Files (*.txt)");
 }
 
-QString ReportFileProposal(ReportFileKind kind, const QString& setFolder)
+namespace
+{
+/// The set's folder's own name, "New System" for a set not saved yet.
+QString SiteName(const QString& setFolder)
 {
     const QString site = setFolder.trimmed().isEmpty() ? QString() : QDir(QDir::cleanPath(setFolder)).dirName();
-    return (site.isEmpty() ? QStringLiteral("New System") : site) + Extension(kind);
+    return site.isEmpty() ? QStringLiteral("New System") : site;
+}
+} // namespace
+
+QString ReportFileProposal(ReportFileKind kind, const QString& setFolder)
+{
+    return SiteName(setFolder) + Extension(kind);
+}
+
+QString ReportTitle(const QString& setFolder, const QString& systemId)
+{
+    return SiteName(setFolder) + QStringLiteral(" - System ID ") + systemId.trimmed();
 }
 
 std::optional<ReportFileChoice> ReportFilePath(const QString& chosen, ReportFileKind selected)

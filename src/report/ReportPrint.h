@@ -35,6 +35,9 @@ QString ReportFileFilter(ReportFileKind kind);
 /// name of the set's folder ("North Wing.pdf"), "New System" for a
 /// configuration not saved yet.
 QString ReportFileProposal(ReportFileKind kind, const QString& setFolder);
+/// The title of a report's PDF: the set's folder's name ("New System" for a
+/// set not saved yet) and the system ID of the report's header.
+QString ReportTitle(const QString& setFolder, const QString& systemId);
 
 /// A file chosen in the Save As dialog: its path and the kind of the
 /// filter that was selected.

@@ -259,6 +259,22 @@ std::optional<QString> PdfText(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+/// The title of a PDF as pdfinfo reads it; no value where pdfinfo is not installed.
+std::optional<QString> PdfTitle(const QString& path)
+{
+    const QString tool = QStandardPaths::findExecutable(S("pdfinfo"));
+    if (tool.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.start(tool, {S("-enc"), S("UTF-8"), path});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QString();
+    const QRegularExpressionMatch m =
+        QRegularExpression(S("^Title: *(.*)$"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
 class PdfFileTest : public PrintTest
 {
   protected:
@@ -307,6 +323,9 @@ TEST_F(PdfFileTest, TheFileRoadSavesThePrintedPagesAsPdf)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.chosen;
         EXPECT_TRUE(f.read(5) == "%PDF-") << c.chosen;
         EXPECT_EQ(PdfPages(path), pages) << c.chosen;
+        // Its title names the set's folder and the system.
+        if (const auto title = PdfTitle(path))
+            EXPECT_EQ(*title, QDir(out.path()).dirName() + S(" - System ID ") + ctx.hdrSystemID) << c.chosen;
     }
     EXPECT_TRUE(guard.messages.texts().isEmpty());
     EXPECT_TRUE(tempFiles().isEmpty());
@@ -328,12 +347,21 @@ TEST_F(PdfFileTest, ThePrinterListOffersThePdfFileAfterThePrinters)
     EXPECT_EQ(printers.lastCopies, 0); // no printer was asked
     EXPECT_EQ(printers.CurrentPrinter(), S("Ink"));
 
-    // The text on the pages is the report's, page for page.
+    // The text on the pages is the report's, page for page, each page's
+    // number in its margin besides.
     const auto text = PdfText(path);
     if (!text)
         GTEST_SKIP() << "pdftotext is not installed (Debian package poppler-utils)";
-    EXPECT_EQ(int(text->count(QLatin1Char('\f'))), pages);
-    EXPECT_EQ(Words(*text), Words(textReport()));
+    const QStringList pageTexts = text->split(QLatin1Char('\f'));
+    ASSERT_EQ(int(pageTexts.size()), pages + 1);
+    QString report;
+    for (int i = 0; i < pages; ++i) {
+        QString page = pageTexts[i];
+        const QString number = S("Page %1 of %2").arg(i + 1).arg(pages);
+        EXPECT_EQ(page.trimmed().split(QLatin1Char('\n')).last().trimmed(), number) << "page " << i + 1;
+        report += page.remove(number) + QLatin1Char(' ');
+    }
+    EXPECT_EQ(Words(report), Words(textReport()));
     EXPECT_TRUE(text->contains(S("Programmed Hardware Configuration"))) << text->left(200).toStdString();
 }
 
@@ -443,15 +471,28 @@ TEST(PdfTest, PagesOfThePrintedReport)
     EXPECT_EQ(PdfPages(path), 3);
 }
 
-TEST(PdfTest, PagesAreLetterSize)
+TEST(PdfTest, PagesAreOfTheLocalesPaper)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(S("r.pdf"));
-    ASSERT_TRUE(PrintLinesToPdf(path, {S("line")}));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QString pdf = QString::fromLatin1(f.readAll());
-    EXPECT_TRUE(QRegularExpression(S("/MediaBox \\[0 0 612(\\.0*)? 792(\\.0*)?\\]")).match(pdf).hasMatch());
+    const QLocale before;
+    struct Case {
+        QLocale locale;
+        const char* box;
+    };
+    const Case cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "612(\\.0*)? 792(\\.0*)?"},
+                          {QLocale(QLocale::German, QLocale::Germany), "595(\\.0*)? 842(\\.0*)?"},
+                          {QLocale(QLocale::English, QLocale::UnitedKingdom), "595(\\.0*)? 842(\\.0*)?"}};
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        ASSERT_TRUE(PrintLinesToPdf(path, {S("line")}));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString pdf = QString::fromLatin1(f.readAll());
+        EXPECT_TRUE(QRegularExpression(S("/MediaBox \\[0 0 ") + S(c.box) + S("\\]")).match(pdf).hasMatch())
+            << c.locale.name().toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(DesktopPrintersTest, AnUnknownPrinterFailsToPrintWithoutAnError)
