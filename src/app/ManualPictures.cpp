@@ -44,7 +44,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,17 +95,27 @@ void passOnMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 constexpr char kPicturedHome[] = "/home/installer";
 
 /// The path box of a window that shows a folder in the home, showing it
-/// under the pictured home (selected as it was).
+/// under the pictured home (selected as it was), and so a file dialog's
+/// "Look in" list.
 void showPicturedHome(QWidget* window)
 {
-    auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtPath"));
-    const QString home = QDir::homePath() + QLatin1Char('/');
-    if (!box || !box->text().startsWith(home))
-        return;
-    const bool wholeSelected = box->selectedText() == box->text();
-    box->setText(QLatin1String(kPicturedHome) + QLatin1Char('/') + box->text().mid(home.size()));
-    if (wholeSelected) // read from its start, as the box selects a path
-        box->setSelection(int(box->text().size()), -int(box->text().size()));
+    const QString home = QDir::homePath();
+    const auto pictured = [&home](const QString& text) {
+        return QLatin1String(kPicturedHome) + text.mid(home.size());
+    };
+    const auto inHome = [&home](const QString& text) {
+        return text == home || text.startsWith(home + QLatin1Char('/'));
+    };
+    if (auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtPath")); box && inHome(box->text())) {
+        const bool wholeSelected = box->selectedText() == box->text();
+        box->setText(pictured(box->text()));
+        if (wholeSelected) // read from its start, as the box selects a path
+            box->setSelection(int(box->text().size()), -int(box->text().size()));
+    }
+    if (auto* lookIn = window->findChild<QComboBox*>(QStringLiteral("lookInCombo")))
+        for (int i = 0; i < lookIn->count(); ++i)
+            if (inHome(lookIn->itemText(i)))
+                lookIn->setItemText(i, pictured(lookIn->itemText(i)));
 }
 
 /// The windows pictured as each first shows, by file name.
@@ -486,13 +498,22 @@ bool writeScene(const QString& folder, const PicturedLink& link, QString* why,
                 return;
             }
             drawn = true;
-            showPicturedHome(modal);
             // A file dialog opens on the folder the program was started in:
             // the home folder, as from a desktop.
             if (auto* files = qobject_cast<QFileDialog*>(modal)) {
                 files->setDirectory(QDir::homePath());
+                // Its list is read in a thread of its own, and its "Look in"
+                // list set again once it is: drawn when both are done.
+                auto* model = files->findChild<QFileSystemModel*>();
+                bool loaded = false;
+                if (model)
+                    QObject::connect(model, &QFileSystemModel::directoryLoaded, files, [&loaded] { loaded = true; });
+                QDeadlineTimer limit(5000);
+                while (model && !loaded && model->rowCount(model->index(QDir::homePath())) == 0 && !limit.hasExpired())
+                    QApplication::processEvents(QEventLoop::AllEvents, 10);
                 QApplication::processEvents();
             }
+            showPicturedHome(modal);
             save(modal, modal, file);
             if (answer)
                 answer(modal);

@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -585,6 +586,19 @@ TEST(Manual, EachPictureIsOfTheWindowItIsNamedAfter)
     EXPECT_TRUE(WriteManualPictures(out.path(), ManualFolder(), link.link(), &why, [&](QWidget* window, const QString& file) {
         looked << file;
         EXPECT_EQ(file.section(QLatin1Char('_'), 0, 0).toStdString(), window->objectName().toStdString());
+        // No text the picture shows names the drawing's own folders (its home and
+        // the temporary folder), which no reader has.
+        QStringList shown;
+        for (auto* box : window->findChildren<QLineEdit*>())
+            shown << box->text();
+        for (auto* list : window->findChildren<QComboBox*>())
+            shown << list->currentText();
+        for (auto* label : window->findChildren<QLabel*>())
+            shown << label->text();
+        shown << window->windowTitle();
+        for (const QString& text : shown)
+            for (const QString& own : {QDir::homePath(), QDir::tempPath()})
+                EXPECT_FALSE(text.contains(own)) << file.toStdString() << " shows \"" << text.toStdString() << '"';
         EXPECT_TRUE(window->isVisible()) << file.toStdString();
         if (auto* path = window->findChild<QLineEdit*>(QStringLiteral("txtPath"))) {
             withPath << file;
