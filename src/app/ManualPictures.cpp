@@ -13,6 +13,7 @@
 #include "startup/WorkingDb.h"
 #include "startup/ui/frmBoardConfig.h"
 #include "shell/ui/frmManual.h"
+#include "startup/ui/frmFirstStart.h"
 #include "startup/ui/frmLogin.h"
 #include "startup/ui/frmSelectCPU.h"
 #include "startup/ui/frmStartup.h"
@@ -123,6 +124,7 @@ std::vector<std::pair<QString, WindowMaker>> pictured()
 {
     return {
         {QStringLiteral("frmLogin_start.png"), [] { return new frmLogin; }},
+        {QStringLiteral("frmFirstStart_start.png"), [] { return new frmFirstStart; }},
         {QStringLiteral("frmStartup_start.png"), [] { return new frmStartup; }},
         {QStringLiteral("frmStartupComm_start.png"), [] { return new frmStartupComm; }},
         {QStringLiteral("frmSelectCPU_start.png"), [] { return new frmSelectCPU; }},
@@ -149,6 +151,7 @@ const QStringList& sceneFiles()
         QStringLiteral("frmBoardConfig_new.png"),
         QStringLiteral("frmMaine_new.png"),
         QStringLiteral("frmScheds_new.png"),
+        QStringLiteral("frmSchedEvents_new.png"),
         QStringLiteral("frmSchedDates_new.png"),
     };
     return files;
@@ -541,8 +544,34 @@ bool writeScene(const QString& folder, const PicturedLink& link, QString* why,
     };
     child("mnuSystemConfig", sceneFiles().at(1), true);
     child("mnuSchedEvents", sceneFiles().at(2), false);
+    // Its Add opens the Time Events window, drawn as it comes up and cancelled.
+    {
+        bool drawn = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || drawn || modal->objectName() != QLatin1String("frmSchedEvents"))
+                return;
+            drawn = true;
+            save(modal, modal, sceneFiles().at(3));
+            modal->reject();
+        });
+        QMdiSubWindow* sub = main->mdiArea()->activeSubWindow();
+        auto* add = sub && sub->widget() ? sub->widget()->findChild<QPushButton*>(QStringLiteral("cmdAdd")) : nullptr;
+        if (add && add->isEnabled()) {
+            poll.start();
+            add->click();
+            poll.stop();
+        }
+        if (!drawn) {
+            written = false;
+            if (why)
+                *why = sceneFiles().at(3);
+        }
+    }
     // Its text names the letters of "Set Defaults:", the holidays' H the last.
-    child("mnuSchedDates", sceneFiles().at(3), false, true);
+    child("mnuSchedDates", sceneFiles().at(4), false, true);
     main->closeAllForms(0, false, false);
     // The address book of the network's Connect window and the program's
     // own password live in the system database: the shipped default, copied
