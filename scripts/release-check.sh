@@ -33,8 +33,14 @@ fi
 echo "Building into $build: $(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt"), $(sed -n 's/^CMAKE_CXX_FLAGS_RELEASE:[A-Z]*=//p' "$build/CMakeCache.txt")"
 log=$build/release-check-build.log
 mkdir -p "$build"
-LDFLAGS=$ldflags BUILD_DIR=$build BUILD_TYPE=Release scripts/build.sh 2>&1 | tee "$log" | grep -E '^\[[0-9]+/[0-9]+\]' | awk 'NR % 50 == 0' || true
-[ "${PIPESTATUS[0]}" -eq 0 ] || { tail -n 40 "$log"; echo "The Release build failed (above; $log)." >&2; exit 1; }
+# Every fiftieth step shown, as a sign of progress; the build's own status
+# is the pipeline's (pipefail).
+if ! LDFLAGS=$ldflags BUILD_DIR=$build BUILD_TYPE=Release scripts/build.sh 2>&1 | tee "$log" |
+  awk '/^\[[0-9]+\/[0-9]+\]/ && ++steps % 50 == 0'; then
+  tail -n 40 "$log"
+  echo "The Release build failed (above; $log)." >&2
+  exit 1
+fi
 # The compiler's warnings in the project's own sources (not in Qt's or
 # GoogleTest's headers), each once.
 warnings=$(grep -E "^($PWD/)?(\.\./)*(src|tests)/[^:]+:[0-9]+:[0-9]+: warning:" "$log" | sort -u || true)

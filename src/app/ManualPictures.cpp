@@ -1,6 +1,7 @@
 #include "app/ManualPictures.h"
 
 #include "app/Commands.h"
+#include "app/SampleConfiguration.h"
 #include "core/Capabilities.h"
 #include "core/Cards.h"
 #include "core/State.h"
@@ -450,6 +451,23 @@ bool writeScene(const QString& folder, const PicturedLink& link, QString* why,
     }
     NewConfigurationAccepted();
     main->FileOpen_DoMenu_Options();
+    // The address book of the network's Connect window and the program's
+    // own password live in the system database: the shipped default, copied
+    // as a first start does.
+    const bool ownSysDb = !SysDb().isOpen();
+    if (ownSysDb) {
+        QFile::copy(DefaultSysDBPath(), SysDBPath());
+        QFile::setPermissions(SysDBPath(), QFile::ReadOwner | QFile::WriteOwner);
+        Db::open(kSysDbConnection, SysDBPath());
+    }
+    // The configuration holds what an installer's would, so that the lists
+    // and grids the manual's text speaks of show rows (the schedules' events
+    // and names, the groups', relays' and stations' names, the address book).
+    if (const QString unfilled = FillSampleConfiguration(); !unfilled.isEmpty()) {
+        written = false;
+        if (why)
+            *why = QStringLiteral("the sample configuration (") + unfilled + QLatin1Char(')');
+    }
     const auto drawChild = [&](QMdiSubWindow* sub, const QString& file, bool whole, bool ownSize) {
         if (ownSize) {
             // The window at the size its layout asks for, whole: the main
@@ -573,15 +591,6 @@ bool writeScene(const QString& folder, const PicturedLink& link, QString* why,
     // Its text names the letters of "Set Defaults:", the holidays' H the last.
     child("mnuSchedDates", sceneFiles().at(4), false, true);
     main->closeAllForms(0, false, false);
-    // The address book of the network's Connect window and the program's
-    // own password live in the system database: the shipped default, copied
-    // as a first start does.
-    const bool ownSysDb = !SysDb().isOpen();
-    if (ownSysDb) {
-        QFile::copy(DefaultSysDBPath(), SysDBPath());
-        QFile::setPermissions(SysDBPath(), QFile::ReadOwner | QFile::WriteOwner);
-        Db::open(kSysDbConnection, SysDBPath());
-    }
     // The windows of the editor table: a child window in its frame at its
     // own size, a dialog as it opens (drawn and closed from inside its own
     // event loop).

@@ -1,23 +1,17 @@
 #pragma once
-// What the walk's configuration holds besides its cards, so that every list
-// and grid of the windows shows rows as an installer's configuration would:
-// events in the schedules and their names, phrase descriptions, the caller
-// IDs of most stations and of the admin stations, audio, time and music
-// group names, relay names, the CPU inputs, a general I/O card's input,
-// date groups, holidays, the address book, the modem numbers and the time
-// servers; names carry characters of the controller's code page beyond
-// ASCII (’ and €).
-#include <QString>
+// The walk's configuration holds what the manual's pictures show besides its
+// cards (app/SampleConfiguration.h), so that every list and grid of the
+// windows shows rows as an installer's configuration would.
+#include "app/SampleConfiguration.h"
 
 namespace qmb::test
 {
 
-/// Fills the open configuration (and the system database's lists) through
-/// the editors' own logic. An empty answer when all went in, else what failed.
-QString FillWalkConfiguration();
-
-/// Fills the first input of the first general I/O card (a page of audio
-/// group 1); throws when it is refused. FillWalkConfiguration calls it.
-void FillWalkCardInputs();
+/// Fills the open configuration (and the system database's lists). An empty
+/// answer when all went in, else what failed.
+inline QString FillWalkConfiguration()
+{
+    return FillSampleConfiguration();
+}
 
 } // namespace qmb::test

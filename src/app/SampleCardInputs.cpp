@@ -1,6 +1,6 @@
-// The walk's general I/O card input, filled in a file of its own: the
-// card's input row and the CPU's input row share a name.
-#include "support/WindowWalkData.h"
+// The sample configuration's general I/O card input, filled in a file of
+// its own: the card's input row and the CPU's input row share a name.
+#include "app/SampleConfiguration.h"
 
 #include "core/Capabilities.h"
 #include "core/Database.h"
@@ -10,10 +10,10 @@
 #include <QVariant>
 #include <stdexcept>
 
-namespace qmb::test
+namespace qmb
 {
 
-void FillWalkCardInputs()
+void FillSampleCardInputs()
 {
     // The first input of the first general I/O card pages audio group 1
     // from admin station 1, as the card's screen stores it.
@@ -34,4 +34,4 @@ void FillWalkCardInputs()
         throw std::runtime_error("the general I/O input was not stored");
 }
 
-} // namespace qmb::test
+} // namespace qmb

@@ -1,4 +1,4 @@
-#include "support/WindowWalkData.h"
+#include "app/SampleConfiguration.h"
 
 #include "connect/AddressBook.h"
 #include "connect/PhoneList.h"
@@ -21,14 +21,14 @@
 #include <functional>
 #include <stdexcept>
 
-namespace qmb::test
+namespace qmb
 {
 
 namespace
 {
 
 /// One event of a schedule as the event dialog would hand it over.
-struct WalkEvent {
+struct SampleEvent {
     const char* time;
     std::int32_t event;
     std::int32_t duration;
@@ -39,7 +39,7 @@ struct WalkEvent {
 /// event that the open of a set puts back to its default, such as the tones
 /// 3, 4, 8 and 12 or a relay of a card without relays: the set must open
 /// unchanged.)
-const WalkEvent kDay[] = {
+const SampleEvent kDay[] = {
     {"07:45", 1, 5, {1, 2, 3}},  {"08:00", 2, 10, {1, 2}}, {"09:50", 9, 5, {1}},  {"10:05", 24, 0, {2, 3}},
     {"12:00", 5, 15, {1, 2, 3}}, {"12:45", 6, 5, {1}},     {"14:30", 7, 30, {2}}, {"15:15", 1, 20, {1, 2, 3}},
 };
@@ -47,7 +47,7 @@ const WalkEvent kDay[] = {
 void AddEvents(int schedule, const ScheduleCaps& caps, int count)
 {
     for (int i = 0; i < count && i < int(std::size(kDay)); ++i) {
-        const WalkEvent& e = kDay[i];
+        const SampleEvent& e = kDay[i];
         EventInput in;
         in.time = QString::fromLatin1(e.time);
         in.event = e.event;
@@ -66,7 +66,7 @@ void AddEvents(int schedule, const ScheduleCaps& caps, int count)
 
 } // namespace
 
-QString FillWalkConfiguration()
+QString FillSampleConfiguration()
 {
     QStringList failed;
     const auto step = [&](const char* what, const std::function<void()>& fill) {
@@ -192,7 +192,7 @@ QString FillWalkConfiguration()
         }
         WriteInputs(rows);
     });
-    step("general I/O inputs", [&] { FillWalkCardInputs(); });
+    step("general I/O inputs", [&] { FillSampleCardInputs(); });
     step("date groups", [&] {
         // Where the schedules are kept by date: a spring-break week that
         // runs the third schedule and two exam days that run the second,
@@ -256,4 +256,4 @@ QString FillWalkConfiguration()
     return failed.join(QLatin1String("; "));
 }
 
-} // namespace qmb::test
+} // namespace qmb
