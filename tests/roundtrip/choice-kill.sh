@@ -66,7 +66,10 @@ has() {
 "$tool" --generate 1 "$work/a" >/dev/null || { echo "cannot generate"; exit 1; }
 "$tool" --generate 2 "$work/b" >/dev/null || { echo "cannot generate"; exit 1; }
 cp -r "$work/a" "$work/cut"
-QMB_TEST_STOP_AFTER_COMMIT_STEP=30 "$tool" --own-folder "$work/b" "$work/cut" >/dev/null 2>&1
+# (Each run that stops itself dead is waited for with wait, whose own
+# "Killed" line for it is left unsaid: those deaths are the point here.)
+QMB_TEST_STOP_AFTER_COMMIT_STEP=30 "$tool" --own-folder "$work/b" "$work/cut" >/dev/null 2>&1 &
+wait $! 2>/dev/null
 rm -f "$work/cut/qmb_save.jnl"
 # As the first open leaves it (its record written), offering both choices.
 "$tool" --choose leave --open-only "$work/cut" >"$work/first" 2>&1
@@ -103,7 +106,8 @@ for kind in put keep leftovers; do
   for k in "${ks[@]}"; do
     d=$work/k$kind$k; [ ! -e "$d" ] || rm -rf "$d"; cp -r "$work/cut" "$d"
     if [ $kind = leftovers ]; then a=(--choose leave --own-folder "$work/b" "$d"); else a=(--choose $kind "$d" "$work/out"); fi
-    QMB_TEST_STOP_AFTER_RECOVERY_STEP=$k "$tool" "${a[@]}" >"$work/killed" 2>&1
+    QMB_TEST_STOP_AFTER_RECOVERY_STEP=$k "$tool" "${a[@]}" >"$work/killed" 2>&1 &
+    wait $! 2>/dev/null
     has "$work/killed" "recovery step: $k" || { fail "$kind: the run was not stopped at step $k"; continue; }
     "$tool" --choose leave --open-only "$d" >"$work/next" 2>&1
     contents "$d" here
@@ -122,6 +126,7 @@ for kind in put keep leftovers; do
         fail "$kind, killed after step $k: the folder is not the set the choice leaves"
     fi
     n=$((n + 1))
+    [ $((n % 10)) != 0 ] || echo "$kind: $n of ${#ks[@]} kills checked"
   done
   echo "$kind: $n kills of $total steps, each finished or offered again"
 done

@@ -283,6 +283,7 @@ for kind in own empty; do
     if [ "$running" -ge "$jobs_at_once" ]; then wait -n; running=$((running - 1)); fi
     one_kill "$kind" "$i" "$from" "$delay" &
     running=$((running + 1))
+    [ $((i % 25)) != 0 ] || echo "$kind folder: $i of $kills kills started"
   done
 done
 wait
