@@ -262,10 +262,9 @@ bool StartWindows(const QString& out, QTextStream& text, int& pictures)
         delete window;
     };
     picture(new qmb::frmIntro);
-    picture(new qmb::frmFirstStart);
     // The windows the manual shows, drawn as the build draws them for it
-    // (the login, the start-up and communicate windows, the format choice
-    // and the help window).
+    // (the login, the welcome, start-up and communicate windows, the format
+    // choice and the help window).
     QString why;
     const qmb::test::SimulatedPicturedLink link;
     if (!qmb::WriteManualPictures(out, qmb::ManualFolder(), link.link(), &why, [&](QWidget* window, const QString& file) {

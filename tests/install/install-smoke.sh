@@ -157,7 +157,7 @@ printf 'set' >"$data/QMB_FILE.DAT"
 mkdir -p "$data/North Wing" && printf 'set' >"$data/North Wing/QMB_FILE.DAT"
 readme=$(dirname "$0")/../../README.md
 commands=$(awk '/^To uninstall,/ { on = 1 } /^\(The file dialogs keep/ { on = 0 } on && /^    / { sub(/^    /, ""); print }' "$readme" |
-           sed -e "s#/usr/local#$prefix#g" -e "s#build/install_manifest.txt#$scratch/install_manifest.txt#g")
+           sed -e "s#/usr/local#$prefix#g" -e "s#build-release/install_manifest.txt#$scratch/install_manifest.txt#g")
 [ -n "$commands" ] || fail "the README's uninstall commands were not found"
 (cd "$scratch" && HOME="$home" bash -c "$commands") || true
 left=$(cd "$prefix" && find . -type f -o -type l -o -path ./share/qmbtool)
