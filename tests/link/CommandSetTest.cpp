@@ -216,6 +216,16 @@ TEST_F(CommandTest, RomCommandsOfTheTypeOneProfile)
     EXPECT_FALSE(SendBlankCommand());
 }
 
+// The tests' timings keep every wait for an answer whole: an answer held up
+// a second, as a machine loaded far beyond its processors holds one up, is
+// still taken, while the pauses stay short.
+TEST_F(CommandTest, AnAnswerHeldUpByALoadedMachineIsStillTaken)
+{
+    sim->config.latencyMs = 1000;
+    EXPECT_EQ(GetSystemID(), QStringLiteral("SIM00001"));
+    EXPECT_LT(Timings().serialPollMs, LinkTimings{}.serialPollMs);
+}
+
 TEST_F(CommandTest, ASlowButTimelyControllerIsStillUnderstood)
 {
     WaitsForSilenceScaled(sim.get());
