@@ -9,7 +9,6 @@
 #include <QEvent>
 #include <QPointer>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QWidget>
 
 namespace qmb
@@ -50,35 +49,6 @@ QWidget* UnfocusedValueControlOf(QWidget* w)
     return control && !control->hasFocus() ? control : nullptr;
 }
 
-/// Hands the wheel to what the control lies in, as Qt hands on a wheel that
-/// a widget leaves: each parent in turn until one takes it, never past the
-/// window, and past every other value control without the focus. True if
-/// one took it.
-bool HandOn(QWidget* control, const QWheelEvent& wheel)
-{
-    QWidget* p = control;
-    while (!p->isWindow() && !p->testAttribute(Qt::WA_NoMousePropagation)) {
-        p = p->parentWidget();
-        if (!p)
-            return false;
-        if (QWidget* outer = UnfocusedValueControlOf(p)) {
-            p = outer;
-            continue;
-        }
-        QWheelEvent handed(p->mapFromGlobal(wheel.globalPosition()), wheel.globalPosition(), wheel.pixelDelta(),
-                           wheel.angleDelta(), wheel.buttons(), wheel.modifiers(), wheel.phase(), wheel.inverted(),
-                           wheel.source(), wheel.pointingDevice());
-        handed.setTimestamp(wheel.timestamp());
-        const QPointer<QWidget> alive(p);
-        const bool done = QCoreApplication::sendEvent(p, &handed);
-        if (done && handed.isAccepted())
-            return true;
-        if (!alive)
-            return false;
-    }
-    return false;
-}
-
 class WheelRule : public QObject
 {
   public:
@@ -105,11 +75,12 @@ class WheelRule : public QObject
         }
         if (event->type() != QEvent::Wheel)
             return false;
-        QWidget* control = UnfocusedValueControlOf(w);
-        if (!control)
+        if (!UnfocusedValueControlOf(w))
             return false;
-        auto* wheel = static_cast<QWheelEvent*>(event);
-        wheel->setAccepted(HandOn(control, *wheel));
+        // Left, as a widget leaves a wheel it has no use for: Qt hands it
+        // on to the parents, the control's own among them (each left too),
+        // until one takes it (a page, a grid, a list), never past the window.
+        event->ignore();
         return true;
     }
 };
