@@ -166,19 +166,23 @@ void RollWheelOverValueControls(QWidget* window, const QString& where, QSet<QStr
             continue;
         done.insert(key);
         const std::vector<QAbstractScrollArea*> areas = AreasAround(control);
-        const BarsKept kept(areas);
-        for (QAbstractScrollArea* area : areas)
-            if (auto* page = qobject_cast<QScrollArea*>(area))
-                page->ensureWidgetVisible(control, 0, 0);
-        QPoint at;
-        if (!PointerSpot(control, &at)) {
-            found.unreached << key;
-            continue;
-        }
-        ++found.controls;
+        BarsKept kept(areas);
         bool scrolled = false;
-        const QString fault = where + QLatin1Char(' ') + path + QStringLiteral(": ");
+        const QString fault = key + QStringLiteral(": ");
         for (const int notches : {-1, 1}) {
+            // Each way from where the control has just come into view, so
+            // that the pointer rests on it.
+            kept.restore();
+            for (QAbstractScrollArea* area : areas)
+                if (auto* page = qobject_cast<QScrollArea*>(area))
+                    page->ensureWidgetVisible(control, 0, 0);
+            QPoint at;
+            if (!PointerSpot(control, &at)) {
+                if (notches < 0)
+                    found.unreached << key;
+                break;
+            }
+            found.controls += notches < 0 ? 1 : 0;
             const QString value = ValueOf(control);
             QWidget* const focus = QApplication::focusWidget();
             QAbstractScrollArea* expected = nullptr;
