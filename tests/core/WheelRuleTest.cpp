@@ -25,8 +25,8 @@ namespace
 
 /// A window whose page scrolls, as a configuration screen does: a text box
 /// that holds the focus, then one control of each kind the wheel changes,
-/// far apart, and a list that scrolls in a frame of its own with lists and a
-/// spin box inside it.
+/// far apart, and a frame that scrolls on its own with a spin box at its
+/// end.
 struct ScrollingWindow {
     QWidget window;
     QScrollArea* page = new QScrollArea(&window);
@@ -85,7 +85,7 @@ struct ScrollingWindow {
 
 // Rolled over while the focus is elsewhere, no control changes or takes the
 // focus, and the page (or the frame the control lies in, while it can move
-// that way) scrolls instead: top, middle and bottom of the page.
+// that way) scrolls instead, the page first at its top, then at its bottom.
 TEST(WheelRule, AControlWithoutTheFocusLetsTheWheelScrollItsPage)
 {
     for (const int start : {0, 100}) {
