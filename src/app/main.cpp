@@ -8,6 +8,7 @@
 #include "core/Paths.h"
 #include "core/State.h"
 #include "core/ui/QtMessages.h"
+#include "core/ui/WheelRule.h"
 #include "shell/ui/StartupWindows.h"
 #include "shell/ui/frmMaine.h"
 #include "startup/StartupSequence.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // The main window decides when the program ends (after its save questions).
     app.setQuitOnLastWindowClosed(false);
+    // The wheel changes a value only in the control that has the focus.
+    qmb::InstallWheelRule();
 
     qmb::StartupWindows windows;
     qmb::QtMessages messages;

@@ -9,6 +9,7 @@
 #include "core/ErrorReport.h"
 #include "core/State.h"
 #include "core/ui/RowTabBar.h"
+#include "core/ui/WheelRule.h"
 #include "editors/stations/ui/frmSystemConfig.h"
 #include "link/LinkSession.h"
 #include "link/LinkTimings.h"
@@ -518,6 +519,8 @@ class Walk
             // The walk's user has turned the Debug menu on, so that its
             // window is walked too.
             SaveSetting(QStringLiteral("DebugMenu"), QStringLiteral("1"));
+            // The program's rule for the mouse wheel, as its start installs it.
+            InstallWheelRule();
             StartupWindows start;
             start.onMainWindowCreated = [](frmMaine& m) { InstallCommands(m); };
             start.PrepareMainWindow(StoredStartupSettings());
