@@ -272,6 +272,11 @@ const LostCommitCase kLostCommits[] = {
     {"EchoLostAtEveryTry", {.dropEcho = true, .always = true}, true, SendFileSetJob::kCommitTries},
     {"CommandLostAtEveryTry", {.lostOnTheWay = true, .always = true}, true, SendFileSetJob::kCommitTries},
     {"ConnectionClosedAtTheCommit", {.dropEcho = true, .closeSocketAfter = true}, true, 1},
+    // The controller stores the set and the link closes before its prompt.
+    {"ConnectionClosedAfterTheEcho", {.dropPrompt = true, .closeSocketAfter = true}, true, 1},
+    // The prompt garbled into the logged-out one: a blank command finds the
+    // controller logged in, so the commit goes again rather than failing.
+    {"PromptGarbledIntoTheLoggedOutOne", {.wrongPrompt = QByteArray(">")}, false, 2},
 };
 
 class LostCommitTest : public TransferTest, public ::testing::WithParamInterface<LostCommitCase>
@@ -301,11 +306,23 @@ TEST_P(LostCommitTest, IsSentAgainAndToldAsTheControllerAnswered)
     sim->setFault(QStringLiteral("23"), c.fault);
     SendFileSetJob send;
     send.Verify = true;
+    // From the commit's first try to the end of the send.
+    QElapsedTimer committing;
+    QObject::connect(&send, &SendFileSetJob::phaseChanged, [&](const QString& p) {
+        if (p == QStringLiteral("Committing the files"))
+            committing.start();
+    });
     const auto result = send.Send(folder);
+    const qint64 commitToEnd = committing.isValid() ? committing.elapsed() : -1;
     const QString said = answers.texts().join(QLatin1Char('|'));
     const QStringList lines = sim->lines();
     EXPECT_LT(lines.lastIndexOf(QRegularExpression(QStringLiteral("^03\\d\\d$"))), lines.indexOf(QStringLiteral("23")))
         << "read back after the commit";
+    // A closed link ends the wait for the commit's answer: it never runs out.
+    if (c.fault.closeSocketAfter) {
+        EXPECT_GE(commitToEnd, 0);
+        EXPECT_LT(commitToEnd, SessTimings().commitWaitMs / 2);
+    }
     // A commit that may have been lost is never taken for a failed one, nor
     // the read-back for a proof of it.
     EXPECT_FALSE(answers.saw(QStringLiteral("Unable to commit"))) << said.toStdString();
