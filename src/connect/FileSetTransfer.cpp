@@ -578,8 +578,8 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
         status(QStringLiteral("Sending files to system..."));
         const int last = LastFileNumber();
         // From here on the controller holds what only a commit makes
-        // lasting; another commit on this connection (the announcement
-        // descriptions') asks first while that is so.
+        // lasting; another commit to it (the announcement descriptions'), on
+        // this connection or a later one, asks first while that is so.
         if (SysHasSaveE2Command(level))
             Ctx().link.UncommittedSend = keptUncommitted();
         if (SysHasRelayCommands(level, ctrlVersion))
@@ -685,7 +685,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
                 result = Result::CommitFailed;
                 return;
             }
-            Ctx().link.UncommittedSend.clear();
+            Ctx().link.uncommittedEnded();
         }
         phase(QString());
         TurnSourcesBackOn();
