@@ -57,6 +57,14 @@ void warn(const QString& text, const QString& title)
     MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, title);
 }
 
+/// "a", "a and b", "a, b and c".
+QString JoinedNames(const QStringList& names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
+}
+
 int connectedLevel()
 {
     return Ctx().link.ConnectedSystemLevel;
@@ -394,8 +402,10 @@ SendFileSetJob::Check SendFileSetJob::CheckSentFiles(const std::map<int, QByteAr
                 }
                 // What the controller holds now is what it would commit:
                 // the file goes again, and is read back again.
-                if (sends == 1)
+                if (sends == 1) {
                     ++resent_;
+                    resentNames_ << name;
+                }
                 if (cancel_) {
                     check = Check::NotRun;
                     return;
@@ -454,6 +464,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
     closedTold_ = false;
     check_ = Check::NotRun;
     resent_ = 0;
+    resentNames_.clear();
     cause_.clear();
     folder_ = folder;
     ExitComm = false;
@@ -695,9 +706,13 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
         setProgress(100);
         pointer(false);
         status(QStringLiteral("Ready"));
-        MsgBox(QStringLiteral("Files sent successfully.") + QStringLiteral("\r\n\r\n") +
-                   (check_ == Check::Same ? kSentAndCheckedText : kSentNotCheckedText),
-               MsgButtons::OK, MsgIcon::Information, QStringLiteral("Files Sent"));
+        QString sentText = check_ == Check::Same ? kSentAndCheckedText : kSentNotCheckedText;
+        if (!resentNames_.isEmpty())
+            sentText += QStringLiteral("  %1 read back otherwise than sent at first and %2 sent again.")
+                            .arg(JoinedNames(resentNames_),
+                                 resentNames_.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        MsgBox(QStringLiteral("Files sent successfully.") + QStringLiteral("\r\n\r\n") + sentText, MsgButtons::OK,
+               MsgIcon::Information, QStringLiteral("Files Sent"));
         if (Ctx().link.AskExitAfterSend && !SysHasSaveE2Command(level))
             ExitComm = MsgBox(QStringLiteral("You must exit communications for the new data to take effect.  "
                                              "Do you want to exit now?"),

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -151,6 +152,8 @@ class SendFileSetJob : public FileSetTransferJob
     Check LastCheck() const { return check_; }
     /// How many files of the last send went more than once.
     int FilesResent() const { return resent_; }
+    /// The files of the last send that went more than once, in the order sent.
+    QStringList FilesSentAgain() const { return resentNames_; }
 
     /// Sends the set in folder (a checked path ending in a separator). The
     /// set is read whole under the folder's lock before the first file goes,
@@ -198,6 +201,7 @@ class SendFileSetJob : public FileSetTransferJob
 
     Check check_ = Check::NotRun;
     int resent_ = 0;
+    QStringList resentNames_;
 };
 
 /// Receives the connected controller's set into a folder.

@@ -401,6 +401,10 @@ TEST_F(TransferTest, AFileTheControllerStoredShortGoesAgainAndTheRightSetIsCommi
     EXPECT_LT(lines.lastIndexOf(QRegularExpression(QStringLiteral("^0[34]\\d\\d$"))), lines.indexOf(QStringLiteral("23")));
     EXPECT_TRUE(CommittedAsSent(*sim, folder));
     EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.\r\n\r\nEvery file was sent and checked")));
+    // The end names the file sent again.
+    EXPECT_TRUE(answers.saw(QStringLiteral("each was as it was sent.  qmb_rly.usr read back otherwise than sent at "
+                                           "first and was sent again.")))
+        << answers.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty()) << "a confirmed commit leaves nothing uncommitted";
     // The steps as the progress shows them, each with its file.
     ASSERT_FALSE(phases.isEmpty());
