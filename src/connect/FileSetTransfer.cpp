@@ -750,12 +750,60 @@ bool CreateReceivedOstrel(const QString&, const SlotLetterArray&, int)
     return false;
 }
 
+bool ReceiveFileSetJob::receiveChecked(const QString& folder, int n, int level, Single version)
+{
+    const QString name = UsrFileName(n);
+    // The check's last finding; "" while the file passed or never came.
+    QString fault;
+    int reads = 1;
+    for (;; ++reads) {
+        if (reads > 1)
+            phase(QStringLiteral("Receiving %1 again (%2 of %3 reads)").arg(name).arg(reads).arg(kReadsOfAFile));
+        const bool came = ReceiveOneFile(folder, n);
+        if (came) {
+            // Read no further than the largest length of its format: a
+            // longer one (an FTP get is not bounded by blocks) is refused.
+            QByteArray bytes;
+            QString why;
+            fault = ReadWholeFile(folder + TmpFileName(n), bytes, &why) ? ReceivedFileFault(n, bytes, level, version)
+                                                                         : why;
+            if (fault.isEmpty()) {
+                if (reads > 1)
+                    readAgain_ << name;
+                return true;
+            }
+        } else if (!fault.isEmpty()) {
+            cause_ = fault + QStringLiteral("  Read again, it did not come: ") + LastLinkFailure();
+            return false;
+        }
+        // The controller serves the file as it holds it: a read the line
+        // spoilt is tried again while the link lasts.
+        if (reads == kReadsOfAFile || cancel_ || !modWinCom::Current().isOpen())
+            break;
+    }
+    if (!fault.isEmpty())
+        cause_ = reads == 1 ? fault : fault + QStringLiteral("  It was read %1 times.").arg(reads);
+    return false;
+}
+
+QString ReceiveFileSetJob::ReceivedText() const
+{
+    QString text = QStringLiteral("The files of system %1 were received and stored in:\r\n\r\n%2\r\n\r\nEvery file "
+                                  "passed its check: each came as its format defines it.")
+                       .arg(Ctx().link.ConnectedSystemID, QDir::toNativeSeparators(QDir::cleanPath(folder_)));
+    if (!readAgain_.isEmpty())
+        text += QStringLiteral("\r\n\r\n%1 failed %2 check at first and passed when read again.")
+                    .arg(JoinedNames(readAgain_), readAgain_.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"));
+    return text;
+}
+
 ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
 {
     busy_ = true;
     cancel_ = false;
     closedTold_ = false;
     cause_.clear();
+    readAgain_.clear();
     folder_ = folder;
     Result result = Result::Failed;
     RegisterBlockTransferNames();
@@ -862,7 +910,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
             if (!FileIsUsed(n, level, version))
                 continue;
             phase(QStringLiteral("Receiving file %1 of %2: %3").arg(++done).arg(count).arg(UsrFileName(n)));
-            if (!ReceiveOneFile(folder, n)) {
+            if (!receiveChecked(folder, n, level, version)) {
                 keepCause();
                 RemoveTmps(folder);
                 if (!cancel_) {
@@ -936,6 +984,10 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
         result = Result::Received;
     });
     finish();
+    endStatus_ = result == Result::Received ? QStringLiteral("Files received into %1: every file passed its check.")
+                                                  .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)))
+                                            : QStringLiteral("Ready");
+    status(endStatus_);
     emit finished(static_cast<int>(result));
     return result;
 }

@@ -397,6 +397,11 @@ TEST_F(LinkWindows, TheReceiveWindowReceivesIntoTheChosenFolder)
     EXPECT_FALSE(w.ProgressBar1->isTextVisible()) << "the step is not left standing";
     EXPECT_EQ(w.FilePath, FixPath(target.path()));
     EXPECT_TRUE(answers.saw(QStringLiteral("Do you want to open the received files now?")));
+    // Answered No or Yes, the question has said where the set went and that it is whole.
+    EXPECT_TRUE(answers.saw(QStringLiteral("The files of system SIM00001 were received and stored in:\r\n\r\n") +
+                            QDir::toNativeSeparators(QDir::cleanPath(target.path())) +
+                            QStringLiteral("\r\n\r\nEvery file passed its check")))
+        << answers.texts().join(QLatin1Char('|')).toStdString();
     const auto files = NumberedFiles(target.path());
     EXPECT_EQ(files.at(QStringLiteral("qmb_admn.usr")), Padded(sim->liveFiles[1]));
     EXPECT_TRUE(QFile::exists(FixPath(target.path()) + QStringLiteral("QMB_FILE.DAT")));
