@@ -152,8 +152,6 @@ class SendFileSetJob : public FileSetTransferJob
     Check LastCheck() const { return check_; }
     /// How many files of the last send went more than once.
     int FilesResent() const { return resent_; }
-    /// The files of the last send that went more than once, in the order sent.
-    QStringList FilesSentAgain() const { return resentNames_; }
 
     /// Sends the set in folder (a checked path ending in a separator). The
     /// set is read whole under the folder's lock before the first file goes,
@@ -225,8 +223,6 @@ class ReceiveFileSetJob : public FileSetTransferJob
 
     /// Receives into folder (a checked path ending in a separator).
     Result Receive(const QString& folder);
-    /// The files of the last receive that passed their check only when read again.
-    QStringList FilesReadAgain() const { return readAgain_; }
     /// What a receive that ended Received says: where the set was stored,
     /// that every file passed its check, and the files read again.
     QString ReceivedText() const;
