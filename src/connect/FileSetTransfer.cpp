@@ -755,11 +755,12 @@ bool ReceiveFileSetJob::receiveChecked(const QString& folder, int n, int level, 
     const QString name = UsrFileName(n);
     // The check's last finding; "" while the file passed or never came.
     QString fault;
+    bool came = false;
     int reads = 1;
     for (;; ++reads) {
         if (reads > 1)
             phase(QStringLiteral("Receiving %1 again (%2 of %3 reads)").arg(name).arg(reads).arg(kReadsOfAFile));
-        const bool came = ReceiveOneFile(folder, n);
+        came = ReceiveOneFile(folder, n);
         if (came) {
             // Read no further than the largest length of its format: a
             // longer one (an FTP get is not bounded by blocks) is refused.
@@ -772,17 +773,17 @@ bool ReceiveFileSetJob::receiveChecked(const QString& folder, int n, int level, 
                     readAgain_ << name;
                 return true;
             }
-        } else if (!fault.isEmpty()) {
-            cause_ = fault + QStringLiteral("  Read again, it did not come: ") + LastLinkFailure();
-            return false;
         }
         // The controller serves the file as it holds it: a read the line
         // spoilt is tried again while the link lasts.
         if (reads == kReadsOfAFile || cancel_ || !modWinCom::Current().isOpen())
             break;
     }
+    // Without a finding of the check, the failed read's own cause stands.
     if (!fault.isEmpty())
-        cause_ = reads == 1 ? fault : fault + QStringLiteral("  It was read %1 times.").arg(reads);
+        cause_ = !came       ? fault + QStringLiteral("  Read again, it did not come: ") + LastLinkFailure()
+                 : reads == 1 ? fault
+                              : fault + QStringLiteral("  It was read %1 times.").arg(reads);
     return false;
 }
 
@@ -792,7 +793,7 @@ QString ReceiveFileSetJob::ReceivedText() const
                                   "passed its check: each came as its format defines it.")
                        .arg(Ctx().link.ConnectedSystemID, QDir::toNativeSeparators(QDir::cleanPath(folder_)));
     if (!readAgain_.isEmpty())
-        text += QStringLiteral("\r\n\r\n%1 failed %2 check at first and passed when read again.")
+        text += QStringLiteral("\r\n\r\n%1 did not come whole at first and passed %2 check when read again.")
                     .arg(JoinedNames(readAgain_), readAgain_.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"));
     return text;
 }
