@@ -190,13 +190,14 @@ bool UploadRAFileDescs(const QString& ip, const QString& password, const RADescs
             message = kNoTalk;
             return;
         }
-        // The commit makes lasting all the controller holds: files a send of
-        // this connection left uncommitted too, which the user decides.
+        // The commit makes lasting all the controller holds: files a send
+        // left uncommitted too (on this connection or an earlier one), which
+        // the user decides.
         const QString uncommitted = Ctx().link.UncommittedSend;
         if (!uncommitted.isEmpty() &&
-            MsgBox(QStringLiteral("The last send to the system on this connection was not committed: the system "
-                                  "keeps %1.  Committing the descriptions commits those as well.\r\n\r\nDo you "
-                                  "want to commit them with the descriptions?")
+            MsgBox(QStringLiteral("The last send to the system was not committed: the system keeps %1.  Committing "
+                                  "the descriptions commits those as well.\r\n\r\nDo you want to commit them with "
+                                  "the descriptions?")
                        .arg(uncommitted),
                    MsgButtons::YesNo, MsgIcon::Exclamation, QStringLiteral("Warning"), 1) != MsgAnswer::Yes) {
             message = kNotAgreed;
@@ -267,7 +268,7 @@ bool UploadRAFileDescs(const QString& ip, const QString& password, const RADescs
                                 .arg(commits == 1 ? QStringLiteral("once") : QStringLiteral("%1 times").arg(commits));
             return;
         }
-        Ctx().link.UncommittedSend.clear();
+        Ctx().link.uncommittedEnded();
         done = true;
     });
     if (!backCopy.isEmpty())

@@ -57,6 +57,14 @@ void warn(const QString& text, const QString& title)
     MsgBox(text, MsgButtons::OK, MsgIcon::Exclamation, title);
 }
 
+/// "a", "a and b", "a, b and c".
+QString JoinedNames(const QStringList& names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + names.last();
+}
+
 int connectedLevel()
 {
     return Ctx().link.ConnectedSystemLevel;
@@ -394,8 +402,10 @@ SendFileSetJob::Check SendFileSetJob::CheckSentFiles(const std::map<int, QByteAr
                 }
                 // What the controller holds now is what it would commit:
                 // the file goes again, and is read back again.
-                if (sends == 1)
+                if (sends == 1) {
                     ++resent_;
+                    resentNames_ << name;
+                }
                 if (cancel_) {
                     check = Check::NotRun;
                     return;
@@ -454,6 +464,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
     closedTold_ = false;
     check_ = Check::NotRun;
     resent_ = 0;
+    resentNames_.clear();
     cause_.clear();
     folder_ = folder;
     ExitComm = false;
@@ -578,8 +589,8 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
         status(QStringLiteral("Sending files to system..."));
         const int last = LastFileNumber();
         // From here on the controller holds what only a commit makes
-        // lasting; another commit on this connection (the announcement
-        // descriptions') asks first while that is so.
+        // lasting; another commit to it (the announcement descriptions'), on
+        // this connection or a later one, asks first while that is so.
         if (SysHasSaveE2Command(level))
             Ctx().link.UncommittedSend = keptUncommitted();
         if (SysHasRelayCommands(level, ctrlVersion))
@@ -685,7 +696,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
                 result = Result::CommitFailed;
                 return;
             }
-            Ctx().link.UncommittedSend.clear();
+            Ctx().link.uncommittedEnded();
         }
         phase(QString());
         TurnSourcesBackOn();
@@ -695,9 +706,13 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
         setProgress(100);
         pointer(false);
         status(QStringLiteral("Ready"));
-        MsgBox(QStringLiteral("Files sent successfully.") + QStringLiteral("\r\n\r\n") +
-                   (check_ == Check::Same ? kSentAndCheckedText : kSentNotCheckedText),
-               MsgButtons::OK, MsgIcon::Information, QStringLiteral("Files Sent"));
+        QString sentText = check_ == Check::Same ? kSentAndCheckedText : kSentNotCheckedText;
+        if (!resentNames_.isEmpty())
+            sentText += QStringLiteral("  %1 read back otherwise than sent at first and %2 sent again.")
+                            .arg(JoinedNames(resentNames_),
+                                 resentNames_.size() == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+        MsgBox(QStringLiteral("Files sent successfully.") + QStringLiteral("\r\n\r\n") + sentText, MsgButtons::OK,
+               MsgIcon::Information, QStringLiteral("Files Sent"));
         if (Ctx().link.AskExitAfterSend && !SysHasSaveE2Command(level))
             ExitComm = MsgBox(QStringLiteral("You must exit communications for the new data to take effect.  "
                                              "Do you want to exit now?"),
@@ -735,12 +750,61 @@ bool CreateReceivedOstrel(const QString&, const SlotLetterArray&, int)
     return false;
 }
 
+bool ReceiveFileSetJob::receiveChecked(const QString& folder, int n, int level, Single version)
+{
+    const QString name = UsrFileName(n);
+    // The check's last finding; "" while the file passed or never came.
+    QString fault;
+    bool came = false;
+    int reads = 1;
+    for (;; ++reads) {
+        if (reads > 1)
+            phase(QStringLiteral("Receiving %1 again (%2 of %3 reads)").arg(name).arg(reads).arg(kReadsOfAFile));
+        came = ReceiveOneFile(folder, n);
+        if (came) {
+            // Read no further than the largest length of its format: a
+            // longer one (an FTP get is not bounded by blocks) is refused.
+            QByteArray bytes;
+            QString why;
+            fault = ReadWholeFile(folder + TmpFileName(n), bytes, &why) ? ReceivedFileFault(n, bytes, level, version)
+                                                                         : why;
+            if (fault.isEmpty()) {
+                if (reads > 1)
+                    readAgain_ << name;
+                return true;
+            }
+        }
+        // The controller serves the file as it holds it: a read the line
+        // spoilt is tried again while the link lasts.
+        if (reads == kReadsOfAFile || cancel_ || !modWinCom::Current().isOpen())
+            break;
+    }
+    // Without a finding of the check, the failed read's own cause stands.
+    if (!fault.isEmpty())
+        cause_ = !came       ? fault + QStringLiteral("  Read again, it did not come: ") + LastLinkFailure()
+                 : reads == 1 ? fault
+                              : fault + QStringLiteral("  It was read %1 times.").arg(reads);
+    return false;
+}
+
+QString ReceiveFileSetJob::ReceivedText() const
+{
+    QString text = QStringLiteral("The files of system %1 were received and stored in:\r\n\r\n%2\r\n\r\nEvery file "
+                                  "passed its check: each came as its format defines it.")
+                       .arg(Ctx().link.ConnectedSystemID, QDir::toNativeSeparators(QDir::cleanPath(folder_)));
+    if (!readAgain_.isEmpty())
+        text += QStringLiteral("\r\n\r\n%1 did not come whole at first and passed %2 check when read again.")
+                    .arg(JoinedNames(readAgain_), readAgain_.size() == 1 ? QStringLiteral("its") : QStringLiteral("their"));
+    return text;
+}
+
 ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
 {
     busy_ = true;
     cancel_ = false;
     closedTold_ = false;
     cause_.clear();
+    readAgain_.clear();
     folder_ = folder;
     Result result = Result::Failed;
     RegisterBlockTransferNames();
@@ -847,7 +911,7 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
             if (!FileIsUsed(n, level, version))
                 continue;
             phase(QStringLiteral("Receiving file %1 of %2: %3").arg(++done).arg(count).arg(UsrFileName(n)));
-            if (!ReceiveOneFile(folder, n)) {
+            if (!receiveChecked(folder, n, level, version)) {
                 keepCause();
                 RemoveTmps(folder);
                 if (!cancel_) {
@@ -921,6 +985,10 @@ ReceiveFileSetJob::Result ReceiveFileSetJob::Receive(const QString& folder)
         result = Result::Received;
     });
     finish();
+    endStatus_ = result == Result::Received ? QStringLiteral("Files received into %1: every file passed its check.")
+                                                  .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)))
+                                            : QStringLiteral("Ready");
+    status(endStatus_);
     emit finished(static_cast<int>(result));
     return result;
 }

@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -198,6 +199,7 @@ class SendFileSetJob : public FileSetTransferJob
 
     Check check_ = Check::NotRun;
     int resent_ = 0;
+    QStringList resentNames_;
 };
 
 /// Receives the connected controller's set into a folder.
@@ -213,10 +215,30 @@ class ReceiveFileSetJob : public FileSetTransferJob
         Failed, ///< a file, the card set, the header or the commit failed
         Cancelled,
     };
+    /// How many times a receive reads one file at most: a file whose
+    /// check fails, or whose read failed while the link lasts, is read
+    /// again until then.
+    static constexpr int kReadsOfAFile = 3;
     using FileSetTransferJob::FileSetTransferJob;
 
     /// Receives into folder (a checked path ending in a separator).
     Result Receive(const QString& folder);
+    /// What a receive that ended Received says: where the set was stored,
+    /// that every file passed its check, and the files read again.
+    QString ReceivedText() const;
+    /// The status line the last receive ended with: where the set was
+    /// stored when it was received, else "Ready".
+    QString EndStatus() const { return endStatus_; }
+
+  private:
+    /// Fetches file n into its twin and checks it as its format defines
+    /// it, reading it again (kReadsOfAFile reads in all) while it fails and
+    /// the link lasts; false with the cause kept (the check's, naming the
+    /// file) when it never passed.
+    bool receiveChecked(const QString& folder, int n, int level, Single version);
+
+    QStringList readAgain_;
+    QString endStatus_ = QStringLiteral("Ready");
 };
 
 /// Says how a file read back differs from the file sent: got is what came

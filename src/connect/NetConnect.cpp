@@ -137,6 +137,7 @@ bool NetConnectSequence(const QString& connectionName, const QString& ip, int po
                        MsgIcon::Exclamation, QStringLiteral("Communication Error"));
                 continue;
             }
+            l.recallUncommitted();
             SetUpFromConfig();
             l.Connected = true;
             NetworkLink().Password = worked;

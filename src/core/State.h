@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <map>
 
 namespace qmb
 {
@@ -59,11 +60,32 @@ struct LinkState {
     /// "" when nothing: a later commit would make it lasting with whatever
     /// it commits.
     QString UncommittedSend;
+    /// What controllers of earlier connections of this run were left holding
+    /// uncommitted, by system ID: a controller keeps what it was sent across
+    /// a closed link, until a commit or a whole send ends it.
+    std::map<QString, QString> UncommittedBySystem;
     void reset() { *this = LinkState{}; }
+    /// Once the connected controller has told its system ID: takes back what
+    /// an earlier connection to it left uncommitted.
+    void recallUncommitted()
+    {
+        const auto kept = UncommittedBySystem.find(ConnectedSystemID);
+        if (UncommittedSend.isEmpty() && kept != UncommittedBySystem.end())
+            UncommittedSend = kept->second;
+    }
+    /// A commit or a whole send left the connected controller nothing uncommitted.
+    void uncommittedEnded()
+    {
+        UncommittedSend.clear();
+        UncommittedBySystem.erase(ConnectedSystemID);
+    }
     /// Forgets the controller after the link went down (the link's own
-    /// settings, such as its kind and speed, stay).
+    /// settings, such as its kind and speed, stay); what it holds
+    /// uncommitted is kept by its system ID.
     void forgetController()
     {
+        if (!UncommittedSend.isEmpty() && !ConnectedSystemID.isEmpty())
+            UncommittedBySystem[ConnectedSystemID] = UncommittedSend;
         Connected = false;
         HeartbeatEnabled = false;
         ROMCardFitted = false;

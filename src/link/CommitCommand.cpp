@@ -14,6 +14,21 @@
 namespace qmb
 {
 
+namespace
+{
+
+/// True when the controller answers a blank command with the logged-out prompt.
+bool answersLoggedOut()
+{
+    ReceiveQueue().ClearArray();
+    const bool loggedOut = modQMBCommands::ProcessQMBCommand(Cmd::BlankCommand) &&
+                           modQMBCommands::GetPrompt() == QLatin1String(">");
+    ReceiveQueue().ClearArray();
+    return loggedOut;
+}
+
+} // namespace
+
 CommitReply SendCommitOnce()
 {
     CommitReply reply = CommitReply::None;
@@ -28,18 +43,30 @@ CommitReply SendCommitOnce()
         // Storing a whole set takes the controller far longer than the
         // ordinary prompt wait; a late prompt must not read as a failure,
         // and a missing one must not read as a success.
+        // A closed link brings no answer: the wait ends with it.
         QElapsedTimer clock;
         clock.start();
-        while (ReceiveQueue().Size() < 1 && clock.elapsed() < SessTimings().commitWaitMs)
+        while (ReceiveQueue().Size() < 1 && clock.elapsed() < SessTimings().commitWaitMs &&
+               modWinCom::Current().isOpen())
             LinkIdle(Timings().passMs);
-        if (ReceiveQueue().Size() < 1)
+        if (ReceiveQueue().Size() < 1) {
+            if (!modWinCom::Current().isOpen())
+                modQMBCommands::SetLastLinkFailure(QStringLiteral("The connection to the controller was closed."));
             return;
+        }
         switch (ReceiveQueue().Deq()) {
         case '-': reply = CommitReply::Prompt; break;
         case '>':
-            reply = CommitReply::LoggedOut;
-            modQMBCommands::SetLastLinkFailure(
-                QStringLiteral("The controller had logged out and did not store the data."));
+            // The line may have garbled the prompt into ">": a controller
+            // that logged the tool out answers a blank command with ">" too.
+            if (answersLoggedOut()) {
+                reply = CommitReply::LoggedOut;
+                modQMBCommands::SetLastLinkFailure(
+                    QStringLiteral("The controller had logged out and did not store the data."));
+            } else {
+                reply = CommitReply::Other;
+                modQMBCommands::SetLastLinkFailure(QStringLiteral("The answer to the commit command came garbled."));
+            }
             break;
         case '?':
             reply = CommitReply::Question;

@@ -18,14 +18,16 @@ enum class CommitAnswer {
 /// The answer after the echo of the commit.
 enum class CommitReply {
     Prompt,    ///< "-": committed
-    LoggedOut, ///< ">": logged out meanwhile, nothing stored
+    LoggedOut, ///< ">", and ">" again to a blank command: logged out meanwhile, nothing stored
     Question,  ///< "?": the controller's refusal, or a prompt the line garbled into one
     Other,     ///< another byte: a prompt the line garbled
     None,      ///< no echo, or nothing after it
 };
 
 /// Sends the commit command once and waits for its answer as long as the
-/// controller needs to store the set.
+/// controller needs to store the set, or until the link closes. A ">" is
+/// asked again with a blank command: one answered otherwise was a garbled
+/// prompt (Other).
 CommitReply SendCommitOnce();
 
 /// Sends the commit, and where its answer is lost or garbled a blank command

@@ -113,6 +113,7 @@ bool LogInOverSerial(const QString& connectMsg, const PasswordPrompt& prompt)
             LinkState& l = Ctx().link;
             if (modQMBCommands::GetCPUInfo(l.ConnectedSystemID, l.ConnectedVersionDesc, l.ConnectedVersionText,
                                            l.ConnectedVersion)) {
+                l.recallUncommitted();
                 SetUpFromConfig();
                 result = true;
                 l.Connected = true;

@@ -330,8 +330,8 @@ TEST_F(PhraseDescsTest, FilesASendLeftUncommittedAreToldAndCommittedOnlyWhenTheU
         const bool done = descs.UpdateDescriptions(message);
         Ctx().messages = saved;
         ASSERT_EQ(user.texts.size(), 1);
-        EXPECT_TRUE(user.texts[0].startsWith(QStringLiteral("The last send to the system on this connection was not "
-                                                            "committed: the system keeps ") +
+        EXPECT_TRUE(user.texts[0].startsWith(QStringLiteral("The last send to the system was not committed: the "
+                                                            "system keeps ") +
                                              kept))
             << user.texts[0].toStdString();
         EXPECT_EQ(done, agree) << message.toStdString();

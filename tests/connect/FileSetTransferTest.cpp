@@ -5,10 +5,13 @@
 
 #include "connect/FileSetTransfer.h"
 
+#include "audio/PhraseDescs.h"
+
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
 #include "fileset/recovery/SaveNames.h"
 #include "fileset/SetChoice.h"
+#include "link/LinkSession.h"
 #include "link/clsFTP.h"
 #include "support/CommitCuts.h"
 #include "support/DbTools.h"
@@ -23,6 +26,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -272,6 +276,11 @@ const LostCommitCase kLostCommits[] = {
     {"EchoLostAtEveryTry", {.dropEcho = true, .always = true}, true, SendFileSetJob::kCommitTries},
     {"CommandLostAtEveryTry", {.lostOnTheWay = true, .always = true}, true, SendFileSetJob::kCommitTries},
     {"ConnectionClosedAtTheCommit", {.dropEcho = true, .closeSocketAfter = true}, true, 1},
+    // The controller stores the set and the link closes before its prompt.
+    {"ConnectionClosedAfterTheEcho", {.dropPrompt = true, .closeSocketAfter = true}, true, 1},
+    // The prompt garbled into the logged-out one: a blank command finds the
+    // controller logged in, so the commit goes again rather than failing.
+    {"PromptGarbledIntoTheLoggedOutOne", {.wrongPrompt = QByteArray(">")}, false, 2},
 };
 
 class LostCommitTest : public TransferTest, public ::testing::WithParamInterface<LostCommitCase>
@@ -302,11 +311,23 @@ TEST_P(LostCommitTest, IsSentAgainAndToldAsTheControllerAnswered)
     sim->setFault(QStringLiteral("23"), c.fault);
     SendFileSetJob send;
     send.Verify = true;
+    // From the commit's first try to the end of the send.
+    QElapsedTimer committing;
+    QObject::connect(&send, &SendFileSetJob::phaseChanged, [&](const QString& p) {
+        if (p == QStringLiteral("Committing the files"))
+            committing.start();
+    });
     const auto result = send.Send(folder);
+    const qint64 commitToEnd = committing.isValid() ? committing.elapsed() : -1;
     const QString said = answers.texts().join(QLatin1Char('|'));
     const QStringList lines = sim->lines();
     EXPECT_LT(lines.lastIndexOf(QRegularExpression(QStringLiteral("^03\\d\\d$"))), lines.indexOf(QStringLiteral("23")))
         << "read back after the commit";
+    // A closed link ends the wait for the commit's answer: it never runs out.
+    if (c.fault.closeSocketAfter) {
+        EXPECT_GE(commitToEnd, 0);
+        EXPECT_LT(commitToEnd, SessTimings().commitWaitMs / 2);
+    }
     // A commit that may have been lost is never taken for a failed one, nor
     // the read-back for a proof of it.
     EXPECT_FALSE(answers.saw(QStringLiteral("Unable to commit"))) << said.toStdString();
@@ -382,6 +403,10 @@ TEST_F(TransferTest, AFileTheControllerStoredShortGoesAgainAndTheRightSetIsCommi
     EXPECT_LT(lines.lastIndexOf(QRegularExpression(QStringLiteral("^0[34]\\d\\d$"))), lines.indexOf(QStringLiteral("23")));
     EXPECT_TRUE(CommittedAsSent(*sim, folder));
     EXPECT_TRUE(answers.saw(QStringLiteral("Files sent successfully.\r\n\r\nEvery file was sent and checked")));
+    // The end names the file sent again.
+    EXPECT_TRUE(answers.saw(QStringLiteral("each was as it was sent.  qmb_rly.usr read back otherwise than sent at "
+                                           "first and was sent again.")))
+        << answers.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty()) << "a confirmed commit leaves nothing uncommitted";
     // The steps as the progress shows them, each with its file.
     ASSERT_FALSE(phases.isEmpty());
@@ -425,6 +450,63 @@ TEST_F(TransferTest, AFileTheControllerKeepsStoringShortIsNeverCommittedAndNamed
                                            "to it now, its relays set to automatic and its schedules cleared.")))
         << said.toStdString();
     EXPECT_FALSE(answers.saw(QStringLiteral("Files sent successfully.")));
+}
+
+TEST_F(TransferTest, WhatASendCutByAClosedLinkLeftIsToldOnTheNextConnectionUntilAWholeSendEndsIt)
+{
+    const QString kept =
+        QStringLiteral("the files sent to it now, its relays set to automatic and its schedules cleared");
+    // As the menu's Disconnect; the controller takes a new connection once
+    // it has seen the last one close.
+    const auto disconnect = [this] {
+        DisconnectLink();
+        ClearLinkState();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->clientConnected(); }, 60000));
+    };
+    // The link closes in the middle of the relay file.
+    sim->lineFault.kind = LineFault::Kind::Close;
+    sim->lineFault.fromController = false;
+    sim->lineFault.fileNo = 25;
+    sim->lineFault.at = 140;
+    SendFileSetJob cut;
+    EXPECT_EQ(cut.Send(folder), SendFileSetJob::Result::Failed);
+    EXPECT_FALSE(sawCommand(QStringLiteral("23")));
+    // The program forgets the controller as the link goes, and connects again.
+    ClearLinkState();
+    EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
+    ASSERT_TRUE(ConnectTcp(QStringLiteral("1234")));
+    EXPECT_EQ(Ctx().link.UncommittedSend, kept);
+
+    // The descriptions' commit would make those files lasting: it asks
+    // first, and declined, commits nothing.
+    const qsizetype linesBefore = sim->lines().size();
+    answers.asked.clear();
+    answers.rules.push_back({QStringLiteral("Do you want to commit them with the descriptions?"), MsgAnswer::No});
+    QString message;
+    EXPECT_FALSE(UploadRAFileDescs(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), NewRADescs(), message));
+    EXPECT_TRUE(answers.saw(QStringLiteral("The last send to the system was not committed: the system keeps ") + kept))
+        << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(sim->lines().mid(linesBefore).contains(QStringLiteral("23")));
+    EXPECT_EQ(sim->committedFiles, before);
+
+    // Another controller is not told of it.
+    disconnect();
+    const QString firstId = sim->config.systemID;
+    sim->config.systemID = QStringLiteral("SIM00002");
+    ASSERT_TRUE(ConnectTcp(QStringLiteral("1234")));
+    EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
+
+    // A whole send ends it, on later connections too.
+    disconnect();
+    sim->config.systemID = firstId;
+    ASSERT_TRUE(ConnectTcp(QStringLiteral("1234")));
+    EXPECT_EQ(Ctx().link.UncommittedSend, kept);
+    SendFileSetJob whole;
+    ASSERT_EQ(whole.Send(folder), SendFileSetJob::Result::Sent) << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
+    disconnect();
+    ASSERT_TRUE(ConnectTcp(QStringLiteral("1234")));
+    EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
 }
 
 TEST_F(TransferTest, ACommitSlowerThanAPromptWaitIsStillConfirmed)

@@ -8,7 +8,8 @@
 // with a failure that says why while both the folder and the controller keep
 // their old set whole: never a success with other bytes. A send reads its
 // files back before the commit: a file the controller stored otherwise goes
-// again, and nothing that differs is ever committed.
+// again, and nothing that differs is ever committed. A receive reads a file
+// that fails its check again, and ends whole where the line spoilt one read.
 #include "TwoSetsFixture.h"
 
 #include "connect/FileSetTransfer.h"
@@ -94,7 +95,7 @@ const LineFaultCase kFaults[] = {
     // The only block of a one-block file refused and the refusal read as
     // acceptance: the controller holds qmb_ev_a.usr (17) empty, and on a
     // send its read-back is a lone end of file, which goes again as any file
-    // that differs; on a receive the empty file fails the set's check.
+    // that differs; on a receive the empty file fails its check and is read again.
     {"OnlyBlockRefusalReadAsAck", true, 17, 60, FaultKind::NakReadAsAck, 3, false, FaultWay::Both, FaultReach::WholeSet,
      false, false, true},
     // The commit's prompt garbled: a lost answer, sent again, not a refusal.
@@ -275,6 +276,14 @@ TEST_P(LineFaultTest, EndsWithTheRightSetOrAToldFailureAndBothOldSetsWhole)
     EXPECT_TRUE(fired) << "the fault never met the transfer";
     if (!run.receive && run.fault.sendEndsWhole) {
         EXPECT_EQ(outcome, Outcome::Whole) << "a fault a resend mends failed the send: " << cause.toStdString();
+    }
+    // A file that came otherwise than the controller holds it, where no
+    // block check could see it, fails its own check and is read again: the
+    // controller serves it as before, so the receive goes on.
+    const FaultKind kind = run.fault.kind;
+    if (run.receive && (kind == FaultKind::NakReadAsAck || kind == FaultKind::FlipBitSumKept)) {
+        EXPECT_EQ(outcome, Outcome::Whole) << "one read the line spoilt failed the receive: " << cause.toStdString();
+        EXPECT_EQ(moved.count(run.fault.fileNo), 2) << "the file spoilt was not read again, or read again more than once";
     }
 
     if (outcome == Outcome::Stopped) {

@@ -13,6 +13,8 @@
 #include "support/SetGenerator.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -69,6 +71,13 @@ TEST_F(ReceivedSet, AReceivedSetOpenedAtOnceClosesWithoutTheSaveQuestion)
     ASSERT_TRUE(driver.done());
     ASSERT_TRUE(answers.saw(QStringLiteral("Do you want to open the received files now?")));
     ASSERT_TRUE(window->Item(QStringLiteral("mnuFileClose"))->isEnabled()) << "the received set is open";
+    // The status line still says where the set went once the set is open.
+    QStringList shown;
+    for (const QLabel* l : window->findChildren<QLabel*>())
+        shown << l->text();
+    static const QRegularExpression said(QStringLiteral("^Files received into .*/System SIM00001 received [^/]*: "
+                                                        "every file passed its check\\.$"));
+    EXPECT_EQ(shown.filter(said).size(), 1) << shown.join('|').toStdString();
     EXPECT_FALSE(Ctx().config.DataChanged);
 
     window->OfferSendOnClose = false;

@@ -13,8 +13,10 @@
 #include "link/modQMBCommands.h"
 #include "shell/FileSetCommands.h"
 #include "startup/WorkingDb.h"
+#include "support/FileBytes.h"
 #include "support/FtpSiteFixture.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QProcess>
 
@@ -244,6 +246,63 @@ TEST_F(ReceivedSetTest, AFileABlockShortFailsTheReceiveNamingIt)
     // Block 4 of eight "ended" the file: 384 bytes where the format has 1009.
     sim->liveFiles[2] = Padded(sim->liveFiles[2]).left(384);
     ExpectRefused(QStringLiteral("qmb_bd01.usr"));
+}
+
+TEST_F(ReceivedSetTest, AFileTheLineSpoiltIsReadAgainAndFailsTheReceiveOnlyWhenEveryReadFailsItsCheck)
+{
+    ASSERT_TRUE(ConnectTcp());
+    Ctx().mainWindow = &guard.mainWindow;
+    // qmb_rly.usr (25) is 4 blocks: its last block damaged, and the tool's
+    // refusal of it reaching the controller as acceptance, ends the file a
+    // block short, which no block check sees.
+    const int n = 25;
+    const QString name = UsrFileName(n);
+    const int blocks = static_cast<int>((sim->liveFiles[n].size() + 127) / 128);
+    ASSERT_GE(blocks, 2);
+    constexpr int kReads = 3;
+    // In how many transfers of the file the line spoils it.
+    for (const int spoilt : {1, 2, kReads}) {
+        SCOPED_TRACE(spoilt);
+        sim->log.clear();
+        answers.asked.clear();
+        guard.mainWindow.statusMessages.clear();
+        sim->lineFault = LineFault{};
+        sim->lineFault.kind = LineFault::Kind::NakReadAsAck;
+        sim->lineFault.fromController = true;
+        sim->lineFault.fileNo = n;
+        sim->lineFault.at = (blocks - 1) * 132 + 60;
+        sim->lineFault.bit = 3;
+        sim->lineFault.transfers = spoilt;
+        sim->lineFaultFired = false;
+        sim->lineFaultFirings = 0;
+        const FolderFiles before = FolderSnapshot(folder);
+        ReceiveFileSetJob job;
+        QStringList phases;
+        QObject::connect(&job, &ReceiveFileSetJob::phaseChanged, [&](const QString& p) { phases << p; });
+        const auto result = job.Receive(folder);
+        const QString said = answers.texts().join(QLatin1Char('|'));
+        EXPECT_EQ(sim->lineFaultFirings, spoilt);
+        EXPECT_EQ(sim->lines().count(QStringLiteral("0325")), std::min(spoilt + 1, kReads));
+        EXPECT_TRUE(phases.contains(QStringLiteral("Receiving qmb_rly.usr again (2 of 3 reads)")))
+            << phases.join('|').toStdString();
+        if (spoilt < kReads) {
+            ASSERT_EQ(result, ReceiveFileSetJob::Result::Received) << job.FailureCause().toStdString();
+            EXPECT_EQ(NumberedFiles(folder)[name], Padded(sim->liveFiles[n]));
+            // The status line says where the set went and that it passed its check.
+            ASSERT_FALSE(guard.mainWindow.statusMessages.isEmpty());
+            EXPECT_EQ(guard.mainWindow.statusMessages.last(),
+                      QStringLiteral("Files received into %1: every file passed its check.")
+                          .arg(QDir::toNativeSeparators(QDir::cleanPath(folder))));
+            continue;
+        }
+        // Never whole: the receive fails naming the file and how often it came.
+        EXPECT_EQ(result, ReceiveFileSetJob::Result::Failed);
+        const QString cause = job.FailureCause();
+        EXPECT_TRUE(cause.contains(name) && cause.contains(QStringLiteral("It was read 3 times.")))
+            << cause.toStdString();
+        EXPECT_TRUE(answers.saw(cause)) << said.toStdString();
+        EXPECT_EQ(FolderSnapshot(folder), before) << "the folder's set was touched";
+    }
 }
 
 TEST_F(ReceivedSetTest, ACardLetterTheCatalogueDoesNotKnowForItsSlotFailsTheReceive)

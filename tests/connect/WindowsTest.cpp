@@ -397,9 +397,40 @@ TEST_F(LinkWindows, TheReceiveWindowReceivesIntoTheChosenFolder)
     EXPECT_FALSE(w.ProgressBar1->isTextVisible()) << "the step is not left standing";
     EXPECT_EQ(w.FilePath, FixPath(target.path()));
     EXPECT_TRUE(answers.saw(QStringLiteral("Do you want to open the received files now?")));
+    // Answered No or Yes, the question has said where the set went and that it is whole.
+    EXPECT_TRUE(answers.saw(QStringLiteral("The files of system SIM00001 were received and stored in:\r\n\r\n") +
+                            QDir::toNativeSeparators(QDir::cleanPath(target.path())) +
+                            QStringLiteral("\r\n\r\nEvery file passed its check")))
+        << answers.texts().join(QLatin1Char('|')).toStdString();
     const auto files = NumberedFiles(target.path());
     EXPECT_EQ(files.at(QStringLiteral("qmb_admn.usr")), Padded(sim->liveFiles[1]));
     EXPECT_TRUE(QFile::exists(FixPath(target.path()) + QStringLiteral("QMB_FILE.DAT")));
+}
+
+TEST_F(LinkWindows, TheReceiveWindowsLastQuestionNamesAFileThatCameWholeOnlyWhenReadAgain)
+{
+    QTemporaryDir target;
+    ASSERT_TRUE(ConnectTcp());
+    answers.rules = {{QStringLiteral("Do you want to open the received files now?"), MsgAnswer::No}};
+    // The last block of qmb_rly.usr damaged once, and the refusal of it
+    // taken for acceptance: the file comes a block short and is read again.
+    const int blocks = static_cast<int>((sim->liveFiles[25].size() + 127) / 128);
+    ASSERT_GE(blocks, 2);
+    sim->lineFault.kind = LineFault::Kind::NakReadAsAck;
+    sim->lineFault.fileNo = 25;
+    sim->lineFault.at = (blocks - 1) * 132 + 60;
+    sim->lineFault.bit = 3;
+    frmReceiveFiles w;
+    w.show();
+    w.picker.txtPath->setText(target.path());
+    w.cmdReceive->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted) << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(sim->lineFaultFired);
+    EXPECT_TRUE(answers.saw(QStringLiteral("Every file passed its check: each came as its format defines it.\r\n\r\n"
+                                           "qmb_rly.usr did not come whole at first and passed its check when read "
+                                           "again.\r\n\r\nDo you want to open the received files now?")))
+        << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(NumberedFiles(target.path()).at(QStringLiteral("qmb_rly.usr")), Padded(sim->liveFiles[25]));
 }
 
 TEST_F(LinkWindows, TheReceiveWindowProposesANewFolderNamedAfterTheControllerNeverTheOneJustSent)

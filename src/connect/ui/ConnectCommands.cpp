@@ -202,6 +202,8 @@ void mnuReceive_Click(frmMaine& main)
 {
     if (!transferLinkCheck(main))
         return;
+    // A received set's status line, which says where it went, stays.
+    QString endStatus = QStringLiteral("Ready");
     Attempt({"frmMaine", "mnuReceive_Click"}, [&] {
         if (!closeConfiguration(main))
             return;
@@ -213,10 +215,11 @@ void mnuReceive_Click(frmMaine& main)
         dlg.SetSystemPasswd(password);
         followClosedLink(dlg.job, main);
         dlg.exec();
+        endStatus = dlg.job.EndStatus();
     });
     main.Item(QStringLiteral("mnuTransfer"))->setEnabled(Ctx().link.LinkType != 0);
     busy(false);
-    main.SetStatusMsg(QStringLiteral("Ready"));
+    main.SetStatusMsg(endStatus);
 }
 
 void mnuNetworkAddresses_Click(frmMaine& main)

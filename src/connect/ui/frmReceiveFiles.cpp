@@ -88,8 +88,9 @@ void frmReceiveFiles::job_Finished(int result)
     const QString folder = job.LastFolder();
     hide();
     Attempt({"frmReceiveFiles", "cmdReceive_Click"}, [&] {
-        if (MsgBox(QStringLiteral("Do you want to open the received files now?"), MsgButtons::YesNo, MsgIcon::Question,
-                   QStringLiteral("Open Received Files"), 0) == MsgAnswer::Yes) {
+        // Where the set went is said whatever the answer.
+        if (MsgBox(job.ReceivedText() + QStringLiteral("\r\n\r\nDo you want to open the received files now?"),
+                   MsgButtons::YesNo, MsgIcon::Question, QStringLiteral("Open Received Files"), 0) == MsgAnswer::Yes) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             if (main_) {
                 main_->AddMRU(folder);
