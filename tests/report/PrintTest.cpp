@@ -324,8 +324,9 @@ TEST_F(PdfFileTest, TheFileRoadSavesThePrintedPagesAsPdf)
         EXPECT_TRUE(f.read(5) == "%PDF-") << c.chosen;
         EXPECT_EQ(PdfPages(path), pages) << c.chosen;
         // Its title names the set's folder and the system.
-        if (const auto title = PdfTitle(path))
+        if (const auto title = PdfTitle(path)) {
             EXPECT_EQ(*title, QDir(out.path()).dirName() + S(" - System ID ") + ctx.hdrSystemID) << c.chosen;
+        }
     }
     EXPECT_TRUE(guard.messages.texts().isEmpty());
     EXPECT_TRUE(tempFiles().isEmpty());
