@@ -1,0 +1,157 @@
+// What a save's own steps leave where its commit failed and its journal
+// stays (no file the journal names is removed, by the commit's undoing or
+// by the removal of the twins), and entries of a set's folder that no save
+// left: each dealt with once and told for what it is.
+#include "SetFolderFixture.h"
+
+#include "core/State.h"
+#include "fileset/FileCatalog.h"
+#include "fileset/FileSet.h"
+#include "fileset/recovery/Executor.h"
+#include "fileset/recovery/JournalFormat.h"
+#include "support/FileBytes.h"
+#include "support/RecoveryModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace qmb::test::setentries {
+namespace {
+
+/// The names of a folder's files, with a mark where two folders differ in content.
+std::string Names(const FolderFiles& files, const FolderFiles& other = {})
+{
+    std::string out;
+    for (const auto& [name, bytes] : files) {
+        const auto o = other.find(name);
+        out += name.toStdString() + (o != other.end() && o->second != bytes ? "(differs) " : " ");
+    }
+    return out;
+}
+
+using Files = FolderFiles;
+
+/// The journal of a commit of `twins` over `finals`, every final set aside.
+SaveJournal CommitJournal(const Files& finals, const Files& twins)
+{
+    SaveJournal j;
+    quint32 random = 0x20000000u;
+    for (const auto& [name, bytes] : finals)
+        j.asides.push_back({name, AsideName(name, ++random), ContentOf(bytes)});
+    for (const auto& [twin, bytes] : twins)
+        j.places.push_back({twin, model::FinalOfTwin(twin), ContentOf(bytes)});
+    for (const auto& file : finals)
+        if (std::none_of(j.places.cbegin(), j.places.cend(),
+                         [&](const JournalPlace& p) { return p.finalName == file.first; }))
+            j.removes << file.first;
+    return j;
+}
+
+/// A folder in memory where one twin cannot take its final name, and the
+/// first file the commit put in place cannot go back to its twin's name.
+class StuckFolder : public model::MemoryFolder {
+public:
+    StuckFolder(const MemoryFolder& m, QString refused, QString stuck)
+        : MemoryFolder(m), refused_(std::move(refused)), stuck_(std::move(stuck))
+    {
+    }
+    bool move(const QString& from, const QString& to) override
+    {
+        if ((to == refused_ && model::IsTwin(from)) || (from == stuck_ && model::IsTwin(to)))
+            return false;
+        return MemoryFolder::move(from, to);
+    }
+
+private:
+    QString refused_, stuck_;
+};
+
+bool Holds(const model::MemoryFolder& f, const QString& name, const JournalContent& c)
+{
+    return f.files.contains(name) && f.files.value(name).content == c;
+}
+
+// A commit that fails where a file it put in place cannot go back keeps
+// that file and its journal: every content the journal names still lies in
+// the folder, and the next open ends the commit in one whole set.
+TEST(CommitUndoing, AFileThatCannotGoBackStaysWithItsJournalAndTheNextOpenEndsTheCommit)
+{
+    const Files oldSet = SetFiles(4.01f, "old"), twins = SetFiles(4.01f, "new", true);
+    const SaveJournal j = CommitJournal(oldSet, twins);
+    Files start = oldSet;
+    start.insert(twins.begin(), twins.end());
+    ASSERT_GE(j.places.size(), 2u);
+    StuckFolder folder(model::InMemory(start), j.places.back().finalName, j.places.front().finalName);
+
+    ContextGuard guard;
+    guard.allowErrors();
+    EXPECT_FALSE(CarryOutCommit(folder, PlanCommit(j), "/the/set/"));
+    EXPECT_TRUE(folder.files.contains(kSaveJournalFile)) << "the journal names a file that did not go back";
+    for (const JournalPlace& p : j.places)
+        EXPECT_TRUE(Holds(folder, p.twin, p.content) || Holds(folder, p.finalName, p.content))
+            << "the new " << p.finalName.toStdString() << " is gone";
+    for (const JournalAside& a : j.asides)
+        EXPECT_TRUE(Holds(folder, a.aside, a.content) || Holds(folder, a.original, a.content))
+            << "the old " << a.original.toStdString() << " is gone";
+
+    const model::Opened opened = model::Open(folder, "/the/set/");
+    EXPECT_TRUE(opened.result.outcome == CutOffSave::Finished || opened.result.outcome == CutOffSave::Undone)
+        << opened.message.toStdString();
+    EXPECT_TRUE(model::IsExactly(folder, model::ModelSet(SetFiles(4.01f, "new"))) ||
+                model::IsExactly(folder, model::ModelSet(oldSet)));
+    EXPECT_FALSE(folder.files.contains(kSaveJournalFile));
+}
+
+/// A folder of its own, no sync waited for.
+class TwinRemoval : public UnsyncedSetFolderTest {};
+
+// The twins left after a failed save (or receive) go, but for those its
+// journal names, where the commit kept it: with them the next open finishes
+// the commit. A journal that cannot be read may name any: none goes.
+TEST_F(TwinRemoval, TheTwinsAKeptJournalNamesStayAndTheNextOpenFinishesTheCommit)
+{
+    guard.allowErrors();
+    const Files oldSet = SetFiles(5.08f, "old"), twins = SetFiles(4.01f, "new", true);
+    // A twin of a file the new set does not use, which no journal names.
+    QString extra;
+    for (int n = 1; n <= kMaxFileNo && extra.isEmpty(); ++n)
+        if (!UsrFileName(n).isEmpty() && FileIsUsed(n, 4, 5.08f) && !FileIsUsed(n, 4, 4.01f))
+            extra = TmpFileName(n);
+    ASSERT_FALSE(extra.isEmpty());
+    enum class Journal { Readable, Damaged, None };
+    for (const Journal journal : {Journal::Readable, Journal::Damaged, Journal::None}) {
+        SCOPED_TRACE(int(journal));
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        PutFiles(folder, oldSet);
+        PutFiles(folder, twins);
+        PutFiles(folder, {{extra, "extra"}});
+        if (journal == Journal::Readable)
+            PutFiles(folder, {{kSaveJournalFile, JournalText(CommitJournal(oldSet, twins))}});
+        else if (journal == Journal::Damaged)
+            PutFiles(folder, {{kSaveJournalFile, "QMB save journal 2\n"}});
+        Files expected = FolderSnapshot(folder);
+
+        RemoveTmps(folder);
+
+        if (journal != Journal::Damaged)
+            expected.erase(extra);
+        if (journal == Journal::None)
+            for (const auto& [twin, bytes] : twins)
+                expected.erase(twin);
+        const Files left = FolderSnapshot(folder);
+        EXPECT_TRUE(left == expected) << Names(left, expected) << "\nexpected " << Names(expected);
+        if (journal == Journal::Readable) {
+            EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::Finished);
+            const Files found = FolderSnapshot(folder), newSet = SetFiles(4.01f, "new");
+            EXPECT_TRUE(found == newSet) << Names(found, newSet) << "\nexpected " << Names(newSet);
+        }
+    }
+}
+
+} // namespace
+} // namespace qmb::test::setentries
