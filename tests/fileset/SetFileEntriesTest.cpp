@@ -153,5 +153,52 @@ TEST_F(TwinRemoval, TheTwinsAKeptJournalNamesStayAndTheNextOpenFinishesTheCommit
     }
 }
 
+/// A folder of its own, no sync waited for (the stray's test).
+class StrayAside : public UnsyncedSetFolderTest {};
+
+// A file set aside that a readable journal does not name is dealt with at
+// the first open, which finishes (or undoes) the commit: it goes among the
+// leftovers, whole, and the message says where; every later open finds
+// nothing to say.
+TEST_F(StrayAside, IsMovedAmongTheLeftoversAtTheFirstOpenAndEveryLaterOpenSaysTheSame)
+{
+    const Files oldSet = SetFiles(5.08f, "old"), twins = SetFiles(4.01f, "new", true);
+    for (const bool finishing : {true, false}) {
+        SCOPED_TRACE(finishing ? "finished" : "undone");
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        PutFiles(folder, oldSet);
+        Files cut = twins;
+        if (!finishing)
+            cut.erase(cut.begin()); // one new content is nowhere: the commit is undone
+        PutFiles(folder, cut);
+        PutFiles(folder, {{kSaveJournalFile, JournalText(CommitJournal(oldSet, twins))}});
+        const QString stray = QStringLiteral(".qmb_ev_a.usr.0badf00d.bak");
+        PutFiles(folder, {{stray, "set aside by no save of this journal"}});
+        guard.messages.asked.clear();
+
+        CutOffSaveResult r;
+        EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
+        EXPECT_EQ(r.outcome, finishing ? CutOffSave::Finished : CutOffSave::Undone);
+        ASSERT_EQ(guard.messages.asked.size(), 1u);
+        const QString told = guard.messages.asked[0].text;
+        const QStringList inside =
+            QDir(folder).entryList({QStringLiteral("Interrupted save *")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(inside.size(), 1) << told.toStdString();
+        EXPECT_TRUE(told.contains(stray) && told.contains("\"" + inside[0] + "\"")) << told.toStdString();
+        EXPECT_EQ(FileBytes(folder + inside[0] + "/qmb_ev_a.usr.0badf00d.bak"), "set aside by no save of this journal");
+        const Files expected = finishing ? SetFiles(4.01f, "new") : oldSet;
+        const Files found = FolderSnapshot(folder);
+        EXPECT_TRUE(found == expected) << Names(found, expected) << "\nexpected " << Names(expected);
+
+        for (int again = 0; again < 2; ++again) {
+            EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
+            EXPECT_EQ(r.outcome, CutOffSave::None);
+            EXPECT_EQ(guard.messages.asked.size(), 1u) << guard.messages.asked.back().text.toStdString();
+            EXPECT_TRUE(FolderSnapshot(folder) == expected);
+        }
+    }
+}
+
 } // namespace
 } // namespace qmb::test::setentries

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace qmb {
@@ -38,6 +40,37 @@ bool nameTaken(const QString& folder, const QString& name)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(folder + name).constData(), &st) == 0;
+}
+
+/// Files set aside beside a journal that does not name them: the recovery
+/// never moves them, and once the journal is gone each later open would
+/// take them for a save cut off without its journal. Where the journal
+/// finishes or undoes its commit they go among the leftovers, into a folder
+/// of their own, before the journal goes (a cut before then moves them
+/// again at the next open).
+void moveStrayAsides(const QString& folder, const RecoveryInput& input, const SaveJournal& journal, RecoveryPlan& plan)
+{
+    QStringList strays;
+    for (auto it = input.files.cbegin(); it != input.files.cend(); ++it)
+        if (IsSetAsideName(it.key()) && std::none_of(journal.asides.cbegin(), journal.asides.cend(),
+                                                     [&](const JournalAside& a) { return a.aside == it.key(); }))
+            strays << it.key();
+    const auto at = std::find_if(plan.ops.begin(), plan.ops.end(), [](const RecoveryOp& op) {
+        return op.kind == RecoveryOp::Remove && op.name == kSaveJournalFile;
+    });
+    if (strays.isEmpty() || at == plan.ops.end())
+        return;
+    const qsizetype journalGoes = at - plan.ops.begin();
+    const QString into = NewLeftoversFolderName(InterruptedSaveTimeText(folder, {kSaveJournalFile}),
+                                                [&](const QString& n) { return nameTaken(folder, n); });
+    QList<RecoveryOp> moves{{RecoveryOp::MakeFolder, into, {}, {}}};
+    for (const QString& name : strays)
+        moves.push_back({RecoveryOp::Move, name, into + QLatin1Char('/') + LeftoverName(name), {}});
+    moves.push_back({RecoveryOp::SyncFolder, into, {}, {}});
+    moves.push_back({RecoveryOp::Sync, {}, {}, {}});
+    plan.ops = plan.ops.mid(0, journalGoes) + moves + plan.ops.mid(journalGoes);
+    plan.result.strayAsides = strays;
+    plan.result.straysMovedInto = into;
 }
 
 /// Shows the message of a folder left Unresolved (its text given, its lists
@@ -133,16 +166,23 @@ QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
     if (!result.notFiles.isEmpty() && result.outcome != CutOffSave::None)
         cut += QStringLiteral("These entries of the folder are not files and have not been read: ") +
                result.notFiles.join(QStringLiteral(", ")) + QStringLiteral(".  ");
+    QString strays;
+    if (!result.strayAsides.isEmpty())
+        strays = QStringLiteral("  Files set aside that its journal does not name have been moved into the folder \"") +
+                 result.straysMovedInto + QStringLiteral("\" there: ") + result.strayAsides.join(QStringLiteral(", ")) +
+                 QStringLiteral(".  None of them was deleted.");
     switch (result.outcome) {
     case CutOffSave::None:
         break;
     case CutOffSave::Finished:
-        return cut + QStringLiteral("The save has now been completed.");
+        return cut + QStringLiteral("The save has now been completed.") + strays;
     case CutOffSave::Undone:
-        return cut + (result.folderHadNoSet
-                          ? QStringLiteral("The save could not be completed and its files have been removed.")
-                          : QStringLiteral("The save could not be completed; the files that were there before it "
-                                           "have been restored."));
+        return cut +
+               (result.folderHadNoSet
+                    ? QStringLiteral("The save could not be completed and its files have been removed.")
+                    : QStringLiteral("The save could not be completed; the files that were there before it "
+                                     "have been restored.")) +
+               strays;
     case CutOffSave::Failed:
         return cut + QStringLiteral("The files could not be restored.");
     case CutOffSave::Unresolved: {
@@ -206,7 +246,11 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
             input = ReadRecoveryInput(folder);
         }
         SaveJournal journal;
-        const RecoveryPlan plan = DecideRecovery(input, ReadJournal(input, journal) ? &journal : nullptr);
+        const bool journalRead = ReadJournal(input, journal);
+        RecoveryPlan plan = DecideRecovery(input, journalRead ? &journal : nullptr);
+        if (journalRead &&
+            (plan.result.outcome == CutOffSave::Finished || plan.result.outcome == CutOffSave::Undone))
+            moveStrayAsides(folder, input, journal, plan);
         if (!plan.result.journalKeptAs.isEmpty() && QFileInfo::exists(folder + kSaveJournalFile))
             reportFront(QStringLiteral("The save journal cannot be read: ") + folder + kSaveJournalFile);
         else if (plan.result.journalLost)
