@@ -15,7 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -197,6 +201,113 @@ TEST_F(StrayAside, IsMovedAmongTheLeftoversAtTheFirstOpenAndEveryLaterOpenSaysTh
             EXPECT_EQ(guard.messages.asked.size(), 1u) << guard.messages.asked.back().text.toStdString();
             EXPECT_TRUE(FolderSnapshot(folder) == expected);
         }
+    }
+}
+
+/// What is put under a name of the folder.
+enum class Odd { Pipe, TooLong, LinkOutOfTheFolder, SavesTwin, Sparse3GB };
+
+bool MakeOdd(Odd odd, const QString& path, const QString& outside)
+{
+    const QByteArray native = QFile::encodeName(path);
+    switch (odd) {
+    case Odd::Pipe:
+        return ::mkfifo(native.constData(), 0600) == 0;
+    case Odd::TooLong:
+        PutFile(path, QByteArray(64 * 1024, 'x'));
+        return true;
+    case Odd::LinkOutOfTheFolder:
+        PutFile(outside + "/elsewhere", "elsewhere");
+        return ::symlink(QFile::encodeName(outside + "/elsewhere").constData(), native.constData()) == 0;
+    case Odd::SavesTwin:
+        PutFile(path, "half");
+        return true;
+    case Odd::Sparse3GB: {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.resize(qint64(3) << 30);
+    }
+    }
+    return false;
+}
+
+/// A folder of its own holding a whole set.
+class OddEntries : public UnsyncedSetFolderTest {
+protected:
+    void SetUp() override { PutFiles(folder, SetFiles(5.08f, "old")); }
+    QTemporaryDir outside;
+};
+
+// An entry under a twin's name that no save writes is moved out of a save's
+// way with what an interrupted save left, but told for what it is.
+TEST_F(OddEntries, AnEntryUnderATwinsNameThatNoSaveLeftIsToldForWhatItIs)
+{
+    const struct {
+        Odd odd;
+        const char* told; ///< empty: a twin a save may have left
+    } cases[] = {
+        {Odd::Pipe, "qmb_admn.tmp (a named pipe)"},
+        {Odd::TooLong, "qmb_admn.tmp (65536 bytes long"},
+        {Odd::LinkOutOfTheFolder, "qmb_admn.tmp (a link to a file)"},
+        {Odd::SavesTwin, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.odd));
+        for (const QString& e : QDir(folder).entryList({QStringLiteral("Interrupted save *")}, QDir::Dirs))
+            ASSERT_TRUE(QDir(folder + e).removeRecursively());
+        ASSERT_TRUE(MakeOdd(c.odd, folder + "qmb_admn.tmp", outside.path()));
+        guard.messages.asked.clear();
+        bool moved = false;
+        EXPECT_TRUE(MoveSaveLeftovers(folder, &moved));
+        EXPECT_TRUE(moved);
+        ASSERT_EQ(guard.messages.asked.size(), 1u);
+        const QString text = guard.messages.asked[0].text;
+        if (*c.told) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.told))) << text.toStdString();
+            EXPECT_FALSE(text.contains("interrupted save left")) << text.toStdString();
+        } else {
+            EXPECT_TRUE(text.startsWith("The files an interrupted save left in " + folder)) << text.toStdString();
+            EXPECT_FALSE(text.contains("no save left")) << text.toStdString();
+        }
+        const QStringList into = QDir(folder).entryList({QStringLiteral("Interrupted save *")}, QDir::Dirs);
+        ASSERT_EQ(into.size(), 1);
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(folder + into[0] + "/qmb_admn.usr.tmp").constData(), &st), 0)
+            << "moved whole, deleted by no one";
+        EXPECT_TRUE(FolderSnapshot(folder) == SetFiles(5.08f, "old"));
+    }
+}
+
+// A move journal that is no file, or far too long to be one, is said to be
+// unreadable (not a folder a hand changed), kept aside, and nothing moves.
+TEST_F(OddEntries, AMoveJournalThatCannotBeReadIsSaidToBeUnreadable)
+{
+    guard.allowErrors();
+    const std::pair<Odd, const char*> cases[] = {
+        {Odd::Pipe, "(it is a named pipe)"},
+        {Odd::LinkOutOfTheFolder, "(it is a link to a file)"},
+        {Odd::Sparse3GB, "(it is 3221225472 bytes long"},
+    };
+    for (const auto& [odd, told] : cases) {
+        SCOPED_TRACE(told);
+        for (const QString& kept : QDir(folder).entryList({QStringLiteral("qmb_move.jnl*")}, QDir::AllEntries | QDir::System))
+            ASSERT_TRUE(QFile::remove(folder + kept));
+        if (!MakeOdd(odd, folder + kMoveJournalFile, outside.path()))
+            GTEST_SKIP() << "this file system cannot hold " << told;
+        const std::size_t before = guard.errors().size();
+        RecoverCutOffSave(folder);
+        QStringList said;
+        for (std::size_t i = before; i < guard.errors().size(); ++i)
+            said << guard.errors()[i].description;
+        EXPECT_TRUE(said.join('\n').contains(" could not be read " + QString::fromUtf8(told))) << said.join('|').toStdString();
+        EXPECT_FALSE(said.join('\n').contains("do not lie as")) << said.join('|').toStdString();
+        QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        left.removeIf([](const QString& n) { return n.startsWith(kKeptMoveJournalFile); });
+        left.sort();
+        QStringList set;
+        for (const auto& file : SetFiles(5.08f, "old"))
+            set << file.first;
+        set.sort();
+        EXPECT_EQ(left, set) << "kept aside, nothing else moved";
     }
 }
 

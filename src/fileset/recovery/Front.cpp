@@ -9,6 +9,7 @@
 #include "fileset/recovery/Choices.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/recovery/MoveJournal.h"
+#include "fileset/SetFileIO.h"
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
@@ -40,6 +41,34 @@ bool nameTaken(const QString& folder, const QString& name)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(folder + name).constData(), &st) == 0;
+}
+
+/// What an entry under a twin's name is where no save wrote it: no regular
+/// file ("a named pipe", "a link to a file", ...), or one longer than any
+/// twin of that name; empty for a twin a save may have left.
+QString noSavesTwin(const QString& folder, const QString& name)
+{
+    const QString kind = NonFileEntryKind(folder + name);
+    if (!kind.isEmpty())
+        return kind;
+    struct stat st {};
+    const qint64 largest = LargestSetFileLength(name);
+    if (::lstat(QFile::encodeName(folder + name).constData(), &st) == 0 && largest >= 0 && qint64(st.st_size) > largest)
+        return QStringLiteral("%1 bytes long, longer than any file a save writes under that name").arg(qint64(st.st_size));
+    return QString();
+}
+
+/// Why the move journal could not be read: what lies under its name where
+/// that is no file, its length where it is too long to be one.
+QString unreadMoveJournal(const QString& folder, const RecoveryInput& input)
+{
+    const QString kind = NonFileEntryKind(folder + kMoveJournalFile);
+    if (!kind.isEmpty())
+        return QStringLiteral("it is ") + kind;
+    struct stat st {};
+    if (input.moveTooLong && ::lstat(QFile::encodeName(folder + kMoveJournalFile).constData(), &st) == 0)
+        return QStringLiteral("it is %1 bytes long, longer than any move journal").arg(qint64(st.st_size));
+    return QStringLiteral("it is damaged");
 }
 
 /// Files set aside beside a journal that does not name them: the recovery
@@ -235,8 +264,13 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
         if (input.files.contains(kMoveJournalFile)) {
             MoveJournal mj;
             bool stuck = false;
-            const RecoveryPlan move = DecideMove(input, ReadMoveJournal(input, mj) ? &mj : nullptr, &stuck);
-            if (stuck)
+            const bool read = ReadMoveJournal(input, mj);
+            const RecoveryPlan move = DecideMove(input, read ? &mj : nullptr, &stuck);
+            if (stuck && !read)
+                reportFront(QStringLiteral("The move journal ") + kMoveJournalFile +
+                            QStringLiteral(" could not be read (") + unreadMoveJournal(folder, input) +
+                            QStringLiteral("): it has been kept aside and nothing was moved in ") + folder);
+            else if (stuck)
                 reportFront(QStringLiteral("The files of the set in ") + folder +
                                QStringLiteral(" do not lie as the move journal ") + kMoveJournalFile +
                                QStringLiteral(" says: it has been kept aside and nothing was moved"));
@@ -292,6 +326,17 @@ bool MoveSaveLeftovers(const QString& folder0, bool* moved)
     const QStringList leftovers = SaveLeftovers(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name));
     if (leftovers.isEmpty())
         return true;
+    // An entry under a twin's name that no save writes (no regular file, or
+    // longer than any twin of that name) goes with them, told for what it is.
+    QStringList odd;
+    bool saveLeftAny = false;
+    for (const QString& n : leftovers) {
+        const QString what = IsSetTwinName(n) ? noSavesTwin(folder, n) : QString();
+        if (!what.isEmpty())
+            odd << n + QStringLiteral(" (") + what + QLatin1Char(')');
+        else
+            saveLeftAny = true;
+    }
     // Into a folder of their own named for the save's own time, under names
     // a file manager shows; journaled, so that a save cut off meanwhile
     // leaves the folder for the next open to put back as it lay.
@@ -303,14 +348,33 @@ bool MoveSaveLeftovers(const QString& folder0, bool* moved)
             [&] { ok = CarryOutInFolder(folder, MovePlan(LeftoverMoves(leftovers, name, input))); });
     if (moved)
         *moved = true;
-    MsgBox(ok ? QStringLiteral("The files an interrupted save left in ") + folder +
-                    QStringLiteral(" have been moved into the folder \"") + name +
-                    QStringLiteral("\" there before this save.  None of them was deleted.")
-              : QStringLiteral("The files an interrupted save left in ") + folder +
-                    QStringLiteral(" could not all be moved into the folder \"") + name +
-                    QStringLiteral("\".  None of them was deleted, and nothing was saved."),
-           MsgButtons::OK, ok ? MsgIcon::Information : MsgIcon::Exclamation,
-           QStringLiteral("Files of an Interrupted Save"));
+    const QString oddText = odd.join(QStringLiteral(", "));
+    const QString into = QStringLiteral("the folder \"") + name + QLatin1Char('"');
+    QString text;
+    if (ok && !saveLeftAny) {
+        text = QStringLiteral("These entries of ") + folder +
+               QStringLiteral(" lie under names a save writes its files under, though no save left them: ") + oddText +
+               QStringLiteral(".  They have been moved into ") + into + QStringLiteral(" there before this save.");
+    } else if (ok) {
+        text = QStringLiteral("The files an interrupted save left in ") + folder + QStringLiteral(" have been moved into ") +
+               into + QStringLiteral(" there before this save.");
+        if (!odd.isEmpty())
+            text += QStringLiteral("  So have these entries, which lie under names a save writes its files under, "
+                                   "though no save left them: ") +
+                    oddText + QLatin1Char('.');
+    } else {
+        text = (saveLeftAny ? QStringLiteral("The files an interrupted save left in ") + folder
+                            : QStringLiteral("The entries ") + oddText + QStringLiteral(" in ") + folder) +
+               QStringLiteral(" could not all be moved into ") + into + QLatin1Char('.');
+        if (saveLeftAny && !odd.isEmpty())
+            text += QStringLiteral("  No save left these entries, which lie under names a save writes its files "
+                                   "under: ") +
+                    oddText + QLatin1Char('.');
+    }
+    text += ok ? QStringLiteral("  None of them was deleted.")
+               : QStringLiteral("  None of them was deleted, and nothing was saved.");
+    MsgBox(text, MsgButtons::OK, ok ? MsgIcon::Information : MsgIcon::Exclamation,
+           saveLeftAny ? QStringLiteral("Files of an Interrupted Save") : QStringLiteral("Entries in the Save's Way"));
     return ok;
 }
 
