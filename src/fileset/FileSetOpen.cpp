@@ -564,8 +564,8 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
                           : FilesAllThere(folder, setType, setVersion))) {
             QStringList missing;
             Attempt({kModule, "OpenAllFiles"}, [&] {
-                missing = filesNotThere(listed ? listed->filesFolded : listFolder(folder0).filesFolded, setType,
-                                        setVersion);
+                missing =
+                    filesNotThere(listed ? listed->filesFolded : listFolder(folder0).filesFolded, setType, setVersion);
             });
             tellEntriesNotRead(folder, missing);
             result = kOpenMissingOrCorrupt;

@@ -18,8 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -300,7 +300,8 @@ TEST_F(FileSetTest, OnlyARegularFileUnderAFilesNameIsRead)
             break;
         case Entry::LinkOutOfTheFolder:
             test::PutFile(outside.path() + "/elsewhere.bin", bytes);
-            ASSERT_EQ(::symlink(QFile::encodeName(outside.path() + "/elsewhere.bin").constData(), native.constData()), 0);
+            ASSERT_EQ(::symlink(QFile::encodeName(outside.path() + "/elsewhere.bin").constData(), native.constData()),
+                      0);
             break;
         }
         std::optional<QByteArray> given;

@@ -289,8 +289,10 @@ TEST_F(OddEntries, AMoveJournalThatCannotBeReadIsSaidToBeUnreadable)
     };
     for (const auto& [odd, told] : cases) {
         SCOPED_TRACE(told);
-        for (const QString& kept : QDir(folder).entryList({QStringLiteral("qmb_move.jnl*")}, QDir::AllEntries | QDir::System))
-            ASSERT_TRUE(QFile::remove(folder + kept));
+        const QStringList kept =
+            QDir(folder).entryList({QStringLiteral("qmb_move.jnl*")}, QDir::AllEntries | QDir::System);
+        for (const QString& name : kept)
+            ASSERT_TRUE(QFile::remove(folder + name));
         if (!MakeOdd(odd, folder + kMoveJournalFile, outside.path()))
             GTEST_SKIP() << "this file system cannot hold " << told;
         const std::size_t before = guard.errors().size();
@@ -298,9 +300,11 @@ TEST_F(OddEntries, AMoveJournalThatCannotBeReadIsSaidToBeUnreadable)
         QStringList said;
         for (std::size_t i = before; i < guard.errors().size(); ++i)
             said << guard.errors()[i].description;
-        EXPECT_TRUE(said.join('\n').contains(" could not be read " + QString::fromUtf8(told))) << said.join('|').toStdString();
-        EXPECT_FALSE(said.join('\n').contains("do not lie as")) << said.join('|').toStdString();
-        QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QString text = said.join('\n');
+        EXPECT_TRUE(text.contains(" could not be read " + QString::fromUtf8(told))) << text.toStdString();
+        EXPECT_FALSE(text.contains("do not lie as")) << text.toStdString();
+        QStringList left =
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         left.removeIf([](const QString& n) { return n.startsWith(kKeptMoveJournalFile); });
         left.sort();
         QStringList set;

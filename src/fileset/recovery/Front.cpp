@@ -46,7 +46,7 @@ bool nameTaken(const QString& folder, const QString& name)
 /// What an entry under a twin's name is where no save wrote it: no regular
 /// file ("a named pipe", "a link to a file", ...), or one longer than any
 /// twin of that name; empty for a twin a save may have left.
-QString noSavesTwin(const QString& folder, const QString& name)
+QString notASavesTwin(const QString& folder, const QString& name)
 {
     const QString kind = NonFileEntryKind(folder + name);
     if (!kind.isEmpty())
@@ -54,7 +54,8 @@ QString noSavesTwin(const QString& folder, const QString& name)
     struct stat st {};
     const qint64 largest = LargestSetFileLength(name);
     if (::lstat(QFile::encodeName(folder + name).constData(), &st) == 0 && largest >= 0 && qint64(st.st_size) > largest)
-        return QStringLiteral("%1 bytes long, longer than any file a save writes under that name").arg(qint64(st.st_size));
+        return QStringLiteral("%1 bytes long, longer than any file a save writes under that name")
+            .arg(qint64(st.st_size));
     return QString();
 }
 
@@ -331,7 +332,7 @@ bool MoveSaveLeftovers(const QString& folder0, bool* moved)
     QStringList odd;
     bool saveLeftAny = false;
     for (const QString& n : leftovers) {
-        const QString what = IsSetTwinName(n) ? noSavesTwin(folder, n) : QString();
+        const QString what = IsSetTwinName(n) ? notASavesTwin(folder, n) : QString();
         if (!what.isEmpty())
             odd << n + QStringLiteral(" (") + what + QLatin1Char(')');
         else
@@ -356,8 +357,8 @@ bool MoveSaveLeftovers(const QString& folder0, bool* moved)
                QStringLiteral(" lie under names a save writes its files under, though no save left them: ") + oddText +
                QStringLiteral(".  They have been moved into ") + into + QStringLiteral(" there before this save.");
     } else if (ok) {
-        text = QStringLiteral("The files an interrupted save left in ") + folder + QStringLiteral(" have been moved into ") +
-               into + QStringLiteral(" there before this save.");
+        text = QStringLiteral("The files an interrupted save left in ") + folder +
+               QStringLiteral(" have been moved into ") + into + QStringLiteral(" there before this save.");
         if (!odd.isEmpty())
             text += QStringLiteral("  So have these entries, which lie under names a save writes its files under, "
                                    "though no save left them: ") +
