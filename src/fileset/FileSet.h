@@ -148,6 +148,10 @@ struct CutOffSaveResult {
     QStringList asideFiles;
     /// Unresolved: the twins a save wrote that lie in the folder.
     QStringList twinFiles;
+    /// Finished or undone: the files set aside that the journal did not
+    /// name, and the folder inside the set's they were moved into.
+    QStringList strayAsides;
+    QString straysMovedInto;
 };
 
 /// Finishes or undoes a commit that was cut off in the folder, from its

@@ -280,22 +280,50 @@ FolderEntries listFolder(const QString& folder)
     return listed;
 }
 
-/// Whether every file the set needs lies among the folder's files (their
+/// The files the set needs that do not lie among the folder's files (their
 /// case-folded names): one listing of the folder answers for every name, in
 /// any case, instead of a look at each file in turn.
-bool filesAllThere(const QSet<QString>& files, int t, Single v)
+QStringList filesNotThere(const QSet<QString>& files, int t, Single v)
 {
     const auto there = [&](const QString& name) { return !name.isEmpty() && files.contains(name.toCaseFolded()); };
+    QStringList out;
     if (!there(kHeaderFile))
-        return false;
+        out << kHeaderFile;
     const int last = SysEnhanced(t, v) ? kMaxFileNo : 30;
     for (int n = 0; n <= last; ++n) {
         if (!FileIsUsed(n, t, v) || !FileIsRequired(n))
             continue;
         if (!there(UsrFileName(n)))
-            return false;
+            out << UsrFileName(n);
     }
-    return true;
+    return out;
+}
+
+bool filesAllThere(const QSet<QString>& files, int t, Single v) { return filesNotThere(files, t, v).isEmpty(); }
+
+/// Where the set cannot be read for lack of these files: each entry under
+/// one of their names (in any case) that is no file that can be read (a
+/// folder, a link that leads out of the folder, a pipe) is told, named, as
+/// a file that could not be read.
+void tellEntriesNotRead(const QString& folder0, const QStringList& names)
+{
+    const QString folder = WithSeparator(folder0);
+    QSet<QString> folded;
+    for (const QString& name : names)
+        folded.insert(name.toCaseFolded());
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries) {
+        if (!folded.contains(entry.toCaseFolded()))
+            continue;
+        const QString kind = NonFileEntryKind(folder + entry);
+        QByteArray bytes;
+        QString why;
+        if (kind == QLatin1String("a folder") || kind == QLatin1String("a link to a folder"))
+            unreadFiles() << QStringLiteral("%1 is %2, not a file, and was not read.").arg(entry, kind);
+        else if (!ReadWholeFile(folder + entry, bytes, &why) && !unreadFiles().contains(why))
+            unreadFiles() << why;
+    }
 }
 
 template <class F>
@@ -524,6 +552,7 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
     } else if (!quiet && !RecoverCutOffSaveAndTell(folder0)) {
         result = kOpenMissingOrCorrupt;
     } else if (!headerInfo(folder, listed ? &*listed : nullptr, setType, revision, setVersion, headerLines)) {
+        tellEntriesNotRead(folder, {kHeaderFile});
         result = kOpenMissingOrCorrupt;
     } else {
         cfg.FileSetRevision = revision;
@@ -532,8 +561,15 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
         if (!proper)
             result = kOpenWrongVersion;
         else if (!(listed ? filesAllListed(listed->filesFolded, setType, setVersion)
-                          : FilesAllThere(folder, setType, setVersion)))
+                          : FilesAllThere(folder, setType, setVersion))) {
+            QStringList missing;
+            Attempt({kModule, "OpenAllFiles"}, [&] {
+                missing =
+                    filesNotThere(listed ? listed->filesFolded : listFolder(folder0).filesFolded, setType, setVersion);
+            });
+            tellEntriesNotRead(folder, missing);
             result = kOpenMissingOrCorrupt;
+        }
     }
 
     if (result == kOpenOk) {

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -165,6 +166,27 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
     return CarryOutCommitInFolder(folder, PlanCommit(journal));
 }
 
+/// The removal of the twins that lie in the folder, but of those its
+/// journal names where a commit kept it (all of them where it cannot be
+/// read): the next open finishes or undoes the commit with them.
+RecoveryPlan twinRemoval(const QString& folder0, const QStringList& twins)
+{
+    const QString folder = WithSeparator(folder0);
+    QSet<QString> named;
+    bool all = false;
+    if (QFileInfo::exists(folder + kSaveJournalFile) || QFileInfo(folder + kSaveJournalFile).isSymLink()) {
+        SaveJournal journal;
+        all = !ReadJournal(ReadRecoveryInput(folder), journal);
+        for (const JournalPlace& p : journal.places)
+            named.insert(p.twin.toCaseFolded());
+    }
+    RecoveryPlan plan;
+    for (const QString& twin : twins)
+        if (!all && !named.contains(twin.toCaseFolded()))
+            plan.ops.push_back({RecoveryOp::Remove, twin, {}, {}});
+    return plan;
+}
+
 bool musicGroupsAvailable(int t, Single v)
 {
     if (SysNumAuxUsed(t) <= 0 || !SysHasAuxSeparate(t, v))
@@ -274,9 +296,12 @@ void RemoveTmps(const FolderListing& listing)
                 names << TmpFileName(n);
         names << kHeaderTmpFile << kOstrelExportTmpFile << kRAFileNamesFile + QStringLiteral(".tmp")
               << kRAFileSizesFile + QStringLiteral(".tmp");
+        QStringList twins;
         for (const QString& name : names)
             for (const QString& path : listing.stillThere(name))
-                QFile::remove(path);
+                twins << QFileInfo(path).fileName();
+        if (!twins.isEmpty())
+            CarryOutSaveStepsInFolder(listing.folder(), twinRemoval(listing.folder(), twins));
     });
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -38,6 +39,15 @@ QString tooLong(const QString& name, qint64 size, qint64 largest)
 }
 
 QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+/// The path with every link in it resolved; empty where it leads nowhere.
+QByteArray realPath(const QByteArray& path)
+{
+    char* real = ::realpath(path.constData(), nullptr);
+    const QByteArray out = real ? QByteArray(real) : QByteArray();
+    std::free(real);
+    return out;
+}
 
 } // namespace
 
@@ -136,18 +146,33 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString* why)
     };
     // Only a regular file (also behind a link) is a set's file: a pipe
     // would hold the read until a writer came, a device never end.
-    const QByteArray native = QFile::encodeName(path);
+    QByteArray native = QFile::encodeName(path);
     struct stat st {};
     if (::stat(native.constData(), &st) != 0)
         return refuse(QStringLiteral("The file %1 could not be read (%2).").arg(name, errnoText(errno)));
     if (!S_ISREG(st.st_mode))
         return refuse(QStringLiteral("%1 is %2, not a file, and was not read.").arg(name, NonFileEntryKind(path)));
+    // A link is read only where it leads to a file of its own folder (or
+    // one inside it), as a save would find it there: the file it leads to
+    // is opened under its own path, never through a link.
+    if (struct stat lst {}; ::lstat(native.constData(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+        const QByteArray target = realPath(native);
+        const qsizetype cut = native.lastIndexOf('/');
+        QByteArray within = realPath(cut > 0 ? native.left(cut) : cut == 0 ? QByteArray("/") : QByteArray("."));
+        if (!within.endsWith('/'))
+            within += '/';
+        if (target.isEmpty() || within.size() < 2 || !target.startsWith(within))
+            return refuse(
+                QStringLiteral("%1 is a link that leads out of its folder, not a file of the set, and was not read.")
+                    .arg(name));
+        native = target;
+    }
     const qint64 largest = largestOf(name);
     // The length is known before anything is read: a longer file costs no time.
     if (qint64(st.st_size) > largest)
         return refuse(tooLong(name, qint64(st.st_size), largest));
     // Whatever came at the name meanwhile is not waited for either.
-    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return refuse(QStringLiteral("The file %1 could not be read (%2).").arg(name, errnoText(errno)));
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -11,10 +11,11 @@ namespace qmb {
 
 /// Reads a whole file of a set; false when it cannot be read, and why (a
 /// sentence naming the file) when asked. Only a regular file is read (also
-/// behind a link), never waiting on a pipe or a device, and no further than
-/// the largest length its name has in the set's format (LargestSetFileLength;
-/// a name that is no set file's is bounded as a header): a longer file is
-/// refused unread, said with its length.
+/// behind a link that leads to a file of its own folder or one inside it,
+/// never one that leads out of it), never waiting on a pipe or a device,
+/// and no further than the largest length its name has in the set's format
+/// (LargestSetFileLength; a name that is no set file's is bounded as a
+/// header): a longer file is refused unread, said with its length.
 bool ReadWholeFile(const QString& path, QByteArray& data, QString* why = nullptr);
 /// The same, for a file that a listing of its folder, made just before
 /// under a watch of the folder, found there as a regular file (no link):

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -241,7 +242,7 @@ TEST_F(FileSetTest, OnlyARegularFileUnderAFilesNameIsRead)
 {
 #ifdef Q_OS_UNIX
     const QByteArray bytes("\x01\x02\x03\x00\xff", 5);
-    enum class Entry { Plain, OtherCase, LinkToFile, Empty, Pipe, LinkToDevice, Folder };
+    enum class Entry { Plain, OtherCase, LinkToFile, Empty, Pipe, LinkToDevice, Folder, LinkOutOfTheFolder };
     const struct {
         Entry entry;
         const char* what;
@@ -255,7 +256,16 @@ TEST_F(FileSetTest, OnlyARegularFileUnderAFilesNameIsRead)
         {Entry::Pipe, "a pipe", std::nullopt, 75},
         {Entry::LinkToDevice, "a link to /dev/zero", std::nullopt, 75},
         {Entry::Folder, "a folder: no file of that name", std::nullopt, 0},
+        {Entry::LinkOutOfTheFolder, "a link to a file outside the folder", std::nullopt, 75},
     };
+    // Where the set is refused, the message names the entry and what it is.
+    const std::map<Entry, QString> told{
+        {Entry::Pipe, "a named pipe"},
+        {Entry::LinkToDevice, "a link to a device"},
+        {Entry::Folder, "a folder"},
+        {Entry::LinkOutOfTheFolder, "a link that leads out of its folder"},
+    };
+    QTemporaryDir outside;
     guard.allowErrors();
     const QString name = UsrFileName(2);
     for (const auto& c : cases) {
@@ -288,6 +298,11 @@ TEST_F(FileSetTest, OnlyARegularFileUnderAFilesNameIsRead)
         case Entry::Folder:
             ASSERT_TRUE(QDir().mkdir(path));
             break;
+        case Entry::LinkOutOfTheFolder:
+            test::PutFile(outside.path() + "/elsewhere.bin", bytes);
+            ASSERT_EQ(::symlink(QFile::encodeName(outside.path() + "/elsewhere.bin").constData(), native.constData()),
+                      0);
+            break;
         }
         std::optional<QByteArray> given;
         FileHandler h;
@@ -313,7 +328,46 @@ TEST_F(FileSetTest, OnlyARegularFileUnderAFilesNameIsRead)
         if (c.read) {
             EXPECT_EQ(*given, *c.read);
         }
+        if (const auto t = told.find(c.entry); t != told.end()) {
+            EXPECT_TRUE(UnreadFilesOfLastOpen().join('\n').contains(name + " is " + t->second))
+                << UnreadFilesOfLastOpen().join('|').toStdString();
+        }
         registerStub(2, QByteArray());
+    }
+#else
+    GTEST_SKIP() << "pipes and links are the Unix file system's";
+#endif
+}
+
+// A header that is no file of the folder leaves the set unread, and the
+// message names it as what it is.
+TEST_F(FileSetTest, AHeaderThatIsNoFileOfTheFolderIsNamed)
+{
+#ifdef Q_OS_UNIX
+    guard.allowErrors();
+    QTemporaryDir outside;
+    const std::pair<const char*, std::function<bool(const QByteArray&)>> cases[] = {
+        {"a folder", [](const QByteArray& at) { return ::mkdir(at.constData(), 0700) == 0; }},
+        {"a named pipe", [](const QByteArray& at) { return ::mkfifo(at.constData(), 0600) == 0; }},
+        {"a link that leads out of its folder",
+         [&](const QByteArray& at) {
+             test::PutFile(outside.path() + "/header.dat", test::FileBytes(folder + "keep.dat"));
+             return ::symlink(QFile::encodeName(outside.path() + "/header.dat").constData(), at.constData()) == 0;
+         }},
+    };
+    for (const auto& [kind, make] : cases) {
+        SCOPED_TRACE(kind);
+        QDir(setDir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(setDir.path()));
+        configure(4, 5.08f, "(5.08)");
+        ASSERT_TRUE(SaveAllData2Files(folder, false));
+        ASSERT_TRUE(QFile::rename(folder + kHeaderFile, folder + "keep.dat"));
+        ASSERT_TRUE(make(QFile::encodeName(folder + kHeaderFile)));
+        freshDatabase();
+        bool raised = false;
+        EXPECT_EQ(OpenAllFiles(folder, false, raised), kOpenMissingOrCorrupt);
+        EXPECT_TRUE(UnreadFilesOfLastOpen().join('\n').contains(kHeaderFile + " is " + kind))
+            << UnreadFilesOfLastOpen().join('|').toStdString();
     }
 #else
     GTEST_SKIP() << "pipes and links are the Unix file system's";

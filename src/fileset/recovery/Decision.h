@@ -46,8 +46,9 @@ struct CommitPlan {
         /// An old final moved to the hidden name it is set aside under, and
         /// a twin moved to its final name (one that is then no file fails
         /// it): a failure moves every file moved back (a twin that cannot
-        /// go back is removed: the save failed), and where all went back
-        /// the folder is synced and the journal removed.
+        /// go back stays in place, the old file of its name aside), and
+        /// where all went back the folder is synced and the journal
+        /// removed; else the journal stays for the next open.
         SetAside,
         Place,
         /// The folder synced, the new set durable before the old one goes:

@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -110,11 +111,21 @@ bool CarryOutCommit(RecoveryFolder& folder, const CommitPlan& plan, const QStrin
     auto undo = [&] {
         bool back = true;
         // Twins go back where they were, so a failed commit leaves them as it found them.
+        // One that cannot go back stays in place, named by the journal,
+        // which then stays too: the next open finishes or undoes the commit
+        // from it, and nothing it names is removed meanwhile.
+        QSet<QString> stayed;
         for (const RecoveryOp* p : placed)
-            if (!folder.move(p->to, p->name))
-                folder.remove(p->to);
+            if (!folder.move(p->to, p->name)) {
+                back = false;
+                stayed.insert(p->to);
+                reportCommit(QStringLiteral("Cannot move ") + where + p->to + QStringLiteral(" back to ") + where +
+                             p->name);
+            }
         for (auto it = setAside.crbegin(); it != setAside.crend(); ++it)
-            if (!folder.move((*it)->to, (*it)->name)) {
+            if (stayed.contains((*it)->name))
+                continue; // its name is taken by the new file that stayed
+            else if (!folder.move((*it)->to, (*it)->name)) {
                 back = false;
                 reportCommit(QStringLiteral("Cannot restore ") + where + (*it)->name + QStringLiteral(" from ") +
                              where + (*it)->to);
@@ -297,6 +308,12 @@ bool CarryOutCommitInFolder(const QString& folder0, const CommitPlan& plan)
     const QString folder = WithSeparator(folder0);
     DiskFolder disk(folder, false);
     return CarryOutCommit(disk, plan, folder);
+}
+
+bool CarryOutSaveStepsInFolder(const QString& folder, const RecoveryPlan& plan)
+{
+    DiskFolder disk(WithSeparator(folder), false);
+    return CarryOutRecovery(disk, plan);
 }
 
 bool RenameReplacing(const QString& from, const QString& to)

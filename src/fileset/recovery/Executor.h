@@ -54,6 +54,11 @@ bool CarryOutCommit(RecoveryFolder& folder, const CommitPlan& plan, const QStrin
 /// CarryOutCommit in the set's folder on disk.
 bool CarryOutCommitInFolder(const QString& folder, const CommitPlan& plan);
 
+/// CarryOutRecovery in the set's folder on disk for a save's own steps
+/// outside its commit (the removal of its twins): no step of it counts as
+/// a recovery's, nor is its failure told as one.
+bool CarryOutSaveStepsInFolder(const QString& folder, const RecoveryPlan& plan);
+
 /// Renames within one folder, replacing any file of the new name in one
 /// step (the old name and the new one never both go missing).
 bool RenameReplacing(const QString& from, const QString& to);

@@ -9,6 +9,7 @@
 #include "fileset/recovery/Choices.h"
 #include "fileset/SetFolderLock.h"
 #include "fileset/recovery/MoveJournal.h"
+#include "fileset/SetFileIO.h"
 
 #include "core/ErrorReport.h"
 #include "core/Messages.h"
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -38,6 +41,66 @@ bool nameTaken(const QString& folder, const QString& name)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(folder + name).constData(), &st) == 0;
+}
+
+/// What an entry under a twin's name is where no save wrote it: no regular
+/// file ("a named pipe", "a link to a file", ...), or one longer than any
+/// twin of that name; empty for a twin a save may have left.
+QString notASavesTwin(const QString& folder, const QString& name)
+{
+    const QString kind = NonFileEntryKind(folder + name);
+    if (!kind.isEmpty())
+        return kind;
+    struct stat st {};
+    const qint64 largest = LargestSetFileLength(name);
+    if (::lstat(QFile::encodeName(folder + name).constData(), &st) == 0 && largest >= 0 && qint64(st.st_size) > largest)
+        return QStringLiteral("%1 bytes long, longer than any file a save writes under that name")
+            .arg(qint64(st.st_size));
+    return QString();
+}
+
+/// Why the move journal could not be read: what lies under its name where
+/// that is no file, its length where it is too long to be one.
+QString unreadMoveJournal(const QString& folder, const RecoveryInput& input)
+{
+    const QString kind = NonFileEntryKind(folder + kMoveJournalFile);
+    if (!kind.isEmpty())
+        return QStringLiteral("it is ") + kind;
+    struct stat st {};
+    if (input.moveTooLong && ::lstat(QFile::encodeName(folder + kMoveJournalFile).constData(), &st) == 0)
+        return QStringLiteral("it is %1 bytes long, longer than any move journal").arg(qint64(st.st_size));
+    return QStringLiteral("it is damaged");
+}
+
+/// Files set aside beside a journal that does not name them: the recovery
+/// never moves them, and once the journal is gone each later open would
+/// take them for a save cut off without its journal. Where the journal
+/// finishes or undoes its commit they go among the leftovers, into a folder
+/// of their own, before the journal goes (a cut before then moves them
+/// again at the next open).
+void moveStrayAsides(const QString& folder, const RecoveryInput& input, const SaveJournal& journal, RecoveryPlan& plan)
+{
+    QStringList strays;
+    for (auto it = input.files.cbegin(); it != input.files.cend(); ++it)
+        if (IsSetAsideName(it.key()) && std::none_of(journal.asides.cbegin(), journal.asides.cend(),
+                                                     [&](const JournalAside& a) { return a.aside == it.key(); }))
+            strays << it.key();
+    const auto at = std::find_if(plan.ops.begin(), plan.ops.end(), [](const RecoveryOp& op) {
+        return op.kind == RecoveryOp::Remove && op.name == kSaveJournalFile;
+    });
+    if (strays.isEmpty() || at == plan.ops.end())
+        return;
+    const qsizetype journalGoes = at - plan.ops.begin();
+    const QString into = NewLeftoversFolderName(InterruptedSaveTimeText(folder, {kSaveJournalFile}),
+                                                [&](const QString& n) { return nameTaken(folder, n); });
+    QList<RecoveryOp> moves{{RecoveryOp::MakeFolder, into, {}, {}}};
+    for (const QString& name : strays)
+        moves.push_back({RecoveryOp::Move, name, into + QLatin1Char('/') + LeftoverName(name), {}});
+    moves.push_back({RecoveryOp::SyncFolder, into, {}, {}});
+    moves.push_back({RecoveryOp::Sync, {}, {}, {}});
+    plan.ops = plan.ops.mid(0, journalGoes) + moves + plan.ops.mid(journalGoes);
+    plan.result.strayAsides = strays;
+    plan.result.straysMovedInto = into;
 }
 
 /// Shows the message of a folder left Unresolved (its text given, its lists
@@ -133,16 +196,23 @@ QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
     if (!result.notFiles.isEmpty() && result.outcome != CutOffSave::None)
         cut += QStringLiteral("These entries of the folder are not files and have not been read: ") +
                result.notFiles.join(QStringLiteral(", ")) + QStringLiteral(".  ");
+    QString strays;
+    if (!result.strayAsides.isEmpty())
+        strays = QStringLiteral("  Files set aside that its journal does not name have been moved into the folder \"") +
+                 result.straysMovedInto + QStringLiteral("\" there: ") + result.strayAsides.join(QStringLiteral(", ")) +
+                 QStringLiteral(".  None of them was deleted.");
     switch (result.outcome) {
     case CutOffSave::None:
         break;
     case CutOffSave::Finished:
-        return cut + QStringLiteral("The save has now been completed.");
+        return cut + QStringLiteral("The save has now been completed.") + strays;
     case CutOffSave::Undone:
-        return cut + (result.folderHadNoSet
-                          ? QStringLiteral("The save could not be completed and its files have been removed.")
-                          : QStringLiteral("The save could not be completed; the files that were there before it "
-                                           "have been restored."));
+        return cut +
+               (result.folderHadNoSet
+                    ? QStringLiteral("The save could not be completed and its files have been removed.")
+                    : QStringLiteral("The save could not be completed; the files that were there before it "
+                                     "have been restored.")) +
+               strays;
     case CutOffSave::Failed:
         return cut + QStringLiteral("The files could not be restored.");
     case CutOffSave::Unresolved: {
@@ -195,8 +265,13 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
         if (input.files.contains(kMoveJournalFile)) {
             MoveJournal mj;
             bool stuck = false;
-            const RecoveryPlan move = DecideMove(input, ReadMoveJournal(input, mj) ? &mj : nullptr, &stuck);
-            if (stuck)
+            const bool read = ReadMoveJournal(input, mj);
+            const RecoveryPlan move = DecideMove(input, read ? &mj : nullptr, &stuck);
+            if (stuck && !read)
+                reportFront(QStringLiteral("The move journal ") + kMoveJournalFile +
+                            QStringLiteral(" could not be read (") + unreadMoveJournal(folder, input) +
+                            QStringLiteral("): it has been kept aside and nothing was moved in ") + folder);
+            else if (stuck)
                 reportFront(QStringLiteral("The files of the set in ") + folder +
                                QStringLiteral(" do not lie as the move journal ") + kMoveJournalFile +
                                QStringLiteral(" says: it has been kept aside and nothing was moved"));
@@ -206,7 +281,11 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
             input = ReadRecoveryInput(folder);
         }
         SaveJournal journal;
-        const RecoveryPlan plan = DecideRecovery(input, ReadJournal(input, journal) ? &journal : nullptr);
+        const bool journalRead = ReadJournal(input, journal);
+        RecoveryPlan plan = DecideRecovery(input, journalRead ? &journal : nullptr);
+        if (journalRead &&
+            (plan.result.outcome == CutOffSave::Finished || plan.result.outcome == CutOffSave::Undone))
+            moveStrayAsides(folder, input, journal, plan);
         if (!plan.result.journalKeptAs.isEmpty() && QFileInfo::exists(folder + kSaveJournalFile))
             reportFront(QStringLiteral("The save journal cannot be read: ") + folder + kSaveJournalFile);
         else if (plan.result.journalLost)
@@ -248,6 +327,17 @@ bool MoveSaveLeftovers(const QString& folder0, bool* moved)
     const QStringList leftovers = SaveLeftovers(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name));
     if (leftovers.isEmpty())
         return true;
+    // An entry under a twin's name that no save writes (no regular file, or
+    // longer than any twin of that name) goes with them, told for what it is.
+    QStringList odd;
+    bool saveLeftAny = false;
+    for (const QString& n : leftovers) {
+        const QString what = IsSetTwinName(n) ? notASavesTwin(folder, n) : QString();
+        if (!what.isEmpty())
+            odd << n + QStringLiteral(" (") + what + QLatin1Char(')');
+        else
+            saveLeftAny = true;
+    }
     // Into a folder of their own named for the save's own time, under names
     // a file manager shows; journaled, so that a save cut off meanwhile
     // leaves the folder for the next open to put back as it lay.
@@ -259,14 +349,33 @@ bool MoveSaveLeftovers(const QString& folder0, bool* moved)
             [&] { ok = CarryOutInFolder(folder, MovePlan(LeftoverMoves(leftovers, name, input))); });
     if (moved)
         *moved = true;
-    MsgBox(ok ? QStringLiteral("The files an interrupted save left in ") + folder +
-                    QStringLiteral(" have been moved into the folder \"") + name +
-                    QStringLiteral("\" there before this save.  None of them was deleted.")
-              : QStringLiteral("The files an interrupted save left in ") + folder +
-                    QStringLiteral(" could not all be moved into the folder \"") + name +
-                    QStringLiteral("\".  None of them was deleted, and nothing was saved."),
-           MsgButtons::OK, ok ? MsgIcon::Information : MsgIcon::Exclamation,
-           QStringLiteral("Files of an Interrupted Save"));
+    const QString oddText = odd.join(QStringLiteral(", "));
+    const QString into = QStringLiteral("the folder \"") + name + QLatin1Char('"');
+    QString text;
+    if (ok && !saveLeftAny) {
+        text = QStringLiteral("These entries of ") + folder +
+               QStringLiteral(" lie under names a save writes its files under, though no save left them: ") + oddText +
+               QStringLiteral(".  They have been moved into ") + into + QStringLiteral(" there before this save.");
+    } else if (ok) {
+        text = QStringLiteral("The files an interrupted save left in ") + folder +
+               QStringLiteral(" have been moved into ") + into + QStringLiteral(" there before this save.");
+        if (!odd.isEmpty())
+            text += QStringLiteral("  So have these entries, which lie under names a save writes its files under, "
+                                   "though no save left them: ") +
+                    oddText + QLatin1Char('.');
+    } else {
+        text = (saveLeftAny ? QStringLiteral("The files an interrupted save left in ") + folder
+                            : QStringLiteral("The entries ") + oddText + QStringLiteral(" in ") + folder) +
+               QStringLiteral(" could not all be moved into ") + into + QLatin1Char('.');
+        if (saveLeftAny && !odd.isEmpty())
+            text += QStringLiteral("  No save left these entries, which lie under names a save writes its files "
+                                   "under: ") +
+                    oddText + QLatin1Char('.');
+    }
+    text += ok ? QStringLiteral("  None of them was deleted.")
+               : QStringLiteral("  None of them was deleted, and nothing was saved.");
+    MsgBox(text, MsgButtons::OK, ok ? MsgIcon::Information : MsgIcon::Exclamation,
+           saveLeftAny ? QStringLiteral("Files of an Interrupted Save") : QStringLiteral("Entries in the Save's Way"));
     return ok;
 }
 
