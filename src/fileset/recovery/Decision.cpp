@@ -374,6 +374,8 @@ CommitPlan PlanCommit(const SaveJournal& journal)
     // The twins reach the disk before the journal does, and the journal
     // before the first rename: from then on a recovery can always finish or
     // undo what is begun here.
+    for (const JournalPlace& p : journal.places)
+        add(CommitPlan::Journal, RecoveryOp::SyncFile, p.twin);
     add(CommitPlan::Journal, RecoveryOp::Sync);
     add(CommitPlan::Journal, RecoveryOp::WriteRecord, kSaveJournalFile, {}, JournalText(journal));
     for (const JournalAside& a : journal.asides)

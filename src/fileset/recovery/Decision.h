@@ -16,8 +16,9 @@ namespace qmb {
 
 /// One step of a recovery's plan.
 struct RecoveryOp {
-    enum Kind { Rename, Remove, Sync, WriteRecord, Move, MakeFolder, RemoveFolder, SyncFolder } kind;
-    /// renamed, moved or removed (the file written by WriteRecord; the
+    enum Kind { Rename, Remove, Sync, WriteRecord, Move, MakeFolder, RemoveFolder, SyncFolder, SyncFile } kind;
+    /// renamed, moved or removed (the file written by WriteRecord, whole
+    /// and durably; the file whose content SyncFile makes durable; the
     /// folder inside the set's folder made, removed or synced)
     QString name;
     /// Rename: the new name (replacing any file of that name); Move: the
