@@ -556,11 +556,6 @@ private:
     std::function<bool(const Files&)> fails_;
 };
 
-bool HasAside(const Files& files)
-{
-    return std::any_of(files.begin(), files.end(), [](const auto& f) { return f.first.endsWith(".bak"); });
-}
-
 bool HasTwin(const Files& files)
 {
     return std::any_of(files.begin(), files.end(), [](const auto& f) { return f.first.endsWith(".tmp", Qt::CaseInsensitive); });
@@ -604,8 +599,8 @@ TEST_F(CutOffSets, AFolderSyncThatFailsAfterTheRenamesFailsTheSaveAndTheNextOpen
     PutFiles(folder, twins());
     {
         // The sync that would make the new set durable: every twin in place,
-        // the old files still set aside.
-        SyncLog log(folder, [](const Files& now) { return now.count(kSaveJournalFile) && HasAside(now) && !HasTwin(now); });
+        // the journal still there.
+        SyncLog log(folder, [](const Files& now) { return now.count(kSaveJournalFile) && !HasTwin(now); });
         EXPECT_FALSE(CopyTmpFile2usr(folder, 4, 4.01f, false));
     }
     EXPECT_TRUE(QFile::exists(folder + kSaveJournalFile));

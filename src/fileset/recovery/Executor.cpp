@@ -164,23 +164,18 @@ bool CarryOutCommit(RecoveryFolder& folder, const CommitPlan& plan, const QStrin
             placed.push_back(&op);
             CommitStep(++step);
             break;
+        case CommitPlan::Clear:
+            // Every file set aside is tried.
+            if (!carryOut(folder, op)) {
+                cleared = false;
+                reportCommit(QStringLiteral("Cannot remove ") + where + op.name);
+            }
+            CommitStep(++step);
+            break;
         case CommitPlan::Durable:
             if (!carryOut(folder, op)) {
                 reportCommit(QStringLiteral("Cannot sync ") + where);
                 return false;
-            }
-            break;
-        case CommitPlan::Clear:
-            // Every file set aside is tried; the folder is synced only where all went.
-            if (op.kind == RecoveryOp::Remove) {
-                if (!carryOut(folder, op)) {
-                    cleared = false;
-                    reportCommit(QStringLiteral("Cannot remove ") + where + op.name);
-                }
-                CommitStep(++step);
-            } else if (cleared && !carryOut(folder, op)) {
-                cleared = false;
-                reportCommit(QStringLiteral("Cannot sync ") + where);
             }
             break;
         case CommitPlan::Forget:
