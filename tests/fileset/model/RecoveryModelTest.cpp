@@ -232,13 +232,34 @@ bool NoSetBegun(const MemoryFolder& folder)
     return true;
 }
 
+/// A folder in memory, its changes logged, where one name cannot be taken
+/// the first time.
+class RefusingFolder : public LoggingFolder {
+public:
+    RefusingFolder(MemoryFolder& folder, QString refused) : LoggingFolder(folder), refused_(std::move(refused)) {}
+    bool move(const QString& from, const QString& to) override
+    {
+        if (to == refused_ && !refusedOnce_) {
+            refusedOnce_ = true;
+            return false;
+        }
+        return LoggingFolder::move(from, to);
+    }
+
+private:
+    QString refused_;
+    bool refusedOnce_ = false;
+};
+
 /// A save's commit cut by a power cut anywhere: the executor's own changes
 /// replayed, any part of those since the last sync on disk, and a file whose
 /// content was never synced maybe empty. Once the commit has begun (its
 /// journal, a file set aside or a new final on disk), every open brings the
 /// folder to one whole set, the new one or the one it held; once the commit
-/// has returned, to the new one, saying nothing. Each crash state is then
-/// saved into and opened again as every state of the model is.
+/// has returned, to the new one, saying nothing; so too where a twin
+/// cannot take its name and the commit puts every file back. Each crash
+/// state is then saved into and opened again as every state of the model
+/// is.
 class CommitCuts : public test::UnsyncedSetFolderTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CommitCuts, EveryCrashStateOfACommitOpensAsOneWholeSet)
@@ -267,31 +288,40 @@ TEST_P(CommitCuts, EveryCrashStateOfACommitOpensAsOneWholeSet)
     ASSERT_TRUE(CarryOutCommit(logging, PlanCommit(*journal), QStringLiteral("/the/set/")));
     ASSERT_TRUE(IsExactly(committed, newSet));
 
+    // The same commit where the twin in the middle cannot take its name: it
+    // puts every file back while the program runs.
+    MemoryFolder failed = start;
+    RefusingFolder refusing(failed, journal->places[journal->places.size() / 2].finalName);
+    ASSERT_FALSE(CarryOutCommit(refusing, PlanCommit(*journal), QStringLiteral("/the/set/")));
+
     QElapsedTimer clock;
     clock.start();
     int states = 0, faults = 0;
-    ForEachCrashStateOf(before, written, logging.log, [&](MemoryFolder& state, const std::string& what, bool ended) {
-        ++states;
-        std::vector<std::string> found;
-        MemoryFolder opened = state;
-        const Opened o = Open(opened, QStringLiteral("/the/set/"));
-        const bool asNew = IsExactly(opened, newSet);
-        const bool asOld = ownFolder ? IsExactly(opened, oldSet) : NoSetBegun(opened);
-        if (ended && (!asNew || o.result.outcome != CutOffSave::None || !o.message.isEmpty()))
-            found.push_back("the commit had returned, but the open does not find the new set alone, saying nothing");
-        else if (!ended && !NoSetBegun(state) &&
-                 (!(asNew || asOld) || o.result.outcome == CutOffSave::Unresolved ||
-                  o.result.outcome == CutOffSave::Failed))
-            found.push_back("the commit had begun, but the open leaves neither set whole (outcome " +
-                            std::to_string(int(o.result.outcome)) + ")");
-        for (const std::string& f : OpenSaveOpen(state, oldSet, newSet, saved).faults)
-            found.push_back(f);
-        for (const std::string& f : found)
-            if (++faults <= 8)
-                ADD_FAILURE() << what << ": " << f;
-    });
-    std::cout << (ownFolder ? "own folder" : "empty folder") << ": " << logging.log.size() << " changes, " << states
-              << " crash states opened, " << faults << " faults, " << clock.elapsed() << " ms\n";
+    for (const bool fails : {false, true})
+        ForEachCrashStateOf(before, written, (fails ? refusing : logging).log,
+                            [&](MemoryFolder& state, const std::string& cut, bool ended) {
+            ++states;
+            const std::string what = (fails ? "a twin refused, " : "") + cut;
+            std::vector<std::string> found;
+            MemoryFolder opened = state;
+            const Opened o = Open(opened, QStringLiteral("/the/set/"));
+            const bool asNew = IsExactly(opened, newSet);
+            const bool asOld = ownFolder ? IsExactly(opened, oldSet) : NoSetBegun(opened);
+            if (ended && !fails && (!asNew || o.result.outcome != CutOffSave::None || !o.message.isEmpty()))
+                found.push_back("the commit had returned, but the open does not find the new set alone, saying nothing");
+            else if (!NoSetBegun(state) && (!(asNew || asOld) || o.result.outcome == CutOffSave::Unresolved ||
+                                            o.result.outcome == CutOffSave::Failed))
+                found.push_back("the commit had begun, but the open leaves neither set whole (outcome " +
+                                std::to_string(int(o.result.outcome)) + ")");
+            for (const std::string& f : OpenSaveOpen(state, oldSet, newSet, saved).faults)
+                found.push_back(f);
+            for (const std::string& f : found)
+                if (++faults <= 8)
+                    ADD_FAILURE() << what << ": " << f;
+        });
+    std::cout << (ownFolder ? "own folder" : "empty folder") << ": " << logging.log.size() << " changes, "
+              << refusing.log.size() << " where a twin is refused, " << states << " crash states opened, " << faults
+              << " faults, " << clock.elapsed() << " ms\n";
     RecordProperty("crashStates", states);
     EXPECT_EQ(faults, 0);
 }
