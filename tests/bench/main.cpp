@@ -4,8 +4,8 @@
 // step): every row the step leaves in the tables it changed, inserted with
 // statements prepared once, inside one transaction; for the open, each of
 // the set's files read once before; for the save, every row read and the
-// same files written durably (each written under a name of its own and
-// synced, renamed into place, the folder synced once). Prints one line per
+// same files written durably (each written under a name of its own, then
+// each synced, renamed into place, the folder synced once). Prints one line per
 // step: "<step>: <ms> ms, raw <ms> ms, ratio <r>", each figure the median of
 // several runs. The startup step starts the program to its main window
 // against a bare main window. A benchmark, not a test: it fails only when a
@@ -176,9 +176,8 @@ bool run(sqlite3* db, const char* sql)
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-/// Writes the bytes over the file where it stands (cut to their size), and
-/// syncs it where asked.
-bool writeFile(const std::string& path, const char* data, size_t size, bool sync = false)
+/// Writes the bytes over the file where it stands (cut to their size).
+bool writeFile(const std::string& path, const char* data, size_t size)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -190,8 +189,18 @@ bool writeFile(const std::string& path, const char* data, size_t size, bool sync
             break;
         done += size_t(n);
     }
-    const bool ok = done == size && ::ftruncate(fd, off_t(size)) == 0 && (!sync || ::fsync(fd) == 0);
+    const bool ok = done == size && ::ftruncate(fd, off_t(size)) == 0;
     return ::close(fd) == 0 && ok;
+}
+
+/// The file or folder synced to disk.
+bool syncPath(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
 }
 
 std::string readFile(const std::string& path)
@@ -272,8 +281,9 @@ std::string readFile(const std::string& path)
 
 /// Raw save, on the engine's own interface: every row of the tables read
 /// through one prepared statement each, in one transaction, and the same
-/// files written durably: each under a name of its own and synced, renamed
-/// into place, and the folder synced once. Never inlined, as rawInsert.
+/// files written durably: each under a name of its own, then each synced,
+/// renamed into place, and the folder synced once. Never inlined, as
+/// rawInsert.
 [[gnu::noinline]] bool rawSave(const std::string& dbPath, const std::vector<std::string>& tables,
              const std::map<std::string, std::string>& files, const std::string& folder)
 {
@@ -295,15 +305,17 @@ std::string readFile(const std::string& path)
     ok = sqlite3_close(db) == SQLITE_OK && ok;
     Q_UNUSED(sum);
     ::mkdir(folder.c_str(), 0700);
+    // Every file written before the first is synced, so that the disk takes
+    // the writes together.
+    for (const auto& [name, bytes] : files)
+        ok = ok && writeFile(folder + '/' + name + ".tmp", bytes.data(), bytes.size());
+    for (const auto& [name, bytes] : files)
+        ok = ok && syncPath(folder + '/' + name + ".tmp");
     for (const auto& [name, bytes] : files) {
         const std::string path = folder + '/' + name, tmp = path + ".tmp";
-        ok = ok && writeFile(tmp, bytes.data(), bytes.size(), true) && ::rename(tmp.c_str(), path.c_str()) == 0;
+        ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
     }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ok = ok && dir >= 0 && ::fsync(dir) == 0;
-    if (dir >= 0)
-        ::close(dir);
-    return ok;
+    return ok && syncPath(folder);
 }
 
 std::map<std::string, std::string> folderFiles(const QString& folder)
