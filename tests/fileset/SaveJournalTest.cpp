@@ -686,22 +686,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CutOffRecoveryStep,
                          [](const auto& info) { return std::string(info.param.name); });
 
 /// A folder in memory where one name cannot be taken the first time.
-class RefusingFolder : public test::model::MemoryFolder {
-public:
-    RefusingFolder(const test::model::MemoryFolder& m, QString refused) : MemoryFolder(m), refused_(std::move(refused)) {}
-    bool move(const QString& from, const QString& to) override
-    {
-        if (to == refused_ && !refusedOnce_) {
-            refusedOnce_ = true;
-            return false;
-        }
-        return MemoryFolder::move(from, to);
-    }
-
-private:
-    QString refused_;
-    bool refusedOnce_ = false;
-};
+using RefusingFolder = test::model::RefusingOnce<test::model::MemoryFolder>;
 
 /// The commit's plan, carried out by the recovery's executor over a folder
 /// in memory as over the disk: the new set takes the finals' names and

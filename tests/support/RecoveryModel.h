@@ -681,6 +681,28 @@ private:
     MemoryFolder& m_;
 };
 
+/// A folder (in memory, logged or not) where one name cannot be taken the
+/// first time.
+template <typename Base> class RefusingOnce : public Base {
+public:
+    template <typename Folder>
+    RefusingOnce(Folder&& folder, QString refused) : Base(std::forward<Folder>(folder)), refused_(std::move(refused))
+    {
+    }
+    bool move(const QString& from, const QString& to) override
+    {
+        if (to == refused_ && !refusedOnce_) {
+            refusedOnce_ = true;
+            return false;
+        }
+        return Base::move(from, to);
+    }
+
+private:
+    QString refused_;
+    bool refusedOnce_ = false;
+};
+
 /// Every state a power cut may leave of the logged changes made over
 /// `start` (`unsynced`: changes made before, none of them synced yet). A
 /// sync of a folder makes the changes of its names durable, a sync of a

@@ -232,25 +232,6 @@ bool NoSetBegun(const MemoryFolder& folder)
     return true;
 }
 
-/// A folder in memory, its changes logged, where one name cannot be taken
-/// the first time.
-class RefusingFolder : public LoggingFolder {
-public:
-    RefusingFolder(MemoryFolder& folder, QString refused) : LoggingFolder(folder), refused_(std::move(refused)) {}
-    bool move(const QString& from, const QString& to) override
-    {
-        if (to == refused_ && !refusedOnce_) {
-            refusedOnce_ = true;
-            return false;
-        }
-        return LoggingFolder::move(from, to);
-    }
-
-private:
-    QString refused_;
-    bool refusedOnce_ = false;
-};
-
 /// A save's commit cut by a power cut anywhere: the executor's own changes
 /// replayed, any part of those since the last sync on disk, and a file whose
 /// content was never synced maybe empty. Once the commit has begun (its
@@ -291,7 +272,7 @@ TEST_P(CommitCuts, EveryCrashStateOfACommitOpensAsOneWholeSet)
     // The same commit where the twin in the middle cannot take its name: it
     // puts every file back while the program runs.
     MemoryFolder failed = start;
-    RefusingFolder refusing(failed, journal->places[journal->places.size() / 2].finalName);
+    RefusingOnce<LoggingFolder> refusing(failed, journal->places[journal->places.size() / 2].finalName);
     ASSERT_FALSE(CarryOutCommit(refusing, PlanCommit(*journal), QStringLiteral("/the/set/")));
 
     QElapsedTimer clock;
