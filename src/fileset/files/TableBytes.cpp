@@ -64,11 +64,15 @@ void FieldWriter::be16(const QVariant& v, const char* field) { whole(v, field, 6
 std::vector<QVariantList> FetchRows(const QString& sql, const QVariantList& binds)
 {
     std::vector<QVariantList> rows;
+    // Every row has the columns of the first: their count is asked once (a
+    // record of the row, made afresh each time, cost a save a tenth of its work).
+    int columns = -1;
     ConfigDb().forEach(sql, binds, [&](const QSqlQuery& q) {
-        const QSqlRecord rec = q.record();
+        if (columns < 0)
+            columns = q.record().count();
         QVariantList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
             row.append(q.value(i));
         rows.push_back(std::move(row));
     });
