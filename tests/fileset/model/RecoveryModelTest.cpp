@@ -277,7 +277,7 @@ TEST_P(CommitCuts, EveryCrashStateOfACommitOpensAsOneWholeSet)
 
     QElapsedTimer clock;
     clock.start();
-    int states = 0, faults = 0;
+    int states = 0, faults = 0, recoveries = 0;
     for (const bool fails : {false, true})
         ForEachCrashStateOf(before, written, (fails ? refusing : logging).log,
                             [&](MemoryFolder& state, const std::string& cut, bool ended) {
@@ -296,6 +296,25 @@ TEST_P(CommitCuts, EveryCrashStateOfACommitOpensAsOneWholeSet)
                                 std::to_string(int(o.result.outcome)) + ")");
             for (const std::string& f : OpenSaveOpen(state, oldSet, newSet, saved).faults)
                 found.push_back(f);
+            // The recovery that open made, cut too (in every few states where it
+            // finishes or undoes): each crash state of it opens as the set it
+            // brings the folder to, and once it has ended, saying nothing.
+            if ((o.result.outcome == CutOffSave::Finished || o.result.outcome == CutOffSave::Undone) &&
+                ++recoveries % 11 == 0) {
+                const RecoveryInput in = state.input();
+                ForEachCrashState(state, DecideRecovery(in, JournalOf(in)),
+                                  [&](MemoryFolder& again, const std::string& recoveryCut, bool recovered) {
+                    ++states;
+                    const Opened o2 = Open(again, QStringLiteral("/the/set/"));
+                    const bool same = o.result.outcome == CutOffSave::Finished ? IsExactly(again, newSet)
+                                      : ownFolder                               ? IsExactly(again, oldSet)
+                                                                                : NoSetBegun(again);
+                    if (!same || o2.result.outcome == CutOffSave::Unresolved || o2.result.outcome == CutOffSave::Failed)
+                        found.push_back("its recovery " + recoveryCut + ": the open leaves another folder");
+                    else if (recovered && (o2.result.outcome != CutOffSave::None || !o2.message.isEmpty()))
+                        found.push_back("its recovery " + recoveryCut + ": had ended, but an open finds something to do");
+                });
+            }
             for (const std::string& f : found)
                 if (++faults <= 8)
                     ADD_FAILURE() << what << ": " << f;
