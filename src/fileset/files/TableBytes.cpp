@@ -2,8 +2,6 @@
 
 #include "core/State.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace qmb::files {
 
@@ -63,20 +61,7 @@ void FieldWriter::be16(const QVariant& v, const char* field) { whole(v, field, 6
 
 std::vector<QVariantList> FetchRows(const QString& sql, const QVariantList& binds)
 {
-    std::vector<QVariantList> rows;
-    // Every row has the columns of the first: their count is asked once (a
-    // record of the row, made afresh each time, cost a save a tenth of its work).
-    int columns = -1;
-    ConfigDb().forEach(sql, binds, [&](const QSqlQuery& q) {
-        if (columns < 0)
-            columns = q.record().count();
-        QVariantList row;
-        row.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            row.append(q.value(i));
-        rows.push_back(std::move(row));
-    });
-    return rows;
+    return ConfigDb().rows(sql, binds);
 }
 
 WorkTransaction::WorkTransaction(Where where) : where_(where)
