@@ -731,28 +731,26 @@ sqlite3_stmt* engineQuery(Connection& c, const QString& sql)
     return c.engineQueries.emplace(sql, std::move(kept)).first->second.get();
 }
 
-/// Db::scalar on the engine's interface: the first value of the first row
-/// (a null value when there is none), the statement reset at once. Nothing
-/// where the text is left to Qt or the number of values is not the
-/// statement's; a refused run throws as Qt's driver words it.
-std::optional<QVariant> scalarOnEngine(Connection& c, const QString& sql, std::span<const QVariant> binds)
+/// A query run on the engine's interface, row(stmt) called for each row it
+/// yields until it answers false, the statement reset at once. False where
+/// the text is left to Qt or the number of values is not the statement's; a
+/// refused run throws as Qt's driver words it.
+template <class Row> bool eachRowOnEngine(Connection& c, const QString& sql, std::span<const QVariant> binds, Row&& row)
 {
     sqlite3_stmt* stmt = engineQuery(c, sql);
     if (!stmt || size_t(sqlite3_bind_parameter_count(stmt)) != binds.size())
-        return std::nullopt;
+        return false;
     bool inPlace = false;
     TextRoom room;
     std::optional<QSqlError> error;
     for (size_t i = 0; i < binds.size() && !error; ++i)
         if (const int res = bindEngineValue(stmt, int(i) + 1, binds[i], inPlace, room); res != SQLITE_OK)
             error = engineError(c.engine, "Unable to bind parameters", QSqlError::StatementError, res);
-    QVariant value;
     if (!error) {
         int res = sqlite3_step(stmt);
-        if (res == SQLITE_ROW) {
-            value = columnValue(stmt, 0);
-            sqlite3_reset(stmt);
-        } else if (res == SQLITE_DONE) {
+        while (res == SQLITE_ROW && row(stmt))
+            res = sqlite3_step(stmt);
+        if (res == SQLITE_ROW || res == SQLITE_DONE) {
             sqlite3_reset(stmt);
         } else if (res == SQLITE_CONSTRAINT || res == SQLITE_ERROR) {
             // The reset gives the specific code of a generic one.
@@ -770,6 +768,20 @@ std::optional<QVariant> scalarOnEngine(Connection& c, const QString& sql, std::s
         c.engineQueries.erase(sql);
         fail(*error, sql);
     }
+    return true;
+}
+
+/// Db::scalar on the engine's interface: the first value of the first row
+/// (a null value when there is none). Nothing where the text is left to Qt
+/// (eachRowOnEngine).
+std::optional<QVariant> scalarOnEngine(Connection& c, const QString& sql, std::span<const QVariant> binds)
+{
+    QVariant value;
+    if (!eachRowOnEngine(c, sql, binds, [&](sqlite3_stmt* stmt) {
+            value = columnValue(stmt, 0);
+            return false;
+        }))
+        return std::nullopt;
     return value;
 }
 
@@ -984,6 +996,35 @@ QVariant Db::scalar(const QString& sql, const QVariantList& binds) const
     // Done with it: the statement lets go of the table at once.
     q.finish();
     return v;
+}
+
+std::vector<QVariantList> Db::rows(const QString& sql, const QVariantList& binds) const
+{
+    Connection& c = openConnection(connection_);
+    std::vector<QVariantList> rows;
+    int columns = -1;
+    if (eachRowOnEngine(c, sql, valuesOf(binds), [&](sqlite3_stmt* stmt) {
+            if (columns < 0)
+                columns = sqlite3_column_count(stmt);
+            QVariantList row;
+            row.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                row.append(columnValue(stmt, i));
+            rows.push_back(std::move(row));
+            return true;
+        }))
+        return rows;
+    // Every row has the columns of the first: their count is asked once.
+    forEach(sql, binds, [&](const QSqlQuery& q) {
+        if (columns < 0)
+            columns = q.record().count();
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i)
+            row.append(q.value(i));
+        rows.push_back(std::move(row));
+    });
+    return rows;
 }
 
 void Db::forEach(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& fn) const

@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <type_traits>
+#include <vector>
 
 struct sqlite3;
 
@@ -129,6 +130,9 @@ class Db
     int counted(const QString& sql, const QVariantList& binds = {}) const;
     /// The first column of the first row, or a null value when there is none.
     QVariant scalar(const QString& sql, const QVariantList& binds = {}) const;
+    /// Every row of a query, each with its columns' values as forEach reads
+    /// them (on the engine's interface where the text runs there).
+    std::vector<QVariantList> rows(const QString& sql, const QVariantList& binds = {}) const;
     /// Calls fn for every row of a query. fn may run further statements,
     /// the same query text included.
     void forEach(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& fn) const;

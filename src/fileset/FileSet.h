@@ -101,7 +101,7 @@ bool SaveAllData2Files(const FolderListing& listing, bool showProgress, IFileSet
 QStringList SaveFailureCauses();
 
 /// Puts the twins of a set in place of its final files. All or nothing, also
-/// when the process dies or the power fails on the way: the twins and the
+/// when the process dies or the power fails on the way: each twin and the
 /// folder are synced, a journal naming every file set aside and every twin
 /// is written and synced before the first rename, the old finals are kept
 /// aside until every twin is in place (and restored on any failure while the

@@ -157,8 +157,8 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
         if (op.twinPath.isEmpty())
             continue;
         QByteArray bytes;
-        if (!ReadWholeFile(op.twinPath, bytes) || !SyncSetFile(op.twinPath)) {
-            reportCommit(QStringLiteral("Cannot sync ") + op.twinPath);
+        if (!ReadWholeFile(op.twinPath, bytes)) {
+            reportCommit(QStringLiteral("Cannot read ") + op.twinPath);
             return false;
         }
         journal.places.push_back({QFileInfo(op.twinPath).fileName(), op.finalName, ContentOf(bytes)});

@@ -4,7 +4,8 @@
 // step): every row the step leaves in the tables it changed, inserted with
 // statements prepared once, inside one transaction; for the open, each of
 // the set's files read once before; for the save, every row read and the
-// same files written. Prints one line per
+// same files written durably (each written under a name of its own, then
+// each synced, renamed into place, the folder synced once). Prints one line per
 // step: "<step>: <ms> ms, raw <ms> ms, ratio <r>", each figure the median of
 // several runs. The startup step starts the program to its main window
 // against a bare main window. A benchmark, not a test: it fails only when a
@@ -192,6 +193,16 @@ bool writeFile(const std::string& path, const char* data, size_t size)
     return ::close(fd) == 0 && ok;
 }
 
+/// The file or folder synced to disk.
+bool syncPath(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
 std::string readFile(const std::string& path)
 {
     std::string bytes;
@@ -270,7 +281,9 @@ std::string readFile(const std::string& path)
 
 /// Raw save, on the engine's own interface: every row of the tables read
 /// through one prepared statement each, in one transaction, and the same
-/// files written. Never inlined, as rawInsert.
+/// files written durably: each under a name of its own, then each synced,
+/// renamed into place, and the folder synced once. Never inlined, as
+/// rawInsert.
 [[gnu::noinline]] bool rawSave(const std::string& dbPath, const std::vector<std::string>& tables,
              const std::map<std::string, std::string>& files, const std::string& folder)
 {
@@ -292,9 +305,17 @@ std::string readFile(const std::string& path)
     ok = sqlite3_close(db) == SQLITE_OK && ok;
     Q_UNUSED(sum);
     ::mkdir(folder.c_str(), 0700);
+    // Every file written before the first is synced, so that the disk takes
+    // the writes together.
     for (const auto& [name, bytes] : files)
-        ok = ok && writeFile(folder + '/' + name, bytes.data(), bytes.size());
-    return ok;
+        ok = ok && writeFile(folder + '/' + name + ".tmp", bytes.data(), bytes.size());
+    for (const auto& [name, bytes] : files)
+        ok = ok && syncPath(folder + '/' + name + ".tmp");
+    for (const auto& [name, bytes] : files) {
+        const std::string path = folder + '/' + name, tmp = path + ".tmp";
+        ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+    }
+    return ok && syncPath(folder);
 }
 
 std::map<std::string, std::string> folderFiles(const QString& folder)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <functional>
@@ -61,6 +62,38 @@ TEST_F(DatabaseTest, FailedStatementThrowsWithTheEngineText)
     } catch (const DbError& e) {
         EXPECT_TRUE(e.text().contains("NoSuchTable"));
     }
+}
+
+TEST_F(DatabaseTest, RowsReadEveryValueAsForEachDoes)
+{
+    db.exec("CREATE TABLE M (I INTEGER, R REAL, S TEXT, B BLOB, N INTEGER)");
+    db.exec("INSERT INTO M VALUES (?, ?, ?, ?, ?)",
+            {qlonglong(1) << 40, 2.5, QStringLiteral("gr\u00fc\u00dfe"), QByteArray("a\0b", 3), QVariant()});
+    db.exec("INSERT INTO M VALUES (?, ?, ?, ?, ?)", {-3, QVariant(), QString(), QByteArray(), 7});
+    // The first runs on the engine's interface, the second (a numbered
+    // mark) is left to Qt: each reads what forEach reads, type and all.
+    for (const char* sql : {"SELECT I, R, S, B, N FROM M WHERE I > ? ORDER BY rowid",
+                            "SELECT I, R, S, B, N FROM M WHERE I > ?1 ORDER BY rowid"}) {
+        SCOPED_TRACE(sql);
+        std::vector<QVariantList> expected;
+        db.forEach(sql, {-10}, [&](const QSqlQuery& q) {
+            QVariantList row;
+            for (int i = 0; i < 5; ++i)
+                row << q.value(i);
+            expected.push_back(row);
+        });
+        const std::vector<QVariantList> rows = db.rows(sql, {-10});
+        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_EQ(rows.size(), expected.size());
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_EQ(rows[r][i], expected[r][i]) << r << ' ' << i;
+                EXPECT_EQ(rows[r][i].metaType(), expected[r][i].metaType()) << r << ' ' << i;
+                EXPECT_EQ(rows[r][i].isNull(), expected[r][i].isNull()) << r << ' ' << i;
+            }
+    }
+    EXPECT_TRUE(db.rows("SELECT I FROM M WHERE I > ?", {qlonglong(1) << 41}).empty());
+    EXPECT_THROW(db.rows("SELECT Nothing FROM M"), DbError);
 }
 
 TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted)

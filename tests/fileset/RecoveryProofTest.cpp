@@ -419,6 +419,37 @@ public:
                             << firstRemoval << " (the first removal)";
     }
 
+    /// A folder sync lies after the last step that put a twin in place or
+    /// removed a file set aside, and before the step that removed the
+    /// journal: a power cut never leaves the set half in place, or a file
+    /// set aside, without the journal that finishes it.
+    void expectASyncBetweenTheLastChangeAndTheJournalsRemoval(const Files& before) const
+    {
+        int lastChange = -1;
+        int journalGone = -1;
+        Files prev = before;
+        for (int i = 0; i < int(events_.size()); ++i) {
+            const auto& [sync, now] = events_[i];
+            if (!sync) {
+                for (const auto& [name, bytes] : prev)
+                    if (!now.count(name)) {
+                        if (name == kSaveJournalFile && journalGone < 0)
+                            journalGone = i;
+                        else if (name.endsWith(".tmp", Qt::CaseInsensitive) || name.endsWith(".bak"))
+                            lastChange = i;
+                    }
+            }
+            prev = now;
+        }
+        ASSERT_GE(lastChange, 0) << "no twin was put in place";
+        ASSERT_GT(journalGone, lastChange) << "the journal went before the set was in place";
+        bool synced = false;
+        for (int i = lastChange + 1; i < journalGone; ++i)
+            synced = synced || events_[i].first;
+        EXPECT_TRUE(synced) << "no folder sync between step " << lastChange << " (the last rename or removal) and step "
+                            << journalGone << " (the journal's removal)";
+    }
+
 private:
     QString folder_;
     std::vector<std::pair<bool, Files>> events_;
@@ -447,7 +478,14 @@ TEST_P(SyncOrder, TheFolderIsSyncedAfterTheLastRenameAndBeforeTheFirstRemoval)
     } else {
         EXPECT_TRUE(CopyTmpFile2usr(folder, 4, 5.08f, false));
     }
-    log.expectASyncBetweenTheRenamesAndTheRemovals(before);
+    // A commit's twins are synced before its journal is written, so that a
+    // power cut among its renames and removals leaves every new content
+    // whole for the journal to finish with: its one sync comes after them.
+    if (GetParam().recovery) {
+        log.expectASyncBetweenTheRenamesAndTheRemovals(before);
+    } else {
+        log.expectASyncBetweenTheLastChangeAndTheJournalsRemoval(before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SyncOrder,

@@ -556,11 +556,6 @@ private:
     std::function<bool(const Files&)> fails_;
 };
 
-bool HasAside(const Files& files)
-{
-    return std::any_of(files.begin(), files.end(), [](const auto& f) { return f.first.endsWith(".bak"); });
-}
-
 bool HasTwin(const Files& files)
 {
     return std::any_of(files.begin(), files.end(), [](const auto& f) { return f.first.endsWith(".tmp", Qt::CaseInsensitive); });
@@ -604,8 +599,8 @@ TEST_F(CutOffSets, AFolderSyncThatFailsAfterTheRenamesFailsTheSaveAndTheNextOpen
     PutFiles(folder, twins());
     {
         // The sync that would make the new set durable: every twin in place,
-        // the old files still set aside.
-        SyncLog log(folder, [](const Files& now) { return now.count(kSaveJournalFile) && HasAside(now) && !HasTwin(now); });
+        // the journal still there.
+        SyncLog log(folder, [](const Files& now) { return now.count(kSaveJournalFile) && !HasTwin(now); });
         EXPECT_FALSE(CopyTmpFile2usr(folder, 4, 4.01f, false));
     }
     EXPECT_TRUE(QFile::exists(folder + kSaveJournalFile));
@@ -691,22 +686,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CutOffRecoveryStep,
                          [](const auto& info) { return std::string(info.param.name); });
 
 /// A folder in memory where one name cannot be taken the first time.
-class RefusingFolder : public test::model::MemoryFolder {
-public:
-    RefusingFolder(const test::model::MemoryFolder& m, QString refused) : MemoryFolder(m), refused_(std::move(refused)) {}
-    bool move(const QString& from, const QString& to) override
-    {
-        if (to == refused_ && !refusedOnce_) {
-            refusedOnce_ = true;
-            return false;
-        }
-        return MemoryFolder::move(from, to);
-    }
-
-private:
-    QString refused_;
-    bool refusedOnce_ = false;
-};
+using RefusingFolder = test::model::RefusingOnce<test::model::MemoryFolder>;
 
 /// The commit's plan, carried out by the recovery's executor over a folder
 /// in memory as over the disk: the new set takes the finals' names and

@@ -236,11 +236,12 @@ public:
         return true;
     }
     bool sync() override { return true; }
-    bool write(const QString& name, const QByteArray& bytes) override
+    bool writeFile(const QString& name, const QByteArray& bytes) override
     {
         put(name, bytes);
         return true;
     }
+    bool syncFile(const QString& name) override { return files.contains(name); }
     bool move(const QString& from, const QString& to) override
     {
         const qsizetype slash = to.indexOf(QLatin1Char('/'));
@@ -606,30 +607,190 @@ inline void JudgeChoices(const MemoryFolder& unresolved, const ModelSet& oldSet,
     }
 }
 
-/// Every state a power cut may leave of a plan carried out over `start`:
-/// what the last sync of the folder made durable, with any of the moves and
-/// removals since (renames reordered up to that sync: every subset where
-/// they are few, else each prefix, each one alone, each one left out, and a
-/// few others). A cut after any step leaves one of the states a cut just
-/// before the next sync leaves (its changes are a subset of those), so the
-/// states are taken there. A journal written is durable (written whole,
-/// synced), and so is a folder made. each(state, what), the state a copy
-/// of its own that each may change; each set of changes once (a prefix of
-/// one is another alone, all but the last the prefix before it).
-template <typename Each> void ForEachCrashState(const MemoryFolder& start, const RecoveryPlan& plan, Each&& each)
+/// One change an executor made to a folder in memory, as a power cut sees
+/// it: a file written, a name renamed, moved or removed, a folder made or
+/// removed, or a sync (of the folder, of a folder inside it, or of a file's
+/// content).
+struct LoggedChange {
+    enum Kind { Write, SyncFile, Rename, Move, Remove, Sync, SyncFolder, MakeFolder, RemoveFolder } kind;
+    QString name;
+    QString to;
+    /// Write: its bytes; SyncFile: the digest of the content synced.
+    QByteArray bytes;
+};
+
+/// A folder in memory that logs each change the executor makes to it.
+class LoggingFolder : public RecoveryFolder {
+public:
+    explicit LoggingFolder(MemoryFolder& folder) : m_(folder) {}
+    std::vector<LoggedChange> log;
+
+    bool rename(const QString& from, const QString& to) override
+    {
+        if (!m_.rename(from, to))
+            return false;
+        log.push_back({LoggedChange::Rename, from, to, {}});
+        return true;
+    }
+    bool remove(const QString& name) override
+    {
+        log.push_back({LoggedChange::Remove, name, {}, {}});
+        return m_.remove(name);
+    }
+    bool sync() override
+    {
+        log.push_back({LoggedChange::Sync, {}, {}, {}});
+        return true;
+    }
+    bool writeFile(const QString& name, const QByteArray& bytes) override
+    {
+        log.push_back({LoggedChange::Write, name, {}, bytes});
+        return m_.writeFile(name, bytes);
+    }
+    bool syncFile(const QString& name) override
+    {
+        if (!m_.files.contains(name))
+            return false;
+        log.push_back({LoggedChange::SyncFile, name, {}, m_.files.value(name).content.digest});
+        return true;
+    }
+    bool move(const QString& from, const QString& to) override
+    {
+        if (!m_.move(from, to))
+            return false;
+        log.push_back({LoggedChange::Move, from, to, {}});
+        return true;
+    }
+    bool makeFolder(const QString& name) override
+    {
+        log.push_back({LoggedChange::MakeFolder, name, {}, {}});
+        return m_.makeFolder(name);
+    }
+    bool removeFolder(const QString& name) override
+    {
+        log.push_back({LoggedChange::RemoveFolder, name, {}, {}});
+        return m_.removeFolder(name);
+    }
+    bool syncFolder(const QString& name) override
+    {
+        log.push_back({LoggedChange::SyncFolder, name, {}, {}});
+        return true;
+    }
+
+private:
+    MemoryFolder& m_;
+};
+
+/// A folder (in memory, logged or not) where one name cannot be taken the
+/// first time.
+template <typename Base> class RefusingOnce : public Base {
+public:
+    template <typename Folder>
+    RefusingOnce(Folder&& folder, QString refused) : Base(std::forward<Folder>(folder)), refused_(std::move(refused))
+    {
+    }
+    bool move(const QString& from, const QString& to) override
+    {
+        if (to == refused_ && !refusedOnce_) {
+            refusedOnce_ = true;
+            return false;
+        }
+        return Base::move(from, to);
+    }
+
+private:
+    QString refused_;
+    bool refusedOnce_ = false;
+};
+
+/// Every state a power cut may leave of the logged changes made over
+/// `start` (`unsynced`: changes made before, none of them synced yet). A
+/// sync of a folder makes the changes of its names durable, a sync of a
+/// file its content; of what came since, any part may be on disk (renames
+/// reordered: every subset where they are few, else each prefix, each one
+/// alone, each one left out, and a few others), and a file whose content
+/// was never synced may be empty. A move into a folder inside the folder is
+/// whole or not at all, and durable once both folders are synced after it;
+/// a folder made is there only once the folder is synced. A cut after any change leaves one of the
+/// states a cut just before the next sync leaves, so the states are taken
+/// there, and after the last change. each(state, what, ended), ended where
+/// every change was made (the work said to be done); the state a copy of
+/// its own that each may change.
+template <typename Each>
+void ForEachCrashStateOf(const MemoryFolder& start, const std::vector<LoggedChange>& unsynced,
+                         const std::vector<LoggedChange>& log, Each&& each)
 {
+    // One change to the names of one folder ("" the folder itself), or of
+    // two (a move between them: `other`, until that one is synced too).
+    struct Pending {
+        QString folder;
+        QString other;
+        bool twoFolders;
+        const LoggedChange* change;
+    };
+    auto folderOf = [](const QString& name) {
+        const qsizetype slash = name.indexOf(QLatin1Char('/'));
+        return slash < 0 ? QString() : name.left(slash);
+    };
     MemoryFolder durable = start;
-    QList<RecoveryOp> pending;
-    auto apply = [](MemoryFolder& m, const RecoveryOp& op) {
-        switch (op.kind) {
-        case RecoveryOp::Move: m.move(op.name, op.to); break;
-        case RecoveryOp::Rename: m.rename(op.name, op.to); break;
-        case RecoveryOp::Remove: m.remove(op.name); break;
-        case RecoveryOp::RemoveFolder: m.removeFolder(op.name); break;
+    std::vector<Pending> pending;
+    QSet<QByteArray> notSynced;
+    QSet<QString> made;
+    auto apply = [](MemoryFolder& m, const Pending& p) {
+        const LoggedChange& c = *p.change;
+        switch (c.kind) {
+        case LoggedChange::Write: m.writeFile(c.name, c.bytes); break;
+        case LoggedChange::Rename: m.rename(c.name, c.to); break;
+        case LoggedChange::Remove: m.remove(c.name); break;
+        case LoggedChange::MakeFolder: m.folders.insert(c.name); break;
+        case LoggedChange::RemoveFolder: m.removeFolder(c.name); break;
+        case LoggedChange::Move:
+            if (m.files.contains(c.name) && !m.files.contains(c.to)) {
+                m.files.insert(c.to, m.files.take(c.name));
+                if (m.texts.contains(c.name))
+                    m.texts.insert(c.to, m.texts.take(c.name));
+                else
+                    m.texts.remove(c.to);
+            }
+            break;
         default: break;
         }
     };
-    auto cut = [&](int step) {
+    auto add = [&](const LoggedChange& c) {
+        switch (c.kind) {
+        case LoggedChange::Write:
+            notSynced.insert(MemoryFolder::contentOf(c.bytes).digest);
+            pending.push_back({folderOf(c.name), {}, false, &c});
+            break;
+        case LoggedChange::SyncFile: notSynced.remove(c.bytes); break;
+        case LoggedChange::Move:
+            pending.push_back({folderOf(c.name), folderOf(c.to), folderOf(c.name) != folderOf(c.to), &c});
+            break;
+        case LoggedChange::Sync:
+        case LoggedChange::SyncFolder: {
+            const QString synced = c.kind == LoggedChange::Sync ? QString() : c.name;
+            std::vector<Pending> left;
+            for (Pending p : pending) {
+                if (p.twoFolders && p.other == synced)
+                    std::swap(p.folder, p.other);
+                if (p.folder != synced)
+                    left.push_back(p);
+                else if (p.twoFolders)
+                    left.push_back({p.other, {}, false, p.change});
+                else
+                    apply(durable, p);
+            }
+            pending = left;
+            break;
+        }
+        case LoggedChange::MakeFolder:
+            made.insert(c.name);
+            pending.push_back({QString(), {}, false, &c});
+            break;
+        default: pending.push_back({folderOf(c.name), {}, false, &c}); break;
+        }
+    };
+    auto cut = [&](const std::string& where, bool ended) {
         const int n = int(pending.size());
         std::vector<std::vector<bool>> subsets;
         if (n <= 6) {
@@ -653,7 +814,7 @@ template <typename Each> void ForEachCrashState(const MemoryFolder& start, const
                     subsets.push_back(allBut);
                 }
             }
-            quint32 x = quint32(step) * 2654435761u + 1;
+            quint32 x = quint32(where.size()) * 2654435761u + quint32(n);
             for (int r = 0; r < 6; ++r) {
                 std::vector<bool> b(std::size_t(n), false);
                 for (int i = 0; i < n; ++i) {
@@ -672,42 +833,64 @@ template <typename Each> void ForEachCrashState(const MemoryFolder& start, const
             int applied = 0;
             for (int i = 0; i < n; ++i)
                 if (b[std::size_t(i)]) {
-                    apply(state, pending[i]);
+                    apply(state, pending[std::size_t(i)]);
                     ++applied;
                 }
-            each(state, "cut after step " + std::to_string(step) + ", " + std::to_string(applied) + " of the " +
-                            std::to_string(n) + " changes since the last sync on disk");
+            // A folder not yet durable in its parent is not there, nor is anything in it.
+            for (const QString& f : made)
+                if (!state.folders.contains(f))
+                    for (const QString& name : state.files.keys())
+                        if (name.startsWith(f + QLatin1Char('/')))
+                            state.remove(name);
+            const std::string what = "cut " + where + ", " + std::to_string(applied) + " of the " +
+                                     std::to_string(n) + " changes since the last sync on disk";
+            QStringList emptied;
+            for (auto it = state.files.cbegin(); it != state.files.cend(); ++it)
+                if (notSynced.contains(it->content.digest))
+                    emptied << it.key();
+            if (!emptied.isEmpty()) {
+                MemoryFolder lost = state;
+                for (const QString& name : emptied)
+                    lost.put(name, QByteArray());
+                each(lost, what + ", the content of " + emptied.join(QStringLiteral(", ")).toStdString() +
+                               " never synced and lost",
+                     ended);
+            }
+            each(state, what, ended);
         }
     };
-    cut(0);
-    for (int i = 0; i < int(plan.ops.size()); ++i) {
-        const RecoveryOp& op = plan.ops[i];
-        switch (op.kind) {
-        case RecoveryOp::Sync:
-            for (const RecoveryOp& p : pending)
-                apply(durable, p);
-            pending.clear();
-            break;
-        case RecoveryOp::WriteRecord:
-            for (const RecoveryOp& p : pending)
-                apply(durable, p);
-            pending.clear();
-            durable.write(op.name, op.bytes);
-            break;
-        case RecoveryOp::MakeFolder:
-            durable.makeFolder(op.name);
-            break;
-        case RecoveryOp::SyncFolder:
-            break;
-        default:
-            pending.push_back(op);
-            break;
-        }
-        const bool barrier = i + 1 == int(plan.ops.size()) || plan.ops[i + 1].kind == RecoveryOp::Sync ||
-                             plan.ops[i + 1].kind == RecoveryOp::WriteRecord;
-        if (barrier && op.kind != RecoveryOp::Sync)
-            cut(i + 1);
+    for (const LoggedChange& c : unsynced)
+        add(c);
+    cut("at the start", false);
+    // (Where only syncs came since the last cut, its states hold this one's.)
+    bool changed = false;
+    for (std::size_t i = 0; i < log.size(); ++i) {
+        const LoggedChange::Kind k = log[i].kind;
+        const bool sync = k == LoggedChange::Sync || k == LoggedChange::SyncFolder || k == LoggedChange::SyncFile;
+        if (sync && changed)
+            cut("before change " + std::to_string(i + 1), false);
+        changed = !sync;
+        add(log[i]);
     }
+    cut("after the last change", true);
+}
+
+/// The twin a record is written in before its rename, which a cut between
+/// the two leaves: no file of the set, written afresh by the next write.
+inline void RemoveRecordTwins(MemoryFolder& folder)
+{
+    for (const QString& record : {kSaveJournalFile, kMoveJournalFile, kUnresolvedSaveFile})
+        folder.remove(record + QStringLiteral(".tmp"));
+}
+
+/// Every state a power cut may leave of a plan carried out over `start` by
+/// the executor (ForEachCrashStateOf). each(state, what, ended).
+template <typename Each> void ForEachCrashState(const MemoryFolder& start, const RecoveryPlan& plan, Each&& each)
+{
+    MemoryFolder folder = start;
+    LoggingFolder logging(folder);
+    CarryOutRecovery(logging, plan);
+    ForEachCrashStateOf(start, {}, logging.log, each);
 }
 
 /// The two folders hold the same files (in folders inside them too), each
@@ -750,9 +933,14 @@ inline std::vector<std::string> CutChoice(const MemoryFolder& unresolved, bool p
         return faults;
     MemoryFolder lay = unresolved;
     const Opened asLay = Open(lay, QStringLiteral("/the/set/"));
-    ForEachCrashState(unresolved, MovePlan(move), [&](MemoryFolder& folder, const std::string& what) {
+    ForEachCrashState(unresolved, MovePlan(move), [&](MemoryFolder& folder, const std::string& what, bool ended) {
         ++states;
         const Opened o = Open(folder, QStringLiteral("/the/set/"));
+        RemoveRecordTwins(folder);
+        // Carried out whole, the choice is done for good: no open after it
+        // finds anything to finish.
+        if (ended && (o.result.outcome != CutOffSave::None || !o.message.isEmpty()))
+            faults.push_back(what + ": the choice was carried out, but an open after it finds something to do");
         const QStringList gone = GoneFrom(unresolved, folder);
         if (!gone.isEmpty())
             faults.push_back(what + ": the only copy of " + gone.join(QStringLiteral(", ")).toStdString() + " is gone");
@@ -790,10 +978,11 @@ inline std::vector<std::string> CutLeftoversMove(const MemoryFolder& unresolved,
     MemoryFolder lay = unresolved;
     const Opened asLay = Open(lay, QStringLiteral("/the/set/"));
     const MoveJournal move = LeftoverMoves(leaving, kModelLeftovers, unresolved.input());
-    ForEachCrashState(unresolved, MovePlan(move), [&](MemoryFolder& folder, const std::string& what) {
+    ForEachCrashState(unresolved, MovePlan(move), [&](MemoryFolder& folder, const std::string& what, bool) {
         ++states;
         const bool journalThere = folder.files.contains(kMoveJournalFile);
         const Opened o = Open(folder, QStringLiteral("/the/set/"));
+        RemoveRecordTwins(folder);
         const QStringList gone = GoneFrom(unresolved, folder);
         if (!gone.isEmpty())
             faults.push_back(what + ": the only copy of " + gone.join(QStringLiteral(", ")).toStdString() + " is gone");

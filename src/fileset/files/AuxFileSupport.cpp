@@ -1,4 +1,5 @@
 #include "fileset/files/AuxFileSupport.h"
+#include "fileset/files/TableBytes.h"
 
 #include "core/Cp1252.h"
 #include "core/State.h"
@@ -6,7 +7,6 @@
 #include "fileset/SetFileIO.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <QDir>
 #include <QFile>
@@ -114,15 +114,7 @@ QVariantList ColumnValues(const QString& sql, const QVariantList& binds)
 
 std::vector<QVariantList> RowValues(const QString& sql, const QVariantList& binds)
 {
-    std::vector<QVariantList> out;
-    ConfigDb().forEach(sql, binds, [&](const QSqlQuery& q) {
-        QVariantList row;
-        const int n = q.record().count();
-        for (int i = 0; i < n; ++i)
-            row << q.value(i);
-        out.push_back(std::move(row));
-    });
-    return out;
+    return files::FetchRows(sql, binds);
 }
 
 Work::Work()

@@ -2,8 +2,6 @@
 
 #include "core/State.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace qmb::files {
 
@@ -63,16 +61,7 @@ void FieldWriter::be16(const QVariant& v, const char* field) { whole(v, field, 6
 
 std::vector<QVariantList> FetchRows(const QString& sql, const QVariantList& binds)
 {
-    std::vector<QVariantList> rows;
-    ConfigDb().forEach(sql, binds, [&](const QSqlQuery& q) {
-        const QSqlRecord rec = q.record();
-        QVariantList row;
-        row.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row.append(q.value(i));
-        rows.push_back(std::move(row));
-    });
-    return rows;
+    return ConfigDb().rows(sql, binds);
 }
 
 WorkTransaction::WorkTransaction(Where where) : where_(where)

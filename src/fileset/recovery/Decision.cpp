@@ -374,6 +374,8 @@ CommitPlan PlanCommit(const SaveJournal& journal)
     // The twins reach the disk before the journal does, and the journal
     // before the first rename: from then on a recovery can always finish or
     // undo what is begun here.
+    for (const JournalPlace& p : journal.places)
+        add(CommitPlan::Journal, RecoveryOp::SyncFile, p.twin);
     add(CommitPlan::Journal, RecoveryOp::Sync);
     add(CommitPlan::Journal, RecoveryOp::WriteRecord, kSaveJournalFile, {}, JournalText(journal));
     for (const JournalAside& a : journal.asides)
@@ -383,17 +385,16 @@ CommitPlan PlanCommit(const SaveJournal& journal)
     // as it was.
     for (const JournalPlace& p : journal.places)
         add(CommitPlan::Place, RecoveryOp::Move, p.twin, p.finalName);
-    // The new set is durable before the old one goes; when that cannot be
-    // made sure the save fails and its journal stays, so that the next open
-    // or save of the folder finishes it.
-    add(CommitPlan::Durable, RecoveryOp::Sync);
-    // The files set aside are gone on disk before the journal goes: a power
-    // cut never leaves them without it. One that would not go keeps the
-    // journal, so that the next open or save of the folder clears it; the
-    // new set is in place and durable either way.
+    // The files set aside go; one that would not go keeps the journal, so
+    // that the next open or save of the folder clears it. A power cut among
+    // these steps leaves every new content whole under its twin's name or
+    // its own, which the journal finishes, so one sync after them all makes
+    // the new set and the old one's going durable together, before the
+    // journal goes. When that cannot be made sure the save fails and its
+    // journal stays, so that the next open or save of the folder finishes it.
     for (const JournalAside& a : journal.asides)
         add(CommitPlan::Clear, RecoveryOp::Remove, a.aside);
-    add(CommitPlan::Clear, RecoveryOp::Sync);
+    add(CommitPlan::Durable, RecoveryOp::Sync);
     // A folder a recovery left as it lay holds a whole set again: what it
     // remembered of its files is past.
     add(CommitPlan::Forget, RecoveryOp::Remove, kSaveJournalFile);

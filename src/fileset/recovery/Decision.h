@@ -16,8 +16,9 @@ namespace qmb {
 
 /// One step of a recovery's plan.
 struct RecoveryOp {
-    enum Kind { Rename, Remove, Sync, WriteRecord, Move, MakeFolder, RemoveFolder, SyncFolder } kind;
-    /// renamed, moved or removed (the file written by WriteRecord; the
+    enum Kind { Rename, Remove, Sync, WriteRecord, Move, MakeFolder, RemoveFolder, SyncFolder, SyncFile } kind;
+    /// renamed, moved or removed (the file written by WriteRecord, whole
+    /// and durably; the file whose content SyncFile makes durable; the
     /// folder inside the set's folder made, removed or synced)
     QString name;
     /// Rename: the new name (replacing any file of that name); Move: the
@@ -51,12 +52,13 @@ struct CommitPlan {
         /// removed; else the journal stays for the next open.
         SetAside,
         Place,
-        /// The folder synced, the new set durable before the old one goes:
-        /// a failure ends the commit, its journal kept for the next open.
-        Durable,
-        /// A file set aside removed (each one tried), and the folder synced
-        /// where all went: a failure keeps the journal.
+        /// A file set aside removed (each one tried): a failure keeps the
+        /// journal.
         Clear,
+        /// The folder synced, the new set and the old one's going durable
+        /// before the journal goes: a failure ends the commit, its journal
+        /// kept for the next open.
+        Durable,
         /// Where every file set aside went: the journal removed, and the
         /// record of an unresolved folder (which may not be there).
         Forget,
@@ -71,10 +73,11 @@ struct CommitPlan {
 };
 
 /// The commit's plan, from its journal (the old finals it sets aside and
-/// the twins it puts in place, in order): the folder synced and the journal
-/// written, every old final set aside, every twin put in place, the folder
-/// synced, the files set aside removed and the folder synced, the journal
-/// and the record of an unresolved folder removed, the folder synced.
+/// the twins it puts in place, in order): every twin synced, the folder
+/// synced and the journal written, every old final set aside, every twin
+/// put in place, the files set aside removed, the folder synced, the
+/// journal and the record of an unresolved folder removed, the folder
+/// synced.
 CommitPlan PlanCommit(const SaveJournal& journal);
 
 /// The recovery's decision, made from what the folder holds and its

@@ -71,6 +71,17 @@ void reportRecovery(const QString& text)
 
 namespace {
 
+/// A record written whole and durably: its twin written and synced, renamed
+/// over the record's name, the folder synced.
+bool writeRecord(RecoveryFolder& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString twin = name + QStringLiteral(".tmp");
+    if (folder.writeFile(twin, bytes) && folder.syncFile(twin) && folder.rename(twin, name) && folder.sync())
+        return true;
+    folder.writeFailed(name);
+    return false;
+}
+
 /// One step, in any folder, whoever planned it.
 bool carryOut(RecoveryFolder& folder, const RecoveryOp& op)
 {
@@ -78,7 +89,8 @@ bool carryOut(RecoveryFolder& folder, const RecoveryOp& op)
     case RecoveryOp::Rename: return folder.rename(op.name, op.to);
     case RecoveryOp::Remove: return folder.remove(op.name);
     case RecoveryOp::Sync: return folder.sync();
-    case RecoveryOp::WriteRecord: return folder.write(op.name, op.bytes);
+    case RecoveryOp::WriteRecord: return writeRecord(folder, op.name, op.bytes);
+    case RecoveryOp::SyncFile: return folder.syncFile(op.name);
     case RecoveryOp::Move: return folder.move(op.name, op.to);
     case RecoveryOp::MakeFolder: return folder.makeFolder(op.name);
     case RecoveryOp::RemoveFolder: return folder.removeFolder(op.name);
@@ -141,7 +153,8 @@ bool CarryOutCommit(RecoveryFolder& folder, const CommitPlan& plan, const QStrin
         switch (s.stage) {
         case CommitPlan::Journal:
             if (!carryOut(folder, op)) {
-                reportCommit(QStringLiteral("Cannot write the save journal in ") + where);
+                reportCommit(op.kind == RecoveryOp::SyncFile ? QStringLiteral("Cannot sync ") + where + op.name
+                                                             : QStringLiteral("Cannot write the save journal in ") + where);
                 return false;
             }
             if (op.kind == RecoveryOp::WriteRecord)
@@ -162,23 +175,18 @@ bool CarryOutCommit(RecoveryFolder& folder, const CommitPlan& plan, const QStrin
             placed.push_back(&op);
             CommitStep(++step);
             break;
+        case CommitPlan::Clear:
+            // Every file set aside is tried.
+            if (!carryOut(folder, op)) {
+                cleared = false;
+                reportCommit(QStringLiteral("Cannot remove ") + where + op.name);
+            }
+            CommitStep(++step);
+            break;
         case CommitPlan::Durable:
             if (!carryOut(folder, op)) {
                 reportCommit(QStringLiteral("Cannot sync ") + where);
                 return false;
-            }
-            break;
-        case CommitPlan::Clear:
-            // Every file set aside is tried; the folder is synced only where all went.
-            if (op.kind == RecoveryOp::Remove) {
-                if (!carryOut(folder, op)) {
-                    cleared = false;
-                    reportCommit(QStringLiteral("Cannot remove ") + where + op.name);
-                }
-                CommitStep(++step);
-            } else if (cleared && !carryOut(folder, op)) {
-                cleared = false;
-                reportCommit(QStringLiteral("Cannot sync ") + where);
             }
             break;
         case CommitPlan::Forget:
@@ -222,17 +230,15 @@ public:
         return ok;
     }
     bool sync() override { return SyncSetFolder(folder_); }
-    bool write(const QString& name, const QByteArray& bytes) override
+    bool writeFile(const QString& name, const QByteArray& bytes) override
     {
-        const QString tmp = folder_ + name + QStringLiteral(".tmp");
-        const bool ok = WriteWholeFile(tmp, bytes) && SyncSetFile(tmp) && RenameReplacing(tmp, folder_ + name) &&
-                        SyncSetFolder(folder_);
-        step();
-        if (!ok) {
-            QFile::remove(tmp);
-            report(QStringLiteral("Cannot write ") + folder_ + name);
-        }
-        return ok;
+        return WriteWholeFile(folder_ + name, bytes);
+    }
+    bool syncFile(const QString& name) override { return SyncSetFile(folder_ + name); }
+    void writeFailed(const QString& name) override
+    {
+        QFile::remove(folder_ + name + QStringLiteral(".tmp"));
+        report(QStringLiteral("Cannot write ") + folder_ + name);
     }
     bool move(const QString& from, const QString& to) override
     {

@@ -18,8 +18,14 @@ public:
     virtual bool rename(const QString& from, const QString& to) = 0;
     virtual bool remove(const QString& name) = 0;
     virtual bool sync() = 0;
-    /// Writes the file whole and durably (its own twin, synced, renamed).
-    virtual bool write(const QString& name, const QByteArray& bytes) = 0;
+    /// Writes a new file whole under the name, replacing any (its content
+    /// durable only once syncFile() says so, its name once sync() does).
+    virtual bool writeFile(const QString& name, const QByteArray& bytes) = 0;
+    /// The content of the file under the name reaches the disk.
+    virtual bool syncFile(const QString& name) = 0;
+    /// A record's write failed: the twin it was written in goes, and the
+    /// failure is told.
+    virtual void writeFailed(const QString& name) { remove(name + QStringLiteral(".tmp")); }
     /// Renames without replacing anything: false where `to` is taken.
     virtual bool move(const QString& from, const QString& to) = 0;
     /// Makes the folder inside the set's folder (true where it is one

@@ -221,6 +221,114 @@ INSTANTIATE_TEST_SUITE_P(Steps, ChoiceCuts, ::testing::ValuesIn(AllParts()), [](
            std::to_string(info.param.part) + "Mod" + std::to_string(info.param.parts);
 });
 
+/// The folder holds nothing of a set or of its save but twins: a save into
+/// an empty folder that never began its commit, or one undone.
+bool NoSetBegun(const MemoryFolder& folder)
+{
+    for (auto it = folder.files.cbegin(); it != folder.files.cend(); ++it)
+        if (IsFinal(it.key()) || IsSetAside(it.key()) || it.key() == kSaveJournalFile ||
+            it.key() == kUnresolvedSaveFile)
+            return false;
+    return true;
+}
+
+/// A save's commit cut by a power cut anywhere: the executor's own changes
+/// replayed, any part of those since the last sync on disk, and a file whose
+/// content was never synced maybe empty. Once the commit has begun (its
+/// journal, a file set aside or a new final on disk), every open brings the
+/// folder to one whole set, the new one or the one it held; once the commit
+/// has returned, to the new one, saying nothing; so too where a twin
+/// cannot take its name and the commit puts every file back. Each crash
+/// state is then saved into and opened again as every state of the model
+/// is.
+class CommitCuts : public test::UnsyncedSetFolderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CommitCuts, EveryCrashStateOfACommitOpensAsOneWholeSet)
+{
+    const bool ownFolder = GetParam();
+    const ModelSet oldSet(ownFolder ? test::SetFiles(kVersion, "old") : FolderFiles{});
+    const ModelSet newSet(test::SetFiles(kVersion, "new"));
+    const ModelSet saved(test::SetFiles(kVersion, "saved"));
+    const std::map<int, MemoryFolder> steps = CommitSteps(folder, oldSet.files, [](int step) { return step <= 1; });
+    ASSERT_TRUE(steps.count(0) && steps.count(1));
+    const SaveJournal* journal = JournalOf(steps.at(1).input());
+    ASSERT_NE(journal, nullptr);
+
+    // The twins as the save wrote them, before its commit: neither their
+    // names nor their contents synced.
+    const MemoryFolder& start = steps.at(0);
+    MemoryFolder before;
+    std::vector<LoggedChange> written;
+    for (auto it = start.files.cbegin(); it != start.files.cend(); ++it)
+        if (IsTwin(it.key()))
+            written.push_back({LoggedChange::Write, it.key(), {}, start.bytes(it.key())});
+        else
+            before.put(it.key(), start.bytes(it.key()));
+    MemoryFolder committed = start;
+    LoggingFolder logging(committed);
+    ASSERT_TRUE(CarryOutCommit(logging, PlanCommit(*journal), QStringLiteral("/the/set/")));
+    ASSERT_TRUE(IsExactly(committed, newSet));
+
+    // The same commit where the twin in the middle cannot take its name: it
+    // puts every file back while the program runs.
+    MemoryFolder failed = start;
+    RefusingOnce<LoggingFolder> refusing(failed, journal->places[journal->places.size() / 2].finalName);
+    ASSERT_FALSE(CarryOutCommit(refusing, PlanCommit(*journal), QStringLiteral("/the/set/")));
+
+    QElapsedTimer clock;
+    clock.start();
+    int states = 0, faults = 0, recoveries = 0;
+    for (const bool fails : {false, true})
+        ForEachCrashStateOf(before, written, (fails ? refusing : logging).log,
+                            [&](MemoryFolder& state, const std::string& cut, bool ended) {
+            ++states;
+            const std::string what = (fails ? "a twin refused, " : "") + cut;
+            std::vector<std::string> found;
+            MemoryFolder opened = state;
+            const Opened o = Open(opened, QStringLiteral("/the/set/"));
+            const bool asNew = IsExactly(opened, newSet);
+            const bool asOld = ownFolder ? IsExactly(opened, oldSet) : NoSetBegun(opened);
+            if (ended && !fails && (!asNew || o.result.outcome != CutOffSave::None || !o.message.isEmpty()))
+                found.push_back("the commit had returned, but the open does not find the new set alone, saying nothing");
+            else if (!NoSetBegun(state) && (!(asNew || asOld) || o.result.outcome == CutOffSave::Unresolved ||
+                                            o.result.outcome == CutOffSave::Failed))
+                found.push_back("the commit had begun, but the open leaves neither set whole (outcome " +
+                                std::to_string(int(o.result.outcome)) + ")");
+            for (const std::string& f : OpenSaveOpen(state, oldSet, newSet, saved).faults)
+                found.push_back(f);
+            // The recovery that open made, cut too (in every few states where it
+            // finishes or undoes): each crash state of it opens as the set it
+            // brings the folder to, and once it has ended, saying nothing.
+            if ((o.result.outcome == CutOffSave::Finished || o.result.outcome == CutOffSave::Undone) &&
+                ++recoveries % 11 == 0) {
+                const RecoveryInput in = state.input();
+                ForEachCrashState(state, DecideRecovery(in, JournalOf(in)),
+                                  [&](MemoryFolder& again, const std::string& recoveryCut, bool recovered) {
+                    ++states;
+                    const Opened o2 = Open(again, QStringLiteral("/the/set/"));
+                    const bool same = o.result.outcome == CutOffSave::Finished ? IsExactly(again, newSet)
+                                      : ownFolder                               ? IsExactly(again, oldSet)
+                                                                                : NoSetBegun(again);
+                    if (!same || o2.result.outcome == CutOffSave::Unresolved || o2.result.outcome == CutOffSave::Failed)
+                        found.push_back("its recovery " + recoveryCut + ": the open leaves another folder");
+                    else if (recovered && (o2.result.outcome != CutOffSave::None || !o2.message.isEmpty()))
+                        found.push_back("its recovery " + recoveryCut + ": had ended, but an open finds something to do");
+                });
+            }
+            for (const std::string& f : found)
+                if (++faults <= 8)
+                    ADD_FAILURE() << what << ": " << f;
+        });
+    std::cout << (ownFolder ? "own folder" : "empty folder") << ": " << logging.log.size() << " changes, "
+              << refusing.log.size() << " where a twin is refused, " << states << " crash states opened, " << faults
+              << " faults, " << clock.elapsed() << " ms\n";
+    RecordProperty("crashStates", states);
+    EXPECT_EQ(faults, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, CommitCuts, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "OwnFolder" : "EmptyFolder"); });
+
 /// A few states of the model laid out on disk and recovered there: the
 /// executor leaves the files the model leaves in memory.
 class RecoveryOnDisk : public test::UnsyncedSetFolderTest {};
