@@ -806,7 +806,9 @@ void CenterMDIScreen(QWidget* child, QWidget* mainWindow)
             if (auto* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget()))
                 target = sub;
             MakeRoomForTitle(target);
-            if (auto* area = main->findChild<QMdiArea*>(); area && target->parentWidget()) {
+            // A window of its own (a dialog the main window owns) is placed
+            // on the screen, over the main window.
+            if (auto* area = main->findChild<QMdiArea*>(); area && target->parentWidget() && !target->isWindow()) {
                 centreIn(target, area->viewport()->rect(), true);
                 return;
             }
