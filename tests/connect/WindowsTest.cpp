@@ -325,6 +325,22 @@ TEST_F(LinkWindows, TheSendWindowSendsTheChosenFolderAndCannotBeClosedWhileBusy)
         if (w.ProgressBar1->isTextVisible() && (shown.isEmpty() || shown.last() != w.ProgressBar1->text()))
             shown << w.ProgressBar1->text();
     });
+    // The folder list and the window keep their sizes while the bar shows.
+    const QSize list = w.picker.Dir1->size();
+    const QSize window = w.size();
+    QStringList moved;
+    QObject::connect(&w.job, &SendFileSetJob::progressChanged, &w, [&] {
+        if (!w.ProgressBar1->isVisible())
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        w.layout()->activate();
+        if (w.picker.Dir1->size() != list || w.size() != window)
+            moved << QStringLiteral("list %1x%2, window %3x%4")
+                         .arg(w.picker.Dir1->width())
+                         .arg(w.picker.Dir1->height())
+                         .arg(w.width())
+                         .arg(w.height());
+    });
     closedWhileBusy = true;
     w.cmdSend->click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -340,6 +356,9 @@ TEST_F(LinkWindows, TheSendWindowSendsTheChosenFolderAndCannotBeClosedWhileBusy)
     EXPECT_FALSE(shown.filter(QStringLiteral("Sending file ")).isEmpty()) << shown.join('|').toStdString();
     EXPECT_FALSE(shown.filter(QStringLiteral("Reading back file ")).isEmpty()) << shown.join('|').toStdString();
     EXPECT_FALSE(w.ProgressBar1->isTextVisible()) << "the step is not left standing";
+    moved.removeDuplicates();
+    EXPECT_TRUE(moved.isEmpty()) << "list " << list.width() << "x" << list.height() << ", window " << window.width()
+                                 << "x" << window.height() << " before; " << moved.join('|').toStdString();
 
     // Turned off, the choice is this user's from then on, and the send runs
     // as it always did: nothing read back, and the message says so.
