@@ -50,6 +50,8 @@ namespace
 {
 
 constexpr const char* kModule = "frmScheds";
+// The rows of events the grid keeps room for in the least room.
+constexpr int kLeastRows = 3;
 const QString kCheck = QString(QChar(0x2713));
 
 int twips(int t)
@@ -227,11 +229,15 @@ void frmScheds::Form_Load()
             // At least as wide as the heading, whatever the font.
             grdSched->setColumnWidth(c, std::max(twips(w), grdSched->horizontalHeader()->sectionSizeHint(c)));
         }
-        // Where the window has less room than the columns take, they scroll in the grid's own frame.
+        // Where the window has less room than the columns take, they scroll
+        // in the grid's own frame (in the window's page where that scrolls
+        // up and down, so that the bar is not left below the view).
         grdSched->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        // In the least room, the grid keeps its headings and its bar: what
-        // else it needs goes to its rows, which it scrolls.
+        // In the least room, the grid keeps its headings, its bar and room
+        // for a few rows: what else it needs goes to its rows, which it
+        // scrolls, and the window's own bar reaches the rest.
         grdSched->setMinimumHeight(grdSched->horizontalHeader()->sizeHint().height() +
+                                   kLeastRows * grdSched->verticalHeader()->defaultSectionSize() +
                                    grdSched->horizontalScrollBar()->sizeHint().height() + 2 * grdSched->frameWidth());
     });
     Attempt(where, [&] {
