@@ -295,6 +295,23 @@ TEST_F(LinkWindows, TheSendWindowSendsTheChosenFolderAndCannotBeClosedWhileBusy)
     EXPECT_TRUE(w.FilePath.isEmpty());
     EXPECT_EQ(w.picker.txtPath->text(), FixPath(source.path()));
     EXPECT_FALSE(w.ProgressBar1->isVisible());
+    // The folder list and the window keep their sizes while the bar shows.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QSize list = w.picker.Dir1->size();
+    const QSize window = w.size();
+    QStringList moved;
+    QObject::connect(&w.job, &SendFileSetJob::progressChanged, &w, [&] {
+        if (!w.ProgressBar1->isVisible())
+            return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        w.layout()->activate();
+        if (w.picker.Dir1->size() != list || w.size() != window)
+            moved << QStringLiteral("list %1x%2, window %3x%4")
+                         .arg(w.picker.Dir1->width())
+                         .arg(w.picker.Dir1->height())
+                         .arg(w.width())
+                         .arg(w.height());
+    });
 
     // The close box during the send acts as Cancel.
     bool closedWhileBusy = false;
@@ -324,22 +341,6 @@ TEST_F(LinkWindows, TheSendWindowSendsTheChosenFolderAndCannotBeClosedWhileBusy)
     QObject::connect(&w.job, &SendFileSetJob::progressChanged, &w, [&] {
         if (w.ProgressBar1->isTextVisible() && (shown.isEmpty() || shown.last() != w.ProgressBar1->text()))
             shown << w.ProgressBar1->text();
-    });
-    // The folder list and the window keep their sizes while the bar shows.
-    const QSize list = w.picker.Dir1->size();
-    const QSize window = w.size();
-    QStringList moved;
-    QObject::connect(&w.job, &SendFileSetJob::progressChanged, &w, [&] {
-        if (!w.ProgressBar1->isVisible())
-            return;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        w.layout()->activate();
-        if (w.picker.Dir1->size() != list || w.size() != window)
-            moved << QStringLiteral("list %1x%2, window %3x%4")
-                         .arg(w.picker.Dir1->width())
-                         .arg(w.picker.Dir1->height())
-                         .arg(w.width())
-                         .arg(w.height());
     });
     closedWhileBusy = true;
     w.cmdSend->click();
