@@ -208,10 +208,10 @@ void frmScheds::Form_Load()
         if (caps_.enhanced)
             FillSchedNames(names);
         const QSignalBlocker block(SSTab1);
-        // Each tab has the room of the last one's caption, so that a name
-        // typed moves no tab; a longer name is shortened in its tab.
-        SSTab1->setTabRoom(ScheduleTabCaption(caps_.numSchedules - 1,
-                                              caps_.enhanced ? QStringLiteral("Schedule") : QString(), caps_.enhanced));
+        // Each tab has the room of the last one's caption before it is
+        // named, so that a name typed moves no tab; a longer name is
+        // shortened in its tab.
+        SSTab1->setTabRoom(ScheduleTabCaption(caps_.numSchedules - 1, QString(), caps_.enhanced));
         for (int t = 0; t < caps_.numSchedules; ++t) {
             SSTab1->addTab(QString());
             SetTabCaption(t, caps_.enhanced && t + 1 < names.size() ? names.at(t + 1) : QString());
