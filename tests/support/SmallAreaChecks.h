@@ -13,6 +13,7 @@
 #include "support/WindowWalk.h"
 
 #include <QApplication>
+#include <QList>
 #include <QSize>
 #include <QStringList>
 #include <QWidget>
@@ -52,6 +53,11 @@ class SmallAreaChecks
     /// size, where it stays reachable, and given its room back, where it has
     /// its own size again.
     void alsoSmallerStill(QSize size) { smallerStill_ = size; }
+
+    /// Each child window seen smaller still is also seen with the main
+    /// window made each of these sizes, where its scroll bars tell where
+    /// their views are.
+    void alsoScrollBarsIn(std::initializer_list<QSize> sizes) { scrollRooms_ = sizes; }
 
     /// Only whether every control of the step's window can be reached.
     void addReach(const WalkStep& s)
@@ -96,6 +102,12 @@ class SmallAreaChecks
             hidden_ << label + QStringLiteral(" (main window %1): ").arg(SizeText(smallerStill_)) + f;
         for (const QString& f : ScrollBarFaults(seen))
             scrollFaults_ << label + QStringLiteral(" (main window %1): ").arg(SizeText(smallerStill_)) + f;
+        for (const QSize room : scrollRooms_) {
+            main->resize(room);
+            settle();
+            for (const QString& f : ScrollBarFaults(seen))
+                scrollFaults_ << label + QStringLiteral(" (main window %1): ").arg(SizeText(room)) + f;
+        }
         main->resize(mainBefore);
         settle();
         for (const QString& f : ScrollBarFaults(seen))
@@ -114,6 +126,7 @@ class SmallAreaChecks
     }
 
     QSize smallerStill_;
+    QList<QSize> scrollRooms_;
     QStringList faults_;
     QStringList unreachable_;
     QStringList hidden_;
