@@ -309,6 +309,26 @@ namespace qmb
 namespace
 {
 
+// The layouts of a window nested a few deep each take a turn of the event loop.
+void settleAreaLayouts()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Shows a window in a child window that fills the area, its controls on a
+// page that scrolls where the area is smaller than they ask for.
+QMdiSubWindow* showScrollingInArea(QMdiArea& area, QWidget* window)
+{
+    ScrollWhenSmaller(window);
+    QMdiSubWindow* sub = area.addSubWindow(window);
+    area.show();
+    sub->show();
+    sub->setGeometry(area.rect());
+    settleAreaLayouts();
+    return sub;
+}
+
 TEST(WindowUtil, AChildWindowsScrollingPageTakesThePlaceOfAScrollAreaOnItWhereItScrollsSideways)
 {
     test::ContextGuard guard;
@@ -329,16 +349,7 @@ TEST(WindowUtil, AChildWindowsScrollingPageTakesThePlaceOfAScrollAreaOnItWhereIt
     layout->addWidget(heading);
     layout->addWidget(inner, 1);
     const int own = inner->minimumHeight();
-    ScrollWhenSmaller(window);
-    QMdiSubWindow* sub = area.addSubWindow(window);
-    area.show();
-    sub->show();
-    sub->setGeometry(area.rect());
-    const auto settle = [] {
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
-    };
-    settle();
+    QMdiSubWindow* sub = showScrollingInArea(area, window);
 
     // The page scrolls sideways: the rows' bar would lie beyond its view.
     auto* page = window->findChild<QScrollArea*>(QStringLiteral("windowScroll"));
@@ -352,7 +363,7 @@ TEST(WindowUtil, AChildWindowsScrollingPageTakesThePlaceOfAScrollAreaOnItWhereIt
     // With room across, the rows scroll in their own area again.
     area.resize(700, 220);
     sub->setGeometry(area.rect());
-    settle();
+    settleAreaLayouts();
     EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
     EXPECT_EQ(inner->minimumHeight(), own);
     EXPECT_TRUE(inner->verticalScrollBar()->isVisible());
@@ -384,16 +395,7 @@ TEST(WindowUtil, AChildWindowsScrollingPageTakesTheColumnsOfAGridOnItWhereItScro
     layout->addWidget(heading);
     layout->addWidget(grid, 1);
     const int ownHeight = grid->minimumHeight();
-    ScrollWhenSmaller(window);
-    QMdiSubWindow* sub = area.addSubWindow(window);
-    area.show();
-    sub->show();
-    sub->setGeometry(area.rect());
-    const auto settle = [] {
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
-    };
-    settle();
+    QMdiSubWindow* sub = showScrollingInArea(area, window);
 
     auto* page = window->findChild<QScrollArea*>(QStringLiteral("windowScroll"));
     ASSERT_NE(page, nullptr);
@@ -407,7 +409,7 @@ TEST(WindowUtil, AChildWindowsScrollingPageTakesTheColumnsOfAGridOnItWhereItScro
     // With room up and down, the grid scrolls its columns itself again.
     area.resize(320, 600);
     sub->setGeometry(area.rect());
-    settle();
+    settleAreaLayouts();
     EXPECT_FALSE(page->verticalScrollBar()->isVisible());
     EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
     EXPECT_EQ(grid->minimumHeight(), ownHeight);
