@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -475,6 +476,37 @@ TEST_F(MainWindowChildren, PhraseVolumesOpensAtTheSizeOfItsContent)
             ++whole;
     EXPECT_GE(whole, std::min(rows, 12)) << "phrases shown whole";
     EXPECT_EQ(joined(UnreachableFaults(sub)), "");
+}
+
+// Schedule Events in a small main window keeps room in its grid for a few
+// rows of events, however few the schedule holds: the window's own bar
+// reaches what the area has no room for.
+TEST_F(MainWindowChildren, TheEventGridKeepsRoomForThreeRowsInASmallMainWindow)
+{
+    for (const QString& font : {kElevenPoint, kWideElevenPoint}) {
+        const AppFont appFont(font);
+        if (font == kWideElevenPoint && QFontInfo(QApplication::font()).family() != kWideFamily) {
+            ADD_FAILURE() << "the wider font is missing (scripts/deps.sh installs it)";
+            continue;
+        }
+        main->showNormal();
+        for (const QSize small : {QSize(720, 480), QSize(700, 450)}) {
+            const std::string in = font.toStdString() + " in " + std::to_string(small.width()) + "x" +
+                                   std::to_string(small.height());
+            main->resize(small);
+            settle();
+            QMdiSubWindow* sub = open("mnuSchedEvents", "frmScheds");
+            ASSERT_NE(sub, nullptr) << in;
+            auto* grid = sub->widget()->findChild<QTableView*>(QStringLiteral("grdSched"));
+            ASSERT_NE(grid, nullptr) << in;
+            const int row = grid->verticalHeader()->defaultSectionSize();
+            EXPECT_GE(grid->viewport()->height(), 3 * row) << in << ": rows of " << row << " pixels";
+            EXPECT_EQ(joined(UnreachableFaults(sub)), "") << in;
+            EXPECT_EQ(joined(CommandsOutOfViewFaults(sub)), "") << in;
+            sub->close();
+            settle();
+        }
+    }
 }
 
 // A window maximised in the main window's area fills it however small the

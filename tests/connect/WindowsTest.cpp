@@ -244,6 +244,45 @@ class LinkWindows : public ConnectTest
     ScratchDatabases dbs;
 };
 
+/// From its making on, what of a transfer window's folder list and size
+/// changed while its progress bar showed, one line a change.
+class PlacesWhileTheBarShows
+{
+  public:
+    PlacesWhileTheBarShows(TransferWindow& w, FileSetTransferJob& job)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        list_ = w.picker.Dir1->size();
+        window_ = w.size();
+        QObject::connect(&job, &FileSetTransferJob::progressChanged, &w, [this, &w] {
+            if (!w.ProgressBar1->isVisible())
+                return;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            w.layout()->activate();
+            if (w.picker.Dir1->size() != list_ || w.size() != window_)
+                moved_ << QStringLiteral("list %1x%2, window %3x%4 (%5x%6, %7x%8 before)")
+                              .arg(w.picker.Dir1->width())
+                              .arg(w.picker.Dir1->height())
+                              .arg(w.width())
+                              .arg(w.height())
+                              .arg(list_.width())
+                              .arg(list_.height())
+                              .arg(window_.width())
+                              .arg(window_.height());
+        });
+    }
+    std::string moved() const
+    {
+        QStringList once = moved_;
+        once.removeDuplicates();
+        return once.join(QLatin1Char('|')).toStdString();
+    }
+
+  private:
+    QSize list_, window_;
+    QStringList moved_;
+};
+
 } // namespace
 
 TEST_F(AddressWindows, ChangedFieldsAreOfferedToTheEntryBeforeConnecting)
@@ -295,6 +334,8 @@ TEST_F(LinkWindows, TheSendWindowSendsTheChosenFolderAndCannotBeClosedWhileBusy)
     EXPECT_TRUE(w.FilePath.isEmpty());
     EXPECT_EQ(w.picker.txtPath->text(), FixPath(source.path()));
     EXPECT_FALSE(w.ProgressBar1->isVisible());
+    // The folder list and the window keep their sizes while the bar shows.
+    const PlacesWhileTheBarShows places(w, w.job);
 
     // The close box during the send acts as Cancel.
     bool closedWhileBusy = false;
@@ -340,6 +381,7 @@ TEST_F(LinkWindows, TheSendWindowSendsTheChosenFolderAndCannotBeClosedWhileBusy)
     EXPECT_FALSE(shown.filter(QStringLiteral("Sending file ")).isEmpty()) << shown.join('|').toStdString();
     EXPECT_FALSE(shown.filter(QStringLiteral("Reading back file ")).isEmpty()) << shown.join('|').toStdString();
     EXPECT_FALSE(w.ProgressBar1->isTextVisible()) << "the step is not left standing";
+    EXPECT_EQ(places.moved(), "");
 
     // Turned off, the choice is this user's from then on, and the send runs
     // as it always did: nothing read back, and the message says so.
@@ -379,6 +421,7 @@ TEST_F(LinkWindows, TheReceiveWindowReceivesIntoTheChosenFolder)
     answers.rules = {{QStringLiteral("Do you want to open the received files now?"), MsgAnswer::No}};
     frmReceiveFiles w;
     w.show();
+    const PlacesWhileTheBarShows places(w, w.job);
     w.picker.txtPath->setText(target.path());
     // The bar names each file as the send's does.
     QStringList shown;
@@ -395,6 +438,7 @@ TEST_F(LinkWindows, TheReceiveWindowReceivesIntoTheChosenFolder)
         << shown.join('|').toStdString();
     EXPECT_EQ(shown.last().toStdString(), QStringLiteral("Receiving file %1 of %1: qmb_vols.usr").arg(used).toStdString());
     EXPECT_FALSE(w.ProgressBar1->isTextVisible()) << "the step is not left standing";
+    EXPECT_EQ(places.moved(), "") << "the folder list and the window while the bar shows";
     EXPECT_EQ(w.FilePath, FixPath(target.path()));
     EXPECT_TRUE(answers.saw(QStringLiteral("Do you want to open the received files now?")));
     // Answered No or Yes, the question has said where the set went and that it is whole.

@@ -2,6 +2,7 @@
 #include "core/ui/WindowSizing.h"
 #include "support/Fakes.h"
 #include "support/ReachCheck.h"
+#include "support/ScrollBarCheck.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -307,6 +309,26 @@ namespace qmb
 namespace
 {
 
+// The layouts of a window nested a few deep each take a turn of the event loop.
+void settleAreaLayouts()
+{
+    for (int i = 0; i < 4; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Shows a window in a child window that fills the area, its controls on a
+// page that scrolls where the area is smaller than they ask for.
+QMdiSubWindow* showScrollingInArea(QMdiArea& area, QWidget* window)
+{
+    ScrollWhenSmaller(window);
+    QMdiSubWindow* sub = area.addSubWindow(window);
+    area.show();
+    sub->show();
+    sub->setGeometry(area.rect());
+    settleAreaLayouts();
+    return sub;
+}
+
 TEST(WindowUtil, AChildWindowsScrollingPageTakesThePlaceOfAScrollAreaOnItWhereItScrollsSideways)
 {
     test::ContextGuard guard;
@@ -327,16 +349,7 @@ TEST(WindowUtil, AChildWindowsScrollingPageTakesThePlaceOfAScrollAreaOnItWhereIt
     layout->addWidget(heading);
     layout->addWidget(inner, 1);
     const int own = inner->minimumHeight();
-    ScrollWhenSmaller(window);
-    QMdiSubWindow* sub = area.addSubWindow(window);
-    area.show();
-    sub->show();
-    sub->setGeometry(area.rect());
-    const auto settle = [] {
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents();
-    };
-    settle();
+    QMdiSubWindow* sub = showScrollingInArea(area, window);
 
     // The page scrolls sideways: the rows' bar would lie beyond its view.
     auto* page = window->findChild<QScrollArea*>(QStringLiteral("windowScroll"));
@@ -350,11 +363,60 @@ TEST(WindowUtil, AChildWindowsScrollingPageTakesThePlaceOfAScrollAreaOnItWhereIt
     // With room across, the rows scroll in their own area again.
     area.resize(700, 220);
     sub->setGeometry(area.rect());
-    settle();
+    settleAreaLayouts();
     EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
     EXPECT_EQ(inner->minimumHeight(), own);
     EXPECT_TRUE(inner->verticalScrollBar()->isVisible());
     EXPECT_EQ(test::UnreachableFaults(sub).join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// Where a child window's page scrolls up and down, a grid on it wider than
+// the view gives its columns to the page too (its bar at its foot would lie
+// below the view), and so its rows; with the room back, the grid scrolls
+// them itself again. Every bar tells where its view is, also as clicks in
+// its trough step it.
+TEST(WindowUtil, AChildWindowsScrollingPageTakesTheColumnsOfAGridOnItWhereItScrollsUpAndDown)
+{
+    test::ContextGuard guard;
+    QMdiArea area;
+    area.resize(320, 200);
+    auto* window = new QWidget;
+    auto* heading = new QLabel(QStringLiteral("Heading"), window);
+    heading->setMinimumHeight(120);
+    auto* grid = new QTableWidget(3, 12, window);
+    grid->setObjectName(QStringLiteral("grid"));
+    for (int c = 0; c < grid->columnCount(); ++c)
+        grid->setColumnWidth(c, 80);
+    grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() +
+                           3 * grid->verticalHeader()->defaultSectionSize() +
+                           grid->horizontalScrollBar()->sizeHint().height() + 2 * grid->frameWidth());
+    grid->setMinimumWidth(200);
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(heading);
+    layout->addWidget(grid, 1);
+    const int ownHeight = grid->minimumHeight();
+    QMdiSubWindow* sub = showScrollingInArea(area, window);
+
+    auto* page = window->findChild<QScrollArea*>(QStringLiteral("windowScroll"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(page->horizontalScrollBar()->isVisible()) << "the page scrolls the grid's columns";
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << "the columns scroll at one level";
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible()) << "the rows scroll at one level";
+    EXPECT_EQ(test::UnreachableFaults(sub).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(test::ScrollBarFaults(sub).join(QLatin1Char('\n')).toStdString(), "");
+
+    // With room up and down, the grid scrolls its columns itself again.
+    area.resize(320, 600);
+    sub->setGeometry(area.rect());
+    settleAreaLayouts();
+    EXPECT_FALSE(page->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(page->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(grid->minimumHeight(), ownHeight);
+    EXPECT_EQ(grid->minimumWidth(), 200);
+    EXPECT_TRUE(grid->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(test::UnreachableFaults(sub).join(QLatin1Char('\n')).toStdString(), "");
+    EXPECT_EQ(test::ScrollBarFaults(sub).join(QLatin1Char('\n')).toStdString(), "");
 }
 
 } // namespace

@@ -74,6 +74,8 @@ TEST_P(SmallAreaTest, EveryControlOfEveryWindowCanBeReached)
     SmallAreaChecks checks;
     if (!smallScreen)
         checks.alsoSmallerStill(kSmallerMainWindow);
+    // The scroll bars are judged in main windows of two more sizes.
+    checks.alsoScrollBarsIn({QSize(720, 480), QSize(900, 540)});
     const WalkReport report = WalkWindows(format, [&](const WalkStep& s) { checks.add(s, checked); });
     SetWalkMainWindowSize(QSize());
     ASSERT_TRUE(report.setupFailure.isEmpty()) << report.setupFailure.toStdString();

@@ -9,6 +9,7 @@
 // controls. Gathered step by step; judged once the walk is over.
 #include "support/ContrastCheck.h"
 #include "support/LayoutCheck.h"
+#include "support/ScrollBarCheck.h"
 #include "support/WindowWalk.h"
 #include "support/WrappedWords.h"
 
@@ -48,6 +49,8 @@ class WindowLayoutChecks
                 layoutFaults_ << label + QStringLiteral(" ") + f;
         for (const QString& f : PlacementFaults(seen))
             layoutFaults_ << label + QStringLiteral(": ") + f;
+        for (const QString& f : ScrollBarFaults(seen))
+            scrollFaults_ << label + QStringLiteral(": ") + f;
         for (const QString& f : WordsBrokenInTwo(s.window))
             layoutFaults_ << label + QStringLiteral(": ") + f;
         for (const QString& f : LowContrastFaults(s.window))
@@ -96,10 +99,13 @@ class WindowLayoutChecks
     {
         layoutFaults_.removeDuplicates();
         tabFaults_.removeDuplicates();
+        scrollFaults_.removeDuplicates();
         EXPECT_TRUE(layoutFaults_.isEmpty()) << layoutFaults_.size() << " layout faults:\n"
                                              << layoutFaults_.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(tabFaults_.isEmpty()) << tabFaults_.size() << " Tab-order faults:\n"
                                           << tabFaults_.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(scrollFaults_.isEmpty()) << scrollFaults_.size() << " scroll bars that disagree with their views:\n"
+                                             << scrollFaults_.join(QLatin1Char('\n')).toStdString();
 
         QStringList sizes;
         QSet<std::pair<int, int>> distinct;
@@ -185,7 +191,7 @@ class WindowLayoutChecks
     }
 
     QSize room_;
-    QStringList layoutFaults_, tabFaults_, configScrolled_;
+    QStringList layoutFaults_, tabFaults_, scrollFaults_, configScrolled_;
     QMap<QString, QSize> configSizes_;
 };
 

@@ -188,6 +188,7 @@ void WalkAndCheck(const Run& run, Checks which)
     ASSERT_FALSE(smaller.isValid() && states) << "a walk with a smaller main window checks no states";
     SmallAreaChecks inSmaller;
     inSmaller.alsoSmallerStill(QSize(700, 450));
+    inSmaller.alsoScrollBarsIn({QSize(720, 480), QSize(900, 540)});
     SetWalkSmallerArea(smaller);
     // The state checks see each state as the walk tries it, the checks of
     // the window as it stands each step the walk hands over: a state is

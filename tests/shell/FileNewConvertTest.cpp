@@ -92,6 +92,30 @@ TEST_F(FileNewConvertTest, NewOpensAConfigurationOfTheChosenFormat)
     EXPECT_EQ(systemWindowShown, 1);
 }
 
+// The format choice opens over the main window that asks for it, also
+// where the main window is smaller than the screen and away from its middle.
+TEST_F(FileNewConvertTest, TheFormatChoiceOpensOverTheMainWindow)
+{
+    window->showNormal();
+    window->resize(720, 480);
+    window->move(0, 0);
+    window->show();
+    QCoreApplication::processEvents();
+    QRect shown;
+    driver.then(QStringLiteral("frmSelectCPU"), [&](QWidget* w) {
+        QCoreApplication::processEvents();
+        shown = w->frameGeometry();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    driver.start();
+    window->Item(QStringLiteral("mnuFileNew"))->trigger();
+    ASSERT_TRUE(driver.done());
+    const QRect main = window->frameGeometry();
+    EXPECT_TRUE(main.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    EXPECT_LE((shown.center() - main.center()).manhattanLength(), 8)
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+}
+
 TEST_F(FileNewConvertTest, CancellingTheFormatOrTheCardsLeavesNoConfigurationOpen)
 {
     driver.then(QStringLiteral("frmSelectCPU"), [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });

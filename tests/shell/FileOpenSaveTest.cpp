@@ -197,14 +197,16 @@ TEST_F(FileOpenSaveTest, SaveAsWritesTheSameSetIntoAnotherFolderAndMakesItCurren
     QTemporaryDir dir, other;
     const QString folder = makeSet(dir);
     openThroughWindow(folder);
-    // The folder list keeps its size while the progress bar shows below it.
-    QSize listShown, listSaving;
+    // The folder list keeps its size, and the window too, while the
+    // progress bar shows below it: the bar's room is kept.
+    QSize listShown, listSaving, windowShown, windowSaving;
     int barShown = 0;
     driver.then(QStringLiteral("frmSaveFiles"), [&](QWidget* w) {
         auto* list = w->findChild<QWidget*>(QStringLiteral("Dir1"));
         auto* bar = w->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
         ASSERT_TRUE(list && bar);
         listShown = list->size();
+        windowShown = w->size();
         QObject::connect(bar, &QProgressBar::valueChanged, w, [&, list, bar, w] {
             if (!bar->isVisible())
                 return;
@@ -212,6 +214,7 @@ TEST_F(FileOpenSaveTest, SaveAsWritesTheSameSetIntoAnotherFolderAndMakesItCurren
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             w->layout()->activate();
             listSaving = list->size();
+            windowSaving = w->size();
         });
         typePathAnd(other.path(), "cmdSave")(w);
     });
@@ -220,6 +223,7 @@ TEST_F(FileOpenSaveTest, SaveAsWritesTheSameSetIntoAnotherFolderAndMakesItCurren
     ASSERT_TRUE(driver.done());
     EXPECT_GT(barShown, 0) << "the progress bar never showed";
     EXPECT_EQ(listSaving, listShown) << "the folder list while the bar shows";
+    EXPECT_EQ(windowSaving, windowShown) << "the window while the bar shows";
 
     const QString target = WithSlash(other.path());
     EXPECT_EQ(window->CurrentFolder(), target);

@@ -3,13 +3,17 @@
 // than the windows ask for: nothing squeezed, cut or drawn over something
 // else, every window in its place, every control in reach (a child
 // window's frame inside the area, its scroll bars reaching every control),
-// and the window's commands in view as it opens.
+// the window's commands in view as it opens, and every scroll bar telling
+// where its view is, also once the main window is made smaller and given
+// its room back.
 // Gathered step by step; judged once the walk is over.
 #include "support/LayoutCheck.h"
 #include "support/ReachCheck.h"
+#include "support/ScrollBarCheck.h"
 #include "support/WindowWalk.h"
 
 #include <QApplication>
+#include <QList>
 #include <QSize>
 #include <QStringList>
 #include <QWidget>
@@ -36,6 +40,8 @@ class SmallAreaChecks
         for (const QString& f : PlacementFaults(seen))
             faults_ << label + QStringLiteral(": ") + f;
         addReach(s);
+        for (const QString& f : ScrollBarFaults(seen))
+            scrollFaults_ << label + QStringLiteral(": ") + f;
         for (const QString& f : CommandsOutOfViewFaults(seen))
             hidden_ << label + QStringLiteral(": ") + f;
         if (smallerStill_.isValid() && !seen->isWindow() && !s.screen.contains(QLatin1Char('=')))
@@ -47,6 +53,11 @@ class SmallAreaChecks
     /// size, where it stays reachable, and given its room back, where it has
     /// its own size again.
     void alsoSmallerStill(QSize size) { smallerStill_ = size; }
+
+    /// Each child window seen smaller still is also seen with the main
+    /// window made each of these sizes, where its scroll bars tell where
+    /// their views are.
+    void alsoScrollBarsIn(std::initializer_list<QSize> sizes) { scrollRooms_ = sizes; }
 
     /// Only whether every control of the step's window can be reached.
     void addReach(const WalkStep& s)
@@ -66,6 +77,9 @@ class SmallAreaChecks
         faults_.removeDuplicates();
         unreachable_.removeDuplicates();
         hidden_.removeDuplicates();
+        scrollFaults_.removeDuplicates();
+        EXPECT_TRUE(scrollFaults_.isEmpty()) << scrollFaults_.size() << " scroll bars that disagree with their views:\n"
+                                             << scrollFaults_.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(hidden_.isEmpty()) << hidden_.size() << " commands out of view as the window opens:\n"
                                        << hidden_.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(unreachable_.isEmpty()) << unreachable_.size() << " controls out of reach:\n"
@@ -86,8 +100,18 @@ class SmallAreaChecks
             unreachable_ << label + QStringLiteral(" (main window %1): ").arg(SizeText(smallerStill_)) + f;
         for (const QString& f : CommandsOutOfViewFaults(seen))
             hidden_ << label + QStringLiteral(" (main window %1): ").arg(SizeText(smallerStill_)) + f;
+        for (const QString& f : ScrollBarFaults(seen))
+            scrollFaults_ << label + QStringLiteral(" (main window %1): ").arg(SizeText(smallerStill_)) + f;
+        for (const QSize room : scrollRooms_) {
+            main->resize(room);
+            settle();
+            for (const QString& f : ScrollBarFaults(seen))
+                scrollFaults_ << label + QStringLiteral(" (main window %1): ").arg(SizeText(room)) + f;
+        }
         main->resize(mainBefore);
         settle();
+        for (const QString& f : ScrollBarFaults(seen))
+            scrollFaults_ << label + QStringLiteral(" (main window %1 again): ").arg(SizeText(mainBefore)) + f;
         if (seen->size() != own)
             faults_ << label + QStringLiteral(": %1 once the main window has its room back, %2 before")
                                    .arg(SizeText(seen->size()), SizeText(own));
@@ -102,9 +126,11 @@ class SmallAreaChecks
     }
 
     QSize smallerStill_;
+    QList<QSize> scrollRooms_;
     QStringList faults_;
     QStringList unreachable_;
     QStringList hidden_;
+    QStringList scrollFaults_;
     int childWindows_ = 0;
 };
 

@@ -36,16 +36,16 @@ frmReceiveFiles::frmReceiveFiles(QWidget* owner, frmMaine* main)
 
     auto* grid = new QGridLayout(this);
     picker.PlaceIn(grid, Label1);
-    auto* progress = new QHBoxLayout;
-    progress->addWidget(ProgressBar1, 1);
-    progress->addWidget(lblPercent);
-    grid->addLayout(progress, 4, 0);
+    // The bar shows in the room between the buttons while a receive runs:
+    // the window keeps its size, and the list and buttons their places.
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdNewFolder);
+    buttons->addWidget(ProgressBar1, 1);
+    buttons->addWidget(lblPercent);
     buttons->addStretch();
     buttons->addWidget(cmdReceive);
     buttons->addWidget(cmdCancel);
-    grid->addLayout(buttons, 5, 0);
+    grid->addLayout(buttons, 4, 0);
     TabThroughButtons({cmdNewFolder, cmdReceive});
 
     connect(cmdReceive, &QPushButton::clicked, this, &frmReceiveFiles::cmdReceive_Click);

@@ -44,16 +44,16 @@ frmSendFiles::frmSendFiles(QWidget* owner)
 
     auto* grid = new QGridLayout(this);
     picker.PlaceIn(grid, Label1);
-    auto* progress = new QHBoxLayout;
-    progress->addWidget(ProgressBar1, 1);
-    progress->addWidget(lblPercent);
     grid->addWidget(chkVerify, 4, 0);
-    grid->addLayout(progress, 5, 0);
+    // The bar shows in the room beside the buttons while a send runs: the
+    // window keeps its size, and the list and buttons their places.
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(ProgressBar1, 1);
+    buttons->addWidget(lblPercent);
     buttons->addStretch();
     buttons->addWidget(cmdSend);
     buttons->addWidget(cmdCancel);
-    grid->addLayout(buttons, 6, 0);
+    grid->addLayout(buttons, 5, 0);
     TabThroughButtons({chkVerify, cmdSend});
 
     connect(cmdSend, &QPushButton::clicked, this, &frmSendFiles::cmdSend_Click);

@@ -1,6 +1,7 @@
 #include "core/ui/RowTabBar.h"
 
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QToolButton>
 
@@ -45,6 +46,7 @@ int RowTabBar::addTab(const QString& text)
     const int index = int(tabs_.size());
     group_->addButton(b, index);
     tabs_.push_back(b);
+    captions_.push_back(text);
     if (isVisible())
         b->show();
     relayout();
@@ -64,15 +66,22 @@ void RowTabBar::setCurrentIndex(int index)
 
 QString RowTabBar::tabText(int index) const
 {
-    return index >= 0 && index < count() ? tabs_[std::size_t(index)]->text() : QString();
+    return index >= 0 && index < count() ? captions_[std::size_t(index)] : QString();
 }
 
 void RowTabBar::setTabText(int index, const QString& text)
 {
     if (index >= 0 && index < count()) {
+        captions_[std::size_t(index)] = text;
         tabs_[std::size_t(index)]->setText(text);
         relayout();
     }
+}
+
+void RowTabBar::setTabRoom(const QString& widest)
+{
+    room_ = widest;
+    relayout();
 }
 
 void RowTabBar::setTabsPerRow(int n)
@@ -114,13 +123,24 @@ void RowTabBar::keyPressEvent(QKeyEvent* event)
         }
 }
 
+int RowTabBar::tabWidthFor(const QToolButton* tab, const QString& text) const
+{
+    // A tool button is as wide as its text and the style's margins around it.
+    const QFontMetrics metrics(tab->font());
+    const auto textWidth = [&](const QString& t) { return metrics.size(Qt::TextShowMnemonic, t).width(); };
+    return tab->sizeHint().width() - textWidth(tab->text()) + textWidth(text);
+}
+
 std::vector<int> RowTabBar::columnWidths(int columns) const
 {
     std::vector<int> widths(std::size_t(std::max(1, columns)), 0);
     for (int i = 0; i < count(); ++i) {
         const QToolButton* b = tabs_[std::size_t(i)];
-        if (shownTab(b))
-            widths[std::size_t(i % columns)] = std::max(widths[std::size_t(i % columns)], b->sizeHint().width());
+        if (!room_.isEmpty())
+            widths[std::size_t(i % columns)] = std::max(widths[std::size_t(i % columns)], tabWidthFor(b, room_));
+        else if (shownTab(b))
+            widths[std::size_t(i % columns)] =
+                std::max(widths[std::size_t(i % columns)], tabWidthFor(b, captions_[std::size_t(i)]));
     }
     return widths;
 }
@@ -206,7 +226,28 @@ void RowTabBar::relayout()
         const int y = (i / columns) * (height + kSpacing);
         tabs_[std::size_t(i)]->setGeometry(x, y, widths[std::size_t(i % columns)], height);
     }
+    showCaptions();
     updateGeometry();
+}
+
+void RowTabBar::showCaptions()
+{
+    for (int i = 0; i < count(); ++i) {
+        QToolButton* b = tabs_[std::size_t(i)];
+        const QString& caption = captions_[std::size_t(i)];
+        QString shown = caption;
+        const int over = tabWidthFor(b, caption) - b->width();
+        if (over > 0) {
+            const QFontMetrics metrics(b->font());
+            const int room = metrics.size(Qt::TextShowMnemonic, caption).width() - over;
+            shown = metrics.elidedText(caption, Qt::ElideRight, std::max(0, room), Qt::TextShowMnemonic);
+        }
+        if (b->text() != shown)
+            b->setText(shown);
+        const QString tip = shown == caption ? QString() : caption;
+        if (b->toolTip() != tip)
+            b->setToolTip(tip);
+    }
 }
 
 } // namespace qmb

@@ -2,7 +2,8 @@
 // A tab row that wraps: tabs in rows of a fixed number, so that a window
 // with many tabs shows all of them whole; where the window has less room
 // than those rows take, in rows of as many as fit, so that the bar never
-// needs more width than its widest tab.
+// needs more width than its widest tab. Where the bar is given the room a
+// tab has, its tabs keep their places whatever their captions become.
 #include <QStringList>
 #include <QWidget>
 
@@ -30,6 +31,11 @@ class RowTabBar : public QWidget
     QString tabText(int index) const;
     void setTabText(int index, const QString& text);
     void setTabsPerRow(int n);
+    /// Every tab as wide as one showing widest, whatever the captions: a
+    /// caption that changes moves no tab, and one wider is shortened in its
+    /// tab ("...") and shown whole in its tooltip. Unset, a tab's column is
+    /// as wide as its widest caption.
+    void setTabRoom(const QString& widest);
     /// Shows or hides a tab; a hidden tab keeps its place in its row.
     void setTabVisible(int index, bool visible);
     bool isTabVisible(int index) const;
@@ -60,7 +66,13 @@ class RowTabBar : public QWidget
     /// The tabs a row holds in a bar of that width.
     int columnsFor(int width) const;
     int rowHeight() const;
+    /// The width a tab takes to show text whole.
+    int tabWidthFor(const QToolButton* tab, const QString& text) const;
+    /// Shows each tab's caption in the width it has, shortened where it is narrower.
+    void showCaptions();
     std::vector<QToolButton*> tabs_;
+    std::vector<QString> captions_;
+    QString room_;
     QButtonGroup* group_ = nullptr;
     int perRow_ = 8;
     int current_ = -1;

@@ -299,15 +299,23 @@ class WindowScrollArea : public QScrollArea
         const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
         const bool upDown = verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && least.height() > inside.height();
         const bool across = least.width() > inside.width() - (upDown ? bar : 0);
+        // Whether the page scrolls up and down, its controls' heights at the
+        // view's width (a row of tabs that wraps) counted too.
+        const bool tall = upDown || (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+                                     ownHeightAt(inside.width() - bar) > inside.height());
         bool held = false;
         for (QAbstractScrollArea* inner : page->findChildren<QAbstractScrollArea*>()) {
             if (!outermostOnPage(inner, page))
                 continue;
-            const bool take = across && inner->isVisibleTo(page);
-            const int height = take ? wholeHeight(inner) : -1;
             // A grid wider than the view scrolls its columns in its own
             // frame: it widens the page no further than the page is wide.
-            const int width = -1;
+            // Where the page scrolls up and down, though, the bar of those
+            // columns at the grid's foot would lie below the view: the page
+            // then scrolls the grid's columns, and so its rows, itself.
+            const bool columns = tall && inner->isVisibleTo(page) && scrollsColumns(inner);
+            const bool take = (across || columns) && inner->isVisibleTo(page);
+            const int height = take ? wholeHeight(inner) : -1;
+            const int width = columns ? wholeWidth(inner) : -1;
             if ((height > 0 || width > 0) && !page->property(kBaseLeast).isValid())
                 page->setProperty(kBaseLeast, least);
             held = hold(inner, kOwnLeastHeight, height, Qt::Vertical) || held;
@@ -362,6 +370,25 @@ class WindowScrollArea : public QScrollArea
             return {};
         const QVariant base = page->property(kBaseLeast);
         return base.isValid() ? base.toSize() : page->minimumSizeHint().expandedTo(page->minimumSize());
+    }
+
+    // The least height of the page's controls at a width, without the room
+    // given to inner areas that it scrolls in their place.
+    int ownHeightAt(int width) const
+    {
+        const QWidget* page = widget();
+        if (!page)
+            return 0;
+        int height = ownLeast().height();
+        if (!page->hasHeightForWidth())
+            return height;
+        int atWidth = page->heightForWidth(width);
+        for (const QWidget* inner : page->findChildren<QAbstractScrollArea*>()) {
+            const QVariant own = inner->property(kOwnLeastHeight);
+            if (own.isValid())
+                atWidth -= std::max(0, inner->minimumHeight() - own.toInt());
+        }
+        return std::max(height, atWidth);
     }
 
     // Gives an inner area at least whole pixels one way, its own smallest
@@ -471,6 +498,29 @@ class WindowScrollArea : public QScrollArea
             return rows + frame + bar;
         }
         return -1;
+    }
+
+    // The width a grid takes to show all its columns, or -1 for another area.
+    static int wholeWidth(const QAbstractScrollArea* inner)
+    {
+        const auto* grid = qobject_cast<const QTableView*>(inner);
+        if (!grid)
+            return -1;
+        const QHeaderView* side = grid->verticalHeader();
+        const int heading = side->isHidden() ? 0 : std::max(side->width(), side->sizeHint().width());
+        return grid->horizontalHeader()->length() + heading + 2 * grid->frameWidth();
+    }
+
+    // True for a grid that scrolls its columns in its own frame (or whose
+    // columns the page scrolls in its place).
+    static bool scrollsColumns(const QAbstractScrollArea* inner)
+    {
+        if (inner->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            return false;
+        if (inner->property(kOwnLeastWidth).isValid())
+            return true;
+        const int whole = wholeWidth(inner);
+        return whole > 0 && whole > inner->viewport()->width() + 2 * inner->frameWidth();
     }
 
     QSize pageSize(QSize page) const
@@ -806,7 +856,9 @@ void CenterMDIScreen(QWidget* child, QWidget* mainWindow)
             if (auto* sub = qobject_cast<QMdiSubWindow*>(c->parentWidget()))
                 target = sub;
             MakeRoomForTitle(target);
-            if (auto* area = main->findChild<QMdiArea*>(); area && target->parentWidget()) {
+            // A window of its own (a dialog the main window owns) is placed
+            // on the screen, over the main window.
+            if (auto* area = main->findChild<QMdiArea*>(); area && target->parentWidget() && !target->isWindow()) {
                 centreIn(target, area->viewport()->rect(), true);
                 return;
             }

@@ -51,7 +51,8 @@ QSize RoomOnScreen(const QWidget* window);
 /// since: userSized tells that the user has just sized it.
 void KeepInArea(QWidget* frame, bool userSized = false);
 /// Centres a child window in the main window's inner area (the client area
-/// of an MDI main window); a negative left or top becomes 0. As with
+/// of an MDI main window), a window of its own over the main window; a
+/// negative left or top becomes 0. As with
 /// CenterScreen, a window not shown yet is centred again when first shown.
 void CenterMDIScreen(QWidget* child, QWidget* mainWindow);
 /// Closes a window the way the close button of its frame does: a child

@@ -81,13 +81,15 @@ frmSaveFiles::frmSaveFiles(frmMaine* main) : QDialog(main), picker(this), main_(
 
     auto* grid = new QGridLayout(this);
     picker.PlaceIn(grid, Label1);
-    grid->addWidget(ProgressBar1, 4, 0);
+    // The bar shows in the room between the buttons while a save runs: the
+    // window keeps its size, and the list and buttons their places.
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdNewFolder);
+    buttons->addWidget(ProgressBar1, 1);
     buttons->addStretch();
     buttons->addWidget(cmdSave);
     buttons->addWidget(cmdCancel);
-    grid->addLayout(buttons, 5, 0);
+    grid->addLayout(buttons, 4, 0);
 
     connect(cmdSave, &QPushButton::clicked, this, &frmSaveFiles::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSaveFiles::cmdCancel_Click);
@@ -167,17 +169,10 @@ void frmSaveFiles::cmdSave_Click()
 
         status(QStringLiteral("Saving..."));
         ProgressBar1->setValue(0);
-        // The bar takes room of its own below the folder list: the window
-        // grows by it while it shows, and the list keeps its size.
-        const QSize before = size();
-        const auto* grid = qobject_cast<const QGridLayout*>(layout());
-        const int room = ProgressBar1->sizeHint().height() + (grid ? std::max(0, grid->verticalSpacing()) : 0);
-        resize(before.width(), before.height() + room);
         ProgressBar1->setVisible(true);
         SaveBarProgress progress(ProgressBar1);
         const SaveIntoOutcome outcome = SaveSetIntoFolder(p, CurrFilePath, &progress);
         ProgressBar1->setVisible(false);
-        resize(before);
         switch (outcome) {
         case SaveIntoOutcome::Written:
             ResetPointer();

@@ -86,7 +86,12 @@ void frmSelectCPU::Form_Load()
         // the window, is made wide enough for the title bar instead.
         const QMargins margins = layout()->contentsMargins();
         Frame1->setMinimumWidth(TitleWidthNeeded(this) - margins.left() - margins.right());
-        CenterScreen(this);
+        // Over the main window that asks, as its other windows open; on the
+        // screen where nothing owns it.
+        if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
+            CenterMDIScreen(this, owner);
+        else
+            CenterScreen(this);
     });
 }
 

@@ -425,6 +425,57 @@ TEST_F(SchedulesWindow, WindowStateIsKeptUnlessClosedMinimised)
     EXPECT_EQ(GetSetting(QStringLiteral("SchedsWinState")), QStringLiteral("0"));
 }
 
+// A schedule's name given on its tab moves nothing: its tab, the other
+// tabs, the name box and the grid keep their places, a name longer than
+// its tab shortened there and whole in the tab's tooltip; the longest
+// caption takes the tab's room with the window at its own size.
+TEST_F(SchedulesWindow, ANameGivenMovesNoTabAndIsWholeInItsTooltip)
+{
+    main->resize(1280, 900);
+    main->show();
+    frmScheds* w = open(kVer5_08);
+    ASSERT_NE(w, nullptr);
+    const auto settle = [] {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    };
+    settle();
+    const auto places = [&] {
+        QStringList out;
+        const auto at = [&](const QWidget* c) {
+            const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+            out << c->objectName() + QStringLiteral(" %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        };
+        for (int t = 0; t < w->SSTab1->count(); ++t)
+            at(w->SSTab1->tab(t));
+        at(w->txtName);
+        at(w->grdSched);
+        return out.join(QLatin1Char('\n')).toStdString();
+    };
+    const std::string before = places();
+
+    const QString longest = QStringLiteral("MorningBellsABC");
+    ASSERT_EQ(longest.size(), w->txtName->maxLength());
+    w->txtName->setText(longest);
+    w->SSTab1->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(w->SSTab1->tabText(0), QStringLiteral("1 - ") + longest);
+    EXPECT_EQ(places(), before);
+    const QToolButton* first = w->SSTab1->tab(0);
+    EXPECT_EQ(first->toolTip(), QStringLiteral("1 - ") + longest);
+    EXPECT_TRUE(first->text().startsWith(QStringLiteral("1 - "))) << first->text().toStdString();
+    EXPECT_LE(first->sizeHint().width(), first->width()) << "the shown caption fits its tab";
+
+    // A short name shows whole, with no tooltip.
+    w->SSTab1->setCurrentIndex(0);
+    w->txtName->setText(QStringLiteral("Bells"));
+    w->SSTab1->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(first->text(), QStringLiteral("1 - Bells"));
+    EXPECT_EQ(first->toolTip(), QString());
+    EXPECT_EQ(places(), before);
+}
+
 class EventDialog : public ScheduleFixture
 {
   protected:

@@ -50,6 +50,8 @@ namespace
 {
 
 constexpr const char* kModule = "frmScheds";
+// The rows of events the grid keeps room for in the least room.
+constexpr int kLeastRows = 3;
 const QString kCheck = QString(QChar(0x2713));
 
 int twips(int t)
@@ -206,6 +208,10 @@ void frmScheds::Form_Load()
         if (caps_.enhanced)
             FillSchedNames(names);
         const QSignalBlocker block(SSTab1);
+        // Each tab has the room of the last one's caption before it is
+        // named, so that a name typed moves no tab; a longer name is
+        // shortened in its tab.
+        SSTab1->setTabRoom(ScheduleTabCaption(caps_.numSchedules - 1, QString(), caps_.enhanced));
         for (int t = 0; t < caps_.numSchedules; ++t) {
             SSTab1->addTab(QString());
             SetTabCaption(t, caps_.enhanced && t + 1 < names.size() ? names.at(t + 1) : QString());
@@ -223,11 +229,15 @@ void frmScheds::Form_Load()
             // At least as wide as the heading, whatever the font.
             grdSched->setColumnWidth(c, std::max(twips(w), grdSched->horizontalHeader()->sectionSizeHint(c)));
         }
-        // Where the window has less room than the columns take, they scroll in the grid's own frame.
+        // Where the window has less room than the columns take, they scroll
+        // in the grid's own frame (in the window's page where that scrolls
+        // up and down, so that the bar is not left below the view).
         grdSched->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        // In the least room, the grid keeps its headings and its bar: what
-        // else it needs goes to its rows, which it scrolls.
+        // In the least room, the grid keeps its headings, its bar and room
+        // for a few rows: what else it needs goes to its rows, which it
+        // scrolls, and the window's own bar reaches the rest.
         grdSched->setMinimumHeight(grdSched->horizontalHeader()->sizeHint().height() +
+                                   kLeastRows * grdSched->verticalHeader()->defaultSectionSize() +
                                    grdSched->horizontalScrollBar()->sizeHint().height() + 2 * grdSched->frameWidth());
     });
     Attempt(where, [&] {
