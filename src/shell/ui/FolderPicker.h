@@ -2,7 +2,9 @@
 // The drive list, folder list and path box that the open, save and send
 // windows share: one click on a folder enters it (a double-click enters one
 // folder, not a second one from the list it opened), the path box follows the
-// folder list, and a missing path and an unavailable drive are told apart.
+// folder list and the list the path box (Enter in the box goes to the folder
+// typed, as leaving the box does), and a missing path and an unavailable
+// drive are told apart.
 #include "core/ui/PathBox.h"
 
 #include <QElapsedTimer>
@@ -20,6 +22,9 @@ class QLabel;
 
 namespace qmb
 {
+
+/// The property of the folder list that holds the folder it lists.
+inline constexpr char kListedFolderProperty[] = "listedFolder";
 
 class FolderPicker
 {
@@ -61,10 +66,14 @@ class FolderPicker
     /// the folder with a trailing separator, or "" when there is none to use.
     QString GoToTypedFolder(const std::function<void()>& beforeMessage);
 
-    /// For a window that writes a set into the folder: Enter in the path box
-    /// moves the folder list to the folder typed (it does not press the
-    /// window's button), and a folder typed that does not exist is offered
-    /// to be made.
+    /// Moves the folder list to the folder typed in the path box, as leaving
+    /// the box does: to the folder itself where it is there, else to the
+    /// folder it would go in (the box keeps the text typed). Tells nothing:
+    /// the window's button tells what is wrong with the path.
+    void FollowTypedFolder();
+
+    /// For a window that writes a set into the folder: a folder typed that
+    /// does not exist is offered to be made.
     void WritesSets();
 
     QString LastGoodPath;
