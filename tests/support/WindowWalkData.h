@@ -6,7 +6,7 @@
 // group names, relay names, the CPU inputs, a general I/O card's input,
 // date groups, holidays, the address book, the modem numbers and the time
 // servers; names carry characters of the controller's code page beyond
-// ASCII (’ and €).
+// ASCII (’ and €), and one address's name is as long as the book takes.
 #include <QString>
 
 namespace qmb::test
