@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QVariant>
 #include <QWidget>
 
 namespace qmb::test
@@ -22,10 +23,17 @@ QString Clean(const QString& path)
     return path.trimmed().isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(path.trimmed()));
 }
 
-/// The folder the list shows.
+/// The folder the list shows: as it tells it, else as its folders tell it
+/// ("" where it shows none).
 QString Listed(const QListWidget* list)
 {
-    return Clean(list->property(kListedFolderProperty).toString());
+    const QVariant told = list->property(kListedFolderProperty);
+    if (told.isValid())
+        return Clean(told.toString());
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() != QLatin1String(".."))
+            return Clean(QFileInfo(list->item(i)->data(Qt::UserRole).toString()).path());
+    return QString();
 }
 
 /// Where the box and the list part: the box names the folder the list
@@ -66,7 +74,7 @@ QStringList FolderListFaults(QWidget* window)
     }
     auto* list = window->findChild<QListWidget*>(QStringLiteral("Dir1"));
     auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtPath"));
-    if (!list || !box || !list->property(kListedFolderProperty).isValid())
+    if (!list || !box)
         return faults;
     if (const QString p = Parting(box, list); !p.isEmpty())
         faults << QStringLiteral("as it stands: ") + p;
