@@ -151,7 +151,9 @@ void StationCheckList::shareListWidth()
         return;
     const int room = list_->viewport()->width();
     const int columns = std::max(1, room / listColumnWidth_);
-    const QSize grid(std::max(listColumnWidth_, room / columns), list_->sizeHintForRow(0));
+    // Rounded up: a pixel left over goes to the last column's margin, not
+    // to a sliver of the column after it.
+    const QSize grid(std::max(listColumnWidth_, (room + columns - 1) / columns), list_->sizeHintForRow(0));
     if (list_->gridSize() != grid)
         list_->setGridSize(grid);
 }
