@@ -103,7 +103,8 @@ FolderPicker::FolderPicker(QDialog* window)
     // Wide enough for a usual folder of sets in the font in use; a longer
     // path reads whole in its tooltip.
     FollowPath(txtPath);
-    txtPath->installEventFilter(new PathBoxKeys(txtPath, *this));
+    boxKeys_ = new PathBoxKeys(txtPath, *this);
+    txtPath->installEventFilter(boxKeys_);
     // The drive list shows no more than a drive's root ("/" where the file
     // system has one root): say what it is.
     Drive1->setToolTip(QStringLiteral("Drive: the folder list moves to the top folder of the drive chosen here"));
@@ -111,6 +112,11 @@ FolderPicker::FolderPicker(QDialog* window)
 
     QObject::connect(Drive1, &QComboBox::currentIndexChanged, window, [this](int i) { Drive1_Change(i); });
     QObject::connect(Dir1, &QListWidget::itemClicked, window, [this](QListWidgetItem* item) { Dir1_Click(item); });
+}
+
+FolderPicker::~FolderPicker()
+{
+    delete boxKeys_;
 }
 
 FolderPicker::Move FolderPicker::SetDirPath(const QString& path)

@@ -8,6 +8,7 @@
 #include "core/ui/PathBox.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -34,6 +35,11 @@ class FolderPicker
 
     /// Builds the three named controls (Drive1, Dir1, txtPath) into the window.
     explicit FolderPicker(QDialog* window);
+    /// The path box outlives the picker in its window's destruction: it no
+    /// longer calls on the picker (the focus leaves it as it goes).
+    ~FolderPicker();
+    FolderPicker(const FolderPicker&) = delete;
+    FolderPicker& operator=(const FolderPicker&) = delete;
 
     QComboBox* Drive1 = nullptr;
     QListWidget* Dir1 = nullptr;
@@ -88,6 +94,7 @@ class FolderPicker
     QString dirPath_;
     QString proposed_;
     QElapsedTimer lastEntered_; // when a click last entered a folder
+    QPointer<QObject> boxKeys_; // the path box's keys and focus, which call on the picker
     bool writesSets_ = false;
 };
 
