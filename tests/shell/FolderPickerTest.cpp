@@ -341,7 +341,12 @@ TEST_F(FolderPickerTest, EnterInThePathBoxGoesToTheFolderAndPressesNoButton)
 
 TEST_F(FolderPickerTest, TheDriveListSaysWhatItIs)
 {
-    EXPECT_FALSE(picker.Drive1->toolTip().isEmpty());
+    // Its box shows no more than "/": the label beside it and its tooltip tell.
+    const auto* label = window.findChild<QLabel*>(QStringLiteral("lblDrive"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Drive:"));
+    EXPECT_EQ(label->buddy(), picker.Drive1);
+    EXPECT_TRUE(label->isVisible());
     EXPECT_TRUE(picker.Drive1->toolTip().startsWith(QStringLiteral("Drive"))) << picker.Drive1->toolTip().toStdString();
 }
 

@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -105,8 +106,6 @@ FolderPicker::FolderPicker(QDialog* window)
     FollowPath(txtPath);
     boxKeys_ = new PathBoxKeys(txtPath, *this);
     txtPath->installEventFilter(boxKeys_);
-    // The drive list shows no more than a drive's root ("/" where the file
-    // system has one root): say what it is.
     Drive1->setToolTip(QStringLiteral("Drive: the folder list moves to the top folder of the drive chosen here"));
     Drive1->setAccessibleName(QStringLiteral("Drive"));
 
@@ -229,7 +228,15 @@ void FolderPicker::PlaceIn(QGridLayout* grid, QLabel* caption)
 {
     grid->addWidget(caption, 0, 0);
     grid->addWidget(txtPath, 1, 0);
-    grid->addWidget(Drive1, 2, 0);
+    // The drive list shows no more than a drive's root ("/" where the file
+    // system has one root): its label says what it is.
+    auto* drive = new QLabel(QStringLiteral("Drive:"), Drive1->parentWidget());
+    drive->setObjectName(QStringLiteral("lblDrive"));
+    drive->setBuddy(Drive1);
+    auto* driveRow = new QHBoxLayout;
+    driveRow->addWidget(drive);
+    driveRow->addWidget(Drive1, 1);
+    grid->addLayout(driveRow, 2, 0);
     grid->addWidget(Dir1, 3, 0);
     SetTabOrder({txtPath, Drive1, Dir1}); // as they stand, top to bottom
 }

@@ -62,8 +62,8 @@ class FolderPicker
     QString ProposedFolder() const { return proposed_; }
     /// Lists the current folder again (after a folder was made in it).
     void Refresh();
-    /// Lays out the window's caption label, the path box, the drive list and
-    /// the folder list as rows 0 to 3 of the grid.
+    /// Lays out the window's caption label, the path box, the drive list
+    /// (after its label) and the folder list as rows 0 to 3 of the grid.
     void PlaceIn(QGridLayout* grid, QLabel* caption);
     /// Moves the folder list to the folder typed in the path box (the shown
     /// folder when the box is empty). A refused or missing path, or a drive
