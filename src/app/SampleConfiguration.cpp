@@ -238,6 +238,9 @@ QString FillSampleConfiguration()
             {QStringLiteral("North Campus"), QStringLiteral("192.168.1.30"), 10005, QStringLiteral("1234")},
             {QString::fromUtf8("St. Mary’s Annex"), QStringLiteral("192.168.1.31"), 10005, QString()},
             {QString::fromUtf8("Depot €"), QStringLiteral("10.0.4.20"), 10006, QStringLiteral("7629")},
+            // A name as long as the book takes.
+            {QStringLiteral("Westbrook Unified School Main Office Building 2 AB"), QStringLiteral("10.0.4.21"), 10005,
+             QString()},
         };
         for (const AddressEntry& e : entries)
             if (!AddAddress(e))

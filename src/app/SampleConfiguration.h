@@ -7,7 +7,8 @@
 // admin stations, audio, time and music group names, relay names, the CPU
 // inputs, a general I/O card's input, date groups, holidays, the address
 // book, the modem numbers and the time servers; names carry characters of
-// the controller's code page beyond ASCII (’ and €).
+// the controller's code page beyond ASCII (’ and €), and one address's name
+// is as long as the address book takes.
 #include <QString>
 
 namespace qmb

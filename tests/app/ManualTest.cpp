@@ -49,7 +49,9 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QStyle>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -760,6 +762,36 @@ TEST_F(ManualTest, TheHelpWindowFindsWordsAndFollowsItsLinks)
     EXPECT_FALSE(manual.txtManual->document()->resource(QTextDocument::ImageResource,
                                                        QUrl(QStringLiteral("pictures/frmStartup_start.png")))
                      .isNull());
+}
+
+// The contents list reads whole in a small help window: no title runs past
+// the list's edge (the list has no sideways bar), a long one wraps within
+// its row, and each is whole in its tooltip too.
+TEST_F(ManualTest, TheHelpWindowsContentsShowEveryTitleWholeInASmallWindow)
+{
+    frmManual manual(nullptr);
+    manual.setAttribute(Qt::WA_DeleteOnClose, false);
+    manual.show();
+    QTreeWidget* list = manual.lstContents;
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    for (const QSize size : {QSize(1300, 700), QSize(720, 480), QSize(560, 400)}) {
+        SCOPED_TRACE(size.width());
+        manual.resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "the contents scroll sideways";
+        const int room = list->viewport()->width();
+        const QFontMetrics fm = list->fontMetrics();
+        for (QTreeWidgetItemIterator it(list); *it; ++it) {
+            const QString title = (*it)->text(0);
+            EXPECT_EQ((*it)->toolTip(0), title);
+            const QRect cell = list->visualItemRect(*it);
+            EXPECT_LE(cell.right(), room) << title.toStdString();
+            const QRect text = fm.boundingRect(QRect(0, 0, cell.width() - 2 * margin, 10000),
+                                               Qt::TextWordWrap | Qt::AlignLeft, title);
+            EXPECT_LE(text.height(), cell.height()) << title.toStdString() << " is cut below";
+
+        }
+    }
 }
 
 /// The widths the help window's page draws its pictures at.

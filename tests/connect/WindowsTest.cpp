@@ -21,12 +21,14 @@
 #include "support/LayoutFonts.h"
 #include "support/LongHome.h"
 #include "support/SetGenerator.h"
+#include "support/WholeNameCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -625,4 +627,52 @@ TEST_P(TransferFolderBox, SendShowsTheFoldersNameWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, TransferFolderBox, ::testing::Values(kDefaultFont, kElevenPoint, kWideElevenPoint),
+                         [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });// A name as long as the address book takes reads whole where the user reads
+// it, in each font the layout runs use: in the Connect window's list and in
+// its Name box (disabled: it cannot be scrolled), and in Network Addresses,
+// whose columns share the grid's width; each is whole in its tooltip too,
+// for a window made narrower than the name.
+class LongAddressName : public AddressWindows, public ::testing::WithParamInterface<QString>
+{
+};
+
+TEST_P(LongAddressName, ReadsWholeInTheConnectWindowAndNetworkAddresses)
+{
+    AppFont font(GetParam());
+    const QString name = QStringLiteral("Westbrook Unified School Main Office Building 2 AB");
+    ASSERT_EQ(name.size(), 50);
+    ASSERT_TRUE(AddAddress({QStringLiteral("North Campus"), QStringLiteral("192.168.1.30"), 10005, QString()}));
+    ASSERT_TRUE(AddAddress({name, QStringLiteral("10.0.4.21"), 10005, QString()}));
+    {
+        frmConnect w;
+        ASSERT_EQ(w.List1->item(2)->text(), name);
+        w.List1->setCurrentRow(2);
+        w.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w.txtName->text(), name);
+        const QStringList faults = LayoutFaults(&w, LayoutRoom(GetParam())) + CutNameFaults(&w);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(ShownText(w.txtName), name);
+        EXPECT_EQ(w.txtName->toolTip(), name);
+        EXPECT_EQ(w.List1->item(2)->toolTip(), name);
+    }
+    {
+        frmAddress w;
+        w.show();
+        QCoreApplication::processEvents();
+        const QStringList faults = LayoutFaults(&w, LayoutRoom(GetParam()));
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(w.Grid->item(1, 0)->text(), name);
+        EXPECT_EQ(w.Grid->item(1, 0)->toolTip(), name);
+        // Made as narrow as it goes: the address and the port stay in view.
+        w.resize(w.minimumSizeHint().width(), w.height());
+        QCoreApplication::processEvents();
+        const QHeaderView* columns = w.Grid->horizontalHeader();
+        EXPECT_LE(columns->sectionPosition(2) + columns->sectionSize(2), w.Grid->viewport()->width());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, LongAddressName, ::testing::Values(kDefaultFont, kElevenPoint, kWideElevenPoint),
                          [](const ::testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
+
+

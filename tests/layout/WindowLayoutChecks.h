@@ -8,8 +8,10 @@
 // in every dialog a Tab order that follows the reading order of its
 // controls. Gathered step by step; judged once the walk is over.
 #include "support/ContrastCheck.h"
+#include "support/FolderWindowCheck.h"
 #include "support/LayoutCheck.h"
 #include "support/ScrollBarCheck.h"
+#include "support/WholeNameCheck.h"
 #include "support/WindowWalk.h"
 #include "support/WrappedWords.h"
 
@@ -55,6 +57,7 @@ class WindowLayoutChecks
             layoutFaults_ << label + QStringLiteral(": ") + f;
         for (const QString& f : LowContrastFaults(s.window))
             layoutFaults_ << label + QStringLiteral(": ") + f;
+        readingChecks(s, label);
         if (qobject_cast<QDialog*>(s.window))
             for (const QString& f : TabOrderFaults(s.window, TabExceptions().value(s.name)))
                 tabFaults_ << label + QStringLiteral(": ") + f;
@@ -120,6 +123,16 @@ class WindowLayoutChecks
     }
 
   private:
+    /// What a user reads whole: a name without its whole in reach, and a
+    /// folder list that shows another folder than its path box.
+    void readingChecks(const WalkStep& s, const QString& label)
+    {
+        for (const QString& f : CutNameFaults(s.window))
+            layoutFaults_ << label + QStringLiteral(": ") + f;
+        for (const QString& f : FolderListFaults(s.window))
+            layoutFaults_ << label + QStringLiteral(": ") + f;
+    }
+
     static QString Label(const WalkStep& s)
     {
         return s.name + (s.screen.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(s.screen));

@@ -1055,6 +1055,31 @@ TEST_F(FileOpenSaveTest, EnterInThePathBoxGoesToTheFolderAndSavesNothing)
     EXPECT_TRUE(window->CurrentFolder().isEmpty());
 }
 
+TEST_F(FileOpenSaveTest, EnterInOpensPathBoxGoesToTheFolderAndOpensNothing)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(QDir(parent.path()).mkdir(QStringLiteral("no set here")));
+    const QString folder = WithSlash(parent.filePath(QStringLiteral("no set here")));
+    bool stayed = false;
+    QString listed;
+    driver.then(QStringLiteral("frmOpenFiles"), [&](QWidget* w) {
+        auto* box = w->findChild<QLineEdit*>(QStringLiteral("txtPath"));
+        box->setText(folder);
+        QTest::keyClick(box, Qt::Key_Return);
+        stayed = w->isVisible();
+        listed = WithSlash(w->findChild<QWidget*>(QStringLiteral("Dir1"))->property(kListedFolderProperty).toString());
+        if (stayed)
+            click(w, "cmdCancel");
+    });
+    driver.start();
+    trigger("mnuFileOpen");
+    ASSERT_TRUE(driver.done());
+    EXPECT_TRUE(stayed) << "Enter pressed Open";
+    EXPECT_EQ(listed, folder);
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join(QLatin1Char('|')).toStdString();
+    expectNothingOpen();
+}
+
 TEST_F(FileOpenSaveTest, AFolderTypedThatDoesNotExistIsOfferedToBeMade)
 {
     QTemporaryDir dir, parent;

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -285,6 +286,95 @@ TEST_F(FolderPickerTest, NewFolderBesideAProposedFolderIsMadeInTheFolderTheListS
     EXPECT_EQ(location, root.filePath(QStringLiteral("a/New Folder")));
     EXPECT_TRUE(QFileInfo(root.filePath(QStringLiteral("a/North Campus"))).isDir());
     EXPECT_EQ(shown(), QDir::cleanPath(root.filePath(QStringLiteral("a/North Campus"))));
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join('|').toStdString();
+}
+
+TEST_F(FolderPickerTest, TheListFollowsAFolderTypedAsTheBoxIsLeft)
+{
+    QApplication::setActiveWindow(&window);
+    const struct {
+        const char* typed;
+        const char* listed; // the folder the list shows afterwards
+    } cases[] = {
+        {"a/b1/c2", "a/b1/c2"},         // a folder: the list goes there
+        {"a/b2/", "a/b2"},              // with the separator at its end
+        {"a/b1/not yet", "a/b1"},       // not there: the folder it would go in
+        {"no/such/folders", "a"},       // nowhere to show: the list stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_EQ(picker.SetDirPath(root.filePath(QStringLiteral("a"))), FolderPicker::Move::Ok);
+        picker.txtPath->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(picker.txtPath->hasFocus());
+        const QString typed = root.filePath(QString::fromLatin1(c.typed));
+        picker.txtPath->selectAll();
+        QTest::keyClicks(picker.txtPath, typed);
+        QTest::keyClick(picker.txtPath, Qt::Key_Tab);
+        EXPECT_FALSE(picker.txtPath->hasFocus());
+        EXPECT_EQ(shown(), QDir::cleanPath(root.filePath(QString::fromLatin1(c.listed))));
+        EXPECT_EQ(QDir::cleanPath(picker.Dir1->property(kListedFolderProperty).toString()), shown());
+        if (QFileInfo(typed).isDir())
+            EXPECT_EQ(QDir::cleanPath(picker.txtPath->text()), shown());
+        else
+            EXPECT_EQ(picker.txtPath->text(), typed) << "what the user typed stays";
+        EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("a/b1/not yet")))) << "nothing made";
+    }
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join('|').toStdString();
+}
+
+TEST_F(FolderPickerTest, EnterInThePathBoxGoesToTheFolderAndPressesNoButton)
+{
+    // A window whose button is pressed by Enter, as Open and Send are.
+    auto* button = new QPushButton(QStringLiteral("&Open"), &window);
+    button->setDefault(true);
+    int pressed = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++pressed; });
+    QApplication::setActiveWindow(&window);
+    picker.txtPath->setFocus(Qt::TabFocusReason);
+    picker.txtPath->setText(root.filePath(QStringLiteral("a/b2")));
+    QTest::keyClick(picker.txtPath, Qt::Key_Return);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(shown(), root.filePath(QStringLiteral("a/b2")));
+    EXPECT_EQ(QDir::cleanPath(picker.txtPath->text()), shown());
+    EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join('|').toStdString();
+}
+
+TEST_F(FolderPickerTest, TheDriveListSaysWhatItIs)
+{
+    // Its box shows no more than "/": the label beside it and its tooltip tell.
+    const auto* label = window.findChild<QLabel*>(QStringLiteral("lblDrive"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Drive:"));
+    EXPECT_EQ(label->buddy(), picker.Drive1);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_TRUE(picker.Drive1->toolTip().startsWith(QStringLiteral("Drive"))) << picker.Drive1->toolTip().toStdString();
+}
+
+TEST_F(FolderPickerTest, NewFolderBesideAFolderTypedIsMadeWhereTheListThenStands)
+{
+    const struct {
+        const char* typed;
+        const char* madeIn;
+    } cases[] = {{"a/b1/c1", "a/b1/c1"}, {"a/b2/not yet", "a/b2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_EQ(picker.SetDirPath(root.filePath(QStringLiteral("a"))), FolderPicker::Move::Ok);
+        // Typed, and the button reached without leaving the box (its key).
+        picker.txtPath->setText(root.filePath(QString::fromLatin1(c.typed)));
+        QString location;
+        ModalDriver driver;
+        driver.then(QStringLiteral("frmNewFolder"), [&](QWidget* w) {
+            location = w->findChild<QLineEdit*>(QStringLiteral("txtLoc"))->text();
+            ClickButton(w, "cmdOk");
+        });
+        driver.start();
+        MakeFolderInPicker(&window, picker);
+        ASSERT_TRUE(driver.done());
+        const QString made = root.filePath(QString::fromLatin1(c.madeIn) + QStringLiteral("/New Folder"));
+        EXPECT_EQ(location, made);
+        EXPECT_TRUE(QFileInfo(made).isDir());
+        EXPECT_EQ(shown(), made);
+    }
     EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join('|').toStdString();
 }
 

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -185,6 +186,30 @@ TEST_F(MainWindowTest, LinkAndFileStatesReachTheMenus)
     EXPECT_FALSE(Ctx().config.DataChanged);
     EXPECT_EQ(Ctx().config.CurSystemType, 0);
     EXPECT_FALSE(window->Item(QStringLiteral("mnuFileSave"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, ALongStatusTextKeepsTheWindowsWidthAndIsWholeInItsTooltip)
+{
+    window->resize(720, 480);
+    window->show();
+    QCoreApplication::processEvents();
+    const int least = window->minimumSizeHint().width();
+    const int width = window->width();
+    const QString text = QStringLiteral("Connected To Westbrook Unified School Main Office Building 2 AB");
+    window->SetConnectMsg(text);
+    window->SetStatusMsg(QStringLiteral("Receiving the files of Westbrook Unified School Main Office Building 2 AB..."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->minimumSizeHint().width(), least);
+    EXPECT_EQ(window->width(), width);
+    auto* panel = window->findChild<QLabel*>(QStringLiteral("sbPanel2"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->text(), text);
+    // Where the panel's room is less than the text, the pointer resting on
+    // it shows the whole.
+    panel->setFixedWidth(panel->fontMetrics().horizontalAdvance(text) / 2);
+    QHelpEvent ask(QEvent::ToolTip, QPoint(2, 2), panel->mapToGlobal(QPoint(2, 2)));
+    QCoreApplication::sendEvent(panel, &ask);
+    EXPECT_EQ(panel->toolTip(), text);
 }
 
 TEST_F(MainWindowTest, RecentFoldersMoveUpAndEmptyEntriesHide)

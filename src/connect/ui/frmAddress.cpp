@@ -10,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -41,9 +42,13 @@ frmAddress::frmAddress(QWidget* owner) : QDialog(owner)
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setColumnWidth(0, 200);
-    Grid->setColumnWidth(1, 100);
-    Grid->horizontalHeader()->setStretchLastSection(true);
+    // The columns share the grid's width: the address and the port take what
+    // they need, the name the rest (shortened where the window is made
+    // narrower than the names need, whole in its tooltip).
+    Grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    Grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    Grid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    Grid->setTextElideMode(Qt::ElideRight);
     Grid->installEventFilter(this);
     cmdAdd = new QPushButton(QStringLiteral("&Add"), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
@@ -76,8 +81,8 @@ frmAddress::frmAddress(QWidget* owner) : QDialog(owner)
     });
 
     Attempt({kModule, "FormLoad"}, [&] {
-        CenterScreen(this);
         FillGrid();
+        CenterScreen(this); // at the width its names take
     });
 }
 
@@ -104,8 +109,27 @@ void frmAddress::FillGrid()
         }
         Grid->setCurrentCell(-1, -1);
         SelectCurrentRow();
-        WidenColumnsToItems(Grid);
+        fitToNames();
     });
+}
+
+void frmAddress::fitToNames()
+{
+    const QAbstractItemView* view = Grid; // the measure is public there
+    QHeaderView* columns = Grid->horizontalHeader();
+    int width = 2 * Grid->frameWidth() + Grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Grid);
+    for (int c = 0; c < Grid->columnCount(); ++c) {
+        width += std::max(view->sizeHintForColumn(c), columns->sectionSizeHint(c));
+        for (int r = 0; r < Grid->rowCount(); ++r)
+            if (QTableWidgetItem* item = Grid->item(r, c))
+                item->setToolTip(c == 0 ? item->text() : QString());
+    }
+    // The window grows to show every column whole, as far as its screen lets
+    // it; it never shrinks under the user.
+    const QMargins m = layout() ? layout()->contentsMargins() : QMargins();
+    const int wanted = std::min(width + m.left() + m.right(), RoomOnScreen(this).width());
+    if (wanted > this->width())
+        resize(wanted, height());
 }
 
 void frmAddress::SelectCurrentRow()
@@ -120,8 +144,8 @@ void frmAddress::SelectCurrentRow()
 
 void frmAddress::SortGrid()
 {
-    // An added or edited entry may need wider columns.
-    WidenColumnsToItems(Grid);
+    // An added or edited entry may need more room.
+    fitToNames();
     Attempt({kModule, "SortGrid"}, [&] {
         const int count = Grid->rowCount();
         if (count >= 2) {

@@ -29,6 +29,10 @@ class frmAddress : public QDialog
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    /// Widens the window for its names and gives each its tooltip.
+    void fitToNames();
 };
 
 } // namespace qmb

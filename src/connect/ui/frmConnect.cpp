@@ -11,8 +11,10 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/ui/TextBoxRules.h"
+#include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
 
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -141,6 +143,7 @@ void frmConnect::LoadListBox()
         List1->clear();
         List1->addItem(kManualLine);
         List1->addItems(AddressNames());
+        fitNames();
     });
     List1->setCurrentRow(0);
     List1_Click();
@@ -152,7 +155,22 @@ int frmConnect::insertName(const QString& name)
     while (row < List1->count() && List1->item(row)->text().compare(name, Qt::CaseInsensitive) <= 0)
         ++row;
     List1->insertItem(row, name);
+    fitNames();
     return row;
+}
+
+void frmConnect::fitNames()
+{
+    // Every name of the book reads whole in the list and in the Name box (a
+    // disabled box cannot be scrolled), where the screen has room; each is
+    // whole in its tooltip too.
+    ShowNamesWhole(List1);
+    QString longest = kManualName;
+    const QFontMetrics fm = txtName->fontMetrics();
+    for (int i = 1; i < List1->count(); ++i)
+        if (fm.horizontalAdvance(List1->item(i)->text()) > fm.horizontalAdvance(longest))
+            longest = List1->item(i)->text();
+    FitBoxToLongest(txtName, longest);
 }
 
 void frmConnect::List1_Click()
@@ -162,6 +180,7 @@ void frmConnect::List1_Click()
         const QString port = DefaultPortText();
         if (row <= 0) {
             txtName->setText(kManualName);
+            ShowTextWhole(txtName);
             txtIP->clear();
             txtPort->setText(port);
             txtPassword->clear();
@@ -171,6 +190,7 @@ void frmConnect::List1_Click()
         }
         const QString name = List1->item(row)->text();
         txtName->setText(name);
+        ShowTextWhole(txtName);
         const auto entry = FindAddress(name);
         txtIP->setText(entry ? entry->ip : QString());
         txtPort->setText(entry ? QString::number(entry->port) : port);

@@ -46,6 +46,8 @@ class frmConnect : public QDialog
   private:
     /// Inserts an entry name at its place (case ignored) after the manual line; its row.
     int insertName(const QString& name);
+    /// Fits the list and the Name box to the names the list holds.
+    void fitNames();
 };
 
 } // namespace qmb

@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -231,6 +232,33 @@ void MakeRoomForTitle(QWidget* window)
     else if (current > 0 && controls > current)
         // Set earlier, before every control was in place.
         window->setMinimumWidth(std::min(controls, most));
+}
+
+void ShowNamesWhole(QListWidget* list)
+{
+    if (!list)
+        return;
+    const QAbstractItemView* view = list; // the measure is public there
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem* item = list->item(i);
+        item->setToolTip(item->text().trimmed());
+        widest = std::max(widest, view->sizeHintForIndex(list->model()->index(i, 0)).width());
+    }
+    const int bar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    int width = widest + 2 * list->frameWidth() + bar;
+    if (const QScreen* screen = list->screen())
+        width = std::min(width, screen->availableGeometry().width() * 3 / 4);
+    list->setMinimumWidth(std::max(list->minimumWidth(), width));
+    list->setTextElideMode(Qt::ElideRight);
+}
+
+void ShowTextWhole(QLineEdit* box)
+{
+    if (!box)
+        return;
+    box->setToolTip(box->text());
+    box->setCursorPosition(0);
 }
 
 } // namespace qmb

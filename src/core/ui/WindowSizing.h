@@ -6,6 +6,7 @@
 class QComboBox;
 class QFileDialog;
 class QLineEdit;
+class QListWidget;
 class QTableView;
 class QWidget;
 
@@ -72,5 +73,16 @@ int TitleWidthNeeded(const QWidget* window);
 /// Widens a window (or a child window's frame), when it can, so that its
 /// title bar shows its whole title beside the icon and the window's buttons.
 void MakeRoomForTitle(QWidget* window);
+
+/// Makes a list of names at least as wide as its longest item needs in its
+/// font, beside a vertical scroll bar (as far as a good part of its screen
+/// allows), and gives each item its whole name in its tooltip, for where the
+/// list has less room. Call it again once the items change.
+void ShowNamesWhole(QListWidget* list);
+
+/// Gives a text box the user cannot scroll (a disabled one) its whole text
+/// in its tooltip and shows the text from its start. Call it once the text
+/// is set.
+void ShowTextWhole(QLineEdit* box);
 
 } // namespace qmb

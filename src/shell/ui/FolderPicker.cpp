@@ -16,6 +16,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,11 +46,13 @@ class SelectOnFocus : public QObject
     }
 };
 
-/// Enter in the path box goes to the folder typed, and no further.
-class EnterGoesToFolder : public QObject
+/// Enter in the path box goes to the folder typed, and no further (it does
+/// not press the window's button); leaving the box moves the folder list to
+/// the folder typed, so that the list and the box show one folder.
+class PathBoxKeys : public QObject
 {
   public:
-    EnterGoesToFolder(QObject* parent, FolderPicker& picker) : QObject(parent), picker_(picker) {}
+    PathBoxKeys(QObject* parent, FolderPicker& picker) : QObject(parent), picker_(picker) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress) {
@@ -58,6 +61,12 @@ class EnterGoesToFolder : public QObject
                 Attempt({"FolderPicker", "txtPath_KeyPress"}, [&] { picker_.GoToTypedFolder([] { ResetPointer(); }); });
                 return true;
             }
+        } else if (event->type() == QEvent::FocusOut) {
+            // Not for a menu or a message over the window: the user has not
+            // left the box then.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                Attempt({"FolderPicker", "txtPath_LostFocus"}, [&] { picker_.FollowTypedFolder(); });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -95,9 +104,18 @@ FolderPicker::FolderPicker(QDialog* window)
     // Wide enough for a usual folder of sets in the font in use; a longer
     // path reads whole in its tooltip.
     FollowPath(txtPath);
+    boxKeys_ = new PathBoxKeys(txtPath, *this);
+    txtPath->installEventFilter(boxKeys_);
+    Drive1->setToolTip(QStringLiteral("Drive: the folder list moves to the top folder of the drive chosen here"));
+    Drive1->setAccessibleName(QStringLiteral("Drive"));
 
     QObject::connect(Drive1, &QComboBox::currentIndexChanged, window, [this](int i) { Drive1_Change(i); });
     QObject::connect(Dir1, &QListWidget::itemClicked, window, [this](QListWidgetItem* item) { Dir1_Click(item); });
+}
+
+FolderPicker::~FolderPicker()
+{
+    delete boxKeys_;
 }
 
 FolderPicker::Move FolderPicker::SetDirPath(const QString& path)
@@ -193,6 +211,7 @@ void FolderPicker::Refresh()
 void FolderPicker::fill()
 {
     Dir1->clear();
+    Dir1->setProperty(kListedFolderProperty, dirPath_);
     QDir dir(dirPath_);
     if (dir.cdUp()) {
         auto* up = new QListWidgetItem(QStringLiteral(".."), Dir1);
@@ -209,7 +228,15 @@ void FolderPicker::PlaceIn(QGridLayout* grid, QLabel* caption)
 {
     grid->addWidget(caption, 0, 0);
     grid->addWidget(txtPath, 1, 0);
-    grid->addWidget(Drive1, 2, 0);
+    // The drive list shows no more than a drive's root ("/" where the file
+    // system has one root): its label says what it is.
+    auto* drive = new QLabel(QStringLiteral("Drive:"), Drive1->parentWidget());
+    drive->setObjectName(QStringLiteral("lblDrive"));
+    drive->setBuddy(Drive1);
+    auto* driveRow = new QHBoxLayout;
+    driveRow->addWidget(drive);
+    driveRow->addWidget(Drive1, 1);
+    grid->addLayout(driveRow, 2, 0);
     grid->addWidget(Dir1, 3, 0);
     SetTabOrder({txtPath, Drive1, Dir1}); // as they stand, top to bottom
 }
@@ -217,7 +244,30 @@ void FolderPicker::PlaceIn(QGridLayout* grid, QLabel* caption)
 void FolderPicker::WritesSets()
 {
     writesSets_ = true;
-    txtPath->installEventFilter(new EnterGoesToFolder(txtPath, *this));
+}
+
+void FolderPicker::FollowTypedFolder()
+{
+    const QString typed = TypedPath(txtPath->text());
+    if (typed.isEmpty() || IsRefusedSetPath(typed) || typed == DirPath() || typed == LastGoodPath)
+        return;
+    const QFileInfo info(typed);
+    if (info.isDir()) {
+        if (SetDirPath(typed) == Move::Ok)
+            SelectDrive(DirPath());
+        return;
+    }
+    if (info.exists())
+        return; // a file: Open, Save and the rest tell what is wrong with it
+    // A folder that is not there (yet): the list shows the folder it would
+    // go in, the box keeps what the user typed, and the window's button
+    // tells or offers as ever.
+    const QString text = txtPath->text();
+    const QString parent = FixPath(QFileInfo(QDir::cleanPath(typed)).path());
+    if (parent != DirPath() && SetDirPath(parent) == Move::Ok)
+        SelectDrive(DirPath());
+    if (txtPath->text() != text)
+        txtPath->setText(text);
 }
 
 QString FolderPicker::GoToTypedFolder(const std::function<void()>& beforeMessage)

@@ -2,10 +2,13 @@
 // The drive list, folder list and path box that the open, save and send
 // windows share: one click on a folder enters it (a double-click enters one
 // folder, not a second one from the list it opened), the path box follows the
-// folder list, and a missing path and an unavailable drive are told apart.
+// folder list and the list the path box (Enter in the box goes to the folder
+// typed, as leaving the box does), and a missing path and an unavailable
+// drive are told apart.
 #include "core/ui/PathBox.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -21,6 +24,9 @@ class QLabel;
 namespace qmb
 {
 
+/// The property of the folder list that holds the folder it lists.
+inline constexpr char kListedFolderProperty[] = "listedFolder";
+
 class FolderPicker
 {
   public:
@@ -29,6 +35,11 @@ class FolderPicker
 
     /// Builds the three named controls (Drive1, Dir1, txtPath) into the window.
     explicit FolderPicker(QDialog* window);
+    /// The path box outlives the picker in its window's destruction: it no
+    /// longer calls on the picker (the focus leaves it as it goes).
+    ~FolderPicker();
+    FolderPicker(const FolderPicker&) = delete;
+    FolderPicker& operator=(const FolderPicker&) = delete;
 
     QComboBox* Drive1 = nullptr;
     QListWidget* Dir1 = nullptr;
@@ -51,8 +62,8 @@ class FolderPicker
     QString ProposedFolder() const { return proposed_; }
     /// Lists the current folder again (after a folder was made in it).
     void Refresh();
-    /// Lays out the window's caption label, the path box, the drive list and
-    /// the folder list as rows 0 to 3 of the grid.
+    /// Lays out the window's caption label, the path box, the drive list
+    /// (after its label) and the folder list as rows 0 to 3 of the grid.
     void PlaceIn(QGridLayout* grid, QLabel* caption);
     /// Moves the folder list to the folder typed in the path box (the shown
     /// folder when the box is empty). A refused or missing path, or a drive
@@ -61,10 +72,14 @@ class FolderPicker
     /// the folder with a trailing separator, or "" when there is none to use.
     QString GoToTypedFolder(const std::function<void()>& beforeMessage);
 
-    /// For a window that writes a set into the folder: Enter in the path box
-    /// moves the folder list to the folder typed (it does not press the
-    /// window's button), and a folder typed that does not exist is offered
-    /// to be made.
+    /// Moves the folder list to the folder typed in the path box, as leaving
+    /// the box does: to the folder itself where it is there, else to the
+    /// folder it would go in (the box keeps the text typed). Tells nothing:
+    /// the window's button tells what is wrong with the path.
+    void FollowTypedFolder();
+
+    /// For a window that writes a set into the folder: a folder typed that
+    /// does not exist is offered to be made.
     void WritesSets();
 
     QString LastGoodPath;
@@ -79,6 +94,7 @@ class FolderPicker
     QString dirPath_;
     QString proposed_;
     QElapsedTimer lastEntered_; // when a click last entered a folder
+    QPointer<QObject> boxKeys_; // the path box's keys and focus, which call on the picker
     bool writesSets_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/State.h"
 #include "core/VersionInfo.h"
+#include "core/ui/ElidedLabel.h"
 #include "core/ui/SystemCalls.h"
 #include "core/ui/WindowSizing.h"
 #include "core/ui/WindowUtil.h"
@@ -474,7 +475,10 @@ void frmMaine::buildStatusBar()
     QStatusBar* sb = statusBar();
     sb->setObjectName(QStringLiteral("sbStatusBar"));
     for (int i = 0; i < 4; ++i) {
-        panels_[i] = new QLabel(this);
+        // A long text (the name of the controller connected to) shows its
+        // start in the panel's room, whole in its tooltip, and never
+        // widens the main window.
+        panels_[i] = i < 2 ? new ElidedLabel(this) : new QLabel(this);
         panels_[i]->setObjectName(QStringLiteral("sbPanel%1").arg(i + 1));
         if (i < 2)
             sb->addWidget(panels_[i], i == 0 ? 3 : 2);

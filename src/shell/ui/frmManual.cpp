@@ -16,7 +16,9 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -27,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace qmb
 {
@@ -46,6 +49,29 @@ QString sectionOf(const QUrl& url)
     const QString page = QFileInfo(url.toLocalFile()).fileName();
     return url.fragment().isEmpty() ? page : page + QLatin1Char('#') + url.fragment();
 }
+
+/// Titles that wrap within the contents list's column: a tree measures its
+/// rows without the column's width, so a wrapped title would be given one
+/// line. Each row is as tall as its title takes at the width it is drawn in.
+class WrappedTitles : public QStyledItemDelegate
+{
+  public:
+    explicit WrappedTitles(QTreeView* tree) : QStyledItemDelegate(tree), tree_(tree) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        int depth = tree_->rootIsDecorated() ? 1 : 0;
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            ++depth;
+        QStyleOptionViewItem wrapped(option);
+        const int width = tree_->header()->sectionSize(index.column()) - (index.column() == 0 ? depth * tree_->indentation() : 0);
+        wrapped.rect = QRect(0, 0, std::max(width, 1), std::numeric_limits<short>::max());
+        wrapped.features |= QStyleOptionViewItem::WrapText;
+        return QStyledItemDelegate::sizeHint(wrapped, index);
+    }
+
+  private:
+    QTreeView* tree_;
+};
 
 QPushButton* manualButton(QWidget* parent, const char* name, const char* caption)
 {
@@ -79,6 +105,13 @@ frmManual::frmManual(QWidget* parent, const QString& folder) : QWidget(parent, Q
     lstContents->setHeaderHidden(true);
     lstContents->setColumnCount(1);
     lstContents->header()->setStretchLastSection(true);
+    // A title longer than the list's room wraps onto a second line: every
+    // title reads whole without a sideways bar (and whole in its tooltip).
+    lstContents->setWordWrap(true);
+    lstContents->setTextElideMode(Qt::ElideNone);
+    lstContents->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstContents->setItemDelegate(new WrappedTitles(lstContents));
+    lstContents->viewport()->installEventFilter(this);
     txtManual = new QTextBrowser(this);
     txtManual->setObjectName(QStringLiteral("txtManual"));
     txtManual->setOpenExternalLinks(false);
@@ -130,6 +163,7 @@ frmManual::frmManual(QWidget* parent, const QString& folder) : QWidget(parent, Q
                 item = new QTreeWidgetItem(page, {s.title});
             }
             item->setData(0, kSectionRole, s.target());
+            item->setToolTip(0, s.title);
             items_ << item;
         }
         lstContents->expandAll();
@@ -157,6 +191,10 @@ bool frmManual::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtManual && event->type() == QEvent::Resize)
         fitPictures();
+    // A title wraps anew at the list's new width.
+    if (lstContents && watched == lstContents->viewport() && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->oldSize().width() != static_cast<QResizeEvent*>(event)->size().width())
+        lstContents->doItemsLayout();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -215,18 +253,23 @@ void frmManual::fitPictures()
 
 void frmManual::sizeToScreen(QSplitter* split)
 {
-    // The contents list shows every title whole, as far as a good part of
-    // the screen allows; beyond that it scrolls sideways.
+    // The contents list shows every title on one line, as far as a good
+    // part of the screen allows, and leaves a page of a usual line length
+    // the room it needs beside it; a longer title wraps (the list's one
+    // column takes its width).
     const QSize room = RoomOnScreen(this);
-    lstContents->header()->setStretchLastSection(false);
-    lstContents->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     const int bar = lstContents->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lstContents);
+    lstContents->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     const QAbstractItemView* view = lstContents; // the measure is public there
     const int titles = view->sizeHintForColumn(0) + 2 * lstContents->frameWidth() + bar;
-    const int contents = std::min(titles, room.width() * 2 / 5);
+    lstContents->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    const int least = CharsWidth(lstContents, 26);
+    const int page = CharsWidth(txtManual, kPageChars);
+    const int contents =
+        std::min(titles, std::max(least, std::min(room.width() * 2 / 5, room.width() - page - 2 * bar)));
     lstContents->setMinimumWidth(std::min(contents, CharsWidth(lstContents, 20)));
     // A page of a usual line length beside it, as tall as the screen lets it.
-    const QSize wanted(contents + CharsWidth(txtManual, kPageChars), room.height() * 9 / 10);
+    const QSize wanted(contents + page, room.height() * 9 / 10);
     split->setSizes({contents, std::max(wanted.width() - contents, 1)});
     FitToScreen(this, wanted);
 }

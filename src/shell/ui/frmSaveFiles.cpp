@@ -203,11 +203,12 @@ void frmSaveFiles::cmdSave_Click()
 void MakeFolderInPicker(QWidget* owner, FolderPicker& picker)
 {
     frmNewFolder dlg(owner);
-    // A folder proposed but not yet made is no place to make one in: the
-    // folder the list shows is.
-    const QString typed = picker.txtPath->text();
-    const bool proposal = !picker.ProposedFolder().isEmpty() && TypedPath(typed) == picker.ProposedFolder();
-    dlg.NewFolder = proposal ? picker.DirPath() : typed;
+    // The new folder goes in the folder the list shows, once the list has
+    // followed what the path box holds: a folder typed (also where the
+    // button was reached without leaving the box), or the one the list
+    // shows beside a folder proposed or typed that is not there yet.
+    picker.FollowTypedFolder();
+    dlg.NewFolder = picker.DirPath();
     dlg.exec();
     const QString made = dlg.NewFolder;
     if (made.isEmpty())

@@ -7,6 +7,9 @@
 #include "support/ModalDriver.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QListView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +114,43 @@ TEST_F(GroupDialogs, ViewsKeepChecksAndSettingsAreFitted)
                 w.lv1->ShownTexts().first().startsWith(QStringLiteral(" Archnum ")));
     w.cboView->setCurrentIndex(0);
     EXPECT_EQ(w.lv1->ShownTexts().first().size(), 3);
+}
+
+// The list views stand their stations in columns that share the list's
+// width: whatever its width, the columns it shows are whole (none cut at
+// its right edge), and scrolled sideways they stay whole.
+TEST(StationCheckListColumns, ShareTheListsWidthWholeAtEveryWidth)
+{
+    std::vector<GroupStation> stations;
+    for (int i = 1; i <= 60; ++i)
+        stations.push_back({i, 1 + (i - 1) / 12, 1 + (i - 1) % 12, i, QString::number(100 + i), QString()});
+    StationCheckList list;
+    list.SetStations(stations, false);
+    list.SetView(1, 0);
+    list.show();
+    QListView* view = list.list();
+    for (const int width : {180, 333, 420, 517, 700}) {
+        SCOPED_TRACE(width);
+        list.resize(width, 200);
+        QCoreApplication::processEvents();
+        const int room = view->viewport()->width();
+        for (const int at : {view->horizontalScrollBar()->minimum(), view->horizontalScrollBar()->maximum()}) {
+            view->horizontalScrollBar()->setValue(at);
+            QCoreApplication::processEvents();
+            int shown = 0;
+            for (int r = 0; r < view->model()->rowCount(); ++r) {
+                const QModelIndex item = view->model()->index(r, 0);
+                const QRect cell = view->visualRect(item);
+                if (cell.right() < 0 || cell.left() >= room)
+                    continue;
+                ++shown;
+                EXPECT_GE(cell.left(), 0) << r;
+                EXPECT_LE(cell.left() + view->sizeHintForIndex(item).width(), room)
+                    << "cut at the right edge: row " << r << " at " << cell.left();
+            }
+            EXPECT_GT(shown, 0);
+        }
+    }
 }
 
 TEST_F(GroupDialogs, FailedStoreKeepsTheGroupAndTheWindow)

@@ -1,5 +1,6 @@
 #include "editors/groups/ui/StationCheckList.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QListView>
@@ -49,6 +50,9 @@ StationCheckList::StationCheckList(QWidget* parent)
     list_->setUniformItemSizes(true);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Sideways, the list moves by whole columns (which share its width).
+    list_->setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    list_->viewport()->installEventFilter(this);
     stack_->addWidget(tree_);
     stack_->addWidget(list_);
     connect(tree_->header(), &QHeaderView::sectionClicked, this, [this](int c) {
@@ -125,13 +129,33 @@ void StationCheckList::SetView(int view, int sort)
     }
     emit model_->dataChanged(model_->index(0, 0), model_->index(model_->rowCount() - 1, 0), {Qt::DisplayRole});
     if (view != 0)
-        list_->setGridSize(QSize(listColumnWidth_, list_->sizeHintForRow(0)));
+        shareListWidth();
     stack_->setCurrentWidget(view == 0 ? static_cast<QWidget*>(tree_) : list_);
     model_->sort(view == 0 ? std::clamp(sort, 0, model_->columnCount() - 1) : 0, Qt::AscendingOrder);
     const QModelIndex first = model_->index(0, 0);
     tree_->setCurrentIndex(first);
     tree_->scrollTo(first);
     list_->scrollTo(first);
+}
+
+bool StationCheckList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == list_->viewport() && event->type() == QEvent::Resize)
+        shareListWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+void StationCheckList::shareListWidth()
+{
+    if (listColumnWidth_ <= 0 || model_->rowCount() == 0)
+        return;
+    const int room = list_->viewport()->width();
+    const int columns = std::max(1, room / listColumnWidth_);
+    // Rounded up: a pixel left over goes to the last column's margin, not
+    // to a sliver of the column after it.
+    const QSize grid(std::max(listColumnWidth_, (room + columns - 1) / columns), list_->sizeHintForRow(0));
+    if (list_->gridSize() != grid)
+        list_->setGridSize(grid);
 }
 
 void StationCheckList::SortByColumn(int column)

@@ -52,8 +52,14 @@ class StationCheckList : public QWidget
     QTreeView* details() const { return tree_; }
     QListView* list() const { return list_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     QStandardItem* find(int id) const;
+    /// Gives the list views' columns the list's width between them: as many
+    /// whole columns as it holds, none cut at its right edge.
+    void shareListWidth();
     QStandardItemModel* model_;
     QTreeView* tree_;
     QListView* list_;
