@@ -60,6 +60,19 @@ CutOffSaveResult OfferSetChoices(const QString& folder0, const CutOffSaveResult&
         SaveJournal journal;
         choices = DecideSetChoices(input, ReadJournal(input, journal) ? &journal : nullptr);
     });
+    // A choice withheld says why, in the details and in the log.
+    QStringList withheld;
+    for (const auto& [caption, plan] : {std::pair{&kPutBackEarlierSet, &choices.putBack},
+                                        std::pair{&kKeepSavedSet, &choices.keepSaved}})
+        if (!plan->whole) {
+            const QString why = QStringLiteral("\"") + *caption + QStringLiteral("\" is not offered: ") +
+                                (plan->fault.isEmpty() ? QStringLiteral("the folder does not hold that set whole.")
+                                                       : plan->fault);
+            withheld << why;
+            reportFront(why);
+        }
+    if (!withheld.isEmpty())
+        r.details += (r.details.isEmpty() ? QString() : QStringLiteral("\n\n")) + withheld.join(QLatin1Char('\n'));
     QStringList offered;
     QList<const SetChoicePlan*> plans;
     QStringList lines;
