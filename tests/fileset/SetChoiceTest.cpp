@@ -506,10 +506,14 @@ TEST_F(SetChoiceOnDisk, LeftoversGoIntoAFolderOfTheirOwnNamedForTheSavesOwnTimeU
     EXPECT_TRUE(moved);
     EXPECT_EQ(LeftoverFolders(), (QStringList{name, name + " (2)"}));
     EXPECT_TRUE(Snapshot(folder + name + "/") == (Files{{"mine.txt", "the user's own"}}));
+    // The move's journal lasts until the save's set stands (the save's
+    // commit removes it), its copy in the leftovers folder with it.
     const Files left = Snapshot(folder);
     for (const auto& [n, bytes] : left)
-        EXPECT_TRUE(IsSetFinalName(n)) << n.toStdString() << " stays beside the set";
+        EXPECT_TRUE(IsSetFinalName(n) || n == kMoveJournalFile) << n.toStdString() << " stays beside the set";
     const Files moved2 = Snapshot(folder + name + " (2)/");
+    EXPECT_TRUE(left.count(kMoveJournalFile) && moved2.count(kMoveRecordFile) &&
+                moved2.at(kMoveRecordFile) == left.at(kMoveJournalFile));
     for (const auto& [n, bytes] : moved2)
         EXPECT_FALSE(n.startsWith('.')) << n.toStdString();
     EXPECT_TRUE(moved2.count("qmb_save.jnl.damaged") && moved2.count("qmb_save.jnl.damaged2"));

@@ -206,6 +206,20 @@ public:
         in.journalText = texts.value(kSaveJournalFile);
         in.recordText = texts.value(kUnresolvedSaveFile);
         in.moveText = texts.value(kMoveJournalFile);
+        // The copy of the move's journal, as the open looks for it on disk:
+        // where the journal does not read, in the one leftovers folder that holds one.
+        if (move) {
+            QString record;
+            int records = 0;
+            for (auto it = files.cbegin(); it != files.cend(); ++it)
+                if (it.key().endsWith(QLatin1Char('/') + kMoveRecordFile) && !it.key().endsWith(QLatin1String(".kept"))) {
+                    record = it.key();
+                    ++records;
+                }
+            MoveJournal read;
+            if (records == 1 && !ParseMoveJournal(in.moveText, read))
+                in.moveRecordText = texts.value(record);
+        }
         return in;
     }
     /// The files of the folder itself (none of a folder inside it).
@@ -399,35 +413,54 @@ struct Opened {
 
 inline Opened Open(MemoryFolder& folder, const QString& where)
 {
-    // A choice or a move of leftovers cut off first, as on disk.
-    CutOffSaveResult moved;
-    if (folder.files.contains(kMoveJournalFile)) {
-        const RecoveryInput in = folder.input();
-        // Each move's journal is read once too.
-        static QHash<QByteArray, std::optional<MoveJournal>> moves;
-        auto it = moves.find(in.moveText);
-        if (it == moves.end()) {
-            MoveJournal mj;
-            it = moves.insert(in.moveText, ReadMoveJournal(in, mj) ? std::optional<MoveJournal>(mj) : std::nullopt);
-        }
-        const RecoveryPlan move = DecideMove(in, it->has_value() ? &**it : nullptr);
-        if (!CarryOutRecovery(folder, move)) {
-            Opened o;
-            o.result.outcome = CutOffSave::Failed;
-            o.message = CutOffSaveMessage(o.result, where);
-            return o;
-        }
-        moved = move.result;
-    }
-    const RecoveryInput in = folder.input();
-    const RecoveryPlan plan = DecideRecovery(in, JournalOf(in));
     Opened o;
-    o.result = AfterMove(moved, plan.result);
-    if (!CarryOutRecovery(folder, plan)) {
+    auto failed = [&] {
         o.result = CutOffSaveResult();
         o.result.outcome = CutOffSave::Failed;
+        o.message = CutOffSaveMessage(o.result, where);
+        return o;
+    };
+    // As on disk: a save that began with a move of leftovers first, and
+    // where that undoes it, its move too.
+    for (int round = 0; round < 2; ++round) {
+        // A choice or a move of leftovers cut off first, as on disk.
+        CutOffSaveResult moved;
+        std::optional<MoveJournal> mj;
+        bool saveAfterMove = false;
+        if (folder.files.contains(kMoveJournalFile)) {
+            const RecoveryInput in = folder.input();
+            // Each move's journal is read once too.
+            static QHash<QByteArray, std::optional<MoveJournal>> moves;
+            const QByteArray key = in.moveText + '\0' + in.moveRecordText;
+            auto it = moves.find(key);
+            if (it == moves.end()) {
+                MoveJournal read;
+                it = moves.insert(key, ReadMoveJournal(in, read) ? std::optional<MoveJournal>(read) : std::nullopt);
+            }
+            mj = *it;
+            saveAfterMove = mj && SaveJournalStandsAfter(in, *mj);
+            if (!saveAfterMove) {
+                const RecoveryPlan move = DecideMove(in, mj ? &*mj : nullptr);
+                if (!CarryOutRecovery(folder, move))
+                    return failed();
+                moved = move.result;
+            }
+        }
+        const RecoveryInput in = folder.input();
+        const RecoveryPlan plan = DecideRecovery(in, JournalOf(in));
+        o.result = AfterMove(moved, plan.result);
+        if (!CarryOutRecovery(folder, plan))
+            return failed();
+        o.message = CutOffSaveMessage(o.result, where);
+        if (!saveAfterMove)
+            break;
+        if (plan.result.outcome == CutOffSave::Finished) {
+            CarryOutRecovery(folder, ForgetMove(*mj));
+            break;
+        }
+        if (plan.result.outcome != CutOffSave::Undone)
+            break;
     }
-    o.message = CutOffSaveMessage(o.result, where);
     return o;
 }
 

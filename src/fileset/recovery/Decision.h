@@ -56,8 +56,11 @@ struct CommitPlan {
         /// A file set aside removed (each one tried), and the folder synced
         /// where all went: a failure keeps the journal.
         Clear,
-        /// Where every file set aside went: the journal removed, and the
-        /// record of an unresolved folder (which may not be there).
+        /// Where every file set aside went: the files of the move of
+        /// leftovers this save began with removed and the folder synced
+        /// (failures ignored: the next open finds the save's set in place),
+        /// then the journal removed, and the record of an unresolved folder
+        /// (which may not be there).
         Forget,
         /// The folder synced once more; the set is in place either way.
         Finish,
@@ -74,7 +77,9 @@ struct CommitPlan {
 /// written, every old final set aside, every twin put in place, the folder
 /// synced, the files set aside removed and the folder synced, the journal
 /// and the record of an unresolved folder removed, the folder synced.
-CommitPlan PlanCommit(const SaveJournal& journal);
+/// moveFiles: the files of the move of leftovers the save began with
+/// (MoveFiles), which last until the save's set is in place.
+CommitPlan PlanCommit(const SaveJournal& journal, const QStringList& moveFiles = {});
 
 /// The recovery's decision, made from what the folder holds and its
 /// journal (null where the folder holds none that can be read): finish

@@ -200,32 +200,56 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
     result.outcome = CutOffSave::Failed;
     Attempt({kFrontModule, kFrontProcedure}, [&] {
         const QString folder = WithSeparator(folder0);
-        RecoveryInput input = ReadRecoveryInput(folder);
-        ReadMovedFiles(folder, input);
-        // A choice or a move of leftovers cut off is finished or undone
-        // first; the folder is then looked at afresh.
-        CutOffSaveResult moved;
-        if (input.files.contains(kMoveJournalFile)) {
+        // Twice at most: a save that began with a move of leftovers is
+        // recovered first, and where that undoes it, its move too.
+        for (int round = 0; round < 2; ++round) {
+            RecoveryInput input = ReadRecoveryInput(folder);
+            ReadMovedFiles(folder, input);
+            // A choice or a move of leftovers cut off is finished or undone
+            // first; the folder is then looked at afresh.
+            CutOffSaveResult moved;
             MoveJournal mj;
-            bool stuck = false;
-            const RecoveryPlan move = DecideMove(input, ReadMoveJournal(input, mj) ? &mj : nullptr, &stuck);
-            if (stuck)
-                reportFront(QStringLiteral("The files of the set in ") + folder +
-                               QStringLiteral(" do not lie as the move journal ") + kMoveJournalFile +
-                               QStringLiteral(" says: it has been kept aside and nothing was moved"));
-            if (!CarryOutInFolder(folder, move))
+            bool saveAfterMove = false;
+            if (input.files.contains(kMoveJournalFile)) {
+                const bool readable = ReadMoveJournal(input, mj);
+                if (readable && MoveJournalFromRecord(input))
+                    reportFront(QStringLiteral("The move journal cannot be read; its copy in \"") + mj.into +
+                                QStringLiteral("\" tells the move: ") + folder + kMoveJournalFile);
+                saveAfterMove = readable && SaveJournalStandsAfter(input, mj);
+            }
+            if (input.files.contains(kMoveJournalFile) && !saveAfterMove) {
+                bool stuck = false;
+                MoveJournal read;
+                const RecoveryPlan move = DecideMove(input, ReadMoveJournal(input, read) ? &read : nullptr, &stuck);
+                if (stuck)
+                    reportFront(QStringLiteral("The files of the set in ") + folder +
+                                   QStringLiteral(" do not lie as the move journal ") + kMoveJournalFile +
+                                   QStringLiteral(" says: it has been kept aside and nothing was moved"));
+                if (!CarryOutInFolder(folder, move))
+                    return;
+                moved = move.result;
+                input = ReadRecoveryInput(folder);
+            }
+            SaveJournal journal;
+            const RecoveryPlan plan = DecideRecovery(input, ReadJournal(input, journal) ? &journal : nullptr);
+            if (!plan.result.journalKeptAs.isEmpty() && QFileInfo::exists(folder + kSaveJournalFile))
+                reportFront(QStringLiteral("The save journal cannot be read: ") + folder + kSaveJournalFile);
+            else if (plan.result.journalLost)
+                reportFront(QStringLiteral("Files set aside by a save lie without its journal in ") + folder);
+            if (!CarryOutInFolder(folder, plan))
                 return;
-            moved = move.result;
-            input = ReadRecoveryInput(folder);
-        }
-        SaveJournal journal;
-        const RecoveryPlan plan = DecideRecovery(input, ReadJournal(input, journal) ? &journal : nullptr);
-        if (!plan.result.journalKeptAs.isEmpty() && QFileInfo::exists(folder + kSaveJournalFile))
-            reportFront(QStringLiteral("The save journal cannot be read: ") + folder + kSaveJournalFile);
-        else if (plan.result.journalLost)
-            reportFront(QStringLiteral("Files set aside by a save lie without its journal in ") + folder);
-        if (CarryOutInFolder(folder, plan))
             result = AfterMove(moved, plan.result);
+            if (!saveAfterMove)
+                return;
+            // That save's set in place: its move of leftovers is over. Undone:
+            // so is the move, and the folder lies again as it lay before both.
+            if (plan.result.outcome == CutOffSave::Finished) {
+                CarryOutInFolder(folder, ForgetMove(mj));
+                return;
+            }
+            if (plan.result.outcome != CutOffSave::Undone)
+                return;
+        }
     });
     return result;
 }
@@ -251,6 +275,21 @@ bool RecoverCutOffSaveAndTell(const QString& folder, CutOffSaveResult* out)
     if (out)
         *out = result;
     return result.outcome != CutOffSave::Failed;
+}
+
+QStringList LeftoversMoveFiles(const QString& folder0)
+{
+    const QString folder = WithSeparator(folder0);
+    RecoveryInput input;
+    FolderEntry e;
+    if (!FileContent(folder + kMoveJournalFile, e.content, &input.moveText, kMaxSaveRecordBytes + 1) ||
+        e.content.size > kMaxSaveRecordBytes)
+        return {};
+    input.files.insert(kMoveJournalFile, e);
+    MoveJournal journal;
+    if (!ReadMoveJournal(input, journal) || journal.kind != MoveJournal::Kind::Leftovers)
+        return {};
+    return MoveFiles(journal);
 }
 
 bool MoveSaveLeftovers(const QString& folder0, bool* moved)
