@@ -321,8 +321,13 @@ SetChoices DecideSetChoices(const RecoveryInput& input, const SaveJournal* journ
     }
     if (phase == Phase::Unknown || ambiguous) {
         earlier.fault = saved.fault = QStringLiteral("The folder does not tell how far the save came.");
-        return {orOneRole(planFor(earlier, input, false), byFinal, Role::Aside, input, false),
-                orOneRole(planFor(saved, input, true), byFinal, Role::Twin, input, true)};
+        SetChoicePlan keep = orOneRole(planFor(saved, input, true), byFinal, Role::Twin, input, true);
+        // Files set aside (the header first of all) and the header's twin
+        // gone (put in place first of all): every final left is one the
+        // commit put in place, none of the earlier set's.
+        if (anyAside && !headerTwin)
+            keep = orOneRole(keep, byFinal, Role::Final, input, true);
+        return {orOneRole(planFor(earlier, input, false), byFinal, Role::Aside, input, false), keep};
     }
     for (auto it = byFinal.cbegin(); it != byFinal.cend(); ++it) {
         bool amb = false;
