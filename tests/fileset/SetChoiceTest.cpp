@@ -734,6 +734,40 @@ TEST_F(SetChoiceOnDisk, ASaveStoppedAfterItsLeftoversMoveLeavesTheFolderAsItLayW
     EXPECT_EQ(beside.size(), 20u);
 }
 
+/// A save stopped after its leftovers' move and its own journal, whose
+/// recovery then cannot finish it (a twin of it gone): the move of leftovers
+/// is undone (what is left of that save goes into the leftovers folder), and
+/// the folder lies again as the interrupted save left it, with its choices.
+TEST_F(SetChoiceOnDisk, ASaveNotFinishedAfterItsLeftoversMoveHasTheMoveUndone)
+{
+    Files state = CutState(Cut::HalfPlaced);
+    state[kSaveJournalFile] = "garbage";
+    Lay(state);
+    const CutOffSaveResult first = RecoverCutOffSave(folder);
+    ASSERT_EQ(first.outcome, CutOffSave::Unresolved);
+    const Files before = Snapshot(folder);
+    ASSERT_TRUE(MoveSaveLeftovers(folder));
+    SaveJournal journal;
+    for (const auto& [twin, bytes] : test::SetFiles(kFormat, "later", true)) {
+        test::PutFile(folder + twin, bytes);
+        journal.places.push_back({twin, test::model::FinalOfTwin(twin), ContentOf(bytes)});
+    }
+    test::PutFile(folder + kSaveJournalFile, JournalText(journal));
+    ASSERT_TRUE(QFile::remove(folder + journal.places.first().twin));
+
+    const CutOffSaveResult r = RecoverCutOffSave(folder);
+    EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+    EXPECT_EQ(CutOffSaveMessage(r, folder), CutOffSaveMessage(first, folder));
+    EXPECT_TRUE(Snapshot(folder) == before) << "the folder is not as the interrupted save left it";
+    const QStringList folders = LeftoverFolders();
+    ASSERT_EQ(folders.size(), 1);
+    const Files beside = Snapshot(folder + folders[0] + "/");
+    EXPECT_EQ(beside.size(), journal.places.size() + 1)
+        << "the later save's journal, the record its recovery wrote, its twins but one";
+    EXPECT_TRUE(std::any_of(beside.begin(), beside.end(),
+                            [&](const auto& f) { return f.second == JournalText(journal); }));
+}
+
 /// A move of leftovers or a choice killed halfway, its journal then damaged:
 /// its copy in the leftovers folder tells the move, which the next open
 /// undoes (leftovers) or finishes (a choice) as it would with the journal whole.

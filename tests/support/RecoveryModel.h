@@ -426,7 +426,7 @@ inline Opened Open(MemoryFolder& folder, const QString& where)
         return o;
     };
     // As on disk: a save that began with a move of leftovers first, and
-    // where that undoes it, its move too.
+    // where that does not finish it, its move undone.
     for (int round = 0; round < 2; ++round) {
         // A choice or a move of leftovers cut off first, as on disk.
         CutOffSaveResult moved;
@@ -443,7 +443,7 @@ inline Opened Open(MemoryFolder& folder, const QString& where)
                 it = moves.insert(key, ReadMoveJournal(in, read) ? std::optional<MoveJournal>(read) : std::nullopt);
             }
             mj = *it;
-            saveAfterMove = mj && SaveJournalStandsAfter(in, *mj);
+            saveAfterMove = round == 0 && mj && SaveJournalStandsAfter(in, *mj);
             if (!saveAfterMove) {
                 const RecoveryPlan move = DecideMove(in, mj ? &*mj : nullptr);
                 if (!CarryOutRecovery(folder, move))
@@ -459,12 +459,10 @@ inline Opened Open(MemoryFolder& folder, const QString& where)
         o.message = CutOffSaveMessage(o.result, where);
         if (!saveAfterMove)
             break;
-        if (plan.result.outcome == CutOffSave::Finished) {
+        if (o.result.outcome == CutOffSave::Finished) {
             CarryOutRecovery(folder, ForgetMove(*mj));
             break;
         }
-        if (plan.result.outcome != CutOffSave::Undone)
-            break;
     }
     return o;
 }

@@ -398,8 +398,11 @@ CommitPlan PlanCommit(const SaveJournal& journal, const QStringList& moveFiles)
     // remembered of its files is past.
     // The move of leftovers before this save is undone by an open until
     // here; the save's journal goes only once its record is gone on disk.
-    for (const QString& name : moveFiles)
+    for (const QString& name : moveFiles) {
         add(CommitPlan::Forget, RecoveryOp::Remove, name);
+        if (const qsizetype slash = name.indexOf(QLatin1Char('/')); slash > 0)
+            add(CommitPlan::Forget, RecoveryOp::SyncFolder, name.left(slash));
+    }
     if (!moveFiles.isEmpty())
         add(CommitPlan::Forget, RecoveryOp::Sync);
     add(CommitPlan::Forget, RecoveryOp::Remove, kSaveJournalFile);

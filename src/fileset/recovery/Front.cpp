@@ -21,6 +21,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace qmb {
 
 namespace {
@@ -198,59 +200,53 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
     }
     RestartRecoverySteps();
     result.outcome = CutOffSave::Failed;
-    Attempt({kFrontModule, kFrontProcedure}, [&] {
+    // Twice at most: a save that began with a move of leftovers is recovered
+    // first, and where that does not finish it, its move is undone.
+    std::function<void(int)> recover;
+    recover = [&](int round) {
         const QString folder = WithSeparator(folder0);
-        // Twice at most: a save that began with a move of leftovers is
-        // recovered first, and where that undoes it, its move too.
-        for (int round = 0; round < 2; ++round) {
-            RecoveryInput input = ReadRecoveryInput(folder);
-            ReadMovedFiles(folder, input);
-            // A choice or a move of leftovers cut off is finished or undone
-            // first; the folder is then looked at afresh.
-            CutOffSaveResult moved;
-            MoveJournal mj;
-            bool saveAfterMove = false;
-            if (input.files.contains(kMoveJournalFile)) {
-                const bool readable = ReadMoveJournal(input, mj);
-                if (readable && MoveJournalFromRecord(input))
-                    reportFront(QStringLiteral("The move journal cannot be read; its copy in \"") + mj.into +
-                                QStringLiteral("\" tells the move: ") + folder + kMoveJournalFile);
-                saveAfterMove = readable && SaveJournalStandsAfter(input, mj);
-            }
-            if (input.files.contains(kMoveJournalFile) && !saveAfterMove) {
-                bool stuck = false;
-                MoveJournal read;
-                const RecoveryPlan move = DecideMove(input, ReadMoveJournal(input, read) ? &read : nullptr, &stuck);
-                if (stuck)
-                    reportFront(QStringLiteral("The files of the set in ") + folder +
-                                   QStringLiteral(" do not lie as the move journal ") + kMoveJournalFile +
-                                   QStringLiteral(" says: it has been kept aside and nothing was moved"));
-                if (!CarryOutInFolder(folder, move))
-                    return;
-                moved = move.result;
-                input = ReadRecoveryInput(folder);
-            }
-            SaveJournal journal;
-            const RecoveryPlan plan = DecideRecovery(input, ReadJournal(input, journal) ? &journal : nullptr);
-            if (!plan.result.journalKeptAs.isEmpty() && QFileInfo::exists(folder + kSaveJournalFile))
-                reportFront(QStringLiteral("The save journal cannot be read: ") + folder + kSaveJournalFile);
-            else if (plan.result.journalLost)
-                reportFront(QStringLiteral("Files set aside by a save lie without its journal in ") + folder);
-            if (!CarryOutInFolder(folder, plan))
-                return;
-            result = AfterMove(moved, plan.result);
-            if (!saveAfterMove)
-                return;
-            // That save's set in place: its move of leftovers is over. Undone:
-            // so is the move, and the folder lies again as it lay before both.
-            if (plan.result.outcome == CutOffSave::Finished) {
-                CarryOutInFolder(folder, ForgetMove(mj));
-                return;
-            }
-            if (plan.result.outcome != CutOffSave::Undone)
-                return;
+        RecoveryInput input = ReadRecoveryInput(folder);
+        ReadMovedFiles(folder, input);
+        // A choice or a move of leftovers cut off is finished or undone
+        // first; the folder is then looked at afresh.
+        CutOffSaveResult moved;
+        MoveJournal mj;
+        bool saveAfterMove = false;
+        if (input.files.contains(kMoveJournalFile) && ReadMoveJournal(input, mj)) {
+            if (MoveJournalFromRecord(input))
+                reportFront(QStringLiteral("The move journal cannot be read; its copy in \"") + mj.into +
+                            QStringLiteral("\" tells the move: ") + folder + kMoveJournalFile);
+            saveAfterMove = round == 0 && SaveJournalStandsAfter(input, mj);
         }
-    });
+        if (input.files.contains(kMoveJournalFile) && !saveAfterMove) {
+            bool stuck = false;
+            const RecoveryPlan move = DecideMove(input, ReadMoveJournal(input, mj) ? &mj : nullptr, &stuck);
+            if (stuck)
+                reportFront(QStringLiteral("The files of the set in ") + folder +
+                               QStringLiteral(" do not lie as the move journal ") + kMoveJournalFile +
+                               QStringLiteral(" says: it has been kept aside and nothing was moved"));
+            if (!CarryOutInFolder(folder, move))
+                return;
+            moved = move.result;
+            input = ReadRecoveryInput(folder);
+        }
+        SaveJournal journal;
+        const RecoveryPlan plan = DecideRecovery(input, ReadJournal(input, journal) ? &journal : nullptr);
+        if (!plan.result.journalKeptAs.isEmpty() && QFileInfo::exists(folder + kSaveJournalFile))
+            reportFront(QStringLiteral("The save journal cannot be read: ") + folder + kSaveJournalFile);
+        else if (plan.result.journalLost)
+            reportFront(QStringLiteral("Files set aside by a save lie without its journal in ") + folder);
+        if (CarryOutInFolder(folder, plan))
+            result = AfterMove(moved, plan.result);
+        // That save's set in place: its move of leftovers is over. Else
+        // the move is undone (what is left of that save goes into the
+        // leftovers folder), and the folder lies again as it lay before both.
+        if (saveAfterMove && result.outcome == CutOffSave::Finished)
+            CarryOutInFolder(folder, ForgetMove(mj));
+        else if (saveAfterMove && result.outcome != CutOffSave::Failed)
+            recover(1);
+    };
+    Attempt({kFrontModule, kFrontProcedure}, [&] { recover(0); });
     return result;
 }
 

@@ -480,6 +480,7 @@ RecoveryPlan DecideMove(const RecoveryInput& input, const MoveJournal* journalRe
     }
     if (!forward && !journal.into.isEmpty()) {
         ops.push_back({RecoveryOp::Remove, recordOf(journal), {}, {}});
+        ops.push_back({RecoveryOp::SyncFolder, journal.into, {}, {}});
         ops.push_back({RecoveryOp::RemoveFolder, journal.into, {}, {}});
         ops.push_back({RecoveryOp::Sync, {}, {}, {}});
         ops.push_back({RecoveryOp::Remove, kMoveJournalFile, {}, {}});
