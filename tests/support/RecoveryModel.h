@@ -814,7 +814,8 @@ inline Opened OpenDamaged(MemoryFolder& folder, int damage, int state, std::stri
 {
     if (damage >= 0 && folder.files.contains(kMoveJournalFile)) {
         const int d = (damage + state) % kMoveJournalDamages;
-        DamageMoveJournal(folder, d, quint32(state) * 2654435761u + 11);
+        // (One damaged text of each kind per move: the model reads each once.)
+        DamageMoveJournal(folder, d, quint32(d) * 2654435761u + 11);
         what += std::string(", the move journal ") + MoveDamageName(d);
     }
     Opened o = Open(folder, QStringLiteral("/the/set/"));
