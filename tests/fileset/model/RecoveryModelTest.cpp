@@ -138,6 +138,12 @@ TEST_P(RecoveryModel, NoContentIsLostAndNoFolderIsCalledASaveItIsNot)
     EXPECT_EQ(faults, 0);
 }
 
+std::string PartName(const ::testing::TestParamInfo<ModelPart>& info)
+{
+    return std::string(info.param.ownFolder ? "OwnFolder" : "EmptyFolder") + "_Steps" +
+           std::to_string(info.param.part) + "Mod" + std::to_string(info.param.parts);
+}
+
 std::vector<ModelPart> AllParts()
 {
     // A commit over an old set has three times the steps, and about twice
@@ -149,10 +155,32 @@ std::vector<ModelPart> AllParts()
     return parts;
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, RecoveryModel, ::testing::ValuesIn(AllParts()), [](const auto& info) {
-    return std::string(info.param.ownFolder ? "OwnFolder" : "EmptyFolder") + "_Steps" +
-           std::to_string(info.param.part) + "Mod" + std::to_string(info.param.parts);
-});
+INSTANTIATE_TEST_SUITE_P(Steps, RecoveryModel, ::testing::ValuesIn(AllParts()), PartName);
+
+/// The Unresolved states the cuts below start from (the commit over the set's own
+/// folder or into an empty one stopped after a step, its journal removed or
+/// replaced by garbage, the folder opened twice), each passed to `each`.
+template <typename Each>
+void ForEachUnresolved(const std::map<int, MemoryFolder>& steps, const ModelPart& param, Each&& each)
+{
+    for (const auto& [step, cut] : steps)
+        for (const JournalState js : {JournalState::Removed, JournalState::Garbage}) {
+            if (step % param.parts != param.part || !cut.files.contains(kSaveJournalFile))
+                continue;
+            MemoryFolder unresolved = cut;
+            QByteArray text = unresolved.texts.value(kSaveJournalFile);
+            if (ChangeJournal(text, js, quint32(step)))
+                unresolved.put(kSaveJournalFile, text);
+            else
+                unresolved.remove(kSaveJournalFile);
+            // (As an open leaves it, and where a second open leaves it so too.)
+            if (Open(unresolved, "/the/set/").result.outcome != CutOffSave::Unresolved ||
+                Open(unresolved, "/the/set/").result.outcome != CutOffSave::Unresolved)
+                continue;
+            each(unresolved, "commit stopped after step " + std::to_string(step) + ", journal " +
+                                 JournalStateName(js) + ", ");
+        }
+}
 
 /// Every choice a folder left Unresolved offers, and the move of its
 /// leftovers a save begins with, cut by a power cut at every step of it: the
@@ -174,39 +202,22 @@ TEST_P(ChoiceCuts, EveryCutOfAChoiceOrOfAMoveOfLeftoversIsFinishedOrOfferedAgain
     QElapsedTimer clock;
     clock.start();
     int states = 0, choices = 0, moves = 0, faults = 0;
-    for (const auto& [step, cut] : steps)
-        for (const JournalState js : {JournalState::Removed, JournalState::Garbage}) {
-            if (step % param.parts != param.part)
+    ForEachUnresolved(steps, param, [&](const MemoryFolder& unresolved, const std::string& where) {
+        std::vector<std::string> found;
+        for (const bool putBack : {true, false}) {
+            if (ChoiceMove(unresolved, putBack).groups.isEmpty())
                 continue;
-            MemoryFolder unresolved = cut;
-            QByteArray text = unresolved.texts.value(kSaveJournalFile);
-            if (!unresolved.files.contains(kSaveJournalFile))
-                continue;
-            if (ChangeJournal(text, js, quint32(step)))
-                unresolved.put(kSaveJournalFile, text);
-            else
-                unresolved.remove(kSaveJournalFile);
-            // (As an open leaves it, and where a second open leaves it so too.)
-            if (Open(unresolved, "/the/set/").result.outcome != CutOffSave::Unresolved ||
-                Open(unresolved, "/the/set/").result.outcome != CutOffSave::Unresolved)
-                continue;
-            const std::string where = "commit stopped after step " + std::to_string(step) + ", journal " +
-                                      JournalStateName(js) + ", ";
-            std::vector<std::string> found;
-            for (const bool putBack : {true, false}) {
-                if (ChoiceMove(unresolved, putBack).groups.isEmpty())
-                    continue;
-                ++choices;
-                for (const std::string& f : CutChoice(unresolved, putBack, putBack ? oldSet : newSet, states))
-                    found.push_back(std::string(putBack ? "put back, " : "keep, ") + f);
-            }
-            ++moves;
-            for (const std::string& f : CutLeftoversMove(unresolved, states))
-                found.push_back("leftovers, " + f);
-            for (const std::string& f : found)
-                if (++faults <= 8)
-                    ADD_FAILURE() << where << f;
+            ++choices;
+            for (const std::string& f : CutChoice(unresolved, putBack, putBack ? oldSet : newSet, states))
+                found.push_back(std::string(putBack ? "put back, " : "keep, ") + f);
         }
+        ++moves;
+        for (const std::string& f : CutLeftoversMove(unresolved, states))
+            found.push_back("leftovers, " + f);
+        for (const std::string& f : found)
+            if (++faults <= 8)
+                ADD_FAILURE() << where << f;
+    });
     std::cout << (ownFolder ? "own folder" : "empty folder") << ", steps " << param.part << " mod " << param.parts
               << ": " << choices << " choices and " << moves
               << " moves of leftovers cut at every step, " << states << " crash states opened, " << faults
@@ -216,33 +227,7 @@ TEST_P(ChoiceCuts, EveryCutOfAChoiceOrOfAMoveOfLeftoversIsFinishedOrOfferedAgain
     EXPECT_EQ(faults, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ChoiceCuts, ::testing::ValuesIn(AllParts()), [](const auto& info) {
-    return std::string(info.param.ownFolder ? "OwnFolder" : "EmptyFolder") + "_Steps" +
-           std::to_string(info.param.part) + "Mod" + std::to_string(info.param.parts);
-});
-
-/// The Unresolved states of ChoiceCuts (the commit over the set's own
-/// folder or into an empty one stopped after a step, its journal removed or
-/// replaced by garbage, the folder opened twice), each passed to `each`.
-template <typename Each> void ForEachUnresolved(const std::map<int, MemoryFolder>& steps, const ModelPart& param, Each&& each)
-{
-    for (const auto& [step, cut] : steps)
-        for (const JournalState js : {JournalState::Removed, JournalState::Garbage}) {
-            if (step % param.parts != param.part || !cut.files.contains(kSaveJournalFile))
-                continue;
-            MemoryFolder unresolved = cut;
-            QByteArray text = unresolved.texts.value(kSaveJournalFile);
-            if (ChangeJournal(text, js, quint32(step)))
-                unresolved.put(kSaveJournalFile, text);
-            else
-                unresolved.remove(kSaveJournalFile);
-            if (Open(unresolved, "/the/set/").result.outcome != CutOffSave::Unresolved ||
-                Open(unresolved, "/the/set/").result.outcome != CutOffSave::Unresolved)
-                continue;
-            each(unresolved, "commit stopped after step " + std::to_string(step) + ", journal " +
-                                 JournalStateName(js) + ", ");
-        }
-}
+INSTANTIATE_TEST_SUITE_P(Steps, ChoiceCuts, ::testing::ValuesIn(AllParts()), PartName);
 
 /// A save into a folder left Unresolved, cut at every step from the move of
 /// its leftovers through its commit; and a choice (of every other folder,
@@ -296,10 +281,7 @@ TEST_P(LeftoversCuts, ASaveAfterItsLeftoversMoveOrADamagedMoveJournalNeverShutsT
     EXPECT_EQ(faults, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, LeftoversCuts, ::testing::ValuesIn(AllParts()), [](const auto& info) {
-    return std::string(info.param.ownFolder ? "OwnFolder" : "EmptyFolder") + "_Steps" +
-           std::to_string(info.param.part) + "Mod" + std::to_string(info.param.parts);
-});
+INSTANTIATE_TEST_SUITE_P(Steps, LeftoversCuts, ::testing::ValuesIn(AllParts()), PartName);
 
 /// A few states of the model laid out on disk and recovered there: the
 /// executor leaves the files the model leaves in memory.
