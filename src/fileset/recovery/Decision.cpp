@@ -397,7 +397,7 @@ CommitPlan PlanCommit(const SaveJournal& journal, const QStringList& moveFiles)
     // A folder a recovery left as it lay holds a whole set again: what it
     // remembered of its files is past.
     // The move of leftovers before this save is undone by an open until
-    // here; the save's journal goes only once its record is gone on disk.
+    // here; the save's journal goes only once the move's files are gone on disk.
     for (const QString& name : moveFiles) {
         add(CommitPlan::Forget, RecoveryOp::Remove, name);
         if (const qsizetype slash = name.indexOf(QLatin1Char('/')); slash > 0)

@@ -406,11 +406,13 @@ RecoveryPlan DecideMove(const RecoveryInput& input, const MoveJournal* journalRe
             const QString& name = it.key();
             if (name.contains(QLatin1Char('/')) || name == kMoveJournalFile || !savename::isSaveName(name))
                 continue;
-            const JournalMove* m = fromOf.value(name);
             // A file whose name the move freed, where the move's file lies
-            // in the leftovers folder, came after; else a file of the save
-            // but the set's finals (which no save writes before its journal).
-            if (m ? !moveHolds(input, m->to, m->content) : IsSetFinalName(name))
+            // in the leftovers folder, came after; so did every other file
+            // of a save there. A final never did (no save puts one in place
+            // before its journal stands): one of those is left where it lies,
+            // and the move with it.
+            const JournalMove* m = fromOf.value(name);
+            if (IsSetFinalName(name) || (m && !moveHolds(input, m->to, m->content)))
                 continue;
             const QString to = freeLeftoverName(journal.into, LeftoverName(name), taken);
             ops.push_back({RecoveryOp::Move, name, to, {}});
