@@ -770,7 +770,14 @@ void ForEachCrashStateOf(const MemoryFolder& start, const std::vector<LoggedChan
     };
     MemoryFolder durable = start;
     std::vector<Pending> pending;
-    QSet<QByteArray> notSynced;
+    // Each content written and not yet synced, with every name it has had
+    // since (its file's, not every file's that holds the same bytes).
+    struct Unsynced {
+        QByteArray digest;
+        QSet<QString> names;
+        QString last;
+    };
+    std::vector<Unsynced> notSynced;
     QSet<QString> made;
     auto apply = [](MemoryFolder& m, const Pending& p) {
         const LoggedChange& c = *p.change;
@@ -795,12 +802,25 @@ void ForEachCrashStateOf(const MemoryFolder& start, const std::vector<LoggedChan
     auto add = [&](const LoggedChange& c) {
         switch (c.kind) {
         case LoggedChange::Write:
-            notSynced.insert(MemoryFolder::contentOf(c.bytes).digest);
+            notSynced.push_back({MemoryFolder::contentOf(c.bytes).digest, {c.name}, c.name});
             pending.push_back({folderOf(c.name), {}, false, &c});
             break;
-        case LoggedChange::SyncFile: notSynced.remove(c.bytes); break;
+        case LoggedChange::SyncFile:
+            notSynced.erase(std::remove_if(notSynced.begin(), notSynced.end(),
+                                           [&](const Unsynced& u) { return u.last == c.name && u.digest == c.bytes; }),
+                            notSynced.end());
+            break;
+        case LoggedChange::Rename:
         case LoggedChange::Move:
-            pending.push_back({folderOf(c.name), folderOf(c.to), folderOf(c.name) != folderOf(c.to), &c});
+            for (Unsynced& u : notSynced)
+                if (u.last == c.name) {
+                    u.names.insert(c.to);
+                    u.last = c.to;
+                }
+            if (c.kind == LoggedChange::Move)
+                pending.push_back({folderOf(c.name), folderOf(c.to), folderOf(c.name) != folderOf(c.to), &c});
+            else
+                pending.push_back({folderOf(c.name), {}, false, &c});
             break;
         case LoggedChange::Sync:
         case LoggedChange::SyncFolder: {
@@ -882,7 +902,9 @@ void ForEachCrashStateOf(const MemoryFolder& start, const std::vector<LoggedChan
                                      std::to_string(n) + " changes since the last sync on disk";
             QStringList emptied;
             for (auto it = state.files.cbegin(); it != state.files.cend(); ++it)
-                if (notSynced.contains(it->content.digest))
+                if (std::any_of(notSynced.cbegin(), notSynced.cend(), [&](const Unsynced& u) {
+                        return u.digest == it->content.digest && u.names.contains(it.key());
+                    }))
                     emptied << it.key();
             if (!emptied.isEmpty()) {
                 MemoryFolder lost = state;

@@ -268,7 +268,6 @@ RecoveryPlan MovePlan(const MoveJournal& journal)
         // The leftovers folder tells its files' roles before the first one
         // comes: where the journal is damaged, its copy there tells the move.
         ops.push_back({RecoveryOp::WriteRecord, recordOf(journal), {}, text});
-        ops.push_back({RecoveryOp::SyncFolder, journal.into, {}, {}});
     }
     for (const QList<JournalMove>& group : journal.groups) {
         for (const JournalMove& m : group)
@@ -480,6 +479,11 @@ RecoveryPlan DecideMove(const RecoveryInput& input, const MoveJournal* journalRe
         // left it (a hand changed it). Nothing of it is touched.
         return keepAside(&journal);
     }
+    // A cut while the move wrote its copy may have left that copy's twin,
+    // which nothing reads: it goes with the copy.
+    const QString recordTwin = recordOf(journal) + QStringLiteral(".tmp");
+    if (!journal.into.isEmpty() && input.files.contains(recordTwin))
+        ops.push_back({RecoveryOp::Remove, recordTwin, {}, {}});
     if (!forward && !journal.into.isEmpty()) {
         ops.push_back({RecoveryOp::Remove, recordOf(journal), {}, {}});
         ops.push_back({RecoveryOp::SyncFolder, journal.into, {}, {}});
