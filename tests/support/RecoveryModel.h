@@ -1006,9 +1006,15 @@ inline void DamageMoveJournal(MemoryFolder& folder, int damage, quint32 seed)
 /// nothing of the set): as it compares with the folder as it lay.
 inline MemoryFolder WithoutKeptMoves(MemoryFolder folder)
 {
-    for (const QString& name : folder.files.keys())
+    const QStringList names = folder.files.keys();
+    const bool keptAside = std::any_of(names.cbegin(), names.cend(), [](const QString& name) {
+        return IsMoveJournalName(name) && name != kMoveJournalFile;
+    });
+    for (const QString& name : names)
         if ((IsMoveJournalName(name) && name != kMoveJournalFile) ||
-            name.endsWith(QLatin1Char('/') + kMoveRecordFile + QStringLiteral(".kept")))
+            name.endsWith(QLatin1Char('/') + kMoveRecordFile + QStringLiteral(".kept")) ||
+            // (A copy's twin beside a journal kept aside unread, no file of the set: no open can tell whose it is.)
+            (keptAside && name.endsWith(QLatin1Char('/') + kMoveRecordFile + QStringLiteral(".tmp"))))
             folder.remove(name);
     return folder;
 }
