@@ -283,6 +283,36 @@ TEST_P(LeftoversCuts, ASaveAfterItsLeftoversMoveOrADamagedMoveJournalNeverShutsT
 
 INSTANTIATE_TEST_SUITE_P(Steps, LeftoversCuts, ::testing::ValuesIn(AllParts()), PartName);
 
+// A move of leftovers relies on its journal and on that journal's copy in
+// the leftovers folder: in every crash state of it, the journal that is
+// there is whole (though its copy shares its bytes while that is unsynced),
+// and no file has moved into the leftovers folder before the copy lies
+// there whole.
+TEST(LeftoversRecords, EveryCrashStateOfAMoveHoldsItsJournalWholeAndItsCopyBeforeTheFirstFileMovesIn)
+{
+    MemoryFolder start;
+    start.put(QStringLiteral("QMB_FILE.TMP"), QByteArray("a twin an interrupted save left"));
+    start.put(kSaveJournalFile, QByteArray("garbage"));
+    const QStringList leaving = SaveLeftovers(start.names());
+    ASSERT_EQ(leaving.size(), 2);
+    const MoveJournal move = LeftoverMoves(leaving, kModelLeftovers, start.input());
+    const JournalContent whole = MemoryFolder::contentOf(MoveJournalText(move));
+    const QString record = kModelLeftovers + QLatin1Char('/') + kMoveRecordFile;
+    int states = 0, movedIn = 0;
+    ForEachCrashState(start, MovePlan(move), [&](MemoryFolder& state, const std::string& cut, bool) {
+        ++states;
+        if (state.files.contains(kMoveJournalFile))
+            EXPECT_TRUE(state.files.value(kMoveJournalFile).content == whole) << cut;
+        for (const QString& name : leaving)
+            if (state.files.contains(kModelLeftovers + QLatin1Char('/') + LeftoverName(name))) {
+                ++movedIn;
+                EXPECT_TRUE(state.files.contains(record) && state.files.value(record).content == whole) << cut;
+            }
+    });
+    EXPECT_GT(states, 10);
+    EXPECT_GT(movedIn, 0);
+}
+
 /// The folder holds nothing of a set or of its save but twins: a save into
 /// an empty folder that never began its commit, or one undone.
 bool NoSetBegun(const MemoryFolder& folder)
