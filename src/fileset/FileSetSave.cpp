@@ -163,7 +163,7 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
         }
         journal.places.push_back({QFileInfo(op.twinPath).fileName(), op.finalName, ContentOf(bytes)});
     }
-    return CarryOutCommitInFolder(folder, PlanCommit(journal));
+    return CarryOutCommitInFolder(folder, PlanCommit(journal, LeftoversMoveFiles(folder)));
 }
 
 /// The removal of the twins that lie in the folder, but of those its

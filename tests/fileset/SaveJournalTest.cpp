@@ -373,10 +373,14 @@ TEST_F(CutOffRecovery, AFolderThatShowsNoSureWayIsLeftAsItLiesAndSaysWhatIsMissi
                   " was interrupted before it was complete.  Its journal could not be read and has been kept as "
                   "qmb_save.jnl.damaged.  The files could not be restored with certainty and have been left as they "
                   "are.  Show Details lists the files.");
-    EXPECT_EQ(guard.messages.asked[0].details,
-              "These files of the set are missing: qmb_admn.usr.\n\nThe files the save set aside lie in " + folder +
+    EXPECT_EQ(guard.messages.asked[0].details.toStdString(),
+              ("These files of the set are missing: qmb_admn.usr.\n\nThe files the save set aside lie in " + folder +
                   " as .qmb_admn.usr.00000001.bak, .qmb_admn.usr.00000002.bak.\n\nThe files the save wrote lie in " +
-                  folder + " as QMB_FILE.TMP.");
+                  folder +
+                  " as QMB_FILE.TMP.\n\n\"Put back the earlier set\" is not offered: The folder does not tell how "
+                  "far the save came.\n\"Keep the set the save wrote\" is not offered: The folder does not tell how "
+                  "far the save came.")
+                  .toStdString());
     // A second damaged journal does not overwrite the first one kept.
     PutFiles(folder, {{kSaveJournalFile, "damaged again"}});
     EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));

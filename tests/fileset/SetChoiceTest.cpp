@@ -175,6 +175,12 @@ TEST(SetChoices, EachCutOffersTheSetsItHoldsWhole)
         // The old header set aside gone: how far the commit came is not told.
         {"half put in place, the header set aside deleted", Cut::HalfPlaced, {Change::Delete, Aside(kHeaderFile)},
          false, false},
+        // Nor here; but the files of one role alone make a whole set: every
+        // twin, or every final once the header's twin is in place.
+        {"all set aside, the header set aside deleted", Cut::AllAside, {Change::Delete, Aside(kHeaderFile)}, false,
+         true},
+        {"all put in place, the header set aside deleted", Cut::AllPlaced, {Change::Delete, Aside(kHeaderFile)},
+         false, true},
     };
     for (const Case& c : cases) {
         Files f = CutState(c.cut);
@@ -507,10 +513,14 @@ TEST_F(SetChoiceOnDisk, LeftoversGoIntoAFolderOfTheirOwnNamedForTheSavesOwnTimeU
     EXPECT_TRUE(moved);
     EXPECT_EQ(LeftoverFolders(), (QStringList{name, name + " (2)"}));
     EXPECT_TRUE(Snapshot(folder + name + "/") == (Files{{"mine.txt", "the user's own"}}));
+    // The move's journal lasts until the save's set stands (the save's
+    // commit removes it), its copy in the leftovers folder with it.
     const Files left = Snapshot(folder);
     for (const auto& [n, bytes] : left)
-        EXPECT_TRUE(IsSetFinalName(n)) << n.toStdString() << " stays beside the set";
+        EXPECT_TRUE(IsSetFinalName(n) || n == kMoveJournalFile) << n.toStdString() << " stays beside the set";
     const Files moved2 = Snapshot(folder + name + " (2)/");
+    EXPECT_TRUE(left.count(kMoveJournalFile) && moved2.count(kMoveRecordFile) &&
+                moved2.at(kMoveRecordFile) == left.at(kMoveJournalFile));
     for (const auto& [n, bytes] : moved2)
         EXPECT_FALSE(n.startsWith('.')) << n.toStdString();
     EXPECT_TRUE(moved2.count("qmb_save.jnl.damaged") && moved2.count("qmb_save.jnl.damaged2"));
@@ -614,6 +624,227 @@ TEST_F(SetChoiceOnDisk, AChoiceKilledLateIsFinishedIntoTheFolderItBegan)
         EXPECT_TRUE(Snapshot(cut) == expected) << "the folder is not the chosen set alone";
         EXPECT_EQ(RecoverCutOffSave(cut).outcome, CutOffSave::None);
     }
+}
+
+/// A choice the folder does not offer says why: in the message's details,
+/// and in the log.
+TEST_F(SetChoiceOnDisk, AChoiceWithheldSaysWhyInTheDetailsAndTheLog)
+{
+    struct Case {
+        const char* what;
+        Cut cut;
+        Change change;
+        QStringList withheld;
+    };
+    const Case cases[] = {
+        {"a required file set aside deleted", Cut::HalfPlaced, {Change::Delete, Aside("qmb_bd02.usr")},
+         {kPutBackEarlierSet}},
+        {"the header's twin deleted before anything moved", Cut::JournalOnly, {Change::Delete, kHeaderTmpFile},
+         {kPutBackEarlierSet, kKeepSavedSet}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString sub = folder + QString::number(++n) + "/";
+        ASSERT_TRUE(QDir().mkpath(sub));
+        Files state = CutState(c.cut);
+        Apply(state, c.change);
+        state[kSaveJournalFile] = "garbage";
+        for (const auto& [name, bytes] : state)
+            test::PutFile(sub + name, bytes);
+        guard.messages.asked.clear();
+        const std::size_t logged = guard.errors().size();
+        CutOffSaveResult r;
+        EXPECT_TRUE(RecoverCutOffSaveAndTell(sub, &r));
+        EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+        ASSERT_EQ(guard.messages.asked.size(), 1u);
+        const QString details = guard.messages.asked[0].details;
+        EXPECT_TRUE(details.contains("These files of the set are missing: ") || c.cut == Cut::JournalOnly)
+            << "the lists of files stay: " << details.toStdString();
+        for (const QString& caption : {kPutBackEarlierSet, kKeepSavedSet}) {
+            const QString line = "\"" + caption + "\" is not offered: ";
+            EXPECT_EQ(details.contains(line), c.withheld.contains(caption)) << details.toStdString();
+            const bool inLog = std::any_of(guard.errors().begin() + std::ptrdiff_t(logged), guard.errors().end(),
+                                           [&](const ErrorRecord& e) { return e.description.startsWith(line); });
+            EXPECT_EQ(inLog, c.withheld.contains(caption)) << caption.toStdString();
+        }
+        // The reason is the decision's own.
+        RecoveryInput input = ReadRecoveryInput(sub);
+        ReadSetFileBytes(sub, input);
+        const SetChoices choices = DecideSetChoices(input, nullptr);
+        if (c.withheld.contains(kPutBackEarlierSet))
+            EXPECT_TRUE(details.contains(choices.putBack.fault)) << choices.putBack.fault.toStdString();
+    }
+}
+
+/// The state a move of leftovers (or a choice) killed after `steps` of its
+/// steps leaves on disk: its plan carried out so far.
+void CarryOutFirst(const QString& where, const RecoveryPlan& plan, qsizetype steps)
+{
+    RecoveryPlan first;
+    first.ops = plan.ops.first(steps);
+    ASSERT_TRUE(CarryOutInFolder(where, first));
+}
+
+/// A save into a folder left Unresolved, stopped after its leftovers' move
+/// while it wrote its twins: the next open puts the folder back as the
+/// interrupted save left it (the save's twins into the leftovers folder),
+/// says the same and offers the same choices.
+TEST_F(SetChoiceOnDisk, ASaveStoppedAfterItsLeftoversMoveLeavesTheFolderAsItLayWithItsChoices)
+{
+    Files state = CutState(Cut::HalfPlaced);
+    state[kSaveJournalFile] = "garbage";
+    Lay(state);
+    SetTime(folder + kSaveJournalFile, QDateTime(QDate(2025, 6, 7), QTime(8, 9, 10)));
+    const CutOffSaveResult first = RecoverCutOffSave(folder);
+    ASSERT_EQ(first.outcome, CutOffSave::Unresolved);
+    const Files before = Snapshot(folder);
+
+    bool moved = false;
+    ASSERT_TRUE(MoveSaveLeftovers(folder, &moved));
+    ASSERT_TRUE(moved);
+    // The save writes its twins, and stops (the last one half written).
+    const Files later = test::SetFiles(kFormat, "later", true);
+    int written = 0;
+    for (const auto& [twin, bytes] : later)
+        if (++written <= 20)
+            test::PutFile(folder + twin, written == 20 ? bytes.left(5) : bytes);
+
+    guard.messages.asked.clear();
+    guard.messages.offered.clear();
+    CutOffSaveResult r;
+    EXPECT_TRUE(RecoverCutOffSaveAndTell(folder, &r));
+    EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    EXPECT_TRUE(guard.messages.asked[0].text.startsWith(CutOffSaveMessage(first, folder)))
+        << guard.messages.asked[0].text.toStdString();
+    ASSERT_EQ(guard.messages.offered.size(), 1u);
+    EXPECT_EQ(guard.messages.offered[0], (QStringList{kPutBackEarlierSet, kKeepSavedSet, kLeaveAsTheyAre}));
+    EXPECT_TRUE(Snapshot(folder) == before) << "the folder is not as the interrupted save left it";
+    // The later save's twins lie whole in the leftovers folder, nothing else there.
+    const QStringList folders = LeftoverFolders();
+    ASSERT_EQ(folders.size(), 1);
+    const Files beside = Snapshot(folder + folders[0] + "/");
+    std::multiset<QByteArray> twins;
+    for (const auto& [name, bytes] : beside)
+        twins.insert(bytes);
+    written = 0;
+    for (const auto& [twin, bytes] : later)
+        if (++written <= 20)
+            EXPECT_EQ(twins.count(written == 20 ? bytes.left(5) : bytes), 1u) << twin.toStdString();
+    EXPECT_EQ(beside.size(), 20u);
+}
+
+/// A save stopped after its leftovers' move and its own journal, whose
+/// recovery then cannot finish it (a twin of it gone): the move of leftovers
+/// is undone (what is left of that save goes into the leftovers folder), and
+/// the folder lies again as the interrupted save left it, with its choices.
+TEST_F(SetChoiceOnDisk, ASaveNotFinishedAfterItsLeftoversMoveHasTheMoveUndone)
+{
+    Files state = CutState(Cut::HalfPlaced);
+    state[kSaveJournalFile] = "garbage";
+    Lay(state);
+    const CutOffSaveResult first = RecoverCutOffSave(folder);
+    ASSERT_EQ(first.outcome, CutOffSave::Unresolved);
+    const Files before = Snapshot(folder);
+    ASSERT_TRUE(MoveSaveLeftovers(folder));
+    SaveJournal journal;
+    for (const auto& [twin, bytes] : test::SetFiles(kFormat, "later", true)) {
+        test::PutFile(folder + twin, bytes);
+        journal.places.push_back({twin, test::model::FinalOfTwin(twin), ContentOf(bytes)});
+    }
+    test::PutFile(folder + kSaveJournalFile, JournalText(journal));
+    ASSERT_TRUE(QFile::remove(folder + journal.places.first().twin));
+
+    const CutOffSaveResult r = RecoverCutOffSave(folder);
+    EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+    EXPECT_EQ(CutOffSaveMessage(r, folder), CutOffSaveMessage(first, folder));
+    EXPECT_TRUE(Snapshot(folder) == before) << "the folder is not as the interrupted save left it";
+    const QStringList folders = LeftoverFolders();
+    ASSERT_EQ(folders.size(), 1);
+    const Files beside = Snapshot(folder + folders[0] + "/");
+    EXPECT_EQ(beside.size(), journal.places.size() + 1)
+        << "the later save's journal, the record its recovery wrote, its twins but one";
+    EXPECT_TRUE(std::any_of(beside.begin(), beside.end(),
+                            [&](const auto& f) { return f.second == JournalText(journal); }));
+}
+
+/// A move of leftovers or a choice killed halfway, its journal then damaged:
+/// its copy in the leftovers folder tells the move, which the next open
+/// undoes (leftovers) or finishes (a choice) as it would with the journal whole.
+TEST_F(SetChoiceOnDisk, ADamagedMoveJournalIsJudgedByItsCopyInTheLeftoversFolder)
+{
+    const QString into = "Interrupted save 2025-06-07 08.09.10";
+    int n = 0;
+    for (const bool choice : {false, true})
+        for (int damage = 0; damage < test::model::kMoveJournalDamages; ++damage) {
+            SCOPED_TRACE(std::string(choice ? "keep, " : "leftovers, ") + test::model::MoveDamageName(damage));
+            const QString sub = folder + QString::number(++n) + "/";
+            ASSERT_TRUE(QDir().mkpath(sub));
+            Files state = CutState(Cut::HalfPlaced);
+            state[kSaveJournalFile] = "garbage";
+            for (const auto& [name, bytes] : state)
+                test::PutFile(sub + name, bytes);
+            const CutOffSaveResult first = RecoverCutOffSave(sub);
+            ASSERT_EQ(first.outcome, CutOffSave::Unresolved);
+            const Files before = Snapshot(sub);
+
+            RecoveryInput input = ReadRecoveryInput(sub);
+            ReadSetFileBytes(sub, input);
+            const SetChoices choices = DecideSetChoices(input, nullptr);
+            ASSERT_TRUE(choices.keepSaved.whole);
+            const MoveJournal journal =
+                choice ? ChoiceMoves(choices.keepSaved, false, into, input)
+                       : LeftoverMoves(SaveLeftovers(QDir(sub).entryList(QDir::Files | QDir::Hidden)), into, input);
+            const RecoveryPlan plan = MovePlan(journal);
+            qsizetype half = 0, moves = 0;
+            for (qsizetype i = 0; i < plan.ops.size(); ++i)
+                if (plan.ops[i].kind == RecoveryOp::Move && ++moves == 12)
+                    half = i;
+            ASSERT_GT(half, 0);
+            CarryOutFirst(sub, plan, half);
+            QByteArray text = test::FileBytes(sub + kMoveJournalFile);
+            test::model::MemoryFolder m;
+            m.put(kMoveJournalFile, text);
+            test::model::DamageMoveJournal(m, damage, 77);
+            test::PutFile(sub + kMoveJournalFile, m.texts.value(kMoveJournalFile));
+
+            const std::size_t logged = guard.errors().size();
+            const CutOffSaveResult r = RecoverCutOffSave(sub);
+            EXPECT_TRUE(std::any_of(guard.errors().begin() + std::ptrdiff_t(logged), guard.errors().end(),
+                                    [](const ErrorRecord& e) { return e.description.contains("its copy in"); }));
+            if (choice) {
+                EXPECT_EQ(r.outcome, CutOffSave::Finished);
+                EXPECT_TRUE(Snapshot(sub) == NewSet()) << "the choice is not finished";
+            } else {
+                EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+                EXPECT_EQ(CutOffSaveMessage(r, sub), CutOffSaveMessage(first, sub));
+                EXPECT_TRUE(Snapshot(sub) == before) << "the folder is not as it lay";
+                EXPECT_FALSE(QFileInfo::exists(sub + into)) << "the leftovers folder stays";
+            }
+            EXPECT_FALSE(QFileInfo::exists(sub + kMoveJournalFile));
+        }
+}
+
+/// The save's commit ends the move of leftovers it began with: once its set
+/// is in place, the move's journal and its copy are gone.
+TEST_F(SetChoiceOnDisk, TheSavesCommitEndsTheMoveOfItsLeftovers)
+{
+    Files state = CutState(Cut::HalfPlaced);
+    state[kSaveJournalFile] = "garbage";
+    Lay(state);
+    ASSERT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::Unresolved);
+    ASSERT_TRUE(MoveSaveLeftovers(folder));
+    const QStringList folders = LeftoverFolders();
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(folder + kMoveJournalFile));
+    EXPECT_TRUE(QFileInfo::exists(folder + folders[0] + "/" + kMoveRecordFile));
+    for (const auto& [twin, bytes] : test::SetFiles(kFormat, "later", true))
+        test::PutFile(folder + twin, bytes);
+    ASSERT_TRUE(CopyTmpFile2usr(folder, 4, kFormat, false));
+    EXPECT_TRUE(Snapshot(folder) == test::SetFiles(kFormat, "later"));
+    EXPECT_FALSE(QFileInfo::exists(folder + folders[0] + "/" + kMoveRecordFile));
+    EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::None);
 }
 
 } // namespace set_choice

@@ -254,6 +254,7 @@ TEST_F(OddEntries, AnEntryUnderATwinsNameThatNoSaveLeftIsToldForWhatItIs)
         SCOPED_TRACE(int(c.odd));
         for (const QString& e : QDir(folder).entryList({QStringLiteral("Interrupted save *")}, QDir::Dirs))
             ASSERT_TRUE(QDir(folder + e).removeRecursively());
+        QFile::remove(folder + kMoveJournalFile);
         ASSERT_TRUE(MakeOdd(c.odd, folder + "qmb_admn.tmp", outside.path()));
         guard.messages.asked.clear();
         bool moved = false;
@@ -273,7 +274,10 @@ TEST_F(OddEntries, AnEntryUnderATwinsNameThatNoSaveLeftIsToldForWhatItIs)
         struct stat st {};
         EXPECT_EQ(::lstat(QFile::encodeName(folder + into[0] + "/qmb_admn.usr.tmp").constData(), &st), 0)
             << "moved whole, deleted by no one";
-        EXPECT_TRUE(FolderSnapshot(folder) == SetFiles(5.08f, "old"));
+        // (The move's journal stays until the save it came before commits.)
+        Files left = FolderSnapshot(folder);
+        EXPECT_EQ(left.erase(kMoveJournalFile), 1u);
+        EXPECT_TRUE(left == SetFiles(5.08f, "old"));
     }
 }
 

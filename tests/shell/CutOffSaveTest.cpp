@@ -157,7 +157,13 @@ protected:
 /// tests of their own, so the commit's syncs here cost nothing.
 class CutOffSave : public ToolSets, public ::testing::WithParamInterface<CutParam> {
 protected:
-    CutOffSave() { SetSyncHook([](const QString&) { return true; }); }
+    CutOffSave()
+    {
+        SetSyncHook([](const QString&) { return true; });
+        // A folder left as it lay says in the log why no choice is offered.
+        guard.allowErrorsWhere(
+            [](const ErrorRecord& e) { return e.description.contains(QLatin1String("\" is not offered: ")); });
+    }
     ~CutOffSave() override { SetSyncHook({}); }
 
     /// Puts the folder's old set back and the new set beside it as twins,

@@ -47,7 +47,7 @@ ContextGuard::ContextGuard()
     Ctx().mainWindow = &mainWindow;
     Ctx().errorObserver = [this](const ErrorRecord& r) {
         errors_.push_back(r);
-        if (failOnError_)
+        if (failOnError_ && !(expected_ && expected_(r)))
             ADD_FAILURE() << "Reported error " << r.number << " in " << r.module.toStdString() << "."
                           << r.procedure.toStdString() << ": " << r.description.toStdString();
     };

@@ -76,12 +76,15 @@ public:
     ContextGuard();
     ~ContextGuard();
     void allowErrors() { failOnError_ = false; }
+    /// Errors the test expects (collected, failing nothing), where the rest still fail it.
+    void allowErrorsWhere(std::function<bool(const ErrorRecord&)> expected) { expected_ = std::move(expected); }
     const std::vector<ErrorRecord>& errors() const { return errors_; }
     ScriptedMessages messages;
     RecordingMainWindow mainWindow;
 
 private:
     bool failOnError_ = true;
+    std::function<bool(const ErrorRecord&)> expected_;
     std::vector<ErrorRecord> errors_;
 };
 

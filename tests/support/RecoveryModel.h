@@ -206,6 +206,25 @@ public:
         in.journalText = texts.value(kSaveJournalFile);
         in.recordText = texts.value(kUnresolvedSaveFile);
         in.moveText = texts.value(kMoveJournalFile);
+        // The copy of the move's journal, as the open looks for it on disk:
+        // where the journal does not read, in the one leftovers folder that holds one.
+        if (move) {
+            QString record;
+            int records = 0;
+            for (auto it = files.cbegin(); it != files.cend(); ++it)
+                if (it.key().endsWith(QLatin1Char('/') + kMoveRecordFile) && !it.key().endsWith(QLatin1String(".kept"))) {
+                    record = it.key();
+                    ++records;
+                }
+            static QHash<QByteArray, bool> readable;
+            auto r = readable.constFind(in.moveText);
+            if (r == readable.cend()) {
+                MoveJournal read;
+                r = readable.insert(in.moveText, ParseMoveJournal(in.moveText, read));
+            }
+            if (records == 1 && !*r)
+                in.moveRecordText = texts.value(record);
+        }
         return in;
     }
     /// The files of the folder itself (none of a folder inside it).
@@ -400,35 +419,52 @@ struct Opened {
 
 inline Opened Open(MemoryFolder& folder, const QString& where)
 {
-    // A choice or a move of leftovers cut off first, as on disk.
-    CutOffSaveResult moved;
-    if (folder.files.contains(kMoveJournalFile)) {
-        const RecoveryInput in = folder.input();
-        // Each move's journal is read once too.
-        static QHash<QByteArray, std::optional<MoveJournal>> moves;
-        auto it = moves.find(in.moveText);
-        if (it == moves.end()) {
-            MoveJournal mj;
-            it = moves.insert(in.moveText, ReadMoveJournal(in, mj) ? std::optional<MoveJournal>(mj) : std::nullopt);
-        }
-        const RecoveryPlan move = DecideMove(in, it->has_value() ? &**it : nullptr);
-        if (!CarryOutRecovery(folder, move)) {
-            Opened o;
-            o.result.outcome = CutOffSave::Failed;
-            o.message = CutOffSaveMessage(o.result, where);
-            return o;
-        }
-        moved = move.result;
-    }
-    const RecoveryInput in = folder.input();
-    const RecoveryPlan plan = DecideRecovery(in, JournalOf(in));
     Opened o;
-    o.result = AfterMove(moved, plan.result);
-    if (!CarryOutRecovery(folder, plan)) {
+    auto failed = [&] {
         o.result = CutOffSaveResult();
         o.result.outcome = CutOffSave::Failed;
+        o.message = CutOffSaveMessage(o.result, where);
+        return o;
+    };
+    // As on disk: a save that began with a move of leftovers first, and
+    // where that does not finish it, its move undone.
+    for (int round = 0; round < 2; ++round) {
+        // A choice or a move of leftovers cut off first, as on disk.
+        CutOffSaveResult moved;
+        std::optional<MoveJournal> mj;
+        bool saveAfterMove = false;
+        if (folder.files.contains(kMoveJournalFile)) {
+            const RecoveryInput in = folder.input();
+            // Each move's journal is read once too.
+            static QHash<QByteArray, std::optional<MoveJournal>> moves;
+            const QByteArray key = in.moveText + '\0' + in.moveRecordText;
+            auto it = moves.find(key);
+            if (it == moves.end()) {
+                MoveJournal read;
+                it = moves.insert(key, ReadMoveJournal(in, read) ? std::optional<MoveJournal>(read) : std::nullopt);
+            }
+            mj = *it;
+            saveAfterMove = round == 0 && mj && SaveJournalStandsAfter(in, *mj);
+            if (!saveAfterMove) {
+                const RecoveryPlan move = DecideMove(in, mj ? &*mj : nullptr);
+                if (!CarryOutRecovery(folder, move))
+                    return failed();
+                moved = move.result;
+            }
+        }
+        const RecoveryInput in = folder.input();
+        const RecoveryPlan plan = DecideRecovery(in, JournalOf(in));
+        o.result = AfterMove(moved, plan.result);
+        if (!CarryOutRecovery(folder, plan))
+            return failed();
+        o.message = CutOffSaveMessage(o.result, where);
+        if (!saveAfterMove)
+            break;
+        if (o.result.outcome == CutOffSave::Finished) {
+            CarryOutRecovery(folder, ForgetMove(*mj));
+            break;
+        }
     }
-    o.message = CutOffSaveMessage(o.result, where);
     return o;
 }
 
@@ -734,7 +770,14 @@ void ForEachCrashStateOf(const MemoryFolder& start, const std::vector<LoggedChan
     };
     MemoryFolder durable = start;
     std::vector<Pending> pending;
-    QSet<QByteArray> notSynced;
+    // Each content written and not yet synced, with every name it has had
+    // since (its file's, not every file's that holds the same bytes).
+    struct Unsynced {
+        QByteArray digest;
+        QSet<QString> names;
+        QString last;
+    };
+    std::vector<Unsynced> notSynced;
     QSet<QString> made;
     auto apply = [](MemoryFolder& m, const Pending& p) {
         const LoggedChange& c = *p.change;
@@ -759,12 +802,25 @@ void ForEachCrashStateOf(const MemoryFolder& start, const std::vector<LoggedChan
     auto add = [&](const LoggedChange& c) {
         switch (c.kind) {
         case LoggedChange::Write:
-            notSynced.insert(MemoryFolder::contentOf(c.bytes).digest);
+            notSynced.push_back({MemoryFolder::contentOf(c.bytes).digest, {c.name}, c.name});
             pending.push_back({folderOf(c.name), {}, false, &c});
             break;
-        case LoggedChange::SyncFile: notSynced.remove(c.bytes); break;
+        case LoggedChange::SyncFile:
+            notSynced.erase(std::remove_if(notSynced.begin(), notSynced.end(),
+                                           [&](const Unsynced& u) { return u.last == c.name && u.digest == c.bytes; }),
+                            notSynced.end());
+            break;
+        case LoggedChange::Rename:
         case LoggedChange::Move:
-            pending.push_back({folderOf(c.name), folderOf(c.to), folderOf(c.name) != folderOf(c.to), &c});
+            for (Unsynced& u : notSynced)
+                if (u.last == c.name) {
+                    u.names.insert(c.to);
+                    u.last = c.to;
+                }
+            if (c.kind == LoggedChange::Move)
+                pending.push_back({folderOf(c.name), folderOf(c.to), folderOf(c.name) != folderOf(c.to), &c});
+            else
+                pending.push_back({folderOf(c.name), {}, false, &c});
             break;
         case LoggedChange::Sync:
         case LoggedChange::SyncFolder: {
@@ -846,7 +902,9 @@ void ForEachCrashStateOf(const MemoryFolder& start, const std::vector<LoggedChan
                                      std::to_string(n) + " changes since the last sync on disk";
             QStringList emptied;
             for (auto it = state.files.cbegin(); it != state.files.cend(); ++it)
-                if (notSynced.contains(it->content.digest))
+                if (std::any_of(notSynced.cbegin(), notSynced.cend(), [&](const Unsynced& u) {
+                        return u.digest == it->content.digest && u.names.contains(it.key());
+                    }))
                     emptied << it.key();
             if (!emptied.isEmpty()) {
                 MemoryFolder lost = state;
@@ -918,6 +976,65 @@ inline QStringList GoneFrom(const MemoryFolder& before, const MemoryFolder& afte
     return gone;
 }
 
+/// What may happen to a move's journal in the set's folder before an open
+/// (its copy in the leftovers folder kept): cut short, one bit of it
+/// flipped, replaced by garbage, emptied.
+inline constexpr int kMoveJournalDamages = 4;
+inline const char* MoveDamageName(int damage)
+{
+    static const char* const names[] = {"cut short", "one bit flipped", "garbage", "emptied"};
+    return names[damage];
+}
+
+/// The folder's move journal so damaged (seed picks where it is cut, the
+/// bit flipped, the garbage's bytes); nothing where it holds none.
+inline void DamageMoveJournal(MemoryFolder& folder, int damage, quint32 seed)
+{
+    if (!folder.files.contains(kMoveJournalFile))
+        return;
+    QByteArray text = folder.texts.value(kMoveJournalFile);
+    switch (damage) {
+    case 0: text = text.left(qsizetype(seed % quint32(text.size()))); break;
+    case 1: ChangeJournal(text, JournalState::BitFlipped, seed); break;
+    case 2: ChangeJournal(text, JournalState::Garbage, seed); break;
+    default: text.clear(); break;
+    }
+    folder.put(kMoveJournalFile, text);
+}
+
+/// The folder without the move journals an open kept aside (which tell
+/// nothing of the set): as it compares with the folder as it lay.
+inline MemoryFolder WithoutKeptMoves(MemoryFolder folder)
+{
+    const QStringList names = folder.files.keys();
+    const bool keptAside = std::any_of(names.cbegin(), names.cend(), [](const QString& name) {
+        return IsMoveJournalName(name) && name != kMoveJournalFile;
+    });
+    for (const QString& name : names)
+        if ((IsMoveJournalName(name) && name != kMoveJournalFile) ||
+            name.endsWith(QLatin1Char('/') + kMoveRecordFile + QStringLiteral(".kept")) ||
+            // (A copy's twin beside a journal kept aside unread, no file of the set: no open can tell whose it is.)
+            (keptAside && name.endsWith(QLatin1Char('/') + kMoveRecordFile + QStringLiteral(".tmp"))))
+            folder.remove(name);
+    return folder;
+}
+
+/// The open's result for a crash state, with its move journal damaged where
+/// damage is one (a rotation through them: each state one of them).
+inline Opened OpenDamaged(MemoryFolder& folder, int damage, int state, std::string& what)
+{
+    if (damage >= 0 && folder.files.contains(kMoveJournalFile)) {
+        const int d = (damage + state) % kMoveJournalDamages;
+        // (One damaged text of each kind per move: the model reads each once.)
+        DamageMoveJournal(folder, d, quint32(d) * 2654435761u + 11);
+        what += std::string(", the move journal ") + MoveDamageName(d);
+    }
+    Opened o = Open(folder, QStringLiteral("/the/set/"));
+    if (damage >= 0)
+        folder = WithoutKeptMoves(folder);
+    return o;
+}
+
 /// A choice (putBack: the earlier set) of a folder left Unresolved, cut by a
 /// power cut at every step: every crash state is opened, and the open
 /// finishes the choice (the folder then that set's finals and nothing else
@@ -925,7 +1042,7 @@ inline QStringList GoneFrom(const MemoryFolder& before, const MemoryFolder& afte
 /// lay and offers the same choice again; nothing is lost, and a second open
 /// finds nothing more to do. Returns the faults; states counts the states.
 inline std::vector<std::string> CutChoice(const MemoryFolder& unresolved, bool putBack, const ModelSet& set,
-                                          int& states)
+                                          int& states, int damage = -1)
 {
     std::vector<std::string> faults;
     const MoveJournal move = ChoiceMove(unresolved, putBack);
@@ -933,9 +1050,10 @@ inline std::vector<std::string> CutChoice(const MemoryFolder& unresolved, bool p
         return faults;
     MemoryFolder lay = unresolved;
     const Opened asLay = Open(lay, QStringLiteral("/the/set/"));
-    ForEachCrashState(unresolved, MovePlan(move), [&](MemoryFolder& folder, const std::string& what, bool ended) {
+    ForEachCrashState(unresolved, MovePlan(move), [&](MemoryFolder& folder, const std::string& cut, bool ended) {
         ++states;
-        const Opened o = Open(folder, QStringLiteral("/the/set/"));
+        std::string what = cut;
+        const Opened o = OpenDamaged(folder, damage, states, what);
         RemoveRecordTwins(folder);
         // Carried out whole, the choice is done for good: no open after it
         // finds anything to finish.
@@ -969,7 +1087,7 @@ inline std::vector<std::string> CutChoice(const MemoryFolder& unresolved, bool p
 /// state is opened, and the open puts the folder back as it lay (the same
 /// said, the same choices offered) or finds the move done whole; nothing is
 /// lost either way.
-inline std::vector<std::string> CutLeftoversMove(const MemoryFolder& unresolved, int& states)
+inline std::vector<std::string> CutLeftoversMove(const MemoryFolder& unresolved, int& states, int damage = -1)
 {
     std::vector<std::string> faults;
     const QStringList leaving = SaveLeftovers(unresolved.names());
@@ -978,10 +1096,11 @@ inline std::vector<std::string> CutLeftoversMove(const MemoryFolder& unresolved,
     MemoryFolder lay = unresolved;
     const Opened asLay = Open(lay, QStringLiteral("/the/set/"));
     const MoveJournal move = LeftoverMoves(leaving, kModelLeftovers, unresolved.input());
-    ForEachCrashState(unresolved, MovePlan(move), [&](MemoryFolder& folder, const std::string& what, bool) {
+    ForEachCrashState(unresolved, MovePlan(move), [&](MemoryFolder& folder, const std::string& cut, bool) {
         ++states;
+        std::string what = cut;
         const bool journalThere = folder.files.contains(kMoveJournalFile);
-        const Opened o = Open(folder, QStringLiteral("/the/set/"));
+        const Opened o = OpenDamaged(folder, damage, states, what);
         RemoveRecordTwins(folder);
         const QStringList gone = GoneFrom(unresolved, folder);
         if (!gone.isEmpty())
@@ -996,6 +1115,114 @@ inline std::vector<std::string> CutLeftoversMove(const MemoryFolder& unresolved,
         if (!SameFolder(folder, lay) || o.result.outcome != asLay.result.outcome || o.message != asLay.message)
             faults.push_back(what + ": the open does not put the folder back as it lay");
     });
+    return faults;
+}
+
+/// Which of the two sets a folder's decision offers back (none: false).
+inline bool OffersASet(const MemoryFolder& folder)
+{
+    const RecoveryInput in = folder.input();
+    const SetChoices choices = DecideSetChoices(in, JournalOf(in));
+    return choices.putBack.whole || choices.keepSaved.whole;
+}
+
+/// Every content of the set lies somewhere in the folder (in it or in a folder inside it).
+inline bool LiesWhole(const MemoryFolder& folder, const ModelSet& set)
+{
+    if (set.files.empty())
+        return false;
+    QSet<QByteArray> there;
+    for (auto it = folder.files.cbegin(); it != folder.files.cend(); ++it)
+        there.insert(it->content.digest);
+    for (auto it = set.folder.files.cbegin(); it != set.folder.files.cend(); ++it)
+        if (!there.contains(it->content.digest))
+            return false;
+    return true;
+}
+
+/// A save (of `saved`, its twins `savedTwins`) into a folder left
+/// Unresolved, cut at every step from the move of its leftovers on: the
+/// move whole, each twin written (and the one being written cut short), its
+/// journal's twin in part, and (throughCommit) every crash state of its
+/// commit. Each is
+/// opened: no content of the folder as it lay is lost; the open either finds
+/// the saved set in place (byte for byte, nothing else of a save beside it),
+/// or puts the folder back as it lay (the same said, the same offered), and
+/// where a set of the earlier save lies whole anywhere (in the folder or its
+/// leftovers folder) it is offered back. A second open says the same.
+inline std::vector<std::string> CutSaveAfterLeftovers(const MemoryFolder& unresolved, const ModelSet& oldSet,
+                                                      const ModelSet& newSet, const ModelSet& saved,
+                                                      const FolderFiles& savedTwins, int& states,
+                                                      bool throughCommit = true)
+{
+    std::vector<std::string> faults;
+    const QString where = QStringLiteral("/the/set/");
+    const QStringList leaving = SaveLeftovers(unresolved.names());
+    if (leaving.isEmpty())
+        return faults;
+    MemoryFolder lay = unresolved;
+    const Opened asLay = Open(lay, where);
+    const bool offeredAsLay = OffersASet(lay);
+    const MoveJournal move = LeftoverMoves(leaving, kModelLeftovers, unresolved.input());
+    MemoryFolder writing = unresolved;
+    if (!CarryOutRecovery(writing, MovePlan(move))) {
+        faults.push_back("the move of leftovers failed");
+        return faults;
+    }
+    auto judge = [&](const MemoryFolder& state, const std::string& what) {
+        ++states;
+        MemoryFolder folder = state;
+        const Opened o = Open(folder, where);
+        QStringList gone;
+        QSet<QByteArray> kept;
+        for (auto it = folder.files.cbegin(); it != folder.files.cend(); ++it)
+            kept.insert(it->content.digest);
+        for (auto it = unresolved.files.cbegin(); it != unresolved.files.cend(); ++it)
+            if (IsSetFile(it.key()) && !kept.contains(it->content.digest))
+                gone << it.key();
+        if (!gone.isEmpty())
+            faults.push_back(what + ": the only copy of " + gone.join(QStringLiteral(", ")).toStdString() + " is gone");
+        const bool inPlace = o.result.outcome == CutOffSave::Finished || o.result.outcome == CutOffSave::None;
+        if (inPlace && !IsExactly(folder, saved))
+            faults.push_back(what + ": the open says the save is in place, but the folder is not byte for byte its set");
+        if (!inPlace) {
+            // (The same files of the set as it lay: the same choices offered.)
+            if (!SameSetFiles(folder, lay) || o.result.outcome != asLay.result.outcome || o.message != asLay.message)
+                faults.push_back(what + ": the open does not put the folder back as the earlier save left it");
+            else if (!offeredAsLay && (LiesWhole(state, oldSet) || LiesWhole(state, newSet)))
+                faults.push_back(what + ": a set lies whole in the folder or its leftovers folder, but none is offered");
+        }
+        const Opened again = Open(folder, where);
+        if (inPlace ? (again.result.outcome != CutOffSave::None || !again.message.isEmpty())
+                    : (again.result.outcome != o.result.outcome || again.message != o.message))
+            faults.push_back(what + ": a second open says another thing");
+    };
+    // (A cut while a twin is written leaves the ones before it whole.)
+    judge(writing, "the leftovers moved");
+    for (const auto& [twin, bytes] : savedTwins) {
+        MemoryFolder part = writing;
+        part.put(twin, bytes.left(bytes.size() / 2));
+        judge(part, twin.toStdString() + " written in part");
+        writing.put(twin, bytes);
+    }
+    judge(writing, "every twin written");
+    // Its commit's journal: every final still there set aside, every twin put in place.
+    SaveJournal journal;
+    for (const QString& name : writing.names())
+        if (IsFinal(name))
+            journal.asides.push_back({name, AsideName(name, 0x5a5a5a5au), writing.files.value(name).content});
+    for (const auto& [twin, bytes] : savedTwins)
+        journal.places.push_back({twin, FinalOfTwin(twin), ContentOf(bytes)});
+    MemoryFolder tmp = writing;
+    tmp.put(kSaveJournalTmpFile, JournalText(journal).left(40));
+    judge(tmp, "the save's journal written in part");
+    if (!throughCommit)
+        return faults;
+    RecoveryPlan commit;
+    for (const CommitPlan::Step& step : PlanCommit(journal, MoveFiles(move)).steps)
+        commit.ops.push_back(step.op);
+    ForEachCrashState(writing, commit,
+                      [&](MemoryFolder& folder, const std::string& what, bool) { judge(folder, "the commit " + what); });
     return faults;
 }
 

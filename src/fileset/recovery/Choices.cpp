@@ -186,6 +186,30 @@ const Piece* onlyPiece(const QList<Piece>& pieces, Role role, bool& ambiguous)
     return found;
 }
 
+/// Where the folder does not tell how far the commit came: the files of one
+/// role alone (every file set aside: the earlier set; every twin: the
+/// save's), one content for each final name, where they make a whole set.
+/// The files of one role are one save's: the set is never a mixed one.
+SetChoicePlan orOneRole(SetChoicePlan plan, const QMap<QString, QList<Piece>>& byFinal, Role role,
+                        const RecoveryInput& input, bool headerFirst)
+{
+    if (plan.whole)
+        return plan;
+    Candidate one;
+    for (const QList<Piece>& pieces : byFinal) {
+        bool ambiguous = false;
+        const Piece* p = onlyPiece(pieces, role, ambiguous);
+        if (ambiguous)
+            return plan;
+        if (p)
+            take(one, finalNameOf(p->file), p->file);
+    }
+    if (one.files.isEmpty())
+        return plan;
+    SetChoicePlan alone = planFor(one, input, headerFirst);
+    return alone.whole ? alone : plan;
+}
+
 } // namespace
 
 QString WholeSetFault(const QMap<QString, FolderEntry>& byFinalName)
@@ -297,7 +321,13 @@ SetChoices DecideSetChoices(const RecoveryInput& input, const SaveJournal* journ
     }
     if (phase == Phase::Unknown || ambiguous) {
         earlier.fault = saved.fault = QStringLiteral("The folder does not tell how far the save came.");
-        return {planFor(earlier, input, false), planFor(saved, input, true)};
+        SetChoicePlan keep = orOneRole(planFor(saved, input, true), byFinal, Role::Twin, input, true);
+        // Files set aside (the header first of all) and the header's twin
+        // gone (put in place first of all): every final left is one the
+        // commit put in place, none of the earlier set's.
+        if (anyAside && !headerTwin)
+            keep = orOneRole(keep, byFinal, Role::Final, input, true);
+        return {orOneRole(planFor(earlier, input, false), byFinal, Role::Aside, input, false), keep};
     }
     for (auto it = byFinal.cbegin(); it != byFinal.cend(); ++it) {
         bool amb = false;

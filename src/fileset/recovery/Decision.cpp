@@ -364,7 +364,7 @@ QStringList SaveLeftovers(const QStringList& names)
     return out;
 }
 
-CommitPlan PlanCommit(const SaveJournal& journal)
+CommitPlan PlanCommit(const SaveJournal& journal, const QStringList& moveFiles)
 {
     CommitPlan plan;
     auto add = [&](CommitPlan::Stage stage, RecoveryOp::Kind kind, const QString& name = QString(),
@@ -397,6 +397,15 @@ CommitPlan PlanCommit(const SaveJournal& journal)
     add(CommitPlan::Durable, RecoveryOp::Sync);
     // A folder a recovery left as it lay holds a whole set again: what it
     // remembered of its files is past.
+    // The move of leftovers before this save is undone by an open until
+    // here; the save's journal goes only once the move's files are gone on disk.
+    for (const QString& name : moveFiles) {
+        add(CommitPlan::Forget, RecoveryOp::Remove, name);
+        if (const qsizetype slash = name.indexOf(QLatin1Char('/')); slash > 0)
+            add(CommitPlan::Forget, RecoveryOp::SyncFolder, name.left(slash));
+    }
+    if (!moveFiles.isEmpty())
+        add(CommitPlan::Forget, RecoveryOp::Sync);
     add(CommitPlan::Forget, RecoveryOp::Remove, kSaveJournalFile);
     add(CommitPlan::Forget, RecoveryOp::Remove, kUnresolvedSaveFile);
     add(CommitPlan::Finish, RecoveryOp::Sync);

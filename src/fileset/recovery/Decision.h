@@ -59,8 +59,11 @@ struct CommitPlan {
         /// before the journal goes: a failure ends the commit, its journal
         /// kept for the next open.
         Durable,
-        /// Where every file set aside went: the journal removed, and the
-        /// record of an unresolved folder (which may not be there).
+        /// Where every file set aside went: the files of the move of
+        /// leftovers this save began with removed and the folder synced
+        /// (failures ignored: the next open finds the save's set in place),
+        /// then the journal removed, and the record of an unresolved folder
+        /// (which may not be there).
         Forget,
         /// The folder synced once more; the set is in place either way.
         Finish,
@@ -75,10 +78,12 @@ struct CommitPlan {
 /// The commit's plan, from its journal (the old finals it sets aside and
 /// the twins it puts in place, in order): every twin synced, the folder
 /// synced and the journal written, every old final set aside, every twin
-/// put in place, the files set aside removed, the folder synced, the
-/// journal and the record of an unresolved folder removed, the folder
-/// synced.
-CommitPlan PlanCommit(const SaveJournal& journal);
+/// put in place, the files set aside removed, the folder synced, the files
+/// of the move of leftovers the save began with removed and their folders
+/// synced, the journal and the record of an unresolved folder removed, the
+/// folder synced. moveFiles: the files of the move of leftovers the save
+/// began with (MoveFiles), which last until the save's set is in place.
+CommitPlan PlanCommit(const SaveJournal& journal, const QStringList& moveFiles = {});
 
 /// The recovery's decision, made from what the folder holds and its
 /// journal (null where the folder holds none that can be read): finish

@@ -72,11 +72,14 @@ void reportRecovery(const QString& text)
 namespace {
 
 /// A record written whole and durably: its twin written and synced, renamed
-/// over the record's name, the folder synced.
+/// over the record's name, the folder that holds it synced (a record in a
+/// folder inside the set's, such as a leftovers folder, needs that one's).
 bool writeRecord(RecoveryFolder& folder, const QString& name, const QByteArray& bytes)
 {
     const QString twin = name + QStringLiteral(".tmp");
-    if (folder.writeFile(twin, bytes) && folder.syncFile(twin) && folder.rename(twin, name) && folder.sync())
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    auto syncHolder = [&] { return slash < 0 ? folder.sync() : folder.syncFolder(name.left(slash)); };
+    if (folder.writeFile(twin, bytes) && folder.syncFile(twin) && folder.rename(twin, name) && syncHolder())
         return true;
     folder.writeFailed(name);
     return false;

@@ -49,6 +49,9 @@ struct RecoveryInput {
     /// content, those in its leftovers folder as "<folder>/<name>".
     QByteArray moveText;
     bool moveTooLong = false;
+    /// Where that journal cannot be read: the copy of it that the one
+    /// leftovers folder holding one keeps (empty where none or several do).
+    QByteArray moveRecordText;
 };
 
 /// Whether a recovery has anything to act on among these entries of a

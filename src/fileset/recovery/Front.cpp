@@ -24,6 +24,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace qmb {
 
 namespace {
@@ -123,6 +125,19 @@ CutOffSaveResult OfferSetChoices(const QString& folder0, const CutOffSaveResult&
         SaveJournal journal;
         choices = DecideSetChoices(input, ReadJournal(input, journal) ? &journal : nullptr);
     });
+    // A choice withheld says why, in the details and in the log.
+    QStringList withheld;
+    for (const auto& [caption, plan] : {std::pair{&kPutBackEarlierSet, &choices.putBack},
+                                        std::pair{&kKeepSavedSet, &choices.keepSaved}})
+        if (!plan->whole) {
+            const QString why = QStringLiteral("\"") + *caption + QStringLiteral("\" is not offered: ") +
+                                (plan->fault.isEmpty() ? QStringLiteral("the folder does not hold that set whole.")
+                                                       : plan->fault);
+            withheld << why;
+            reportFront(why);
+        }
+    if (!withheld.isEmpty())
+        r.details += (r.details.isEmpty() ? QString() : QStringLiteral("\n\n")) + withheld.join(QLatin1Char('\n'));
     QStringList offered;
     QList<const SetChoicePlan*> plans;
     QStringList lines;
@@ -255,15 +270,25 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
     }
     RestartRecoverySteps();
     result.outcome = CutOffSave::Failed;
-    Attempt({kFrontModule, kFrontProcedure}, [&] {
+    // Twice at most: a save that began with a move of leftovers is recovered
+    // first, and where that does not finish it, its move is undone.
+    std::function<void(int)> recover;
+    recover = [&](int round) {
         const QString folder = WithSeparator(folder0);
         RecoveryInput input = ReadRecoveryInput(folder);
         ReadMovedFiles(folder, input);
         // A choice or a move of leftovers cut off is finished or undone
         // first; the folder is then looked at afresh.
         CutOffSaveResult moved;
-        if (input.files.contains(kMoveJournalFile)) {
-            MoveJournal mj;
+        MoveJournal mj;
+        bool saveAfterMove = false;
+        if (input.files.contains(kMoveJournalFile) && ReadMoveJournal(input, mj)) {
+            if (MoveJournalFromRecord(input))
+                reportFront(QStringLiteral("The move journal cannot be read; its copy in \"") + mj.into +
+                            QStringLiteral("\" tells the move: ") + folder + kMoveJournalFile);
+            saveAfterMove = round == 0 && SaveJournalStandsAfter(input, mj);
+        }
+        if (input.files.contains(kMoveJournalFile) && !saveAfterMove) {
             bool stuck = false;
             const bool read = ReadMoveJournal(input, mj);
             const RecoveryPlan move = DecideMove(input, read ? &mj : nullptr, &stuck);
@@ -292,7 +317,15 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
             reportFront(QStringLiteral("Files set aside by a save lie without its journal in ") + folder);
         if (CarryOutInFolder(folder, plan))
             result = AfterMove(moved, plan.result);
-    });
+        // That save's set in place: its move of leftovers is over. Else
+        // the move is undone (what is left of that save goes into the
+        // leftovers folder), and the folder lies again as it lay before both.
+        if (saveAfterMove && result.outcome == CutOffSave::Finished)
+            CarryOutInFolder(folder, ForgetMove(mj));
+        else if (saveAfterMove && result.outcome != CutOffSave::Failed)
+            recover(1);
+    };
+    Attempt({kFrontModule, kFrontProcedure}, [&] { recover(0); });
     return result;
 }
 
@@ -317,6 +350,21 @@ bool RecoverCutOffSaveAndTell(const QString& folder, CutOffSaveResult* out)
     if (out)
         *out = result;
     return result.outcome != CutOffSave::Failed;
+}
+
+QStringList LeftoversMoveFiles(const QString& folder0)
+{
+    const QString folder = WithSeparator(folder0);
+    RecoveryInput input;
+    FolderEntry e;
+    if (!FileContent(folder + kMoveJournalFile, e.content, &input.moveText, kMaxSaveRecordBytes + 1) ||
+        e.content.size > kMaxSaveRecordBytes)
+        return {};
+    input.files.insert(kMoveJournalFile, e);
+    MoveJournal journal;
+    if (!ReadMoveJournal(input, journal) || journal.kind != MoveJournal::Kind::Leftovers)
+        return {};
+    return MoveFiles(journal);
 }
 
 bool MoveSaveLeftovers(const QString& folder0, bool* moved)

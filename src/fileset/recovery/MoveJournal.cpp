@@ -4,7 +4,9 @@
 
 #include "core/Utility.h"
 
+#include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -148,14 +150,49 @@ bool ParseMoveJournal(const QByteArray& text, MoveJournal& journal)
     return group.isEmpty() && !journal.groups.isEmpty();
 }
 
+namespace {
+
+/// The copy of an unreadable move journal that the one leftovers folder
+/// holding one keeps (a folder, no link; the copy a regular file within the
+/// bound), added to the input with its text.
+void readMoveRecord(const QString& folder, RecoveryInput& in)
+{
+    QStringList found;
+    struct stat st {};
+    for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (!name.startsWith(kLeftoversPrefix) || !movePlain(name) ||
+            ::lstat(QFile::encodeName(folder + name).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        if (::lstat(QFile::encodeName(folder + name + QLatin1Char('/') + kMoveRecordFile).constData(), &st) == 0)
+            found << name;
+    }
+    if (found.size() != 1)
+        return; // none, or several: which one is this journal's the folder does not tell
+    const QString record = found.first() + QLatin1Char('/') + kMoveRecordFile;
+    FolderEntry e;
+    if (!FileContent(folder + record, e.content, &e.head, kMaxSaveRecordBytes + 1) ||
+        e.content.size > kMaxSaveRecordBytes)
+        return;
+    in.moveRecordText = e.head;
+    e.head.clear();
+    in.files.insert(record, e);
+}
+
+} // namespace
+
 /// Each file a move journal names, where the move takes it from and where
 /// it takes it (in the leftovers folder only where that is a folder and no
 /// link), with its content as the journal names it (its digest read where
-/// the journal gives one of its size).
+/// the journal gives one of its size); and every other entry of the
+/// leftovers folder by its name, so that no move into it is planned over one.
 void ReadMovedFiles(const QString& folder0, RecoveryInput& in)
 {
     const QString folder = WithSeparator(folder0);
     MoveJournal journal;
+    if (!in.files.contains(kMoveJournalFile))
+        return;
+    if (in.moveTooLong || !ParseMoveJournal(in.moveText, journal))
+        readMoveRecord(folder, in);
     if (!ReadMoveJournal(in, journal))
         return;
     struct stat st {};
@@ -187,17 +224,50 @@ void ReadMovedFiles(const QString& folder0, RecoveryInput& in)
             look(m.from, m.content);
             look(m.to, m.content);
         }
+    if (!intoThere)
+        return;
+    const QString inside = journal.into + QLatin1Char('/');
+    for (const QString& name :
+         QDir(folder + journal.into).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (!in.files.contains(inside + name) && ::lstat(QFile::encodeName(folder + inside + name).constData(), &st) == 0)
+            in.files.insert(inside + name, FolderEntry{{S_ISREG(st.st_mode) ? qint64(st.st_size) : -1, QByteArray()}, {}});
 }
 
+namespace {
+
+/// The move's record in its leftovers folder.
+QString recordOf(const MoveJournal& journal)
+{
+    return journal.into.isEmpty() ? QString() : journal.into + QLatin1Char('/') + kMoveRecordFile;
+}
+
+/// The move's end: its record gone from the leftovers folder before its journal goes.
+QList<RecoveryOp> forgetOps(const MoveJournal& journal)
+{
+    QList<RecoveryOp> ops;
+    if (!journal.into.isEmpty()) {
+        ops.push_back({RecoveryOp::Remove, recordOf(journal), {}, {}});
+        ops.push_back({RecoveryOp::SyncFolder, journal.into, {}, {}});
+    }
+    ops.push_back({RecoveryOp::Remove, kMoveJournalFile, {}, {}});
+    ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+    return ops;
+}
+
+} // namespace
 
 RecoveryPlan MovePlan(const MoveJournal& journal)
 {
     RecoveryPlan plan;
     QList<RecoveryOp>& ops = plan.ops;
-    ops.push_back({RecoveryOp::WriteRecord, kMoveJournalFile, {}, MoveJournalText(journal)});
+    const QByteArray text = MoveJournalText(journal);
+    ops.push_back({RecoveryOp::WriteRecord, kMoveJournalFile, {}, text});
     if (!journal.into.isEmpty()) {
         ops.push_back({RecoveryOp::MakeFolder, journal.into, {}, {}});
         ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+        // The leftovers folder tells its files' roles before the first one
+        // comes: where the journal is damaged, its copy there tells the move.
+        ops.push_back({RecoveryOp::WriteRecord, recordOf(journal), {}, text});
     }
     for (const QList<JournalMove>& group : journal.groups) {
         for (const JournalMove& m : group)
@@ -206,15 +276,58 @@ RecoveryPlan MovePlan(const MoveJournal& journal)
             ops.push_back({RecoveryOp::SyncFolder, journal.into, {}, {}});
         ops.push_back({RecoveryOp::Sync, {}, {}, {}});
     }
-    ops.push_back({RecoveryOp::Remove, kMoveJournalFile, {}, {}});
-    ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+    // A move of leftovers ends with the save it began: its journal goes
+    // once the save's set stands (the save's commit removes it).
+    if (journal.kind != MoveJournal::Kind::Leftovers)
+        ops += forgetOps(journal);
     return plan;
+}
+
+RecoveryPlan ForgetMove(const MoveJournal& journal)
+{
+    RecoveryPlan plan;
+    plan.ops = forgetOps(journal);
+    return plan;
+}
+
+QStringList MoveFiles(const MoveJournal& journal)
+{
+    QStringList names;
+    if (!journal.into.isEmpty())
+        names << recordOf(journal);
+    return names << kMoveJournalFile;
+}
+
+bool SaveJournalStandsAfter(const RecoveryInput& input, const MoveJournal& journal)
+{
+    if (journal.kind != MoveJournal::Kind::Leftovers || !input.files.contains(kSaveJournalFile))
+        return false;
+    // The journal the move took out is in the leftovers folder: the one in
+    // the set's folder is the later save's.
+    for (const QList<JournalMove>& group : journal.groups)
+        for (const JournalMove& m : group)
+            if (m.from == kSaveJournalFile)
+                return moveHolds(input, m.to, m.content);
+    return true;
+}
+
+bool MoveJournalFromRecord(const RecoveryInput& input)
+{
+    MoveJournal journal;
+    return input.files.contains(kMoveJournalFile) && (input.moveTooLong || !ParseMoveJournal(input.moveText, journal)) &&
+           ReadMoveJournal(input, journal);
 }
 
 bool ReadMoveJournal(const RecoveryInput& input, MoveJournal& journal)
 {
     journal = MoveJournal{};
-    return input.files.contains(kMoveJournalFile) && !input.moveTooLong && ParseMoveJournal(input.moveText, journal);
+    if (!input.files.contains(kMoveJournalFile))
+        return false;
+    if (!input.moveTooLong && ParseMoveJournal(input.moveText, journal))
+        return true;
+    // Its copy, where it lies in the leftovers folder it names.
+    return !input.moveRecordText.isEmpty() && ParseMoveJournal(input.moveRecordText, journal) &&
+           input.files.contains(recordOf(journal));
 }
 
 CutOffSaveResult AfterMove(const CutOffSaveResult& moved, const CutOffSaveResult& recovered)
@@ -222,17 +335,39 @@ CutOffSaveResult AfterMove(const CutOffSaveResult& moved, const CutOffSaveResult
     return recovered.outcome == CutOffSave::None ? moved : recovered;
 }
 
+namespace {
+
+/// A name in the leftovers folder no earlier move of the journal takes.
+QString freeLeftoverName(const QString& into, const QString& name, QSet<QString>& taken)
+{
+    QString to = name;
+    for (int n = 2; taken.contains(to); ++n)
+        to = name + QStringLiteral(".%1").arg(n);
+    taken.insert(to);
+    return into + QLatin1Char('/') + to;
+}
+
+} // namespace
+
 RecoveryPlan DecideMove(const RecoveryInput& input, const MoveJournal* journalRead, bool* stuck)
 {
     RecoveryPlan plan;
     if (stuck)
         *stuck = false;
-    if (!journalRead) {
+    // Kept aside, its copy in the leftovers folder too: neither tells this
+    // folder's move again.
+    auto keepAside = [&](const MoveJournal* journal) {
         if (stuck)
             *stuck = true;
-        plan.ops = {{RecoveryOp::Rename, kMoveJournalFile, keptMoveName(input), {}}, {RecoveryOp::Sync, {}, {}, {}}};
+        plan.ops = {{RecoveryOp::Rename, kMoveJournalFile, keptMoveName(input), {}}};
+        if (journal && input.files.contains(recordOf(*journal)))
+            plan.ops.push_back({RecoveryOp::Rename, recordOf(*journal),
+                                recordOf(*journal) + QStringLiteral(".kept"), {}});
+        plan.ops.push_back({RecoveryOp::Sync, {}, {}, {}});
         return plan;
-    }
+    };
+    if (!journalRead)
+        return keepAside(nullptr);
     const MoveJournal& journal = *journalRead;
     const bool forward = journal.kind != MoveJournal::Kind::Leftovers;
     QList<QList<JournalMove>> groups = journal.groups;
@@ -246,6 +381,47 @@ RecoveryPlan DecideMove(const RecoveryInput& input, const MoveJournal* journalRe
     if (forward && !journal.into.isEmpty()) {
         ops.push_back({RecoveryOp::MakeFolder, journal.into, {}, {}});
         ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+    }
+    // A move of leftovers undone after the save it began wrote files of its
+    // own (twins, its journal's twin): those go into the leftovers folder
+    // first, under names no move of the journal takes, so that every file
+    // the move took out gets its name back.
+    RecoveryInput base;
+    base.files = input.files;
+    if (!forward && !journal.into.isEmpty()) {
+        const QString inside = journal.into + QLatin1Char('/');
+        QSet<QString> taken;
+        QHash<QString, const JournalMove*> fromOf;
+        for (auto it = input.files.cbegin(); it != input.files.cend(); ++it)
+            if (it.key().startsWith(inside))
+                taken.insert(it.key().mid(inside.size()));
+        for (const QList<JournalMove>& group : journal.groups)
+            for (const JournalMove& m : group) {
+                taken.insert(m.to.mid(inside.size()));
+                fromOf.insert(m.from, &m);
+            }
+        bool any = false;
+        for (auto it = input.files.cbegin(); it != input.files.cend(); ++it) {
+            const QString& name = it.key();
+            if (name.contains(QLatin1Char('/')) || name == kMoveJournalFile || !savename::isSaveName(name))
+                continue;
+            // A file whose name the move freed, where the move's file lies
+            // in the leftovers folder, came after; so did every other file
+            // of a save there. A final never did (no save puts one in place
+            // before its journal stands): one of those is left where it lies,
+            // and the move with it.
+            const JournalMove* m = fromOf.value(name);
+            if (IsSetFinalName(name) || (m && !moveHolds(input, m->to, m->content)))
+                continue;
+            const QString to = freeLeftoverName(journal.into, LeftoverName(name), taken);
+            ops.push_back({RecoveryOp::Move, name, to, {}});
+            base.files.insert(to, base.files.take(name));
+            any = true;
+        }
+        if (any) {
+            ops.push_back({RecoveryOp::SyncFolder, journal.into, {}, {}});
+            ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+        }
     }
     // A power cut leaves the groups before some group k whole on disk,
     // group k in part (any of its moves), and none of the later ones: the
@@ -269,10 +445,10 @@ RecoveryPlan DecideMove(const RecoveryInput& input, const MoveJournal* journalRe
                 for (const JournalMove& m : groups[later])
                     retaken.insert(m.to);
             for (const JournalMove& m : groups[g])
-                agrees = agrees && done(input, m, retaken);
+                agrees = agrees && done(base, m, retaken);
         }
         RecoveryInput trial;
-        trial.files = input.files;
+        trial.files = base.files;
         QList<RecoveryOp> moves;
         for (int g = k; g < n && agrees; ++g) {
             bool any = false;
@@ -301,17 +477,23 @@ RecoveryPlan DecideMove(const RecoveryInput& input, const MoveJournal* journalRe
     if (!found) {
         // Neither moved nor still to move: the folder is not as the move
         // left it (a hand changed it). Nothing of it is touched.
-        if (stuck)
-            *stuck = true;
-        plan.ops = {{RecoveryOp::Rename, kMoveJournalFile, keptMoveName(input), {}}, {RecoveryOp::Sync, {}, {}, {}}};
-        return plan;
+        return keepAside(&journal);
     }
+    // A cut while the move wrote its copy may have left that copy's twin,
+    // which nothing reads: it goes with the copy.
+    const QString recordTwin = recordOf(journal) + QStringLiteral(".tmp");
+    if (!journal.into.isEmpty() && input.files.contains(recordTwin))
+        ops.push_back({RecoveryOp::Remove, recordTwin, {}, {}});
     if (!forward && !journal.into.isEmpty()) {
+        ops.push_back({RecoveryOp::Remove, recordOf(journal), {}, {}});
+        ops.push_back({RecoveryOp::SyncFolder, journal.into, {}, {}});
         ops.push_back({RecoveryOp::RemoveFolder, journal.into, {}, {}});
         ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+        ops.push_back({RecoveryOp::Remove, kMoveJournalFile, {}, {}});
+        ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+    } else {
+        ops += forgetOps(journal);
     }
-    ops.push_back({RecoveryOp::Remove, kMoveJournalFile, {}, {}});
-    ops.push_back({RecoveryOp::Sync, {}, {}, {}});
     if (journal.kind == MoveJournal::Kind::PutBack)
         plan.result.outcome = CutOffSave::Undone;
     else if (journal.kind == MoveJournal::Kind::Keep)
@@ -319,19 +501,6 @@ RecoveryPlan DecideMove(const RecoveryInput& input, const MoveJournal* journalRe
     return plan;
 }
 
-namespace {
-
-/// A name in the leftovers folder no earlier move of the journal takes.
-QString freeLeftoverName(const QString& into, const QString& name, QSet<QString>& taken)
-{
-    QString to = name;
-    for (int n = 2; taken.contains(to); ++n)
-        to = name + QStringLiteral(".%1").arg(n);
-    taken.insert(to);
-    return into + QLatin1Char('/') + to;
-}
-
-} // namespace
 
 MoveJournal ChoiceMoves(const SetChoicePlan& plan, bool putBack, const QString& into, const RecoveryInput& input)
 {

@@ -51,13 +51,32 @@ QByteArray MoveJournalText(const MoveJournal& journal);
 bool ParseMoveJournal(const QByteArray& text, MoveJournal& journal);
 
 /// The steps of the move from its start: the journal written (durably),
-/// the leftovers folder made, each group of moves and a sync of both
-/// folders after it, the journal removed and the folder synced.
+/// the leftovers folder made and a copy of the journal written into it,
+/// each group of moves and a sync of both folders after it, then (but for
+/// a move of leftovers, which the save's commit ends) the copy and the
+/// journal removed and the folder synced.
 RecoveryPlan MovePlan(const MoveJournal& journal);
+
+/// The end of a move found whole: its copy and its journal removed.
+RecoveryPlan ForgetMove(const MoveJournal& journal);
+
+/// The move's own files that its end removes, in order: the copy in the
+/// leftovers folder ("<folder>/<name>"), the journal.
+QStringList MoveFiles(const MoveJournal& journal);
+
+/// A save that began with this move of leftovers has its own journal in the
+/// folder: the move was whole, and what the folder holds is that save's to
+/// recover first.
+bool SaveJournalStandsAfter(const RecoveryInput& input, const MoveJournal& journal);
+
+/// The journal lies but cannot be read, and its copy in the leftovers folder tells the move.
+bool MoveJournalFromRecord(const RecoveryInput& input);
 
 /// The move found in a folder by an open: finished (a choice) or undone
 /// (leftovers), where every file it names lies, with its content, either
 /// where the move takes it from or where it takes it; the journal then goes.
+/// Files of the save a move of leftovers began (written after it) go into
+/// the leftovers folder first, under names of their own there.
 /// Anywhere else (a hand changed the folder) nothing is moved and the
 /// journal is kept aside (`stuck`), for the recovery to judge the folder as
 /// it lies; so too where the journal cannot be read (null). The result is
@@ -70,7 +89,8 @@ RecoveryPlan DecideMove(const RecoveryInput& input, const MoveJournal* journal, 
 /// names it (its digest read where the journal gives one of its size).
 void ReadMovedFiles(const QString& folder, RecoveryInput& input);
 
-/// The move journal the folder holds, where it can be read whole.
+/// The move journal the folder holds, where it can be read whole, else its
+/// copy in the leftovers folder it names (read by ReadMovedFiles).
 bool ReadMoveJournal(const RecoveryInput& input, MoveJournal& journal);
 
 /// The open's result once a move it found was carried through and the

@@ -24,6 +24,10 @@ inline const QString kUnresolvedSaveFile = QStringLiteral("qmb_save.unresolved")
 /// could not be carried through is kept under (a number added where taken).
 inline const QString kMoveJournalFile = QStringLiteral("qmb_move.jnl");
 inline const QString kKeptMoveJournalFile = QStringLiteral("qmb_move.jnl.kept");
+/// The move journal's copy in the leftovers folder, written before the
+/// first file moves into it and removed with the journal: where the journal
+/// cannot be read, it tells the move. (No name of the set's folder.)
+inline const QString kMoveRecordFile = QStringLiteral("qmb_move.rec");
 /// The most the recovery reads of the journal and of that record: neither
 /// is a set's file, and a damaged or foreign one must not cost an open its
 /// memory or its time.

@@ -138,6 +138,12 @@ TEST_P(RecoveryModel, NoContentIsLostAndNoFolderIsCalledASaveItIsNot)
     EXPECT_EQ(faults, 0);
 }
 
+std::string PartName(const ::testing::TestParamInfo<ModelPart>& info)
+{
+    return std::string(info.param.ownFolder ? "OwnFolder" : "EmptyFolder") + "_Steps" +
+           std::to_string(info.param.part) + "Mod" + std::to_string(info.param.parts);
+}
+
 std::vector<ModelPart> AllParts()
 {
     // A commit over an old set has three times the steps, and about twice
@@ -149,10 +155,32 @@ std::vector<ModelPart> AllParts()
     return parts;
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, RecoveryModel, ::testing::ValuesIn(AllParts()), [](const auto& info) {
-    return std::string(info.param.ownFolder ? "OwnFolder" : "EmptyFolder") + "_Steps" +
-           std::to_string(info.param.part) + "Mod" + std::to_string(info.param.parts);
-});
+INSTANTIATE_TEST_SUITE_P(Steps, RecoveryModel, ::testing::ValuesIn(AllParts()), PartName);
+
+/// The Unresolved states the cuts below start from (the commit over the set's own
+/// folder or into an empty one stopped after a step, its journal removed or
+/// replaced by garbage, the folder opened twice), each passed to `each`.
+template <typename Each>
+void ForEachUnresolved(const std::map<int, MemoryFolder>& steps, const ModelPart& param, Each&& each)
+{
+    for (const auto& [step, cut] : steps)
+        for (const JournalState js : {JournalState::Removed, JournalState::Garbage}) {
+            if (step % param.parts != param.part || !cut.files.contains(kSaveJournalFile))
+                continue;
+            MemoryFolder unresolved = cut;
+            QByteArray text = unresolved.texts.value(kSaveJournalFile);
+            if (ChangeJournal(text, js, quint32(step)))
+                unresolved.put(kSaveJournalFile, text);
+            else
+                unresolved.remove(kSaveJournalFile);
+            // (As an open leaves it, and where a second open leaves it so too.)
+            if (Open(unresolved, "/the/set/").result.outcome != CutOffSave::Unresolved ||
+                Open(unresolved, "/the/set/").result.outcome != CutOffSave::Unresolved)
+                continue;
+            each(unresolved, "commit stopped after step " + std::to_string(step) + ", journal " +
+                                 JournalStateName(js) + ", ");
+        }
+}
 
 /// Every choice a folder left Unresolved offers, and the move of its
 /// leftovers a save begins with, cut by a power cut at every step of it: the
@@ -174,39 +202,22 @@ TEST_P(ChoiceCuts, EveryCutOfAChoiceOrOfAMoveOfLeftoversIsFinishedOrOfferedAgain
     QElapsedTimer clock;
     clock.start();
     int states = 0, choices = 0, moves = 0, faults = 0;
-    for (const auto& [step, cut] : steps)
-        for (const JournalState js : {JournalState::Removed, JournalState::Garbage}) {
-            if (step % param.parts != param.part)
+    ForEachUnresolved(steps, param, [&](const MemoryFolder& unresolved, const std::string& where) {
+        std::vector<std::string> found;
+        for (const bool putBack : {true, false}) {
+            if (ChoiceMove(unresolved, putBack).groups.isEmpty())
                 continue;
-            MemoryFolder unresolved = cut;
-            QByteArray text = unresolved.texts.value(kSaveJournalFile);
-            if (!unresolved.files.contains(kSaveJournalFile))
-                continue;
-            if (ChangeJournal(text, js, quint32(step)))
-                unresolved.put(kSaveJournalFile, text);
-            else
-                unresolved.remove(kSaveJournalFile);
-            // (As an open leaves it, and where a second open leaves it so too.)
-            if (Open(unresolved, "/the/set/").result.outcome != CutOffSave::Unresolved ||
-                Open(unresolved, "/the/set/").result.outcome != CutOffSave::Unresolved)
-                continue;
-            const std::string where = "commit stopped after step " + std::to_string(step) + ", journal " +
-                                      JournalStateName(js) + ", ";
-            std::vector<std::string> found;
-            for (const bool putBack : {true, false}) {
-                if (ChoiceMove(unresolved, putBack).groups.isEmpty())
-                    continue;
-                ++choices;
-                for (const std::string& f : CutChoice(unresolved, putBack, putBack ? oldSet : newSet, states))
-                    found.push_back(std::string(putBack ? "put back, " : "keep, ") + f);
-            }
-            ++moves;
-            for (const std::string& f : CutLeftoversMove(unresolved, states))
-                found.push_back("leftovers, " + f);
-            for (const std::string& f : found)
-                if (++faults <= 8)
-                    ADD_FAILURE() << where << f;
+            ++choices;
+            for (const std::string& f : CutChoice(unresolved, putBack, putBack ? oldSet : newSet, states))
+                found.push_back(std::string(putBack ? "put back, " : "keep, ") + f);
         }
+        ++moves;
+        for (const std::string& f : CutLeftoversMove(unresolved, states))
+            found.push_back("leftovers, " + f);
+        for (const std::string& f : found)
+            if (++faults <= 8)
+                ADD_FAILURE() << where << f;
+    });
     std::cout << (ownFolder ? "own folder" : "empty folder") << ", steps " << param.part << " mod " << param.parts
               << ": " << choices << " choices and " << moves
               << " moves of leftovers cut at every step, " << states << " crash states opened, " << faults
@@ -216,10 +227,91 @@ TEST_P(ChoiceCuts, EveryCutOfAChoiceOrOfAMoveOfLeftoversIsFinishedOrOfferedAgain
     EXPECT_EQ(faults, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ChoiceCuts, ::testing::ValuesIn(AllParts()), [](const auto& info) {
-    return std::string(info.param.ownFolder ? "OwnFolder" : "EmptyFolder") + "_Steps" +
-           std::to_string(info.param.part) + "Mod" + std::to_string(info.param.parts);
-});
+INSTANTIATE_TEST_SUITE_P(Steps, ChoiceCuts, ::testing::ValuesIn(AllParts()), PartName);
+
+/// A save into a folder left Unresolved, cut at every step from the move of
+/// its leftovers through its commit; and a choice (of every other folder,
+/// of the others the move of leftovers) cut at every step, its move journal
+/// then damaged (cut short, a bit flipped, garbage, emptied: a rotation, one
+/// for each crash state). No content is lost, no set is mixed, each open
+/// finishes what it can or puts the folder back as it lay, and a set that
+/// lies whole in the folder or its leftovers folder is offered back.
+class LeftoversCuts : public test::UnsyncedSetFolderTest, public ::testing::WithParamInterface<ModelPart> {};
+
+TEST_P(LeftoversCuts, ASaveAfterItsLeftoversMoveOrADamagedMoveJournalNeverShutsTheUserOut)
+{
+    const ModelPart param = GetParam();
+    const ModelSet oldSet(param.ownFolder ? test::SetFiles(kVersion, "old") : FolderFiles{});
+    const ModelSet newSet(test::SetFiles(kVersion, "new"));
+    const ModelSet saved(test::SetFiles(kVersion, "saved"));
+    const FolderFiles savedTwins = test::SetFiles(kVersion, "saved", true);
+    const std::map<int, MemoryFolder> steps = CommitSteps(folder, oldSet.files, [](int) { return true; });
+    ASSERT_FALSE(steps.empty());
+    QElapsedTimer clock;
+    clock.start();
+    int saves = 0, saveStates = 0, damagedStates = 0, faults = 0;
+    ForEachUnresolved(steps, param, [&](const MemoryFolder& unresolved, const std::string& where) {
+        std::vector<std::string> found;
+        ++saves;
+        // (Its commit's crash states differ but in what the leftovers
+        // folder holds: every eighth folder's are opened.)
+        for (const std::string& f :
+             CutSaveAfterLeftovers(unresolved, oldSet, newSet, saved, savedTwins, saveStates, saves % 8 == 1))
+            found.push_back("a save after its leftovers' move, " + f);
+        // Of every other folder a choice (each of the two in turn), of the
+        // others the move of leftovers.
+        const bool putBack = saves % 4 == 0;
+        if (saves % 2 == 0)
+            for (const std::string& f : CutChoice(unresolved, putBack, putBack ? oldSet : newSet, damagedStates, 0))
+                found.push_back(std::string(putBack ? "put back, " : "keep, ") + f);
+        else
+            for (const std::string& f : CutLeftoversMove(unresolved, damagedStates, 1))
+                found.push_back("leftovers, " + f);
+        for (const std::string& f : found)
+            if (++faults <= 8)
+                ADD_FAILURE() << where << f;
+    });
+    std::cout << (param.ownFolder ? "own folder" : "empty folder") << ", steps " << param.part << " mod " << param.parts
+              << ": " << saves << " saves cut at every step after their leftovers' move (" << saveStates
+              << " states), " << damagedStates << " crash states of choices and moves with the move journal damaged, "
+              << faults << " faults, " << clock.elapsed() << " ms\n";
+    RecordProperty("saveStates", saveStates);
+    RecordProperty("damagedStates", damagedStates);
+    EXPECT_GT(saves, 0);
+    EXPECT_EQ(faults, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, LeftoversCuts, ::testing::ValuesIn(AllParts()), PartName);
+
+// A move of leftovers relies on its journal and on that journal's copy in
+// the leftovers folder: in every crash state of it, the journal that is
+// there is whole (though its copy shares its bytes while that is unsynced),
+// and no file has moved into the leftovers folder before the copy lies
+// there whole.
+TEST(LeftoversRecords, EveryCrashStateOfAMoveHoldsItsJournalWholeAndItsCopyBeforeTheFirstFileMovesIn)
+{
+    MemoryFolder start;
+    start.put(QStringLiteral("QMB_FILE.TMP"), QByteArray("a twin an interrupted save left"));
+    start.put(kSaveJournalFile, QByteArray("garbage"));
+    const QStringList leaving = SaveLeftovers(start.names());
+    ASSERT_EQ(leaving.size(), 2);
+    const MoveJournal move = LeftoverMoves(leaving, kModelLeftovers, start.input());
+    const JournalContent whole = MemoryFolder::contentOf(MoveJournalText(move));
+    const QString record = kModelLeftovers + QLatin1Char('/') + kMoveRecordFile;
+    int states = 0, movedIn = 0;
+    ForEachCrashState(start, MovePlan(move), [&](MemoryFolder& state, const std::string& cut, bool) {
+        ++states;
+        if (state.files.contains(kMoveJournalFile))
+            EXPECT_TRUE(state.files.value(kMoveJournalFile).content == whole) << cut;
+        for (const QString& name : leaving)
+            if (state.files.contains(kModelLeftovers + QLatin1Char('/') + LeftoverName(name))) {
+                ++movedIn;
+                EXPECT_TRUE(state.files.contains(record) && state.files.value(record).content == whole) << cut;
+            }
+    });
+    EXPECT_GT(states, 10);
+    EXPECT_GT(movedIn, 0);
+}
 
 /// The folder holds nothing of a set or of its save but twins: a save into
 /// an empty folder that never began its commit, or one undone.
