@@ -148,15 +148,14 @@ void ResetLinkBoards(const SlotLetterTable& newLetters, const SlotLetterTable& o
                 primaryGone = true;
                 return;
             }
-            std::int16_t none = 0;
-            std::int16_t which = 0;
-            if (second)
-                which = 2;
-            else if (third)
-                which = 3;
-            else if (fourth)
-                which = 4;
-            if (which != 0) {
+            // Every secondary card that names the slot goes: where two name
+            // it (a set no tool wrote), clearing one would leave the other to
+            // the next opening.
+            const bool named[] = {second, third, fourth};
+            for (std::int16_t which = 2; which <= 4; ++which) {
+                if (!named[which - 2])
+                    continue;
+                std::int16_t none = 0;
                 Ctx().config.DataChanged = true;
                 SaveIndLink(which, none);
             }
