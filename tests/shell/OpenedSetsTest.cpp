@@ -18,9 +18,12 @@
 #include "support/ScratchFolder.h"
 #include "support/SetGenerator.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace qmb::test
 {
@@ -289,6 +292,99 @@ TEST_F(OpenedSetsTest, RulesOfOtherControllerTypesAreToldWithTheirFileFieldAndRe
         Ctx().config.DataChanged = false;
     }
 }
+
+/// One opening settles a set: whatever its files hold, the set saved after
+/// it opens again with nothing said and nothing changed, and saves the same
+/// bytes. Each file of a generated set of every format in turn holds random
+/// bytes of its own length (its version byte kept, so that its own layout is
+/// read).
+class SettledByOneOpening : public OpenedSetsTest, public ::testing::WithParamInterface<int>
+{
+  protected:
+    // What the saves hold is the concern here, not when they reach the disk.
+    SettledByOneOpening() { SetSyncHook([](const QString&) { return true; }); }
+    ~SettledByOneOpening() override { SetSyncHook({}); }
+};
+
+TEST_P(SettledByOneOpening, RandomBytesInAnyFileOpenSaveOpenSaveTheSame)
+{
+    const SetFormat& format = ToolSetFormats().at(std::size_t(GetParam()));
+    guard.allowErrors(); // random bytes may be reported as they are read
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString base = root.path() + QStringLiteral("/base/");
+    ASSERT_TRUE(QDir().mkpath(base));
+    QString error;
+    ASSERT_TRUE(GenerateSet(base, format, 11u + std::uint32_t(GetParam()), nullptr, &error)) << error.toStdString();
+    const QStringList names = QDir(base).entryList(QDir::Files, QDir::Name);
+    int opened = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        SCOPED_TRACE(name.toStdString());
+        const QString in = root.path() + QStringLiteral("/in%1/").arg(i);
+        const QString first = root.path() + QStringLiteral("/first%1/").arg(i);
+        const QString second = root.path() + QStringLiteral("/second%1/").arg(i);
+        for (const QString& folder : {in, first, second})
+            ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& other : names)
+            ASSERT_TRUE(QFile::copy(base + other, in + other));
+        QFile f(in + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        std::mt19937 random(std::uint32_t(1000 * GetParam() + i));
+        for (qsizetype at = 1; at < bytes.size(); ++at)
+            bytes[at] = char(random() & 0xFF);
+        ASSERT_TRUE(f.seek(0) && f.write(bytes) == bytes.size());
+        f.close();
+
+        Ctx().config.DataChanged = false;
+        if (OpenSetAndFinalize(in, true) != OpenOutcome::Opened) {
+            CloseWorkingDatabase();
+            continue; // a set refused is the reader's concern, not this test's
+        }
+        ++opened;
+        const std::size_t errors = guard.errors().size();
+        if (!SaveAllData2Files(first, false)) {
+            std::string told;
+            for (std::size_t e = errors; e < guard.errors().size(); ++e)
+                told += guard.errors()[e].procedure.toStdString() + ": " +
+                        guard.errors()[e].description.toStdString() + "\n";
+            ADD_FAILURE() << "the opened set could not be saved: " << told;
+            CloseWorkingDatabase();
+            continue;
+        }
+        CloseWorkingDatabase();
+        Ctx().config.DataChanged = false;
+        guard.messages.asked.clear();
+
+        ASSERT_EQ(OpenSetAndFinalize(first, true), OpenOutcome::Opened);
+        EXPECT_FALSE(Ctx().config.DataChanged) << "the second opening changed the set";
+        EXPECT_TRUE(guard.messages.asked.empty())
+            << guard.messages.texts().join(QLatin1Char('|')).toStdString() << "\n"
+            << (guard.messages.asked.empty() ? std::string() : guard.messages.asked[0].details.toStdString());
+        ASSERT_TRUE(SaveAllData2Files(second, false));
+        CloseWorkingDatabase();
+        Ctx().config.DataChanged = false;
+        guard.messages.asked.clear();
+
+        const auto a = ReadSetFolder(first);
+        const auto b = ReadSetFolder(second);
+        EXPECT_EQ(a.size(), b.size());
+        for (const auto& [file, saved] : a) {
+            const auto again = b.find(file);
+            if (again == b.end())
+                ADD_FAILURE() << file.toStdString() << " was not saved again";
+            else
+                EXPECT_TRUE(SameBytes(saved, again->second)) << file.toStdString();
+        }
+    }
+    EXPECT_GT(opened, names.size() / 2) << "too few sets opened to judge";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, SettledByOneOpening, ::testing::Range(0, 3),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return std::string(ToolSetFormats().at(std::size_t(p.param)).name);
+                         });
 
 } // namespace
 } // namespace qmb::test
