@@ -190,10 +190,18 @@ TEST_F(OpenedSetsTest, EachRuleThatChangesAnOpenedSetTellsItInTheUsersWordsWithI
          QStringLiteral("Card slots 5 to 7 (empty): their points' audio groups were reset."),
          UsrFileName(6) + QStringLiteral(" to ") + UsrFileName(8) + QStringLiteral(" (GROUPS: Byte1): ") + cards,
          QStringLiteral("GROUPS")},
+        // The controller keeps its own link and special list files where a
+        // send leaves them out (5.08), and the message says a change is in them.
         {"cards: link routing of an empty slot", kVer5_08,
          QStringLiteral("UPDATE LINKXPT SET FirstLevel=3 WHERE BoardNo=14"),
-         QStringLiteral("Card slot 15 (empty): its link routing was cleared."),
+         QStringLiteral("Card slot 15 (empty): its link routing was cleared (from the controller's own link file)."),
          QStringLiteral("qmb_lnk.usr (LINKXPT: FirstLevel): ") + cards, QStringLiteral("LINKXPT")},
+        {"cards: special lists without a phone card", kVer5_08,
+         QStringLiteral("UPDATE SPECIALLIST SET Arch='101' WHERE SPid=(SELECT MIN(SPid) FROM SPECIALLIST)"),
+         QStringLiteral("Special lists: without a phone card the special lists are empty (from the controller's own "
+                        "special list file)."),
+         UsrFileName(27) + QStringLiteral(" (SPECIALLIST: Arch): Without a phone card the special lists are empty."),
+         QStringLiteral("SPECIALLIST")},
         {"cards: system features", kVer5_08, QStringLiteral("UPDATE MISC SET OffhookTimeout=20"),
          QStringLiteral("System features: system features that the card set cannot carry were switched off."),
          UsrFileName(1) + QStringLiteral(" (MISC: OffhookTimeout): System features that the card set cannot carry "
@@ -245,6 +253,11 @@ TEST_F(OpenedSetsTest, EachRuleThatChangesAnOpenedSetTellsItInTheUsersWordsWithI
         EXPECT_FALSE(m.text.contains(set.table)) << m.text.toStdString();
         EXPECT_FALSE(m.text.contains(QStringLiteral(".usr"))) << m.text.toStdString();
         EXPECT_FALSE(m.text.contains(QStringLiteral("card in their slot"))) << m.text.toStdString();
+        // A change in a file the controller keeps is told to be no change a send makes.
+        EXPECT_EQ(m.text.contains(QStringLiteral("\n\nA send never carries the controller's own files: the "
+                                                 "controller keeps its own, whatever the set holds.\n\n")),
+                  set.told.contains(QStringLiteral("controller's own")))
+            << m.text.toStdString();
         CloseWorkingDatabase();
         Ctx().config.DataChanged = false;
         guard.messages.asked.clear();
@@ -290,6 +303,36 @@ TEST_F(OpenedSetsTest, RulesOfOtherControllerTypesAreToldWithTheirFileFieldAndRe
         EXPECT_FALSE(m.text.contains(QStringLiteral(".usr"))) << m.text.toStdString();
         CloseWorkingDatabase();
         Ctx().config.DataChanged = false;
+    }
+}
+
+TEST_F(OpenedSetsTest, OnlyAChangeInAFileTheControllerKeepsIsToldAsTheControllersOwn)
+{
+    startNew(kVer5_08, {1});
+    const SlotLetterArray letters = Ctx().config.SlotLetters;
+    SetRuleChange routing;
+    routing.reason = QStringLiteral("Each slot keeps only the station and point settings its card can carry.");
+    routing.kind = SetRuleKind::Cards;
+    routing.table = QStringLiteral("LINKXPT");
+    routing.fields = {QStringLiteral("FirstLevel")};
+    routing.boards = {14};
+    routing.cardSlots = {15};
+    routing.rows = 1;
+    // The tool's own type keeps the link file on the controller; the
+    // smallest types take it with a send.
+    const std::vector<std::pair<int, QString>> cases = {
+        {4, QStringLiteral("Card slot 15 (empty): its link routing was cleared (from the controller's own link file).")},
+        {1, QStringLiteral("Card slot 15 (empty): its link routing was cleared.")},
+    };
+    for (const auto& [sysType, told] : cases) {
+        SCOPED_TRACE(sysType);
+        ASSERT_EQ(FileIsAllowedSend(29, sysType, kVer5_08), sysType == 1);
+        OpenedSetRuleChanges() = {routing};
+        const OpenedSetChangesMessage m = OpenedSetChangesTold(sysType, kVer5_08, letters);
+        OpenedSetRuleChanges().clear();
+        EXPECT_TRUE(m.text.split(QLatin1Char('\n')).contains(told)) << m.text.toStdString();
+        EXPECT_EQ(m.text.contains(QStringLiteral("A send never carries the controller's own files")), sysType == 4)
+            << m.text.toStdString();
     }
 }
 
