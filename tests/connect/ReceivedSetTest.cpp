@@ -236,7 +236,11 @@ TEST_F(ReceivedSetTest, TheSimulatorsOwnSetIsReceivedWhole)
     int ownLines = 0;
     for (const MsgRequest& r : answers.asked)
         for (const QString& line : r.text.split(QLatin1Char('\n'))) {
-            if (!line.contains(QStringLiteral("link routing")) && !line.startsWith(QStringLiteral("Special lists:")))
+            const bool own = line.contains(QStringLiteral("link routing")) ||
+                             line.contains(QStringLiteral("Link cards")) ||
+                             line.contains(QStringLiteral("Special lists")) ||
+                             line.contains(QStringLiteral("Page groups"));
+            if (!own)
                 continue;
             ++ownLines;
             EXPECT_TRUE(line.contains(QStringLiteral("(from the controller's own "))) << line.toStdString();
