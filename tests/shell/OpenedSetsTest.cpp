@@ -35,6 +35,21 @@ QString Slashed(const QString& p)
     return p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/');
 }
 
+/// The set saved into the second folder holds the first's files, byte for byte.
+void ExpectSameSet(const QString& first, const QString& second)
+{
+    const auto before = ReadSetFolder(first);
+    const auto after = ReadSetFolder(second);
+    EXPECT_EQ(before.size(), after.size());
+    for (const auto& [name, bytes] : before) {
+        const auto it = after.find(name);
+        if (it == after.end())
+            ADD_FAILURE() << name.toStdString() << " was not saved";
+        else
+            EXPECT_TRUE(SameBytes(bytes, it->second)) << name.toStdString();
+    }
+}
+
 /// Card types placed one after another into slots 1 to 15 (0: empty).
 using CardRow = std::vector<int>;
 
@@ -150,16 +165,7 @@ TEST_F(OpenedSetsTest, EveryFormatAndCardSetOpensUnchangedAndSavesBackByteForByt
                 CloseWorkingDatabase();
                 Ctx().config.DataChanged = false;
                 guard.messages.asked.clear();
-                const auto before = ReadSetFolder(made.path());
-                const auto after = ReadSetFolder(again.path());
-                EXPECT_EQ(before.size(), after.size());
-                for (const auto& [name, bytes] : before) {
-                    const auto it = after.find(name);
-                    if (it == after.end())
-                        ADD_FAILURE() << name.toStdString() << " was not saved";
-                    else
-                        EXPECT_TRUE(SameBytes(bytes, it->second)) << name.toStdString();
-                }
+                ExpectSameSet(made.path(), again.path());
             }
 }
 
@@ -410,16 +416,7 @@ TEST_P(SettledByOneOpening, RandomBytesInAnyFileOpenSaveOpenSaveTheSame)
         Ctx().config.DataChanged = false;
         guard.messages.asked.clear();
 
-        const auto a = ReadSetFolder(first);
-        const auto b = ReadSetFolder(second);
-        EXPECT_EQ(a.size(), b.size());
-        for (const auto& [file, saved] : a) {
-            const auto again = b.find(file);
-            if (again == b.end())
-                ADD_FAILURE() << file.toStdString() << " was not saved again";
-            else
-                EXPECT_TRUE(SameBytes(saved, again->second)) << file.toStdString();
-        }
+        ExpectSameSet(first, second);
     }
     EXPECT_GT(opened, names.size() / 2) << "too few sets opened to judge";
 }
