@@ -111,6 +111,34 @@ QString slotPhrase(const SetRuleChange& c, bool emptySlot, bool noStations)
     return QString();
 }
 
+/// Where every file that holds a change is one the controller keeps as its
+/// own (a send never carries it), which one, as the message says it; else "".
+QString controllersOwnFile(const std::vector<int>& files, int sysType, Single version)
+{
+    static const std::map<int, QString> kOwn = {
+        {27, QStringLiteral("(from the controller's own special list file)")},
+        {29, QStringLiteral("(from the controller's own link file)")},
+        {30, QStringLiteral("(from the controller's own page group file)")}};
+    QString said;
+    for (int n : files) {
+        const auto own = kOwn.find(n);
+        if (own == kOwn.end() || FileIsAllowedSend(n, sysType, version) || (!said.isEmpty() && said != own->second))
+            return QString();
+        said = own->second;
+    }
+    return said;
+}
+
+/// A phrase or sentence with the controller's own file it came from, before
+/// its full stop: "... was cleared (from the controller's own link file)."
+QString fromOwnFile(const QString& said, const QString& own)
+{
+    if (own.isEmpty())
+        return said;
+    const bool stop = said.endsWith(QLatin1Char('.'));
+    return (stop ? said.chopped(1) : said) + QLatin1Char(' ') + own + (stop ? QStringLiteral(".") : QString());
+}
+
 /// A sentence as it reads after a colon: its first letter small.
 QString afterColon(const QString& sentence)
 {
@@ -180,6 +208,7 @@ OpenedSetChangesMessage OpenedSetChangesTold(int sysType, Single version, const 
     std::map<int, std::map<int, QStringList>> bySlot; ///< by slot, then by rank
     std::vector<std::pair<QString, QStringList>> byReason;
     QStringList details;
+    bool fromControllersOwn = false;
     for (const SetRuleChange& c : OpenedSetRuleChanges()) {
         const std::vector<int> files = FilesHoldingTable(c.table, c.boards, sysType, version);
         if (files.empty())
@@ -192,11 +221,15 @@ OpenedSetChangesMessage OpenedSetChangesTold(int sysType, Single version, const 
         details << QStringLiteral("%1 (%2: %3): %4")
                        .arg(fileRuns(files), c.table, what.join(QStringLiteral(", ")), c.reason);
 
+        const QString own = controllersOwnFile(files, sysType, version);
+        if (!own.isEmpty())
+            fromControllersOwn = true;
         auto phraseOf = [&](int slot) {
             bool empty = false;
             bool noStations = false;
             slotCard(slot, slotLetters, empty, &noStations);
-            return slotPhrase(c, empty, noStations);
+            const QString phrase = slotPhrase(c, empty, noStations);
+            return phrase.isEmpty() ? phrase : fromOwnFile(phrase, own);
         };
         bool toldBySlot = c.kind == SetRuleKind::Cards && !c.cardSlots.empty();
         for (int slot : c.cardSlots)
@@ -212,9 +245,10 @@ OpenedSetChangesMessage OpenedSetChangesTold(int sysType, Single version, const 
             continue;
         }
         const QString setting = settingOfTable(c.table);
-        auto same = std::find_if(byReason.begin(), byReason.end(), [&](const auto& r) { return r.first == c.reason; });
+        const QString reason = fromOwnFile(c.reason, own);
+        auto same = std::find_if(byReason.begin(), byReason.end(), [&](const auto& r) { return r.first == reason; });
         if (same == byReason.end())
-            byReason.push_back({c.reason, {setting}});
+            byReason.push_back({reason, {setting}});
         else if (!same->second.contains(setting))
             same->second << setting;
     }
@@ -257,6 +291,9 @@ OpenedSetChangesMessage OpenedSetChangesTold(int sysType, Single version, const 
     m.text =
         QStringLiteral("Opening the set brought these settings into line with its cards and this controller:\n\n") +
         lines.join(QLatin1Char('\n')) +
+        (fromControllersOwn ? QStringLiteral("\n\nA send never carries the controller's own files: the controller "
+                                             "keeps its own, whatever the set holds.")
+                            : QString()) +
         QStringLiteral("\n\nSave the configuration to keep these changes. Show Details names the files and "
                        "fields that changed.");
     m.details = details.join(QLatin1Char('\n'));

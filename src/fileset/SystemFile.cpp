@@ -404,9 +404,11 @@ bool PutAutoDayLightSaving(ByteWriter& out)
 void GetPasswords(ByteReader& in)
 {
     const Bytes b = take(in, 20);
-    const QString sys = decimalDigits(b, 0, 8, true);
-    const QString diag = decimalDigits(b, 8, 16, true);
-    const QString feature = decimalDigits(b, 16, 20, true);
+    // A byte above 9 reads as its number's digits; a password is kept to
+    // the digits its bytes can hold, or it could not be saved again.
+    const QString sys = decimalDigits(b, 0, 8, true).left(8);
+    const QString diag = decimalDigits(b, 8, 16, true).left(8);
+    const QString feature = decimalDigits(b, 16, 20, true).left(4);
     Attempt({kRead, "GetPasswords"}, [&] {
         updateMisc("GetPasswords", QStringLiteral("SystemPassword = ?, DiagPassword = ?, FeaturePassword = ?"), {TextValue(sys), TextValue(diag), TextValue(feature)});
     });

@@ -75,7 +75,12 @@ void ResetGIOBoards(const SlotLetterTable& newLetters, const SlotLetterTable& ol
     const Where where{kModule, proc};
     QString gio;
     Attempt(where, [&] { gio = CardCatalog().GetLetterFromType(kCardGraphIO); });
-    for (int slot = 1; slot <= kCardSlots; ++slot) {
+    // An opening looks at every slot a card row may name, the module
+    // positions too (a general I/O card never sits there), and at every row
+    // that names the slot: whatever it leaves would be cleared again, and
+    // told, at the next opening.
+    const int lastSlot = finalize ? kNumSlots : kCardSlots;
+    for (int slot = 1; slot <= lastSlot; ++slot) {
         const QString& now = letterAt(newLetters, slot - 1);
         const QString& before = letterAt(oldLetters, slot - 1);
         const bool clear =
@@ -83,38 +88,43 @@ void ResetGIOBoards(const SlotLetterTable& newLetters, const SlotLetterTable& ol
         if (!clear)
             continue;
 
-        int card = 0;
-        if (!Attempt(where,
-                     [&] {
-                         const QVariant v = ConfigDb().scalar(
-                             QStringLiteral("SELECT CardNo FROM INPUTCARDINFO WHERE CardSlot=? ORDER BY CardNo"),
-                             {slot});
-                         if (v.isNull())
-                             return;
-                         card = v.toInt();
-                         // The card row stays with its number; only its slot and relay go.
-                         ConfigDb().exec(
-                             QStringLiteral("UPDATE INPUTCARDINFO SET CardSlot=0, Relay=255 WHERE CardNo=?"), {card});
-                         Ctx().config.DataChanged = true;
-                     }) ||
-            card == 0)
-            continue;
-
-        const int first = (card - 1) * kInputsPerCard + 1;
-        const int last = first + kInputsPerCard - 1;
-        std::vector<int> rescueInputs;
+        std::vector<int> cards;
         Attempt(where, [&] {
-            ConfigDb().forEach(QStringLiteral("SELECT InputCardsId FROM INPUTCARDS WHERE (Byte1=?) AND "
-                                              "(InputCardsId >= ?) AND (InputCardsId <= ?) ORDER BY InputCardsId"),
-                               {kAreaOfRescueInput, first, last},
-                               [&](const QSqlQuery& q) { rescueInputs.push_back(q.value(0).toInt()); });
+            ConfigDb().forEach(QStringLiteral("SELECT CardNo FROM INPUTCARDINFO WHERE CardSlot=? ORDER BY CardNo"),
+                               {slot}, [&](const QSqlQuery& q) { cards.push_back(q.value(0).toInt()); });
+            if (!finalize && cards.size() > 1)
+                cards.resize(1);
         });
-        for (int id : rescueInputs)
-            ResetADAStation(std::int16_t(id));
-        uncounted(proc,
-                  QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, "
-                                 "ExtByte3=0 WHERE (InputCardsId >= ?) AND (InputCardsId <= ?)"),
-                  {first, last});
+        bool cleared = false;
+        for (int card : cards) {
+            if (!Attempt(where, [&] {
+                    // The card row stays with its number; only its slot and relay go.
+                    ConfigDb().exec(QStringLiteral("UPDATE INPUTCARDINFO SET CardSlot=0, Relay=255 WHERE CardNo=?"),
+                                    {card});
+                    Ctx().config.DataChanged = true;
+                }) ||
+                card == 0)
+                continue;
+            cleared = true;
+
+            const int first = (card - 1) * kInputsPerCard + 1;
+            const int last = first + kInputsPerCard - 1;
+            std::vector<int> rescueInputs;
+            Attempt(where, [&] {
+                ConfigDb().forEach(QStringLiteral("SELECT InputCardsId FROM INPUTCARDS WHERE (Byte1=?) AND "
+                                                  "(InputCardsId >= ?) AND (InputCardsId <= ?) ORDER BY InputCardsId"),
+                                   {kAreaOfRescueInput, first, last},
+                                   [&](const QSqlQuery& q) { rescueInputs.push_back(q.value(0).toInt()); });
+            });
+            for (int id : rescueInputs)
+                ResetADAStation(std::int16_t(id));
+            uncounted(proc,
+                      QStringLiteral("UPDATE INPUTCARDS SET Byte1=0, Byte2=0, Byte3=0, ExtByte1=0, ExtByte2=0, "
+                                     "ExtByte3=0 WHERE (InputCardsId >= ?) AND (InputCardsId <= ?)"),
+                      {first, last});
+        }
+        if (!cleared)
+            continue;
         counted(proc, QStringLiteral("UPDATE CBINPUTMAPS SET Byte1High=0, Byte2=0 WHERE (Byte1High=?)"), {slot});
         counted(proc, QStringLiteral("UPDATE CBINPUTMAPS SET Byte1Low=0, Byte3=0 WHERE (Byte1Low=?)"), {slot});
     }
@@ -148,15 +158,14 @@ void ResetLinkBoards(const SlotLetterTable& newLetters, const SlotLetterTable& o
                 primaryGone = true;
                 return;
             }
-            std::int16_t none = 0;
-            std::int16_t which = 0;
-            if (second)
-                which = 2;
-            else if (third)
-                which = 3;
-            else if (fourth)
-                which = 4;
-            if (which != 0) {
+            // Every secondary card that names the slot goes: where two name
+            // it (a set no tool wrote), clearing one would leave the other to
+            // the next opening.
+            const bool named[] = {second, third, fourth};
+            for (std::int16_t which = 2; which <= 4; ++which) {
+                if (!named[which - 2])
+                    continue;
+                std::int16_t none = 0;
                 Ctx().config.DataChanged = true;
                 SaveIndLink(which, none);
             }

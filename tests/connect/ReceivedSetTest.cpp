@@ -232,11 +232,37 @@ TEST_F(ReceivedSetTest, TheSimulatorsOwnSetIsReceivedWhole)
     ASSERT_TRUE(ConnectTcp());
     ReceiveFileSetJob job;
     ASSERT_EQ(job.Receive(folder), ReceiveFileSetJob::Result::Received) << job.FailureCause().toStdString();
-    // It opens and saves.
+    // It opens and saves. What the opening changed in the link and special
+    // list files, which the controller keeps as its own, is told as coming
+    // from them.
     RegisterAllFileHandlers();
     QTemporaryDir saved;
+    answers.asked.clear();
     ASSERT_EQ(OpenSetAndFinalize(folder, true), OpenOutcome::Opened);
+    int ownLines = 0;
+    for (const MsgRequest& r : answers.asked)
+        for (const QString& line : r.text.split(QLatin1Char('\n'))) {
+            const bool own = line.contains(QStringLiteral("link routing")) ||
+                             line.contains(QStringLiteral("Link cards")) ||
+                             line.contains(QStringLiteral("Special lists")) ||
+                             line.contains(QStringLiteral("Page groups"));
+            if (!own)
+                continue;
+            ++ownLines;
+            EXPECT_TRUE(line.contains(QStringLiteral("(from the controller's own "))) << line.toStdString();
+        }
+    // The simulator's link file holds routing for slots its cards leave empty.
+    EXPECT_GT(ownLines, 0) << answers.texts().join('|').toStdString();
+    EXPECT_TRUE(answers.saw(QStringLiteral("A send never carries the controller's own files")))
+        << answers.texts().join('|').toStdString();
     EXPECT_TRUE(SaveAllData2Files(saved.path() + QLatin1Char('/'), false));
+    CloseWorkingDatabase();
+    Ctx().config.DataChanged = false;
+    // The set saved opens again with nothing to say.
+    answers.asked.clear();
+    ASSERT_EQ(OpenSetAndFinalize(saved.path() + QLatin1Char('/'), true), OpenOutcome::Opened);
+    EXPECT_FALSE(Ctx().config.DataChanged);
+    EXPECT_TRUE(answers.asked.empty()) << answers.texts().join('|').toStdString();
     CloseWorkingDatabase();
     Ctx().config.DataChanged = false;
 }

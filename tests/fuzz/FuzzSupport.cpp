@@ -30,7 +30,12 @@ namespace
 class QuietMessages : public IMessageService
 {
   public:
-    MsgAnswer ask(const MsgRequest& r) override { return AnswerForButton(r.buttons, r.defaultButton); }
+    MsgAnswer ask(const MsgRequest& r) override
+    {
+        ++shown;
+        return AnswerForButton(r.buttons, r.defaultButton);
+    }
+    int shown = 0;
 };
 
 struct Run {
@@ -179,6 +184,15 @@ QString SetWithReplacedFile(const std::uint8_t* data, std::size_t size, QString&
     return folder;
 }
 
+QByteArray SetFileInput(int format, const QString& name, const QByteArray& bytes)
+{
+    const QStringList files = SetFiles(format);
+    for (qsizetype at = 0; at < files.size(); ++at)
+        if (files[at].compare(name, Qt::CaseInsensitive) == 0)
+            return QByteArray(1, char(format)) + char(at) + bytes;
+    Finding(QStringLiteral("the generated set holds no ") + name);
+}
+
 void WriteSetFileSeeds(const QString& folder, int first, int step)
 {
     for (int format = 0; format < FormatCount(); ++format) {
@@ -233,6 +247,12 @@ bool OpenSet(const QString& folder)
 void CloseSet()
 {
     CloseWorkingDatabase();
+}
+
+int MessagesShown()
+{
+    SetUp();
+    return run->messages.shown;
 }
 
 void Note(const QString& what)

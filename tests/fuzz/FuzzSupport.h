@@ -51,6 +51,9 @@ QString BaseSet(int format);
 /// [format] [file index] [the file's bytes]; "" for an input too short. name
 /// gets the replaced file's name.
 QString SetWithReplacedFile(const std::uint8_t* data, std::size_t size, QString& name);
+/// The input of that form that replaces the named file of a format's set
+/// (Finding when the set holds no such file).
+QByteArray SetFileInput(int format, const QString& name, const QByteArray& bytes);
 /// Seeds of that form: every step-th file of each format's set, from first + format.
 void WriteSetFileSeeds(const QString& folder, int first, int step);
 /// A fresh empty folder under the run's scratch folder.
@@ -69,6 +72,9 @@ bool NewConfiguration(Single version);
 /// database is then open and is the caller's to close).
 bool OpenSet(const QString& folder);
 void CloseSet();
+
+/// How many messages the program has shown (each answered with its default button).
+int MessagesShown();
 
 /// Prints a line when QMB_FUZZ_VERBOSE is set (what an input led to).
 void Note(const QString& what);

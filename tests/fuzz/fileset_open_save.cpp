@@ -1,6 +1,7 @@
 // A generated set with one file replaced by the input, opened as File > Open
-// does and saved as Save As does. What was saved must read back and save to
-// the same bytes, but for the one change the file rules make on their own:
+// does and saved as Save As does. One opening settles a set: what was saved
+// must open again with no message and nothing changed, and save to the same
+// bytes, but for the one change the file rules make on their own:
 // a station's dialled code whose last four characters are not a code (a
 // chunk nibble of 10, 11, 12 or 15 reads as two characters, so A0 00 reads
 // "10000") is written as the chunk 00 00, which reads back as no code and is
@@ -67,6 +68,13 @@ void qmb::fuzz::MakeSeeds(const QString& folder)
     // Found by fuzzing: the first format's seventh board file, version 1,
     // whose first station's code chunk A0 00 reads as "10000".
     WriteSeed(folder, QStringLiteral("code-read-as-five-characters"), QByteArray("\x00\x0a\x01\xa0\x00", 5));
+    // Found by fuzzing: a 5.08 link file whose secondary link cards 2 to 4
+    // all name slot 1 (and card 1 a slot past the card slots); the opening
+    // cleared one of them, leaving the next to the next opening.
+    WriteSeed(folder, QStringLiteral("link-cards-naming-one-slot"),
+              SetFileInput(2, QStringLiteral("qmb_lnk.usr"),
+                           QByteArray::fromHex("4d110000003f8a4a92f11341f14f536e0101b5270a456e68616e63a4b632c03acb05"
+                                               "1bac205e59")));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -83,8 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Note(name + (opened ? QStringLiteral(" replaced: opened") : QStringLiteral(" replaced: refused")));
     if (opened) {
         const QString first = Save();
+        const int shown = MessagesShown();
         if (!OpenSet(first))
             Finding(QStringLiteral("a saved set does not open again"));
+        if (MessagesShown() != shown || Ctx().config.DataChanged)
+            Finding(QStringLiteral("a saved set changed again as it was opened (%1 replaced)").arg(name));
         const QString second = Save();
         CloseSet();
         const auto a = ReadSaved(first);

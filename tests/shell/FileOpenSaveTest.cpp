@@ -1265,7 +1265,8 @@ TEST_F(FileOpenSaveTest, AnOpeningThatChangesFieldsSaysWhichFilesAndFieldsAndWhy
     EXPECT_EQ(told.title, QStringLiteral("Settings Changed"));
     // The slot and the setting in the user's words; the file, table and
     // field with the reason in the details.
-    EXPECT_TRUE(told.text.contains(QStringLiteral("\nCard slot 15 (empty): its link routing was cleared.\n")))
+    EXPECT_TRUE(told.text.contains(QStringLiteral(
+        "\nCard slot 15 (empty): its link routing was cleared (from the controller's own link file).\n")))
         << told.text.toStdString();
     EXPECT_FALSE(told.text.contains(QStringLiteral("LINKXPT"))) << told.text.toStdString();
     EXPECT_EQ(told.details, QStringLiteral("qmb_lnk.usr (LINKXPT: FirstLevel): Each slot keeps only the station and "

@@ -18,9 +18,12 @@
 #include "support/ScratchFolder.h"
 #include "support/SetGenerator.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace qmb::test
 {
@@ -30,6 +33,21 @@ namespace
 QString Slashed(const QString& p)
 {
     return p.endsWith(QLatin1Char('/')) ? p : p + QLatin1Char('/');
+}
+
+/// The set saved into the second folder holds the first's files, byte for byte.
+void ExpectSameSet(const QString& first, const QString& second)
+{
+    const auto before = ReadSetFolder(first);
+    const auto after = ReadSetFolder(second);
+    EXPECT_EQ(before.size(), after.size());
+    for (const auto& [name, bytes] : before) {
+        const auto it = after.find(name);
+        if (it == after.end())
+            ADD_FAILURE() << name.toStdString() << " was not saved";
+        else
+            EXPECT_TRUE(SameBytes(bytes, it->second)) << name.toStdString();
+    }
 }
 
 /// Card types placed one after another into slots 1 to 15 (0: empty).
@@ -147,17 +165,7 @@ TEST_F(OpenedSetsTest, EveryFormatAndCardSetOpensUnchangedAndSavesBackByteForByt
                 CloseWorkingDatabase();
                 Ctx().config.DataChanged = false;
                 guard.messages.asked.clear();
-                const auto before = ReadSetFolder(made.path());
-                const auto after = ReadSetFolder(again.path());
-                EXPECT_EQ(before.size(), after.size());
-                for (const auto& [name, bytes] : before) {
-                    const auto it = after.find(name);
-                    if (it == after.end())
-                        ADD_FAILURE() << name.toStdString() << " was not saved";
-                    else {
-                        EXPECT_TRUE(SameBytes(bytes, it->second)) << name.toStdString();
-                    }
-                }
+                ExpectSameSet(made.path(), again.path());
             }
 }
 
@@ -188,10 +196,18 @@ TEST_F(OpenedSetsTest, EachRuleThatChangesAnOpenedSetTellsItInTheUsersWordsWithI
          QStringLiteral("Card slots 5 to 7 (empty): their points' audio groups were reset."),
          UsrFileName(6) + QStringLiteral(" to ") + UsrFileName(8) + QStringLiteral(" (GROUPS: Byte1): ") + cards,
          QStringLiteral("GROUPS")},
+        // The controller keeps its own link and special list files where a
+        // send leaves them out (5.08), and the message says a change is in them.
         {"cards: link routing of an empty slot", kVer5_08,
          QStringLiteral("UPDATE LINKXPT SET FirstLevel=3 WHERE BoardNo=14"),
-         QStringLiteral("Card slot 15 (empty): its link routing was cleared."),
+         QStringLiteral("Card slot 15 (empty): its link routing was cleared (from the controller's own link file)."),
          QStringLiteral("qmb_lnk.usr (LINKXPT: FirstLevel): ") + cards, QStringLiteral("LINKXPT")},
+        {"cards: special lists without a phone card", kVer5_08,
+         QStringLiteral("UPDATE SPECIALLIST SET Arch='101' WHERE SPid=(SELECT MIN(SPid) FROM SPECIALLIST)"),
+         QStringLiteral("Special lists: without a phone card the special lists are empty (from the controller's own "
+                        "special list file)."),
+         UsrFileName(27) + QStringLiteral(" (SPECIALLIST: Arch): Without a phone card the special lists are empty."),
+         QStringLiteral("SPECIALLIST")},
         {"cards: system features", kVer5_08, QStringLiteral("UPDATE MISC SET OffhookTimeout=20"),
          QStringLiteral("System features: system features that the card set cannot carry were switched off."),
          UsrFileName(1) + QStringLiteral(" (MISC: OffhookTimeout): System features that the card set cannot carry "
@@ -243,6 +259,11 @@ TEST_F(OpenedSetsTest, EachRuleThatChangesAnOpenedSetTellsItInTheUsersWordsWithI
         EXPECT_FALSE(m.text.contains(set.table)) << m.text.toStdString();
         EXPECT_FALSE(m.text.contains(QStringLiteral(".usr"))) << m.text.toStdString();
         EXPECT_FALSE(m.text.contains(QStringLiteral("card in their slot"))) << m.text.toStdString();
+        // A change in a file the controller keeps is told to be no change a send makes.
+        EXPECT_EQ(m.text.contains(QStringLiteral("\n\nA send never carries the controller's own files: the "
+                                                 "controller keeps its own, whatever the set holds.\n\n")),
+                  set.told.contains(QStringLiteral("controller's own")))
+            << m.text.toStdString();
         CloseWorkingDatabase();
         Ctx().config.DataChanged = false;
         guard.messages.asked.clear();
@@ -290,6 +311,120 @@ TEST_F(OpenedSetsTest, RulesOfOtherControllerTypesAreToldWithTheirFileFieldAndRe
         Ctx().config.DataChanged = false;
     }
 }
+
+TEST_F(OpenedSetsTest, OnlyAChangeInAFileTheControllerKeepsIsToldAsTheControllersOwn)
+{
+    startNew(kVer5_08, {1});
+    const SlotLetterArray letters = Ctx().config.SlotLetters;
+    SetRuleChange routing;
+    routing.reason = QStringLiteral("Each slot keeps only the station and point settings its card can carry.");
+    routing.kind = SetRuleKind::Cards;
+    routing.table = QStringLiteral("LINKXPT");
+    routing.fields = {QStringLiteral("FirstLevel")};
+    routing.boards = {14};
+    routing.cardSlots = {15};
+    routing.rows = 1;
+    // The tool's own type keeps the link file on the controller; the
+    // smallest types take it with a send.
+    const std::vector<std::pair<int, QString>> cases = {
+        {4, QStringLiteral("Card slot 15 (empty): its link routing was cleared (from the controller's own link file).")},
+        {1, QStringLiteral("Card slot 15 (empty): its link routing was cleared.")},
+    };
+    for (const auto& [sysType, told] : cases) {
+        SCOPED_TRACE(sysType);
+        ASSERT_EQ(FileIsAllowedSend(29, sysType, kVer5_08), sysType == 1);
+        OpenedSetRuleChanges() = {routing};
+        const OpenedSetChangesMessage m = OpenedSetChangesTold(sysType, kVer5_08, letters);
+        OpenedSetRuleChanges().clear();
+        EXPECT_TRUE(m.text.split(QLatin1Char('\n')).contains(told)) << m.text.toStdString();
+        EXPECT_EQ(m.text.contains(QStringLiteral("A send never carries the controller's own files")), sysType == 4)
+            << m.text.toStdString();
+    }
+}
+
+/// One opening settles a set: whatever its files hold, the set saved after
+/// it opens again with nothing said and nothing changed, and saves the same
+/// bytes. Each file of a generated set of every format in turn holds random
+/// bytes of its own length (its version byte kept, so that its own layout is
+/// read).
+class SettledByOneOpening : public OpenedSetsTest, public ::testing::WithParamInterface<int>
+{
+  protected:
+    // What the saves hold is the concern here, not when they reach the disk.
+    SettledByOneOpening() { SetSyncHook([](const QString&) { return true; }); }
+    ~SettledByOneOpening() override { SetSyncHook({}); }
+};
+
+TEST_P(SettledByOneOpening, RandomBytesInAnyFileOpenSaveOpenSaveTheSame)
+{
+    const SetFormat& format = ToolSetFormats().at(std::size_t(GetParam()));
+    guard.allowErrors(); // random bytes may be reported as they are read
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString base = root.path() + QStringLiteral("/base/");
+    ASSERT_TRUE(QDir().mkpath(base));
+    QString error;
+    ASSERT_TRUE(GenerateSet(base, format, 11u + std::uint32_t(GetParam()), nullptr, &error)) << error.toStdString();
+    const QStringList names = QDir(base).entryList(QDir::Files, QDir::Name);
+    int opened = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        SCOPED_TRACE(name.toStdString());
+        const QString in = root.path() + QStringLiteral("/in%1/").arg(i);
+        const QString first = root.path() + QStringLiteral("/first%1/").arg(i);
+        const QString second = root.path() + QStringLiteral("/second%1/").arg(i);
+        for (const QString& folder : {in, first, second})
+            ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& other : names)
+            ASSERT_TRUE(QFile::copy(base + other, in + other));
+        QFile f(in + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        std::mt19937 random(std::uint32_t(1000 * GetParam() + i));
+        for (qsizetype at = 1; at < bytes.size(); ++at)
+            bytes[at] = char(random() & 0xFF);
+        ASSERT_TRUE(f.seek(0) && f.write(bytes) == bytes.size());
+        f.close();
+
+        Ctx().config.DataChanged = false;
+        if (OpenSetAndFinalize(in, true) != OpenOutcome::Opened) {
+            CloseWorkingDatabase();
+            continue; // a set refused is the reader's concern, not this test's
+        }
+        ++opened;
+        const std::size_t errors = guard.errors().size();
+        if (!SaveAllData2Files(first, false)) {
+            std::string told;
+            for (std::size_t e = errors; e < guard.errors().size(); ++e)
+                told += guard.errors()[e].procedure.toStdString() + ": " +
+                        guard.errors()[e].description.toStdString() + "\n";
+            ADD_FAILURE() << "the opened set could not be saved: " << told;
+            CloseWorkingDatabase();
+            continue;
+        }
+        CloseWorkingDatabase();
+        Ctx().config.DataChanged = false;
+        guard.messages.asked.clear();
+
+        ASSERT_EQ(OpenSetAndFinalize(first, true), OpenOutcome::Opened);
+        EXPECT_FALSE(Ctx().config.DataChanged) << "the second opening changed the set";
+        EXPECT_TRUE(guard.messages.asked.empty())
+            << guard.messages.texts().join(QLatin1Char('|')).toStdString() << "\n"
+            << (guard.messages.asked.empty() ? std::string() : guard.messages.asked[0].details.toStdString());
+        ASSERT_TRUE(SaveAllData2Files(second, false));
+        CloseWorkingDatabase();
+        Ctx().config.DataChanged = false;
+        guard.messages.asked.clear();
+
+        ExpectSameSet(first, second);
+    }
+    EXPECT_GT(opened, names.size() / 2) << "too few sets opened to judge";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, SettledByOneOpening, ::testing::Range(0, 3),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return std::string(ToolSetFormats().at(std::size_t(p.param)).name);
+                         });
 
 } // namespace
 } // namespace qmb::test
