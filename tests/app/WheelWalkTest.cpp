@@ -49,8 +49,9 @@ void ExpectTheWheelToChangeNothing(const QString& format)
         return false;
     };
     for (const char* control : {"udStartYear", "cboStartMonth"})
-        if (format != QLatin1String("4.01")) // Schedule Dates comes with 5.00
+        if (format != QLatin1String("4.01")) { // Schedule Dates comes with 5.00
             EXPECT_TRUE(among(done.values(), control) && !among(found.unreached, control)) << control << " was not rolled over";
+        }
     EXPECT_TRUE(among(found.scrolled, "cboAdminDay")) << "the station screen did not scroll under the wheel";
     if (qEnvironmentVariableIsSet("QMB_WALK_TRACE"))
         for (const QString& key : found.scrolled)

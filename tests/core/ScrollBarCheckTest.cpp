@@ -93,8 +93,9 @@ TEST(ScrollBarCheck, ABarThatDisagreesWithItsViewIsTold)
         c.spoil(w);
         const QStringList faults = ScrollBarFaults(&w.window);
         EXPECT_FALSE(faults.isEmpty()) << c.what;
-        if (!faults.isEmpty())
+        if (!faults.isEmpty()) {
             EXPECT_NE(faults.first().indexOf(QString::fromLatin1(c.told)), -1) << c.what << ": " << barFaultsText(faults);
+        }
     }
 }
 

@@ -672,8 +672,9 @@ TEST_F(SetChoiceOnDisk, AChoiceWithheldSaysWhyInTheDetailsAndTheLog)
         RecoveryInput input = ReadRecoveryInput(sub);
         ReadSetFileBytes(sub, input);
         const SetChoices choices = DecideSetChoices(input, nullptr);
-        if (c.withheld.contains(kPutBackEarlierSet))
+        if (c.withheld.contains(kPutBackEarlierSet)) {
             EXPECT_TRUE(details.contains(choices.putBack.fault)) << choices.putBack.fault.toStdString();
+        }
     }
 }
 
@@ -730,8 +731,9 @@ TEST_F(SetChoiceOnDisk, ASaveStoppedAfterItsLeftoversMoveLeavesTheFolderAsItLayW
         twins.insert(bytes);
     written = 0;
     for (const auto& [twin, bytes] : later)
-        if (++written <= 20)
+        if (++written <= 20) {
             EXPECT_EQ(twins.count(written == 20 ? bytes.left(5) : bytes), 1u) << twin.toStdString();
+        }
     EXPECT_EQ(beside.size(), 20u);
 }
 

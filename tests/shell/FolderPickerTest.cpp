@@ -313,10 +313,11 @@ TEST_F(FolderPickerTest, TheListFollowsAFolderTypedAsTheBoxIsLeft)
         EXPECT_FALSE(picker.txtPath->hasFocus());
         EXPECT_EQ(shown(), QDir::cleanPath(root.filePath(QString::fromLatin1(c.listed))));
         EXPECT_EQ(QDir::cleanPath(picker.Dir1->property(kListedFolderProperty).toString()), shown());
-        if (QFileInfo(typed).isDir())
+        if (QFileInfo(typed).isDir()) {
             EXPECT_EQ(QDir::cleanPath(picker.txtPath->text()), shown());
-        else
+        } else {
             EXPECT_EQ(picker.txtPath->text(), typed) << "what the user typed stays";
+        }
         EXPECT_FALSE(QFileInfo::exists(root.filePath(QStringLiteral("a/b1/not yet")))) << "nothing made";
     }
     EXPECT_TRUE(guard.messages.asked.empty()) << guard.messages.texts().join('|').toStdString();

@@ -43,10 +43,11 @@ void ExpectSameSet(const QString& first, const QString& second)
     EXPECT_EQ(before.size(), after.size());
     for (const auto& [name, bytes] : before) {
         const auto it = after.find(name);
-        if (it == after.end())
+        if (it == after.end()) {
             ADD_FAILURE() << name.toStdString() << " was not saved";
-        else
+        } else {
             EXPECT_TRUE(SameBytes(bytes, it->second)) << name.toStdString();
+        }
     }
 }
 

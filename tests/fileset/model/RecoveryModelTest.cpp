@@ -301,8 +301,9 @@ TEST(LeftoversRecords, EveryCrashStateOfAMoveHoldsItsJournalWholeAndItsCopyBefor
     int states = 0, movedIn = 0;
     ForEachCrashState(start, MovePlan(move), [&](MemoryFolder& state, const std::string& cut, bool) {
         ++states;
-        if (state.files.contains(kMoveJournalFile))
+        if (state.files.contains(kMoveJournalFile)) {
             EXPECT_TRUE(state.files.value(kMoveJournalFile).content == whole) << cut;
+        }
         for (const QString& name : leaving)
             if (state.files.contains(kModelLeftovers + QLatin1Char('/') + LeftoverName(name))) {
                 ++movedIn;
