@@ -721,7 +721,7 @@ QStringList SimController::lines() const
 
 void SimController::answer(const QString& line, bool echo, const QList<QByteArray>& replyLines,
                            const QByteArray& promptBytes, int promptDelay, const CommandFault& fault,
-                           std::function<void()> after)
+                           std::function<void()> after, std::function<void()> before)
 {
     if (fault.strayLineBefore)
         out("STRAY LINE\r");
@@ -741,8 +741,16 @@ void SimController::answer(const QString& line, bool echo, const QList<QByteArra
             l += 'X';
         out(l + end);
     }
+    // What the command does before its prompt is done by the time the
+    // prompt is due: a client that takes the prompt as the end (and looks at
+    // the controller's files by FTP at once) finds it done.
+    int delay = promptDelay + fault.promptDelayMs;
+    if (before) {
+        outCall(std::move(before), delay);
+        delay = 0;
+    }
     if (!promptBytes.isEmpty() && !fault.dropPrompt)
-        out(fault.wrongPrompt.isEmpty() ? promptBytes : fault.wrongPrompt, promptDelay + fault.promptDelayMs);
+        out(fault.wrongPrompt.isEmpty() ? promptBytes : fault.wrongPrompt, delay);
     if (after)
         outCall(std::move(after));
     if (fault.closeSocketAfter)
@@ -930,7 +938,7 @@ void SimController::handleLine(const QString& line)
         return;
     }
     if (line == QLatin1String("23")) {
-        answer(line, true, {}, prompt(), config.commitDelayMs, fault, [this] {
+        answer(line, true, {}, prompt(), config.commitDelayMs, fault, {}, [this] {
             committedFiles = liveFiles;
             // The descriptions taken become the announcements' list.
             if (config.keepsAnnouncements && !config.ftpRoot.isEmpty() && liveFiles.count(51)) {

@@ -320,7 +320,8 @@ private:
     void onByte(char b);
     void handleLine(const QString& line);
     void answer(const QString& line, bool echo, const QList<QByteArray>& replyLines, const QByteArray& prompt,
-                int promptDelay, const CommandFault& fault, std::function<void()> after = {});
+                int promptDelay, const CommandFault& fault, std::function<void()> after = {},
+                std::function<void()> before = {});
     CommandFault takeFault(const QString& line);
     bool answerReplyLines(const QString& line, const CommandFault& fault);
     void out(const QByteArray& bytes, int delayMs = 0);
