@@ -8,6 +8,8 @@
 #include "core/clsTimer.h"
 #include "support/RefusingPort.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QTcpSocket>
 #include <QTest>
@@ -452,6 +454,38 @@ TEST_F(LinkTest, ASecondClientIsTurnedAwayAndARefusingControllerClosesAtOnce)
     NetworkLink().Init(0, QStringLiteral("127.0.0.1"), sim->tcpPort());
     LinkWait(Timings().charWaitMs);
     EXPECT_FALSE(SendBlankCommand());
+}
+
+// A tool that connects again at once, its last connection's end still
+// unread by the controller, is no second client.
+TEST_F(LinkTest, AClientConnectingRightAfterTheLastOneEndedIsTaken)
+{
+    const quint16 port = sim->listenTcp(0);
+    ASSERT_NE(port, 0);
+    QTcpSocket first;
+    first.connectToHost(QStringLiteral("127.0.0.1"), port);
+    ASSERT_TRUE(first.waitForConnected(5000));
+    QDeadlineTimer seen(5000);
+    while (!sim->clientConnected() && !seen.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(sim->clientConnected());
+    first.write("\r");
+    first.waitForBytesWritten(5000);
+    first.disconnectFromHost();
+    // The second connection is made before the controller runs its events.
+    QTcpSocket second;
+    second.connectToHost(QStringLiteral("127.0.0.1"), port);
+    ASSERT_TRUE(second.waitForConnected(5000));
+    second.write("\r");
+    QByteArray got;
+    QDeadlineTimer answered(5000);
+    while (!got.contains('>') && !answered.hasExpired() && second.state() == QAbstractSocket::ConnectedState) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        second.waitForReadyRead(10);
+        got += second.readAll();
+    }
+    EXPECT_TRUE(got.contains('>')) << got.toStdString();
+    EXPECT_EQ(sim->lines(), (QStringList{QString(), QString()}));
 }
 
 TEST_F(LinkTest, LineErrorsOfThePortAreLoggedByEventNumber)

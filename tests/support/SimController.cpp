@@ -250,6 +250,12 @@ void SimController::onNewConnection()
 {
     while (QTcpSocket* s = server_->nextPendingConnection()) {
         ++tcpConnections;
+        // A client that ended just before this one came may still look
+        // connected: its last bytes and its end wait behind the new
+        // connection in the event loop. Take them first, so that a tool
+        // connecting again at once is not refused as a second client.
+        while (client_ && client_->state() == QAbstractSocket::ConnectedState && client_->waitForReadyRead(0)) {
+        }
         if (refuseConnections || (client_ && client_->state() == QAbstractSocket::ConnectedState && !allowSecondClient)) {
             s->abort();
             s->deleteLater();
