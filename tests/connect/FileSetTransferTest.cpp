@@ -509,6 +509,67 @@ TEST_F(TransferTest, WhatASendCutByAClosedLinkLeftIsToldOnTheNextConnectionUntil
     EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
 }
 
+TEST_F(TransferTest, WhatASendCutByAClosedLinkLeftIsToldAfterANewStartUntilAWholeSendEndsIt)
+{
+    const QString kept =
+        QStringLiteral("the files sent to it now, its relays set to automatic and its schedules cleared");
+    const QString firstId = sim->config.systemID;
+    // The program ends and starts again: of the last run it keeps only its
+    // settings. The controller takes a new connection once it has seen the
+    // last one close.
+    const auto newStart = [this](const QString& systemID) {
+        DisconnectLink();
+        ClearLinkState();
+        Ctx().link.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->clientConnected(); }, 60000));
+        sim->config.systemID = systemID;
+        ASSERT_TRUE(ConnectTcp(QStringLiteral("1234")));
+    };
+    // The link closes in the middle of the relay file.
+    sim->lineFault.kind = LineFault::Kind::Close;
+    sim->lineFault.fromController = false;
+    sim->lineFault.fileNo = 25;
+    sim->lineFault.at = 140;
+    SendFileSetJob cut;
+    EXPECT_EQ(cut.Send(folder), SendFileSetJob::Result::Failed);
+    ASSERT_FALSE(sawCommand(QStringLiteral("23")));
+    newStart(firstId);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(Ctx().link.UncommittedSend, kept);
+    EXPECT_EQ(StoredUncommitted(firstId), kept);
+
+    // The descriptions' commit asks first, and declined, commits nothing.
+    const qsizetype linesBefore = sim->lines().size();
+    answers.asked.clear();
+    answers.rules.push_back({QStringLiteral("Do you want to commit them with the descriptions?"), MsgAnswer::No});
+    QString message;
+    EXPECT_FALSE(UploadRAFileDescs(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), NewRADescs(), message));
+    EXPECT_TRUE(answers.saw(QStringLiteral("The last send to the system was not committed: the system keeps ") + kept))
+        << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(sim->lines().mid(linesBefore).contains(QStringLiteral("23")));
+    EXPECT_EQ(sim->committedFiles, before);
+
+    // Another controller is not told of it, and it stays for the first.
+    newStart(QStringLiteral("SIM00002"));
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
+    newStart(firstId);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(Ctx().link.UncommittedSend, kept);
+
+    // A whole send ends it, for later starts too.
+    SendFileSetJob whole;
+    ASSERT_EQ(whole.Send(folder), SendFileSetJob::Result::Sent) << answers.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(StoredUncommitted(firstId).isEmpty());
+    newStart(firstId);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
+}
+
 TEST_F(TransferTest, ACommitSlowerThanAPromptWaitIsStillConfirmed)
 {
     WaitsForSilenceScaled(sim.get());
