@@ -361,13 +361,18 @@ TEST_F(PhraseDescsTest, FilesASendOfAnEarlierRunLeftUncommittedAreAskedForAndThe
 {
     const QString kept = QStringLiteral("the files sent to it now, its relays set to automatic and its schedules cleared");
     const QString id = QStringLiteral("SIM00001");
-    // A send leaves them; the program ends and starts again, and connects to
-    // the same controller.
+    // The program ends and starts again, and connects to the same
+    // controller (the link's kind is set again as it connects).
+    const auto newStart = [&] {
+        const int linkType = Ctx().link.LinkType;
+        Ctx().link.reset();
+        Ctx().link.LinkType = linkType;
+        Ctx().link.ConnectedSystemID = id;
+        Ctx().link.recallUncommitted();
+    };
     Ctx().link.ConnectedSystemID = id;
     Ctx().link.uncommittedLeft(kept);
-    Ctx().link.reset();
-    Ctx().link.ConnectedSystemID = id;
-    Ctx().link.recallUncommitted();
+    newStart();
     ASSERT_EQ(Ctx().link.UncommittedSend, kept);
 
     OneAnswer user(MsgAnswer::Yes);
@@ -377,7 +382,7 @@ TEST_F(PhraseDescsTest, FilesASendOfAnEarlierRunLeftUncommittedAreAskedForAndThe
     QString message;
     const bool done = descs.UpdateDescriptions(message);
     Ctx().messages = saved;
-    ASSERT_EQ(user.texts.size(), 1);
+    ASSERT_EQ(user.texts.size(), 1) << message.toStdString();
     EXPECT_TRUE(user.texts[0].startsWith(QStringLiteral("The last send to the system was not committed: the system "
                                                         "keeps ") +
                                          kept))
@@ -386,9 +391,7 @@ TEST_F(PhraseDescsTest, FilesASendOfAnEarlierRunLeftUncommittedAreAskedForAndThe
     EXPECT_TRUE(sim->lines().contains(QStringLiteral("23")));
     // The commit made them lasting: no later start is told of them.
     EXPECT_TRUE(StoredUncommitted(id).isEmpty());
-    Ctx().link.reset();
-    Ctx().link.ConnectedSystemID = id;
-    Ctx().link.recallUncommitted();
+    newStart();
     EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
 }
 
