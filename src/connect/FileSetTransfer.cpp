@@ -592,7 +592,7 @@ SendFileSetJob::Result SendFileSetJob::Send(const QString& folder)
         // lasting; another commit to it (the announcement descriptions'), on
         // this connection or a later one, asks first while that is so.
         if (SysHasSaveE2Command(level))
-            Ctx().link.UncommittedSend = keptUncommitted();
+            Ctx().link.uncommittedLeft(keptUncommitted());
         if (SysHasRelayCommands(level, ctrlVersion))
             SetRelaysAuto(true);
         if (SysHasClearSchedCommand(level, ctrlVersion)) {

@@ -2,6 +2,10 @@
 
 #include "core/MainServices.h"
 #include "core/Messages.h"
+#include "core/Paths.h"
+
+#include <QSettings>
+#include <QUrl>
 
 namespace qmb
 {
@@ -18,7 +22,62 @@ class DefaultMessages final : public IMessageService
 DefaultMessages g_defaultMessages;
 IMainWindow g_defaultMainWindow;
 
+/// The settings' key of what a send left uncommitted on one controller; the
+/// system ID comes from the controller, so it is encoded to stay one key.
+QString uncommittedKey(const QString& systemID)
+{
+    return QStringLiteral("Settings/UncommittedSend/") + QString::fromLatin1(QUrl::toPercentEncoding(systemID));
+}
+
+/// Keeps (or with "" removes) the settings' record of one controller; the
+/// file is written only when it changes.
+void storeUncommitted(const QString& systemID, const QString& kept)
+{
+    if (systemID.isEmpty())
+        return;
+    auto s = OpenSettings();
+    const QString key = uncommittedKey(systemID);
+    if (kept.isEmpty()) {
+        if (!s->contains(key))
+            return;
+        s->remove(key);
+    } else {
+        if (s->value(key).toString() == kept)
+            return;
+        s->setValue(key, kept);
+    }
+    s->sync();
+}
+
 } // namespace
+
+QString StoredUncommitted(const QString& systemID)
+{
+    return systemID.isEmpty() ? QString() : OpenSettings()->value(uncommittedKey(systemID)).toString();
+}
+
+void LinkState::recallUncommitted()
+{
+    if (!UncommittedSend.isEmpty() || ConnectedSystemID.isEmpty())
+        return;
+    const auto kept = UncommittedBySystem.find(ConnectedSystemID);
+    UncommittedSend = kept != UncommittedBySystem.end() ? kept->second : StoredUncommitted(ConnectedSystemID);
+}
+
+void LinkState::uncommittedLeft(const QString& kept)
+{
+    UncommittedSend = kept;
+    if (!ConnectedSystemID.isEmpty())
+        UncommittedBySystem[ConnectedSystemID] = kept;
+    storeUncommitted(ConnectedSystemID, kept);
+}
+
+void LinkState::uncommittedEnded()
+{
+    UncommittedSend.clear();
+    UncommittedBySystem.erase(ConnectedSystemID);
+    storeUncommitted(ConnectedSystemID, QString());
+}
 
 void AppContext::reset()
 {

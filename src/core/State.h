@@ -60,25 +60,22 @@ struct LinkState {
     /// "" when nothing: a later commit would make it lasting with whatever
     /// it commits.
     QString UncommittedSend;
-    /// What controllers of earlier connections of this run were left holding
+    /// What controllers of earlier connections were left holding
     /// uncommitted, by system ID: a controller keeps what it was sent across
-    /// a closed link, until a commit or a whole send ends it.
+    /// a closed link and a new start of the program, until a commit or a
+    /// whole send ends it. Kept in the settings too (StoredUncommitted).
     std::map<QString, QString> UncommittedBySystem;
     void reset() { *this = LinkState{}; }
     /// Once the connected controller has told its system ID: takes back what
-    /// an earlier connection to it left uncommitted.
-    void recallUncommitted()
-    {
-        const auto kept = UncommittedBySystem.find(ConnectedSystemID);
-        if (UncommittedSend.isEmpty() && kept != UncommittedBySystem.end())
-            UncommittedSend = kept->second;
-    }
+    /// an earlier connection to it (of this run or an earlier one) left
+    /// uncommitted.
+    void recallUncommitted();
+    /// A send left the connected controller holding what only a commit
+    /// makes lasting: told by the words of the warnings ("the files sent to
+    /// it now ..."), kept until a commit or a whole send ends it.
+    void uncommittedLeft(const QString& kept);
     /// A commit or a whole send left the connected controller nothing uncommitted.
-    void uncommittedEnded()
-    {
-        UncommittedSend.clear();
-        UncommittedBySystem.erase(ConnectedSystemID);
-    }
+    void uncommittedEnded();
     /// Forgets the controller after the link went down (the link's own
     /// settings, such as its kind and speed, stay); what it holds
     /// uncommitted is kept by its system ID.
@@ -98,6 +95,10 @@ struct LinkState {
         UncommittedSend.clear();
     }
 };
+
+/// What the settings keep as left uncommitted on the controller of a system
+/// ID by a send of an earlier run; "" when nothing.
+QString StoredUncommitted(const QString& systemID);
 
 /// One reported failure, as handed to an observer (tests use it to fail on errors).
 struct ErrorRecord {

@@ -357,6 +357,44 @@ TEST_F(PhraseDescsTest, FilesASendLeftUncommittedAreToldAndCommittedOnlyWhenTheU
     EXPECT_TRUE(user.texts.isEmpty());
 }
 
+TEST_F(PhraseDescsTest, FilesASendOfAnEarlierRunLeftUncommittedAreAskedForAndTheCommitEndsTheirRecord)
+{
+    const QString kept = QStringLiteral("the files sent to it now, its relays set to automatic and its schedules cleared");
+    const QString id = QStringLiteral("SIM00001");
+    // The program ends and starts again, and connects to the same
+    // controller (the link's kind is set again as it connects).
+    const auto newStart = [&] {
+        const int linkType = Ctx().link.LinkType;
+        Ctx().link.reset();
+        Ctx().link.LinkType = linkType;
+        Ctx().link.ConnectedSystemID = id;
+        Ctx().link.recallUncommitted();
+    };
+    Ctx().link.ConnectedSystemID = id;
+    Ctx().link.uncommittedLeft(kept);
+    newStart();
+    ASSERT_EQ(Ctx().link.UncommittedSend, kept);
+
+    OneAnswer user(MsgAnswer::Yes);
+    IMessageService* const saved = Ctx().messages;
+    Ctx().messages = &user;
+    ASSERT_TRUE(descs.TakeEdits(editedRows()));
+    QString message;
+    const bool done = descs.UpdateDescriptions(message);
+    Ctx().messages = saved;
+    ASSERT_EQ(user.texts.size(), 1) << message.toStdString();
+    EXPECT_TRUE(user.texts[0].startsWith(QStringLiteral("The last send to the system was not committed: the system "
+                                                        "keeps ") +
+                                         kept))
+        << user.texts[0].toStdString();
+    EXPECT_TRUE(done) << message.toStdString();
+    EXPECT_TRUE(sim->lines().contains(QStringLiteral("23")));
+    // The commit made them lasting: no later start is told of them.
+    EXPECT_TRUE(StoredUncommitted(id).isEmpty());
+    newStart();
+    EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
+}
+
 TEST_F(PhraseDescsTest, DescriptionsNeverCarryBytesThatCannotTravel)
 {
     descs.SetFileDescs(131, QStringLiteral("Lunch\r0201"));

@@ -452,61 +452,82 @@ TEST_F(TransferTest, AFileTheControllerKeepsStoringShortIsNeverCommittedAndNamed
     EXPECT_FALSE(answers.saw(QStringLiteral("Files sent successfully.")));
 }
 
-TEST_F(TransferTest, WhatASendCutByAClosedLinkLeftIsToldOnTheNextConnectionUntilAWholeSendEndsIt)
+TEST_F(TransferTest, WhatASendCutByAClosedLinkLeftIsToldOnTheNextConnectionAndAfterANewStartUntilAWholeSendEndsIt)
 {
     const QString kept =
         QStringLiteral("the files sent to it now, its relays set to automatic and its schedules cleared");
-    // As the menu's Disconnect; the controller takes a new connection once
-    // it has seen the last one close.
-    const auto disconnect = [this] {
-        DisconnectLink();
-        ClearLinkState();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->clientConnected(); }, 60000));
-    };
-    // The link closes in the middle of the relay file.
-    sim->lineFault.kind = LineFault::Kind::Close;
-    sim->lineFault.fromController = false;
-    sim->lineFault.fileNo = 25;
-    sim->lineFault.at = 140;
-    SendFileSetJob cut;
-    EXPECT_EQ(cut.Send(folder), SendFileSetJob::Result::Failed);
-    EXPECT_FALSE(sawCommand(QStringLiteral("23")));
-    // The program forgets the controller as the link goes, and connects again.
-    ClearLinkState();
-    EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
-    ASSERT_TRUE(ConnectTcp(QStringLiteral("1234")));
-    EXPECT_EQ(Ctx().link.UncommittedSend, kept);
-
-    // The descriptions' commit would make those files lasting: it asks
-    // first, and declined, commits nothing.
-    const qsizetype linesBefore = sim->lines().size();
-    answers.asked.clear();
-    answers.rules.push_back({QStringLiteral("Do you want to commit them with the descriptions?"), MsgAnswer::No});
-    QString message;
-    EXPECT_FALSE(UploadRAFileDescs(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), NewRADescs(), message));
-    EXPECT_TRUE(answers.saw(QStringLiteral("The last send to the system was not committed: the system keeps ") + kept))
-        << answers.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(sim->lines().mid(linesBefore).contains(QStringLiteral("23")));
-    EXPECT_EQ(sim->committedFiles, before);
-
-    // Another controller is not told of it.
-    disconnect();
     const QString firstId = sim->config.systemID;
-    sim->config.systemID = QStringLiteral("SIM00002");
-    ASSERT_TRUE(ConnectTcp(QStringLiteral("1234")));
-    EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
+    for (const bool newStart : {false, true}) {
+        SCOPED_TRACE(newStart ? "after a new start" : "on the next connection");
+        // What the program forgets as the link goes, and as it ends and
+        // starts again: all of the last run but its settings.
+        const auto forget = [&] {
+            ClearLinkState();
+            if (newStart)
+                Ctx().link.reset();
+        };
+        // As the menu's Disconnect, then a connection to the controller of
+        // that system ID; it takes a new connection once it has seen the
+        // last one close.
+        const auto connectAgain = [&](const QString& systemID) {
+            DisconnectLink();
+            forget();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !sim->clientConnected(); }, 60000));
+            sim->config.systemID = systemID;
+            ASSERT_TRUE(ConnectTcp(QStringLiteral("1234")));
+        };
+        // The link closes in the middle of the relay file.
+        sim->lineFault.kind = LineFault::Kind::Close;
+        sim->lineFault.fromController = false;
+        sim->lineFault.fileNo = 25;
+        sim->lineFault.at = 140;
+        sim->lineFaultFired = false;
+        sim->lineFaultFirings = 0;
+        const auto committed = sim->committedFiles;
+        qsizetype linesBefore = sim->lines().size();
+        SendFileSetJob cut;
+        EXPECT_EQ(cut.Send(folder), SendFileSetJob::Result::Failed);
+        ASSERT_FALSE(sim->lines().mid(linesBefore).contains(QStringLiteral("23")));
+        forget();
+        EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
+        ASSERT_TRUE(ConnectTcp(QStringLiteral("1234")));
+        EXPECT_EQ(Ctx().link.UncommittedSend, kept);
+        EXPECT_EQ(StoredUncommitted(firstId), kept);
 
-    // A whole send ends it, on later connections too.
-    disconnect();
-    sim->config.systemID = firstId;
-    ASSERT_TRUE(ConnectTcp(QStringLiteral("1234")));
-    EXPECT_EQ(Ctx().link.UncommittedSend, kept);
-    SendFileSetJob whole;
-    ASSERT_EQ(whole.Send(folder), SendFileSetJob::Result::Sent) << answers.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
-    disconnect();
-    ASSERT_TRUE(ConnectTcp(QStringLiteral("1234")));
-    EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
+        // The descriptions' commit would make those files lasting: it asks
+        // first, and declined, commits nothing.
+        linesBefore = sim->lines().size();
+        answers.asked.clear();
+        answers.rules.push_back({QStringLiteral("Do you want to commit them with the descriptions?"), MsgAnswer::No});
+        QString message;
+        EXPECT_FALSE(UploadRAFileDescs(QStringLiteral("127.0.0.1"), QStringLiteral("1234"), NewRADescs(), message));
+        EXPECT_TRUE(
+            answers.saw(QStringLiteral("The last send to the system was not committed: the system keeps ") + kept))
+            << answers.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(sim->lines().mid(linesBefore).contains(QStringLiteral("23")));
+        EXPECT_EQ(sim->committedFiles, committed);
+
+        // Another controller is not told of it; the first one still is.
+        connectAgain(QStringLiteral("SIM00002"));
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
+        connectAgain(firstId);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(Ctx().link.UncommittedSend, kept);
+
+        // A whole send ends it, on later connections and starts too.
+        SendFileSetJob whole;
+        ASSERT_EQ(whole.Send(folder), SendFileSetJob::Result::Sent)
+            << answers.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
+        EXPECT_TRUE(StoredUncommitted(firstId).isEmpty());
+        connectAgain(firstId);
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(Ctx().link.UncommittedSend.isEmpty());
+    }
 }
 
 TEST_F(TransferTest, ACommitSlowerThanAPromptWaitIsStillConfirmed)

@@ -9,8 +9,10 @@
 #include "link/SerialDevice.h"
 #include "link/modWinCom.h"
 
+#include "core/Paths.h"
 #include "core/State.h"
 
+#include <QSettings>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +99,18 @@ protected:
         saved_ = Timings();
         Timings() = LinkTimings{}.scaled(kScale);
         Ctx().build.ToolSysType = 4;
+        // The settings keep what a send left uncommitted across starts, and
+        // the tests of one program share the settings: each starts without
+        // (and a program without settings is left without a file).
+        {
+            const QString kept = QStringLiteral("Settings/UncommittedSend");
+            auto s = OpenSettings();
+            s->beginGroup(kept);
+            const bool any = !s->childKeys().isEmpty();
+            s->endGroup();
+            if (any)
+                s->remove(kept);
+        }
         modWinCom::Instantiate();
         sim = std::make_unique<SimController>(ScaledSimConfig());
         sim->generateFiles();
