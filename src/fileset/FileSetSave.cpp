@@ -435,6 +435,7 @@ bool saveAll(const FolderListing& given, bool showProgress, IFileSetProgress* pr
     ctx.sysType = t;
     ctx.version = v;
     ctx.folder = folder;
+    ctx.reads = std::make_shared<SaveReads>();
     for (const WriteStep& step : writeSteps()) {
         if (!result)
             break;
