@@ -52,21 +52,22 @@ std::optional<bool> onBoard(const QVariant& value, int board)
 
 /// A board's rows of a table (WHERE Board = board ORDER BY key LIMIT
 /// limit). With a save's reads, the whole table is read once in key order
-/// for all the boards and each board's rows taken from it.
+/// for all the boards and each board's rows taken from it (each with the
+/// board after the columns asked for: a row is shared, not copied).
 std::vector<QVariantList> boardRows(const char* table, const char* key, const QString& columns, int board,
                                     int limit, SaveReads* reads)
 {
     const QLatin1String name(table), order(key);
     if (reads) {
         const std::vector<QVariantList>& all =
-            reads->rows(QStringLiteral("SELECT Board, %1 FROM %2 ORDER BY %3").arg(columns, name, order));
+            reads->rows(QStringLiteral("SELECT %1, Board FROM %2 ORDER BY %3").arg(columns, name, order));
         std::vector<QVariantList> rows;
         bool plain = true;
         for (auto row = all.begin(); plain && row != all.end() && int(rows.size()) < limit; ++row) {
-            const std::optional<bool> on = onBoard(row->first(), board);
+            const std::optional<bool> on = onBoard(row->last(), board);
             plain = on.has_value();
             if (plain && *on)
-                rows.push_back(row->mid(1));
+                rows.push_back(*row);
         }
         if (plain)
             return rows;
