@@ -1,8 +1,18 @@
 #include "fileset/FileRegistry.h"
 
+#include "core/Database.h"
+
 #include <map>
 
 namespace qmb {
+
+const std::vector<QVariantList>& SaveReads::rows(const QString& sql)
+{
+    if (const auto it = rows_.find(sql); it != rows_.end())
+        return it->second;
+    // Kept only once read whole: a read that fails is tried again.
+    return rows_.emplace(sql, ConfigDb().rows(sql)).first->second;
+}
 
 namespace {
 std::map<int, FileHandler>& table()

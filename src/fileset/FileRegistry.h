@@ -7,7 +7,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 #include <functional>
+#include <map>
+#include <memory>
 #include <vector>
 
 namespace qmb {
@@ -26,12 +29,26 @@ struct FileReadContext {
     bool stepOverFollows = false;
 };
 
+/// Rows that the writers of one save read once for several of its files:
+/// the rows of a query by its text, read when first asked for. Only for
+/// tables that no writer of the save changes.
+class SaveReads
+{
+  public:
+    const std::vector<QVariantList>& rows(const QString& sql);
+
+  private:
+    std::map<QString, std::vector<QVariantList>> rows_;
+};
+
 /// What a writer is asked to produce.
 struct FileWriteContext {
     int fileNo = 0;
     int sysType = 0;     ///< system type to write (the open configuration's)
     Single version = 0;  ///< CPU format to write
     QString folder;      ///< the set's folder
+    /// Shared by every file of one save; null where a file is written alone.
+    std::shared_ptr<SaveReads> reads;
 };
 
 struct FileHandler {

@@ -431,10 +431,18 @@ bool saveAll(const FolderListing& given, bool showProgress, IFileSetProgress* pr
             result = false;
     }
 
+    // The files are read from the working database in one transaction,
+    // each file's own a savepoint within it: the engine takes its lock and
+    // looks its cache over once for the whole set, not once per file. What
+    // a writer changed there is kept, as each file's transaction kept it.
+    std::optional<Transaction> reading;
+    Attempt(where, [&] { reading.emplace(ConfigDb()); });
+
     FileWriteContext ctx;
     ctx.sysType = t;
     ctx.version = v;
     ctx.folder = folder;
+    ctx.reads = std::make_shared<SaveReads>();
     for (const WriteStep& step : writeSteps()) {
         if (!result)
             break;
@@ -470,6 +478,9 @@ bool saveAll(const FolderListing& given, bool showProgress, IFileSetProgress* pr
                 result = false;
         }
     }
+    if (reading && !Attempt(where, [&] { reading->commit(); }))
+        result = false;
+    reading.reset();
     if (result) {
         setProgress(92);
         bool ok = false;

@@ -13,7 +13,7 @@
 #include "fileset/FileVersion.h"
 #include "fileset/SetFileIO.h"
 
-#include <QSqlQuery>
+#include <QVariant>
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -120,16 +120,36 @@ void writeHeldEdits(const std::vector<HeldEdit>& edits)
     }
 }
 
-/// The first row of a table in key order, positioned; throws when there is none.
-QSqlQuery firstRow(const QString& table, const QString& columns, const QString& order)
+/// The rows of a query, walked as a query's rows are walked: read at once
+/// on the engine's interface, through the statement the connection keeps
+/// for the text, so that the next save does not prepare it again.
+class Cursor
 {
-    QSqlQuery q = ConfigDb().exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1").arg(columns, table, order));
+  public:
+    Cursor() = default;
+    Cursor(const QString& sql, const QVariantList& binds = {}) : rows_(ConfigDb().rows(sql, binds)) {}
+    bool next() { return ++at_ < qsizetype(rows_.size()); }
+    /// A column of the current row; an invalid value off the rows.
+    QVariant value(int column) const
+    {
+        return at_ >= 0 && at_ < qsizetype(rows_.size()) ? rows_[size_t(at_)].value(column) : QVariant();
+    }
+
+  private:
+    std::vector<QVariantList> rows_;
+    qsizetype at_ = -1;
+};
+
+/// The first row of a table in key order, positioned; throws when there is none.
+Cursor firstRow(const QString& table, const QString& columns, const QString& order)
+{
+    Cursor q(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1").arg(columns, table, order));
     if (!q.next())
         noRecord(table);
     return q;
 }
 
-QSqlQuery miscRow(const QString& columns)
+Cursor miscRow(const QString& columns)
 {
     return firstRow(QStringLiteral("MISC"), columns, QStringLiteral("MiscID"));
 }
@@ -285,7 +305,7 @@ bool PutAdmin(ByteWriter& out, int sysType, Single version)
         bool found = true;
         Bytes rec(5, 0), cid(15, ' '), extra(8, 0);
         const bool ok = Attempt({kWrite, "PutAdmin"}, [&] {
-            QSqlQuery q = ConfigDb().exec(
+            Cursor q(
                 QStringLiteral("SELECT archno, cf_index, Priority, aa_va, CallerID, VoiceChipPhrase, EB2, EB3, EB4, "
                                "EB5, EB6, EB7, EB8 FROM ADMIN WHERE StationNo = ? ORDER BY rowid LIMIT 1"),
                 {k});
@@ -342,7 +362,7 @@ bool PutDayNightModeTiming(ByteWriter& out)
 {
     Bytes b(32, 0);
     const bool ok = Attempt({kWrite, "PutDayNightModeTiming"}, [&] {
-        QSqlQuery q = ConfigDb().exec(QStringLiteral("SELECT Hour, Minute FROM DAYNIGHTTIMES ORDER BY DayNightId LIMIT 16"));
+        Cursor q(QStringLiteral("SELECT Hour, Minute FROM DAYNIGHTTIMES ORDER BY DayNightId LIMIT 16"));
         for (int i = 0; i < 16; ++i) {
             if (!q.next())
                 noRecord(QStringLiteral("DAYNIGHTTIMES"));
@@ -368,7 +388,7 @@ bool PutHolidayList(ByteWriter& out)
 {
     Bytes b(30, 0);
     const bool ok = Attempt({kWrite, "PutHolidayList"}, [&] {
-        QSqlQuery q = ConfigDb().exec(
+        Cursor q(
             QStringLiteral("SELECT HMonth, HDay FROM HOLIDAYLIST WHERE HMonth <> 0 ORDER BY HMonth, HDay, HolidayNo"));
         for (int i = 0; i < 15 && q.next(); ++i) {
             b[std::size_t(2 * i)] = ByteOf(q.value(0), "HMonth");
@@ -392,7 +412,7 @@ bool PutAutoDayLightSaving(ByteWriter& out)
 {
     Bytes b(6, 0);
     const bool ok = Attempt({kWrite, "PutAutoDayLightSaving"}, [&] {
-        QSqlQuery q = miscRow(QStringLiteral("DSTSPMonth, DSTSPDay, DSTSPHour, DSTFMonth, DSTFDay, DSTFHour"));
+        Cursor q = miscRow(QStringLiteral("DSTSPMonth, DSTSPDay, DSTSPHour, DSTFMonth, DSTFDay, DSTFHour"));
         static const char* const names[6] = {"DSTSPMonth", "DSTSPDay", "DSTSPHour", "DSTFMonth", "DSTFDay", "DSTFHour"};
         for (int i = 0; i < 6; ++i)
             b[std::size_t(i)] = ByteOf(q.value(i), names[i]);
@@ -418,7 +438,7 @@ bool PutPasswords(ByteWriter& out)
 {
     Bytes b(20, 255);
     const bool ok = Attempt({kWrite, "PutPasswords"}, [&] {
-        QSqlQuery q = miscRow(QStringLiteral("SystemPassword, DiagPassword, FeaturePassword"));
+        Cursor q = miscRow(QStringLiteral("SystemPassword, DiagPassword, FeaturePassword"));
         static const char* const names[3] = {"SystemPassword", "DiagPassword", "FeaturePassword"};
         const int offset[3] = {0, 8, 16};
         const int width[3] = {8, 8, 4};
@@ -457,7 +477,7 @@ bool PutTimeClockDialingData(ByteWriter& out)
 {
     Bytes b(18, 0);
     const bool ok = Attempt({kWrite, "PutTimeClockDialingData"}, [&] {
-        QSqlQuery q = firstRow(QStringLiteral("TIMECLOCKDIALING"),
+        Cursor q = firstRow(QStringLiteral("TIMECLOCKDIALING"),
                                QStringLiteral("TrunkAccess, Number, TimeHr, TimeMin, Attempts, Format, DayMask"),
                                QStringLiteral("rowid"));
         if (q.value(0).isNull())
@@ -495,7 +515,7 @@ bool PutMiscData(ByteWriter& out)
 {
     Bytes b(13, 0);
     const bool ok = Attempt({kWrite, "PutMiscData"}, [&] {
-        QSqlQuery q = miscRow(QStringLiteral("EmerTimeOut, EmerAdmin, EmerXferPG, EmerXFer2Paging, EmerXFer2PageTimeOut, "
+        Cursor q = miscRow(QStringLiteral("EmerTimeOut, EmerAdmin, EmerXferPG, EmerXFer2Paging, EmerXFer2PageTimeOut, "
                                              "PrivacyTone, PreAnnounceTone, ConfTone, SLRingThrough, FirstDigitStar, "
                                              "VoiceAnnounceInitDelay, VoiceAnnounceInterDelay"));
         b[0] = ByteOf(q.value(0), "EmerTimeOut");
@@ -524,8 +544,9 @@ void GetProgrammableToneRate(ByteReader& in)
     const Bytes b = take(in, 18);
     std::vector<QVariant> ids;
     Attempt({kRead, "GetProgrammableToneRate"}, [&] {
-        ConfigDb().forEach(QStringLiteral("SELECT ProgramToneRatesId FROM PROGRAMTONERATES ORDER BY ProgramToneRatesId"),
-                           {}, [&](const QSqlQuery& q) { ids.push_back(q.value(0)); });
+        for (const QVariantList& row :
+             ConfigDb().rows(QStringLiteral("SELECT ProgramToneRatesId FROM PROGRAMTONERATES ORDER BY ProgramToneRatesId")))
+            ids.push_back(row.value(0));
     });
     for (int i = 0; i < 6; ++i)
         Attempt({kRead, "GetProgrammableToneRate"}, [&] {
@@ -542,7 +563,7 @@ bool PutProgrammableToneRate(ByteWriter& out)
 {
     Bytes b(18, 0);
     const bool ok = Attempt({kWrite, "PutProgrammableToneRate"}, [&] {
-        QSqlQuery q = ConfigDb().exec(
+        Cursor q(
             QStringLiteral("SELECT Type, OnTime, OffTime FROM PROGRAMTONERATES ORDER BY ProgramToneRatesId LIMIT 6"));
         for (int i = 0; i < 6; ++i) {
             if (!q.next())
@@ -570,7 +591,7 @@ bool PutDefaultTone(ByteWriter& out, int sysType, Single /*version*/)
 {
     Bytes b(16, 0);
     const bool ok = Attempt({kWrite, "PutDefaultTone"}, [&] {
-        QSqlQuery q = ConfigDb().exec(QStringLiteral("SELECT Tone, Duration FROM DEFTONES ORDER BY ListNo LIMIT 8"));
+        Cursor q(QStringLiteral("SELECT Tone, Duration FROM DEFTONES ORDER BY ListNo LIMIT 8"));
         for (int i = 0; i < 8; ++i) {
             if (!q.next())
                 noRecord(QStringLiteral("DEFTONES"));
@@ -601,7 +622,7 @@ bool PutDefaultAux(ByteWriter& out)
 {
     Bytes b(24, 0);
     const bool ok = Attempt({kWrite, "PutDefaultAux"}, [&] {
-        QSqlQuery q = ConfigDb().exec(QStringLiteral(
+        Cursor q(QStringLiteral(
             "SELECT Baud, BCDDir, BCDType, AClockType, BClockType, PortType FROM DEFAUX ORDER BY CardNo LIMIT 4"));
         static const char* const names[6] = {"Baud", "BCDDir", "BCDType", "AClockType", "BClockType", "PortType"};
         for (int i = 0; i < 4; ++i) {
@@ -642,7 +663,7 @@ bool PutCPUInputs(ByteWriter& out)
 {
     Bytes b(6, 0);
     const bool ok = Attempt({kWrite, "PutCPUInputs"}, [&] {
-        QSqlQuery q = ConfigDb().exec(QStringLiteral("SELECT Type FROM INPUTS ORDER BY InputNo LIMIT 6"));
+        Cursor q(QStringLiteral("SELECT Type FROM INPUTS ORDER BY InputNo LIMIT 6"));
         for (int i = 0; i < 6; ++i) {
             if (!q.next())
                 noRecord(QStringLiteral("INPUTS"));
@@ -668,7 +689,7 @@ bool PutWhatsLeft(ByteWriter& out)
 {
     Bytes b(9, 0);
     const bool ok = Attempt({kWrite, "PutWhatsLeft"}, [&] {
-        QSqlQuery q = miscRow(QStringLiteral("SystemID, OffhookTimeout"));
+        Cursor q = miscRow(QStringLiteral("SystemID, OffhookTimeout"));
         if (q.value(0).isNull())
             throw FieldRangeError("Invalid use of Null (SystemID)");
         QString id = q.value(0).toString();
@@ -694,7 +715,7 @@ bool PutFileType(ByteWriter& out)
 {
     Bytes b(9, 0);
     const bool ok = Attempt({kWrite, "PutFileType"}, [&] {
-        QSqlQuery q = ConfigDb().exec(QStringLiteral("SELECT Byte1, Byte2, Byte3, Byte4 FROM FILETYPE ORDER BY FileNo LIMIT 3"));
+        Cursor q(QStringLiteral("SELECT Byte1, Byte2, Byte3, Byte4 FROM FILETYPE ORDER BY FileNo LIMIT 3"));
         static const char* const names[4] = {"Byte1", "Byte2", "Byte3", "Byte4"};
         for (int row = 0; row < 3; ++row) {
             if (!q.next())
@@ -755,7 +776,7 @@ bool PutSMDR(ByteWriter& out)
 {
     Bytes b(11, 0);
     bool ok = true;
-    QSqlQuery q;
+    Cursor q;
     if (!Attempt({kWrite, "PutSMDR"}, [&] {
             q = firstRow(QStringLiteral("SMDR"), QStringLiteral("SendPriUDP, SendMulticast, PriUDPAddress, MulticastAddress, TTL"),
                          QStringLiteral("rowid"));
@@ -788,7 +809,7 @@ bool PutAlertPhrases(ByteWriter& out)
 {
     Bytes b(2, 0);
     const bool ok = Attempt({kWrite, "PutAlertPhrases"}, [&] {
-        QSqlQuery q = miscRow(QStringLiteral("OneWayPhrase, HandsfreePhrase"));
+        Cursor q = miscRow(QStringLiteral("OneWayPhrase, HandsfreePhrase"));
         b[0] = ByteOf(q.value(0), "OneWayPhrase");
         b[1] = ByteOf(q.value(1), "HandsfreePhrase");
     });
@@ -809,7 +830,7 @@ bool PutSecondarySMDR(ByteWriter& out)
 {
     Bytes b(5, 0);
     const bool ok = Attempt({kWrite, "PutSecondarySMDR"}, [&] {
-        QSqlQuery q = firstRow(QStringLiteral("SMDR"), QStringLiteral("SendSecUDP, SecUDPAddress"), QStringLiteral("rowid"));
+        Cursor q = firstRow(QStringLiteral("SMDR"), QStringLiteral("SendSecUDP, SecUDPAddress"), QStringLiteral("rowid"));
         b[0] = std::uint8_t(boolByte(q.value(0)));
         const auto a = smdrAddress(q.value(1), "SecUDPAddress");
         std::copy(a.begin(), a.end(), b.begin() + 1);
@@ -837,7 +858,7 @@ bool PutTimeServer(ByteWriter& out)
 {
     Bytes b(18, 0);
     bool ok = true;
-    QSqlQuery q;
+    Cursor q;
     if (!Attempt({kWrite, "PutTimeServer"}, [&] {
             q = firstRow(QStringLiteral("TIMESERVER"),
                          QStringLiteral("AutoCorrect, DSTCorrect, AutoHour, AutoMin, OffsetHour, OffsetMin, ServerIP1, "
@@ -896,7 +917,7 @@ bool PutCardStates(ByteWriter& out)
 {
     Bytes b(4, 0);
     const bool ok = Attempt({kWrite, "PutCardStates"}, [&] {
-        QSqlQuery q = firstRow(QStringLiteral("CARDSTATES"), QStringLiteral("DetectFaults, Byte1, Byte2, Byte3"),
+        Cursor q = firstRow(QStringLiteral("CARDSTATES"), QStringLiteral("DetectFaults, Byte1, Byte2, Byte3"),
                                QStringLiteral("rowid"));
         static const char* const names[4] = {"DetectFaults", "Byte1", "Byte2", "Byte3"};
         for (int i = 0; i < 4; ++i)
@@ -923,8 +944,8 @@ bool PutCPUInputsData(ByteWriter& out)
     bool ok = true;
     std::vector<std::array<QVariant, 4>> rows;
     ok &= Attempt({kWrite, "PutCPUInputsData"}, [&] {
-        ConfigDb().forEach(QStringLiteral("SELECT Byte1, Byte2, Byte3, Byte4 FROM INPUTS ORDER BY InputNo LIMIT 6"), {},
-                           [&](const QSqlQuery& q) { rows.push_back({q.value(0), q.value(1), q.value(2), q.value(3)}); });
+        for (const QVariantList& row : ConfigDb().rows(QStringLiteral("SELECT Byte1, Byte2, Byte3, Byte4 FROM INPUTS ORDER BY InputNo LIMIT 6")))
+            rows.push_back({row.value(0), row.value(1), row.value(2), row.value(3)});
     });
     static const char* const names[4] = {"Byte1", "Byte2", "Byte3", "Byte4"};
     for (int i = 0; i < 6; ++i) {
@@ -952,7 +973,7 @@ bool PutAdminUtilOptions(ByteWriter& out)
 {
     Bytes b(3, 0);
     const bool ok = Attempt({kWrite, "PutAdminUtilOptions"}, [&] {
-        QSqlQuery q = miscRow(QStringLiteral("AllowNormAllCall, AllowEmergAllCall, AllowCrossPointReset"));
+        Cursor q = miscRow(QStringLiteral("AllowNormAllCall, AllowEmergAllCall, AllowCrossPointReset"));
         for (int i = 0; i < 3; ++i)
             b[std::size_t(i)] = std::uint8_t(boolByte(q.value(i)));
     });
@@ -979,7 +1000,7 @@ bool PutAdminHandsfree(ByteWriter& out)
         Bytes b(6, 0);
         bool found = true;
         ok &= Attempt({kWrite, "PutAdminHandsfree"}, [&] {
-            QSqlQuery q = ConfigDb().exec(QStringLiteral("SELECT HfDirCtl, HfSilencePeriod, HfAudioDelay FROM ADMIN "
+            Cursor q(QStringLiteral("SELECT HfDirCtl, HfSilencePeriod, HfAudioDelay FROM ADMIN "
                                                          "WHERE StationNo = ? ORDER BY rowid LIMIT 1"),
                                           {s});
             if (!q.next()) {

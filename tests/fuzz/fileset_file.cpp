@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         h->read(Bytes(data + 2, size - 2), in);
     QByteArray out;
     if (h->write)
-        h->write(out, FileWriteContext{h->fileNo, type, version, folder});
+        h->write(out, FileWriteContext{h->fileNo, type, version, folder, nullptr});
     RemoveFolder(folder);
     return 0;
 }

@@ -107,8 +107,10 @@ void WriteNameField(ByteWriter& w, const QString& text, int width)
 
 QVariantList ColumnValues(const QString& sql, const QVariantList& binds)
 {
+    // On the engine's interface, through the statement kept for the text.
     QVariantList out;
-    ConfigDb().forEach(sql, binds, [&](const QSqlQuery& q) { out << q.value(0); });
+    for (QVariantList& row : ConfigDb().rows(sql, binds))
+        out << std::move(row.first());
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include "fileset/files/TableBytes.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace qmb {
 
@@ -32,15 +33,56 @@ void getGroupRows(ByteReader& in, int board, const QString& sql, int count, cons
     }
 }
 
+/// Whether a Board value equals the board as the engine compares them:
+/// nothing where the value is text or bytes, which the engine compares by
+/// the column's affinity.
+std::optional<bool> onBoard(const QVariant& value, int board)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        return value.toLongLong() == board;
+    case QMetaType::Double:
+        return value.toDouble() == double(board);
+    default:
+        if (value.isNull())
+            return false;
+        return std::nullopt;
+    }
+}
+
+/// A board's rows of a table (WHERE Board = board ORDER BY key LIMIT
+/// limit). With a save's reads, the whole table is read once in key order
+/// for all the boards and each board's rows taken from it (each with the
+/// board after the columns asked for: a row is shared, not copied).
+std::vector<QVariantList> boardRows(const char* table, const char* key, const QString& columns, int board,
+                                    int limit, SaveReads* reads)
+{
+    const QLatin1String name(table), order(key);
+    if (reads) {
+        const std::vector<QVariantList>& all =
+            reads->rows(QStringLiteral("SELECT %1, Board FROM %2 ORDER BY %3").arg(columns, name, order));
+        std::vector<QVariantList> rows;
+        bool plain = true;
+        for (auto row = all.begin(); plain && row != all.end() && int(rows.size()) < limit; ++row) {
+            const std::optional<bool> on = onBoard(row->last(), board);
+            plain = on.has_value();
+            if (plain && *on)
+                rows.push_back(*row);
+        }
+        if (plain)
+            return rows;
+    }
+    return FetchRows(QStringLiteral("SELECT %1 FROM %2 WHERE Board = ? ORDER BY %3 LIMIT ?").arg(columns, name, order),
+                     {board, limit});
+}
+
 bool putGroupRows(ByteWriter& out, int board, const char* table, const char* counter, int count,
-                  const char* procedure)
+                  const char* procedure, SaveReads* reads)
 {
     FieldWriter w(out, {kWriteModule, procedure});
     std::vector<QVariantList> rows;
     Attempt({kWriteModule, procedure}, [&] {
-        rows = FetchRows(QStringLiteral("SELECT Byte1, Byte2, Byte3 FROM %1 WHERE Board = ? ORDER BY %2 LIMIT ?")
-                             .arg(QLatin1String(table), QLatin1String(counter)),
-                         {board, count});
+        rows = boardRows(table, counter, QStringLiteral("Byte1, Byte2, Byte3"), board, count, reads);
     });
     for (int g = 0; g < count; ++g) {
         if (g >= int(rows.size())) {
@@ -142,17 +184,18 @@ bool ReadBoardFile(const QByteArray& data, int board, int sysType, Single versio
     return true;
 }
 
-bool PutDefinedArchs(ByteWriter& out, int board, int sysType, Single version)
+bool PutDefinedArchs(ByteWriter& out, int board, int sysType, Single version, SaveReads* reads)
 {
     FieldWriter w(out, {kWriteModule, "PutDefinedArchs"});
     const bool enhanced = SysEnhanced(sysType, version);
     const int recordSize = enhanced ? kStationRecordV1 : kStationRecordV0;
     std::vector<QVariantList> rows;
     Attempt({kWriteModule, "PutDefinedArchs"}, [&] {
-        rows = FetchRows(QStringLiteral("SELECT Arch, AccessDN, SLDataDay, SLDataNight, VectoredDay1, VectoredDay2, "
+        rows = boardRows("DEFINEDARCH", "DArchID",
+                         QStringLiteral("Arch, AccessDN, SLDataDay, SLDataNight, VectoredDay1, VectoredDay2, "
                                         "VectoredNight1, VectoredNight2, CallerID, DetectFault, VoiceChipPhrase, EB5, "
-                                        "EB6, EB7, EB8 FROM DEFINEDARCH WHERE Board = ? ORDER BY DArchID LIMIT ?"),
-                         {board, kStationsPerBoard});
+                                        "EB6, EB7, EB8"),
+                         board, kStationsPerBoard, reads);
     });
     for (int p = 0; p < kStationsPerBoard; ++p) {
         if (p >= int(rows.size())) {
@@ -202,26 +245,26 @@ bool PutDefinedArchs(ByteWriter& out, int board, int sysType, Single version)
     return w.ok();
 }
 
-bool PutGroups(ByteWriter& out, int board)
+bool PutGroups(ByteWriter& out, int board, SaveReads* reads)
 {
-    return putGroupRows(out, board, "GROUPS", "GroupsId", kAudioGroupRows, "PutGroups");
+    return putGroupRows(out, board, "GROUPS", "GroupsId", kAudioGroupRows, "PutGroups", reads);
 }
 
-bool PutEventDist(ByteWriter& out, int board)
+bool PutEventDist(ByteWriter& out, int board, SaveReads* reads)
 {
-    return putGroupRows(out, board, "EVENTDIST", "EventDist", kTimeGroupRows, "PutEventDist");
+    return putGroupRows(out, board, "EVENTDIST", "EventDist", kTimeGroupRows, "PutEventDist", reads);
 }
 
-bool WriteBoardFile(QByteArray& out, int board, int sysType, Single version)
+bool WriteBoardFile(QByteArray& out, int board, int sysType, Single version, SaveReads* reads)
 {
     ByteWriter w;
     w.fill(1, std::uint8_t(FileVersionByte(board + 2, sysType, version)));
     WorkTransaction tx({kWriteModule, "PutQMB_Board"});
-    bool ok = PutDefinedArchs(w, board, sysType, version);
+    bool ok = PutDefinedArchs(w, board, sysType, version, reads);
     if (ok)
-        ok = PutGroups(w, board);
+        ok = PutGroups(w, board, reads);
     if (ok)
-        ok = PutEventDist(w, board);
+        ok = PutEventDist(w, board, reads);
     tx.commit();
     out = w.take();
     return ok;
@@ -237,7 +280,7 @@ void RegisterBoardFiles()
             return ReadBoardFile(data, board, ctx.curSysType, ctx.curVersion);
         };
         h.write = [board](QByteArray& out, const FileWriteContext& ctx) {
-            return WriteBoardFile(out, board, ctx.sysType, ctx.version);
+            return WriteBoardFile(out, board, ctx.sysType, ctx.version, ctx.reads.get());
         };
         RegisterFileHandler(std::move(h));
     }

@@ -33,12 +33,15 @@ void GetGroups(ByteReader& in, int board);
 /// The 8 time-group records that follow.
 void GetEventDist(ByteReader& in, int board);
 
+class SaveReads;
+
 /// Builds one board file for the type and version written; false after any
-/// failure (the file is then never put in place).
-bool WriteBoardFile(QByteArray& out, int board, int sysType, Single version);
-bool PutDefinedArchs(ByteWriter& out, int board, int sysType, Single version);
-bool PutGroups(ByteWriter& out, int board);
-bool PutEventDist(ByteWriter& out, int board);
+/// failure (the file is then never put in place). With a save's reads, each
+/// table is read once for all fifteen boards.
+bool WriteBoardFile(QByteArray& out, int board, int sysType, Single version, SaveReads* reads = nullptr);
+bool PutDefinedArchs(ByteWriter& out, int board, int sysType, Single version, SaveReads* reads = nullptr);
+bool PutGroups(ByteWriter& out, int board, SaveReads* reads = nullptr);
+bool PutEventDist(ByteWriter& out, int board, SaveReads* reads = nullptr);
 
 /// Registers the readers and writers of file numbers 2 to 16.
 void RegisterBoardFiles();

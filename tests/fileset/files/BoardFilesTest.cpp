@@ -4,6 +4,8 @@
 #include "fileset/FileRegistry.h"
 #include "fileset/files/BoardFiles.h"
 
+#include <vector>
+
 using namespace qmb;
 using namespace qmb::test::kit;
 
@@ -199,6 +201,59 @@ TEST_F(BoardFileTest, BadOrMissingRowsFailTheSave)
         EXPECT_FALSE(WriteBoardFile(out, 0, 4, V508())) << c.why;
         ASSERT_GT(guard.errors().size(), before) << c.why;
         EXPECT_EQ(guard.errors().back().procedure, QString::fromLatin1(c.procedure)) << c.why;
+    }
+}
+
+TEST_F(BoardFileTest, OneReadOfTheBoardTablesForAWholeSaveWritesEveryBoardAsItsOwnQueries)
+{
+    // A save reads each board table once for all fifteen boards; every
+    // board's file, whether it could be written and what was reported must
+    // be what the board's own queries give, however the rows lie.
+    guard.allowErrors();
+    struct Case {
+        const char* why;
+        std::vector<const char*> sql;
+    };
+    const Case cases[] = {
+        {"rows as a new configuration has them", {}},
+        {"one board's rows after every other board's",
+         {"UPDATE DEFINEDARCH SET DArchID = DArchID + 1000 WHERE Board = 3",
+          "UPDATE GROUPS SET GroupsId = GroupsId + 5000 WHERE Board = 3"}},
+        {"rows moved to another board",
+         {"UPDATE GROUPS SET Board = 5 WHERE Board = 4 AND GroupNum = 20",
+          "UPDATE EVENTDIST SET Board = 4 WHERE Board = 6 AND GroupNum = 2",
+          "UPDATE DEFINEDARCH SET Board = 9 WHERE DArchID = 7"}},
+        {"more rows than a board holds",
+         {"INSERT INTO DEFINEDARCH (DArchID, Board, Arch, AccessDN) VALUES (2000, 1, '999', 7)",
+          "INSERT INTO EVENTDIST (Board, GroupNum, Byte1, Byte2, Byte3) VALUES (14, 9, 1, 2, 3)"}},
+        {"a board given as text", {"UPDATE GROUPS SET Board = 'two' WHERE Board = 2 AND GroupNum = 30"}},
+        {"a board given as a fraction, as bytes or not at all",
+         {"UPDATE DEFINEDARCH SET Board = 2.5 WHERE DArchID = 50",
+          "UPDATE EVENTDIST SET Board = NULL WHERE Board = 7 AND GroupNum = 1",
+          "UPDATE GROUPS SET Board = x'01' WHERE Board = 1 AND GroupNum = 3"}},
+    };
+    for (const Case& c : cases) {
+        qmb::test::ScratchDatabases fresh;
+        SeedBoards();
+        for (const char* sql : c.sql)
+            Sql(QString::fromUtf8(sql));
+        SaveReads reads;
+        for (int board = 0; board < kBoardFiles; ++board) {
+            const size_t before = guard.errors().size();
+            QByteArray alone;
+            const bool aloneOk = WriteBoardFile(alone, board, 4, V508());
+            QStringList aloneSaid;
+            for (size_t i = before; i < guard.errors().size(); ++i)
+                aloneSaid << guard.errors()[i].procedure + QLatin1Char(':') + guard.errors()[i].description;
+            const size_t between = guard.errors().size();
+            QByteArray shared;
+            EXPECT_EQ(WriteBoardFile(shared, board, 4, V508(), &reads), aloneOk) << c.why << ", board " << board;
+            QStringList sharedSaid;
+            for (size_t i = between; i < guard.errors().size(); ++i)
+                sharedSaid << guard.errors()[i].procedure + QLatin1Char(':') + guard.errors()[i].description;
+            EXPECT_TRUE(SameBytes(alone, shared)) << c.why << ", board " << board;
+            EXPECT_EQ(sharedSaid, aloneSaid) << c.why << ", board " << board;
+        }
     }
 }
 

@@ -53,7 +53,7 @@ TEST_F(DamagedNumberedFileTest, AnyBytesAreReadAndCanBeWrittenAgain)
             // Every value a reader stores fits the file it came from.
             if (fileNo >= 2 && fileNo <= 16)
                 continue; // a board file needs all fifteen boards' rows, checked below
-            FileWriteContext wc{fileNo, 4, V508(), QString()};
+            FileWriteContext wc{fileNo, 4, V508(), QString(), nullptr};
             QByteArray out;
             EXPECT_TRUE(h->write(out, wc));
         }
@@ -91,7 +91,7 @@ TEST_F(DamagedNumberedFileTest, FilesWithoutDerivedBytesComeBackUnchanged)
         FileReadContext rc{c.fileNo, 4, V508(), QString(), 4, V508()};
         ASSERT_TRUE(FindFileHandler(c.fileNo)->read(data, rc));
         QByteArray out;
-        ASSERT_TRUE(FindFileHandler(c.fileNo)->write(out, FileWriteContext{c.fileNo, 4, V508(), QString()}));
+        ASSERT_TRUE(FindFileHandler(c.fileNo)->write(out, FileWriteContext{c.fileNo, 4, V508(), QString(), nullptr}));
         EXPECT_TRUE(SameBytes(data, out));
     }
 }
