@@ -119,9 +119,15 @@ CutOffSaveResult OfferSetChoices(const QString& folder0, const CutOffSaveResult&
 
     SetChoices choices;
     RecoveryInput input;
+    // A leftovers folder: its files by the names they had in the set's folder.
+    QMap<QString, QString> leafOf;
     Attempt({"ModQMBFileXFer", "RecoverCutOffSave"}, [&] {
-        input = ReadRecoveryInput(folder);
-        ReadSetFileBytes(folder, input);
+        if (result.leftoversFolder) {
+            ReadLeftoversFolder(folder, input, leafOf);
+        } else {
+            input = ReadRecoveryInput(folder);
+            ReadSetFileBytes(folder, input);
+        }
         SaveJournal journal;
         choices = DecideSetChoices(input, ReadJournal(input, journal) ? &journal : nullptr);
     });
@@ -171,11 +177,15 @@ CutOffSaveResult OfferSetChoices(const QString& folder0, const CutOffSaveResult&
     QStringList leaving;
     for (const SetChoiceStep& step : plan.steps)
         if (step.kind == SetChoiceStep::MoveOut)
-            leaving << step.name;
+            leaving << leafOf.value(step.name, step.name);
     const QString into = NewLeftoversFolderName(InterruptedSaveTimeText(folder, leaving), [&](const QString& n) { return nameTaken(folder, n); });
     bool ok = false;
-    Attempt({"ModQMBFileXFer", "RecoverCutOffSave"},
-            [&] { ok = CarryOutInFolder(folder, MovePlan(ChoiceMoves(plan, putBack, into, input))); });
+    Attempt({"ModQMBFileXFer", "RecoverCutOffSave"}, [&] {
+        const MoveJournal moves = ChoiceMoves(plan, putBack, into, input);
+        ok = CarryOutInFolder(folder, result.leftoversFolder
+                                          ? MovePlan(InLeftoversFolder(moves, leafOf), &moves)
+                                          : MovePlan(moves));
+    });
     CutOffSaveResult done;
     if (!ok) {
         done.outcome = CutOffSave::Failed;
@@ -231,6 +241,9 @@ QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
     case CutOffSave::Failed:
         return cut + QStringLiteral("The files could not be restored.");
     case CutOffSave::Unresolved: {
+        if (result.leftoversFolder)
+            cut = QStringLiteral("The folder ") + folder +
+                  QStringLiteral(" holds the files of an interrupted save, moved there out of a later save's way.  ");
         QString text = cut + QStringLiteral("The files could not be restored with certainty and have been left as "
                                             "they are.");
         // The lists of files are the message's details.
@@ -304,6 +317,23 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
                 return;
             moved = move.result;
             input = ReadRecoveryInput(folder);
+        }
+        // A leftovers folder opened as a set's: its files are judged by the
+        // roles its record gives them, and the choices offered; nothing
+        // there is recovered as a save of its own.
+        RecoveryInput roles;
+        QMap<QString, QString> leafOf;
+        if (!input.files.contains(kMoveJournalFile) && ReadLeftoversFolder(folder, roles, leafOf)) {
+            CutOffSaveResult left;
+            left.outcome = CutOffSave::Unresolved;
+            left.leftoversFolder = true;
+            for (auto it = leafOf.cbegin(); it != leafOf.cend(); ++it)
+                if (IsSetAsideName(it.key()))
+                    left.asideFiles << it.value();
+                else if (IsSetTwinName(it.key()))
+                    left.twinFiles << it.value();
+            result = AfterMove(moved, left);
+            return;
         }
         SaveJournal journal;
         const bool journalRead = ReadJournal(input, journal);
