@@ -929,7 +929,41 @@ TEST_F(SetChoiceOnDisk, ALeftoversFolderOpenedAsTheSetsFolderOffersTheSetsItHold
         EXPECT_FALSE(HoldsSaveToRecover(left));
         EXPECT_EQ(RecoverCutOffSave(left).outcome, CutOffSave::None);
         EXPECT_TRUE(Snapshot(left) == (putBack ? OldSet() : NewSet()));
+
+        // The folder the rest went into is a way back too: to the other set.
+        const QStringList inside = QDir(left).entryList({"Interrupted save *"}, QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(inside.size(), 1);
+        const QString nested = left + inside[0] + "/";
+        guard.messages.offered.clear();
+        guard.messages.chosen = {0};
+        EXPECT_TRUE(RecoverCutOffSaveAndTell(nested, &r));
+        ASSERT_EQ(guard.messages.offered.size(), 1u);
+        EXPECT_EQ(guard.messages.offered[0],
+                  (QStringList{putBack ? kKeepSavedSet : kPutBackEarlierSet, kLeaveAsTheyAre}));
+        EXPECT_TRUE(Snapshot(nested) == (putBack ? NewSet() : OldSet()));
+        EXPECT_TRUE(Snapshot(left) == (putBack ? OldSet() : NewSet()));
     }
+}
+
+/// A leftovers folder left as it lay and then saved into is a set's folder
+/// again: its record no longer offers anything, and the set saved opens.
+TEST_F(SetChoiceOnDisk, ALeftoversFolderSavedIntoIsASetsFolderAgain)
+{
+    const QString left = LayLeftoversOfASave(folder + "set/");
+    guard.messages.chosen = {2};
+    CutOffSaveResult r;
+    EXPECT_TRUE(RecoverCutOffSaveAndTell(left, &r));
+    EXPECT_EQ(r.outcome, CutOffSave::Unresolved) << "left as it lies";
+    ASSERT_TRUE(MoveSaveLeftovers(left));
+    const Files saved = test::SetFiles(kFormat, "there", true);
+    for (const auto& [twin, bytes] : saved)
+        test::PutFile(left + twin, bytes);
+    ASSERT_TRUE(CopyTmpFile2usr(left, 4, kFormat, false));
+    guard.messages.offered.clear();
+    EXPECT_EQ(RecoverCutOffSave(left).outcome, CutOffSave::None);
+    Files finals = Snapshot(left);
+    std::erase_if(finals, [](const auto& f) { return !IsSetFinalName(f.first); });
+    EXPECT_TRUE(finals == test::SetFiles(kFormat, "there"));
 }
 
 /// A choice made in a leftovers folder, killed at each of its steps: the

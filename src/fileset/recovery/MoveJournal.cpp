@@ -644,6 +644,13 @@ bool ReadLeftoversFolder(const QString& folder0, RecoveryInput& roles, QMap<QStr
             roles.files.insert(m.from, e);
             leafOf.insert(m.from, leaf);
         }
+    // A set's file there that no role tells (a later save into the folder
+    // wrote it): the folder is a set's folder again, and no choice's
+    // rename may take its name.
+    const QStringList leaves = leafOf.values();
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (IsSetFinalName(name) && !leaves.contains(name))
+            return false;
     return !roles.files.isEmpty();
 }
 
