@@ -409,6 +409,26 @@ protected:
         f.erase(kSetFolderLockFile);
         return f;
     }
+    /// An open of the folder that takes the choice offered at that place
+    /// (the messages it shows kept from it alone).
+    CutOffSaveResult OpenChoosing(const QString& where, int chosen)
+    {
+        guard.messages.asked.clear();
+        guard.messages.offered.clear();
+        guard.messages.chosen = {chosen};
+        CutOffSaveResult r;
+        EXPECT_TRUE(RecoverCutOffSaveAndTell(where, &r));
+        return r;
+    }
+    /// How many steps of its recovery such an open runs.
+    int StepsOfAnOpen(const QString& where, int chosen)
+    {
+        int steps = 0;
+        SetRecoveryStepHook([&](int s) { steps = s; });
+        OpenChoosing(where, chosen);
+        SetRecoveryStepHook({});
+        return steps;
+    }
 };
 
 TEST_F(SetChoiceOnDisk, AChoiceMakesThatSetAndMovesEveryOtherFileOfTheSaveWhole)
@@ -422,11 +442,7 @@ TEST_F(SetChoiceOnDisk, AChoiceMakesThatSetAndMovesEveryOtherFileOfTheSaveWhole)
         state["unrelated.txt"] = "the user's own";
         for (const auto& [name, bytes] : state)
             test::PutFile(sub + name, bytes);
-        guard.messages.asked.clear();
-        guard.messages.offered.clear();
-        guard.messages.chosen = {putBack ? 0 : 1};
-        CutOffSaveResult r;
-        EXPECT_TRUE(RecoverCutOffSaveAndTell(sub, &r));
+        CutOffSaveResult r = OpenChoosing(sub, putBack ? 0 : 1);
         EXPECT_EQ(r.outcome, putBack ? CutOffSave::Undone : CutOffSave::Finished);
         ASSERT_EQ(guard.messages.offered.size(), 1u);
         EXPECT_EQ(guard.messages.offered[0], (QStringList{kPutBackEarlierSet, kKeepSavedSet, kLeaveAsTheyAre}));
@@ -569,6 +585,24 @@ TEST_F(SetChoiceOnDisk, TwoInterruptedSavesOfOneSecondGetAFolderEach)
               (QStringList{"Interrupted save 2025-06-07 08.09.10", "Interrupted save 2025-06-07 08.09.10 (2)"}));
 }
 
+/// An open of the folder (taking the choice the messages are told to)
+/// killed dead at that step of its recovery, in a process of its own.
+void OpenKilledAtStep(const QString& where, int stop)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        SetRecoveryStepHook([stop](int s) {
+            if (s == stop)
+                _exit(0);
+        });
+        RecoverCutOffSaveAndTell(where);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the choice ran to its end";
+}
+
 /// A choice killed late (its files moved, the journal's own not yet) is
 /// finished by the next open into the folder it began: one cut-off save,
 /// one folder, named for the save.
@@ -589,29 +623,14 @@ TEST_F(SetChoiceOnDisk, AChoiceKilledLateIsFinishedIntoTheFolderItBegan)
         // The steps of the choice run whole.
         const QString whole = folder + (putBack ? "whole-put/" : "whole-keep/");
         lay(whole);
-        int steps = 0;
-        SetRecoveryStepHook([&](int s) { steps = s; });
-        guard.messages.chosen = {putBack ? 0 : 1};
-        EXPECT_TRUE(RecoverCutOffSaveAndTell(whole));
-        SetRecoveryStepHook({});
+        const int steps = StepsOfAnOpen(whole, putBack ? 0 : 1);
         ASSERT_GT(steps, 3);
 
         // The same choice killed two steps before its end.
         const QString cut = folder + (putBack ? "cut-put/" : "cut-keep/");
         lay(cut);
         guard.messages.chosen = {putBack ? 0 : 1};
-        const pid_t child = fork();
-        if (child == 0) {
-            SetRecoveryStepHook([stop = steps - 2](int s) {
-                if (s == stop)
-                    _exit(0);
-            });
-            RecoverCutOffSaveAndTell(cut);
-            _exit(3);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the choice ran to its end";
+        ASSERT_NO_FATAL_FAILURE(OpenKilledAtStep(cut, steps - 2));
 
         // The next open (offered the choice again, it takes the same one).
         guard.messages.chosen = {putBack ? 0 : 1};
@@ -771,6 +790,30 @@ TEST_F(SetChoiceOnDisk, ASaveNotFinishedAfterItsLeftoversMoveHasTheMoveUndone)
                             [&](const auto& f) { return f.second == JournalText(journal); }));
 }
 
+/// The move journal in the folder on disk damaged as the model damages one.
+void DamageMoveJournalIn(const QString& where, int damage)
+{
+    test::model::MemoryFolder m;
+    m.put(kMoveJournalFile, test::FileBytes(where + kMoveJournalFile));
+    test::model::DamageMoveJournal(m, damage, 77);
+    test::PutFile(where + kMoveJournalFile, m.texts.value(kMoveJournalFile));
+}
+
+/// A save cut inside its commit, its journal garbage, in a new folder that
+/// its first open leaves as it lies (the journal's time given, where one
+/// is): what that open answers.
+CutOffSaveResult LayUnresolved(const QString& where, const QDateTime& journalTime = {})
+{
+    EXPECT_TRUE(QDir().mkpath(where));
+    Files state = CutState(Cut::HalfPlaced);
+    state[kSaveJournalFile] = "garbage";
+    for (const auto& [name, bytes] : state)
+        test::PutFile(where + name, bytes);
+    if (journalTime.isValid())
+        SetTime(where + kSaveJournalFile, journalTime);
+    return RecoverCutOffSave(where);
+}
+
 /// A move of leftovers or a choice killed halfway, its journal then damaged:
 /// its copy in the leftovers folder tells the move, which the next open
 /// undoes (leftovers) or finishes (a choice) as it would with the journal whole.
@@ -782,12 +825,7 @@ TEST_F(SetChoiceOnDisk, ADamagedMoveJournalIsJudgedByItsCopyInTheLeftoversFolder
         for (int damage = 0; damage < test::model::kMoveJournalDamages; ++damage) {
             SCOPED_TRACE(std::string(choice ? "keep, " : "leftovers, ") + test::model::MoveDamageName(damage));
             const QString sub = folder + QString::number(++n) + "/";
-            ASSERT_TRUE(QDir().mkpath(sub));
-            Files state = CutState(Cut::HalfPlaced);
-            state[kSaveJournalFile] = "garbage";
-            for (const auto& [name, bytes] : state)
-                test::PutFile(sub + name, bytes);
-            const CutOffSaveResult first = RecoverCutOffSave(sub);
+            const CutOffSaveResult first = LayUnresolved(sub);
             ASSERT_EQ(first.outcome, CutOffSave::Unresolved);
             const Files before = Snapshot(sub);
 
@@ -805,11 +843,7 @@ TEST_F(SetChoiceOnDisk, ADamagedMoveJournalIsJudgedByItsCopyInTheLeftoversFolder
                     half = i;
             ASSERT_GT(half, 0);
             CarryOutFirst(sub, plan, half);
-            QByteArray text = test::FileBytes(sub + kMoveJournalFile);
-            test::model::MemoryFolder m;
-            m.put(kMoveJournalFile, text);
-            test::model::DamageMoveJournal(m, damage, 77);
-            test::PutFile(sub + kMoveJournalFile, m.texts.value(kMoveJournalFile));
+            DamageMoveJournalIn(sub, damage);
 
             const std::size_t logged = guard.errors().size();
             const CutOffSaveResult r = RecoverCutOffSave(sub);
@@ -878,13 +912,7 @@ void CopyTree(const QString& from, const QString& to)
 /// later set in the set's folder. Answers the leftovers folder.
 QString LayLeftoversOfASave(const QString& where)
 {
-    EXPECT_TRUE(QDir().mkpath(where));
-    Files state = CutState(Cut::HalfPlaced);
-    state[kSaveJournalFile] = "garbage";
-    for (const auto& [name, bytes] : state)
-        test::PutFile(where + name, bytes);
-    SetTime(where + kSaveJournalFile, QDateTime(QDate(2025, 6, 7), QTime(8, 9, 10)));
-    EXPECT_EQ(RecoverCutOffSave(where).outcome, CutOffSave::Unresolved);
+    EXPECT_EQ(LayUnresolved(where, QDateTime(QDate(2025, 6, 7), QTime(8, 9, 10))).outcome, CutOffSave::Unresolved);
     EXPECT_TRUE(MoveSaveLeftovers(where));
     for (const auto& [twin, bytes] : test::SetFiles(kFormat, "later", true))
         test::PutFile(where + twin, bytes);
@@ -909,11 +937,7 @@ TEST_F(SetChoiceOnDisk, ALeftoversFolderOpenedAsTheSetsFolderOffersTheSetsItHold
         const std::multiset<QByteArray> before = AllContents(left);
         EXPECT_TRUE(HoldsSaveToRecover(left)) << "an open of it looks for its roles";
 
-        guard.messages.asked.clear();
-        guard.messages.offered.clear();
-        guard.messages.chosen = {putBack ? 0 : 1};
-        CutOffSaveResult r;
-        EXPECT_TRUE(RecoverCutOffSaveAndTell(left, &r));
+        CutOffSaveResult r = OpenChoosing(left, putBack ? 0 : 1);
         EXPECT_EQ(r.outcome, putBack ? CutOffSave::Undone : CutOffSave::Finished);
         ASSERT_EQ(guard.messages.offered.size(), 1u);
         EXPECT_EQ(guard.messages.offered[0], (QStringList{kPutBackEarlierSet, kKeepSavedSet, kLeaveAsTheyAre}));
@@ -934,9 +958,8 @@ TEST_F(SetChoiceOnDisk, ALeftoversFolderOpenedAsTheSetsFolderOffersTheSetsItHold
         const QStringList inside = QDir(left).entryList({"Interrupted save *"}, QDir::Dirs | QDir::NoDotAndDotDot);
         ASSERT_EQ(inside.size(), 1);
         const QString nested = left + inside[0] + "/";
-        guard.messages.offered.clear();
-        guard.messages.chosen = {0};
-        EXPECT_TRUE(RecoverCutOffSaveAndTell(nested, &r));
+        r = OpenChoosing(nested, 0);
+        EXPECT_EQ(r.outcome, putBack ? CutOffSave::Finished : CutOffSave::Undone);
         ASSERT_EQ(guard.messages.offered.size(), 1u);
         EXPECT_EQ(guard.messages.offered[0],
                   (QStringList{putBack ? kKeepSavedSet : kPutBackEarlierSet, kLeaveAsTheyAre}));
@@ -975,12 +998,8 @@ TEST_P(LeftoversChoiceKills, AChoiceInALeftoversFolderKilledAtAnyStepIsFinishedB
 {
     {
         const bool putBack = GetParam();
-        const QString whole = LayLeftoversOfASave(folder + (putBack ? "whole-put/" : "whole-keep/"));
-        int steps = 0;
-        SetRecoveryStepHook([&](int s) { steps = s; });
-        guard.messages.chosen = {putBack ? 0 : 1};
-        EXPECT_TRUE(RecoverCutOffSaveAndTell(whole));
-        SetRecoveryStepHook({});
+        const int steps = StepsOfAnOpen(LayLeftoversOfASave(folder + (putBack ? "whole-put/" : "whole-keep/")),
+                                        putBack ? 0 : 1);
         ASSERT_GT(steps, 10);
         const QString laid = folder + (putBack ? "laid-put/" : "laid-keep/");
         const QString laidLeft = LayLeftoversOfASave(laid);
@@ -992,18 +1011,7 @@ TEST_P(LeftoversChoiceKills, AChoiceInALeftoversFolderKilledAtAnyStepIsFinishedB
             const Files later = Snapshot(where);
             const std::multiset<QByteArray> before = AllContents(left);
             guard.messages.chosen = {putBack ? 0 : 1};
-            const pid_t child = fork();
-            if (child == 0) {
-                SetRecoveryStepHook([stop](int s) {
-                    if (s == stop)
-                        _exit(0);
-                });
-                RecoverCutOffSaveAndTell(left);
-                _exit(3);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the choice ran to its end";
+            ASSERT_NO_FATAL_FAILURE(OpenKilledAtStep(left, stop));
 
             guard.messages.chosen = {putBack ? 0 : 1};
             CutOffSaveResult r;
@@ -1034,12 +1042,7 @@ TEST_F(SetChoiceOnDisk, AMoveDamagedBeforeItsCopyStandsLeavesNoFolderOrTwinOfIts
             SCOPED_TRACE(std::string(twinWritten ? "copy's twin written, " : "folder made, ") +
                          test::model::MoveDamageName(damage));
             const QString sub = folder + QString::number(++n) + "/";
-            ASSERT_TRUE(QDir().mkpath(sub));
-            Files state = CutState(Cut::HalfPlaced);
-            state[kSaveJournalFile] = "garbage";
-            for (const auto& [name, bytes] : state)
-                test::PutFile(sub + name, bytes);
-            const CutOffSaveResult first = RecoverCutOffSave(sub);
+            const CutOffSaveResult first = LayUnresolved(sub);
             ASSERT_EQ(first.outcome, CutOffSave::Unresolved);
             const Files before = Snapshot(sub);
 
@@ -1056,10 +1059,7 @@ TEST_F(SetChoiceOnDisk, AMoveDamagedBeforeItsCopyStandsLeavesNoFolderOrTwinOfIts
             CarryOutFirst(sub, plan, made + 2);
             if (twinWritten)
                 test::PutFile(sub + into + "/" + kMoveRecordFile + ".tmp", MoveJournalText(journal).left(40));
-            test::model::MemoryFolder m;
-            m.put(kMoveJournalFile, test::FileBytes(sub + kMoveJournalFile));
-            test::model::DamageMoveJournal(m, damage, 77);
-            test::PutFile(sub + kMoveJournalFile, m.texts.value(kMoveJournalFile));
+            DamageMoveJournalIn(sub, damage);
 
             const CutOffSaveResult r = RecoverCutOffSave(sub);
             EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
