@@ -156,8 +156,8 @@ bool ParseMoveJournal(const QByteArray& text, MoveJournal& journal)
                 return false;
         }
         // Within a group no name is freed and taken, and none twice.
-        if (!movePlain(m.from) || !leftoverOfMovable(m.from) || !moveTarget(m.to, journal.into) || froms.contains(m.from) ||
-            tos.contains(m.to) || froms.contains(m.to) || tos.contains(m.from))
+        if (!movePlain(m.from) || !leftoverOfMovable(m.from) || !moveTarget(m.to, journal.into) ||
+            froms.contains(m.from) || tos.contains(m.to) || froms.contains(m.to) || tos.contains(m.from))
             return false;
         froms.insert(m.from);
         tos.insert(m.to);
@@ -200,12 +200,12 @@ void strayLeftovers(const QString& folder, RecoveryInput& in)
 {
     struct stat st {};
     const QString twin = kMoveRecordFile + QStringLiteral(".tmp");
-    for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    const auto all = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString& name : QDir(folder).entryList(QDir::Dirs | all)) {
         if (!name.startsWith(kLeftoversPrefix) || !movePlain(name) ||
             ::lstat(QFile::encodeName(folder + name).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             continue;
-        const QStringList inside =
-            QDir(folder + name).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList inside = QDir(folder + name).entryList(QDir::AllEntries | all);
         if (inside.size() > 1 || (inside.size() == 1 && inside.first() != twin))
             continue;
         if (!inside.isEmpty()) {
