@@ -889,7 +889,8 @@ std::multiset<QByteArray> AllContents(const QString& where)
 {
     std::multiset<QByteArray> all;
     for (const auto& [name, bytes] : test::FolderSnapshot(where))
-        if (name != kLeftoversRecordFile && name != kMoveRecordFile && name != kSetFolderLockFile)
+        if (name != kLeftoversRecordFile && name != kMoveRecordFile && name != kMoveJournalFile &&
+            name != kSetFolderLockFile)
             all.insert(bytes);
     for (const QString& sub : QDir(where).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         for (const QByteArray& bytes : AllContents(where + sub + "/"))
@@ -966,6 +967,42 @@ TEST_F(SetChoiceOnDisk, ALeftoversFolderOpenedAsTheSetsFolderOffersTheSetsItHold
         EXPECT_TRUE(Snapshot(nested) == (putBack ? NewSet() : OldSet()));
         EXPECT_TRUE(Snapshot(left) == (putBack ? OldSet() : NewSet()));
     }
+}
+
+/// A save stopped right after its leftovers' move, whose leftovers folder
+/// is opened before the set's folder: that move is the set's folder's to
+/// finish or undo, so the open changes nothing there and says where to
+/// look; the set's folder's next open then puts the files back and offers
+/// the choices, losing no content.
+TEST_F(SetChoiceOnDisk, ALeftoversFolderWhoseMoveIsNotOverIsLeftToTheSetsFolder)
+{
+    const QString where = folder + "set/";
+    ASSERT_EQ(LayUnresolved(where).outcome, CutOffSave::Unresolved);
+    const Files lay = Snapshot(where);
+    ASSERT_TRUE(MoveSaveLeftovers(where));
+    for (const auto& [twin, bytes] : test::SetFiles(kFormat, "later", true))
+        test::PutFile(where + twin, bytes);
+    const QStringList inside = QDir(where).entryList({"Interrupted save *"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(inside.size(), 1);
+    const QString left = where + inside.first() + "/";
+    const Files leftBefore = Snapshot(left);
+    const std::multiset<QByteArray> before = AllContents(where);
+
+    const CutOffSaveResult r = OpenChoosing(left, 1);
+    EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+    EXPECT_TRUE(guard.messages.offered.empty()) << "a choice is offered";
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    EXPECT_TRUE(guard.messages.asked[0].text.contains("Open the folder they were moved from first"))
+        << guard.messages.asked[0].text.toStdString();
+    EXPECT_TRUE(Snapshot(left) == leftBefore) << "the open changed the leftovers folder";
+
+    OpenChoosing(where, 2);
+    ASSERT_EQ(guard.messages.offered.size(), 1u);
+    EXPECT_EQ(guard.messages.offered[0], (QStringList{kPutBackEarlierSet, kKeepSavedSet, kLeaveAsTheyAre}));
+    EXPECT_TRUE(Snapshot(where) == lay) << "the folder is not as the interrupted save left it";
+    const std::multiset<QByteArray> after = AllContents(where);
+    for (const QByteArray& bytes : before)
+        EXPECT_GE(after.count(bytes), before.count(bytes)) << "a content is gone";
 }
 
 /// A leftovers folder left as it lay and then saved into is a set's folder

@@ -117,6 +117,10 @@ CutOffSaveResult OfferSetChoices(const QString& folder0, const CutOffSaveResult&
     r.text = text;
     r.details = CutOffSaveDetails(result, folder0);
 
+    if (result.leftoversStillMoving) {
+        Ctx().messages->ask(r);
+        return result;
+    }
     SetChoices choices;
     RecoveryInput input;
     // A leftovers folder: its files by the names they had in the set's folder.
@@ -241,6 +245,11 @@ QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
     case CutOffSave::Failed:
         return cut + QStringLiteral("The files could not be restored.");
     case CutOffSave::Unresolved: {
+        if (result.leftoversStillMoving)
+            return QStringLiteral("The folder ") + folder +
+                   QStringLiteral(" holds the files of an interrupted save, moved there out of the way of a later "
+                                  "save that has not ended.  Open the folder they were moved from first, which "
+                                  "finishes or undoes that save.  Nothing has been changed here.");
         if (result.leftoversFolder)
             cut = QStringLiteral("The folder ") + folder +
                   QStringLiteral(" holds the files of an interrupted save, moved there out of a later save's way.  ");
@@ -321,12 +330,15 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
         // A leftovers folder opened as a set's: its files are judged by the
         // roles its record gives them, and the choices offered; nothing
         // there is recovered as a save of its own.
+        // While the move that brought them lasts (its copy lies there), they
+        // are that move's to finish or undo from the folder it began in.
         RecoveryInput roles;
         QMap<QString, QString> leafOf;
         if (!input.files.contains(kMoveJournalFile) && ReadLeftoversFolder(folder, roles, leafOf)) {
             CutOffSaveResult left;
             left.outcome = CutOffSave::Unresolved;
             left.leftoversFolder = true;
+            left.leftoversStillMoving = nameTaken(folder, kMoveRecordFile);
             for (auto it = leafOf.cbegin(); it != leafOf.cend(); ++it)
                 if (IsSetAsideName(it.key()))
                     left.asideFiles << it.value();
