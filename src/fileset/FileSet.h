@@ -148,6 +148,13 @@ struct CutOffSaveResult {
     QStringList asideFiles;
     /// Unresolved: the twins a save wrote that lie in the folder.
     QStringList twinFiles;
+    /// Unresolved: the folder is one an interrupted save's files were moved
+    /// into before a later save, whose record tells each file's role; its
+    /// choices are of the sets it holds.
+    bool leftoversFolder = false;
+    /// ... and the move that brought them is not over (the later save's
+    /// folder still holds its journal): nothing is offered or changed there.
+    bool leftoversStillMoving = false;
     /// Finished or undone: the files set aside that the journal did not
     /// name, and the folder inside the set's they were moved into.
     QStringList strayAsides;

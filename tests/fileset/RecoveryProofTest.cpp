@@ -383,10 +383,8 @@ public:
     StepLog(const StepLog&) = delete;
     StepLog& operator=(const StepLog&) = delete;
 
-    /// A folder sync lies after the last step that put a twin in place and
-    /// before the first that removed a file set aside: a power cut never
-    /// takes an old file before the new one is durable.
-    void expectASyncBetweenTheRenamesAndTheRemovals(const Files& before) const
+    /// Every twin is in place before the first file set aside is removed.
+    void expectTheRenamesBeforeTheRemovals(const Files& before) const
     {
         int lastRename = -1;
         int firstRemoval = -1;
@@ -411,12 +409,7 @@ public:
         }
         ASSERT_GE(lastRename, 0) << "no twin was put in place";
         ASSERT_GT(firstRemoval, 0) << "no file set aside was removed";
-        ASSERT_LT(lastRename, firstRemoval) << "a file set aside went before the last twin was in place";
-        bool synced = false;
-        for (int i = lastRename + 1; i < firstRemoval; ++i)
-            synced = synced || events_[i].first;
-        EXPECT_TRUE(synced) << "no folder sync between step " << lastRename << " (the last rename) and step "
-                            << firstRemoval << " (the first removal)";
+        EXPECT_LT(lastRename, firstRemoval) << "a file set aside went before the last twin was in place";
     }
 
     /// A folder sync lies after the last step that put a twin in place or
@@ -463,7 +456,7 @@ struct SyncCase {
 
 class SyncOrder : public test::UnsyncedSetFolderTest, public ::testing::WithParamInterface<SyncCase> {};
 
-TEST_P(SyncOrder, TheFolderIsSyncedAfterTheLastRenameAndBeforeTheFirstRemoval)
+TEST_P(SyncOrder, TheFolderIsSyncedAfterTheLastRenameAndRemovalAndBeforeTheJournalGoes)
 {
     const Files twins = test::SetFiles(5.08f, "new", true);
     PutFiles(folder, WholeSet());
@@ -479,13 +472,13 @@ TEST_P(SyncOrder, TheFolderIsSyncedAfterTheLastRenameAndBeforeTheFirstRemoval)
         EXPECT_TRUE(CopyTmpFile2usr(folder, 4, 5.08f, false));
     }
     // A commit's twins are synced before its journal is written, so that a
-    // power cut among its renames and removals leaves every new content
-    // whole for the journal to finish with: its one sync comes after them.
+    // power cut among its renames and removals (or a recovery's finishing
+    // them) leaves every new content whole for the journal to finish with:
+    // the one sync comes after them.
     if (GetParam().recovery) {
-        log.expectASyncBetweenTheRenamesAndTheRemovals(before);
-    } else {
-        log.expectASyncBetweenTheLastChangeAndTheJournalsRemoval(before);
+        log.expectTheRenamesBeforeTheRemovals(before);
     }
+    log.expectASyncBetweenTheLastChangeAndTheJournalsRemoval(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, SyncOrder,

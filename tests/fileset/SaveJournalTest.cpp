@@ -504,7 +504,10 @@ TEST_P(DamagedJournal, EveryStepEndsInTheNewSetOrLeavesEveryFileAsItLies)
             } else {
                 moved[LeftoverName(kDamagedJournalFile)] = damaged;
             }
-            EXPECT_EQ(FolderSnapshot(folder + kept[0] + "/"), moved) << "every file that lay there, whole";
+            Files there = FolderSnapshot(folder + kept[0] + "/");
+            // (Beside them the record of their roles, which stays.)
+            EXPECT_EQ(there.erase(kLeftoversRecordFile), 1u);
+            EXPECT_EQ(there, moved) << "every file that lay there, whole";
             for (const auto& [name, bytes] : lying)
                 EXPECT_TRUE(!leftovers || moved.count(LeftoverName(name))) << name.toStdString();
         }

@@ -409,6 +409,26 @@ protected:
         f.erase(kSetFolderLockFile);
         return f;
     }
+    /// An open of the folder that takes the choice offered at that place
+    /// (the messages it shows kept from it alone).
+    CutOffSaveResult OpenChoosing(const QString& where, int chosen)
+    {
+        guard.messages.asked.clear();
+        guard.messages.offered.clear();
+        guard.messages.chosen = {chosen};
+        CutOffSaveResult r;
+        EXPECT_TRUE(RecoverCutOffSaveAndTell(where, &r));
+        return r;
+    }
+    /// How many steps of its recovery such an open runs.
+    int StepsOfAnOpen(const QString& where, int chosen)
+    {
+        int steps = 0;
+        SetRecoveryStepHook([&](int s) { steps = s; });
+        OpenChoosing(where, chosen);
+        SetRecoveryStepHook({});
+        return steps;
+    }
 };
 
 TEST_F(SetChoiceOnDisk, AChoiceMakesThatSetAndMovesEveryOtherFileOfTheSaveWhole)
@@ -422,11 +442,7 @@ TEST_F(SetChoiceOnDisk, AChoiceMakesThatSetAndMovesEveryOtherFileOfTheSaveWhole)
         state["unrelated.txt"] = "the user's own";
         for (const auto& [name, bytes] : state)
             test::PutFile(sub + name, bytes);
-        guard.messages.asked.clear();
-        guard.messages.offered.clear();
-        guard.messages.chosen = {putBack ? 0 : 1};
-        CutOffSaveResult r;
-        EXPECT_TRUE(RecoverCutOffSaveAndTell(sub, &r));
+        CutOffSaveResult r = OpenChoosing(sub, putBack ? 0 : 1);
         EXPECT_EQ(r.outcome, putBack ? CutOffSave::Undone : CutOffSave::Finished);
         ASSERT_EQ(guard.messages.offered.size(), 1u);
         EXPECT_EQ(guard.messages.offered[0], (QStringList{kPutBackEarlierSet, kKeepSavedSet, kLeaveAsTheyAre}));
@@ -450,7 +466,7 @@ TEST_F(SetChoiceOnDisk, AChoiceMakesThatSetAndMovesEveryOtherFileOfTheSaveWhole)
                 all.insert(bytes);
         for (const auto& [name, bytes] : state)
             EXPECT_TRUE(all.count(bytes)) << name.toStdString() << " is gone";
-        EXPECT_EQ(all.size(), state.size() + 1) << "the journal's record goes with it";
+        EXPECT_EQ(all.size(), state.size() + 2) << "the journal's record and the record of the roles go with it";
         for (const auto& [name, bytes] : moved)
             EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
         // And the next open finds nothing to recover.
@@ -569,6 +585,24 @@ TEST_F(SetChoiceOnDisk, TwoInterruptedSavesOfOneSecondGetAFolderEach)
               (QStringList{"Interrupted save 2025-06-07 08.09.10", "Interrupted save 2025-06-07 08.09.10 (2)"}));
 }
 
+/// An open of the folder (taking the choice the messages are told to)
+/// killed dead at that step of its recovery, in a process of its own.
+void OpenKilledAtStep(const QString& where, int stop)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        SetRecoveryStepHook([stop](int s) {
+            if (s == stop)
+                _exit(0);
+        });
+        RecoverCutOffSaveAndTell(where);
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the choice ran to its end";
+}
+
 /// A choice killed late (its files moved, the journal's own not yet) is
 /// finished by the next open into the folder it began: one cut-off save,
 /// one folder, named for the save.
@@ -589,29 +623,14 @@ TEST_F(SetChoiceOnDisk, AChoiceKilledLateIsFinishedIntoTheFolderItBegan)
         // The steps of the choice run whole.
         const QString whole = folder + (putBack ? "whole-put/" : "whole-keep/");
         lay(whole);
-        int steps = 0;
-        SetRecoveryStepHook([&](int s) { steps = s; });
-        guard.messages.chosen = {putBack ? 0 : 1};
-        EXPECT_TRUE(RecoverCutOffSaveAndTell(whole));
-        SetRecoveryStepHook({});
+        const int steps = StepsOfAnOpen(whole, putBack ? 0 : 1);
         ASSERT_GT(steps, 3);
 
         // The same choice killed two steps before its end.
         const QString cut = folder + (putBack ? "cut-put/" : "cut-keep/");
         lay(cut);
         guard.messages.chosen = {putBack ? 0 : 1};
-        const pid_t child = fork();
-        if (child == 0) {
-            SetRecoveryStepHook([stop = steps - 2](int s) {
-                if (s == stop)
-                    _exit(0);
-            });
-            RecoverCutOffSaveAndTell(cut);
-            _exit(3);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the choice ran to its end";
+        ASSERT_NO_FATAL_FAILURE(OpenKilledAtStep(cut, steps - 2));
 
         // The next open (offered the choice again, it takes the same one).
         guard.messages.chosen = {putBack ? 0 : 1};
@@ -771,6 +790,30 @@ TEST_F(SetChoiceOnDisk, ASaveNotFinishedAfterItsLeftoversMoveHasTheMoveUndone)
                             [&](const auto& f) { return f.second == JournalText(journal); }));
 }
 
+/// The move journal in the folder on disk damaged as the model damages one.
+void DamageMoveJournalIn(const QString& where, int damage)
+{
+    test::model::MemoryFolder m;
+    m.put(kMoveJournalFile, test::FileBytes(where + kMoveJournalFile));
+    test::model::DamageMoveJournal(m, damage, 77);
+    test::PutFile(where + kMoveJournalFile, m.texts.value(kMoveJournalFile));
+}
+
+/// A save cut inside its commit, its journal garbage, in a new folder that
+/// its first open leaves as it lies (the journal's time given, where one
+/// is): what that open answers.
+CutOffSaveResult LayUnresolved(const QString& where, const QDateTime& journalTime = {})
+{
+    EXPECT_TRUE(QDir().mkpath(where));
+    Files state = CutState(Cut::HalfPlaced);
+    state[kSaveJournalFile] = "garbage";
+    for (const auto& [name, bytes] : state)
+        test::PutFile(where + name, bytes);
+    if (journalTime.isValid())
+        SetTime(where + kSaveJournalFile, journalTime);
+    return RecoverCutOffSave(where);
+}
+
 /// A move of leftovers or a choice killed halfway, its journal then damaged:
 /// its copy in the leftovers folder tells the move, which the next open
 /// undoes (leftovers) or finishes (a choice) as it would with the journal whole.
@@ -782,12 +825,7 @@ TEST_F(SetChoiceOnDisk, ADamagedMoveJournalIsJudgedByItsCopyInTheLeftoversFolder
         for (int damage = 0; damage < test::model::kMoveJournalDamages; ++damage) {
             SCOPED_TRACE(std::string(choice ? "keep, " : "leftovers, ") + test::model::MoveDamageName(damage));
             const QString sub = folder + QString::number(++n) + "/";
-            ASSERT_TRUE(QDir().mkpath(sub));
-            Files state = CutState(Cut::HalfPlaced);
-            state[kSaveJournalFile] = "garbage";
-            for (const auto& [name, bytes] : state)
-                test::PutFile(sub + name, bytes);
-            const CutOffSaveResult first = RecoverCutOffSave(sub);
+            const CutOffSaveResult first = LayUnresolved(sub);
             ASSERT_EQ(first.outcome, CutOffSave::Unresolved);
             const Files before = Snapshot(sub);
 
@@ -805,11 +843,7 @@ TEST_F(SetChoiceOnDisk, ADamagedMoveJournalIsJudgedByItsCopyInTheLeftoversFolder
                     half = i;
             ASSERT_GT(half, 0);
             CarryOutFirst(sub, plan, half);
-            QByteArray text = test::FileBytes(sub + kMoveJournalFile);
-            test::model::MemoryFolder m;
-            m.put(kMoveJournalFile, text);
-            test::model::DamageMoveJournal(m, damage, 77);
-            test::PutFile(sub + kMoveJournalFile, m.texts.value(kMoveJournalFile));
+            DamageMoveJournalIn(sub, damage);
 
             const std::size_t logged = guard.errors().size();
             const CutOffSaveResult r = RecoverCutOffSave(sub);
@@ -847,6 +881,231 @@ TEST_F(SetChoiceOnDisk, TheSavesCommitEndsTheMoveOfItsLeftovers)
     EXPECT_TRUE(Snapshot(folder) == test::SetFiles(kFormat, "later"));
     EXPECT_FALSE(QFileInfo::exists(folder + folders[0] + "/" + kMoveRecordFile));
     EXPECT_EQ(RecoverCutOffSave(folder).outcome, CutOffSave::None);
+}
+
+/// Every content of the files under the folder, its folders' too (the
+/// program's own records left out).
+std::multiset<QByteArray> AllContents(const QString& where)
+{
+    std::multiset<QByteArray> all;
+    for (const auto& [name, bytes] : test::FolderSnapshot(where))
+        if (name != kLeftoversRecordFile && name != kMoveRecordFile && name != kMoveJournalFile &&
+            name != kSetFolderLockFile)
+            all.insert(bytes);
+    for (const QString& sub : QDir(where).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QByteArray& bytes : AllContents(where + sub + "/"))
+            all.insert(bytes);
+    return all;
+}
+
+/// The files under the folder, its folders' too, copied into a new one.
+void CopyTree(const QString& from, const QString& to)
+{
+    ASSERT_TRUE(QDir().mkpath(to));
+    for (const auto& [name, bytes] : test::FolderSnapshot(from))
+        test::PutFile(to + name, bytes);
+    for (const QString& sub : QDir(from).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        CopyTree(from + sub + "/", to + sub + "/");
+}
+
+/// A folder left Unresolved by a save cut inside its commit, then saved
+/// into: the interrupted save's files lie in the leftovers folder, the
+/// later set in the set's folder. Answers the leftovers folder.
+QString LayLeftoversOfASave(const QString& where)
+{
+    EXPECT_EQ(LayUnresolved(where, QDateTime(QDate(2025, 6, 7), QTime(8, 9, 10))).outcome, CutOffSave::Unresolved);
+    EXPECT_TRUE(MoveSaveLeftovers(where));
+    for (const auto& [twin, bytes] : test::SetFiles(kFormat, "later", true))
+        test::PutFile(where + twin, bytes);
+    EXPECT_TRUE(CopyTmpFile2usr(where, 4, kFormat, false));
+    const QStringList folders = QDir(where).entryList({"Interrupted save *"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    EXPECT_EQ(folders.size(), 1);
+    return folders.isEmpty() ? where : where + folders[0] + "/";
+}
+
+/// A leftovers folder is a way back of its own: opened as a set's folder it
+/// offers the sets it holds whole, and the one chosen lies there under the
+/// set's names (every other file in a folder of its own inside it), for an
+/// ordinary open; the set's own folder is left alone.
+TEST_F(SetChoiceOnDisk, ALeftoversFolderOpenedAsTheSetsFolderOffersTheSetsItHolds)
+{
+    for (const bool putBack : {true, false}) {
+        SCOPED_TRACE(putBack ? "put back" : "keep");
+        const QString where = folder + (putBack ? "put/" : "keep/");
+        const QString left = LayLeftoversOfASave(where);
+        const Files later = Snapshot(where);
+        ASSERT_TRUE(later == test::SetFiles(kFormat, "later"));
+        const std::multiset<QByteArray> before = AllContents(left);
+        EXPECT_TRUE(HoldsSaveToRecover(left)) << "an open of it looks for its roles";
+
+        CutOffSaveResult r = OpenChoosing(left, putBack ? 0 : 1);
+        EXPECT_EQ(r.outcome, putBack ? CutOffSave::Undone : CutOffSave::Finished);
+        ASSERT_EQ(guard.messages.offered.size(), 1u);
+        EXPECT_EQ(guard.messages.offered[0], (QStringList{kPutBackEarlierSet, kKeepSavedSet, kLeaveAsTheyAre}));
+        ASSERT_FALSE(guard.messages.asked.empty());
+        EXPECT_TRUE(guard.messages.asked[0].text.contains("interrupted save"))
+            << guard.messages.asked[0].text.toStdString();
+
+        EXPECT_TRUE(Snapshot(left) == (putBack ? OldSet() : NewSet())) << "the chosen set, under the set's names";
+        EXPECT_TRUE(Snapshot(where) == later) << "the set's own folder is left alone";
+        for (const QByteArray& bytes : before)
+            EXPECT_GE(AllContents(left).count(bytes), before.count(bytes)) << "a content is gone";
+        // An ordinary open: nothing to recover, and the set read as it lies.
+        EXPECT_FALSE(HoldsSaveToRecover(left));
+        EXPECT_EQ(RecoverCutOffSave(left).outcome, CutOffSave::None);
+        EXPECT_TRUE(Snapshot(left) == (putBack ? OldSet() : NewSet()));
+
+        // The folder the rest went into is a way back too: to the other set.
+        const QStringList inside = QDir(left).entryList({"Interrupted save *"}, QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(inside.size(), 1);
+        const QString nested = left + inside[0] + "/";
+        r = OpenChoosing(nested, 0);
+        EXPECT_EQ(r.outcome, putBack ? CutOffSave::Finished : CutOffSave::Undone);
+        ASSERT_EQ(guard.messages.offered.size(), 1u);
+        EXPECT_EQ(guard.messages.offered[0],
+                  (QStringList{putBack ? kKeepSavedSet : kPutBackEarlierSet, kLeaveAsTheyAre}));
+        EXPECT_TRUE(Snapshot(nested) == (putBack ? NewSet() : OldSet()));
+        EXPECT_TRUE(Snapshot(left) == (putBack ? OldSet() : NewSet()));
+    }
+}
+
+/// A save stopped right after its leftovers' move, whose leftovers folder
+/// is opened before the set's folder: that move is the set's folder's to
+/// finish or undo, so the open changes nothing there and says where to
+/// look; the set's folder's next open then puts the files back and offers
+/// the choices, losing no content.
+TEST_F(SetChoiceOnDisk, ALeftoversFolderWhoseMoveIsNotOverIsLeftToTheSetsFolder)
+{
+    const QString where = folder + "set/";
+    ASSERT_EQ(LayUnresolved(where).outcome, CutOffSave::Unresolved);
+    const Files lay = Snapshot(where);
+    ASSERT_TRUE(MoveSaveLeftovers(where));
+    for (const auto& [twin, bytes] : test::SetFiles(kFormat, "later", true))
+        test::PutFile(where + twin, bytes);
+    const QStringList inside = QDir(where).entryList({"Interrupted save *"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(inside.size(), 1);
+    const QString left = where + inside.first() + "/";
+    const Files leftBefore = Snapshot(left);
+    const std::multiset<QByteArray> before = AllContents(where);
+
+    const CutOffSaveResult r = OpenChoosing(left, 1);
+    EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+    EXPECT_TRUE(guard.messages.offered.empty()) << "a choice is offered";
+    ASSERT_EQ(guard.messages.asked.size(), 1u);
+    EXPECT_TRUE(guard.messages.asked[0].text.contains("Open the folder they were moved from first"))
+        << guard.messages.asked[0].text.toStdString();
+    EXPECT_TRUE(Snapshot(left) == leftBefore) << "the open changed the leftovers folder";
+
+    OpenChoosing(where, 2);
+    ASSERT_EQ(guard.messages.offered.size(), 1u);
+    EXPECT_EQ(guard.messages.offered[0], (QStringList{kPutBackEarlierSet, kKeepSavedSet, kLeaveAsTheyAre}));
+    EXPECT_TRUE(Snapshot(where) == lay) << "the folder is not as the interrupted save left it";
+    const std::multiset<QByteArray> after = AllContents(where);
+    for (const QByteArray& bytes : before)
+        EXPECT_GE(after.count(bytes), before.count(bytes)) << "a content is gone";
+}
+
+/// A leftovers folder left as it lay and then saved into is a set's folder
+/// again: its record no longer offers anything, and the set saved opens.
+TEST_F(SetChoiceOnDisk, ALeftoversFolderSavedIntoIsASetsFolderAgain)
+{
+    const QString left = LayLeftoversOfASave(folder + "set/");
+    guard.messages.chosen = {2};
+    CutOffSaveResult r;
+    EXPECT_TRUE(RecoverCutOffSaveAndTell(left, &r));
+    EXPECT_EQ(r.outcome, CutOffSave::Unresolved) << "left as it lies";
+    ASSERT_TRUE(MoveSaveLeftovers(left));
+    const Files saved = test::SetFiles(kFormat, "there", true);
+    for (const auto& [twin, bytes] : saved)
+        test::PutFile(left + twin, bytes);
+    ASSERT_TRUE(CopyTmpFile2usr(left, 4, kFormat, false));
+    guard.messages.offered.clear();
+    EXPECT_EQ(RecoverCutOffSave(left).outcome, CutOffSave::None);
+    Files finals = Snapshot(left);
+    std::erase_if(finals, [](const auto& f) { return !IsSetFinalName(f.first); });
+    EXPECT_TRUE(finals == test::SetFiles(kFormat, "there"));
+}
+
+/// A choice made in a leftovers folder, killed at each of its steps: the
+/// next open of that folder (taking the same choice where it is offered
+/// again) ends with the chosen set there, and no content is lost.
+class LeftoversChoiceKills : public SetChoiceOnDisk, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LeftoversChoiceKills, AChoiceInALeftoversFolderKilledAtAnyStepIsFinishedByTheNextOpen)
+{
+    {
+        const bool putBack = GetParam();
+        const int steps = StepsOfAnOpen(LayLeftoversOfASave(folder + (putBack ? "whole-put/" : "whole-keep/")),
+                                        putBack ? 0 : 1);
+        ASSERT_GT(steps, 10);
+        const QString laid = folder + (putBack ? "laid-put/" : "laid-keep/");
+        const QString laidLeft = LayLeftoversOfASave(laid);
+        for (int stop = 1; stop < steps; ++stop) {
+            SCOPED_TRACE("killed at step " + std::to_string(stop));
+            const QString where = folder + (putBack ? "put" : "keep") + QString::number(stop) + "/";
+            CopyTree(laid, where);
+            const QString left = where + laidLeft.mid(laid.size());
+            const Files later = Snapshot(where);
+            const std::multiset<QByteArray> before = AllContents(left);
+            guard.messages.chosen = {putBack ? 0 : 1};
+            ASSERT_NO_FATAL_FAILURE(OpenKilledAtStep(left, stop));
+
+            guard.messages.chosen = {putBack ? 0 : 1};
+            CutOffSaveResult r;
+            EXPECT_TRUE(RecoverCutOffSaveAndTell(left, &r));
+            EXPECT_EQ(r.outcome, putBack ? CutOffSave::Undone : CutOffSave::Finished);
+            EXPECT_TRUE(Snapshot(left) == (putBack ? OldSet() : NewSet())) << "the chosen set is not there alone";
+            EXPECT_TRUE(Snapshot(where) == later) << "the set's own folder is left alone";
+            const std::multiset<QByteArray> after = AllContents(left);
+            for (const QByteArray& bytes : before)
+                EXPECT_GE(after.count(bytes), before.count(bytes)) << "a content is gone";
+            EXPECT_EQ(RecoverCutOffSave(left).outcome, CutOffSave::None);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, LeftoversChoiceKills, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "PutBack" : "Keep"; });
+
+/// A move whose journal is damaged before its copy in the leftovers folder
+/// stands: the open leaves nothing of the move behind (the copy's twin, the
+/// folder it made) but the journal kept aside, and says as before.
+TEST_F(SetChoiceOnDisk, AMoveDamagedBeforeItsCopyStandsLeavesNoFolderOrTwinOfItsOwn)
+{
+    const QString into = "Interrupted save 2025-06-07 08.09.10";
+    int n = 0;
+    for (const bool twinWritten : {false, true})
+        for (int damage = 0; damage < test::model::kMoveJournalDamages; ++damage) {
+            SCOPED_TRACE(std::string(twinWritten ? "copy's twin written, " : "folder made, ") +
+                         test::model::MoveDamageName(damage));
+            const QString sub = folder + QString::number(++n) + "/";
+            const CutOffSaveResult first = LayUnresolved(sub);
+            ASSERT_EQ(first.outcome, CutOffSave::Unresolved);
+            const Files before = Snapshot(sub);
+
+            RecoveryInput input = ReadRecoveryInput(sub);
+            ReadSetFileBytes(sub, input);
+            const MoveJournal journal =
+                LeftoverMoves(SaveLeftovers(QDir(sub).entryList(QDir::Files | QDir::Hidden)), into, input);
+            const RecoveryPlan plan = MovePlan(journal);
+            // The journal written, the folder made and synced; the copy's twin half written.
+            qsizetype made = 0;
+            while (made < plan.ops.size() && plan.ops[made].kind != RecoveryOp::MakeFolder)
+                ++made;
+            ASSERT_LT(made, plan.ops.size());
+            CarryOutFirst(sub, plan, made + 2);
+            if (twinWritten)
+                test::PutFile(sub + into + "/" + kMoveRecordFile + ".tmp", MoveJournalText(journal).left(40));
+            DamageMoveJournalIn(sub, damage);
+
+            const CutOffSaveResult r = RecoverCutOffSave(sub);
+            EXPECT_EQ(r.outcome, CutOffSave::Unresolved);
+            EXPECT_EQ(CutOffSaveMessage(r, sub), CutOffSaveMessage(first, sub));
+            EXPECT_FALSE(QFileInfo::exists(sub + into)) << "the folder the move made stays";
+            Files after = Snapshot(sub);
+            EXPECT_EQ(after.erase(kKeptMoveJournalFile), 1u) << "the journal is kept aside";
+            EXPECT_TRUE(after == before) << "the folder is not as it lay";
+        }
 }
 
 } // namespace set_choice

@@ -315,7 +315,10 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
             const QStringList kept = Folders(folder);
             ASSERT_EQ(kept.size(), undo ? 1 : 0);
             if (undo) {
-                EXPECT_EQ(FilesOnly(folder + kept[0] + "/"), QStringList{LeftoverName(damagedTwin)});
+                // (beside it the record of its role, which stays)
+                QStringList expectedThere{LeftoverName(damagedTwin), kLeftoversRecordFile};
+                expectedThere.sort();
+                EXPECT_EQ(FilesOnly(folder + kept[0] + "/"), expectedThere);
             }
             CloseWorkingDatabase();
         } else {
@@ -342,6 +345,7 @@ TEST_P(CutOffSave, EveryStepLeavesTheOldSetOrTheNewOne)
                 lying.removeAll(kUnresolvedSaveFile);
                 QStringList moved = FilesOnly(folder + kept[0] + "/");
                 EXPECT_EQ(moved.removeAll(kUnresolvedSaveFile), 1);
+                EXPECT_EQ(moved.removeAll(kLeftoversRecordFile), 1) << "the record of their roles stays";
                 // Each under a name a file manager shows.
                 QStringList shown;
                 for (const QString& name : lying)
@@ -451,6 +455,7 @@ TEST_F(SaveAsIntoAnUnresolvedFolder, MovesWhatTheCutOffSaveLeftIntoAFolderOfItsO
             files[name] = f.readAll();
         }
         files.erase(kUnresolvedSaveFile);
+        EXPECT_EQ(files.erase(kLeftoversRecordFile), 1u) << "the record of their roles stays";
         return files;
     };
     EXPECT_TRUE(keptFiles() == moved) << "every file the cut-off save left, byte for byte";

@@ -224,6 +224,17 @@ public:
             }
             if (records == 1 && !*r)
                 in.moveRecordText = texts.value(record);
+            // Where neither tells the move: the leftovers folders it made
+            // before its copy stood (nothing in them but that copy's twin).
+            if (records == 0 && !*r)
+                for (const QString& into : folders) {
+                    const QString twin = into + QLatin1Char('/') + kMoveRecordFile + QStringLiteral(".tmp");
+                    bool other = false;
+                    for (auto it = files.cbegin(); it != files.cend() && !other; ++it)
+                        other = it.key().startsWith(into + QLatin1Char('/')) && it.key() != twin;
+                    if (!other)
+                        in.strayLeftoversFolders << into;
+                }
         }
         return in;
     }

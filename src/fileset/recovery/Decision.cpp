@@ -95,13 +95,15 @@ const JournalPlace* placeOf(const SaveJournal& j, const QString& finalName)
 /// The finishing steps once the folder proves the commit can be finished:
 /// each twin holding its new content takes its final name, then what the
 /// commit set aside (and each old final no new file takes the place of) goes
-/// (a final with a place of its name holds the new file by then).
+/// (a final with a place of its name holds the new file by then). No sync
+/// lies between: a power cut that keeps a removal and loses a rename leaves
+/// each new content whole under its twin's name, and the journal (which
+/// goes only after a sync) finishes it again.
 void placeTwinsAndRemoveTheOld(const SaveJournal& j, const FolderFiles& found, Trial& t)
 {
     for (const JournalPlace& p : j.places)
         if (holds(found, p.twin, p.content))
             t.rename(p.twin, p.finalName);
-    t.sync();
     for (const JournalAside& a : j.asides)
         for (const QString& name : {a.aside, a.original})
             if ((name == a.aside || !placeOf(j, a.original)) && found.contains(name))
@@ -160,10 +162,12 @@ bool undo(const SaveJournal& j, Trial& t)
     for (const JournalPlace& p : j.places)
         if (!asideOf(j, p.finalName) && found.contains(p.finalName) && !holds(found, p.finalName, p.content))
             return false;
+    // (No sync before the removals: they take only what the commit wrote,
+    // and every old content stays whole, set aside or back under its name,
+    // for the journal to undo the commit again.)
     for (auto a = j.asides.crbegin(); a != j.asides.crend(); ++a)
         if (holds(found, a->aside, a->content))
             t.rename(a->aside, a->original);
-    t.sync();
     for (const JournalPlace& p : j.places) {
         // A twin that holds another content than the journal's (cut short
         // by a disk, changed by hand) is no copy of anything: it stays.

@@ -118,7 +118,7 @@ bool HoldsSaveToRecover(const QStringList& names)
 {
     return std::any_of(names.begin(), names.end(), [](const QString& n) {
         return n == kSaveJournalFile || n == kUnresolvedSaveFile || n == kMoveJournalFile || IsSetTwinName(n) ||
-               IsSetAsideName(n);
+               IsSetAsideName(n) || n == kLeftoversRecordFile;
     });
 }
 

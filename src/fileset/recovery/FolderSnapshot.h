@@ -52,6 +52,10 @@ struct RecoveryInput {
     /// Where that journal cannot be read: the copy of it that the one
     /// leftovers folder holding one keeps (empty where none or several do).
     QByteArray moveRecordText;
+    /// Where neither tells the move: the leftovers folders that hold nothing
+    /// but, maybe, the twin of a copy a cut stopped (its name then in
+    /// `files`), which the move had made before it moved anything.
+    QStringList strayLeftoversFolders;
 };
 
 /// Whether a recovery has anything to act on among these entries of a

@@ -117,11 +117,21 @@ CutOffSaveResult OfferSetChoices(const QString& folder0, const CutOffSaveResult&
     r.text = text;
     r.details = CutOffSaveDetails(result, folder0);
 
+    if (result.leftoversStillMoving) {
+        Ctx().messages->ask(r);
+        return result;
+    }
     SetChoices choices;
     RecoveryInput input;
+    // A leftovers folder: its files by the names they had in the set's folder.
+    QMap<QString, QString> leafOf;
     Attempt({"ModQMBFileXFer", "RecoverCutOffSave"}, [&] {
-        input = ReadRecoveryInput(folder);
-        ReadSetFileBytes(folder, input);
+        if (result.leftoversFolder) {
+            ReadLeftoversFolder(folder, input, leafOf);
+        } else {
+            input = ReadRecoveryInput(folder);
+            ReadSetFileBytes(folder, input);
+        }
         SaveJournal journal;
         choices = DecideSetChoices(input, ReadJournal(input, journal) ? &journal : nullptr);
     });
@@ -171,11 +181,15 @@ CutOffSaveResult OfferSetChoices(const QString& folder0, const CutOffSaveResult&
     QStringList leaving;
     for (const SetChoiceStep& step : plan.steps)
         if (step.kind == SetChoiceStep::MoveOut)
-            leaving << step.name;
+            leaving << leafOf.value(step.name, step.name);
     const QString into = NewLeftoversFolderName(InterruptedSaveTimeText(folder, leaving), [&](const QString& n) { return nameTaken(folder, n); });
     bool ok = false;
-    Attempt({"ModQMBFileXFer", "RecoverCutOffSave"},
-            [&] { ok = CarryOutInFolder(folder, MovePlan(ChoiceMoves(plan, putBack, into, input))); });
+    Attempt({"ModQMBFileXFer", "RecoverCutOffSave"}, [&] {
+        const MoveJournal moves = ChoiceMoves(plan, putBack, into, input);
+        ok = CarryOutInFolder(folder, result.leftoversFolder
+                                          ? MovePlan(InLeftoversFolder(moves, leafOf), &moves)
+                                          : MovePlan(moves));
+    });
     CutOffSaveResult done;
     if (!ok) {
         done.outcome = CutOffSave::Failed;
@@ -231,6 +245,14 @@ QString CutOffSaveMessage(const CutOffSaveResult& result, const QString& folder)
     case CutOffSave::Failed:
         return cut + QStringLiteral("The files could not be restored.");
     case CutOffSave::Unresolved: {
+        if (result.leftoversStillMoving)
+            return QStringLiteral("The folder ") + folder +
+                   QStringLiteral(" holds the files of an interrupted save, moved there out of the way of a later "
+                                  "save that has not ended.  Open the folder they were moved from first, which "
+                                  "finishes or undoes that save.  Nothing has been changed here.");
+        if (result.leftoversFolder)
+            cut = QStringLiteral("The folder ") + folder +
+                  QStringLiteral(" holds the files of an interrupted save, moved there out of a later save's way.  ");
         QString text = cut + QStringLiteral("The files could not be restored with certainty and have been left as "
                                             "they are.");
         // The lists of files are the message's details.
@@ -304,6 +326,26 @@ CutOffSaveResult RecoverCutOffSave(const QString& folder0)
                 return;
             moved = move.result;
             input = ReadRecoveryInput(folder);
+        }
+        // A leftovers folder opened as a set's: its files are judged by the
+        // roles its record gives them, and the choices offered; nothing
+        // there is recovered as a save of its own.
+        // While the move that brought them lasts (its copy lies there), they
+        // are that move's to finish or undo from the folder it began in.
+        RecoveryInput roles;
+        QMap<QString, QString> leafOf;
+        if (!input.files.contains(kMoveJournalFile) && ReadLeftoversFolder(folder, roles, leafOf)) {
+            CutOffSaveResult left;
+            left.outcome = CutOffSave::Unresolved;
+            left.leftoversFolder = true;
+            left.leftoversStillMoving = nameTaken(folder, kMoveRecordFile);
+            for (auto it = leafOf.cbegin(); it != leafOf.cend(); ++it)
+                if (IsSetAsideName(it.key()))
+                    left.asideFiles << it.value();
+                else if (IsSetTwinName(it.key()))
+                    left.twinFiles << it.value();
+            result = AfterMove(moved, left);
+            return;
         }
         SaveJournal journal;
         const bool journalRead = ReadJournal(input, journal);

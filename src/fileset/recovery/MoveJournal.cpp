@@ -47,6 +47,22 @@ bool moveMovable(const QString& name)
            (IsMoveJournalName(name) && name != kMoveJournalFile && name != kMoveJournalFile + QStringLiteral(".tmp"));
 }
 
+/// A name a file of a save takes in a leftovers folder (LeftoverName, with
+/// the number added where two share one): a choice made in that folder
+/// moves it.
+bool leftoverOfMovable(const QString& name)
+{
+    QStringList bases{name};
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    bool numbered = false;
+    if (dot > 0 && name.mid(dot + 1).toInt(&numbered) >= 2 && numbered)
+        bases << name.left(dot);
+    return std::any_of(bases.cbegin(), bases.cend(), [](const QString& b) {
+        return moveMovable(b) || IsSetAsideName(QLatin1Char('.') + b) ||
+               (b.endsWith(QLatin1String(".tmp")) && IsSetFinalName(b.chopped(4)));
+    });
+}
+
 /// Where a move may take a file: a final name in the folder, or a plain
 /// name in the leftovers folder.
 bool moveTarget(const QString& name, const QString& into)
@@ -140,8 +156,8 @@ bool ParseMoveJournal(const QByteArray& text, MoveJournal& journal)
                 return false;
         }
         // Within a group no name is freed and taken, and none twice.
-        if (!movePlain(m.from) || !moveMovable(m.from) || !moveTarget(m.to, journal.into) || froms.contains(m.from) ||
-            tos.contains(m.to) || froms.contains(m.to) || tos.contains(m.from))
+        if (!movePlain(m.from) || !leftoverOfMovable(m.from) || !moveTarget(m.to, journal.into) ||
+            froms.contains(m.from) || tos.contains(m.to) || froms.contains(m.to) || tos.contains(m.from))
             return false;
         froms.insert(m.from);
         tos.insert(m.to);
@@ -178,6 +194,30 @@ void readMoveRecord(const QString& folder, RecoveryInput& in)
     in.files.insert(record, e);
 }
 
+/// The leftovers folders a move whose journal cannot be read made before
+/// its copy stood: each holds nothing, or only that copy's twin.
+void strayLeftovers(const QString& folder, RecoveryInput& in)
+{
+    struct stat st {};
+    const QString twin = kMoveRecordFile + QStringLiteral(".tmp");
+    const auto all = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    for (const QString& name : QDir(folder).entryList(QDir::Dirs | all)) {
+        if (!name.startsWith(kLeftoversPrefix) || !movePlain(name) ||
+            ::lstat(QFile::encodeName(folder + name).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        const QStringList inside = QDir(folder + name).entryList(QDir::AllEntries | all);
+        if (inside.size() > 1 || (inside.size() == 1 && inside.first() != twin))
+            continue;
+        if (!inside.isEmpty()) {
+            const QString path = name + QLatin1Char('/') + twin;
+            if (::lstat(QFile::encodeName(folder + path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                continue;
+            in.files.insert(path, FolderEntry{{qint64(st.st_size), QByteArray()}, {}});
+        }
+        in.strayLeftoversFolders << name;
+    }
+}
+
 } // namespace
 
 /// Each file a move journal names, where the move takes it from and where
@@ -193,8 +233,10 @@ void ReadMovedFiles(const QString& folder0, RecoveryInput& in)
         return;
     if (in.moveTooLong || !ParseMoveJournal(in.moveText, journal))
         readMoveRecord(folder, in);
-    if (!ReadMoveJournal(in, journal))
+    if (!ReadMoveJournal(in, journal)) {
+        strayLeftovers(folder, in);
         return;
+    }
     struct stat st {};
     const bool intoThere = !journal.into.isEmpty() &&
                            ::lstat(QFile::encodeName(folder + journal.into).constData(), &st) == 0 &&
@@ -204,8 +246,10 @@ void ReadMovedFiles(const QString& folder0, RecoveryInput& in)
         if (inside && !intoThere)
             return;
         FolderEntry e;
-        if (!inside) {
-            const auto it = in.files.constFind(name);
+        const auto it = in.files.constFind(name);
+        // (A name of a leftovers folder's file, which a choice made there
+        // moves, is none a save gives: the snapshot does not hold it.)
+        if (!inside && (it != in.files.cend() || savename::isSaveName(name))) {
             if (it == in.files.cend())
                 return;
             e = *it;
@@ -224,6 +268,9 @@ void ReadMovedFiles(const QString& folder0, RecoveryInput& in)
             look(m.from, m.content);
             look(m.to, m.content);
         }
+    // A choice made in a leftovers folder ends with that folder's record.
+    if (::lstat(QFile::encodeName(folder + kLeftoversRecordFile).constData(), &st) == 0)
+        in.files.insert(kLeftoversRecordFile, FolderEntry{{qint64(st.st_size), QByteArray()}, {}});
     if (!intoThere)
         return;
     const QString inside = journal.into + QLatin1Char('/');
@@ -256,7 +303,7 @@ QList<RecoveryOp> forgetOps(const MoveJournal& journal)
 
 } // namespace
 
-RecoveryPlan MovePlan(const MoveJournal& journal)
+RecoveryPlan MovePlan(const MoveJournal& journal, const MoveJournal* roles)
 {
     RecoveryPlan plan;
     QList<RecoveryOp>& ops = plan.ops;
@@ -266,8 +313,11 @@ RecoveryPlan MovePlan(const MoveJournal& journal)
         ops.push_back({RecoveryOp::MakeFolder, journal.into, {}, {}});
         ops.push_back({RecoveryOp::Sync, {}, {}, {}});
         // The leftovers folder tells its files' roles before the first one
-        // comes: where the journal is damaged, its copy there tells the move.
+        // comes: where the journal is damaged, its copy there tells the move,
+        // and once the move is over its record of the roles stays.
         ops.push_back({RecoveryOp::WriteRecord, recordOf(journal), {}, text});
+        ops.push_back({RecoveryOp::WriteRecord, journal.into + QLatin1Char('/') + kLeftoversRecordFile, {},
+                       roles ? MoveJournalText(*roles) : text});
     }
     for (const QList<JournalMove>& group : journal.groups) {
         for (const JournalMove& m : group)
@@ -278,8 +328,15 @@ RecoveryPlan MovePlan(const MoveJournal& journal)
     }
     // A move of leftovers ends with the save it began: its journal goes
     // once the save's set stands (the save's commit removes it).
-    if (journal.kind != MoveJournal::Kind::Leftovers)
+    if (journal.kind != MoveJournal::Kind::Leftovers) {
+        // A choice made in a leftovers folder leaves a set there under the
+        // set's names: the folder's record of the roles is past.
+        if (roles) {
+            ops.push_back({RecoveryOp::Remove, kLeftoversRecordFile, {}, {}});
+            ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+        }
         ops += forgetOps(journal);
+    }
     return plan;
 }
 
@@ -366,8 +423,22 @@ RecoveryPlan DecideMove(const RecoveryInput& input, const MoveJournal* journalRe
         plan.ops.push_back({RecoveryOp::Sync, {}, {}, {}});
         return plan;
     };
-    if (!journalRead)
-        return keepAside(nullptr);
+    if (!journalRead) {
+        // What the move made before its copy stood goes first, while the
+        // journal still tells the next open to look again.
+        QList<RecoveryOp> first;
+        for (const QString& into : input.strayLeftoversFolders) {
+            const QString twin = into + QLatin1Char('/') + kMoveRecordFile + QStringLiteral(".tmp");
+            if (input.files.contains(twin))
+                first.push_back({RecoveryOp::Remove, twin, {}, {}});
+            first.push_back({RecoveryOp::RemoveFolder, into, {}, {}});
+        }
+        if (!first.isEmpty())
+            first.push_back({RecoveryOp::Sync, {}, {}, {}});
+        keepAside(nullptr);
+        plan.ops = first + plan.ops;
+        return plan;
+    }
     const MoveJournal& journal = *journalRead;
     const bool forward = journal.kind != MoveJournal::Kind::Leftovers;
     QList<QList<JournalMove>> groups = journal.groups;
@@ -479,19 +550,25 @@ RecoveryPlan DecideMove(const RecoveryInput& input, const MoveJournal* journalRe
         // left it (a hand changed it). Nothing of it is touched.
         return keepAside(&journal);
     }
-    // A cut while the move wrote its copy may have left that copy's twin,
-    // which nothing reads: it goes with the copy.
-    const QString recordTwin = recordOf(journal) + QStringLiteral(".tmp");
-    if (!journal.into.isEmpty() && input.files.contains(recordTwin))
-        ops.push_back({RecoveryOp::Remove, recordTwin, {}, {}});
+    // A cut while the move wrote its copy or its record of the roles may
+    // have left that one's twin, which nothing reads: it goes with the copy.
+    if (!journal.into.isEmpty())
+        for (const QString& record : {recordOf(journal), journal.into + QLatin1Char('/') + kLeftoversRecordFile})
+            if (input.files.contains(record + QStringLiteral(".tmp")))
+                ops.push_back({RecoveryOp::Remove, record + QStringLiteral(".tmp"), {}, {}});
     if (!forward && !journal.into.isEmpty()) {
         ops.push_back({RecoveryOp::Remove, recordOf(journal), {}, {}});
+        ops.push_back({RecoveryOp::Remove, journal.into + QLatin1Char('/') + kLeftoversRecordFile, {}, {}});
         ops.push_back({RecoveryOp::SyncFolder, journal.into, {}, {}});
         ops.push_back({RecoveryOp::RemoveFolder, journal.into, {}, {}});
         ops.push_back({RecoveryOp::Sync, {}, {}, {}});
         ops.push_back({RecoveryOp::Remove, kMoveJournalFile, {}, {}});
         ops.push_back({RecoveryOp::Sync, {}, {}, {}});
     } else {
+        if (forward && input.files.contains(kLeftoversRecordFile)) {
+            ops.push_back({RecoveryOp::Remove, kLeftoversRecordFile, {}, {}});
+            ops.push_back({RecoveryOp::Sync, {}, {}, {}});
+        }
         ops += forgetOps(journal);
     }
     if (journal.kind == MoveJournal::Kind::PutBack)
@@ -526,6 +603,63 @@ MoveJournal ChoiceMoves(const SetChoicePlan& plan, bool putBack, const QString& 
     }
     if (!group.isEmpty())
         j.groups.push_back(group);
+    return j;
+}
+
+bool ReadLeftoversFolder(const QString& folder0, RecoveryInput& roles, QMap<QString, QString>& leafOf)
+{
+    const QString folder = WithSeparator(folder0);
+    roles = RecoveryInput{};
+    leafOf.clear();
+    JournalContent c;
+    QByteArray text;
+    MoveJournal record;
+    if (!FileContent(folder + kLeftoversRecordFile, c, &text, kMaxSaveRecordBytes + 1) ||
+        c.size > kMaxSaveRecordBytes || !ParseMoveJournal(text, record) || record.into.isEmpty())
+        return false;
+    const QString inside = record.into + QLatin1Char('/');
+    // A set's file is read whole, as the choices read it; the journal and
+    // its records within their bound.
+    constexpr qint64 kSetFileBytes = 64 * 1024;
+    for (const QList<JournalMove>& group : record.groups)
+        for (const JournalMove& m : group) {
+            if (!m.to.startsWith(inside) || roles.files.contains(m.from))
+                continue;
+            const QString leaf = m.to.mid(inside.size());
+            const bool setFile = savename::isSetName(m.from);
+            FolderEntry e;
+            QByteArray bytes;
+            if (leaf == kLeftoversRecordFile || m.content.size < 0 ||
+                m.content.size > (setFile ? kSetFileBytes : kMaxSaveRecordBytes) ||
+                !FileContent(folder + leaf, e.content, &bytes, m.content.size + 1) ||
+                e.content.size != m.content.size ||
+                (!m.content.digest.isEmpty() && e.content.digest != m.content.digest))
+                continue;
+            if (setFile)
+                e.head = bytes;
+            else if (m.from == kSaveJournalFile)
+                roles.journalText = bytes;
+            else if (m.from == kUnresolvedSaveFile)
+                roles.recordText = bytes;
+            roles.files.insert(m.from, e);
+            leafOf.insert(m.from, leaf);
+        }
+    // A set's file there that no role tells (a later save into the folder
+    // wrote it): the folder is a set's folder again, and no choice's
+    // rename may take its name.
+    const QStringList leaves = leafOf.values();
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (IsSetFinalName(name) && !leaves.contains(name))
+            return false;
+    return !roles.files.isEmpty();
+}
+
+MoveJournal InLeftoversFolder(const MoveJournal& roles, const QMap<QString, QString>& leafOf)
+{
+    MoveJournal j = roles;
+    for (QList<JournalMove>& group : j.groups)
+        for (JournalMove& m : group)
+            m.from = leafOf.value(m.from, m.from);
     return j;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -51,11 +52,15 @@ QByteArray MoveJournalText(const MoveJournal& journal);
 bool ParseMoveJournal(const QByteArray& text, MoveJournal& journal);
 
 /// The steps of the move from its start: the journal written (durably),
-/// the leftovers folder made and a copy of the journal written into it,
-/// each group of moves and a sync of both folders after it, then (but for
-/// a move of leftovers, which the save's commit ends) the copy and the
-/// journal removed and the folder synced.
-RecoveryPlan MovePlan(const MoveJournal& journal);
+/// the leftovers folder made, a copy of the journal and the record of the
+/// roles (kLeftoversRecordFile, which stays) written into it, each group of
+/// moves and a sync of both folders after it, then (but for a move of
+/// leftovers, which the save's commit ends) the copy and the journal
+/// removed and the folder synced. `roles`: a choice made in a leftovers
+/// folder, the same moves by the names its files had in the set's folder,
+/// which the new leftovers folder records; the record of the folder the
+/// choice is made in goes before the journal.
+RecoveryPlan MovePlan(const MoveJournal& journal, const MoveJournal* roles = nullptr);
 
 /// The end of a move found whole: its copy and its journal removed.
 RecoveryPlan ForgetMove(const MoveJournal& journal);
@@ -103,6 +108,17 @@ CutOffSaveResult AfterMove(const CutOffSaveResult& moved, const CutOffSaveResult
 /// under their LeftoverName, a number added where two share one).
 MoveJournal ChoiceMoves(const SetChoicePlan& plan, bool putBack, const QString& into,
                         const RecoveryInput& input);
+
+/// A leftovers folder opened as a set's folder: each file its record of the
+/// roles names that still holds its content there, under the name it had in
+/// the set's folder (the journal's and the record's texts read), and that
+/// name's file in the folder (`leafOf`). False where the folder keeps no
+/// record that can be read, or none of those files.
+bool ReadLeftoversFolder(const QString& folder, RecoveryInput& roles, QMap<QString, QString>& leafOf);
+
+/// A choice's moves by the names the files had in the set's folder, made
+/// in the leftovers folder the files lie in (`leafOf` their names there).
+MoveJournal InLeftoversFolder(const MoveJournal& roles, const QMap<QString, QString>& leafOf);
 
 /// The moves of an interrupted save's leftovers into `into`.
 MoveJournal LeftoverMoves(const QStringList& leaving, const QString& into, const RecoveryInput& input);

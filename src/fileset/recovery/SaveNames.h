@@ -28,6 +28,10 @@ inline const QString kKeptMoveJournalFile = QStringLiteral("qmb_move.jnl.kept");
 /// first file moves into it and removed with the journal: where the journal
 /// cannot be read, it tells the move. (No name of the set's folder.)
 inline const QString kMoveRecordFile = QStringLiteral("qmb_move.rec");
+/// What a leftovers folder keeps for good: the role each file moved into it
+/// had (the name it had in the set's folder, its content), so that an open
+/// of that folder offers the set it holds whole. Written beside the copy.
+inline const QString kLeftoversRecordFile = QStringLiteral("qmb_moved.rec");
 /// The most the recovery reads of the journal and of that record: neither
 /// is a set's file, and a damaged or foreign one must not cost an open its
 /// memory or its time.
