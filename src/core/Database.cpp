@@ -1027,6 +1027,40 @@ std::vector<QVariantList> Db::rows(const QString& sql, const QVariantList& binds
     return rows;
 }
 
+void ValueTable::addValue(QVariant value)
+{
+    if (value.typeId() == QMetaType::LongLong) {
+        addWhole(value.toLongLong());
+        return;
+    }
+    cells_.push_back({0, qint64(others_.size())});
+    others_.push_back(std::move(value));
+}
+
+ValueTable Db::table(const QString& sql, const QVariantList& binds) const
+{
+    Connection& c = openConnection(connection_);
+    ValueTable table;
+    if (eachRowOnEngine(c, sql, valuesOf(binds), [&](sqlite3_stmt* stmt) {
+            if (table.columns() == 0)
+                table.setColumns(sqlite3_column_count(stmt));
+            for (int i = 0; i < table.columns(); ++i) {
+                if (sqlite3_column_type(stmt, i) == SQLITE_INTEGER)
+                    table.addWhole(sqlite3_column_int64(stmt, i));
+                else
+                    table.addValue(columnValue(stmt, i));
+            }
+            return true;
+        }))
+        return table;
+    for (QVariantList& row : rows(sql, binds)) {
+        table.setColumns(int(row.size()));
+        for (QVariant& v : row)
+            table.addValue(std::move(v));
+    }
+    return table;
+}
+
 void Db::forEach(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& fn) const
 {
     Connection& c = openConnection(connection_);

@@ -27,6 +27,39 @@ struct sqlite3;
 namespace qmb
 {
 
+/// Rows read whole: a whole number held as such, any other value as the
+/// QVariant that Db::rows gives for it (a save reads thousands of small
+/// numbers, which need no object of their own).
+class ValueTable
+{
+  public:
+    int columns() const { return columns_; }
+    size_t rowCount() const { return columns_ ? cells_.size() / size_t(columns_) : 0; }
+    bool isWhole(size_t row, int column) const { return cell(row, column).other < 0; }
+    /// The whole number of a cell that holds one.
+    qint64 whole(size_t row, int column) const { return cell(row, column).whole; }
+    QVariant value(size_t row, int column) const
+    {
+        const Cell& c = cell(row, column);
+        return c.other < 0 ? QVariant(qlonglong(c.whole)) : others_[size_t(c.other)];
+    }
+
+    void setColumns(int columns) { columns_ = columns; }
+    void addWhole(qint64 whole) { cells_.push_back({whole, -1}); }
+    void addValue(QVariant value);
+
+  private:
+    struct Cell {
+        qint64 whole = 0;
+        qint64 other = -1; ///< index in others_, or -1 for a whole number
+    };
+    const Cell& cell(size_t row, int column) const { return cells_[row * size_t(columns_) + size_t(column)]; }
+
+    int columns_ = 0;
+    std::vector<Cell> cells_;
+    std::vector<QVariant> others_;
+};
+
 /// A failed database step: the engine's error number and text.
 class DbError : public std::runtime_error
 {
@@ -133,6 +166,8 @@ class Db
     /// Every row of a query, each with its columns' values as forEach reads
     /// them (on the engine's interface where the text runs there).
     std::vector<QVariantList> rows(const QString& sql, const QVariantList& binds = {}) const;
+    /// Every row of a query as rows() gives it, whole numbers kept as such.
+    ValueTable table(const QString& sql, const QVariantList& binds = {}) const;
     /// Calls fn for every row of a query. fn may run further statements,
     /// the same query text included.
     void forEach(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& fn) const;

@@ -74,7 +74,11 @@ public:
     /// Left-aligned, space-padded fixed-width name in the code page (longer
     /// names are cut).
     void name(const QString& text, int width = kNameWidth);
-    void fill(int n, std::uint8_t value) { out_.append(QByteArray(n, char(value))); }
+    void fill(int n, std::uint8_t value)
+    {
+        if (n > 0)
+            out_.append(qsizetype(n), char(value));
+    }
     int size() const { return int(out_.size()); }
     const QByteArray& data() const { return out_; }
     QByteArray take() { return std::move(out_); }

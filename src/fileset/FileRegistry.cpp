@@ -6,12 +6,12 @@
 
 namespace qmb {
 
-const std::vector<QVariantList>& SaveReads::rows(const QString& sql)
+const ValueTable& SaveReads::table(const QString& sql)
 {
-    if (const auto it = rows_.find(sql); it != rows_.end())
+    if (const auto it = tables_.find(sql); it != tables_.end())
         return it->second;
     // Kept only once read whole: a read that fails is tried again.
-    return rows_.emplace(sql, ConfigDb().rows(sql)).first->second;
+    return tables_.emplace(sql, ConfigDb().table(sql)).first->second;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // reader, its writer and its defaults. The open and save frames walk it; each
 // file's module registers its handler, so new files plug in without touching
 // the frames.
+#include "core/Database.h"
 #include "core/Version.h"
 
 #include <QByteArray>
@@ -35,10 +36,10 @@ struct FileReadContext {
 class SaveReads
 {
   public:
-    const std::vector<QVariantList>& rows(const QString& sql);
+    const ValueTable& table(const QString& sql);
 
   private:
-    std::map<QString, std::vector<QVariantList>> rows_;
+    std::map<QString, ValueTable> tables_;
 };
 
 /// What a writer is asked to produce.

@@ -295,6 +295,11 @@ OwnLockFile::Made OwnLockFile::make()
         ::close(fd);
         return Made::Failed;
     }
+    // The text is synced, not only written: on a network file system
+    // another computer may otherwise read the file empty for as long as
+    // this one keeps it cached, and judge it left over once it is older
+    // than a copy takes to write it; and after a power cut a whole lock is
+    // judged by its boot, an empty one by a clock that may then lie behind.
     (void)::fdatasync(fd);
     fd_ = fd;
     return Made::Yes;

@@ -50,40 +50,80 @@ std::optional<bool> onBoard(const QVariant& value, int board)
     }
 }
 
+/// A board's rows of a table: rows of a table read whole, in order.
+class BoardRows
+{
+  public:
+    const ValueTable& table() const { return shared_ ? *shared_ : own_; }
+    size_t size() const { return rows_.size(); }
+    /// The table's row of the board's row at.
+    size_t operator[](size_t at) const { return rows_[at]; }
+
+    /// The rows of the board's own query.
+    void own(ValueTable rows)
+    {
+        shared_ = nullptr;
+        own_ = std::move(rows);
+        rows_.resize(own_.rowCount());
+        for (size_t i = 0; i < rows_.size(); ++i)
+            rows_[i] = i;
+    }
+    /// Rows of a table read for every board.
+    void share(const ValueTable& rows, std::vector<size_t> picked)
+    {
+        shared_ = &rows;
+        rows_ = std::move(picked);
+    }
+
+  private:
+    const ValueTable* shared_ = nullptr;
+    ValueTable own_;
+    std::vector<size_t> rows_;
+};
+
 /// A board's rows of a table (WHERE Board = board ORDER BY key LIMIT
 /// limit). With a save's reads, the whole table is read once in key order
-/// for all the boards and each board's rows taken from it (each with the
-/// board after the columns asked for: a row is shared, not copied).
-std::vector<QVariantList> boardRows(const char* table, const char* key, const QString& columns, int board,
-                                    int limit, SaveReads* reads)
+/// for all the boards and each board's rows picked from it (each with the
+/// board after the columns asked for).
+void boardRows(BoardRows& rows, const char* table, const char* key, const QString& columns, int board, int limit,
+               SaveReads* reads)
 {
     const QLatin1String name(table), order(key);
     if (reads) {
-        const std::vector<QVariantList>& all =
-            reads->rows(QStringLiteral("SELECT %1, Board FROM %2 ORDER BY %3").arg(columns, name, order));
-        std::vector<QVariantList> rows;
+        const ValueTable& all =
+            reads->table(QStringLiteral("SELECT %1, Board FROM %2 ORDER BY %3").arg(columns, name, order));
+        const int boardColumn = all.columns() - 1;
+        std::vector<size_t> picked;
         bool plain = true;
-        for (auto row = all.begin(); plain && row != all.end() && int(rows.size()) < limit; ++row) {
-            const std::optional<bool> on = onBoard(row->last(), board);
+        for (size_t row = 0; plain && row < all.rowCount() && int(picked.size()) < limit; ++row) {
+            std::optional<bool> on;
+            if (all.isWhole(row, boardColumn))
+                on = all.whole(row, boardColumn) == board;
+            else
+                on = onBoard(all.value(row, boardColumn), board);
             plain = on.has_value();
             if (plain && *on)
-                rows.push_back(*row);
+                picked.push_back(row);
         }
-        if (plain)
-            return rows;
+        if (plain) {
+            rows.share(all, std::move(picked));
+            return;
+        }
     }
-    return FetchRows(QStringLiteral("SELECT %1 FROM %2 WHERE Board = ? ORDER BY %3 LIMIT ?").arg(columns, name, order),
-                     {board, limit});
+    rows.own(ConfigDb().table(
+        QStringLiteral("SELECT %1 FROM %2 WHERE Board = ? ORDER BY %3 LIMIT ?").arg(columns, name, order),
+        {board, limit}));
 }
 
 bool putGroupRows(ByteWriter& out, int board, const char* table, const char* counter, int count,
                   const char* procedure, SaveReads* reads)
 {
     FieldWriter w(out, {kWriteModule, procedure});
-    std::vector<QVariantList> rows;
+    BoardRows rows;
     Attempt({kWriteModule, procedure}, [&] {
-        rows = boardRows(table, counter, QStringLiteral("Byte1, Byte2, Byte3"), board, count, reads);
+        boardRows(rows, table, counter, QStringLiteral("Byte1, Byte2, Byte3"), board, count, reads);
     });
+    const ValueTable& t = rows.table();
     for (int g = 0; g < count; ++g) {
         if (g >= int(rows.size())) {
             w.fail(kErrNoCurrentRecord,
@@ -94,9 +134,9 @@ bool putGroupRows(ByteWriter& out, int board, const char* table, const char* cou
             w.zeros(3 * (count - g));
             break;
         }
-        w.byte(rows[g].value(0), "Byte1");
-        w.byte(rows[g].value(1), "Byte2");
-        w.byte(rows[g].value(2), "Byte3");
+        w.byte(t, rows[g], 0, "Byte1");
+        w.byte(t, rows[g], 1, "Byte2");
+        w.byte(t, rows[g], 2, "Byte3");
     }
     return w.ok();
 }
@@ -189,14 +229,15 @@ bool PutDefinedArchs(ByteWriter& out, int board, int sysType, Single version, Sa
     FieldWriter w(out, {kWriteModule, "PutDefinedArchs"});
     const bool enhanced = SysEnhanced(sysType, version);
     const int recordSize = enhanced ? kStationRecordV1 : kStationRecordV0;
-    std::vector<QVariantList> rows;
+    BoardRows rows;
     Attempt({kWriteModule, "PutDefinedArchs"}, [&] {
-        rows = boardRows("DEFINEDARCH", "DArchID",
+        boardRows(rows, "DEFINEDARCH", "DArchID",
                          QStringLiteral("Arch, AccessDN, SLDataDay, SLDataNight, VectoredDay1, VectoredDay2, "
                                         "VectoredNight1, VectoredNight2, CallerID, DetectFault, VoiceChipPhrase, EB5, "
                                         "EB6, EB7, EB8"),
                          board, kStationsPerBoard, reads);
     });
+    const ValueTable& t = rows.table();
     for (int p = 0; p < kStationsPerBoard; ++p) {
         if (p >= int(rows.size())) {
             w.fail(kErrNoCurrentRecord, QStringLiteral("No current record (DEFINEDARCH board %1 has %2 rows)")
@@ -205,19 +246,20 @@ bool PutDefinedArchs(ByteWriter& out, int board, int sysType, Single version, Sa
             w.zeros(recordSize * (kStationsPerBoard - p));
             break;
         }
-        const QVariantList& row = rows[p];
-        if (row.value(0).isNull())
+        const size_t row = rows[p];
+        const QVariant arch = t.value(row, 0);
+        if (arch.isNull())
             w.raw(QByteArray(2, char(0xFF)));
         else
-            w.raw(MakeArchChunk(row.value(0).toString().toUpper()));
+            w.raw(MakeArchChunk(arch.toString().toUpper()));
         for (int i = 0; i < 7; ++i)
-            w.byte(row.value(1 + i), kStationBytes[i]);
+            w.byte(t, row, 1 + i, kStationBytes[i]);
         if (!enhanced)
             continue;
 
         QByteArray id(kCallerIdWidth, ' ');
-        if (!row.value(8).isNull()) {
-            const QString text = TrimSpaces(row.value(8).toString());
+        if (const QVariant callerId = t.value(row, 8); !callerId.isNull()) {
+            const QString text = TrimSpaces(callerId.toString());
             if (text.size() > kCallerIdWidth) {
                 w.fail(kErrOverflow, QStringLiteral("Caller ID longer than %1 characters: station %2")
                                          .arg(kCallerIdWidth)
@@ -232,15 +274,15 @@ bool PutDefinedArchs(ByteWriter& out, int board, int sysType, Single version, Sa
             }
         }
         w.raw(id);
-        w.raw(std::uint8_t(AsBool(row.value(9)) ? 1 : 0));
+        w.raw(std::uint8_t(AsBool(t.value(row, 9)) ? 1 : 0));
         // Fault status and wiring-changed are the controller's to report: the
         // tool always writes them cleared.
         w.zeros(2);
-        w.byte(row.value(10), "VoiceChipPhrase");
-        w.byte(row.value(11), "EB5");
-        w.byte(row.value(12), "EB6");
-        w.byte(row.value(13), "EB7");
-        w.byte(row.value(14), "EB8");
+        w.byte(t, row, 10, "VoiceChipPhrase");
+        w.byte(t, row, 11, "EB5");
+        w.byte(t, row, 12, "EB6");
+        w.byte(t, row, 13, "EB7");
+        w.byte(t, row, 14, "EB8");
     }
     return w.ok();
 }

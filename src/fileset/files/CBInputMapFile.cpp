@@ -53,23 +53,23 @@ bool WriteCBInputMapFile(QByteArray& out, int sysType, Single version)
     ByteWriter w;
     w.byte(FileVersionByte(kCBInputMapFileNo, sysType, version));
     bool ok = true;
-    std::vector<QVariantList> rows;
+    ValueTable rows;
     if (!Attempt(where, [&] {
-            rows = RowValues(
+            rows = ConfigDb().table(
                 QStringLiteral("SELECT Byte1High, Byte1Low, Byte2, Byte3 FROM CBINPUTMAPS ORDER BY StationID"));
         }))
         ok = false;
     for (int i = 0; i < kStations; ++i) {
-        const bool have = i < int(rows.size());
+        const bool have = i < int(rows.rowCount());
         ok &= PutField(w, 3, 0, where, [&] {
             if (!have)
                 throw std::runtime_error("No current record");
-            const QVariantList& row = rows[i];
+            const size_t row = size_t(i);
             // Build the record first so a bad value never leaves half a record.
             ByteWriter rec;
-            rec.byte(Number(row.at(0), "Byte1High") * 16 | Number(row.at(1), "Byte1Low"));
-            rec.byte(Number(row.at(2), "Byte2"));
-            rec.byte(Number(row.at(3), "Byte3"));
+            rec.byte(Number(rows.value(row, 0), "Byte1High") * 16 | Number(rows.value(row, 1), "Byte1Low"));
+            rec.byte(Number(rows.value(row, 2), "Byte2"));
+            rec.byte(Number(rows.value(row, 3), "Byte3"));
             w.bytes(rec.data());
         });
     }

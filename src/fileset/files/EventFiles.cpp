@@ -108,35 +108,36 @@ bool PutEvents(ByteWriter& out, int schedule, int sysType, Single version)
         }
     }
 
-    std::vector<QVariantList> events;
+    ValueTable events;
     Attempt({kWriteModule, "PutEvents"}, [&] {
-        events = FetchRows(QStringLiteral("SELECT EHour, EMin, EEvent, EDuration, EGroups1, EGroups2, EGroups3, "
-                                          "EGroups4, EGroups5, EGroups6, EGroups7, EGroups8, EGroups9, ERelays "
-                                          "FROM EVENTS WHERE EventNo = ? ORDER BY EHour, EMin"),
-                           {schedule});
+        events = ConfigDb().table(
+            QStringLiteral("SELECT EHour, EMin, EEvent, EDuration, EGroups1, EGroups2, EGroups3, EGroups4, EGroups5, "
+                           "EGroups6, EGroups7, EGroups8, EGroups9, ERelays FROM EVENTS WHERE EventNo = ? "
+                           "ORDER BY EHour, EMin"),
+            {schedule});
     });
     static const char* const groupFields[kGroupBytes] = {"EGroups1", "EGroups2", "EGroups3", "EGroups4", "EGroups5",
                                                          "EGroups6", "EGroups7", "EGroups8", "EGroups9"};
-    for (const QVariantList& e : events) {
+    for (size_t e = 0; e < events.rowCount(); ++e) {
         // A record that fails is still written whole; no event after it is.
         if (!w.ok())
             break;
-        w.byte(e.value(0), "EHour");
-        w.byte(e.value(1), "EMin");
-        w.byte(e.value(2), "EEvent");
+        w.byte(events, e, 0, "EHour");
+        w.byte(events, e, 1, "EMin");
+        w.byte(events, e, 2, "EEvent");
         long long duration = 0;
-        if (w.number(e.value(3), "EDuration", duration))
+        if (w.number(events.value(e, 3), "EDuration", duration))
             w.raw(EnsureByteDuration(std::int32_t(std::clamp<long long>(duration, INT32_MIN, INT32_MAX)),
                                      std::int16_t(sysType), version));
         else
             w.zeros(1);
         if (extended) {
             for (int g = 0; g < kGroupBytes; ++g)
-                w.byte(e.value(4 + g), groupFields[g]);
+                w.byte(events, e, 4 + g, groupFields[g]);
         } else {
-            w.byte(e.value(4), "EGroups1");
+            w.byte(events, e, 4, "EGroups1");
         }
-        w.byte(e.value(13), "ERelays");
+        w.byte(events, e, 13, "ERelays");
     }
     w.raw(kEventEndMarker);
     return w.ok();

@@ -44,20 +44,21 @@ bool PutGraphics(ByteWriter& out)
 {
     const Where where{kWriteModule, "PutGraphics"};
     FieldWriter w(out, where);
-    std::vector<QVariantList> rows;
+    ValueTable rows;
     Attempt(where, [&] {
-        rows = FetchRows(QStringLiteral("SELECT Byte1, Byte2, Byte3 FROM GRAPHICS ORDER BY GraphicsNo LIMIT ?"),
-                         {kGraphicsEntries});
+        rows = ConfigDb().table(
+            QStringLiteral("SELECT Byte1, Byte2, Byte3 FROM GRAPHICS ORDER BY GraphicsNo LIMIT ?"), {kGraphicsEntries});
     });
     for (int k = 0; k < kGraphicsEntries; ++k) {
-        if (k >= int(rows.size())) {
-            w.fail(kErrNoCurrentRecord, QStringLiteral("No current record (GRAPHICS has %1 rows)").arg(rows.size()));
+        if (k >= int(rows.rowCount())) {
+            w.fail(kErrNoCurrentRecord,
+                   QStringLiteral("No current record (GRAPHICS has %1 rows)").arg(rows.rowCount()));
             w.zeros(3 * (kGraphicsEntries - k));
             break;
         }
-        w.byte(rows[k].value(0), "Byte1");
-        w.byte(rows[k].value(1), "Byte2");
-        w.byte(rows[k].value(2), "Byte3");
+        w.byte(rows, size_t(k), 0, "Byte1");
+        w.byte(rows, size_t(k), 1, "Byte2");
+        w.byte(rows, size_t(k), 2, "Byte3");
     }
     return w.ok();
 }

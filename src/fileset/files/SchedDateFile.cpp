@@ -86,17 +86,17 @@ bool WriteSchedDateFile(QByteArray& out, int sysType, Single version)
 
     // Each part starts only when everything before it was written.
     if (w.ok()) {
-        std::vector<QVariantList> days;
+        ValueTable days;
         Attempt(where, [&] {
-            days = FetchRows(QStringLiteral("SELECT IsHoliday, GroupNum FROM SCHEDULEDATES ORDER BY DateNum LIMIT ?"),
+            days = ConfigDb().table(QStringLiteral("SELECT IsHoliday, GroupNum FROM SCHEDULEDATES ORDER BY DateNum LIMIT ?"),
                              {kCalendarDays});
         });
-        if (int(days.size()) < kCalendarDays)
-            w.fail(kErrNoCurrentRecord,
-                   QStringLiteral("No current record (SCHEDULEDATES has %1 rows)").arg(days.size()));
+        const int dayRows = int(days.rowCount());
+        if (dayRows < kCalendarDays)
+            w.fail(kErrNoCurrentRecord, QStringLiteral("No current record (SCHEDULEDATES has %1 rows)").arg(dayRows));
         for (int d = 0; d < kCalendarDays; ++d) {
             long long group = 0;
-            if (d >= int(days.size()) || !w.number(days[d].value(1), "GroupNum", group)) {
+            if (d >= dayRows || !w.number(days.value(size_t(d), 1), "GroupNum", group)) {
                 w.zeros(2);
                 continue;
             }
@@ -105,28 +105,29 @@ bool WriteSchedDateFile(QByteArray& out, int sysType, Single version)
                 w.zeros(2);
                 continue;
             }
-            const long long word = (AsBool(days[d].value(0)) ? kHolidayBit : 0) | group;
+            const long long word = (AsBool(days.value(size_t(d), 0)) ? kHolidayBit : 0) | group;
             w.raw(std::uint8_t(word / 256));
             w.raw(std::uint8_t(word % 256));
         }
     }
 
     if (w.ok()) {
-        std::vector<QVariantList> groups;
+        ValueTable groups;
         Attempt(where, [&] {
-            groups = FetchRows(QStringLiteral("SELECT Byte1, Byte2 FROM SCHEDULEGROUPS ORDER BY GroupNum LIMIT ?"),
+            groups = ConfigDb().table(QStringLiteral("SELECT Byte1, Byte2 FROM SCHEDULEGROUPS ORDER BY GroupNum LIMIT ?"),
                                {kCalendarDays});
         });
-        if (int(groups.size()) < kCalendarDays)
+        const int groupRows = int(groups.rowCount());
+        if (groupRows < kCalendarDays)
             w.fail(kErrNoCurrentRecord,
-                   QStringLiteral("No current record (SCHEDULEGROUPS has %1 rows)").arg(groups.size()));
+                   QStringLiteral("No current record (SCHEDULEGROUPS has %1 rows)").arg(groupRows));
         for (int g = 0; g < kCalendarDays; ++g) {
-            if (g >= int(groups.size())) {
+            if (g >= groupRows) {
                 w.zeros(2);
                 continue;
             }
-            w.byte(groups[g].value(0), "Byte1");
-            w.byte(groups[g].value(1), "Byte2");
+            w.byte(groups, size_t(g), 0, "Byte1");
+            w.byte(groups, size_t(g), 1, "Byte2");
         }
     }
     tx.commit();

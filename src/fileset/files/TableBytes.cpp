@@ -44,6 +44,11 @@ void FieldWriter::whole(const QVariant& v, const char* field, long long max, int
         zeros(width);
         return;
     }
+    whole(value, field, max, width);
+}
+
+void FieldWriter::whole(long long value, const char* field, long long max, int width)
+{
     if (value < 0 || value > max) {
         fail(kErrOverflow, QStringLiteral("Overflow (%1 = %2)").arg(QLatin1String(field)).arg(value));
         zeros(width);
@@ -56,6 +61,14 @@ void FieldWriter::whole(const QVariant& v, const char* field, long long max, int
 }
 
 void FieldWriter::byte(const QVariant& v, const char* field) { whole(v, field, 255, 1); }
+
+void FieldWriter::byte(const ValueTable& rows, size_t row, int column, const char* field)
+{
+    if (rows.isWhole(row, column))
+        whole(rows.whole(row, column), field, 255, 1);
+    else
+        whole(rows.value(row, column), field, 255, 1);
+}
 
 void FieldWriter::be16(const QVariant& v, const char* field) { whole(v, field, 65535, 2); }
 

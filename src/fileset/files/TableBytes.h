@@ -35,6 +35,8 @@ public:
 
     /// One byte from a field.
     void byte(const QVariant& v, const char* field);
+    /// One byte from a cell of rows read whole: as from its value.
+    void byte(const ValueTable& rows, size_t row, int column, const char* field);
     /// A big-endian two-byte number from a field.
     void be16(const QVariant& v, const char* field);
     /// A value the writer computed itself (already checked).
@@ -52,6 +54,7 @@ public:
 
 private:
     void whole(const QVariant& v, const char* field, long long max, int width);
+    void whole(long long value, const char* field, long long max, int width);
 
     ByteWriter& out_;
     Where where_;

@@ -6,10 +6,10 @@
 #include "fileset/recovery/FolderSnapshot.h"
 
 #include "core/Utility.h"
+#include "fileset/ContentDigest.h"
 #include "fileset/SetFileIO.h"
 #include "fileset/recovery/SaveNames.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -95,7 +95,7 @@ bool FileContent(const QString& path, JournalContent& content, QByteArray* head,
     qint64 size0 = 0;
     if (!openRegular(path, f, size0))
         return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    ContentDigester hash;
     qint64 size = 0;
     if (head)
         head->clear();
@@ -107,7 +107,7 @@ bool FileContent(const QString& path, JournalContent& content, QByteArray* head,
             break;
         if (head && head->size() < headBytes)
             head->append(piece.left(headBytes - head->size()));
-        hash.addData(piece);
+        hash.add(piece);
         size += piece.size();
     }
     content = {size, hash.result()};

@@ -3,9 +3,9 @@
 // an unresolved recovery keeps of what it said of the journal.
 #include "fileset/recovery/JournalFormat.h"
 
+#include "fileset/ContentDigest.h"
 #include "fileset/recovery/SaveNames.h"
 
-#include <QCryptographicHash>
 #include <QSet>
 
 namespace qmb {
@@ -173,7 +173,7 @@ bool parseEarlierJournal(const QByteArray& text, SaveJournal& journal)
 
 } // namespace
 
-QByteArray JournalDigest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+QByteArray JournalDigest(const QByteArray& bytes) { return ContentDigest(bytes); }
 
 QByteArray SealedJournalText(QByteArray body)
 {

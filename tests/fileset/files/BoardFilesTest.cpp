@@ -257,6 +257,60 @@ TEST_F(BoardFileTest, OneReadOfTheBoardTablesForAWholeSaveWritesEveryBoardAsItsO
     }
 }
 
+TEST_F(BoardFileTest, AByteFieldOfEveryKindOfValueIsWrittenOrReportedAlikeAloneAndFromTheSavesRead)
+{
+    // Whole numbers are taken from the engine as they lie; any other value
+    // still goes through the field's checks, and what a value gives does
+    // not depend on how the board's rows were read.
+    guard.allowErrors();
+    struct Case {
+        const char* value;
+        int byte;           ///< the byte written, where the value is good
+        const char* report; ///< what is reported where it is not
+    };
+    const Case cases[] = {
+        {"12", 12, nullptr},
+        {"'12'", 12, nullptr},
+        {"12.0", 12, nullptr},
+        {"' 7 '", 7, nullptr},
+        {"255", 255, nullptr},
+        {"0", 0, nullptr},
+        {"256", 0, "Overflow (Byte2 = 256)"},
+        {"-1", 0, "Overflow (Byte2 = -1)"},
+        {"9223372036854775807", 0, "Overflow (Byte2 = 9223372036854775807)"},
+        {"NULL", 0, "Invalid use of Null (Byte2)"},
+        {"'twelve'", 0, "Type mismatch (Byte2)"},
+    };
+    const int board = 2, groupNum = 5;
+    const int at = 769 + 3 * (groupNum - 1) + 1;
+    for (const Case& c : cases) {
+        qmb::test::ScratchDatabases fresh;
+        SeedBoards();
+        Sql(QStringLiteral("UPDATE GROUPS SET Byte2 = %1 WHERE Board = %2 AND GroupNum = %3")
+                .arg(QString::fromUtf8(c.value))
+                .arg(board)
+                .arg(groupNum));
+        SaveReads reads;
+        for (SaveReads* shared : {static_cast<SaveReads*>(nullptr), &reads}) {
+            const char* how = shared ? "from the save's read" : "alone";
+            const size_t before = guard.errors().size();
+            QByteArray out;
+            EXPECT_EQ(WriteBoardFile(out, board, 4, V508(), shared), c.report == nullptr) << c.value << ' ' << how;
+            if (c.report) {
+                ASSERT_EQ(guard.errors().size(), before + 1) << c.value << ' ' << how;
+                EXPECT_EQ(guard.errors().back().description, QString::fromUtf8(c.report)) << how;
+                EXPECT_EQ(guard.errors().back().procedure, QStringLiteral("PutGroups")) << how;
+            } else {
+                EXPECT_EQ(guard.errors().size(), before) << c.value << ' ' << how;
+            }
+            // A failure ends the file after the part it failed in.
+            QByteArray expected = expectedBoardFile(board, true).left(c.report ? 985 : 1009);
+            expected[at] = char(c.byte);
+            EXPECT_TRUE(SameBytes(out, expected)) << c.value << ' ' << how;
+        }
+    }
+}
+
 TEST_F(BoardFileTest, ShortOrEmptyFilesStillGiveEveryRow)
 {
     for (int size : {0, 1, 100, 1008}) {
