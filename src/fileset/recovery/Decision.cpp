@@ -320,7 +320,9 @@ RecoveryPlan DecideRecovery(const RecoveryInput& input, const SaveJournal* journ
             if (IsDamagedJournalName(it.key()))
                 n = std::max(n, savename::damagedNumber(it.key()) + 1);
         r.journalKeptAs = n == 1 ? kDamagedJournalFile : kDamagedJournalFile + QString::number(n);
-        keep = {{RecoveryOp::Rename, kSaveJournalFile, r.journalKeptAs, {}}, {RecoveryOp::Sync, {}, {}, {}}};
+        // No sync of its own: a rename lost by a cut is made again by the
+        // next open, under the same name, with the same message.
+        keep = {{RecoveryOp::Rename, kSaveJournalFile, r.journalKeptAs, {}}};
     } else if (recordThere) {
         // What an earlier recovery said of the journal; where its record is
         // damaged, the last journal it kept.
