@@ -128,7 +128,7 @@ struct LastFound {
     Connection* record = nullptr;
 };
 
-LastFound& lastFound()
+[[gnu::always_inline]] inline LastFound& lastFound()
 {
     static auto* last = new LastFound();
     return *last;

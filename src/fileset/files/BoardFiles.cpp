@@ -27,9 +27,10 @@ const char* const kStationBytes[] = {"AccessDN",     "SLDataDay",      "SLDataNi
 // counter differ.
 void getGroupRows(ByteReader& in, int board, const QString& sql, int count, const char* procedure)
 {
+    const Db db = ConfigDb();
     for (int g = 1; g <= count; ++g) {
         const int b1 = in.byte(), b2 = in.byte(), b3 = in.byte();
-        Attempt({kReadModule, procedure}, [&] { ConfigDb().run(sql, {board, g, b1, b2, b3}); });
+        Attempt({kReadModule, procedure}, [&] { db.run(sql, {board, g, b1, b2, b3}); });
     }
 }
 
