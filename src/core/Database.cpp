@@ -128,7 +128,7 @@ struct LastFound {
     Connection* record = nullptr;
 };
 
-[[gnu::always_inline]] inline LastFound& lastFound()
+LastFound& lastFound()
 {
     static auto* last = new LastFound();
     return *last;
