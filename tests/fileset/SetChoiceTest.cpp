@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 #include <set>
 
@@ -1066,6 +1067,51 @@ TEST_P(LeftoversChoiceKills, AChoiceInALeftoversFolderKilledAtAnyStepIsFinishedB
 
 INSTANTIATE_TEST_SUITE_P(Choices, LeftoversChoiceKills, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "PutBack" : "Keep"; });
+
+/// A move of leftovers cut by a power cut at every step, its journal then
+/// damaged (each damage in turn), and the open that follows cut at every
+/// step of its own, then opened again: no folder the move made before its
+/// copy stood is left behind, empty or holding only that copy's twin.
+TEST_F(SetChoiceOnDisk, NoCutOfAnOpenLeavesAStrayLeftoversFolderBehind)
+{
+    using namespace test::model;
+    const QString where = folder + "set/";
+    ASSERT_EQ(LayUnresolved(where).outcome, CutOffSave::Unresolved);
+    const MemoryFolder lay = InMemory(Snapshot(where));
+    const MoveJournal move = LeftoverMoves(SaveLeftovers(lay.names()), kModelLeftovers, lay.input());
+    int states = 0, withStrays = 0, others = 0, faults = 0;
+    ForEachCrashState(lay, MovePlan(move), [&](MemoryFolder& state, const std::string& cut, bool) {
+        if (!state.files.contains(kMoveJournalFile))
+            return;
+        for (int damage = 0; damage < kMoveJournalDamages; ++damage) {
+            MemoryFolder damaged = state;
+            DamageMoveJournal(damaged, damage, quint32(damage) * 2654435761u + 11);
+            const bool strays = !StrayLeftoversFolders(damaged).isEmpty();
+            withStrays += strays ? 1 : 0;
+            const std::string what = cut + ", the move journal " + MoveDamageName(damage);
+            auto judge = [&](MemoryFolder& sub, const std::string& openCut) {
+                ++states;
+                Open(sub, where);
+                const QStringList left = StrayLeftoversFolders(sub);
+                if (!left.isEmpty() && ++faults <= 4)
+                    ADD_FAILURE() << what << "; the open " << openCut << ", opened again: "
+                                  << left.join(", ").toStdString() << " is left behind";
+            };
+            // (Every open of a state with a stray folder is cut at every
+            // step; of the others, every sixteenth.)
+            if (!strays && ++others % 16 != 0) {
+                judge(damaged, "whole");
+                continue;
+            }
+            ForEachCrashState(damaged, MoveOfAnOpen(damaged),
+                              [&](MemoryFolder& sub, const std::string& openCut, bool) { judge(sub, openCut); });
+        }
+    });
+    std::cout << states << " crash states of opens, " << withStrays << " moves cut with a stray folder, " << faults
+              << " faults\n";
+    EXPECT_GT(withStrays, 0);
+    EXPECT_EQ(faults, 0);
+}
 
 /// A move whose journal is damaged before its copy in the leftovers folder
 /// stands: the open leaves nothing of the move behind (the copy's twin, the
