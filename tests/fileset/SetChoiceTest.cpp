@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 #include <set>
 
@@ -1066,6 +1067,126 @@ TEST_P(LeftoversChoiceKills, AChoiceInALeftoversFolderKilledAtAnyStepIsFinishedB
 
 INSTANTIATE_TEST_SUITE_P(Choices, LeftoversChoiceKills, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "PutBack" : "Keep"; });
+
+/// A choice made in a leftovers folder, cut by a power cut at every step,
+/// and the open after it cut at every step of its own: once the chosen set
+/// lies there under the set's names with no move pending, the folder is a
+/// set's folder and the record of the roles is gone (no later open would
+/// ever remove it); else the folder lies as it did, record and all. No
+/// content is lost. (Without a move journal an open changes nothing there:
+/// the state is judged as the cut left it.)
+TEST_F(SetChoiceOnDisk, ACutChoiceInALeftoversFolderLeavesNoRecordOfRolesBesideTheChosenSet)
+{
+    using namespace test::model;
+    for (const bool putBack : {true, false}) {
+        SCOPED_TRACE(putBack ? "put back" : "keep");
+        const QString left = LayLeftoversOfASave(folder + (putBack ? "put/" : "keep/"));
+        RecoveryInput roles;
+        QMap<QString, QString> leafOf;
+        ASSERT_TRUE(ReadLeftoversFolder(left, roles, leafOf));
+        SaveJournal journal;
+        const SetChoices choices = DecideSetChoices(roles, ReadJournal(roles, journal) ? &journal : nullptr);
+        const SetChoicePlan& plan = putBack ? choices.putBack : choices.keepSaved;
+        ASSERT_TRUE(plan.whole);
+        const MoveJournal moves = ChoiceMoves(plan, putBack, kModelLeftovers, roles);
+        const MemoryFolder lay = InMemory(Snapshot(left));
+        ASSERT_TRUE(lay.files.contains(kLeftoversRecordFile));
+        const Files chosen = putBack ? OldSet() : NewSet();
+        auto setThere = [&](const MemoryFolder& m) {
+            Files finals;
+            for (const QString& name : m.names())
+                if (IsSetFinalName(name))
+                    finals[name] = m.bytes(name);
+            return finals == chosen;
+        };
+        ASSERT_FALSE(setThere(lay));
+        int states = 0, inPlace = 0, faults = 0;
+        auto judge = [&](MemoryFolder& m, const std::string& what) {
+            ++states;
+            RemoveRecordTwins(m);
+            QStringList gone = GoneFrom(lay, m);
+            gone.removeAll(kLeftoversRecordFile);
+            std::string fault;
+            if (!gone.isEmpty())
+                fault = "the only copy of " + gone.join(", ").toStdString() + " is gone";
+            else if (m.files.contains(kMoveJournalFile))
+                fault = "the open leaves the move pending";
+            else if (setThere(m) && m.files.contains(kLeftoversRecordFile))
+                fault = "the record of the roles stays beside the chosen set";
+            else if (!setThere(m) && !SameFolder(m, lay))
+                fault = "neither the chosen set lies there nor the folder as it did";
+            inPlace += setThere(m) ? 1 : 0;
+            if (!fault.empty() && ++faults <= 4)
+                ADD_FAILURE() << what << ": " << fault;
+        };
+        // (The open's cuts differ but in how far the choice came: every
+        // twentieth state's are taken, the others' open carried out whole.)
+        int pending = 0;
+        ForEachCrashState(lay, MovePlan(InLeftoversFolder(moves, leafOf), &moves),
+                          [&](MemoryFolder& state, const std::string& cut, bool) {
+                              const RecoveryPlan open = MoveOfAnOpen(state);
+                              if (open.ops.isEmpty())
+                                  return judge(state, cut);
+                              if (pending++ % 20 != 0) {
+                                  CarryOutRecovery(state, open);
+                                  return judge(state, cut + "; opened");
+                              }
+                              ForEachCrashState(state, open, [&](MemoryFolder& sub, const std::string& openCut, bool) {
+                                  CarryOutRecovery(sub, MoveOfAnOpen(sub));
+                                  judge(sub, cut + "; the open " + openCut);
+                              });
+                          });
+        std::cout << (putBack ? "put back" : "keep") << ": " << states << " crash states, " << inPlace
+                  << " with the chosen set in place, " << faults << " faults\n";
+        EXPECT_GT(inPlace, 0);
+        EXPECT_EQ(faults, 0);
+    }
+}
+
+/// A move of leftovers cut by a power cut at every step, its journal then
+/// damaged (each damage in turn), and the open that follows cut at every
+/// step of its own, then opened again: no folder the move made before its
+/// copy stood is left behind, empty or holding only that copy's twin.
+TEST_F(SetChoiceOnDisk, NoCutOfAnOpenLeavesAStrayLeftoversFolderBehind)
+{
+    using namespace test::model;
+    const QString where = folder + "set/";
+    ASSERT_EQ(LayUnresolved(where).outcome, CutOffSave::Unresolved);
+    const MemoryFolder lay = InMemory(Snapshot(where));
+    const MoveJournal move = LeftoverMoves(SaveLeftovers(lay.names()), kModelLeftovers, lay.input());
+    int states = 0, withStrays = 0, others = 0, faults = 0;
+    ForEachCrashState(lay, MovePlan(move), [&](MemoryFolder& state, const std::string& cut, bool) {
+        if (!state.files.contains(kMoveJournalFile))
+            return;
+        for (int damage = 0; damage < kMoveJournalDamages; ++damage) {
+            MemoryFolder damaged = state;
+            DamageMoveJournal(damaged, damage, quint32(damage) * 2654435761u + 11);
+            const bool strays = !StrayLeftoversFolders(damaged).isEmpty();
+            withStrays += strays ? 1 : 0;
+            const std::string what = cut + ", the move journal " + MoveDamageName(damage);
+            auto judge = [&](MemoryFolder& sub, const std::string& openCut) {
+                ++states;
+                Open(sub, where);
+                const QStringList left = StrayLeftoversFolders(sub);
+                if (!left.isEmpty() && ++faults <= 4)
+                    ADD_FAILURE() << what << "; the open " << openCut << ", opened again: "
+                                  << left.join(", ").toStdString() << " is left behind";
+            };
+            // (Every open of a state with a stray folder is cut at every
+            // step; of the others, every sixteenth.)
+            if (!strays && ++others % 16 != 0) {
+                judge(damaged, "whole");
+                continue;
+            }
+            ForEachCrashState(damaged, MoveOfAnOpen(damaged),
+                              [&](MemoryFolder& sub, const std::string& openCut, bool) { judge(sub, openCut); });
+        }
+    });
+    std::cout << states << " crash states of opens, " << withStrays << " moves cut with a stray folder, " << faults
+              << " faults\n";
+    EXPECT_GT(withStrays, 0);
+    EXPECT_EQ(faults, 0);
+}
 
 /// A move whose journal is damaged before its copy in the leftovers folder
 /// stands: the open leaves nothing of the move behind (the copy's twin, the

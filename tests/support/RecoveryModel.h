@@ -1030,6 +1030,37 @@ inline MemoryFolder WithoutKeptMoves(MemoryFolder folder)
     return folder;
 }
 
+/// The move the folder's journal (or its copy) tells, finished or undone
+/// as an open does it; nothing where the folder holds no move journal.
+inline RecoveryPlan MoveOfAnOpen(const MemoryFolder& folder)
+{
+    if (!folder.files.contains(kMoveJournalFile))
+        return RecoveryPlan{};
+    const RecoveryInput in = folder.input();
+    MoveJournal read;
+    const bool readable = ReadMoveJournal(in, read);
+    return DecideMove(in, readable ? &read : nullptr);
+}
+
+/// The folders "Interrupted save ..." that hold nothing, or nothing but a
+/// move's copy's twin: what a move left before its copy stood, which no
+/// open tells from anything once the move's journal is gone.
+inline QStringList StrayLeftoversFolders(const MemoryFolder& folder)
+{
+    QStringList out;
+    for (const QString& into : folder.folders) {
+        if (!into.startsWith(QLatin1String("Interrupted save ")))
+            continue;
+        const QString twin = into + QLatin1Char('/') + kMoveRecordFile + QStringLiteral(".tmp");
+        bool other = false;
+        for (auto it = folder.files.cbegin(); it != folder.files.cend() && !other; ++it)
+            other = it.key().startsWith(into + QLatin1Char('/')) && it.key() != twin;
+        if (!other)
+            out << into + (folder.files.contains(twin) ? QStringLiteral(" (its copy's twin in it)") : QString());
+    }
+    return out;
+}
+
 /// The open's result for a crash state, with its move journal damaged where
 /// damage is one (a rotation through them: each state one of them).
 inline Opened OpenDamaged(MemoryFolder& folder, int damage, int state, std::string& what)

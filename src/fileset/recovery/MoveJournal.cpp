@@ -429,8 +429,11 @@ RecoveryPlan DecideMove(const RecoveryInput& input, const MoveJournal* journalRe
         QList<RecoveryOp> first;
         for (const QString& into : input.strayLeftoversFolders) {
             const QString twin = into + QLatin1Char('/') + kMoveRecordFile + QStringLiteral(".tmp");
-            if (input.files.contains(twin))
+            // (The twin's removal durable before the folder's.)
+            if (input.files.contains(twin)) {
                 first.push_back({RecoveryOp::Remove, twin, {}, {}});
+                first.push_back({RecoveryOp::SyncFolder, into, {}, {}});
+            }
             first.push_back({RecoveryOp::RemoveFolder, into, {}, {}});
         }
         if (!first.isEmpty())
