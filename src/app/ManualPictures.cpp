@@ -522,7 +522,8 @@ bool writeScene(const QString& folder, const PicturedLink& link, QString* why,
             // A file dialog opens on the folder the program was started in:
             // the home folder, as from a desktop.
             if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-                files->setDirectory(QDir::homePath());
+                const QString home = QDir::homePath();
+                files->setDirectory(home);
                 // Its list is read in a thread of its own, and its "Look in"
                 // list set again once it is: drawn when both are done.
                 auto* model = files->findChild<QFileSystemModel*>();
@@ -530,9 +531,25 @@ bool writeScene(const QString& folder, const PicturedLink& link, QString* why,
                 if (model)
                     QObject::connect(model, &QFileSystemModel::directoryLoaded, files, [&loaded] { loaded = true; });
                 QDeadlineTimer limit(5000);
-                while (model && !loaded && model->rowCount(model->index(QDir::homePath())) == 0 && !limit.hasExpired())
+                while (model && !loaded && model->rowCount(model->index(home)) == 0 && !limit.hasExpired())
                     QApplication::processEvents(QEventLoop::AllEvents, 10);
                 QApplication::processEvents();
+                // On a loaded machine the reading of the folder it opened on
+                // may end after the home was set, and "Look in" stand on that
+                // folder: the home is set again until "Look in" shows it.
+                if (auto* lookIn = files->findChild<QComboBox*>(QStringLiteral("lookInCombo"))) {
+                    const auto showsHome = [&] {
+                        const QString shown = QDir::cleanPath(lookIn->currentText());
+                        return shown == home || shown.startsWith(home + QLatin1Char('/'));
+                    };
+                    QDeadlineTimer shownLimit(60000);
+                    while (!showsHome() && !shownLimit.hasExpired()) {
+                        files->setDirectory(home);
+                        QDeadlineTimer pause(200);
+                        while (!showsHome() && !pause.hasExpired())
+                            QApplication::processEvents(QEventLoop::AllEvents, 10);
+                    }
+                }
             }
             showPicturedHome(modal);
             save(modal, modal, file);
