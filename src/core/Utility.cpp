@@ -563,8 +563,13 @@ bool CopyFileBytes(QFileDevice& in, QFileDevice& out, QString* why)
 
 bool SyncFile(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && ::fdatasync(file.handle()) == 0;
+    // Whatever came at the name (a pipe) is not waited for.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool SyncFolder(const QString& folder)

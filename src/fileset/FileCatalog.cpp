@@ -263,10 +263,19 @@ bool SetFileExists(const QString& folder, const QString& name)
     return !FindSetFile(folder, name).isEmpty();
 }
 
-FolderListing::FolderListing(const QString& folder) : folder_(WithSeparator(folder))
+FolderListing::FolderListing(const QString& folder) : FolderListing(folder, false) {}
+
+FolderListing FolderListing::filesNow(const QString& folder) { return FolderListing(folder, true); }
+
+FolderListing::FolderListing(const QString& folder, bool filesOnly)
+    : folder_(WithSeparator(folder)), filesOnly_(filesOnly)
 {
     const QDir dir(folder);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Without System, no link that leads nowhere and no pipe or device:
+    // what is left is a file, as QFileInfo::isFile tells.
+    const QStringList entries = dir.entryList(filesOnly ? QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot
+                                                        : QDir::Files | QDir::Hidden | QDir::System |
+                                                              QDir::NoDotAndDotDot);
     for (const QString& e : entries)
         byFoldedName_[e.toCaseFolded()] << e;
 }
@@ -297,9 +306,19 @@ QStringList FolderListing::stillThere(const QString& name) const
     if (name.isEmpty())
         return out;
     const QString exact = folder_ + name;
+    const QStringList listed = variants(name);
+    if (filesOnly_) {
+        // Made just now, of files only: each listed name is one.
+        if (listed.contains(exact))
+            out << exact;
+        for (const QString& path : listed)
+            if (path != exact)
+                out << path;
+        return out;
+    }
     if (QFileInfo(exact).isFile())
         out << exact;
-    for (const QString& path : variants(name))
+    for (const QString& path : listed)
         if (path != exact && QFileInfo(path).isFile())
             out << path;
     return out;

@@ -79,6 +79,10 @@ QStringList SetFileVariants(const QString& folder, const QString& name);
 class FolderListing {
 public:
     explicit FolderListing(const QString& folder);
+    /// A listing of only the entries that are files (also behind a link),
+    /// for a step that asks at once which names are files now: its
+    /// stillThere looks at nothing more on disk.
+    static FolderListing filesNow(const QString& folder);
     /// The folder, ending in a separator.
     const QString& folder() const { return folder_; }
     /// As SetFileVariants.
@@ -94,8 +98,11 @@ public:
     QStringList stillThere(const QString& name) const;
 
 private:
+    FolderListing(const QString& folder, bool filesOnly);
+
     QString folder_;
     QHash<QString, QStringList> byFoldedName_; ///< entry names by case-folded name, in listing order
+    bool filesOnly_ = false;
 };
 
 } // namespace qmb

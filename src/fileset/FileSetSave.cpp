@@ -112,12 +112,16 @@ void reportCommit(const QString& text)
     ReportError(75, text, Ctx().ProgramName, QString::fromLatin1(kXferModule), QStringLiteral("CopyTmpFile2usr"));
 }
 
-bool commit(const QString& folder0, const FolderListing& listing, int t, Single v, bool useMessageSign)
+/// What the save wrote into each twin, by the twin's name: the journal
+/// names it without reading the twin back.
+using WrittenTwins = QHash<QString, JournalContent>;
+
+bool commit(const QString& folder0, int t, Single v, bool useMessageSign, const WrittenTwins& written = {})
 {
     const QString folder = WithSeparator(folder0);
     CommitStep(0);
-    // The listing may be older than the twins: every name is checked as it
-    // stands now.
+    // Every name is looked up as it stands now, in one listing.
+    const FolderListing listing = FolderListing::filesNow(folder);
     std::vector<CommitOp> ops;
     if (!planCommit(listing, t, v, useMessageSign, ops))
         return false;
@@ -156,6 +160,11 @@ bool commit(const QString& folder0, const FolderListing& listing, int t, Single 
     for (const CommitOp& op : ops) {
         if (op.twinPath.isEmpty())
             continue;
+        const QString twinName = op.twinPath.mid(folder.size());
+        if (const auto w = written.constFind(twinName); w != written.constEnd()) {
+            journal.places.push_back({twinName, op.finalName, w.value()});
+            continue;
+        }
         QByteArray bytes;
         if (!ReadWholeFile(op.twinPath, bytes)) {
             reportCommit(QStringLiteral("Cannot read ") + op.twinPath);
@@ -194,8 +203,10 @@ bool musicGroupsAvailable(int t, Single v)
     return ConfigDb().scalar(QStringLiteral("SELECT count(*) FROM AUXSOURCES")).toInt() > 0;
 }
 
-/// Writes the twin of one file through its handler.
-bool writeOne(int n, const FileWriteContext& base)
+/// Writes the twin of one file through its handler, and tells what it
+/// wrote there. The listing, made under the folder's lock, tells where an
+/// old twin may lie (a folder at the twin's name was refused before).
+bool writeOne(int n, const FileWriteContext& base, const FolderListing& listing, WrittenTwins& written)
 {
     const FileHandler* h = FindFileHandler(n);
     if (!h || !h->write) {
@@ -207,7 +218,7 @@ bool writeOne(int n, const FileWriteContext& base)
     FileWriteContext ctx = base;
     ctx.fileNo = n;
     const QString path = base.folder + TmpFileName(n);
-    if (!RemoveFileIfPresent(path)) {
+    if (listing.exists(TmpFileName(n)) && !RemoveFileIfPresent(path)) {
         const QString kind = NonFileEntryKind(path);
         saveCauses() << (kind.isEmpty() ? QStringLiteral("The file %1 could not be removed.").arg(TmpFileName(n))
                                         : QStringLiteral("%1 is %2, where the save writes the file %1 before it puts "
@@ -228,6 +239,7 @@ bool writeOne(int n, const FileWriteContext& base)
         saveCauses() << QStringLiteral("The file %1 could not be written.").arg(TmpFileName(n));
         return false;
     }
+    written.insert(TmpFileName(n), ContentOf(out));
     return true;
 }
 
@@ -279,8 +291,7 @@ bool CopyTmpFile2usr(const QString& folder, int sysType, Single version, bool us
     if (!lock.held())
         return false;
     Attempt({kXferModule, "CopyTmpFile2usr"}, [&] {
-        const FolderListing listing(folder);
-        ok = commit(folder, listing, sysType, version, useMessageSign);
+        ok = commit(folder, sysType, version, useMessageSign);
     });
     return ok;
 }
@@ -443,6 +454,7 @@ bool saveAll(const FolderListing& given, bool showProgress, IFileSetProgress* pr
     ctx.version = v;
     ctx.folder = folder;
     ctx.reads = std::make_shared<SaveReads>();
+    WrittenTwins written;
     for (const WriteStep& step : writeSteps()) {
         if (!result)
             break;
@@ -460,7 +472,7 @@ bool saveAll(const FolderListing& given, bool showProgress, IFileSetProgress* pr
             bool write = false;
             if (!Attempt(where, [&] { write = writesFile(n, t, v); }))
                 result = false;
-            else if (write && !writeOne(n, ctx))
+            else if (write && !writeOne(n, ctx, listing, written))
                 result = false;
         }
     }
@@ -484,7 +496,7 @@ bool saveAll(const FolderListing& given, bool showProgress, IFileSetProgress* pr
     if (result) {
         setProgress(92);
         bool ok = false;
-        Attempt({kXferModule, "CopyTmpFile2usr"}, [&] { ok = commit(folder, listing, t, v, cfg.OstrelInUse); });
+        Attempt({kXferModule, "CopyTmpFile2usr"}, [&] { ok = commit(folder, t, v, cfg.OstrelInUse, written); });
         if (ok)
             cfg.FileSetRevision = cfg.CurFileRevision;
         else
@@ -492,7 +504,7 @@ bool saveAll(const FolderListing& given, bool showProgress, IFileSetProgress* pr
     }
 
     setProgress(96);
-    RemoveTmps(listing);
+    RemoveTmps(FolderListing::filesNow(folder));
     setProgress(100);
     return result;
 }

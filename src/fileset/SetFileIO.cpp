@@ -285,27 +285,61 @@ QStringList SetEntriesInTheWay(const QString& folder0)
 
 bool RemoveFileIfPresent(const QString& path)
 {
-    QFileInfo fi(path);
-    if (!fi.exists() && !fi.isSymLink())
-        return true;
-    if (fi.isDir())
+    // One look at the name where nothing lies there, as before most writes.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0)
+        return errno == ENOENT;
+    // A folder is never removed, nor a link that leads to one.
+    if (S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode)))
         return false;
-    QFile::remove(path);
-    QFileInfo after(path);
-    return !after.exists() && !after.isSymLink();
+    ::unlink(native.constData());
+    return ::lstat(native.constData(), &st) != 0 && errno == ENOENT;
 }
+
+namespace {
+
+enum class NewFile { Written, NameTaken, Failed };
+
+/// The file made anew at the name (nothing may lie there) and written
+/// whole; nothing is left behind where it could not be written.
+NewFile writeNewFile(const QByteArray& native, const QByteArray& data)
+{
+    // A taken name, even by a link, fails the open.
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == EEXIST ? NewFile::NameTaken : NewFile::Failed;
+    const char* at = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        at += n;
+        left -= n;
+    }
+    // A network file system may tell a failed write only as the file closes.
+    const bool closed = ::close(fd) == 0;
+    if (left == 0 && closed)
+        return NewFile::Written;
+    ::unlink(native.constData());
+    return NewFile::Failed;
+}
+
+} // namespace
 
 bool WriteWholeFile(const QString& path, const QByteArray& data)
 {
-    if (!RemoveFileIfPresent(path))
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const qint64 n = f.write(data);
-    const bool flushed = f.flush();
-    f.close();
-    return n == data.size() && flushed && f.error() == QFileDevice::NoError;
+    const QByteArray native = QFile::encodeName(path);
+    switch (writeNewFile(native, data)) {
+    case NewFile::Written: return true;
+    case NewFile::Failed: return false;
+    case NewFile::NameTaken: break;
+    }
+    // An old file at the name goes first; then the file is made once more.
+    return RemoveFileIfPresent(path) && writeNewFile(native, data) == NewFile::Written;
 }
 
 long long WholeNumber(const QVariant& v, const char* field)
