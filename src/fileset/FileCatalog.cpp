@@ -3,8 +3,13 @@
 #include "core/Capabilities.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <array>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace qmb {
 
@@ -270,14 +275,34 @@ FolderListing FolderListing::filesNow(const QString& folder) { return FolderList
 FolderListing::FolderListing(const QString& folder, bool filesOnly)
     : folder_(WithSeparator(folder)), filesOnly_(filesOnly)
 {
-    const QDir dir(folder);
-    // Without System, no link that leads nowhere and no pipe or device:
-    // what is left is a file, as QFileInfo::isFile tells.
-    const QStringList entries = dir.entryList(filesOnly ? QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot
-                                                        : QDir::Files | QDir::Hidden | QDir::System |
-                                                              QDir::NoDotAndDotDot);
-    for (const QString& e : entries)
-        byFoldedName_[e.toCaseFolded()] << e;
+    // Read from the folder itself: a set's folder is listed several times a
+    // save, and each entry's type mostly comes with its name.
+    DIR* dir = ::opendir(QFile::encodeName(folder_).constData());
+    if (!dir)
+        return;
+    const int at = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const char* name = e->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        bool listed = e->d_type == DT_REG;
+        if (!listed && e->d_type != DT_DIR) {
+            // Where a link leads, or what the folder did not type. Besides
+            // files, the whole listing holds what is neither file nor
+            // folder (a pipe, a device, a link that leads nowhere), as
+            // QDir::System does.
+            struct stat st {};
+            if (::fstatat(at, name, &st, 0) == 0)
+                listed = S_ISREG(st.st_mode) || (!filesOnly && !S_ISDIR(st.st_mode));
+            else
+                listed = !filesOnly && ::fstatat(at, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+        }
+        if (!listed)
+            continue;
+        const QString entry = QFile::decodeName(name);
+        byFoldedName_[entry.toCaseFolded()] << entry;
+    }
+    ::closedir(dir);
 }
 
 QStringList FolderListing::variants(const QString& name) const

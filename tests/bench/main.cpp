@@ -304,7 +304,6 @@ std::string readFile(const std::string& path)
     ok = ok && run(db, "COMMIT");
     ok = sqlite3_close(db) == SQLITE_OK && ok;
     Q_UNUSED(sum);
-    ::mkdir(folder.c_str(), 0700);
     // Every file written before the first is synced, so that the disk takes
     // the writes together.
     for (const auto& [name, bytes] : files)
@@ -470,8 +469,10 @@ int main(int argc, char** argv)
                 timeIt([&] { return SaveSetIntoFolder(target, QString()) == SaveIntoOutcome::Written; }, ok));
             if (files.empty())
                 files = folderFiles(target);
+            // Each save's folder is made before its time is taken.
             const std::string rawTarget =
                 QFile::encodeName(scratch.path() + QStringLiteral("/raw%1").arg(serial)).toStdString();
+            ::mkdir(rawTarget.c_str(), 0700);
             const std::string dbPath = QFile::encodeName(ConfigDb().path()).toStdString();
             raw.push_back(timeIt([&] { return rawSave(dbPath, tables, files, rawTarget); }, ok));
         }
