@@ -379,11 +379,17 @@ CommitPlan PlanCommit(const SaveJournal& journal, const QStringList& moveFiles)
     };
     // The twins reach the disk before the journal does, and the journal
     // before the first rename: from then on a recovery can always finish or
-    // undo what is begun here.
+    // undo what is begun here. The journal's own twin is written first and
+    // synced with the set's (a file made before the folder's syncs costs
+    // the system less than one made after them); it takes the journal's
+    // name once it and every twin lie on disk under their names.
+    add(CommitPlan::Journal, RecoveryOp::WriteFile, kSaveJournalTmpFile, {}, JournalText(journal));
     for (const JournalPlace& p : journal.places)
         add(CommitPlan::Journal, RecoveryOp::SyncFile, p.twin);
+    add(CommitPlan::Journal, RecoveryOp::SyncFile, kSaveJournalTmpFile);
     add(CommitPlan::Journal, RecoveryOp::Sync);
-    add(CommitPlan::Journal, RecoveryOp::WriteRecord, kSaveJournalFile, {}, JournalText(journal));
+    add(CommitPlan::Journal, RecoveryOp::Rename, kSaveJournalTmpFile, kSaveJournalFile);
+    add(CommitPlan::Journal, RecoveryOp::Sync);
     for (const JournalAside& a : journal.asides)
         add(CommitPlan::SetAside, RecoveryOp::Move, a.original, a.aside);
     // Then every twin is renamed to its final name (the same folder, so

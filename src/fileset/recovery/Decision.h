@@ -16,16 +16,17 @@ namespace qmb {
 
 /// One step of a recovery's plan.
 struct RecoveryOp {
-    enum Kind { Rename, Remove, Sync, WriteRecord, Move, MakeFolder, RemoveFolder, SyncFolder, SyncFile } kind;
+    enum Kind { Rename, Remove, Sync, WriteRecord, Move, MakeFolder, RemoveFolder, SyncFolder, SyncFile, WriteFile } kind;
     /// renamed, moved or removed (the file written by WriteRecord, whole
-    /// and durably; the file whose content SyncFile makes durable; the
-    /// folder inside the set's folder made, removed or synced)
+    /// and durably; the file WriteFile writes whole, neither its content
+    /// nor its name durable yet; the file whose content SyncFile makes
+    /// durable; the folder inside the set's folder made, removed or synced)
     QString name;
     /// Rename: the new name (replacing any file of that name); Move: the
     /// new name, never replacing one ("<folder>/<name>" into a folder
     /// inside the set's)
     QString to;
-    QByteArray bytes; ///< WriteRecord: its bytes
+    QByteArray bytes; ///< WriteRecord, WriteFile: its bytes
 };
 
 /// What the recovery does: its result (what the user is told) and the steps

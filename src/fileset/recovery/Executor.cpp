@@ -94,6 +94,7 @@ bool carryOut(RecoveryFolder& folder, const RecoveryOp& op)
     case RecoveryOp::Sync: return folder.sync();
     case RecoveryOp::WriteRecord: return writeRecord(folder, op.name, op.bytes);
     case RecoveryOp::SyncFile: return folder.syncFile(op.name);
+    case RecoveryOp::WriteFile: return folder.writeFile(op.name, op.bytes);
     case RecoveryOp::Move: return folder.move(op.name, op.to);
     case RecoveryOp::MakeFolder: return folder.makeFolder(op.name);
     case RecoveryOp::RemoveFolder: return folder.removeFolder(op.name);
@@ -151,16 +152,24 @@ bool CarryOutCommit(RecoveryFolder& folder, const CommitPlan& plan, const QStrin
     };
     bool cleared = true;
     bool finishing = false;
+    // Where the journal's twin was begun, and where it took the journal's name.
+    bool journalBegun = false, journalNamed = false;
     for (const CommitPlan::Step& s : plan.steps) {
         const RecoveryOp& op = s.op;
         switch (s.stage) {
         case CommitPlan::Journal:
+            journalBegun = journalBegun || op.kind == RecoveryOp::WriteFile;
             if (!carryOut(folder, op)) {
+                // Nothing moved yet: the journal's twin goes with the failure.
+                if (journalBegun)
+                    folder.writeFailed(kSaveJournalFile);
                 reportCommit(op.kind == RecoveryOp::SyncFile ? QStringLiteral("Cannot sync ") + where + op.name
                                                              : QStringLiteral("Cannot write the save journal in ") + where);
                 return false;
             }
-            if (op.kind == RecoveryOp::WriteRecord)
+            journalNamed = journalNamed || (op.kind == RecoveryOp::Rename && op.to == kSaveJournalFile);
+            // The journal in place and durable.
+            if (op.kind == RecoveryOp::WriteRecord || (op.kind == RecoveryOp::Sync && journalNamed))
                 CommitStep(++step);
             break;
         case CommitPlan::SetAside:
