@@ -8,9 +8,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
+
+#include <sys/stat.h>
 
 using namespace qmb;
 
@@ -106,6 +109,43 @@ TEST(FileCatalogTest, FilesOnDiskAreFoundWhateverTheirCase)
     EXPECT_FALSE(SetFileExists(dir.path(), "qmb_rly.usr"));
     EXPECT_FALSE(SetFileExists(dir.path(), "qmb_bd01.usr"));
     EXPECT_FALSE(SetFileExists(dir.path(), ""));
+}
+
+// One listing of a folder answers for each name as Qt's listing of the
+// folder and a look at the name would: the whole listing holds every entry
+// but a folder (a link to a file, a link that leads nowhere, a pipe), the
+// listing of files only what is a file there now (through a link too).
+// Names that differ only in case are each listed, the one asked for first.
+TEST(FileCatalogTest, AListingOfTheFolderAnswersAsALookAtEachName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString d = dir.path() + QLatin1Char('/');
+    for (const char* name : {"qmb_admn.usr", "QMB_ADMN.USR", ".qmb_aux.usr"}) {
+        QFile f(d + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(d).mkdir("qmb_rly.usr"));
+    ASSERT_TRUE(QFile::link(d + "qmb_admn.usr", d + "qmb_lnk.usr"));
+    ASSERT_TRUE(QFile::link(d + "nowhere", d + "qmb_page.usr"));
+    ASSERT_TRUE(QFile::link(d + "qmb_rly.usr", d + "qmb_sp.usr"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + "qmb_name.usr").constData(), 0600), 0);
+
+    const QStringList qtLists =
+        QDir(d).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const FolderListing whole(d), files = FolderListing::filesNow(d);
+    for (const char* name : {"qmb_admn.usr", ".qmb_aux.usr", "qmb_lnk.usr", "qmb_page.usr", "qmb_name.usr",
+                             "qmb_rly.usr", "qmb_sp.usr", "qmb_bd01.usr"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(whole.variants(name).contains(d + name), qtLists.contains(name));
+        EXPECT_EQ(files.exists(name), QFileInfo(d + name).isFile());
+        EXPECT_EQ(files.stillThere(name), whole.stillThere(name));
+    }
+    EXPECT_TRUE(whole.exists("qmb_page.usr") && whole.exists("qmb_name.usr"));
+    for (const FolderListing* l : {&whole, &files}) {
+        EXPECT_EQ(l->stillThere("qmb_admn.usr"), (QStringList{d + "qmb_admn.usr", d + "QMB_ADMN.USR"}));
+        EXPECT_EQ(l->stillThere("QMB_ADMN.USR"), (QStringList{d + "QMB_ADMN.USR", d + "qmb_admn.usr"}));
+    }
 }
 
 // A run of bytes reads as that many single bytes would: the bytes at hand,

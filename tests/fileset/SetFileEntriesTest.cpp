@@ -7,6 +7,7 @@
 #include "core/State.h"
 #include "fileset/FileCatalog.h"
 #include "fileset/FileSet.h"
+#include "fileset/SetFileIO.h"
 #include "fileset/recovery/Executor.h"
 #include "fileset/recovery/JournalFormat.h"
 #include "support/FileBytes.h"
@@ -317,6 +318,42 @@ TEST_F(OddEntries, AMoveJournalThatCannotBeReadIsSaidToBeUnreadable)
         set.sort();
         EXPECT_EQ(left, set) << "kept aside, nothing else moved";
     }
+}
+
+// A file written whole takes its name from whatever lay there but a folder:
+// an old file, a link (never what it leads to) or a pipe gives way; a folder,
+// or a link to one, stays and the write fails.
+TEST(WholeFileWrite, TakesItsNameFromAFileALinkOrAPipeButNeverFromAFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString d = dir.path() + QLatin1Char('/');
+    auto put = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(d + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    };
+    put("elsewhere", "kept");
+    put("old.tmp", "an old twin, longer than the new one");
+    ASSERT_TRUE(QFile::link(d + "elsewhere", d + "link.tmp"));
+    ASSERT_TRUE(QFile::link(d + "nowhere", d + "dead.tmp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + "pipe.tmp").constData(), 0600), 0);
+    ASSERT_TRUE(QDir(d).mkdir("folder.tmp"));
+    ASSERT_TRUE(QFile::link(d + "folder.tmp", d + "dirlink.tmp"));
+
+    for (const char* name : {"new.tmp", "old.tmp", "link.tmp", "dead.tmp", "pipe.tmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(WriteWholeFile(d + name, "new"));
+        const QFileInfo written(d + name);
+        EXPECT_TRUE(written.isFile() && !written.isSymLink());
+        EXPECT_EQ(FileBytes(d + name), "new");
+    }
+    for (const char* name : {"folder.tmp", "dirlink.tmp"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(WriteWholeFile(d + name, "new"));
+        EXPECT_TRUE(QFileInfo(d + name).isDir());
+    }
+    EXPECT_EQ(FileBytes(d + "elsewhere"), "kept");
+    EXPECT_TRUE(QFileInfo(d + "dirlink.tmp").isSymLink());
 }
 
 } // namespace
