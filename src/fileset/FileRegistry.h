@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QVariant>
 #include <functional>
 #include <map>
 #include <memory>

@@ -169,7 +169,7 @@ bool CarryOutCommit(RecoveryFolder& folder, const CommitPlan& plan, const QStrin
             }
             journalNamed = journalNamed || (op.kind == RecoveryOp::Rename && op.to == kSaveJournalFile);
             // The journal in place and durable.
-            if (op.kind == RecoveryOp::WriteRecord || (op.kind == RecoveryOp::Sync && journalNamed))
+            if (op.kind == RecoveryOp::Sync && journalNamed)
                 CommitStep(++step);
             break;
         case CommitPlan::SetAside:
