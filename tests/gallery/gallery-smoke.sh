@@ -9,7 +9,7 @@
 set -u
 tool=$1
 part=$2
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d) || exit 1; trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 has() { ls "$1" | grep -Eq "^$2\.png$"; }
 case $part in 4.01|5.00|5.08|relative) ;; *) echo "usage: gallery-smoke.sh TOOL 4.01|5.00|5.08|relative"; exit 2 ;; esac

@@ -11,7 +11,7 @@
 set -u
 [ $# -eq 5 ] || { echo "usage: no-namespaces.sh SHIM BUILD_DIR SCREEN_CONFIG PROGRAM FILTER"; exit 2; }
 shim=$1 build=$2 screen=$3 program=$4 filter=$5
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d) || exit 1; trap 'rm -rf "$work"' EXIT
 
 # A folder under $1 whose path is $2 characters long (longer when $1 already is).
 deep() {

@@ -13,7 +13,7 @@ scale=0.2
 # The build's slowdown (the sanitizers'), which the waits' limits grow by.
 slow=${QMB_TIME_FACTOR:-1}
 probe() { "$probe_tool" --time-scale $scale "$@"; }
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 source "$(dirname "$0")/../support/wait-line.sh"
 pids=()

@@ -13,7 +13,7 @@
 set -u
 tool=$1
 kills=${2:-4}
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT; trap 'exit 1' INT TERM
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 mkdir -p "$work/tmp"; export TMPDIR=$work/tmp

@@ -25,7 +25,7 @@ tool=$1
 kills=${2:-6}
 kinds=${KINDS:-own empty}
 jobs_at_once=${KILL_JOBS:-4}
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'kill $(jobs -p) 2>/dev/null; wait; rm -rf "$work"' EXIT; trap 'exit 1' INT TERM
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 # has, earlier and header_key: the shell looks, no process a look.

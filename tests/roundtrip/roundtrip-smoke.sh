@@ -5,7 +5,7 @@
 # damaged; a folder without a set fails.
 set -u
 tool=$1
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d) || exit 1; trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 status=0
 

@@ -16,7 +16,7 @@ set -u
 tool=$1
 rounds=${2:-3}
 kinds=${KINDS:-own empty open meet}
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT; trap 'exit 1' INT TERM
+work=$(mktemp -d) || exit 1; trap 'rm -rf "$work"' EXIT; trap 'exit 1' INT TERM
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"
 # header_key: the shell reads a set's header.
 source "$(dirname "$0")/../support/shell-looks.sh"

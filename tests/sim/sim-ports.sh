@@ -6,7 +6,7 @@
 set -u
 sim=$1
 slow=${QMB_TIME_FACTOR:-1}
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 source "$(dirname "$0")/../support/own-folders.sh"; own_folders "$work/own"

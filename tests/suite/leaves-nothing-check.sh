@@ -21,7 +21,7 @@ own_tool=$1
 shift
 ways=" ${*:-own traced listed} "
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
+work=$(mktemp -d) || exit 1
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/refused"
 

@@ -40,7 +40,7 @@ python=${PYTHON:-python3}
 tracing= # yes or no, once tried
 here=${0%/*}; [ "$here" != "$0" ] || here=.
 case $here in /*) ;; *) here=$PWD/$here ;; esac
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d) || exit 1; trap 'rm -rf "$work"' EXIT
 # A pause is a read that times out on a pipe nothing writes to: no process a
 # pause (the waits below run all the while the programs do).
 exec {pause}<> <(:)

@@ -10,7 +10,7 @@
 set -u
 [ $# -eq 1 ] || { echo "usage: setup-changes-nothing.sh DEPS_SH"; exit 2; }
 deps=$1
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d) || exit 1; trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
 cat >"$work/bin/apt-get" <<'STANDIN'
 #!/bin/sh

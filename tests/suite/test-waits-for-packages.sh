@@ -6,7 +6,7 @@
 #   test-waits-for-packages.sh TEST_SCRIPT
 set -u
 [ $# -eq 1 ] || { echo "usage: test-waits-for-packages.sh TEST_SCRIPT"; exit 2; }
-work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+work=$(mktemp -d) || exit 1; trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/scripts" "$work/tests" "$work/bin"
 cp "$1" "$work/test"
 : >"$work/tests/long-tests.txt"

@@ -1,0 +1,51 @@
+"""Fails when a shell script of the project goes on after mktemp failed to
+make its scratch folder or file: the empty name it then holds turns
+"$work/bin/apt-get" into /bin/apt-get, so that a run whose temporary folder
+is missing writes over the machine's own files. A script passes where it
+stops on errors (set -e, the name not made by `local`, which hides the
+status) or where the line itself stops (`|| exit`, `|| return`, `|| {`).
+    scratch-or-stop.py SOURCE_DIR"""
+import os
+import re
+import sys
+
+root = os.path.abspath(sys.argv[1])
+MADE = re.compile(r"\$\(\s*mktemp\b")
+STOPS = re.compile(r"\|\|\s*(exit|return|\{)")
+ERREXIT = re.compile(r"^\s*set\s+-[a-zA-Z]*e", re.M)
+
+
+def scripts():
+    for top in ("scripts", "tests", ".ci"):
+        for folder, _, names in os.walk(os.path.join(root, top)):
+            for name in names:
+                path = os.path.join(folder, name)
+                if name.endswith(".sh") or top == ".ci":
+                    yield path
+    for name in ("run", "test"):
+        yield os.path.join(root, name)
+
+
+faults = []
+count = 0
+for path in sorted(scripts()):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+    except OSError:
+        continue
+    stops_on_errors = bool(ERREXIT.search(text))
+    for number, line in enumerate(text.splitlines(), 1):
+        if line.lstrip().startswith("#") or not MADE.search(line):
+            continue
+        count += 1
+        local = re.match(r"\s*local\b", line) is not None
+        if STOPS.search(line) or (stops_on_errors and not local):
+            continue
+        faults.append(f"{os.path.relpath(path, root)}:{number}: {line.strip()}")
+
+if faults:
+    print("a scratch that mktemp could not make is not stopped at:")
+    print("\n".join(faults))
+    sys.exit(1)
+print(f"{count} uses of mktemp, each stopping where it fails")
