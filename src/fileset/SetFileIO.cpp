@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -193,10 +194,32 @@ bool readListed(int folderFd, const QByteArray& native, const QString& folder, c
 {
     data.clear();
     // No link is followed (the listing found none there) and nothing is
-    // waited for; what was opened is looked at before anything is read.
+    // waited for.
     const int fd = ::openat(folderFd, native.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return ReadWholeFile(folder + name, data, why);
+    const qint64 largest = largestOf(name);
+    // The file is read by one read from its start, of one byte more than
+    // the bound: a regular file yields fewer bytes than asked only at its
+    // end, so what comes back short of that is the whole file. Where the
+    // read gives nothing, fails or reaches past the bound, what was opened
+    // is looked at first: an empty file, a file too long, or another entry
+    // at the name (a pipe is never read from a place, a folder not at all).
+    {
+        thread_local std::vector<char> room;
+        const size_t want = size_t(largest) + 1;
+        if (room.size() < want)
+            room.resize(want);
+        ssize_t n;
+        do
+            n = ::pread(fd, room.data(), want, 0);
+        while (n < 0 && errno == EINTR);
+        if (n > 0 && qint64(n) <= largest) {
+            ::close(fd);
+            data = QByteArray(room.data(), qsizetype(n));
+            return true;
+        }
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         // Another entry came at the name since the listing: it is looked
@@ -204,7 +227,6 @@ bool readListed(int folderFd, const QByteArray& native, const QString& folder, c
         ::close(fd);
         return ReadWholeFile(folder + name, data, why);
     }
-    const qint64 largest = largestOf(name);
     // The length is known before anything is read: a longer file costs no time.
     if (qint64(st.st_size) > largest) {
         ::close(fd);

@@ -20,8 +20,9 @@ bool ReadWholeFile(const QString& path, QByteArray& data, QString* why = nullptr
 /// The same, for a file that a listing of its folder, made just before
 /// under a watch of the folder, found there as a regular file (no link):
 /// it is opened without a look at its name first, never through a link nor
-/// waiting, and what was opened is looked at before anything is read. An
-/// entry that is no longer such a file is read (or refused) as
+/// waiting, and read whole by one read from its start; only where that read
+/// gives nothing, fails or reaches past the bound is what was opened looked
+/// at. An entry that is no longer such a file is read (or refused) as
 /// ReadWholeFile reads it, with the same words.
 bool ReadListedFile(const QString& path, QByteArray& data, QString* why = nullptr);
 /// ReadListedFile of the file name in folder (its path, ending in a

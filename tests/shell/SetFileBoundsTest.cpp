@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -198,13 +199,14 @@ TEST_F(SetFileBounds, AFileTheListingFoundIsReadOrRefusedAsAnyFileWhateverCameAt
     const qint64 board = LargestSetFileLength(QStringLiteral("qmb_bd01.usr"));
     ASSERT_GT(board, 1);
     const QByteArray bytes(int(board), 'b');
-    enum class Now { File, TooLong, Empty, Missing, Pipe, LinkToFile, LinkToDevice, LinkNowhere, Folder };
+    enum class Now { File, TooLong, Empty, Missing, Pipe, FilledPipe, LinkToFile, LinkToDevice, LinkNowhere, Folder };
     const std::pair<Now, const char*> cases[] = {
         {Now::File, "a file"},
         {Now::TooLong, "a file one byte too long"},
         {Now::Empty, "an empty file"},
         {Now::Missing, "nothing"},
         {Now::Pipe, "a named pipe"},
+        {Now::FilledPipe, "a named pipe a writer has put bytes into"},
         {Now::LinkToFile, "a link to a file"},
         {Now::LinkToDevice, "a link to a device"},
         {Now::LinkNowhere, "a link that leads nowhere"},
@@ -216,6 +218,11 @@ TEST_F(SetFileBounds, AFileTheListingFoundIsReadOrRefusedAsAnyFileWhateverCameAt
         SCOPED_TRACE(what);
         QFile::remove(path);
         QDir(path).removeRecursively();
+        int writer = -1; // a pipe's writing end, held open for the case
+        const auto closeWriter = qScopeGuard([&] {
+            if (writer >= 0)
+                ::close(writer);
+        });
         switch (now) {
         case Now::File:
             PutFile(path, bytes);
@@ -230,6 +237,13 @@ TEST_F(SetFileBounds, AFileTheListingFoundIsReadOrRefusedAsAnyFileWhateverCameAt
             break;
         case Now::Pipe:
             ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+            break;
+        case Now::FilledPipe:
+            // Its bytes wait in it for as long as this end is open.
+            ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+            writer = ::open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(writer, 0);
+            ASSERT_EQ(::write(writer, bytes.constData(), 64), 64);
             break;
         case Now::LinkToFile:
             PutFile(root_.path() + QStringLiteral("/elsewhere.bin"), bytes);
