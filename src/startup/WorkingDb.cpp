@@ -6,6 +6,7 @@
 #include "core/Utility.h"
 
 #include <QFile>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -48,6 +49,35 @@ bool replaceByTwin(const QString& twinPath, const QString& to, QString* why)
 
 QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+/// Which template file a copy was made of: a file changed or replaced in
+/// its place differs in one of these.
+struct TemplateIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const TemplateIdentity& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+TemplateIdentity identityOf(const struct stat& st)
+{
+    return TemplateIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+/// The template whose copy was last found to be of the working database's
+/// version (none yet).
+std::optional<TemplateIdentity>& checkedTemplate()
+{
+    static std::optional<TemplateIdentity> checked;
+    return checked;
+}
+
 /// Closes a descriptor when it goes out of scope.
 struct Closing {
     int fd = -1;
@@ -63,8 +93,9 @@ struct Closing {
 /// missing working database behind. The twin kept from the previous copy is
 /// written over where it stands. The copy is made afresh at every start, so
 /// it is not forced to the disk first: a copy lost to a crash is simply made
-/// again.
-WorkingDbResult copyTemplate(const QString& from, const QString& to)
+/// again. copiedFrom: which template file the copy is of, where the file did
+/// not change while it was copied (else left as none).
+WorkingDbResult copyTemplate(const QString& from, const QString& to, TemplateIdentity* copiedFrom = nullptr)
 {
     // Only a file is a template (also behind a link); a pipe at its name
     // is not waited on.
@@ -117,6 +148,10 @@ WorkingDbResult copyTemplate(const QString& from, const QString& to)
         ::unlink(twinNative.constData());
         return fail(WorkingDbStatus::CopyFailed, to + QStringLiteral(": ") + why);
     }
+    // The copy is of the file the template was before it only where the
+    // template did not change while it was copied.
+    if (struct stat after {}; copiedFrom && ::fstat(src.fd, &after) == 0 && identityOf(after) == identityOf(template_))
+        *copiedFrom = identityOf(template_);
     (void)::fchmod(twin.fd, S_IRUSR | S_IWUSR);
     ::close(twin.fd);
     twin.fd = -1;
@@ -130,12 +165,18 @@ WorkingDbResult copyTemplate(const QString& from, const QString& to)
     return {};
 }
 
-/// Opens the working database under a connection name and checks its version.
-WorkingDbResult openAndCheck(const QString& connection, const QString& path, bool fast)
+/// Opens the working database under a connection name and checks its
+/// version. A copy of the very template (template) whose copy was last found
+/// of the right version is that version too: only the opening checks it.
+WorkingDbResult openAndCheck(const QString& connection, const QString& path, bool fast,
+                             const TemplateIdentity& template_)
 {
     QString why;
     if (!Db::open(connection, path, fast, &why))
         return fail(WorkingDbStatus::OpenFailed, path + QStringLiteral(": ") + why);
+    if (checkedTemplate() == template_)
+        return {};
+    checkedTemplate().reset();
     int version = 0;
     try {
         version = ReadDbVersion(Db(connection));
@@ -149,6 +190,7 @@ WorkingDbResult openAndCheck(const QString& connection, const QString& path, boo
             WorkingDbStatus::WrongVersion,
             QStringLiteral("%1: version %2, %3 expected").arg(TemplateDBPath()).arg(version).arg(kWorkingDbVersion));
     }
+    checkedTemplate() = template_;
     return {};
 }
 
@@ -183,10 +225,13 @@ WorkingDbResult CheckWorkingDatabase()
     // The check replaces the file under an open configuration otherwise.
     CloseWorkingDatabase();
     const QString working = WorkingDBPath();
-    WorkingDbResult r = copyTemplate(TemplateDBPath(), working);
+    TemplateIdentity copied;
+    WorkingDbResult r = copyTemplate(TemplateDBPath(), working, &copied);
     if (!r.ok())
         return r;
-    r = openAndCheck(kCheckConnection, working, false);
+    // The start's check reads the version whatever was checked before.
+    checkedTemplate().reset();
+    r = openAndCheck(kCheckConnection, working, false, copied);
     Db::close(kCheckConnection);
     return r;
 }
@@ -212,10 +257,11 @@ WorkingDbResult ClearWorkingDatabase()
 {
     CloseWorkingDatabase();
     const QString working = WorkingDBPath();
-    WorkingDbResult r = copyTemplate(TemplateDBPath(), working);
+    TemplateIdentity copied;
+    WorkingDbResult r = copyTemplate(TemplateDBPath(), working, &copied);
     if (!r.ok())
         return r;
-    return openAndCheck(kConfigDbConnection, working, true);
+    return openAndCheck(kConfigDbConnection, working, true, copied);
 }
 
 void CloseWorkingDatabase()

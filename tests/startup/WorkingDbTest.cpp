@@ -116,6 +116,35 @@ TEST_F(WorkingDbTest, WrongVersionNamesTheTemplateNotTheWorkingCopy)
     }
 }
 
+TEST_F(WorkingDbTest, ATemplateChangedOrReplacedSinceItsLastCopyIsCheckedAgain)
+{
+    // A copy of the template whose version was read is not read again; one
+    // changed in its place, or another file put at its name, is.
+    installTemplate();
+    const QString path = folders->share(QStringLiteral("QMBTemplate"));
+    ASSERT_TRUE(ClearWorkingDatabase().ok());
+    ASSERT_TRUE(ClearWorkingDatabase().ok());
+    const auto setVersion = [](const QString& file, int version) {
+        ASSERT_TRUE(Db::open(QStringLiteral("edit"), file));
+        Db(QStringLiteral("edit")).exec(QStringLiteral("UPDATE DBVERSION SET DBVersion=?"), {version});
+        Db::close(QStringLiteral("edit"));
+    };
+    // Changed where it stands.
+    setVersion(path, 12);
+    EXPECT_EQ(WorkingDbStatus::WrongVersion, ClearWorkingDatabase().status);
+    EXPECT_FALSE(ConfigDb().isOpen());
+    setVersion(path, 13);
+    ASSERT_TRUE(ClearWorkingDatabase().ok());
+    // Another file put in its place.
+    const QString other = folders->share(QStringLiteral("other"));
+    ASSERT_TRUE(QFile::copy(path, other));
+    QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner);
+    setVersion(other, 12);
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    EXPECT_EQ(WorkingDbStatus::WrongVersion, ClearWorkingDatabase().status);
+    EXPECT_FALSE(ConfigDb().isOpen());
+}
+
 TEST_F(WorkingDbTest, TemplateThatIsNoDatabaseFailsToOpen)
 {
     test::PutFile(folders->share(QStringLiteral("QMBTemplate")), QByteArray(4096, 'x'));
