@@ -655,10 +655,12 @@ QSqlDatabase addConnection(const QString& name)
 [[gnu::always_inline]] inline Connection& openConnection(const QString& name)
 {
     // The connection the statement before went to, by its name's very
-    // characters: a run of rows finds it here without a call further.
+    // characters: a run of rows finds it here without a call further. A
+    // record that holds the engine's handle is open: Db::close forgets the
+    // record before it closes the connection.
     const LastFound& last = lastFound();
-    if (Connection* record = last.record;
-        record && last.name.constData() == name.constData() && last.name.size() == name.size() && record->db.isOpen())
+    if (Connection* record = last.record; record && last.name.constData() == name.constData() &&
+                                          last.name.size() == name.size() && (record->engine || record->db.isOpen()))
         return *record;
     return lookUpConnection(name);
 }

@@ -254,6 +254,11 @@ FolderEntries listFolder(const QString& folder)
     if (!dir)
         return listed;
     const int dirFd = ::dirfd(dir);
+    // Room for a whole set's files and its save's, without growing.
+    constexpr qsizetype kRoom = 2 * (kMaxFileNo + 1) + 16;
+    names.reserve(kRoom);
+    out.reserve(kRoom);
+    listed.regularFiles.reserve(kRoom);
     while (const dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
