@@ -1091,6 +1091,26 @@ bool Db::hasTable(const QString& table) const
                .toInt() > 0;
 }
 
+std::vector<QString> Db::keptStatementsRun() const
+{
+    std::vector<QString> texts;
+    Connection& c = openConnection(connection_);
+    for (const auto& [text, stmt] : c.engineStatements)
+        if (stmt && sqlite3_stmt_status(stmt.get(), SQLITE_STMTSTATUS_RUN, 1) > 0)
+            texts.push_back(text);
+    return texts;
+}
+
+void Db::prepareAhead(const std::vector<QString>& texts) const
+{
+    Connection& c = openConnection(connection_);
+    if (!c.engine)
+        return;
+    for (const QString& text : texts)
+        if (c.engineStatements.size() < size_t(kMaxStatements) && !c.engineStatements.contains(text))
+            newEngineStatement(c, text);
+}
+
 bool Db::check(const QString& sql, QSqlError* error) const
 {
     Connection& c = openConnection(connection_);

@@ -177,6 +177,15 @@ class Db
     /// one that reads no rows is kept for them (exec, run, execCount). False,
     /// and Qt's driver's error for preparing it, where it cannot be prepared.
     bool check(const QString& sql, QSqlError* error = nullptr) const;
+    /// The texts of the statements that read no rows this connection keeps
+    /// and ran since the last call (in no order): what a run of work that
+    /// will come again needs prepared.
+    std::vector<QString> keptStatementsRun() const;
+    /// Prepares these texts at once, each that the connection does not hold
+    /// yet, and keeps them for their runs: the engine compiles them one after
+    /// the other, which costs less than one at a time between other work. A
+    /// text the engine refuses is passed over (its first run says why).
+    void prepareAhead(const std::vector<QString>& texts) const;
 
     /// Opens a transaction, or inside one a savepoint.
     void begin() const;

@@ -182,6 +182,14 @@ bool readUnderItsName(int n, const QString& folder, const FolderEntries* listed,
                                    : ReadWholeFile(WithSeparator(folder) + name, data));
 }
 
+/// The statements the last whole reading of a set ran on the working
+/// database, those that read no rows.
+std::vector<QString>& statementsOfTheLastReading()
+{
+    static std::vector<QString> texts;
+    return texts;
+}
+
 /// A file's first read, made ahead of the parsing (see readUnderItsName).
 struct ReadAhead {
     bool done = false; ///< read ahead at all
@@ -510,6 +518,15 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
 {
     disturbed = false;
     revisionRaised = false;
+    // The statements the last reading ran are prepared at once, before
+    // anything is read: the engine compiles them together for less than one
+    // at a time between the readers' work. Those this reading runs are told
+    // at its end.
+    Attempt({kModule, "OpenAllFiles"}, [&] {
+        const Db db = ConfigDb();
+        db.prepareAhead(statementsOfTheLastReading());
+        db.keptStatementsRun();
+    });
     shortFiles().clear();
     unreadFiles().clear();
     cardChanges().clear();
@@ -664,6 +681,9 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
             RunOpeningRules(watch, cfg.CurSystemType, cfg.CurFileVersion, cfg.SlotLetters);
             OpenedSetRuleChanges() = watch.changes();
         }
+        // What this reading ran, for the next to prepare.
+        if (result == kOpenOk)
+            Attempt({kModule, "OpenAllFiles"}, [&] { statementsOfTheLastReading() = ConfigDb().keptStatementsRun(); });
         // A reader that holds no lock keeps what it read only where no copy
         // changed the folder meanwhile.
         if (lock.held() && !lock.undisturbed())

@@ -15,6 +15,9 @@
 #include <optional>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <cmath>
 #include <limits>
 
@@ -767,4 +770,31 @@ TEST_F(DatabaseTest, ACheckedStatementIsKeptForItsRunsAndARefusalIsQtsOwn)
         EXPECT_EQ(refused.nativeErrorCode(), qt.lastError().nativeErrorCode()) << sql.toStdString();
         EXPECT_FALSE(db.check(sql));
     }
+}
+
+TEST_F(DatabaseTest, StatementsPreparedAheadAreTheOnesRunAndTheRunsSinceTheLastAskingAreTold)
+{
+    const QString insert = QStringLiteral("INSERT INTO T (Name, Flag) VALUES (?, ?)");
+    const QString update = QStringLiteral("UPDATE T SET Flag = ? WHERE Name = ?");
+    const QString unused = QStringLiteral("DELETE FROM T WHERE Flag = ?");
+    db.keptStatementsRun(); // whatever the set-up ran
+    const int before = db.cachedStatements();
+    // Prepared ahead: each new text once, a refused one passed over unsaid.
+    db.prepareAhead({insert, update, unused, insert, QStringLiteral("INSERT INTO Missing (A) VALUES (?)"),
+                     QStringLiteral("SELECT Name FROM T")});
+    EXPECT_EQ(db.cachedStatements(), before + 3);
+    EXPECT_TRUE(db.keptStatementsRun().empty()) << "nothing ran yet";
+    // Their runs take the statements prepared, with their own values.
+    db.run(insert, {QStringLiteral("a"), 1});
+    db.exec(insert, {QStringLiteral("b"), 2});
+    EXPECT_EQ(db.execCount(update, {5, QStringLiteral("b")}), 1);
+    EXPECT_EQ(db.cachedStatements(), before + 3);
+    EXPECT_EQ(test::ColumnText(db, "SELECT Name || Flag FROM T ORDER BY ID"), QStringLiteral("a1,b5"));
+    // Told are those run since the last asking, and no query.
+    std::vector<QString> ran = db.keptStatementsRun();
+    std::sort(ran.begin(), ran.end());
+    EXPECT_EQ(ran, (std::vector<QString>{insert, update}));
+    EXPECT_TRUE(db.keptStatementsRun().empty());
+    db.run(unused, {9});
+    EXPECT_EQ(db.keptStatementsRun(), std::vector<QString>{unused});
 }
