@@ -524,6 +524,8 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
     // at its end.
     Attempt({kModule, "OpenAllFiles"}, [&] {
         const Db db = ConfigDb();
+        if (!db.isOpen())
+            return;
         db.prepareAhead(statementsOfTheLastReading());
         db.keptStatementsRun();
     });
