@@ -11,6 +11,7 @@
 #include "support/ReadOnlyFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -39,6 +40,21 @@ FolderFiles LockSnapshot(const QString& folder)
         m[e] = FileBytes(folder + e);
     return m;
 }
+
+/// A child's exit where, made the other user, it cannot reach the test's
+/// folder (a folder above it is closed to other users): nothing is judged.
+constexpr int kFolderOutOfReach = 101;
+
+/// In a child made the other user: goes no further unless that user can
+/// reach the folder.
+void ReachOrStop(const QString& folder)
+{
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), X_OK, AT_EACCESS) != 0)
+        ::_exit(kFolderOutOfReach);
+}
+
+constexpr const char* kOutOfReachWhy =
+    "the other user cannot reach this test's folder here (a folder above it is closed to other users)";
 
 class FolderLock : public ::testing::Test {
 protected:
@@ -212,12 +228,15 @@ TEST_F(FolderLock, ACopyOfAnotherUserIsAliveThoughItCannotBeLookedAt)
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(2);
+        ReachOrStop(folder);
         const SetFolderLock lock(folder);
         ::_exit(lock.held() ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kFolderOutOfReach)
+        GTEST_SKIP() << kOutOfReachWhy;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user's live copy keeps its lock";
     EXPECT_TRUE(lockFileThere());
 }
@@ -241,6 +260,7 @@ TEST_F(FolderLock, AnotherUsersProcessOfAnotherProgramUnderTheLocksNumberHoldsNo
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(2);
+        ReachOrStop(folder);
         bool held = false;
         {
             const SetFolderLock lock(folder);
@@ -251,6 +271,8 @@ TEST_F(FolderLock, AnotherUsersProcessOfAnotherProgramUnderTheLocksNumberHoldsNo
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kFolderOutOfReach)
+        GTEST_SKIP() << kOutOfReachWhy;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the lock was taken over";
     EXPECT_FALSE(LockEntryThere(folder));
 }
@@ -617,6 +639,7 @@ TEST_F(FolderLock, ALeftOverLockThisUserMayNotRemoveIsReadPastAndRefusedToAWrite
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(100);
+        ReachOrStop(folder);
         bool readerHeld = false;
         {
             const SetFolderLock reader(folder, SetFolderLock::Use::Read);
@@ -631,6 +654,8 @@ TEST_F(FolderLock, ALeftOverLockThisUserMayNotRemoveIsReadPastAndRefusedToAWrite
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kFolderOutOfReach)
+        GTEST_SKIP() << kOutOfReachWhy;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "faults (bits): the reader was refused 1, the writer held the lock 2, was "
                                          "not told it was left over 4, or where it lies 8, waited 16 (100: no user)";
     EXPECT_EQ(FileBytes(folder + kSetFolderLockFile), lockBefore) << "the lock is left to its owner";
@@ -711,6 +736,7 @@ TEST_F(FolderLock, AWriterNeverRemovesALockItMayNotOpen)
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(100);
+        ReachOrStop(folder);
         const SetFolderLock writer(folder);
         const QString why = writer.refusal();
         ::_exit(ChildFaults({writer.held(),
@@ -719,6 +745,8 @@ TEST_F(FolderLock, AWriterNeverRemovesALockItMayNotOpen)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kFolderOutOfReach)
+        GTEST_SKIP() << kOutOfReachWhy;
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "faults (bits): the writer took the folder 1, was not told which file to remove 2 (100: no user)";
     EXPECT_EQ(FileBytes(path), lockBefore);
