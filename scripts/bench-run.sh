@@ -61,7 +61,7 @@ run_once() {
   }
   end=$(date +%s.%N)
   load_after=$(cut -d' ' -f1 /proc/loadavg)
-  shown=$(sed -n 's/^shown //p' "$out" | head -n 1)
+  shown=$(sed -n '/^shown /{s/^shown //p;q}' "$out")
   [ -n "$shown" ] || { echo "$rev: the program did not report its window" >&2; return 1; }
   local seconds cpu_s steps
   seconds=$(awk -v s="$start" -v w="$shown" -v p="$splash" 'BEGIN { printf "%.1f", w / 1000 - s - p }')

@@ -14,8 +14,12 @@ export BUILD_DIR=${BUILD_DIR:-build-asan}
 
 # The compiler and its sanitizer runtimes are not needed by the ordinary build.
 if [[ $CXX == clang* ]]; then
-  version=$("$CXX" --version 2>/dev/null | sed -n 's/.*clang version \([0-9]*\).*/\1/p' | head -n1)
-  if [ -z "$version" ] || ! "$CXX" -print-file-name="libclang_rt.asan-x86_64.a" | grep -q /; then
+  # Each answer is taken whole before it is searched (pipefail: a reader
+  # that stops early would fail its writer).
+  about=$("$CXX" --version 2>/dev/null || true)
+  version=$(sed -n '/clang version [0-9]/{s/.*clang version \([0-9]*\).*/\1/p;q}' <<<"$about")
+  runtime=$("$CXX" -print-file-name="libclang_rt.asan-x86_64.a" 2>/dev/null || true)
+  if [ -z "$version" ] || [[ $runtime != */* ]]; then
     if [ "$(id -u)" -ne 0 ]; then
       echo "clang and its sanitizer runtimes are missing: install clang and libclang-rt-dev as root" >&2
       exit 1

@@ -6,11 +6,14 @@
 set -euo pipefail
 program=$1
 libraries=$(ldd "$program")
-echo "$libraries" | grep -q 'libQt6Widgets' || { echo "ldd listed no Qt Widgets: cannot judge"; echo "$libraries"; exit 1; }
-loaded=$(echo "$libraries" | grep -E 'lib(curl|ssh2|ldap|rtmp|nghttp2|psl)[.-]' || true)
+# The list is searched as a string, never through a pipe: with pipefail, a
+# search that ends at its first match can cut the writing of the rest short
+# and fail the line.
+grep -q 'libQt6Widgets' <<<"$libraries" || { echo "ldd listed no Qt Widgets: cannot judge"; echo "$libraries"; exit 77; }
+loaded=$(grep -E 'lib(curl|ssh2|ldap|rtmp|nghttp2|psl)[.-]' <<<"$libraries" || true)
 if [ -n "$loaded" ]; then
   echo "The start loads what only the FTP client needs:"
   echo "$loaded"
   exit 1
 fi
-echo "The start loads $(echo "$libraries" | wc -l) libraries, none of the FTP client's."
+echo "The start loads $(wc -l <<<"$libraries") libraries, none of the FTP client's."

@@ -1,0 +1,48 @@
+"""Fails when a shell script of the project that runs with pipefail pipes
+into a command that may stop reading before the writer is done (grep -q or
+-m, head): the writer then meets a closed pipe, and under load, when it has
+more to write than one go, the line fails though the search found what it
+sought. Such a search reads a string or a file instead (grep -q x <<<"$s").
+    pipes-read-whole.py SOURCE_DIR"""
+import os
+import re
+import sys
+
+root = os.path.abspath(sys.argv[1])
+PIPEFAIL = re.compile(r"^\s*set\s+(-[a-zA-Z]*o\s+pipefail|-o\s+pipefail|.*\bpipefail\b)", re.M)
+CUT_SHORT = re.compile(r"(?<!\|)\|(?!\|)\s*(grep\s+(-[a-zA-Z]*[qm][a-zA-Z]*\b|--quiet|--silent|--max-count)|head\b)")
+
+
+def scripts():
+    for top in ("scripts", "tests", ".ci"):
+        for folder, _, names in os.walk(os.path.join(root, top)):
+            for name in names:
+                path = os.path.join(folder, name)
+                if name.endswith(".sh") or top == ".ci":
+                    yield path
+    for name in ("run", "test"):
+        yield os.path.join(root, name)
+
+
+faults = []
+count = 0
+for path in sorted(scripts()):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+    except OSError:
+        continue
+    if not PIPEFAIL.search(text):
+        continue
+    count += 1
+    for number, line in enumerate(text.splitlines(), 1):
+        if line.lstrip().startswith("#"):
+            continue
+        if CUT_SHORT.search(line):
+            faults.append(f"{os.path.relpath(path, root)}:{number}: {line.strip()}")
+
+if faults:
+    print("a script with pipefail pipes into a reader that may stop early at:")
+    print("\n".join(faults))
+    sys.exit(1)
+print(f"{count} scripts with pipefail, none piping into a reader that stops early")
