@@ -8,30 +8,17 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # nothing written beside the sources
+from project_scripts import texts  # noqa: E402
+
 root = os.path.abspath(sys.argv[1])
 PIPEFAIL = re.compile(r"^\s*set\s+(-[a-zA-Z]*o\s+pipefail|-o\s+pipefail|.*\bpipefail\b)", re.M)
 CUT_SHORT = re.compile(r"(?<!\|)\|(?!\|)\s*(grep\s+(-[a-zA-Z]*[qm][a-zA-Z]*\b|--quiet|--silent|--max-count)|head\b)")
 
 
-def scripts():
-    for top in ("scripts", "tests", ".ci"):
-        for folder, _, names in os.walk(os.path.join(root, top)):
-            for name in names:
-                path = os.path.join(folder, name)
-                if name.endswith(".sh") or top == ".ci":
-                    yield path
-    for name in ("run", "test"):
-        yield os.path.join(root, name)
-
-
 faults = []
 count = 0
-for path in sorted(scripts()):
-    try:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            text = f.read()
-    except OSError:
-        continue
+for path, text in texts(root):
     if not PIPEFAIL.search(text):
         continue
     count += 1

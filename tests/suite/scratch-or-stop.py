@@ -9,31 +9,18 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # nothing written beside the sources
+from project_scripts import texts  # noqa: E402
+
 root = os.path.abspath(sys.argv[1])
 MADE = re.compile(r"\$\(\s*mktemp\b")
 STOPS = re.compile(r"\|\|\s*(exit|return|\{)")
 ERREXIT = re.compile(r"^\s*set\s+-[a-zA-Z]*e", re.M)
 
 
-def scripts():
-    for top in ("scripts", "tests", ".ci"):
-        for folder, _, names in os.walk(os.path.join(root, top)):
-            for name in names:
-                path = os.path.join(folder, name)
-                if name.endswith(".sh") or top == ".ci":
-                    yield path
-    for name in ("run", "test"):
-        yield os.path.join(root, name)
-
-
 faults = []
 count = 0
-for path in sorted(scripts()):
-    try:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            text = f.read()
-    except OSError:
-        continue
+for path, text in texts(root):
     stops_on_errors = bool(ERREXIT.search(text))
     for number, line in enumerate(text.splitlines(), 1):
         if line.lstrip().startswith("#") or not MADE.search(line):
