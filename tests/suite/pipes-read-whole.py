@@ -9,7 +9,7 @@ import re
 import sys
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
-from project_scripts import texts  # noqa: E402
+from project_scripts import code_lines, report, texts  # noqa: E402
 
 root = os.path.abspath(sys.argv[1])
 PIPEFAIL = re.compile(r"^\s*set\s+(-[a-zA-Z]*o\s+pipefail|-o\s+pipefail|.*\bpipefail\b)", re.M)
@@ -22,14 +22,9 @@ for path, text in texts(root):
     if not PIPEFAIL.search(text):
         continue
     count += 1
-    for number, line in enumerate(text.splitlines(), 1):
-        if line.lstrip().startswith("#"):
-            continue
+    for number, line in code_lines(text):
         if CUT_SHORT.search(line):
             faults.append(f"{os.path.relpath(path, root)}:{number}: {line.strip()}")
 
-if faults:
-    print("a script with pipefail pipes into a reader that may stop early at:")
-    print("\n".join(faults))
-    sys.exit(1)
-print(f"{count} scripts with pipefail, none piping into a reader that stops early")
+report(faults, "a script with pipefail pipes into a reader that may stop early at:",
+       f"{count} scripts with pipefail, none piping into a reader that stops early")

@@ -2,6 +2,7 @@
 every .sh under scripts/, tests/ and .ci/ (every file of .ci/), and ./run
 and ./test, each with its text (unreadable ones left out)."""
 import os
+import sys
 
 
 def scripts(root):
@@ -22,3 +23,19 @@ def texts(root):
                 yield path, f.read()
         except OSError:
             continue
+
+
+def code_lines(text):
+    """Each line that is not a comment, with its number."""
+    for number, line in enumerate(text.splitlines(), 1):
+        if not line.lstrip().startswith("#"):
+            yield number, line
+
+
+def report(faults, heading, fine):
+    """Prints the faults under their heading and exits 1, or prints fine."""
+    if faults:
+        print(heading)
+        print("\n".join(faults))
+        sys.exit(1)
+    print(fine)

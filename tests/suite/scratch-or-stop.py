@@ -10,7 +10,7 @@ import re
 import sys
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
-from project_scripts import texts  # noqa: E402
+from project_scripts import code_lines, report, texts  # noqa: E402
 
 root = os.path.abspath(sys.argv[1])
 MADE = re.compile(r"\$\(\s*mktemp\b")
@@ -22,8 +22,8 @@ faults = []
 count = 0
 for path, text in texts(root):
     stops_on_errors = bool(ERREXIT.search(text))
-    for number, line in enumerate(text.splitlines(), 1):
-        if line.lstrip().startswith("#") or not MADE.search(line):
+    for number, line in code_lines(text):
+        if not MADE.search(line):
             continue
         count += 1
         local = re.match(r"\s*local\b", line) is not None
@@ -31,8 +31,5 @@ for path, text in texts(root):
             continue
         faults.append(f"{os.path.relpath(path, root)}:{number}: {line.strip()}")
 
-if faults:
-    print("a scratch that mktemp could not make is not stopped at:")
-    print("\n".join(faults))
-    sys.exit(1)
-print(f"{count} uses of mktemp, each stopping where it fails")
+report(faults, "a scratch that mktemp could not make is not stopped at:",
+       f"{count} uses of mktemp, each stopping where it fails")
