@@ -6,10 +6,10 @@
 #include "core/Utility.h"
 
 #include <QFile>
-#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,7 +54,7 @@ QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error
 struct TemplateIdentity {
     dev_t device = 0;
     ino_t inode = 0;
-    off_t size = -1;
+    off_t size = 0;
     timespec modified{};
     timespec changed{};
     bool operator==(const TemplateIdentity& o) const
@@ -95,7 +95,8 @@ struct Closing {
 /// it is not forced to the disk first: a copy lost to a crash is simply made
 /// again. copiedFrom: which template file the copy is of, where the file did
 /// not change while it was copied (else left as none).
-WorkingDbResult copyTemplate(const QString& from, const QString& to, TemplateIdentity* copiedFrom = nullptr)
+WorkingDbResult copyTemplate(const QString& from, const QString& to,
+                             std::optional<TemplateIdentity>* copiedFrom = nullptr)
 {
     // Only a file is a template (also behind a link); a pipe at its name
     // is not waited on.
@@ -169,12 +170,12 @@ WorkingDbResult copyTemplate(const QString& from, const QString& to, TemplateIde
 /// version. A copy of the very template (template) whose copy was last found
 /// of the right version is that version too: only the opening checks it.
 WorkingDbResult openAndCheck(const QString& connection, const QString& path, bool fast,
-                             const TemplateIdentity& template_)
+                             const std::optional<TemplateIdentity>& template_)
 {
     QString why;
     if (!Db::open(connection, path, fast, &why))
         return fail(WorkingDbStatus::OpenFailed, path + QStringLiteral(": ") + why);
-    if (checkedTemplate() == template_)
+    if (template_ && checkedTemplate() == template_)
         return {};
     checkedTemplate().reset();
     int version = 0;
@@ -225,7 +226,7 @@ WorkingDbResult CheckWorkingDatabase()
     // The check replaces the file under an open configuration otherwise.
     CloseWorkingDatabase();
     const QString working = WorkingDBPath();
-    TemplateIdentity copied;
+    std::optional<TemplateIdentity> copied;
     WorkingDbResult r = copyTemplate(TemplateDBPath(), working, &copied);
     if (!r.ok())
         return r;
@@ -257,7 +258,7 @@ WorkingDbResult ClearWorkingDatabase()
 {
     CloseWorkingDatabase();
     const QString working = WorkingDBPath();
-    TemplateIdentity copied;
+    std::optional<TemplateIdentity> copied;
     WorkingDbResult r = copyTemplate(TemplateDBPath(), working, &copied);
     if (!r.ok())
         return r;
