@@ -98,7 +98,10 @@ constexpr char kPicturedHome[] = "/home/installer";
 
 /// The path box of a window that shows a folder in the home, showing it
 /// under the pictured home (selected as it was), and so a file dialog's
-/// "Look in" list.
+/// "Look in" list. Done last before the window is drawn, with no events
+/// between: the "Look in" list takes its texts from the dialog's view of the
+/// disk again whenever that view learns more of a folder, which its reading
+/// thread may report at any moment.
 void showPicturedHome(QWidget* window)
 {
     const QString home = QDir::homePath();
@@ -395,6 +398,7 @@ bool writeScene(const QString& folder, const PicturedLink& link, QString* why,
     bool written = true;
     const auto save = [&](QWidget* shown, QWidget* judged, const QString& file) {
         QApplication::processEvents();
+        showPicturedHome(shown);
         const QString path = QDir(folder).filePath(file);
         if (!savePicture(WindowAsSeen(shown), path)) {
             written = false;
@@ -551,7 +555,6 @@ bool writeScene(const QString& folder, const PicturedLink& link, QString* why,
                     }
                 }
             }
-            showPicturedHome(modal);
             save(modal, modal, file);
             if (answer)
                 answer(modal);
@@ -649,7 +652,6 @@ bool writeScene(const QString& folder, const PicturedLink& link, QString* why,
     {
         const auto dialog = [&](QDialog* window, const QString& file) {
             window->show();
-            showPicturedHome(window);
             save(window, window, file);
             window->close();
         };
