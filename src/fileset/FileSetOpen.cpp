@@ -527,7 +527,7 @@ int readSetOnce(const QString& folder0, bool showProgress, bool& revisionRaised,
         if (!db.isOpen())
             return;
         db.prepareAhead(statementsOfTheLastReading());
-        db.keptStatementsRun();
+        (void)db.keptStatementsRun(); // counts this reading's runs from here
     });
     shortFiles().clear();
     unreadFiles().clear();

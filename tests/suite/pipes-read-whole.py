@@ -12,7 +12,7 @@ sys.dont_write_bytecode = True  # nothing written beside the sources
 from project_scripts import code_lines, report, texts  # noqa: E402
 
 root = os.path.abspath(sys.argv[1])
-PIPEFAIL = re.compile(r"^\s*set\s+(-[a-zA-Z]*o\s+pipefail|-o\s+pipefail|.*\bpipefail\b)", re.M)
+PIPEFAIL = re.compile(r"^\s*set\b.*\bpipefail\b", re.M)
 CUT_SHORT = re.compile(r"(?<!\|)\|(?!\|)\s*(grep\s+(-[a-zA-Z]*[qm][a-zA-Z]*\b|--quiet|--silent|--max-count)|head\b)")
 
 
